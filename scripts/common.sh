@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Shared steps of scripts/run and scripts/test: packages, build, a local MariaDB, loading db/.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${OLVENIX_BUILD_DIR:-$ROOT/build}"
+DB_NAME='dizurizo-adm'
+MOBILE_DB='wenara-pelk'
+
+PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-mysql mariadb-server
+  mariadb-client libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev libgtest-dev libgmock-dev
+  libbenchmark-dev fonts-dejavu-core poppler-utils)
+
+ensure_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+  else
+    echo "Missing packages. Run:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+}
+
+build() {
+  local jobs; jobs=$(nproc)
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$BUILD_DIR" -j "$jobs"
+}
+
+# db_start DATADIR: start a MariaDB on a unix socket only (no TCP), data in DATADIR.
+# Creates the data directory the first time. Sets DB_SOCKET; returns 0 when up.
+db_start() {
+  local dir="$1"
+  DB_SOCKET="$dir/mysqld.sock"
+  if [ -S "$DB_SOCKET" ] && mariadb-admin --no-defaults -uroot --socket="$DB_SOCKET" ping >/dev/null 2>&1; then
+    return 0
+  fi
+  local fresh=0
+  if [ ! -d "$dir/data/mysql" ]; then
+    mkdir -p "$dir/data"
+    mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(id -un)" \
+      --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1
+    fresh=1
+  fi
+  mariadbd --no-defaults --datadir="$dir/data" --socket="$DB_SOCKET" --skip-networking \
+    --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" --user="$(id -un)" \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+    --innodb-buffer-pool-size=256M --innodb-flush-log-at-trx-commit=2 \
+    --max-connections=300 >/dev/null 2>&1 &
+  for _ in $(seq 1 100); do
+    mariadb-admin --no-defaults -uroot --socket="$DB_SOCKET" ping >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  mariadb-admin --no-defaults -uroot --socket="$DB_SOCKET" ping >/dev/null 2>&1 || {
+    echo "MariaDB did not start; see $dir/error.log"; return 1; }
+  DB_FRESH=$fresh
+}
+
+db_stop() {
+  local dir="$1"
+  if [ -f "$dir/mysqld.pid" ]; then
+    local pid; pid=$(cat "$dir/mysqld.pid")
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+}
+
+sql_root() { mariadb --no-defaults -uroot --socket="$DB_SOCKET" "$@"; }
+
+# db_load [demo]: create both schemas when missing, then load tables, routines and grants
+# (every file is idempotent); with "demo", load the demo data as well.
+db_load() {
+  sql_root -e "CREATE DATABASE IF NOT EXISTS \`$DB_NAME\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
+               CREATE DATABASE IF NOT EXISTS \`$MOBILE_DB\` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;"
+  local f
+  for f in "$ROOT"/db/schema/*.sql "$ROOT"/db/routines/*.sql; do
+    [ -e "$f" ] || continue
+    sql_root "$DB_NAME" < "$f" || { echo "db: failed in $f"; return 1; }
+  done
+  sql_root "$DB_NAME" < "$ROOT/db/grants.sql"
+  if [ "${1:-}" = demo ]; then
+    for f in "$ROOT"/db/demo/*.sql; do
+      [ -e "$f" ] || continue
+      sql_root "$DB_NAME" < "$f" || { echo "db: failed in $f"; return 1; }
+    done
+  fi
+}
+
+# write_config DIR SOCKET: conn.dat and olvenix.ini for a local server, when missing.
+write_config() {
+  local dir="$1" sock="$2"
+  mkdir -p "$dir"
+  [ -f "$dir/conn.dat" ] || echo "0" > "$dir/conn.dat"
+  if [ ! -f "$dir/olvenix.ini" ]; then
+    sed "s#^socket=.*#socket=$sock#" "$ROOT/db/olvenix.ini.default" > "$dir/olvenix.ini"
+  fi
+}

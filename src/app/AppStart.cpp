@@ -1,0 +1,25 @@
+#include "app/AppStart.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include "app/frmLogin.h"
+#include "core/Format.h"
+#include "core/db/Koneksi.h"
+
+void registerAllScreens() {
+  // each subsystem adds its screens here as it is built
+}
+
+int runOlvenix(QApplication& app) {
+  QLocale::setDefault(Fmt::locale());
+  app.setApplicationName(QStringLiteral("olvenix"));
+  app.setQuitOnLastWindowClosed(false);
+  registerAllScreens();
+  auto* login = new frmLogin;
+  login->setAttribute(Qt::WA_DeleteOnClose);
+  login->show();
+  int rc = app.exec();
+  releaseConnections();
+  return rc;
+}

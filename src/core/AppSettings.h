@@ -1,0 +1,27 @@
+#pragma once
+// olvenix.ini: the database login, the servers of the network codes, the local socket, the
+// built-in login pairs and other secrets of the deployment. Secrets are never shown or logged.
+
+#include <QString>
+
+struct AppSettings {
+  QString dbUser;
+  QString dbPassword;
+  QString host[4];   // index 1..3 = network codes "1".."3"
+  int port[4] = {0, 0, 0, 0};
+  QString socket;
+  bool tls = false;
+  QString overrideAlias, overridePassword;  // built-in pair that admits a stored alias
+  QString f1Alias, f1Password;              // F1 quick login
+  QString templatePassword;                 // workbook template
+  QString accessAlias, accessCode;          // access-code prompt
+  QString cardPictureFolder;
+
+  bool loaded = false;   // false when the file is missing or unreadable
+  QString path;
+
+  static AppSettings load(const QString& path);
+  static const AppSettings& current();      // loaded once from AppPaths::settingsPath()
+  static void setCurrent(const AppSettings& s);  // tests
+  static void reload();
+};

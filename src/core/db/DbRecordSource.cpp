@@ -1,0 +1,161 @@
+#include "core/db/DbRecordSource.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlField>
+#include <QSqlRecord>
+
+#include "core/db/DbConnection.h"
+
+bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariantList& params) {
+  Close();
+  conn_ = &conn;
+  open_ = true;
+  ok_ = false;
+  if (!conn.isOpen()) {
+    lastError_ = QStringLiteral("Koneksi database tidak terbuka");
+    conn.setLastError(lastError_, -1);
+    return false;
+  }
+  QSqlQuery q(conn.database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  bool good;
+  if (params.isEmpty()) {
+    good = q.exec(sql);
+  } else {
+    good = q.prepare(sql);
+    if (good) {
+      for (const QVariant& v : params) q.addBindValue(v);
+      good = q.exec();
+    }
+  }
+  if (!good) {
+    lastError_ = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
+    bool isNum = false;
+    int n = q.lastError().nativeErrorCode().toInt(&isNum);
+    conn.setLastError(lastError_, isNum ? n : -1);
+    qCWarning(lcDb) << "query failed:" << sql << "-" << lastError_;
+    return false;
+  }
+  QSqlRecord rec = q.record();
+  for (int i = 0; i < rec.count(); ++i) {
+    columns_ << rec.fieldName(i);
+    const QString key = rec.fieldName(i).toLower();
+    if (!index_.contains(key)) index_.insert(key, i);  // first column of a name wins
+  }
+  const int n = rec.count();
+  while (q.next()) {
+    QVariantList row;
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) row << q.value(i);
+    rows_.push_back(std::move(row));
+  }
+  static const QRegularExpression fromTable(
+      QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+`?([A-Za-z0-9_\\-]+)`?"),
+      QRegularExpression::CaseInsensitiveOption);
+  auto m = fromTable.match(sql);
+  if (m.hasMatch()) table_ = m.captured(1);
+  ok_ = true;
+  return true;
+}
+
+void DbRecordSource::Close() {
+  open_ = false;
+  ok_ = false;
+  columns_.clear();
+  index_.clear();
+  rows_.clear();
+  pos_ = 0;
+  table_.clear();
+  adding_ = false;
+  newColumns_.clear();
+  newValues_.clear();
+}
+
+QVariant DbRecordSource::Value(const QString& column) const {
+  if (AtEnd()) return {};
+  auto it = index_.constFind(column.toLower());
+  if (it == index_.constEnd()) return {};
+  return rows_[pos_].at(*it);
+}
+
+QString DbRecordSource::text(const QString& column) const {
+  QVariant v = Value(column);
+  return v.isNull() ? QString() : v.toString();
+}
+
+Money DbRecordSource::money(const QString& column) const { return Money::fromVariant(Value(column)); }
+
+qint64 DbRecordSource::integer(const QString& column) const {
+  QVariant v = Value(column);
+  if (v.isNull()) return 0;
+  bool ok = false;
+  qint64 n = v.toLongLong(&ok);
+  if (ok) return n;
+  return static_cast<qint64>(v.toString().toDouble());
+}
+
+bool DbRecordSource::isNull(const QString& column) const { return Value(column).isNull(); }
+
+QVariant DbRecordSource::valueAt(int row, int column) const {
+  if (row < 0 || row >= Count() || column < 0 || column >= columns_.size()) return {};
+  return rows_[row].at(column);
+}
+
+void DbRecordSource::AddRow() {
+  adding_ = true;
+  newColumns_.clear();
+  newValues_.clear();
+}
+
+void DbRecordSource::SetValue(const QString& column, const QVariant& value) {
+  int i = newColumns_.indexOf(column, 0);
+  if (i >= 0) newValues_[i] = value;
+  else { newColumns_ << column; newValues_ << value; }
+}
+
+bool DbRecordSource::SaveRow() {
+  if (!adding_ || !conn_ || table_.isEmpty()) {
+    lastError_ = QStringLiteral("Record source is not open on one table");
+    return false;
+  }
+  static const QRegularExpression ident(QStringLiteral("^[A-Za-z0-9_]+$"));
+  // A column the table numbers itself, set to empty text, is numbered by the server.
+  QSqlRecord tableRec = conn_->database().record(table_);
+  QStringList cols;
+  QStringList marks;
+  QVariantList values;
+  for (int i = 0; i < newColumns_.size(); ++i) {
+    const QString& c = newColumns_[i];
+    if (!ident.match(c).hasMatch()) { lastError_ = QStringLiteral("Bad column name"); return false; }
+    int fi = tableRec.indexOf(c);
+    if (fi >= 0 && tableRec.field(fi).isAutoValue() && newValues_[i].toString().isEmpty()) continue;
+    cols << QStringLiteral("`%1`").arg(c);
+    marks << QStringLiteral("?");
+    values << newValues_[i];
+  }
+  const QString sql = QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
+                          .arg(table_, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  bool ok = conn_->Execute(sql, values);
+  if (!ok) lastError_ = conn_->lastError();
+  adding_ = false;
+  return ok;
+}
+
+QByteArray DbRecordSource::ReadFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+bool DbRecordSource::WriteFile(const QVariant& blob, const QString& path) {
+  if (blob.isNull()) return false;
+  QByteArray bytes = blob.toByteArray();
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return f.write(bytes) == bytes.size();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// A buffered result set read by column name (matched without regard to case),
+// with forward reading, row count, a move back to the first row and row adding.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <vector>
+
+#include "core/Money.h"
+
+class DbConnection;
+
+class DbRecordSource {
+public:
+  // Runs a statement that returns rows and positions on the first row.
+  // Returns false on failure (lastError() holds the server's message); the source is then
+  // open on no rows, so AtEnd() is true.
+  bool Open(const QString& sql, DbConnection& conn, const QVariantList& params = {});
+  bool AtEnd() const { return pos_ >= static_cast<int>(rows_.size()); }
+  void MoveFirst() { pos_ = 0; }
+  void MoveNext() { if (!AtEnd()) ++pos_; }
+  int Count() const { return static_cast<int>(rows_.size()); }
+  void Close();
+  bool IsOpen() const { return open_; }
+  bool ok() const { return ok_; }
+  QString lastError() const { return lastError_; }
+
+  // The named column of the current row; a NULL column, an unknown column or no current row
+  // give a null QVariant. DECIMAL columns come as exact text ("1234.50").
+  QVariant Value(const QString& column) const;
+  QString text(const QString& column) const;       // "" for NULL
+  Money money(const QString& column) const;        // 0 for NULL
+  qint64 integer(const QString& column) const;     // 0 for NULL or not a number
+  bool isNull(const QString& column) const;
+  bool hasColumn(const QString& column) const { return index_.contains(column.toLower()); }
+
+  int columnCount() const { return columns_.size(); }
+  QString columnName(int i) const { return columns_.value(i); }
+  QVariant valueAt(int row, int column) const;
+
+  // Adding a row to the one table the source was opened on ("SELECT * FROM t ...").
+  void AddRow();
+  void SetValue(const QString& column, const QVariant& value);
+  bool SaveRow();
+
+  static QByteArray ReadFile(const QString& path);
+  static bool WriteFile(const QVariant& blob, const QString& path);
+
+private:
+  DbConnection* conn_ = nullptr;
+  bool open_ = false;
+  bool ok_ = false;
+  QString lastError_;
+  QString table_;
+  QStringList columns_;
+  QHash<QString, int> index_;  // lower-case name -> column
+  std::vector<QVariantList> rows_;
+  int pos_ = 0;
+  bool adding_ = false;
+  QStringList newColumns_;
+  QVariantList newValues_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// One registry of the screens that the menu, the master-data browser and other screens open.
+// Each subsystem registers its own screens by form name; the menu's key table names forms only.
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+class ScreenRegistry {
+public:
+  // A modal screen: built with its parent and its `view` (empty when the opener sets nothing).
+  using ModalFactory = std::function<QDialog*(QWidget* parent, const QString& view)>;
+  // A child window of the main window (the browsers).
+  using ChildFactory = std::function<QWidget*(QWidget* parent, const QString& view)>;
+
+  static ScreenRegistry& instance();
+
+  void addModal(const QString& form, ModalFactory f) { modal_.insert(form, std::move(f)); }
+  void addChild(const QString& form, ChildFactory f) { child_.insert(form, std::move(f)); }
+  bool hasModal(const QString& form) const { return modal_.contains(form); }
+  bool hasChild(const QString& form) const { return child_.contains(form); }
+
+  // Shows a modal screen and waits until it closes. Returns false when the form is not built.
+  bool showModal(const QString& form, QWidget* parent, const QString& view = {}) const;
+  // Builds a modal screen without showing it (the caller sets more on it first).
+  QDialog* createModal(const QString& form, QWidget* parent, const QString& view = {}) const;
+  QWidget* createChild(const QString& form, QWidget* parent, const QString& view = {}) const;
+
+  // Test hook: instead of exec(), hand each modal dialog to this function.
+  using ModalRunner = std::function<void(QDialog*)>;
+  void setModalRunner(ModalRunner r) { runner_ = std::move(r); }
+
+private:
+  QHash<QString, ModalFactory> modal_;
+  QHash<QString, ChildFactory> child_;
+  ModalRunner runner_;
+};

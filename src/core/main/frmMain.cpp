@@ -1,0 +1,277 @@
+#include "core/main/frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "core/AppPaths.h"
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "core/Parameters.h"
+#include "core/ProgramControl.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/main/MenuBuilder.h"
+#include "core/main/MenuDispatch.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/main/SessionService.h"
+#include "core/ui/Messages.h"
+#include "core/ui/PanelText.h"
+
+namespace {
+frmMain* g_main = nullptr;
+constexpr int kPanelWidthPx[11] = {0, 229, 96, 133, 96, 1, 1, 200, 163, 96, 96};  // twips / 15
+}  // namespace
+
+frmMain* frmMain::instance() { return g_main; }
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+  g_main = this;
+  setObjectName(QStringLiteral("frmMain"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  session().xVersi = runningVersion();
+  setWindowTitle(Messages::appTitle() + QStringLiteral(" Version ") + session().xVersi);
+
+  mdi = new QMdiArea(this);
+  mdi->setObjectName(QStringLiteral("mdi"));
+  setCentralWidget(mdi);
+
+  SmartMenuXP1 = menuBar();
+  SmartMenuXP1->setObjectName(QStringLiteral("SmartMenuXP1"));
+  SmartMenuXP1->setStyleSheet(QStringLiteral(
+      "QMenuBar { background-color: rgb(128,128,255); }"
+      "QMenuBar::item:selected { background-color: rgb(255,192,128); border: 1px solid rgb(255,128,0); }"
+      "QMenu::item:selected { background-color: rgb(255,192,128); border: 1px solid rgb(255,128,0); color: black; }"
+      "QMenu::separator { height: 1px; background: rgb(192,64,0); margin: 2px 4px; }"));
+
+  Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+  Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+  Toolbar1->setMovable(false);
+
+  StatusBar1 = statusBar();
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  for (int i = 1; i <= 10; ++i) {
+    auto* l = new QLabel(StatusBar1);
+    l->setObjectName(QStringLiteral("Panel%1").arg(i));
+    l->setMinimumWidth(kPanelWidthPx[i]);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    if (i == 5 || i == 6) l->setFixedWidth(1);
+    StatusBar1->addWidget(l);
+    panels_[i] = l;
+  }
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &frmMain::tickClock);
+  Timer1->start();
+
+  Timer2 = new QTimer(this);
+  Timer2->setObjectName(QStringLiteral("Timer2"));
+  Timer2->setInterval(150);
+  Timer2->setSingleShot(true);
+  connect(Timer2, &QTimer::timeout, this, &frmMain::startUp);
+  Timer2->start();
+
+  timerSession = new QTimer(this);
+  timerSession->setObjectName(QStringLiteral("timerSession"));
+  timerSession->setInterval(6000);
+  connect(timerSession, &QTimer::timeout, this, &frmMain::checkSession);
+}
+
+frmMain::~frmMain() {
+  if (g_main == this) g_main = nullptr;
+}
+
+QLabel* frmMain::panel(int n) const { return n >= 1 && n <= 10 ? panels_[n] : nullptr; }
+
+void frmMain::paintPanel(int n, const QString& text) { PanelText(panel(n), text, 0x000000, 0x00FFFF, 3); }
+
+void frmMain::tickClock() {
+  if (panels_[4]) panels_[4]->setText(Clock::now().time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void frmMain::startUp() {
+  Timer2->stop();
+  Session& s = session();
+  paintPanel(1, QStringLiteral("   ") + s.xDatabase + QStringLiteral("   "));
+  if (!LoadParameter()) Messages::dbError(KoneksiUtama().lastError(), this);
+  s.xTanggalKerja = Fmt::tanggal(Clock::today());
+  paintPanel(7, QStringLiteral("   ") + s.xNamaKantor + QStringLiteral("   "));
+  paintPanel(8, QStringLiteral(" Network : ") + s.xNetwork + QStringLiteral("   "));
+  paintPanel(9, QStringLiteral("   ") + s.xKantor + QStringLiteral("   "));
+  paintPanel(10, QStringLiteral("   VIZ-OZOZ   "));
+  addMenuXP();
+  if (!SessionService::LogLogin(KoneksiUtama(), s)) Messages::dbError(KoneksiUtama().lastError(), this);
+  timerSession->start();
+  if (CekVersi()) return;
+  if (s.xNetwork == QLatin1String("99")) Messages::plain(QStringLiteral("ANDA TERHUBUNG KE JARINGAN 99"), this);
+}
+
+void frmMain::addNodes(QMenu* into, const std::vector<MenuNode>& nodes) {
+  for (const MenuNode& n : nodes) {
+    if (n.separator) { into->addSeparator(); continue; }
+    if (n.children.empty()) {
+      QAction* a = into->addAction(n.caption);
+      a->setObjectName(n.key);
+      a->setData(n.key);
+      connect(a, &QAction::triggered, this, [this, key = n.key] { dispatch(key); });
+      continue;
+    }
+    QMenu* sub = into->addMenu(n.caption);
+    sub->setObjectName(n.key);
+    // An item with children and a command of its own: the submenu starts with that command.
+    if (menuCommand(n.key).kind != MenuCommand::None) {
+      QAction* own = sub->addAction(n.caption);
+      own->setObjectName(n.key);
+      own->setData(n.key);
+      connect(own, &QAction::triggered, this, [this, key = n.key] { dispatch(key); });
+    }
+    addNodes(sub, n.children);
+  }
+}
+
+void frmMain::addMenuXP() {
+  QList<MenuRow> rows;
+  if (!MenuBuilder::readRows(KoneksiUtama(), session().xUserGroup, rows)) {
+    Messages::dbError(KoneksiUtama().lastError(), this);
+    return;
+  }
+  granted_ = MenuBuilder::grantedKeys(rows);
+  SmartMenuXP1->clear();
+  for (const MenuNode& top : MenuBuilder::build(rows)) {
+    if (top.children.empty()) {
+      QAction* a = SmartMenuXP1->addAction(top.caption);
+      a->setObjectName(top.key);
+      a->setData(top.key);
+      connect(a, &QAction::triggered, this, [this, key = top.key] { dispatch(key); });
+      continue;
+    }
+    QMenu* m = SmartMenuXP1->addMenu(top.caption);
+    m->setObjectName(top.key);
+    if (menuCommand(top.key).kind != MenuCommand::None) {
+      QAction* own = m->addAction(top.caption);
+      own->setData(top.key);
+      connect(own, &QAction::triggered, this, [this, key = top.key] { dispatch(key); });
+    }
+    addNodes(m, top.children);
+  }
+}
+
+bool frmMain::CekVersi() {
+  if (!SessionService::NewerVersion(session().xVersiServer, session().xVersi)) return false;
+  Messages::warning(QStringLiteral("Terdapat versi baru, Silahkan mengupdate ke versi baru!"), this);
+  ProgramControl::endNow();
+  return true;
+}
+
+void frmMain::checkSession() {
+  if (SessionService::SessionHeld(KoneksiUtama(), session())) return;
+  timerSession->stop();
+  Messages::warning(QStringLiteral("Maaf, sesi user telah habis/digunakan ditempat lain!"), this);
+  ProgramControl::endNow();
+}
+
+QWidget* frmMain::childWindow(const QString& formName) const {
+  for (QMdiSubWindow* w : mdi->subWindowList()) {
+    if (w->widget() && w->widget()->objectName() == formName) return w->widget();
+  }
+  return nullptr;
+}
+
+void frmMain::closeChildWindow(const QString& formName) {
+  for (QMdiSubWindow* w : mdi->subWindowList()) {
+    if (w->widget() && w->widget()->objectName() == formName) {
+      w->close();
+      mdi->removeSubWindow(w);
+      w->deleteLater();
+    }
+  }
+}
+
+QWidget* frmMain::showChildWindow(const QString& formName, const QString& view) {
+  QWidget* w = ScreenRegistry::instance().createChild(formName, nullptr, view);
+  if (!w) return nullptr;
+  w->setObjectName(formName);
+  w->setAttribute(Qt::WA_DeleteOnClose);
+  QMdiSubWindow* sub = mdi->addSubWindow(w);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->showMaximized();
+  w->show();
+  return w;
+}
+
+QWidget* frmMain::openBrowser(const QString& view) {
+  closeChildWindow(QStringLiteral("frmData"));
+  return showChildWindow(QStringLiteral("frmData"), view);
+}
+
+bool frmMain::dispatch(const QString& key) {
+  closeChildWindow(QStringLiteral("frmData"));
+  closeChildWindow(QStringLiteral("frmTabTransBrowse"));
+  if (!granted_.contains(key)) return false;  // only what the group was given
+  const MenuCommand cmd = menuCommand(key);
+  switch (cmd.kind) {
+    case MenuCommand::None:
+      return false;
+    case MenuCommand::Modal:
+      return ScreenRegistry::instance().showModal(cmd.target, this);
+    case MenuCommand::Browser:
+      return openBrowser(cmd.target) != nullptr;
+    case MenuCommand::Child:
+      if (QWidget* open = childWindow(cmd.target)) {
+        for (QMdiSubWindow* w : mdi->subWindowList())
+          if (w->widget() == open) mdi->setActiveSubWindow(w);
+        return true;
+      }
+      return showChildWindow(cmd.target) != nullptr;
+    case MenuCommand::Exit:
+      requestExit();
+      return true;
+    case MenuCommand::RecomputeBalances: {
+      QApplication::setOverrideCursor(Qt::BusyCursor);
+      const bool ok = KoneksiUtama().Execute(QStringLiteral("CALL HitungTabSaldoAll()"));
+      QApplication::restoreOverrideCursor();
+      if (ok) Messages::information(QStringLiteral("Eksekusi selesai"), this);
+      else Messages::dbError(KoneksiUtama().lastError(), this);
+      return true;
+    }
+  }
+  return false;
+}
+
+void frmMain::requestExit() {
+  if (!Messages::question(QStringLiteral("Anda yakin akan keluar?"), MsgButtons::OkCancel, this)) return;
+  ProgramControl::endNow();
+}
+
+void frmMain::unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  timerSession->stop();
+  rsUtama().Close();
+  KoneksiUtama().Close();
+  KoneksiLogin().Close();
+  AppPaths::deleteTempFiles();
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+  // The close box asks; any other cause of closing (the session ending, the desktop logging
+  // out) asks nothing.
+  if (e->spontaneous() && !Messages::question(QStringLiteral("Anda yakin akan keluar?"), MsgButtons::OkCancel, this)) {
+    e->ignore();
+    return;
+  }
+  unload();
+  e->accept();
+  QApplication::quit();
+}

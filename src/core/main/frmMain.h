@@ -1,0 +1,66 @@
+#pragma once
+// The main window: child windows, the menu of the user's group, the status bar with its ten
+// panels, the one-shot start-up, the clock and the session check.
+
+#include <QMainWindow>
+#include <QSet>
+#include <QString>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+struct MenuNode;
+
+class frmMain : public QMainWindow {
+  Q_OBJECT
+public:
+  explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
+  static frmMain* instance();  // the main window of the run, or nullptr
+
+  QMenuBar* SmartMenuXP1 = nullptr;
+  QToolBar* Toolbar1 = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  QTimer* Timer1 = nullptr;        // the clock
+  QTimer* Timer2 = nullptr;        // the one-shot start-up
+  QTimer* timerSession = nullptr;  // the session check
+  QMdiArea* mdi = nullptr;
+
+  QLabel* panel(int number) const;  // 1..10
+  // Paints a panel black with yellow text, fitted to the text.
+  void paintPanel(int number, const QString& text);
+
+  void startUp();     // the start-up steps that follow the login
+  void addMenuXP();   // builds the menu of the user's group
+  bool CekVersi();    // ends the program when the server has a newer version; returns whether it did
+  void checkSession();
+  void tickClock();
+
+  // The command of a menu key; a key the group was not granted does nothing. Returns whether a
+  // command ran.
+  bool dispatch(const QString& key);
+  QSet<QString> grantedKeys() const { return granted_; }
+
+  // Child windows
+  QWidget* childWindow(const QString& formName) const;
+  void closeChildWindow(const QString& formName);
+  QWidget* showChildWindow(const QString& formName, const QString& view = {});
+  QWidget* openBrowser(const QString& view);  // the master-data browser with a view
+
+  void requestExit();  // the exit command: asks, then ends at once
+  void unload();       // closes what is open, deletes the temporary files
+
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
+private:
+  void addNodes(QMenu* into, const std::vector<MenuNode>& nodes);
+  QLabel* panels_[11] = {};
+  QSet<QString> granted_;
+  bool unloaded_ = false;
+};

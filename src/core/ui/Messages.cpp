@@ -1,0 +1,56 @@
+#include "core/ui/Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+Messages::Handler g_handler;
+}
+
+QString Messages::appTitle() { return QStringLiteral("OLVENIX"); }
+
+void Messages::setHandler(Handler h) { g_handler = std::move(h); }
+void Messages::clearHandler() { g_handler = nullptr; }
+
+bool Messages::show(MessageRecord rec, QWidget* parent) {
+  if (rec.title.isNull()) rec.title = appTitle();
+  if (g_handler) return g_handler(rec);
+  QMessageBox box(parent ? parent : QApplication::activeWindow());
+  box.setWindowTitle(rec.title);
+  box.setText(rec.text);
+  switch (rec.icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning:
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+  }
+  switch (rec.buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
+    case MsgButtons::YesNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::Yes);
+      break;
+  }
+  int r = box.exec();
+  return r == QMessageBox::Ok || r == QMessageBox::Yes;
+}
+
+void Messages::information(const QString& t, QWidget* p) { show({MsgIcon::Information, MsgButtons::Ok, {}, t}, p); }
+void Messages::warning(const QString& t, QWidget* p) { show({MsgIcon::Warning, MsgButtons::Ok, {}, t}, p); }
+void Messages::exclamation(const QString& t, QWidget* p) { show({MsgIcon::Exclamation, MsgButtons::Ok, {}, t}, p); }
+void Messages::critical(const QString& t, QWidget* p, const QString& title) {
+  show({MsgIcon::Critical, MsgButtons::Ok, title, t}, p);
+}
+void Messages::plain(const QString& t, QWidget* p) { show({MsgIcon::None, MsgButtons::Ok, {}, t}, p); }
+bool Messages::question(const QString& t, MsgButtons b, QWidget* p, const QString& title) {
+  return show({MsgIcon::Question, b, title, t}, p);
+}
+void Messages::dbError(const QString& serverText, QWidget* p) {
+  warning(QStringLiteral("Terjadi kesalahan database:\n") + serverText, p);
+}

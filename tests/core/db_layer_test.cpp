@@ -1,0 +1,126 @@
+#include <QTemporaryDir>
+
+#include "core/AppPaths.h"
+#include "core/AppSettings.h"
+#include "core/db/Koneksi.h"
+#include "support/MessageScript.h"
+#include "support/TestDb.h"
+
+class DbLayerTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    TestDb::exec("CREATE TABLE IF NOT EXISTS t_layer (id INT AUTO_INCREMENT PRIMARY KEY, "
+                 "nama VARCHAR(30) NULL, jumlah DECIMAL(18,2) NULL, isi MEDIUMBLOB NULL, tgl DATETIME NULL)");
+    TestDb::exec("DELETE FROM t_layer");
+  }
+  void TearDown() override {
+    TestDb::exec("DROP TABLE IF EXISTS t_layer");
+    DbTest::TearDown();
+  }
+};
+
+TEST_F(DbLayerTest, ColumnsAreMatchedWithoutCaseAndNullsReadAsNull) {
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open("SELECT now() as xTanggal, NULL as kosong, 'a' as Huruf", KoneksiUtama()));
+  EXPECT_FALSE(rs.AtEnd());
+  EXPECT_TRUE(rs.Value("xtanggal").toDateTime().isValid());
+  EXPECT_TRUE(rs.Value("XTANGGAL").isValid());
+  EXPECT_TRUE(rs.Value("kosong").isNull());
+  EXPECT_EQ(rs.text("kosong"), QString());
+  EXPECT_EQ(rs.text("huruf"), "a");
+  EXPECT_TRUE(rs.Value("tidak_ada").isNull());
+  rs.MoveNext();
+  EXPECT_TRUE(rs.AtEnd());
+  rs.MoveFirst();
+  EXPECT_FALSE(rs.AtEnd());
+  rs.Close();
+  rs.Close();  // closing twice does nothing
+}
+
+TEST_F(DbLayerTest, DecimalsAreExactAndBlobsAreBytes) {
+  QByteArray bytes;
+  for (int i = 0; i < 300000; ++i) bytes.append(char(i % 256));
+  ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO t_layer (nama, jumlah, isi) VALUES (?, ?, ?)",
+                                      {QStringLiteral("O'Brien"), QStringLiteral("12345678901234.57"), bytes}));
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open("SELECT * FROM t_layer WHERE nama = ?", KoneksiUtama(), {QStringLiteral("O'Brien")}));
+  ASSERT_EQ(rs.Count(), 1);
+  EXPECT_EQ(rs.money("JUMLAH").cents(), 1234567890123457LL);
+  EXPECT_EQ(rs.Value("isi").toByteArray(), bytes);
+}
+
+TEST_F(DbLayerTest, AddRowSaveRowNumbersAutoColumnAndStoresFileBytes) {
+  QTemporaryDir dir;
+  QString path = dir.filePath("x.bin");
+  QByteArray bytes("\x00\x01\xff\xfe jpeg", 10);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open("SELECT * FROM t_layer WHERE id = ?", KoneksiUtama(), {-1}));
+  EXPECT_TRUE(rs.AtEnd());
+  rs.AddRow();
+  rs.SetValue("id", QString());
+  rs.SetValue("nama", "baru");
+  rs.SetValue("isi", DbRecordSource::ReadFile(path));
+  ASSERT_TRUE(rs.SaveRow()) << rs.lastError().toStdString();
+  EXPECT_EQ(TestDb::scalar("SELECT isi FROM t_layer WHERE nama = 'baru'").toByteArray(), bytes);
+  EXPECT_GT(TestDb::scalar("SELECT id FROM t_layer WHERE nama = 'baru'").toInt(), 0);
+  QString out = dir.filePath("out.bin");
+  EXPECT_TRUE(DbRecordSource::WriteFile(bytes, out));
+  EXPECT_FALSE(DbRecordSource::WriteFile(QVariant(), out));
+}
+
+TEST_F(DbLayerTest, TransactionGuardRollsBackUnlessCommitted) {
+  {
+    DbTransaction tx(KoneksiUtama());
+    ASSERT_TRUE(tx.ok());
+    KoneksiUtama().Execute("INSERT INTO t_layer (nama) VALUES ('hilang')");
+  }
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM t_layer"), 0);
+  {
+    DbTransaction tx(KoneksiUtama());
+    KoneksiUtama().Execute("INSERT INTO t_layer (nama) VALUES ('tetap')");
+    EXPECT_TRUE(tx.commit());
+  }
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM t_layer"), 1);
+}
+
+TEST_F(DbLayerTest, FailuresAreVisibleAndParametersNeverRunAsSql) {
+  EXPECT_FALSE(KoneksiUtama().Execute("INSERT INTO tidak_ada VALUES (1)"));
+  EXPECT_FALSE(KoneksiUtama().lastError().isEmpty());
+  DbRecordSource rs;
+  EXPECT_FALSE(rs.Open("SELECT * FROM tidak_ada", KoneksiUtama()));
+  EXPECT_TRUE(rs.AtEnd());
+  // An injection-shaped value is only a value.
+  ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO t_layer (nama) VALUES (?)", {QStringLiteral("x'); DROP TABLE t_layer; --")}));
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM t_layer"), 1);
+  // the program's login has no right to drop or create tables
+  EXPECT_FALSE(KoneksiUtama().Execute("DROP TABLE t_layer"));
+}
+
+TEST_F(DbLayerTest, FailedOpenLeavesStateOneAndWarns) {
+  MessageScript msgs;
+  AppSettings s = AppSettings::current();
+  s.socket = "/nonexistent/mysqld.sock";
+  AppSettings::setCurrent(s);
+  DbConnection c;
+  EXPECT_FALSE(Koneksi::open(c, QString::fromUtf8(kPesanServerUtama)));
+  EXPECT_EQ(c.State(), 1);
+  EXPECT_EQ(msgs.last(), "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!");
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Exclamation);
+  c.Close();
+}
+
+TEST_F(DbLayerTest, MissingSettingsFileIsReportedAndNothingOpens) {
+  MessageScript msgs;
+  QFile::remove(AppPaths::settingsPath());
+  AppSettings::reload();
+  DbConnection c;
+  EXPECT_FALSE(BukaKoneksiLogin());
+  ASSERT_EQ(msgs.count(), 2);
+  EXPECT_TRUE(msgs.texts().at(0).contains("olvenix.ini"));
+  EXPECT_EQ(msgs.texts().at(1), "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!");
+}

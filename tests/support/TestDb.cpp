@@ -1,0 +1,142 @@
+#include "support/TestDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include "core/AppPaths.h"
+#include "core/AppSettings.h"
+#include "core/Clock.h"
+#include "core/ProgramControl.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+
+namespace TestDb {
+
+QString socket() { return qEnvironmentVariable("OLVENIX_TEST_SOCKET"); }
+
+QString sourceDir() {
+  QString s = qEnvironmentVariable("OLVENIX_SOURCE_DIR");
+  return s.isEmpty() ? QStringLiteral(OLVENIX_SOURCE_DIR) : s;
+}
+
+static DbConnection& adminConn() {
+  static DbConnection c;
+  return c;
+}
+
+void releaseAdmin() { adminConn().release(); }
+
+DbConnection& admin() {
+  DbConnection& c = adminConn();
+  if (!c.isOpen()) {
+    DbOptions o;
+    o.socket = socket();
+    c.Open(QString(), QStringLiteral("root"), QString(), QStringLiteral("dizurizo-adm"), 0, o);
+    if (!c.isOpen()) {
+      ADD_FAILURE() << "test database not reachable (OLVENIX_TEST_SOCKET=" << socket().toStdString()
+                    << "): " << c.lastError().toStdString();
+    }
+  }
+  return c;
+}
+
+void exec(const QString& sql, const QVariantList& params) {
+  if (!admin().Execute(sql, params)) ADD_FAILURE() << "SQL failed: " << sql.toStdString() << " : " << admin().lastError().toStdString();
+}
+
+QVariant scalar(const QString& sql, const QVariantList& params) {
+  DbRecordSource rs;
+  if (!rs.Open(sql, admin(), params)) {
+    ADD_FAILURE() << "SQL failed: " << sql.toStdString() << " : " << rs.lastError().toStdString();
+    return {};
+  }
+  return rs.AtEnd() ? QVariant() : rs.valueAt(0, 0);
+}
+
+int count(const QString& sql, const QVariantList& params) { return scalar(sql, params).toInt(); }
+
+void runSqlFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) { ADD_FAILURE() << "cannot read " << path.toStdString(); return; }
+  QString stmt;
+  QTextStream in(&f);
+  while (!in.atEnd()) {
+    QString line = in.readLine();
+    if (line.trimmed().startsWith(QLatin1String("--")) && stmt.trimmed().isEmpty()) continue;
+    stmt += line + QLatin1Char('\n');
+    if (line.trimmed().endsWith(QLatin1Char(';'))) {
+      exec(stmt.trimmed());
+      stmt.clear();
+    }
+  }
+  if (!stmt.trimmed().isEmpty()) exec(stmt.trimmed());
+}
+
+void reset() {
+  DbRecordSource rs;
+  rs.Open(QStringLiteral("SELECT table_schema, table_name FROM information_schema.tables "
+                         "WHERE table_schema IN ('dizurizo-adm', 'wenara-pelk') AND table_type = 'BASE TABLE'"),
+          admin());
+  exec(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
+  for (; !rs.AtEnd(); rs.MoveNext()) {
+    exec(QStringLiteral("DELETE FROM `%1`.`%2`").arg(rs.text(QStringLiteral("table_schema")), rs.text(QStringLiteral("table_name"))));
+  }
+  exec(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
+  runSqlFile(QDir(sourceDir()).filePath(QStringLiteral("tests/fixtures/base.sql")));
+}
+
+void installProgramConfig(const QString& dir, const QString& networkCode) {
+  AppPaths::setProgramDir(dir);
+  QFile c(QDir(dir).filePath(QStringLiteral("conn.dat")));
+  c.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  c.write(networkCode.toUtf8() + "\n");
+  c.close();
+  QFile src(QDir(sourceDir()).filePath(QStringLiteral("db/olvenix.ini.default")));
+  src.open(QIODevice::ReadOnly);
+  QString ini = QString::fromUtf8(src.readAll());
+  ini.replace(QStringLiteral("\nsocket=\n"), QStringLiteral("\nsocket=%1\n").arg(socket()));
+  QFile dst(QDir(dir).filePath(QStringLiteral("olvenix.ini")));
+  dst.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  dst.write(ini.toUtf8());
+  dst.close();
+  AppSettings::reload();
+}
+
+void openAsApp(DbConnection& conn) {
+  const AppSettings& s = AppSettings::current();
+  DbOptions o;
+  o.socket = socket();
+  conn.Open(QString(), s.dbUser, s.dbPassword, QStringLiteral("dizurizo-adm"), 0, o);
+  if (!conn.isOpen()) ADD_FAILURE() << "cannot open as the program: " << conn.lastError().toStdString();
+}
+
+}  // namespace TestDb
+
+void DbTest::SetUp() {
+  Clock::reset();
+  TestDb::reset();
+  programDir_ = std::make_unique<QTemporaryDir>();
+  TestDb::installProgramConfig(programDir_->path());
+  TestDb::openAsApp(KoneksiUtama());
+  Session& s = session();
+  s = Session();
+  s.xUserAlias = QStringLiteral("admin");
+  s.xUserGroup = QStringLiteral("01");
+  s.xKantor = QStringLiteral("00");
+  s.xIp = QStringLiteral("127.0.0.1");
+  s.xKomputer = QStringLiteral("test-pc");
+  s.xVersi = runningVersion();
+  s.xDatabase = QStringLiteral("dizurizo-adm");
+  s.xTanggalKerja = Clock::today().toString(QStringLiteral("dd-MM-yyyy"));
+  ProgramControl::setEndHandler([](int) {});
+}
+
+void DbTest::TearDown() {
+  KoneksiUtama().Close();
+  KoneksiLogin().Close();
+  rsUtama().Close();
+  Clock::reset();
+  ProgramControl::setEndHandler(nullptr);
+  AppPaths::setProgramDir(QString());
+}

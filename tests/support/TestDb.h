@@ -1,0 +1,41 @@
+#pragma once
+// The test database: the throwaway server that scripts/test starts (OLVENIX_TEST_SOCKET),
+// loaded from db/ like the program's own. Tests reach it as root for set-up and checks, and
+// through the program's own login (same grants as production) for the code under test.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+
+namespace TestDb {
+QString socket();
+QString sourceDir();
+// Root connection to `dizurizo-adm` (set-up and checks only).
+DbConnection& admin();
+void releaseAdmin();
+// Empties every table of both schemas and loads tests/fixtures/base.sql.
+void reset();
+// Runs the statements of a file (";" at a line end ends a statement) as root.
+void runSqlFile(const QString& path);
+void exec(const QString& sql, const QVariantList& params = {});
+QVariant scalar(const QString& sql, const QVariantList& params = {});
+int count(const QString& sql, const QVariantList& params = {});
+// Points the program at the test server: a program folder with conn.dat and olvenix.ini.
+void installProgramConfig(const QString& programDir, const QString& networkCode = QStringLiteral("0"));
+// Opens a connection with the program's own login.
+void openAsApp(DbConnection& conn);
+}  // namespace TestDb
+
+// Fixture: fresh tables, program folder and settings, KoneksiUtama open as the program,
+// session() filled for the administrator of the base fixture, clock reset.
+class DbTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::unique_ptr<QTemporaryDir> programDir_;
+};
