@@ -1,0 +1,183 @@
+#include "core/ui/ListView.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+namespace {
+int twipsToPx(int twips) { return twips <= 1 ? 0 : (twips + 7) / 15; }
+}
+
+QVariant ListModel::data(const QModelIndex& i, int role) const {
+  if (!i.isValid() || i.row() >= int(rows_.size())) return {};
+  const Row& r = rows_[i.row()];
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return r.cells.value(i.column());
+    case Qt::CheckStateRole:
+      if (checkable_ && i.column() == 0) return r.checked ? Qt::Checked : Qt::Unchecked;
+      return {};
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(cols_.value(i.column()).align | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+      return r.fore.isValid() ? QVariant(r.fore) : QVariant();
+    case Qt::BackgroundRole:
+      if (r.back.isValid()) return r.back;
+      if (band1_.isValid()) return (i.row() % 2 == 0) ? band1_ : band2_;
+      return {};
+    default:
+      return {};
+  }
+}
+
+bool ListModel::setData(const QModelIndex& i, const QVariant& v, int role) {
+  if (!i.isValid() || role != Qt::CheckStateRole || !checkable_ || i.column() != 0) return false;
+  rows_[i.row()].checked = v.toInt() == Qt::Checked;
+  emit dataChanged(i, i, {Qt::CheckStateRole});
+  return true;
+}
+
+QVariant ListModel::headerData(int s, Qt::Orientation o, int role) const {
+  if (o != Qt::Horizontal || s < 0 || s >= cols_.size()) return {};
+  if (role == Qt::DisplayRole) return cols_[s].header;
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(cols_[s].align | Qt::AlignVCenter);
+  return {};
+}
+
+Qt::ItemFlags ListModel::flags(const QModelIndex& i) const {
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (checkable_ && i.column() == 0) f |= Qt::ItemIsUserCheckable;
+  return f;
+}
+
+void ListModel::sort(int column, Qt::SortOrder order) {
+  emit layoutAboutToBeChanged();
+  // By the column's text, as the list shows it ("10" before "9").
+  std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
+    const int c = QString::compare(a.cells.value(column), b.cells.value(column), Qt::CaseInsensitive);
+    return order == Qt::AscendingOrder ? c < 0 : c > 0;
+  });
+  emit layoutChanged();
+}
+
+ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(this)) {
+  setObjectName(QStringLiteral("ListView1"));
+  setModel(model_);
+  setRootIsDecorated(false);
+  setItemsExpandable(false);
+  setUniformRowHeights(true);
+  setAllColumnsShowFocus(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setMouseTracking(true);
+  setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+  header()->setSectionsClickable(true);
+  header()->setStretchLastSection(false);
+  header()->setSortIndicatorShown(false);
+  connect(header(), &QHeaderView::sectionClicked, this, &ListView::sortBy);
+  connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (i.isValid()) emit rowDoubleClicked(i.row());
+  });
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
+}
+
+void ListView::setColumns(const QList<ListColumn>& columns) {
+  model_->beginResetModel();
+  model_->cols_ = columns;
+  model_->rows_.clear();
+  model_->endResetModel();
+  sortColumn_ = -1;
+  for (int i = 0; i < columns.size(); ++i) {
+    const int px = twipsToPx(columns[i].widthTwips);
+    if (px == 0 && !(i == 0 && model_->checkable_)) {
+      setColumnHidden(i, true);
+    } else {
+      setColumnHidden(i, false);
+      setColumnWidth(i, std::max(px, i == 0 && model_->checkable_ ? 24 : 0));
+    }
+  }
+}
+
+void ListView::setCheckboxes(bool on) {
+  model_->checkable_ = on;
+  if (on && !model_->cols_.isEmpty()) {
+    setColumnHidden(0, false);
+    setColumnWidth(0, std::max(columnWidth(0), 24));
+  }
+}
+
+void ListView::clear() {
+  model_->beginResetModel();
+  model_->rows_.clear();
+  model_->endResetModel();
+}
+
+int ListView::addRow(const QStringList& cells) {
+  const int r = model_->rowCount();
+  model_->beginInsertRows({}, r, r);
+  model_->rows_.push_back({cells, false, {}, {}});
+  model_->endInsertRows();
+  return r;
+}
+
+void ListView::setRows(std::vector<QStringList>&& rows) {
+  model_->beginResetModel();
+  model_->rows_.clear();
+  model_->rows_.reserve(rows.size());
+  for (auto& c : rows) model_->rows_.push_back({std::move(c), false, {}, {}});
+  model_->endResetModel();
+  if (sortColumn_ >= 0) model_->sort(sortColumn_, sortOrder_);
+}
+
+QString ListView::cell(int row, int column) const {
+  if (row < 0 || row >= rowCount()) return {};
+  return model_->rows_[row].cells.value(column);
+}
+
+void ListView::setCell(int row, int column, const QString& text) {
+  if (row < 0 || row >= rowCount() || column < 0) return;
+  QStringList& c = model_->rows_[row].cells;
+  while (c.size() <= column) c << QString();
+  c[column] = text;
+  emit model_->dataChanged(model_->index(row, column), model_->index(row, column));
+}
+
+bool ListView::isChecked(int row) const { return row >= 0 && row < rowCount() && model_->rows_[row].checked; }
+
+void ListView::setChecked(int row, bool on) {
+  if (row < 0 || row >= rowCount()) return;
+  model_->rows_[row].checked = on;
+  emit model_->dataChanged(model_->index(row, 0), model_->index(row, 0), {Qt::CheckStateRole});
+}
+
+void ListView::setRowColors(int row, const QColor& fore, const QColor& back) {
+  if (row < 0 || row >= rowCount()) return;
+  model_->rows_[row].fore = fore;
+  model_->rows_[row].back = back;
+  emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+}
+
+void ListView::setBands(const QColor& first, const QColor& second) {
+  model_->band1_ = first;
+  model_->band2_ = second;
+  viewport()->update();
+}
+
+int ListView::currentRow() const {
+  QModelIndex i = currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void ListView::setCurrentRow(int row) {
+  if (row < 0 || row >= rowCount()) { setCurrentIndex({}); return; }
+  setCurrentIndex(model_->index(row, 1 < model_->columnCount() ? 1 : 0));
+}
+
+void ListView::sortBy(int column) {
+  if (column < 0 || column >= model_->columnCount()) return;
+  if (sortColumn_ == column) sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  else { sortColumn_ = column; sortOrder_ = Qt::AscendingOrder; }
+  model_->sort(sortColumn_, sortOrder_);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The multi-column list of every screen: report view with grid lines, whole-row selection,
+// column 0 an empty placeholder (or the tick column "V") so that cell k is column k, a click on a
+// header sorts by that column's text (a second click on it reverses), optional banded colours.
+// Model/view underneath: tens of thousands of rows fill at once.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QStringList>
+#include <QTreeView>
+#include <vector>
+
+struct ListColumn {
+  QString header;
+  int widthTwips = 1440;                  // 0 (or 1) = hidden, still readable and exported
+  Qt::Alignment align = Qt::AlignLeft;    // right-aligned columns export as numbers
+  bool secret = false;                    // never exported
+};
+
+class ListModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  using QAbstractTableModel::QAbstractTableModel;
+  int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(rows_.size()); }
+  int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(cols_.size()); }
+  QVariant data(const QModelIndex& i, int role) const override;
+  bool setData(const QModelIndex& i, const QVariant& v, int role) override;
+  QVariant headerData(int s, Qt::Orientation o, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& i) const override;
+  void sort(int column, Qt::SortOrder order) override;
+  friend class ListView;
+
+  struct Row {
+    QStringList cells;
+    bool checked = false;
+    QColor fore, back;
+  };
+  QList<ListColumn> cols_;
+  std::vector<Row> rows_;
+  bool checkable_ = false;
+  QColor band1_, band2_;
+};
+
+class ListView : public QTreeView {
+  Q_OBJECT
+public:
+  explicit ListView(QWidget* parent = nullptr);
+
+  // Columns including column 0 (the placeholder "" / "0" of width 0, or "V" for ticks).
+  void setColumns(const QList<ListColumn>& columns);
+  const QList<ListColumn>& columns() const { return model_->cols_; }
+  void setCheckboxes(bool on);  // column 0 holds a tick box
+  bool checkboxes() const { return model_->checkable_; }
+
+  void clear();  // all rows (columns stay)
+  // Appends a row; cells[k] is column k (cell 0 usually ""); missing cells read as "".
+  int addRow(const QStringList& cells);
+  void setRows(std::vector<QStringList>&& rows);  // replaces every row at once
+  int rowCount() const { return model_->rowCount(); }
+  QString cell(int row, int column) const;
+  void setCell(int row, int column, const QString& text);
+  bool isChecked(int row) const;
+  void setChecked(int row, bool on);
+  void setRowColors(int row, const QColor& fore, const QColor& back = QColor());
+  // Alternating row colours (row 1 first colour, row 2 second, ...).
+  void setBands(const QColor& first, const QColor& second);
+
+  int currentRow() const;   // -1 when none
+  void setCurrentRow(int row);
+  int sortColumn() const { return sortColumn_; }
+  Qt::SortOrder sortOrder() const { return sortOrder_; }
+  void sortBy(int column);  // as a header click
+
+  ListModel* model() const { return model_; }
+
+signals:
+  void rowDoubleClicked(int row);
+  void currentRowChanged(int row);
+
+private:
+  ListModel* model_;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+};

@@ -1,0 +1,48 @@
+#include <QHeaderView>
+#include <gtest/gtest.h>
+
+#include "core/ui/ListView.h"
+
+TEST(ListView, CellsNumberFromOneAndHiddenColumnsStayReadable) {
+  ListView lv;
+  lv.setColumns({{"", 0}, {"ID", 0}, {"Nama", 2000}, {"Saldo", 1500, Qt::AlignRight}});
+  lv.addRow({"", "01.1.00001", "Ahmad", "1.000"});
+  lv.addRow({"", "01.1.00002", "Budi"});  // a short row reads "" for the missing cell
+  EXPECT_TRUE(lv.isColumnHidden(0));
+  EXPECT_TRUE(lv.isColumnHidden(1));
+  EXPECT_FALSE(lv.isColumnHidden(2));
+  EXPECT_EQ(lv.columnWidth(2), 133);
+  EXPECT_EQ(lv.cell(0, 1), "01.1.00001");
+  EXPECT_EQ(lv.cell(1, 3), "");
+  EXPECT_EQ(lv.cell(5, 1), "");
+  lv.setCurrentRow(1);
+  EXPECT_EQ(lv.currentRow(), 1);
+}
+
+TEST(ListView, HeaderClickSortsByTextAndSecondClickReverses) {
+  ListView lv;
+  lv.setColumns({{"", 0}, {"Nomor", 1000}});
+  for (QString n : {"9", "10", "2"}) lv.addRow({"", n});
+  lv.sortBy(1);
+  EXPECT_EQ(QStringList({lv.cell(0, 1), lv.cell(1, 1), lv.cell(2, 1)}), QStringList({"10", "2", "9"}));
+  lv.sortBy(1);
+  EXPECT_EQ(QStringList({lv.cell(0, 1), lv.cell(1, 1), lv.cell(2, 1)}), QStringList({"9", "2", "10"}));
+  // a refill keeps the chosen order
+  lv.setRows({{"", "1"}, {"", "3"}});
+  EXPECT_EQ(lv.cell(0, 1), "3");
+}
+
+TEST(ListView, TickColumnAndBulkFill) {
+  ListView lv;
+  lv.setCheckboxes(true);
+  lv.setColumns({{"V", 300}, {"Rekening", 1500}});
+  std::vector<QStringList> rows;
+  for (int i = 0; i < 20000; ++i) rows.push_back({"", QString::number(i)});
+  lv.setRows(std::move(rows));
+  EXPECT_EQ(lv.rowCount(), 20000);
+  EXPECT_FALSE(lv.isColumnHidden(0));
+  lv.setChecked(5, true);
+  EXPECT_TRUE(lv.isChecked(5));
+  EXPECT_FALSE(lv.isChecked(6));
+  EXPECT_EQ(lv.model()->data(lv.model()->index(5, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
