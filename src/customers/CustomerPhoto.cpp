@@ -1,0 +1,121 @@
+#include "customers/CustomerPhoto.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/Koneksi.h"
+
+namespace CustomerPhoto {
+
+QString pictureFilter() {
+  return QStringLiteral("(*.bmp; *.gif; *.jpg; *.jpeg) (*.bmp *.gif *.jpg *.jpeg *.BMP *.GIF *.JPG *.JPEG);;"
+                        "All Files (*.*) (*)");
+}
+
+QString unreadableMessage() { return QStringLiteral("File yang dipilih bukan gambar yang dapat dibaca!"); }
+
+QImage Streching(const QImage& picture, const QSize& area) {
+  if (picture.isNull() || area.isEmpty()) return {};
+  if (picture.size() == area) return picture;
+  return picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QSize drawingArea(const QLabel* box) { return box ? box->contentsRect().size() : QSize(); }
+
+void Streching(QLabel* box, const QImage& picture) {
+  if (!box) return;
+  const QImage fitted = Streching(picture, drawingArea(box));
+  if (fitted.isNull()) {
+    clearBox(box);
+    return;
+  }
+  box->setPixmap(QPixmap::fromImage(fitted));
+}
+
+QImage boxImage(const QLabel* box) {
+  if (!box) return {};
+  const QPixmap p = box->pixmap();
+  return p.isNull() ? QImage() : p.toImage();
+}
+
+void clearBox(QLabel* box) {
+  if (box) box->setPixmap(QPixmap());
+}
+
+QImage loadFitted(const QString& path, const QSize& area, QString* error) {
+  QImage out;
+  if (!path.isEmpty() && !area.isEmpty()) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (reader.canRead()) {
+      // Decoding straight to the area keeps a camera-sized picture small in memory.
+      reader.setScaledSize(area);
+      out = reader.read();
+      if (!out.isNull() && out.size() != area) out = Streching(out, area);
+    }
+  }
+  if (out.isNull() && error) *error = unreadableMessage();
+  return out;
+}
+
+QByteArray encodeJpeg(const QImage& image, int quality) {
+  if (image.isNull()) return {};
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  if (!image.convertToFormat(QImage::Format_RGB32).save(&buf, "JPG", quality)) return {};
+  return bytes;
+}
+
+QImage decode(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return {};
+  return QImage::fromData(bytes);
+}
+
+bool TampilFoto(QLabel* box, const QString& customerId) { return TampilFoto(box, customerId, KoneksiUtama()); }
+
+bool TampilFoto(QLabel* box, const QString& customerId, DbConnection& conn) {
+  clearBox(box);
+  const QImage picture = decode(storedPhoto(conn, customerId));
+  if (picture.isNull()) return false;
+  Streching(box, picture);
+  return true;
+}
+
+QByteArray storedPhoto(DbConnection& conn, const QString& customerId, bool* failed) {
+  DbRecordSource rs;
+  const bool ok = rs.Open(QStringLiteral("SELECT foto_file FROM data_nasabah_foto WHERE foto_kode = ?"), conn,
+                          {customerId});
+  if (failed) *failed = !ok;
+  if (!ok || rs.AtEnd()) return {};
+  return rs.Value(QStringLiteral("foto_file")).toByteArray();
+}
+
+bool SimpanFoto(DbConnection& conn, const QString& customerId, const QImage& fitted, QString* error) {
+  const QByteArray jpeg = encodeJpeg(fitted);
+  if (jpeg.isEmpty()) {
+    if (error) *error = unreadableMessage();
+    return false;
+  }
+  // Two clerks replacing the same photograph at once can deadlock on the empty key range;
+  // the loser simply runs again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    DbTransaction tx(conn);
+    if (!tx.ok()) break;
+    if (conn.Execute(QStringLiteral("DELETE FROM data_nasabah_foto WHERE foto_kode = ?"), {customerId}) &&
+        conn.Execute(QStringLiteral("INSERT INTO data_nasabah_foto (foto_kode, foto_file) VALUES (?, ?)"),
+                     {customerId, jpeg}) &&
+        tx.commit())
+      return true;
+    tx.rollback();
+    if (conn.lastErrorNumber() != DbErr::Deadlock && conn.lastErrorNumber() != DbErr::DuplicateKey) break;
+  }
+  if (error) *error = conn.lastError();
+  return false;
+}
+
+}  // namespace CustomerPhoto

@@ -1,0 +1,192 @@
+#include "customers/CustomerService.h"
+
+#include <QLoggingCategory>
+#include <QThread>
+
+#include "core/Session.h"
+#include "core/db/DbConnection.h"
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCustomers, "olvenix.customers", QtWarningMsg)
+
+CustomerOutcome refused(const char* message, const char* focus) {
+  return {CustomerOutcome::Refused, QString::fromUtf8(message), QString::fromLatin1(focus)};
+}
+
+CustomerOutcome failed(const DbConnection& conn) {
+  return {CustomerOutcome::DbFailed, conn.lastError(), {}};
+}
+
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// Text as the boxes hold it: an empty box is empty text, never NULL.
+QString txt(const QString& s) { return s.isNull() ? QString::fromLatin1("") : s; }
+
+// Every value of a statement as text, except what is not text.
+QVariantList texts(std::initializer_list<QVariant> values) {
+  QVariantList out;
+  for (const QVariant& v : values) out << (v.typeId() == QMetaType::QString ? QVariant(txt(v.toString())) : v);
+  return out;
+}
+
+// The birth date as 'yyyy-mm-dd'; a date the picker does not hold is NULL.
+QVariant dateText(const QDate& d) { return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(); }
+
+// "%" and "_" of a prefix are taken literally.
+QString likePrefix(const QString& prefix) {
+  QString p = prefix;
+  p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  p.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+  p.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+  return p + QLatin1Char('%');
+}
+
+bool isDrawCollision(int errorNumber) {
+  return errorNumber == DbErr::DuplicateKey || errorNumber == DbErr::Deadlock ||
+         errorNumber == DbErr::LockWaitTimeout;
+}
+
+}  // namespace
+
+QString CustomerService::trimBlanks(const QString& s) {
+  int b = 0, e = s.size();
+  while (b < e && s.at(b) == QLatin1Char(' ')) ++b;
+  while (e > b && s.at(e - 1) == QLatin1Char(' ')) --e;
+  return s.mid(b, e - b);
+}
+
+CustomerOutcome CustomerService::check(const CustomerInput& in) {
+  // A code box holding only blanks names no code: it counts as empty.
+  if (trimBlanks(in.kantor).isEmpty()) return refused("Kantor belum dipilih!", "cboKantor");
+  if (trimBlanks(in.namaLengkap).isEmpty()) return refused("Nama lengkap belum diisi!", "txtNamaLengkap");
+  // The address is tested as typed: blanks pass and are stored empty after trimming.
+  if (in.alamatLengkap.isEmpty()) return refused("Alamat lengkap belum diisi!", "txtAlamatLengkap");
+  if (trimBlanks(in.jenis).isEmpty()) return refused("Jenis nasabah belum dipilih!", "cboJenis");
+  if (trimBlanks(in.status).isEmpty()) return refused("Status nasabah belum dipilih!", "cboStatus");
+  return {};
+}
+
+CustomerInput CustomerService::cleaned(const CustomerInput& in) {
+  CustomerInput c = in;
+  for (QString* s : {&c.id, &c.kantor, &c.alt1, &c.alt2, &c.namaLengkap, &c.alias, &c.kotaLahir, &c.nik,
+                     &c.sex, &c.marital, &c.ibu, &c.pasangan, &c.alamatLengkap, &c.jalan, &c.desa,
+                     &c.kecamatan, &c.kota, &c.kodepos, &c.telpon, &c.email, &c.pendidikan,
+                     &c.ketPendidikan, &c.pekerjaan, &c.ketPekerjaan, &c.jenis, &c.status}) {
+    *s = trimBlanks(*s);
+  }
+  c.namaLengkap.remove(QLatin1Char('\''));
+  c.alamatLengkap.remove(QLatin1Char('\''));
+  return c;
+}
+
+CustomerOutcome CustomerService::save(const QString& mode, const CustomerInput& in, CustomerInput* saved) {
+  CustomerOutcome o = check(in);
+  if (!o.ok()) return o;
+  CustomerInput c = cleaned(in);
+  o = mode == QLatin1String("tambah") ? insert(c) : update(c);
+  if (o.ok() && saved) *saved = c;
+  return o;
+}
+
+QString CustomerService::drawNumber(const QString& kantor, bool* failedRead) {
+  const QString prefix = prefixOf(kantor);
+  // The largest number after the prefix, of any width, under a lock on the prefix's range:
+  // a second writer of the same office waits here until this transaction ends.
+  DbRecordSource rs;
+  bool ok = rs.Open(QStringLiteral("SELECT MAX(CAST(SUBSTRING(nasabah_id, CHAR_LENGTH(?) + 1) AS UNSIGNED)) AS n "
+                                   "FROM data_nasabah_master WHERE nasabah_id LIKE ? FOR UPDATE"),
+                    conn_, {prefix, likePrefix(prefix)});
+  if (failedRead) *failedRead = !ok;
+  if (!ok) return {};
+  const qint64 next = rs.AtEnd() || rs.isNull(QStringLiteral("n")) ? 1 : rs.integer(QStringLiteral("n")) + 1;
+  return prefix + QString::number(next).rightJustified(5, QLatin1Char('0'));
+}
+
+CustomerOutcome CustomerService::insert(CustomerInput& c) {
+  static const QString sql = QStringLiteral(
+      "INSERT INTO data_nasabah_master (nasabah_id, nasabah_anggota, nasabah_alt1, nasabah_alt2, nasabah_jenis, "
+      "nasabah_kantor, nasabah_nama_lengkap, nasabah_alias, nasabah_kelas, nasabah_nik, nasabah_lahir_kota, "
+      "nasabah_lahir_tanggal, nasabah_sex, nasabah_marital, nasabah_pasangan_nama, nasabah_ibu, "
+      "nasabah_alamat_lengkap, nasabah_alamat, nasabah_kelurahan, nasabah_kecamatan, nasabah_kota, "
+      "nasabah_kodepos, nasabah_telpon, nasabah_pns, nasabah_email, nasabah_pendidikan, nasabah_pendidikan_ket, "
+      "nasabah_kerja_jenis, nasabah_kerja_keterangan, nasabah_status, nasabah_reg_tanggal, nasabah_reg_alias, "
+      "nasabah_reg_date, nasabah_reg_ip) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+      "?, ?, ?, ?, ?, ?, ?, 1, CURDATE(), ?, NOW(), ?)");
+  for (int attempt = 1; attempt <= kDrawAttempts; ++attempt) {
+    DbTransaction tx(conn_);
+    if (!tx.ok()) return failed(conn_);
+    bool readFailed = false;
+    const QString id = drawNumber(c.kantor, &readFailed);
+    if (readFailed) {
+      if (isDrawCollision(conn_.lastErrorNumber())) continue;
+      return failed(conn_);
+    }
+    const QString alt1 = alt1Of(id);
+    const QVariantList params = texts({id, flag(c.anggota), alt1, c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias,
+                              c.kelas, c.nik, c.kotaLahir, dateText(c.lahir), c.sex, c.marital, c.pasangan,
+                              c.ibu, c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota, c.kodepos,
+                              c.telpon, flag(c.pns), c.email, c.pendidikan, c.ketPendidikan, c.pekerjaan,
+                              c.ketPekerjaan, session_.xUserAlias, session_.xIp});
+    if (!conn_.Execute(sql, params)) {
+      // Another clerk took the number (or the two draws deadlocked): draw again.
+      if (isDrawCollision(conn_.lastErrorNumber())) {
+        tx.rollback();
+        qCInfo(lcCustomers) << "customer number taken concurrently, drawing again";
+        QThread::msleep(static_cast<unsigned long>(attempt));
+        continue;
+      }
+      return failed(conn_);
+    }
+    if (!tx.commit()) return failed(conn_);
+    c.id = id;
+    c.alt1 = alt1;
+    c.status = QStringLiteral("1");
+    return {};
+  }
+  return failed(conn_);
+}
+
+CustomerOutcome CustomerService::update(const CustomerInput& c) {
+  DbTransaction tx(conn_);
+  if (!tx.ok()) return failed(conn_);
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT nasabah_id FROM data_nasabah_master WHERE nasabah_id = ? FOR UPDATE"), conn_,
+               {c.id}))
+    return failed(conn_);
+  if (rs.AtEnd()) return {CustomerOutcome::NotFound, QStringLiteral("Data tidak ditemukan!"), {}};
+  static const QString sql = QStringLiteral(
+      "UPDATE data_nasabah_master SET nasabah_alt1 = ?, nasabah_anggota = ?, nasabah_alt2 = ?, nasabah_jenis = ?, "
+      "nasabah_kantor = ?, nasabah_nama_lengkap = ?, nasabah_alias = ?, nasabah_kelas = ?, nasabah_nik = ?, "
+      "nasabah_lahir_kota = ?, nasabah_lahir_tanggal = ?, nasabah_sex = ?, nasabah_marital = ?, "
+      "nasabah_pasangan_nama = ?, nasabah_ibu = ?, nasabah_alamat_lengkap = ?, nasabah_alamat = ?, "
+      "nasabah_kelurahan = ?, nasabah_kecamatan = ?, nasabah_kota = ?, nasabah_kodepos = ?, nasabah_telpon = ?, "
+      "nasabah_pns = ?, nasabah_email = ?, nasabah_pendidikan = ?, nasabah_pendidikan_ket = ?, "
+      "nasabah_kerja_jenis = ?, nasabah_kerja_keterangan = ?, nasabah_status = ?, nasabah_upd_alias = ?, "
+      "nasabah_upd_date = NOW(), nasabah_upd_ip = ? WHERE nasabah_id = ?");
+  bool statusOk = false;
+  const int status = c.status.toInt(&statusOk);
+  const QVariantList params = texts({c.alt1, flag(c.anggota), c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias, c.kelas,
+                            c.nik, c.kotaLahir, dateText(c.lahir), c.sex, c.marital, c.pasangan, c.ibu,
+                            c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota, c.kodepos, c.telpon,
+                            flag(c.pns), c.email, c.pendidikan, c.ketPendidikan, c.pekerjaan, c.ketPekerjaan,
+                            statusOk ? QVariant(status) : QVariant(c.status), session_.xUserAlias,
+                            session_.xIp, c.id});
+  if (!conn_.Execute(sql, params)) return failed(conn_);
+  if (!tx.commit()) return failed(conn_);
+  return {};
+}
+
+bool CustomerService::load(const QString& id, DbRecordSource& rs) {
+  return rs.Open(QStringLiteral("SELECT * FROM data_nasabah_master WHERE nasabah_id = ?"), conn_, {id});
+}
+
+QString CustomerService::accountNumbers(const QString& id, bool* failedRead) {
+  DbRecordSource rs;
+  const bool ok = rs.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_nasabah = ?"),
+                          conn_, {id});
+  if (failedRead) *failedRead = !ok;
+  QStringList list;
+  for (; !rs.AtEnd(); rs.MoveNext()) list << rs.text(QStringLiteral("tab_rekening"));
+  return list.join(QStringLiteral(", "));
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The customer record: the ordered input checks of the editor, the drawing of the customer
+// number inside the inserting transaction, the insert and update with their audit columns,
+// the read of one customer and the list of the customer's savings accounts.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "core/db/DbRecordSource.h"
+
+class DbConnection;
+struct Session;
+
+// Every box of the editor that reaches data_nasabah_master.
+struct CustomerInput {
+  QString id;             // txtKode (empty in add mode until the save)
+  QString kantor;         // txtKdKantor
+  QString alt1;           // txtAlt1
+  QString alt2;           // txtAlt2
+  QString namaLengkap;    // txtNamaLengkap
+  QString alias;          // txtAlias
+  QString kotaLahir;      // txtKotaLahir
+  QDate lahir;            // dtLahir
+  QString nik;            // txtKTP
+  QString sex;            // txtKdSex
+  QString marital;        // txtKdMarital
+  QString ibu;            // txtIbuKandung
+  QString pasangan;       // txtPasangan
+  QString alamatLengkap;  // txtAlamatLengkap
+  QString jalan;          // txtJalan
+  QString desa;           // txtDesa
+  QString kecamatan;      // txtKecamatan
+  QString kota;           // txtKdKota
+  QString kodepos;        // txtKodepos
+  QString telpon;         // txtTelpon
+  QString email;          // txtEmail
+  QString pendidikan;     // txtKdPendidikan
+  QString ketPendidikan;  // txtKetPendidikan
+  QString pekerjaan;      // txtKdPekerjaan
+  QString ketPekerjaan;   // txtKetPekerjaan
+  QString jenis;          // txtKdJenis
+  QString kelas;          // cboKelas (its text)
+  bool anggota = false;   // chkAnggota
+  bool pns = false;       // chkPns
+  QString status;         // txtKdStatus
+};
+
+// What a save (or a check) ended with. `focus` names the control that gets the focus.
+struct CustomerOutcome {
+  enum Kind { Saved, Refused, NotFound, DbFailed };
+  Kind kind = Saved;
+  QString message;  // the warning of a refusal, or the server's text of a failure
+  QString focus;
+  bool ok() const { return kind == Saved; }
+};
+
+class CustomerService {
+public:
+  CustomerService(DbConnection& conn, const Session& session) : conn_(conn), session_(session) {}
+
+  // The five input checks in their order; a Saved outcome means all passed.
+  static CustomerOutcome check(const CustomerInput& in);
+  // Blanks trimmed from every box, then apostrophes removed from the full name and the full
+  // address: the values the boxes show after a save.
+  static CustomerInput cleaned(const CustomerInput& in);
+  // Blanks (only blanks) trimmed from both ends.
+  static QString trimBlanks(const QString& s);
+
+  // Checks, cleans and writes. Add mode ("tambah") draws the customer number and inserts;
+  // any other mode updates the row of in.id. `saved` receives the cleaned values written,
+  // with the drawn number and Alt-1 of an insert.
+  CustomerOutcome save(const QString& mode, const CustomerInput& in, CustomerInput* saved = nullptr);
+
+  // The next customer number of an office, read inside the caller's transaction with a
+  // locking read over the office's prefix. Empty on a failed read.
+  QString drawNumber(const QString& kantor, bool* failed = nullptr);
+  static QString prefixOf(const QString& kantor) { return kantor + QStringLiteral(".1."); }
+  static QString alt1Of(const QString& id) { return QString(id).remove(QLatin1Char('.')); }
+
+  // The row of one customer (every column); false when the read failed.
+  bool load(const QString& id, DbRecordSource& rs);
+  // The customer's savings account numbers joined by ", ", in the server's order.
+  QString accountNumbers(const QString& id, bool* failed = nullptr);
+
+  // How often a save draws again after a concurrent writer took the number.
+  static constexpr int kDrawAttempts = 20;
+
+private:
+  CustomerOutcome insert(CustomerInput& in);
+  CustomerOutcome update(const CustomerInput& in);
+  DbConnection& conn_;
+  const Session& session_;
+};
