@@ -1,6 +1,7 @@
 #include "customers/CustomerPhoto.h"
 
 #include <QBuffer>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
@@ -8,8 +9,37 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/Messages.h"
 
 namespace CustomerPhoto {
+
+namespace {
+Chooser g_chooser;
+}
+
+void setChooser(Chooser chooser) { g_chooser = std::move(chooser); }
+
+QString choosePicture(QWidget* parent) {
+  if (g_chooser) return g_chooser(parent);
+  return QFileDialog::getOpenFileName(parent, QString(), QString(), pictureFilter());
+}
+
+bool chooseAndStore(QWidget* parent, QLabel* box, const QString& customerId, DbConnection& conn) {
+  const QString path = choosePicture(parent);
+  if (path.isEmpty()) return false;  // cancelled
+  QString error;
+  const QImage fitted = loadFitted(path, drawingArea(box), &error);
+  if (fitted.isNull()) {
+    Messages::warning(error, parent);
+    return false;
+  }
+  if (!SimpanFoto(conn, customerId, fitted, &error)) {
+    Messages::dbError(error, parent);
+    return false;
+  }
+  Streching(box, fitted);
+  return true;
+}
 
 QString pictureFilter() {
   return QStringLiteral("(*.bmp; *.gif; *.jpg; *.jpeg) (*.bmp *.gif *.jpg *.jpeg *.BMP *.GIF *.JPG *.JPEG);;"

@@ -9,8 +9,11 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class DbConnection;
 class QLabel;
+class QWidget;
 
 namespace CustomerPhoto {
 
@@ -54,5 +57,16 @@ bool TampilFoto(QLabel* box, const QString& customerId, DbConnection& conn);
 bool SimpanFoto(DbConnection& conn, const QString& customerId, const QImage& fitted, QString* error = nullptr);
 // The stored bytes of the customer's photograph (empty when none).
 QByteArray storedPhoto(DbConnection& conn, const QString& customerId, bool* failed = nullptr);
+
+// The open-file dialog for a picture; an empty name means the user cancelled. Tests replace the
+// dialog by a function that returns a name.
+using Chooser = std::function<QString(QWidget* parent)>;
+QString choosePicture(QWidget* parent);
+void setChooser(Chooser chooser);  // nullptr restores the dialog
+
+// The "Foto" button of a customer: lets the user choose a picture, fits it to the box, stores
+// it and shows it. A cancelled choice, an unreadable file or a failed store change nothing (the
+// last two with a warning). Returns whether a new photograph was stored.
+bool chooseAndStore(QWidget* parent, QLabel* box, const QString& customerId, DbConnection& conn);
 
 }  // namespace CustomerPhoto

@@ -1,0 +1,221 @@
+// The customer's photograph: fitting, storing, replacing, showing; cancelled and unreadable
+// choices; large pictures.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "CustomerFixture.h"
+#include "core/db/Koneksi.h"
+#include "customers/CustomerPhoto.h"
+#include "support/MessageScript.h"
+
+using namespace CustomerFixture;
+
+namespace {
+
+const QString kId = QStringLiteral("01.1.00001");
+
+// A picture box as the editor lays it out.
+std::unique_ptr<QLabel> editorBox() {
+  auto box = std::make_unique<QLabel>();
+  box->setFrameShape(QFrame::Box);
+  box->setLineWidth(1);
+  box->setFixedSize(CustomerPhoto::kEditorBox);
+  return box;
+}
+
+int photoRows() { return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_foto WHERE foto_kode = ?"), {kId}); }
+
+QByteArray storedBytes() {
+  return TestDb::scalar(QStringLiteral("SELECT foto_file FROM data_nasabah_foto WHERE foto_kode = ?"), {kId}).toByteArray();
+}
+
+class CustomerPhotoTest : public CustomerTest {
+protected:
+  void SetUp() override {
+    CustomerTest::SetUp();
+    addCustomer({kId, QStringLiteral("Ahmad"), QStringLiteral("Jl. A")});
+  }
+  void TearDown() override {
+    CustomerPhoto::setChooser(nullptr);
+    CustomerTest::TearDown();
+  }
+  void choose(const QString& path) {
+    CustomerPhoto::setChooser([path](QWidget*) { return path; });
+  }
+  QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST(CustomerPhotoFit, StretchesEveryPictureOverTheWholeArea) {
+  const QSize area = editorBox()->contentsRect().size();
+  ASSERT_TRUE(area.height() > area.width());  // portrait box
+  struct Case {
+    const char* what;
+    QSize picture;
+  } cases[] = {{"landscape is squeezed into the portrait box", {400, 300}},
+               {"small picture is enlarged", {100, 100}},
+               {"large picture is reduced", {3000, 2000}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage fitted = CustomerPhoto::Streching(picture(c.picture.width(), c.picture.height(), Qt::blue), area);
+    EXPECT_EQ(fitted.size(), area);
+    EXPECT_TRUE(near(average(fitted), Qt::blue));
+  }
+  EXPECT_TRUE(CustomerPhoto::Streching(QImage(), area).isNull());
+}
+
+TEST_F(CustomerPhotoTest, ChosenPictureOfAnyFormatIsStoredAsJpegOfTheBoxSize) {
+  struct Case {
+    const char* format;
+    QColor colour;  // of the written picture (the GIF is given as bytes)
+  } cases[] = {{"BMP", Qt::red}, {"GIF", {}}, {"JPG", Qt::blue}, {"PNG", Qt::yellow}};
+  auto box = editorBox();
+  MessageScript msgs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const QString name = QStringLiteral("foto.%1").arg(QString::fromLatin1(c.format).toLower());
+    QString path;
+    if (QByteArray(c.format) == "GIF") {  // Qt reads GIF but does not write it: a one-pixel GIF
+      path = QDir(dir_.path()).filePath(name);
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00"
+                         "\x01\x00\x01\x00\x00\x02\x02D\x01\x00;", 43));
+    } else {
+      path = writePicture(dir_.path(), name, picture(400, 300, c.colour), c.format);
+    }
+    const QImage original(path);
+    ASSERT_FALSE(original.isNull());
+    const QColor colour = average(original);
+    choose(path);
+    ASSERT_TRUE(CustomerPhoto::chooseAndStore(nullptr, box.get(), kId, KoneksiUtama()));
+    EXPECT_EQ(photoRows(), 1);  // replaced, never added beside the old one
+    const QByteArray bytes = storedBytes();
+    ASSERT_TRUE(bytes.startsWith("\xFF\xD8"));
+    QBuffer buf;
+    buf.setData(bytes);
+    QImageReader reader(&buf, "jpeg");
+    EXPECT_EQ(reader.size(), CustomerPhoto::drawingArea(box.get()));
+    const QImage stored = CustomerPhoto::decode(bytes);
+    EXPECT_TRUE(near(average(stored), colour));
+    EXPECT_TRUE(near(average(CustomerPhoto::boxImage(box.get())), colour));
+  }
+  EXPECT_EQ(msgs.count(), 0);  // storing shows no message
+  // The stored bytes are those of the box's picture encoded at quality 80.
+  EXPECT_EQ(storedBytes(), CustomerPhoto::encodeJpeg(CustomerPhoto::boxImage(box.get()), 80));
+}
+
+TEST_F(CustomerPhotoTest, CancelledOrUnreadableChoiceChangesNothing) {
+  auto box = editorBox();
+  const QByteArray old = CustomerPhoto::encodeJpeg(picture(183, 239, Qt::red));
+  addPhoto(kId, old);
+  ASSERT_TRUE(CustomerPhoto::TampilFoto(box.get(), kId));
+  const QString notAPicture = QDir(dir_.path()).filePath(QStringLiteral("surat.jpg"));
+  {
+    QFile f(notAPicture);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("bukan gambar, hanya teks");
+  }
+  struct Case {
+    const char* what;
+    QString path;
+    int messages;
+  } cases[] = {{"cancelled dialog", QString(), 0},
+               {"file that is not a picture", notAPicture, 1},
+               {"file that no longer exists", QDir(dir_.path()).filePath(QStringLiteral("hilang.bmp")), 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageScript msgs;
+    choose(c.path);
+    EXPECT_FALSE(CustomerPhoto::chooseAndStore(nullptr, box.get(), kId, KoneksiUtama()));
+    EXPECT_EQ(msgs.count(), c.messages);
+    if (c.messages) {
+      EXPECT_EQ(msgs.last(), CustomerPhoto::unreadableMessage());
+      EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+    }
+    EXPECT_EQ(photoRows(), 1);
+    EXPECT_EQ(storedBytes(), old);
+    EXPECT_TRUE(near(average(CustomerPhoto::boxImage(box.get())), Qt::red));
+  }
+}
+
+TEST_F(CustomerPhotoTest, AFailedStoreKeepsTheOldPhotograph) {
+  const QByteArray old = CustomerPhoto::encodeJpeg(picture(183, 239, Qt::red));
+  addPhoto(kId, old);
+  TestDb::exec(QStringLiteral("CREATE OR REPLACE TRIGGER trg_foto_gagal BEFORE INSERT ON data_nasabah_foto FOR EACH ROW "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'penyimpanan gagal'"));
+  auto box = editorBox();
+  choose(writePicture(dir_.path(), QStringLiteral("baru.bmp"), picture(50, 50, Qt::green), "BMP"));
+  MessageScript msgs;
+  const bool stored = CustomerPhoto::chooseAndStore(nullptr, box.get(), kId, KoneksiUtama());
+  TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS trg_foto_gagal"));
+  EXPECT_FALSE(stored);
+  ASSERT_EQ(msgs.count(), 1);
+  EXPECT_EQ(msgs.last(), QStringLiteral("Terjadi kesalahan database:\npenyimpanan gagal"));
+  EXPECT_EQ(photoRows(), 1);
+  EXPECT_EQ(storedBytes(), old);
+  EXPECT_TRUE(CustomerPhoto::boxImage(box.get()).isNull());
+}
+
+TEST_F(CustomerPhotoTest, LargePicturesAreStoredAtTheBoxSize) {
+  // A 20 MB bitmap, and a JPEG whose full decoding would not fit the decoder's memory limit.
+  QImage noise(2600, 2600, QImage::Format_RGB888);
+  for (int y = 0; y < noise.height(); ++y) {
+    uchar* line = noise.scanLine(y);
+    for (int x = 0; x < noise.width() * 3; ++x) line[x] = uchar((x * 7919 + y * 104729) ^ (x * y));
+  }
+  const QString bmp = writePicture(dir_.path(), QStringLiteral("besar.bmp"), noise, "BMP");
+  ASSERT_GE(QFile(bmp).size(), 20 * 1000 * 1000);
+  const QString jpg = writePicture(dir_.path(), QStringLiteral("besar.jpg"), picture(12000, 9000, Qt::darkGreen), "JPG");
+  auto box = editorBox();
+  for (const QString& path : {bmp, jpg}) {
+    SCOPED_TRACE(path.toStdString());
+    MessageScript msgs;
+    choose(path);
+    ASSERT_TRUE(CustomerPhoto::chooseAndStore(nullptr, box.get(), kId, KoneksiUtama()));
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_EQ(CustomerPhoto::decode(storedBytes()).size(), CustomerPhoto::drawingArea(box.get()));
+  }
+  EXPECT_EQ(photoRows(), 1);
+}
+
+TEST_F(CustomerPhotoTest, DisplayShowsTheStoredPictureOrLeavesTheBoxEmpty) {
+  addCustomer({QStringLiteral("01.1.00002"), QStringLiteral("B"), QStringLiteral("C")});
+  addCustomer({QStringLiteral("01.1.00003"), QStringLiteral("D"), QStringLiteral("E")});
+  addPhoto(kId, CustomerPhoto::encodeJpeg(picture(60, 80, Qt::magenta)));
+  addPhoto(QStringLiteral("01.1.00002"), QByteArray());
+  addPhoto(QStringLiteral("01.1.00003"), QByteArray("\xFF\xD8 rusak", 8));
+  struct Case {
+    const char* what;
+    QString id;
+    bool shown;
+  } cases[] = {{"stored photograph", kId, true},
+               {"no row", QStringLiteral("01.1.00099"), false},
+               {"empty row", QStringLiteral("01.1.00002"), false},
+               {"bytes that are no picture", QStringLiteral("01.1.00003"), false}};
+  // Other screens use their own box sizes: the picture fills each.
+  QLabel other;
+  other.setFixedSize(137, 177);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto box = editorBox();
+    CustomerPhoto::Streching(box.get(), picture(10, 10, Qt::black));  // something shown before
+    EXPECT_EQ(CustomerPhoto::TampilFoto(box.get(), c.id), c.shown);
+    const QImage shown = CustomerPhoto::boxImage(box.get());
+    EXPECT_EQ(!shown.isNull(), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(shown.size(), CustomerPhoto::drawingArea(box.get()));
+      EXPECT_TRUE(near(average(shown), Qt::magenta));
+      ASSERT_TRUE(CustomerPhoto::TampilFoto(&other, c.id));
+      EXPECT_EQ(CustomerPhoto::boxImage(&other).size(), QSize(137, 177));
+    }
+  }
+  // Nothing is staged in the program folder.
+  EXPECT_FALSE(QFile::exists(QDir(programDir_->path()).filePath(QStringLiteral("foto.jpg"))));
+  EXPECT_FALSE(QDir(QDir(programDir_->path()).filePath(QStringLiteral("temp"))).exists());
+}
