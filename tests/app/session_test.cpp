@@ -2,8 +2,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFile>
 #include <QTimer>
 
+#include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/ProgramControl.h"
 #include "core/Session.h"
@@ -127,4 +129,18 @@ TEST_F(SessionTest, ExitAsksAndCancelKeepsTheWindow) {
   main->dispatch("mn0121");
   EXPECT_EQ(ended, 1);
   EXPECT_TRUE(KoneksiUtama().isOpen());  // ends at once, without the unload
+}
+
+TEST_F(SessionTest, UnloadClosesConnectionsAndDeletesTheTemporaryFiles) {
+  main = new frmMain;
+  main->Timer2->stop();
+  QFile f(AppPaths::tempDir() + "/export.tmp");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  rsUtama().Open("SELECT 1", KoneksiUtama());
+  main->unload();
+  EXPECT_FALSE(QFile::exists(f.fileName()));
+  EXPECT_FALSE(KoneksiUtama().isOpen());
+  EXPECT_FALSE(rsUtama().IsOpen());
+  main->unload();  // a second unload (and closing what is closed) does nothing
 }
