@@ -144,3 +144,11 @@ TEST_F(SessionTest, UnloadClosesConnectionsAndDeletesTheTemporaryFiles) {
   EXPECT_FALSE(rsUtama().IsOpen());
   main->unload();  // a second unload (and closing what is closed) does nothing
 }
+
+TEST_F(SessionTest, LoginRecordWithoutNetworkValuesStillWrites) {
+  Session s = session();
+  s.xKomputer = QString();
+  ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO log_login SET log_alias = ?, log_mac = ?, log_ip = ?",
+                                     {s.xUserAlias, QString(), QString()}));
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM log_login WHERE log_mac = '' AND log_ip = ''"), 1);
+}
