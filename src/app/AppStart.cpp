@@ -7,10 +7,12 @@
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
 #include "core/screens/Register.h"
+#include "customers/Register.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
   registerCoreScreens();
+  registerCustomerScreens();
 }
 
 int runOlvenix(QApplication& app) {

@@ -14,11 +14,11 @@ void ensureSchema();
 // Code lists, classes, savings products (after TestDb::reset()).
 void seedCodes();
 struct Customer {
-  QString id;
-  QString nama;
-  QString alamat;
+  QString id = {};
+  QString nama = {};
+  QString alamat = {};
   QString kantor = QStringLiteral("01");
-  QString kelas;
+  QString kelas = {};
   QString anggota = QStringLiteral("0");
   QString pns = QStringLiteral("0");
 };

@@ -45,7 +45,9 @@ TEST_F(CustomerDocumentStore, PositionsFollowTheUploadOrder) {
     ids[i] = docs.add(kId, picture(CustomerDocuments::kBox.width() - 2, CustomerDocuments::kBox.height() - 2, kColours[i]));
     ASSERT_GT(ids[i], 0);
     // another customer's document between them changes nothing
-    if (i == 2) ASSERT_GT(docs.add(QStringLiteral("01.1.00002"), picture(10, 10, Qt::black)), 0);
+    if (i == 2) {
+      ASSERT_GT(docs.add(QStringLiteral("01.1.00002"), picture(10, 10, Qt::black)), 0);
+    }
   }
   EXPECT_EQ(docs.count(kId), 5);
   for (int p = 5; p >= 1; --p) {  // stepping back from the fifth

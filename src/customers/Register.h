@@ -1,0 +1,3 @@
+#pragma once
+// Registers the screens of the customers subsystem by form name.
+void registerCustomerScreens();

@@ -1,0 +1,109 @@
+#include "customers/frmNasabahCari.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/db/Koneksi.h"
+#include "core/screens/DialogLook.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "customers/CustomerSearch.h"
+
+frmNasabahCari::frmNasabahCari(QWidget* parent) : QDialog(parent), opener(parent) {
+  using namespace DialogLook;
+  setObjectName(QStringLiteral("frmNasabahCari"));
+  fixedDialog(this);
+  lblJudul = label(this, "lblJudul", QStringLiteral("FORM PENCARIAN NASABAH"), true);
+  QFont f = lblJudul->font();
+  f.setPointSize(14);
+  lblJudul->setFont(f);
+  lblSubJudul = label(this, "lblSubJudul", QStringLiteral("Form ini untuk mencari data nasabah"));
+  lblCari = label(this, "lblCari", QStringLiteral("Cari"));
+  txtCari = new QLineEdit(this);
+  txtCari->setObjectName(QStringLiteral("txtCari"));
+  txtCari->setAlignment(Qt::AlignCenter);
+  cmdCari = button(this, "cmdCari", QStringLiteral("..."));
+  cmdCari->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,255,0); }"));
+  cmdCari->setFixedWidth(28);
+  cmdAmbil = button(this, "cmdAmbil", QStringLiteral("Ambil "));
+  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  ListView1 = new ListView(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+
+  auto* search = new QHBoxLayout;
+  search->addWidget(lblCari);
+  search->addWidget(txtCari, 1);
+  search->addWidget(cmdCari);
+  search->addSpacing(20);
+  search->addWidget(cmdAmbil);
+  search->addWidget(cmdKeluar);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul);
+  v->addWidget(lblSubJudul);
+  v->addLayout(search);
+  v->addWidget(ListView1, 1);
+  setFixedSize(12510 / 15, 8295 / 15);
+
+  TabelNasabah();
+  connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (CustomerSearch::searchesOnTyping(t)) DataNasabah();
+  });
+  connect(cmdCari, &QPushButton::clicked, this, &frmNasabahCari::DataNasabah);
+  connect(cmdAmbil, &QPushButton::clicked, this, &frmNasabahCari::Ambil);
+  connect(ListView1, &ListView::rowDoubleClicked, this, [this](int) { Ambil(); });
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmNasabahCari::showEvent(QShowEvent* e) {
+  if (!loaded_) Form_Load();
+  QDialog::showEvent(e);
+}
+
+void frmNasabahCari::Form_Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  TabelNasabah();
+  DataNasabah();
+}
+
+void frmNasabahCari::TabelNasabah() {
+  ListView1->clear();
+  ListView1->setColumns({{QStringLiteral("0"), 1, Qt::AlignLeft},
+                         {QStringLiteral("Nasabah-ID"), 1100, Qt::AlignCenter},
+                         {QStringLiteral("Kantor"), 0, Qt::AlignCenter},
+                         {QStringLiteral("Alt-1"), 1300, Qt::AlignCenter},
+                         {QStringLiteral("Nama"), 2500, Qt::AlignLeft},
+                         {QStringLiteral("Alamat"), 5000, Qt::AlignLeft},
+                         {QStringLiteral("Status"), 0, Qt::AlignCenter},
+                         {QStringLiteral("Anggota"), 0, Qt::AlignLeft},
+                         {QStringLiteral("PNS"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Kelas"), 900, Qt::AlignCenter}});
+}
+
+void frmNasabahCari::DataNasabah() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  CustomerSearch search(KoneksiUtama());
+  std::vector<QStringList> rows;
+  const bool ok = search.search(txtCari->text(), rows);
+  ListView1->setRows(std::move(rows));
+  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  QApplication::restoreOverrideCursor();
+  if (!ok) Messages::dbError(search.lastError(), this);
+}
+
+void frmNasabahCari::Ambil() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  if (PickerHandOver::targetForm(view).isEmpty()) return;  // a mode that writes nothing
+  const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
+  QStringList cells;
+  for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
+  PickerHandOver::write(PickerHandOver::findTarget(view, opener ? opener.data() : parentWidget()), view, cells);
+  accept();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// FORM PENCARIAN NASABAH: the customer picker. The opener sets `view` (the mode) and shows it
+// modally; the picked row is written into the boxes of the form the mode names, one box after
+// the other, and the dialog closes.
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class ListView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmNasabahCari : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmNasabahCari(QWidget* parent = nullptr);
+
+  QString view;              // "TabunganMaster", "ProfilNasabah", "KreditMaster", "DepositoMaster"
+  QPointer<QWidget> opener;  // where the target form is looked for first (default: the parent)
+
+  QLabel* lblJudul;
+  QLabel* lblSubJudul;
+  QLabel* lblCari;
+  QLineEdit* txtCari;
+  QPushButton* cmdCari;
+  QPushButton* cmdAmbil;
+  QPushButton* cmdKeluar;
+  ListView* ListView1;
+
+  void Form_Load();
+  void TabelNasabah();
+  void DataNasabah();
+  void Ambil();
+
+protected:
+  void showEvent(QShowEvent* e) override;
+
+private:
+  bool loaded_ = false;
+};

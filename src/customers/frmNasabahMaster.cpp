@@ -1,0 +1,477 @@
+#include "customers/frmNasabahMaster.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Clock.h"
+#include "core/FormProcs.h"
+#include "core/KodeKode.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/screens/DialogLook.h"
+#include "core/ui/Messages.h"
+#include "core/ui/PickerPair.h"
+#include "customers/BrowserLink.h"
+#include "customers/CustomerPhoto.h"
+#include "customers/CustomerSearch.h"
+
+namespace {
+
+const char* const kLockedStyle = "background-color: rgb(224,224,224);";
+
+QLineEdit* box(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  return e;
+}
+
+QComboBox* picker(QWidget* parent, const char* name) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QLatin1String(name));
+  c->setEditable(false);  // a drop-down list: no free text
+  return c;
+}
+
+QString valueText(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd-MM-yyyy"));
+  return v.toString();
+}
+
+bool isReadOnlyView(const QString& view) {
+  return view == QLatin1String("TabunganMaster") || view == QLatin1String("KreMaster");
+}
+
+}  // namespace
+
+frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
+  using namespace DialogLook;
+  setObjectName(QStringLiteral("frmNasabahMaster"));
+  fixedDialog(this);
+
+  lblJudul = label(this, "lblJudul", QStringLiteral("FORM MASTER NASABAH"), true);
+  QFont f = lblJudul->font();
+  f.setPointSize(14);
+  lblJudul->setFont(f);
+  lblSubJudul = label(this, "lblSubJudul", QStringLiteral("Form ini untuk setup master nasabah"));
+
+  txtKode = lockedBox(this, "txtKode");
+  txtKdKantor = box(this, "txtKdKantor");
+  cboKantor = picker(this, "cboKantor");
+  txtAlt1 = box(this, "txtAlt1");
+  txtAlt2 = box(this, "txtAlt2");
+  txtNamaLengkap = box(this, "txtNamaLengkap");
+  txtAlias = box(this, "txtAlias");
+  txtKotaLahir = box(this, "txtKotaLahir");
+  dtLahir = new QDateEdit(this);
+  dtLahir->setObjectName(QStringLiteral("dtLahir"));
+  dtLahir->setCalendarPopup(true);
+  dtLahir->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+  txtKTP = box(this, "txtKTP");
+  txtKdSex = box(this, "txtKdSex");
+  cboSex = picker(this, "cboSex");
+  txtKdMarital = box(this, "txtKdMarital");
+  cboMarital = picker(this, "cboMarital");
+  txtIbuKandung = box(this, "txtIbuKandung");
+  txtPasangan = box(this, "txtPasangan");
+  txtAlamatLengkap = box(this, "txtAlamatLengkap");
+  txtJalan = box(this, "txtJalan");
+  txtDesa = box(this, "txtDesa");
+  txtKecamatan = box(this, "txtKecamatan");
+  txtKdKota = box(this, "txtKdKota");
+  cboKota = picker(this, "cboKota");
+  txtKodepos = box(this, "txtKodepos");
+  txtKodepos->setMaxLength(5);
+  txtTelpon = box(this, "txtTelpon");
+  txtEmail = box(this, "txtEmail");
+  txtKdPendidikan = box(this, "txtKdPendidikan");
+  cboPendidikan = picker(this, "cboPendidikan");
+  txtKetPendidikan = box(this, "txtKetPendidikan");
+  txtKdPekerjaan = box(this, "txtKdPekerjaan");
+  cboPekerjaan = picker(this, "cboPekerjaan");
+  txtKetPekerjaan = box(this, "txtKetPekerjaan");
+  txtKdJenis = box(this, "txtKdJenis");
+  cboJenis = picker(this, "cboJenis");
+  cboKelas = picker(this, "cboKelas");
+  chkAnggota = new QCheckBox(QStringLiteral("Anggota"), this);
+  chkAnggota->setObjectName(QStringLiteral("chkAnggota"));
+  chkPns = new QCheckBox(QStringLiteral("PNS"), this);
+  chkPns->setObjectName(QStringLiteral("chkPns"));
+  txtKdStatus = box(this, "txtKdStatus");
+  cboStatus = picker(this, "cboStatus");
+  txtRegDate = lockedBox(this, "txtRegDate");
+  txtRegAlias = lockedBox(this, "txtRegAlias");
+  txtUpdDate = lockedBox(this, "txtUpdDate");
+  txtUpdAlias = lockedBox(this, "txtUpdAlias");
+  txtProfil = box(this, "txtProfil");
+  picFoto = new QLabel(this);
+  picFoto->setObjectName(QStringLiteral("picFoto"));
+  picFoto->setFrameShape(QFrame::Box);
+  picFoto->setLineWidth(1);
+  picFoto->setFixedSize(CustomerPhoto::kEditorBox);
+  cmdFoto = button(this, "cmdFoto", QStringLiteral("Foto"));
+  cmdFile = button(this, "cmdFile", QStringLiteral("File Pendukung"));
+  cmdPelengkap = button(this, "cmdPelengkap", QStringLiteral("Pelengkap"));
+  cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
+  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+
+  // Code boxes beside their pickers.
+  for (auto [code, list] : {std::pair{txtKdKantor, cboKantor}, {txtKdKota, cboKota}, {txtKdSex, cboSex},
+                            {txtKdMarital, cboMarital}, {txtKdJenis, cboJenis}, {txtKdPendidikan, cboPendidikan},
+                            {txtKdPekerjaan, cboPekerjaan}, {txtKdStatus, cboStatus}}) {
+    code->setMaximumWidth(60);
+    PickerPair::bind(list, code);
+  }
+
+  auto pair = [this](QLineEdit* code, QWidget* second) {
+    auto* h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(code);
+    h->addWidget(second, 1);
+    return h;
+  };
+  auto* left = new QGridLayout;
+  int r = 0;
+  auto row = [&](QGridLayout* g, const char* name, const QString& caption, QWidget* w) {
+    g->addWidget(label(this, name, caption), r, 0);
+    g->addWidget(w, r++, 1);
+  };
+  auto rowL = [&](QGridLayout* g, const char* name, const QString& caption, QLayout* l) {
+    g->addWidget(label(this, name, caption), r, 0);
+    g->addLayout(l, r++, 1);
+  };
+  row(left, "lblKode", QStringLiteral("ID-Sistem CIF"), txtKode);
+  rowL(left, "lblKantor", QStringLiteral("Kode Kantor"), pair(txtKdKantor, cboKantor));
+  row(left, "lblAlt1", QStringLiteral("Alt-1"), txtAlt1);
+  row(left, "lblAlt2", QStringLiteral("Alt-2"), txtAlt2);
+  row(left, "lblNamaLengkap", QStringLiteral("Nama Lengkap"), txtNamaLengkap);
+  row(left, "lblAlias", QStringLiteral("Alias"), txtAlias);
+  row(left, "lblKotaLahir", QStringLiteral("Kota Lahir"), txtKotaLahir);
+  row(left, "lblLahir", QStringLiteral("Tanggal Lahir"), dtLahir);
+  row(left, "lblKTP", QStringLiteral("No. KTP/NIK"), txtKTP);
+  rowL(left, "lblSex", QStringLiteral("Sex"), pair(txtKdSex, cboSex));
+  rowL(left, "lblMarital", QStringLiteral("Status Marital"), pair(txtKdMarital, cboMarital));
+  row(left, "lblIbuKandung", QStringLiteral("Nama Ibu Kandung"), txtIbuKandung);
+  row(left, "lblPasangan", QStringLiteral("Nama Pasangan"), txtPasangan);
+  row(left, "lblAlamatLengkap", QStringLiteral("Alamat Lengkap"), txtAlamatLengkap);
+  row(left, "lblJalan", QStringLiteral("Jalan - RT/RW"), txtJalan);
+  row(left, "lblDesa", QStringLiteral("Desa"), txtDesa);
+  row(left, "lblKecamatan", QStringLiteral("Kecamatan"), txtKecamatan);
+  rowL(left, "lblKota", QStringLiteral("Kota/Kab."), pair(txtKdKota, cboKota));
+  row(left, "lblKodepos", QStringLiteral("Kodepos"), txtKodepos);
+  auto* right = new QGridLayout;
+  r = 0;
+  row(right, "lblTelpon", QStringLiteral("No. Telpon/HP"), txtTelpon);
+  row(right, "lblEmail", QStringLiteral("Email"), txtEmail);
+  rowL(right, "lblPendidikan", QStringLiteral("Pendidikan Terakhir"), pair(txtKdPendidikan, cboPendidikan));
+  row(right, "lblKetPendidikan", QStringLiteral("Ket."), txtKetPendidikan);
+  rowL(right, "lblPekerjaan", QStringLiteral("Pekerjaan"), pair(txtKdPekerjaan, cboPekerjaan));
+  row(right, "lblKetPekerjaan", QStringLiteral("Ket."), txtKetPekerjaan);
+  rowL(right, "lblJenis", QStringLiteral("Jenis Nasabah"), pair(txtKdJenis, cboJenis));
+  row(right, "lblKelas", QStringLiteral("Kelas"), cboKelas);
+  auto* flags = new QHBoxLayout;
+  flags->addWidget(chkAnggota);
+  flags->addWidget(chkPns);
+  flags->addStretch();
+  rowL(right, "lblFlag", QString(), flags);
+  rowL(right, "lblStatus", QStringLiteral("Status Nasabah"), pair(txtKdStatus, cboStatus));
+  row(right, "lblRegDate", QStringLiteral("Reg. Date"), txtRegDate);
+  row(right, "lblRegAlias", QStringLiteral("Reg. Alias"), txtRegAlias);
+  row(right, "lblUpdDate", QStringLiteral("Update Date"), txtUpdDate);
+  row(right, "lblUpdAlias", QStringLiteral("Update Alias"), txtUpdAlias);
+  row(right, "lblProfil", QStringLiteral("Profil Tabaungan"), txtProfil);
+  auto* photo = new QVBoxLayout;
+  photo->addWidget(picFoto, 0, Qt::AlignHCenter);
+  photo->addWidget(cmdFoto);
+  photo->addStretch();
+  right->addLayout(photo, 0, 2, r, 1);
+
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left, 1);
+  columns->addSpacing(12);
+  columns->addLayout(right, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdFile);
+  buttons->addWidget(cmdPelengkap);
+  buttons->addStretch();
+  buttons->addWidget(cmdSimpan);
+  buttons->addWidget(cmdKeluar);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul);
+  v->addWidget(lblSubJudul);
+  v->addLayout(columns);
+  v->addLayout(buttons);
+  setFixedSize(sizeHint());
+
+  connect(cmdSimpan, &QPushButton::clicked, this, &frmNasabahMaster::Simpan);
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  connect(cmdFoto, &QPushButton::clicked, this, &frmNasabahMaster::Foto);
+  connect(cmdFile, &QPushButton::clicked, this, &frmNasabahMaster::FilePendukung);
+  connect(cmdPelengkap, &QPushButton::clicked, this, &frmNasabahMaster::Pelengkap);
+}
+
+void frmNasabahMaster::showEvent(QShowEvent* e) {
+  if (!loaded_) Form_Load();
+  QDialog::showEvent(e);
+}
+
+void frmNasabahMaster::Form_Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  dtLahir->setDate(Clock::today());
+  IsiComboKantor(cboKantor);
+  IsiComboKelas(cboKelas);
+  IsiComboSex(cboSex);
+  IsiComboMarital(cboMarital);
+  IsiComboJenisNasabah(cboJenis);
+  IsiComboPendidikan(cboPendidikan);
+  IsiComboPekerjaan(cboPekerjaan);
+  IsiComboKota(cboKota);
+  IsiComboStatus(cboStatus);
+  BlokKantor();
+  if (view == QLatin1String("edit")) {
+    txtKode->setText(nasabahId.isEmpty() ? BrowserLink::selectedKey() : nasabahId);
+    LoadData();
+  } else if (isReadOnlyView(view)) {
+    QString id = nasabahId;
+    if (id.isEmpty()) id = PickerHandOver::boxText(parentWidget(), QStringLiteral("txtKode"));
+    if (id.isEmpty())
+      id = PickerHandOver::boxText(PickerHandOver::findTarget(QStringLiteral("TabunganMaster"), parentWidget()),
+                                   QStringLiteral("txtKode"));
+    txtKode->setText(id);
+    cmdSimpan->hide();
+    cmdFoto->hide();
+    cmdFile->hide();
+    cmdPelengkap->hide();
+    LoadData();
+    ProfilTabungan();
+  }
+}
+
+void frmNasabahMaster::BlokKantor() {
+  const QString kantor = session().xKantor;
+  if (kantor == QLatin1String("00")) return;
+  txtKdKantor->setText(kantor);
+  txtKdKantor->setReadOnly(true);
+  cboKantor->setEnabled(false);
+  txtKdKantor->setStyleSheet(QString::fromLatin1(kLockedStyle));
+  cboKantor->setStyleSheet(QString::fromLatin1(kLockedStyle));
+}
+
+void frmNasabahMaster::LoadData() {
+  CustomerService svc(KoneksiUtama(), session());
+  DbRecordSource rs;
+  if (svc.load(txtKode->text(), rs) && !rs.AtEnd()) {
+    // A NULL column leaves its control as it is.
+    auto put = [&rs](const char* column, QLineEdit* e) {
+      const QVariant v = rs.Value(QLatin1String(column));
+      if (!v.isNull()) e->setText(valueText(v));
+    };
+    put("nasabah_kantor", txtKdKantor);
+    put("nasabah_alt1", txtAlt1);
+    put("nasabah_alt2", txtAlt2);
+    put("nasabah_nama_lengkap", txtNamaLengkap);
+    put("nasabah_alias", txtAlias);
+    put("nasabah_lahir_kota", txtKotaLahir);
+    put("nasabah_nik", txtKTP);
+    put("nasabah_sex", txtKdSex);
+    put("nasabah_marital", txtKdMarital);
+    put("nasabah_ibu", txtIbuKandung);
+    put("nasabah_pasangan_nama", txtPasangan);
+    put("nasabah_alamat_lengkap", txtAlamatLengkap);
+    put("nasabah_alamat", txtJalan);
+    put("nasabah_kelurahan", txtDesa);
+    put("nasabah_kecamatan", txtKecamatan);
+    put("nasabah_kota", txtKdKota);
+    put("nasabah_kodepos", txtKodepos);
+    put("nasabah_telpon", txtTelpon);
+    put("nasabah_email", txtEmail);
+    put("nasabah_pendidikan", txtKdPendidikan);
+    put("nasabah_pendidikan_ket", txtKetPendidikan);
+    put("nasabah_kerja_jenis", txtKdPekerjaan);
+    put("nasabah_kerja_keterangan", txtKetPekerjaan);
+    put("nasabah_jenis", txtKdJenis);
+    put("nasabah_status", txtKdStatus);
+    put("nasabah_reg_date", txtRegDate);
+    put("nasabah_reg_alias", txtRegAlias);
+    put("nasabah_upd_date", txtUpdDate);
+    put("nasabah_upd_alias", txtUpdAlias);
+    const QVariant lahir = rs.Value(QStringLiteral("nasabah_lahir_tanggal"));
+    if (!lahir.isNull() && lahir.toDate().isValid()) dtLahir->setDate(lahir.toDate());
+    if (!rs.isNull(QStringLiteral("nasabah_anggota"))) chkAnggota->setChecked(rs.integer(QStringLiteral("nasabah_anggota")) != 0);
+    if (!rs.isNull(QStringLiteral("nasabah_pns"))) chkPns->setChecked(rs.integer(QStringLiteral("nasabah_pns")) != 0);
+    const QVariant kelas = rs.Value(QStringLiteral("nasabah_kelas"));
+    if (!kelas.isNull()) {
+      const QString k = kelas.toString();
+      int i = cboKelas->findText(k, Qt::MatchExactly);
+      // A stored class no longer among the classes stays the customer's class: it is offered
+      // as an item of its own, so a later save keeps it.
+      if (i < 0 && !k.isEmpty()) {
+        cboKelas->addItem(k);
+        i = cboKelas->count() - 1;
+      }
+      if (i >= 0) cboKelas->setCurrentIndex(i);
+    }
+  }
+  rs.Close();
+  CustomerPhoto::TampilFoto(picFoto, txtKode->text());
+}
+
+void frmNasabahMaster::ProfilTabungan() {
+  CustomerService svc(KoneksiUtama(), session());
+  txtProfil->setText(svc.accountNumbers(txtKode->text()));
+}
+
+CustomerInput frmNasabahMaster::input() const {
+  CustomerInput in;
+  in.id = txtKode->text();
+  in.kantor = txtKdKantor->text();
+  in.alt1 = txtAlt1->text();
+  in.alt2 = txtAlt2->text();
+  in.namaLengkap = txtNamaLengkap->text();
+  in.alias = txtAlias->text();
+  in.kotaLahir = txtKotaLahir->text();
+  in.lahir = dtLahir->date();
+  in.nik = txtKTP->text();
+  in.sex = txtKdSex->text();
+  in.marital = txtKdMarital->text();
+  in.ibu = txtIbuKandung->text();
+  in.pasangan = txtPasangan->text();
+  in.alamatLengkap = txtAlamatLengkap->text();
+  in.jalan = txtJalan->text();
+  in.desa = txtDesa->text();
+  in.kecamatan = txtKecamatan->text();
+  in.kota = txtKdKota->text();
+  in.kodepos = txtKodepos->text();
+  in.telpon = txtTelpon->text();
+  in.email = txtEmail->text();
+  in.pendidikan = txtKdPendidikan->text();
+  in.ketPendidikan = txtKetPendidikan->text();
+  in.pekerjaan = txtKdPekerjaan->text();
+  in.ketPekerjaan = txtKetPekerjaan->text();
+  in.jenis = txtKdJenis->text();
+  in.kelas = cboKelas->currentText();
+  in.anggota = chkAnggota->isChecked();
+  in.pns = chkPns->isChecked();
+  in.status = txtKdStatus->text();
+  return in;
+}
+
+void frmNasabahMaster::showInput(const CustomerInput& in) {
+  auto put = [](QLineEdit* e, const QString& s) {
+    if (e->text() != s) e->setText(s);
+  };
+  put(txtKode, in.id);
+  put(txtKdKantor, in.kantor);
+  put(txtAlt1, in.alt1);
+  put(txtAlt2, in.alt2);
+  put(txtNamaLengkap, in.namaLengkap);
+  put(txtAlias, in.alias);
+  put(txtKotaLahir, in.kotaLahir);
+  put(txtKTP, in.nik);
+  put(txtKdSex, in.sex);
+  put(txtKdMarital, in.marital);
+  put(txtIbuKandung, in.ibu);
+  put(txtPasangan, in.pasangan);
+  put(txtAlamatLengkap, in.alamatLengkap);
+  put(txtJalan, in.jalan);
+  put(txtDesa, in.desa);
+  put(txtKecamatan, in.kecamatan);
+  put(txtKdKota, in.kota);
+  put(txtKodepos, in.kodepos);
+  put(txtTelpon, in.telpon);
+  put(txtEmail, in.email);
+  put(txtKdPendidikan, in.pendidikan);
+  put(txtKetPendidikan, in.ketPendidikan);
+  put(txtKdPekerjaan, in.pekerjaan);
+  put(txtKetPekerjaan, in.ketPekerjaan);
+  put(txtKdJenis, in.jenis);
+  put(txtKdStatus, in.status);
+}
+
+void frmNasabahMaster::TrimText() {
+  for (QLineEdit* e : findChildren<QLineEdit*>()) {
+    if (!e->objectName().startsWith(QLatin1String("txt"))) continue;
+    const QString t = CustomerService::trimBlanks(e->text());
+    if (t != e->text()) e->setText(t);
+  }
+}
+
+void frmNasabahMaster::focusControl(const QString& name) {
+  if (auto* w = findChild<QWidget*>(name)) w->setFocus();
+}
+
+void frmNasabahMaster::Simpan() {
+  const CustomerInput in = input();
+  const CustomerOutcome checked = CustomerService::check(in);
+  if (checked.kind == CustomerOutcome::Refused) {
+    Messages::warning(checked.message, this);
+    focusControl(checked.focus);
+    return;
+  }
+  // The boxes show what is written: trimmed, and the name and address without apostrophes.
+  TrimText();
+  CustomerInput shown = CustomerService::cleaned(in);
+  shown.id = txtKode->text();
+  shown.alt1 = txtAlt1->text();
+  showInput(shown);
+
+  CustomerService svc(KoneksiUtama(), session());
+  CustomerInput saved;
+  const CustomerOutcome o = svc.save(view, input(), &saved);
+  switch (o.kind) {
+    case CustomerOutcome::Refused:
+      Messages::warning(o.message, this);
+      focusControl(o.focus);
+      return;
+    case CustomerOutcome::NotFound:
+      Messages::warning(o.message, this);
+      return;
+    case CustomerOutcome::DbFailed:
+      Messages::dbError(o.message, this);
+      return;
+    case CustomerOutcome::Saved:
+      break;
+  }
+  if (view == QLatin1String("tambah")) {
+    txtKode->setText(saved.id);
+    txtAlt1->setText(saved.alt1);
+  }
+  PesanSimpan(this);
+  BrowserLink::reloadCustomers();
+  accept();
+}
+
+void frmNasabahMaster::Foto() {
+  if (txtKode->text().isEmpty()) {
+    Messages::warning(QStringLiteral("Simpan data terlebih dahulu!"), this);
+    txtKode->setFocus();
+    return;
+  }
+  CustomerPhoto::chooseAndStore(this, picFoto, txtKode->text(), KoneksiUtama());
+}
+
+void frmNasabahMaster::FilePendukung() {
+  if (txtKode->text().isEmpty()) {
+    Messages::warning(QStringLiteral("Simpan data terlebih dahulu!"), this);
+    txtKode->setFocus();
+    return;
+  }
+  ScreenRegistry::instance().showModal(QStringLiteral("frmNasabahPendukung"), this);
+}
+
+void frmNasabahMaster::Pelengkap() {
+  if (txtKode->text().isEmpty()) {
+    Messages::warning(QStringLiteral("Simpan dulu data ini!"), this);
+    cmdSimpan->setFocus();
+  }
+}

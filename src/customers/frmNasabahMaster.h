@@ -1,0 +1,102 @@
+#pragma once
+// FORM MASTER NASABAH: the editor of one customer (add, edit, and the read-only view with the
+// customer's savings accounts), with the photograph and the supporting documents.
+
+#include <QDialog>
+#include <QString>
+
+#include "customers/CustomerService.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmNasabahMaster : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmNasabahMaster(QWidget* parent = nullptr);
+
+  // The mode, set by the opener before the editor is shown: "tambah", "edit", "TabunganMaster",
+  // "KreMaster".
+  QString view;
+  // The customer to show, when the opener names it; otherwise edit mode takes the browser's
+  // selected row and the read-only modes the opener's customer number box.
+  QString nasabahId;
+
+  QLabel* lblJudul;
+  QLabel* lblSubJudul;
+  QLineEdit* txtKode;
+  QLineEdit* txtKdKantor;
+  QComboBox* cboKantor;
+  QLineEdit* txtAlt1;
+  QLineEdit* txtAlt2;
+  QLineEdit* txtNamaLengkap;
+  QLineEdit* txtAlias;
+  QLineEdit* txtKotaLahir;
+  QDateEdit* dtLahir;
+  QLineEdit* txtKTP;
+  QLineEdit* txtKdSex;
+  QComboBox* cboSex;
+  QLineEdit* txtKdMarital;
+  QComboBox* cboMarital;
+  QLineEdit* txtIbuKandung;
+  QLineEdit* txtPasangan;
+  QLineEdit* txtAlamatLengkap;
+  QLineEdit* txtJalan;
+  QLineEdit* txtDesa;
+  QLineEdit* txtKecamatan;
+  QLineEdit* txtKdKota;
+  QComboBox* cboKota;
+  QLineEdit* txtKodepos;
+  QLineEdit* txtTelpon;
+  QLineEdit* txtEmail;
+  QLineEdit* txtKdPendidikan;
+  QComboBox* cboPendidikan;
+  QLineEdit* txtKetPendidikan;
+  QLineEdit* txtKdPekerjaan;
+  QComboBox* cboPekerjaan;
+  QLineEdit* txtKetPekerjaan;
+  QLineEdit* txtKdJenis;
+  QComboBox* cboJenis;
+  QComboBox* cboKelas;
+  QCheckBox* chkAnggota;
+  QCheckBox* chkPns;
+  QLineEdit* txtKdStatus;
+  QComboBox* cboStatus;
+  QLineEdit* txtRegDate;
+  QLineEdit* txtRegAlias;
+  QLineEdit* txtUpdDate;
+  QLineEdit* txtUpdAlias;
+  QLineEdit* txtProfil;
+  QLabel* picFoto;
+  QPushButton* cmdFoto;
+  QPushButton* cmdFile;
+  QPushButton* cmdPelengkap;
+  QPushButton* cmdSimpan;
+  QPushButton* cmdKeluar;
+
+  // Runs once, when the editor is first shown (after the opener has set `view`).
+  void Form_Load();
+  void LoadData();
+  void ProfilTabungan();
+  void BlokKantor();
+  void Simpan();
+  void TrimText();
+
+  // The boxes as a record, and a record written back into the boxes.
+  CustomerInput input() const;
+  void showInput(const CustomerInput& in);
+
+protected:
+  void showEvent(QShowEvent* e) override;
+
+private:
+  void Foto();
+  void FilePendukung();
+  void Pelengkap();
+  void focusControl(const QString& name);
+  bool loaded_ = false;
+};

@@ -1,0 +1,233 @@
+#include "customers/frmNasabahPendukung.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/db/Koneksi.h"
+#include "core/screens/DialogLook.h"
+#include "core/ui/Messages.h"
+#include "customers/CustomerPhoto.h"
+#include "customers/CustomerSearch.h"
+#include "customers/rptFilePendukung.h"
+
+namespace {
+frmNasabahPendukung::ReportRunner g_reportRunner;
+}
+
+void frmNasabahPendukung::setReportRunner(ReportRunner r) { g_reportRunner = std::move(r); }
+
+frmNasabahPendukung::frmNasabahPendukung(QWidget* parent) : QDialog(parent) {
+  using namespace DialogLook;
+  setObjectName(QStringLiteral("frmNasabahPendukung"));
+  fixedDialog(this);
+  setWindowTitle(QString());  // the window has no caption
+
+  lblJudul = label(this, "lblJudul", QStringLiteral("UPLOAD FILE PENDUKUNG"), true);
+  QFont f = lblJudul->font();
+  f.setPointSize(14);
+  lblJudul->setFont(f);
+  lblSubJudul = label(this, "lblSubJudul", QStringLiteral("Form ini untuk upload file pendukung"));
+  txtKode = lockedBox(this, "txtKode");
+  txtJumlahFoto = lockedBox(this, "txtJumlahFoto");
+  txtJumlahFoto->setText(QStringLiteral("0"));
+  txtFotoKe = lockedBox(this, "txtFotoKe");
+  txtFotoKe->setText(QStringLiteral("0"));
+  lblIdFoto = label(this, "lblIdFoto", QString());
+  QFont small = lblIdFoto->font();
+  small.setPointSizeF(small.pointSizeF() * 0.8);
+  lblIdFoto->setFont(small);
+  imgFoto = new QLabel(this);
+  imgFoto->setObjectName(QStringLiteral("imgFoto"));
+  imgFoto->setFrameShape(QFrame::Box);
+  imgFoto->setLineWidth(1);
+  imgFoto->setFixedSize(CustomerDocuments::kBox);
+  imgFoto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  cmdTambah = button(this, "cmdTambah", QStringLiteral(" +"));
+  cmdKurang = button(this, "cmdKurang", QStringLiteral(" -"));
+  cmdBackward = button(this, "cmdBackward", QStringLiteral(" <<"));
+  cmdForward = button(this, "cmdForward", QStringLiteral(" >>"));
+  cmdCetak = button(this, "cmdCetak", QStringLiteral("Cetak "));
+  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+
+  auto* boxes = new QHBoxLayout;
+  boxes->addWidget(label(this, "lblKode", QStringLiteral("ID-Nasabah")));
+  boxes->addWidget(txtKode, 2);
+  boxes->addWidget(label(this, "lblJumlahFoto", QStringLiteral("Jumlah Foto")));
+  boxes->addWidget(txtJumlahFoto, 1);
+  boxes->addWidget(label(this, "lblFotoKe", QStringLiteral("Foto Ke")));
+  boxes->addWidget(txtFotoKe, 1);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {cmdTambah, cmdKurang, cmdBackward, cmdForward}) buttons->addWidget(b);
+  buttons->addWidget(lblIdFoto);
+  buttons->addStretch();
+  buttons->addWidget(cmdCetak);
+  buttons->addWidget(cmdKeluar);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul);
+  v->addWidget(lblSubJudul);
+  v->addLayout(boxes);
+  v->addWidget(imgFoto, 0, Qt::AlignHCenter);
+  v->addLayout(buttons);
+  fixSize(this, 8220, 7200);
+
+  connect(cmdTambah, &QPushButton::clicked, this, &frmNasabahPendukung::Tambah);
+  connect(cmdKurang, &QPushButton::clicked, this, &frmNasabahPendukung::Kurang);
+  connect(cmdForward, &QPushButton::clicked, this, &frmNasabahPendukung::Forward);
+  connect(cmdBackward, &QPushButton::clicked, this, &frmNasabahPendukung::Backward);
+  connect(cmdCetak, &QPushButton::clicked, this, &frmNasabahPendukung::Cetak);
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Timer1, &QTimer::timeout, this, &frmNasabahPendukung::GantiFoto);
+}
+
+void frmNasabahPendukung::showEvent(QShowEvent* e) {
+  if (!loaded_) Form_Load();
+  QDialog::showEvent(e);
+}
+
+void frmNasabahPendukung::Form_Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  xFotoKe = 0;
+  xFotoLimit = 0;
+  txtKode->setText(nasabahId.isEmpty() ? PickerHandOver::boxText(parentWidget(), QStringLiteral("txtKode"))
+                                       : nasabahId);
+  JumlahFoto();
+  TampilFoto();
+  Timer1->start();
+}
+
+void frmNasabahPendukung::done(int r) {
+  Timer1->stop();
+  xFotoKe = 0;
+  xFotoLimit = 1;
+  rsUtama().Close();
+  QDialog::done(r);
+}
+
+void frmNasabahPendukung::setPosition(int p) {
+  xFotoKe = p;
+  txtFotoKe->setText(QString::number(p));
+}
+
+bool frmNasabahPendukung::showAt(int position) {
+  CustomerDocuments docs(KoneksiUtama());
+  const auto doc = docs.at(txtKode->text(), position);
+  if (docs.failed()) {
+    Messages::dbError(docs.lastError(), this);
+    return false;
+  }
+  if (!doc) return false;
+  lblIdFoto->setText(QString::number(doc->id));
+  const QImage img = CustomerPhoto::decode(doc->jpeg);
+  // A document that does not decode leaves the box as it was.
+  if (!img.isNull()) imgFoto->setPixmap(QPixmap::fromImage(img));
+  return true;
+}
+
+void frmNasabahPendukung::JumlahFoto() {
+  CustomerDocuments docs(KoneksiUtama());
+  const int n = docs.count(txtKode->text());
+  if (n < 0) {
+    Messages::dbError(docs.lastError(), this);
+    return;
+  }
+  xJumlahFoto = n;
+  txtJumlahFoto->setText(QString::number(n));
+}
+
+void frmNasabahPendukung::TampilFoto() {
+  if (showAt(1)) setPosition(1);
+}
+
+void frmNasabahPendukung::Tambah() {
+  const QString path = CustomerPhoto::choosePicture(this);
+  if (path.isEmpty()) return;  // cancelled: nothing added
+  QString error;
+  const QImage fitted = CustomerPhoto::loadFitted(path, CustomerPhoto::drawingArea(imgFoto), &error);
+  if (fitted.isNull()) {
+    Messages::warning(error, this);
+    return;
+  }
+  lblIdFoto->clear();
+  CustomerDocuments docs(KoneksiUtama());
+  const qint64 id = docs.add(txtKode->text(), fitted);
+  if (id <= 0) {
+    Messages::dbError(docs.lastError(), this);
+    return;
+  }
+  CustomerPhoto::Streching(imgFoto, fitted);
+  lblIdFoto->setText(QString::number(id));
+  JumlahFoto();
+}
+
+void frmNasabahPendukung::Kurang() {
+  if (!Messages::question(QStringLiteral("Apakah anda yakin akan menghapus foto ini?"), MsgButtons::YesNo, this,
+                          windowTitle().isNull() ? QString::fromLatin1("") : windowTitle()))
+    return;
+  const bool deleted = HapusFoto();
+  if (deleted) Messages::information(QStringLiteral("Foto berhasil dihapus!"), this);
+  close();
+}
+
+bool frmNasabahPendukung::HapusFoto() {
+  bool deleted = false;
+  if (lblIdFoto->text().isEmpty()) {
+    Messages::warning(QStringLiteral("Tidak ada foto"), this);
+  } else {
+    CustomerDocuments docs(KoneksiUtama());
+    if (docs.remove(lblIdFoto->text().toLongLong())) {
+      deleted = true;
+      CustomerPhoto::clearBox(imgFoto);
+      lblIdFoto->clear();
+    } else if (docs.notFound()) {
+      Messages::warning(QStringLiteral("Data tidak ditemukan!"), this);
+    } else {
+      Messages::dbError(docs.lastError(), this);
+    }
+  }
+  JumlahFoto();
+  TampilFoto();
+  return deleted;
+}
+
+void frmNasabahPendukung::Forward() {
+  if (xJumlahFoto >= 2 && xFotoKe < xJumlahFoto) {
+    setPosition(xFotoKe + 1);
+    xFotoLimit = xFotoKe - 1;
+    showAt(xFotoKe);
+  }
+  if (xFotoKe == xJumlahFoto) cmdForward->setEnabled(false);
+}
+
+void frmNasabahPendukung::Backward() {
+  if (xJumlahFoto >= 2 && xFotoKe > 1) {
+    setPosition(xFotoKe - 1);
+    xFotoLimit = xFotoKe - 1;
+    showAt(xFotoKe);
+  }
+  if (xFotoKe == 1) cmdBackward->setEnabled(false);
+}
+
+void frmNasabahPendukung::GantiFoto() {
+  const CustomerDocuments::Buttons now{cmdBackward->isEnabled(), cmdForward->isEnabled()};
+  const CustomerDocuments::Buttons next = CustomerDocuments::buttonRule(xFotoKe, xJumlahFoto, now);
+  cmdBackward->setEnabled(next.backward);
+  cmdForward->setEnabled(next.forward);
+}
+
+void frmNasabahPendukung::Cetak() {
+  if (txtJumlahFoto->text() == QLatin1String("0")) {
+    Messages::warning(QStringLiteral("Tidak ada foto!"), this);
+    return;
+  }
+  if (g_reportRunner) g_reportRunner(this, txtKode->text());
+  else rptFilePendukung::preview(this, txtKode->text());
+}

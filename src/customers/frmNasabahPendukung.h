@@ -1,0 +1,66 @@
+#pragma once
+// UPLOAD FILE PENDUKUNG: a customer's supporting documents, one at a time in upload order;
+// add, step, delete and print.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+#include "customers/CustomerDocuments.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+class frmNasabahPendukung : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmNasabahPendukung(QWidget* parent = nullptr);
+
+  QString view;       // unused; set by the registry like every screen's
+  QString nasabahId;  // the customer, when the opener names it; else the opener's txtKode
+
+  int xJumlahFoto = 0;  // N
+  int xFotoKe = 0;      // P
+  int xFotoLimit = 0;   // documents skipped to reach P
+
+  QLabel* lblJudul;
+  QLabel* lblSubJudul;
+  QLineEdit* txtKode;
+  QLineEdit* txtJumlahFoto;
+  QLineEdit* txtFotoKe;
+  QLabel* lblIdFoto;
+  QLabel* imgFoto;
+  QPushButton* cmdTambah;
+  QPushButton* cmdKurang;
+  QPushButton* cmdBackward;
+  QPushButton* cmdForward;
+  QPushButton* cmdCetak;
+  QPushButton* cmdKeluar;
+  QTimer* Timer1;
+
+  void Form_Load();
+  void JumlahFoto();
+  void TampilFoto();
+  void Tambah();
+  void Kurang();
+  bool HapusFoto();  // true when a document was deleted
+  void Forward();
+  void Backward();
+  void GantiFoto();
+  void Cetak();
+
+  // Shows the report preview; tests replace it (nullptr restores the preview).
+  using ReportRunner = std::function<void(QWidget* parent, const QString& customerId)>;
+  static void setReportRunner(ReportRunner r);
+
+protected:
+  void showEvent(QShowEvent* e) override;
+  void done(int r) override;
+
+private:
+  void setPosition(int p);
+  bool showAt(int position);
+  bool loaded_ = false;
+};

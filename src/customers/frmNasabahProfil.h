@@ -1,0 +1,53 @@
+#pragma once
+// FORM PROFIL NASABAH: one customer with every account the customer holds, the photograph,
+// and the export of the list.
+
+#include <QDialog>
+
+class ListView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+class frmNasabahProfil : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmNasabahProfil(QWidget* parent = nullptr);
+
+  QString view;  // unused; set by the registry like every screen's
+
+  QLabel* lblJudul;
+  QLabel* lblSubJudul;
+  QLineEdit* txtKdKantor;
+  QComboBox* cboKantor;
+  QLineEdit* txtKode;
+  QPushButton* cmdCari;
+  QLineEdit* txtAlt1;
+  QLineEdit* txtNamaLengkap;
+  QPlainTextEdit* txtAlamat;
+  QLineEdit* txtAnggota;
+  QLineEdit* txtPns;
+  QLineEdit* txtJumlah;
+  QLabel* picFoto;
+  QPushButton* cmdCetak;
+  QPushButton* cmdExport;
+  QPushButton* cmdKeluar;
+  QProgressBar* pb1;
+  ListView* ListView1;
+
+  void Form_Load();
+  void BlokKantor();
+  void TabelNasabah();
+  void DataNasabah();
+  void Cari();
+  void Export();
+
+protected:
+  void showEvent(QShowEvent* e) override;
+
+private:
+  bool loaded_ = false;
+};

@@ -1,0 +1,5 @@
+#include "customers/rptFilePendukung.h"
+
+namespace rptFilePendukung {
+void preview(QWidget*, const QString&) {}
+}
