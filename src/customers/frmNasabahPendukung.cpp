@@ -174,7 +174,7 @@ void frmNasabahPendukung::Kurang() {
     return;
   const bool deleted = HapusFoto();
   if (deleted) Messages::information(QStringLiteral("Foto berhasil dihapus!"), this);
-  close();
+  reject();
 }
 
 bool frmNasabahPendukung::HapusFoto() {

@@ -1,0 +1,234 @@
+// The customer editor walked through its controls.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include "CustomerFixture.h"
+#include "core/Session.h"
+#include "core/main/ScreenRegistry.h"
+#include "customers/CustomerPhoto.h"
+#include "customers/Register.h"
+#include "customers/frmNasabahMaster.h"
+#include "customers/frmNasabahPendukung.h"
+#include "support/MessageScript.h"
+
+using namespace CustomerFixture;
+
+namespace {
+
+class CustomerEditorScreen : public CustomerTest {
+protected:
+  void SetUp() override {
+    CustomerTest::SetUp();
+    registerCustomerScreens();
+  }
+  void TearDown() override {
+    ScreenRegistry::instance().setModalRunner(nullptr);
+    CustomerPhoto::setChooser(nullptr);
+    CustomerTest::TearDown();
+  }
+  static void choose(QComboBox* c, const QString& startsWith) {
+    for (int i = 0; i < c->count(); ++i)
+      if (c->itemText(i).startsWith(startsWith)) {
+        c->setCurrentIndex(i);
+        return;
+      }
+    ADD_FAILURE() << "no item " << startsWith.toStdString() << " in " << c->objectName().toStdString();
+  }
+};
+
+}  // namespace
+
+TEST_F(CustomerEditorScreen, OfficeIsLockedForUsersOutsideTheHeadOffice) {
+  struct Case {
+    const char* kantor;
+    bool locked;
+  } cases[] = {{"00", false}, {"01", true}, {"02", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kantor);
+    session().xKantor = QString::fromLatin1(c.kantor);
+    frmNasabahMaster f;
+    f.view = QStringLiteral("tambah");
+    f.Form_Load();
+    EXPECT_EQ(f.txtKdKantor->isReadOnly(), c.locked);
+    EXPECT_EQ(f.cboKantor->isEnabled(), !c.locked);
+    if (c.locked) {
+      EXPECT_EQ(f.txtKdKantor->text(), QString::fromLatin1(c.kantor));
+      EXPECT_TRUE(f.cboKantor->currentText().startsWith(QString::fromLatin1(c.kantor) + QStringLiteral(" :")));
+      EXPECT_TRUE(f.txtKdKantor->styleSheet().contains(QStringLiteral("224,224,224")));
+    } else {
+      EXPECT_TRUE(f.txtKdKantor->text().isEmpty());
+    }
+  }
+}
+
+TEST_F(CustomerEditorScreen, AddingACustomerDrawsTheNumberAndShowsTheCleanedBoxes) {
+  frmNasabahMaster f;
+  f.view = QStringLiteral("tambah");
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  MessageScript msgs;
+  QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Kantor belum dipilih!")});
+  EXPECT_TRUE(f.isVisible());
+  QTest::keyClicks(f.txtKdKantor, QStringLiteral("02"));
+  EXPECT_TRUE(f.cboKantor->currentText().startsWith(QStringLiteral("02 :")));
+  QTest::keyClicks(f.txtNamaLengkap, QStringLiteral(" Siti 'Aisyah "));
+  QTest::keyClicks(f.txtAlamatLengkap, QStringLiteral("Jl. Ma'mur 3"));
+  QTest::keyClicks(f.txtAlias, QStringLiteral("Ai'syah"));
+  QTest::keyClicks(f.txtAlt1, QStringLiteral("diganti"));
+  choose(f.cboJenis, QStringLiteral("1 :"));
+  EXPECT_EQ(f.txtKdJenis->text(), QStringLiteral("1"));
+  choose(f.cboKelas, QStringLiteral("2B WUSTHO"));
+  f.chkPns->setChecked(true);
+  msgs.clear();
+  QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Status nasabah belum dipilih!")});
+  EXPECT_TRUE(f.cboStatus->hasFocus());
+  choose(f.cboStatus, QStringLiteral("9 :"));
+  msgs.clear();
+  QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Data telah disimpan")});
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(f.txtKode->text(), QStringLiteral("02.1.00001"));
+  EXPECT_EQ(f.txtAlt1->text(), QStringLiteral("02100001"));
+  EXPECT_EQ(f.txtNamaLengkap->text(), QStringLiteral("Siti Aisyah"));
+  EXPECT_EQ(f.txtAlamatLengkap->text(), QStringLiteral("Jl. Mamur 3"));
+  EXPECT_EQ(f.txtAlias->text(), QStringLiteral("Ai'syah"));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master WHERE nasabah_id = '02.1.00001' "
+                                         "AND nasabah_kelas = '2B WUSTHO' AND nasabah_pns = '1' AND nasabah_status = 1 "
+                                         "AND nasabah_alias = 'Ai''syah' AND nasabah_nama_lengkap = 'Siti Aisyah'")),
+            1);
+}
+
+TEST_F(CustomerEditorScreen, EditingShowsTheRowKeepsAnUnlistedClassAndLeavesNullsEmpty) {
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap, "
+      "nasabah_alamat_lengkap, nasabah_jenis, nasabah_status, nasabah_kelas, nasabah_sex, nasabah_anggota, "
+      "nasabah_lahir_tanggal, nasabah_reg_alias, nasabah_reg_date, nasabah_upd_date) VALUES ('02.1.00005', '02', "
+      "'NIS-5', 'Zahra', 'Desa Mawar', '1', 1, 'KELAS LAMA', 'P', '1', NULL, 'admin', '2024-02-03 04:05:06', NULL)"));
+  session().xKantor = QStringLiteral("01");  // a clerk of another office
+  frmNasabahMaster f;
+  f.view = QStringLiteral("edit");
+  f.nasabahId = QStringLiteral("02.1.00005");
+  f.Form_Load();
+  EXPECT_EQ(f.txtKode->text(), QStringLiteral("02.1.00005"));
+  EXPECT_EQ(f.txtKdKantor->text(), QStringLiteral("02"));  // the locked box shows the customer's office
+  EXPECT_TRUE(f.cboKantor->currentText().startsWith(QStringLiteral("02 :")));
+  EXPECT_EQ(f.txtNamaLengkap->text(), QStringLiteral("Zahra"));
+  EXPECT_EQ(f.txtAlt1->text(), QStringLiteral("NIS-5"));
+  EXPECT_TRUE(f.cboSex->currentText().startsWith(QStringLiteral("P :")));
+  EXPECT_TRUE(f.chkAnggota->isChecked());
+  EXPECT_EQ(f.cboKelas->currentText(), QStringLiteral("KELAS LAMA"));
+  EXPECT_EQ(f.txtRegAlias->text(), QStringLiteral("admin"));
+  EXPECT_EQ(f.txtRegDate->text(), QStringLiteral("03-02-2024 04:05:06"));
+  EXPECT_TRUE(f.txtUpdDate->text().isEmpty());
+  EXPECT_TRUE(f.cboStatus->currentText().startsWith(QStringLiteral("1 :")));
+  MessageScript msgs;
+  f.Simpan();
+  EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Data telah disimpan")});
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master WHERE nasabah_id = '02.1.00005' "
+                                         "AND nasabah_kantor = '02' AND nasabah_kelas = 'KELAS LAMA' AND "
+                                         "nasabah_alt1 = 'NIS-5' AND nasabah_upd_alias = 'admin'")),
+            1);
+}
+
+TEST_F(CustomerEditorScreen, EditOfAVanishedCustomerWarnsAndStaysOpen) {
+  frmNasabahMaster f;
+  f.view = QStringLiteral("edit");
+  f.nasabahId = QStringLiteral("01.1.00077");
+  f.Form_Load();
+  f.txtKdKantor->setText(QStringLiteral("01"));
+  f.txtNamaLengkap->setText(QStringLiteral("Hilang"));
+  f.txtAlamatLengkap->setText(QStringLiteral("Alamat"));
+  f.txtKdJenis->setText(QStringLiteral("1"));
+  f.txtKdStatus->setText(QStringLiteral("1"));
+  MessageScript msgs;
+  f.Simpan();
+  EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Data tidak ditemukan!")});
+  EXPECT_NE(f.result(), QDialog::Accepted);
+  EXPECT_EQ(f.txtNamaLengkap->text(), QStringLiteral("Hilang"));
+}
+
+TEST_F(CustomerEditorScreen, ReadOnlyViewOfTheAccountEditorsCustomer) {
+  addCustomer({QStringLiteral("01.1.00003"), QStringLiteral("Umar"), QStringLiteral("Jl. B")});
+  addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00003"), QStringLiteral("01"), QStringLiteral("0"));
+  addAccount(QStringLiteral("01.102.00007"), QStringLiteral("01.1.00003"), QStringLiteral("02"), QStringLiteral("0"));
+  addPhoto(QStringLiteral("01.1.00003"), CustomerPhoto::encodeJpeg(picture(40, 40, Qt::blue)));
+  QWidget account;  // the savings account editor, showing this customer
+  account.setObjectName(QStringLiteral("frmTabMaster"));
+  auto* kode = new QLineEdit(&account);
+  kode->setObjectName(QStringLiteral("txtKode"));
+  kode->setText(QStringLiteral("01.1.00003"));
+  for (const char* view : {"TabunganMaster", "KreMaster"}) {
+    SCOPED_TRACE(view);
+    frmNasabahMaster f(&account);
+    f.view = QString::fromLatin1(view);
+    f.Form_Load();
+    EXPECT_EQ(f.txtKode->text(), QStringLiteral("01.1.00003"));
+    EXPECT_EQ(f.txtNamaLengkap->text(), QStringLiteral("Umar"));
+    EXPECT_EQ(f.txtProfil->text(), QStringLiteral("01.101.00001, 01.102.00007"));
+    for (QPushButton* b : {f.cmdSimpan, f.cmdFoto, f.cmdFile, f.cmdPelengkap}) EXPECT_TRUE(b->isHidden());
+    EXPECT_FALSE(f.cmdKeluar->isHidden());
+    EXPECT_TRUE(near(average(CustomerPhoto::boxImage(f.picFoto)), Qt::blue));
+  }
+}
+
+TEST_F(CustomerEditorScreen, PhotographAndDocumentsWaitForASavedCustomer) {
+  struct Case {
+    const char* button;
+    const char* message;
+  } cases[] = {{"cmdFoto", "Simpan data terlebih dahulu!"},
+               {"cmdFile", "Simpan data terlebih dahulu!"},
+               {"cmdPelengkap", "Simpan dulu data ini!"}};
+  bool chooserAsked = false, documentsOpened = false;
+  CustomerPhoto::setChooser([&](QWidget*) {
+    chooserAsked = true;
+    return QString();
+  });
+  ScreenRegistry::instance().setModalRunner([&](QDialog*) { documentsOpened = true; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    frmNasabahMaster f;
+    f.view = QStringLiteral("tambah");
+    f.Form_Load();
+    MessageScript msgs;
+    QTest::mouseClick(f.findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+    EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.message)});
+  }
+  EXPECT_FALSE(chooserAsked);
+  EXPECT_FALSE(documentsOpened);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_foto")), 0);
+}
+
+TEST_F(CustomerEditorScreen, InEditModeThePhotographIsStoredAndTheDocumentsOpenForTheCustomer) {
+  addCustomer({QStringLiteral("01.1.00004"), QStringLiteral("Ali"), QStringLiteral("Jl. C")});
+  QTemporaryDir dir;
+  const QString path = writePicture(dir.path(), QStringLiteral("ali.png"), picture(300, 200, Qt::green), "PNG");
+  CustomerPhoto::setChooser([&](QWidget*) { return path; });
+  QString documentsOf;
+  ScreenRegistry::instance().setModalRunner([&](QDialog* d) {
+    auto* docs = qobject_cast<frmNasabahPendukung*>(d);
+    ASSERT_NE(docs, nullptr);
+    docs->Form_Load();  // what showing it runs first
+    documentsOf = docs->txtKode->text();
+  });
+  frmNasabahMaster f;
+  f.view = QStringLiteral("edit");
+  f.nasabahId = QStringLiteral("01.1.00004");
+  f.Form_Load();
+  EXPECT_TRUE(CustomerPhoto::boxImage(f.picFoto).isNull());
+  MessageScript msgs;
+  QTest::mouseClick(f.cmdFoto, Qt::LeftButton);
+  EXPECT_EQ(msgs.count(), 0);
+  EXPECT_TRUE(near(average(CustomerPhoto::boxImage(f.picFoto)), Qt::green));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_foto WHERE foto_kode = '01.1.00004'")), 1);
+  QTest::mouseClick(f.cmdFile, Qt::LeftButton);
+  EXPECT_EQ(documentsOf, QStringLiteral("01.1.00004"));
+}

@@ -1,0 +1,353 @@
+// The customer picker, the profile and the documents window walked through their controls.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include "CustomerFixture.h"
+#include "core/Session.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/spreadsheet/ListExport.h"
+#include "core/ui/ListView.h"
+#include "customers/CustomerPhoto.h"
+#include "customers/Register.h"
+#include "customers/frmNasabahCari.h"
+#include "customers/frmNasabahPendukung.h"
+#include "customers/frmNasabahProfil.h"
+#include "support/MessageScript.h"
+
+using namespace CustomerFixture;
+
+namespace {
+
+class CustomerScreens : public CustomerTest {
+protected:
+  void SetUp() override {
+    CustomerTest::SetUp();
+    registerCustomerScreens();
+  }
+  void TearDown() override {
+    ScreenRegistry::instance().setModalRunner(nullptr);
+    CustomerPhoto::setChooser(nullptr);
+    frmNasabahPendukung::setReportRunner(nullptr);
+    ListExport::setOpener(nullptr);
+    CustomerTest::TearDown();
+  }
+  static int rowOf(ListView* list, const QString& id) {
+    for (int r = 0; r < list->rowCount(); ++r)
+      if (list->cell(r, 1) == id) return r;
+    return -1;
+  }
+};
+
+// The savings account editor as far as the picker writes into it: its number box shows the
+// customer's photograph on a change, as that editor does.
+struct AccountEditor {
+  QWidget form;
+  QLabel* picFoto;
+  explicit AccountEditor() {
+    form.setObjectName(QStringLiteral("frmTabMaster"));
+    for (const char* n : {"txtKode", "txtNamaLengkap", "txtAlt1", "txtAlamat", "txtAnggota", "txtPns", "txtKelas"}) {
+      auto* e = new QLineEdit(&form);
+      e->setObjectName(QString::fromLatin1(n));
+    }
+    picFoto = new QLabel(&form);
+    picFoto->setFixedSize(120, 160);
+    QObject::connect(box("txtKode"), &QLineEdit::textChanged, [this](const QString& t) {
+      if (t.size() > 4) CustomerPhoto::TampilFoto(picFoto, t);
+    });
+  }
+  QLineEdit* box(const char* n) { return form.findChild<QLineEdit*>(QString::fromLatin1(n)); }
+};
+
+}  // namespace
+
+TEST_F(CustomerScreens, PickerOnAnEmptyTableRefusesToTakeARow) {
+  frmNasabahCari f;
+  f.view = QStringLiteral("TabunganMaster");
+  f.Form_Load();
+  EXPECT_EQ(f.ListView1->rowCount(), 0);
+  MessageScript msgs;
+  QTest::mouseClick(f.cmdAmbil, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Tidak ada data!")});
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+  EXPECT_NE(f.result(), QDialog::Accepted);
+}
+
+TEST_F(CustomerScreens, PickerSearchesFromTheThirdTypedCharacterAndOnTheButton) {
+  addCustomer({QStringLiteral("01.1.00001"), QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
+  addCustomer({QStringLiteral("01.1.00002"), QStringLiteral("Budi"), QStringLiteral("Kampung Ahmad Dahlan")});
+  addCustomer({QStringLiteral("01.1.00003"), QStringLiteral("Citra"), QStringLiteral("Jl. Kenanga")});
+  frmNasabahCari f;
+  f.Form_Load();
+  EXPECT_EQ(f.ListView1->rowCount(), 3);
+  EXPECT_EQ(f.ListView1->columns().value(9).header, QStringLiteral("Kelas"));
+  QTest::keyClicks(f.txtCari, QStringLiteral("ah"));
+  EXPECT_EQ(f.ListView1->rowCount(), 3);  // two letters do not search
+  QTest::keyClicks(f.txtCari, QStringLiteral("m"));
+  EXPECT_EQ(f.ListView1->rowCount(), 2);  // the name, and the address only
+  f.txtCari->clear();
+  EXPECT_EQ(f.ListView1->rowCount(), 2);
+  QTest::mouseClick(f.cmdCari, Qt::LeftButton);  // "..." with an empty box lists everyone again
+  EXPECT_EQ(f.ListView1->rowCount(), 3);
+}
+
+TEST_F(CustomerScreens, PickerInAModeThatWritesNothingStaysOpen) {
+  addCustomer({QStringLiteral("01.1.00001"), QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
+  AccountEditor editor;
+  for (const char* mode : {"DepositoMaster", "Lain"}) {
+    frmNasabahCari f(&editor.form);
+    f.view = QString::fromLatin1(mode);
+    f.Form_Load();
+    MessageScript msgs;
+    QTest::mouseClick(f.cmdAmbil, Qt::LeftButton);
+    emit f.ListView1->rowDoubleClicked(0);
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(editor.box("txtKode")->text().isEmpty());
+  }
+}
+
+TEST_F(CustomerScreens, PickerFillsTheAccountEditorAndItsPhotograph) {
+  addCustomer({QStringLiteral("01.1.00001"), QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
+  addCustomer({QStringLiteral("02.1.00009"), QStringLiteral("Zahra"), QStringLiteral("Desa Mawar"), QStringLiteral("02"),
+               QStringLiteral("3C ULYA"), QStringLiteral("1"), QStringLiteral("1")});
+  addPhoto(QStringLiteral("02.1.00009"), CustomerPhoto::encodeJpeg(picture(50, 50, Qt::red)));
+  AccountEditor editor;
+  frmNasabahCari f(&editor.form);
+  f.view = QStringLiteral("TabunganMaster");
+  f.Form_Load();
+  const int row = rowOf(f.ListView1, QStringLiteral("02.1.00009"));
+  ASSERT_GE(row, 0);
+  f.ListView1->setCurrentRow(row);
+  emit f.ListView1->rowDoubleClicked(row);
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  EXPECT_EQ(editor.box("txtKode")->text(), QStringLiteral("02.1.00009"));
+  EXPECT_EQ(editor.box("txtNamaLengkap")->text(), QStringLiteral("Zahra"));
+  EXPECT_EQ(editor.box("txtAlt1")->text(), QStringLiteral("02100009"));
+  EXPECT_EQ(editor.box("txtAlamat")->text(), QStringLiteral("Desa Mawar"));
+  EXPECT_FALSE(editor.box("txtAnggota")->text().isEmpty());
+  EXPECT_FALSE(editor.box("txtPns")->text().isEmpty());
+  EXPECT_EQ(editor.box("txtKelas")->text(), QStringLiteral("3C ULYA"));
+  EXPECT_TRUE(near(average(CustomerPhoto::boxImage(editor.picFoto)), Qt::red));
+}
+
+TEST_F(CustomerScreens, ProfileOfficeLockAndItsRefusals) {
+  session().xKantor = QStringLiteral("02");
+  {
+    frmNasabahProfil f;
+    f.Form_Load();
+    EXPECT_EQ(f.txtKdKantor->text(), QStringLiteral("02"));
+    EXPECT_TRUE(f.txtKdKantor->isReadOnly());
+    EXPECT_FALSE(f.cboKantor->isEnabled());
+    EXPECT_TRUE(f.pb1->isHidden());
+  }
+  session().xKantor = QStringLiteral("00");
+  frmNasabahProfil f;
+  f.Form_Load();
+  EXPECT_TRUE(f.txtKdKantor->text().isEmpty());
+  EXPECT_TRUE(f.cboKantor->isEnabled());
+  bool pickerOpened = false;
+  ScreenRegistry::instance().setModalRunner([&](QDialog*) { pickerOpened = true; });
+  MessageScript msgs;
+  QTest::mouseClick(f.cmdCari, Qt::LeftButton);
+  QTest::mouseClick(f.cmdExport, Qt::LeftButton);
+  QTest::mouseClick(f.cmdCetak, Qt::LeftButton);  // has no action
+  EXPECT_EQ(msgs.texts(), (QStringList{QStringLiteral("Pilih kantor!"), QStringLiteral("Tidak ada data!")}));
+  EXPECT_FALSE(pickerOpened);
+  EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("0"));
+}
+
+TEST_F(CustomerScreens, ProfileListsThePickedCustomerAndExportsIt) {
+  addCustomer({QStringLiteral("01.1.00001"), QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati\nBlok C")});
+  addCustomer({QStringLiteral("01.1.00002"), QStringLiteral("Budi"), QStringLiteral("Jl. Kenanga")});
+  addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"), QStringLiteral("01"), QStringLiteral("0"));
+  addAccount(QStringLiteral("01.102.00004"), QStringLiteral("01.1.00001"), QStringLiteral("02"), QStringLiteral("0"));
+  addPhoto(QStringLiteral("01.1.00001"), CustomerPhoto::encodeJpeg(picture(30, 30, Qt::cyan)));
+  frmNasabahProfil f;
+  f.Form_Load();
+  QTest::keyClicks(f.txtKdKantor, QStringLiteral("01"));
+  QString pickerView;
+  ScreenRegistry::instance().setModalRunner([&](QDialog* d) {
+    auto* picker = qobject_cast<frmNasabahCari*>(d);
+    ASSERT_NE(picker, nullptr);
+    pickerView = picker->view;
+    picker->Form_Load();
+    picker->ListView1->setCurrentRow(rowOf(picker->ListView1, QStringLiteral("01.1.00001")));
+    picker->Ambil();
+  });
+  QTest::mouseClick(f.cmdCari, Qt::LeftButton);
+  EXPECT_EQ(pickerView, QStringLiteral("ProfilNasabah"));
+  EXPECT_EQ(f.txtKode->text(), QStringLiteral("01.1.00001"));
+  EXPECT_EQ(f.txtNamaLengkap->text(), QStringLiteral("Ahmad"));
+  EXPECT_EQ(f.txtAlamat->toPlainText(), QStringLiteral("Jl. Melati\nBlok C"));
+  EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("2"));
+  ASSERT_EQ(f.ListView1->rowCount(), 2);
+  EXPECT_EQ(f.ListView1->cell(0, 3), QStringLiteral("01.101.00001"));
+  EXPECT_TRUE(near(average(CustomerPhoto::boxImage(f.picFoto)), Qt::cyan));
+
+  QString written;
+  ListExport::setOpener([&](const QString& path) {
+    written = path;
+    return true;
+  });
+  MessageScript msgs;
+  QTest::mouseClick(f.cmdExport, Qt::LeftButton);
+  EXPECT_EQ(msgs.count(), 0);
+  ASSERT_FALSE(written.isEmpty());
+  EXPECT_TRUE(written.endsWith(QStringLiteral("Profil Nasabah.xlsx")));
+  EXPECT_TRUE(f.pb1->isHidden());
+  QuaZip zip(written);
+  ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+  QString text;  // every part of the workbook: strings may be shared or inline
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    QuaZipFile part(&zip);
+    ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+    text += QString::fromUtf8(part.readAll());
+  }
+  for (const char* s : {"Profil Nasabah", "No. Rekening", "Saldo", "01.101.00001", "01.102.00004"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(s))) << s;
+}
+
+TEST_F(CustomerScreens, DocumentsStepThroughInUploadOrder) {
+  const QString id = QStringLiteral("01.1.00001");
+  addCustomer({id, QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
+  const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+  for (const QColor& c : colours)
+    TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_pendukung (foto_nasabah, foto_file) VALUES (?, ?)"),
+                 {id, CustomerPhoto::encodeJpeg(picture(527, 319, c))});
+  QWidget editor;  // the customer editor opens the window; its number box names the customer
+  auto* kode = new QLineEdit(&editor);
+  kode->setObjectName(QStringLiteral("txtKode"));
+  kode->setText(id);
+  frmNasabahPendukung f(&editor);
+  f.Form_Load();
+  EXPECT_EQ(f.txtKode->text(), id);
+  EXPECT_EQ(f.txtJumlahFoto->text(), QStringLiteral("3"));
+  EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("1"));
+  auto shows = [&](const QColor& c) { return near(average(CustomerPhoto::boxImage(f.imgFoto)), c); };
+  EXPECT_TRUE(shows(Qt::red));
+  f.GantiFoto();
+  EXPECT_FALSE(f.cmdBackward->isEnabled());
+  EXPECT_TRUE(f.cmdForward->isEnabled());
+  QTest::mouseClick(f.cmdForward, Qt::LeftButton);
+  EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("2"));
+  EXPECT_TRUE(shows(Qt::green));
+  f.GantiFoto();
+  EXPECT_TRUE(f.cmdBackward->isEnabled() && f.cmdForward->isEnabled());
+  QTest::mouseClick(f.cmdForward, Qt::LeftButton);
+  EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("3"));
+  EXPECT_TRUE(shows(Qt::blue));
+  EXPECT_FALSE(f.cmdForward->isEnabled());  // arrived at the last
+  f.GantiFoto();
+  EXPECT_FALSE(f.cmdForward->isEnabled());
+  QTest::mouseClick(f.cmdBackward, Qt::LeftButton);
+  QTest::mouseClick(f.cmdBackward, Qt::LeftButton);
+  EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("1"));
+  EXPECT_TRUE(shows(Qt::red));
+  EXPECT_FALSE(f.cmdBackward->isEnabled());
+  EXPECT_EQ(f.lblIdFoto->text(),
+            TestDb::scalar(QStringLiteral("SELECT MIN(foto_id) FROM data_nasabah_pendukung")).toString());
+}
+
+TEST_F(CustomerScreens, DocumentsAddIgnoresCancelAndUnreadableFiles) {
+  const QString id = QStringLiteral("01.1.00001");
+  addCustomer({id, QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
+  QTemporaryDir dir;
+  const QString good = writePicture(dir.path(), QStringLiteral("kk.bmp"), picture(800, 1000, Qt::yellow), "BMP");
+  const QString bad = QDir(dir.path()).filePath(QStringLiteral("kk.txt"));
+  QFile(bad).open(QIODevice::WriteOnly);
+  frmNasabahPendukung f;
+  f.nasabahId = id;
+  f.Form_Load();
+  EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("0"));
+  f.GantiFoto();
+  EXPECT_FALSE(f.cmdBackward->isEnabled() || f.cmdForward->isEnabled());
+  struct Case {
+    QString path;
+    int messages;
+    int documents;
+  } cases[] = {{QString(), 0, 0}, {bad, 1, 0}, {good, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    CustomerPhoto::setChooser([&](QWidget*) { return c.path; });
+    MessageScript msgs;
+    QTest::mouseClick(f.cmdTambah, Qt::LeftButton);
+    EXPECT_EQ(msgs.count(), c.messages);
+    EXPECT_EQ(f.txtJumlahFoto->text(), QString::number(c.documents));
+  }
+  const QByteArray stored = TestDb::scalar(QStringLiteral("SELECT foto_file FROM data_nasabah_pendukung")).toByteArray();
+  EXPECT_EQ(CustomerPhoto::decode(stored).size(), CustomerPhoto::drawingArea(f.imgFoto));  // stretched to the box
+  EXPECT_EQ(f.lblIdFoto->text(), TestDb::scalar(QStringLiteral("SELECT foto_id FROM data_nasabah_pendukung")).toString());
+  EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("0"));  // the position stays
+  f.GantiFoto();
+  EXPECT_FALSE(f.cmdBackward->isEnabled() || f.cmdForward->isEnabled());
+}
+
+TEST_F(CustomerScreens, DocumentsDeleteAsksAndClosesTheWindow) {
+  const QString id = QStringLiteral("01.1.00001");
+  addCustomer({id, QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
+  TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_pendukung (foto_nasabah, foto_file) VALUES (?, ?)"),
+               {id, CustomerPhoto::encodeJpeg(picture(20, 20, Qt::red))});
+  auto documents = [] { return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_pendukung")); };
+  {  // "No" deletes nothing and keeps the window open
+    frmNasabahPendukung f;
+    f.nasabahId = id;
+    f.Form_Load();
+    bool closed = false;
+    QObject::connect(&f, &QDialog::finished, [&] { closed = true; });
+    MessageScript msgs;
+    msgs.answer(false);
+    QTest::mouseClick(f.cmdKurang, Qt::LeftButton);
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.all()[0].text, QStringLiteral("Apakah anda yakin akan menghapus foto ini?"));
+    EXPECT_EQ(msgs.all()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(msgs.all()[0].title, QString());  // the window's own (empty) caption
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(documents(), 1);
+  }
+  {  // "Yes" deletes the only document and closes
+    frmNasabahPendukung f;
+    f.nasabahId = id;
+    f.Form_Load();
+    bool closed = false;
+    QObject::connect(&f, &QDialog::finished, [&] { closed = true; });
+    MessageScript msgs;
+    QTest::mouseClick(f.cmdKurang, Qt::LeftButton);
+    EXPECT_EQ(msgs.texts(), (QStringList{QStringLiteral("Apakah anda yakin akan menghapus foto ini?"),
+                                         QStringLiteral("Foto berhasil dihapus!")}));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(documents(), 0);
+    EXPECT_EQ(f.txtJumlahFoto->text(), QStringLiteral("0"));
+  }
+  {  // nothing on display: a warning, nothing deleted, and the window closes
+    frmNasabahPendukung f;
+    f.nasabahId = id;
+    f.Form_Load();
+    bool closed = false;
+    QObject::connect(&f, &QDialog::finished, [&] { closed = true; });
+    MessageScript msgs;
+    QTest::mouseClick(f.cmdKurang, Qt::LeftButton);
+    EXPECT_EQ(msgs.texts(), (QStringList{QStringLiteral("Apakah anda yakin akan menghapus foto ini?"),
+                                         QStringLiteral("Tidak ada foto")}));
+    EXPECT_TRUE(closed);
+    QTest::mouseClick(f.cmdCetak, Qt::LeftButton);
+  }
+  frmNasabahPendukung f;
+  f.nasabahId = id;
+  f.Form_Load();
+  bool printed = false;
+  frmNasabahPendukung::setReportRunner([&](QWidget*, const QString&) { printed = true; });
+  MessageScript msgs;
+  QTest::mouseClick(f.cmdCetak, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Tidak ada foto!")});
+  EXPECT_FALSE(printed);
+}
