@@ -268,8 +268,9 @@ QString appendRows(const ListView& list, const QString& fileName, const QString&
     if (!path.isEmpty() && e.name.compare(path, Qt::CaseInsensitive) == 0) sheet = &e;
   if (!sheet) return notFound;
 
-  // The table's fields are the cells of its header row; new rows go below the last row.
-  int lastRow = 0, fieldCount = -1, maxCol = 0;
+  // The table's fields are the columns of the sheet's used range (a column without a header
+  // still counts, as it does for the spreadsheet); new rows go below the last row.
+  int lastRow = 0, maxCol = -1;
   {
     QXmlStreamReader x(sheet->data);
     int row = 0, col = -1;
@@ -284,13 +285,12 @@ QString appendRows(const ListView& list, const QString& fileName, const QString&
         const int at = columnIndex(x.attributes().value(QLatin1String("r")));
         col = at >= 0 ? at : col + 1;
         maxCol = std::max(maxCol, col);
-        if (row == 1) fieldCount = std::max(fieldCount, col + 1);
       }
     }
     if (x.hasError())
       return QStringLiteral("The file %1 is not a readable workbook.").arg(QDir::toNativeSeparators(fileName));
   }
-  if (fieldCount < 0) fieldCount = int(fields.size());
+  const int fieldCount = maxCol >= 0 ? maxCol + 1 : int(fields.size());
   maxCol = std::max(maxCol, fieldCount - 1);
 
   QString xml = QString::fromUtf8(sheet->data);
