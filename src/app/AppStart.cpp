@@ -6,9 +6,11 @@
 #include "app/frmLogin.h"
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
+#include "core/screens/Register.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
+  registerCoreScreens();
 }
 
 int runOlvenix(QApplication& app) {
