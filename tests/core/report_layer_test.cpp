@@ -329,7 +329,9 @@ TEST(ReportLayer, ItemsArePlacedInTwipsOnTheChosenPaper) {
     const QRectF kiri = box("KIRI");
     EXPECT_NEAR(kiri.left(), 172, 1.5);
     EXPECT_NEAR(kiri.top(), 56, 3);
-    EXPECT_NEAR(kiri.height(), 20 * 1.16, 4);  // the font's line height
+    // the line height depends on the font the machine substitutes; it is at least the point size
+    EXPECT_GE(kiri.height(), 19);
+    EXPECT_LE(kiri.height(), 20 * 1.6);
     // right-aligned: ends at 1440 + 6000 twips = 372 points
     const QRectF kanan = box("KANAN");
     EXPECT_NEAR(kanan.right(), 372, 1.5);
