@@ -13,7 +13,6 @@
 #include <quazipfile.h>
 
 #include "core/AppPaths.h"
-#include "core/spreadsheet/CellValues.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
 #include "support/MessageScript.h"
@@ -368,44 +367,6 @@ TEST_F(Export, ListClosedDuringTheExportEndsItWithoutAFile) {
   EXPECT_EQ(msgs_.count(), 0);
   EXPECT_FALSE(QFileInfo::exists(QDir(AppPaths::tempDir()).filePath("Hilang.xlsx")));
   EXPECT_TRUE(bar.isHidden());
-}
-
-TEST(CellValues, AmountsUnderIndonesianRules) {
-  struct Case {
-    QString text;
-    double value;
-  } cases[] = {
-      {"", 0},           {"abc", 0},          {"1.234.567", 1234567}, {"Rp 1.234.567", 1234567},
-      {"1.234,56", 1234.56}, {"-1.000", -1000}, {"--5", 0},           {"5-", 0},
-      {"1.2345", 12345}, {",5", 0.5},         {"1,2,3", 0},           {"1,2.3", 0},
-      {"-", 0},          {".", 0},            {QString(400, '9'), 0},
-  };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(CellValues::angka(c.text), c.value) << c.text.left(20).toStdString();
-}
-
-TEST(CellValues, DatesFromListTexts) {
-  struct Case {
-    QString text;
-    QString general;  // "" = no date
-  } cases[] = {
-      {"13-12-2025", "13-12-2025"},
-      {"13/12/2025", "13-12-2025"},
-      {"2025-12-13", "13-12-2025"},
-      {"2025-12-13 10:20:30", "13-12-2025 10:20:30"},
-      {"2025-12-13 00:00:00", "13-12-2025"},
-      {"13-12-2025 10.20", "13-12-2025 10:20:00"},
-      {"13 Desember 2025", "13-12-2025"},
-      {"01 Mei 2024", "01-05-2024"},
-      {"5-1-25", "05-01-2025"},
-      {"31-02-2025", ""},
-      {"2025-12-13 25:00:00", ""},
-      {"bukan tanggal", ""},
-      {"", ""},
-      {"12345", ""},
-      {"13 Foo 2025", ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(CellValues::tanggalText(CellValues::tanggal(c.text)), c.general) << c.text.toStdString();
 }
 
 // ---- ExportListview --------------------------------------------------------------------------

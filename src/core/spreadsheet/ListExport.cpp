@@ -22,7 +22,7 @@
 #include <quazipnewinfo.h>
 
 #include "core/AppPaths.h"
-#include "core/spreadsheet/CellValues.h"
+#include "core/FormProcs.h"
 #include "core/spreadsheet/XlsxWriterLib.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -415,18 +415,19 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
       const lxw_col_t col = lxw_col_t(k);
       switch (plan[k].kind) {
         case Kind::Number:
-          lx().worksheet_write_number(ws, row, col, CellValues::angka(text), plain);
+          lx().worksheet_write_number(ws, row, col, NilaiAngka(text), plain);
           break;
         case Kind::Date: {
-          const CellValues::DateValue v = CellValues::tanggal(text);
+          const QDateTime v = NilaiTanggalWaktu(text);
           if (!v.isValid()) break;  // no date: an empty cell
-          if (v.date.year() < 1900) {  // before the spreadsheet's first day: its text
-            lx().worksheet_write_string(ws, row, col, CellValues::tanggalText(v).toUtf8().constData(), plain);
+          if (v.date().year() < 1900) {  // before the spreadsheet's first day: its text
+            lx().worksheet_write_string(ws, row, col, NilaiTanggal(text).toUtf8().constData(), plain);
             break;
           }
-          lxw_datetime dt{v.date.year(), v.date.month(), v.date.day(), v.time.hour(), v.time.minute(),
-                          double(v.time.second())};
-          lx().worksheet_write_datetime(ws, row, col, &dt, v.hasTime ? dateTime : date);
+          const QDate d = v.date();
+          const QTime t = v.time();
+          lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
+          lx().worksheet_write_datetime(ws, row, col, &dt, t == QTime(0, 0) ? date : dateTime);
           break;
         }
         case Kind::Text:
