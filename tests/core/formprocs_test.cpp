@@ -388,3 +388,24 @@ TEST_F(TampilNamaPerkiraanTest, FailedLookupLeavesTheNameEmpty) {
   EXPECT_FALSE(TampilNamaPerkiraan(&code, &name));
   EXPECT_EQ(s(name.text()), "");
 }
+
+TEST(PickerPair, TypingIntoAnEditablePickerIsNotDisturbed) {
+  QComboBox cbo;
+  QLineEdit txt;
+  cbo.setEditable(true);
+  cbo.addItems({"00 : PUSAT", "01 : CABANG SATU"});
+  cbo.setCurrentIndex(-1);
+  PickerPair::bind(&cbo, &txt);
+  cbo.setCurrentIndex(0);
+  EXPECT_EQ(s(txt.text()), "00");
+  cbo.lineEdit()->selectAll();
+  QTest::keyClicks(cbo.lineEdit(), QStringLiteral("0"));
+  EXPECT_EQ(s(cbo.currentText()), "0");
+  EXPECT_EQ(s(txt.text()), "0");
+  QTest::keyClicks(cbo.lineEdit(), QStringLiteral("9 : LAIN"));
+  EXPECT_EQ(s(cbo.currentText()), "09 : LAIN");
+  EXPECT_EQ(s(txt.text()), "09");
+  txt.setText(QStringLiteral("01"));
+  EXPECT_EQ(cbo.currentIndex(), 1);
+  EXPECT_EQ(s(cbo.currentText()), "01 : CABANG SATU");
+}

@@ -22,11 +22,15 @@ PickerPair::PickerPair(QComboBox* picker, QLineEdit* codeBox)
 
 void PickerPair::pickerChanged() {
   if (followingCode_ || !picker_ || !codeBox_) return;
+  followingPicker_ = true;
   codeBox_->setText(AmbilBagian(picker_->currentText(), QStringLiteral(":"), 1));
+  followingPicker_ = false;
 }
 
 void PickerPair::codeChanged() {
-  if (!picker_ || !codeBox_) return;
+  // A code written by the picker is already the picker's; selecting again would only disturb a
+  // text being typed into an editable picker.
+  if (followingPicker_ || !picker_ || !codeBox_) return;
   followingCode_ = true;
   PilihCombo(codeBox_->text(), picker_, QStringLiteral(":"), 1);
   followingCode_ = false;

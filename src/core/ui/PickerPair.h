@@ -5,8 +5,9 @@
 //    the picker's text into the code box;
 //  - a change of the code box selects the picker item with that code (PilihCombo), or no item
 //    when none has it; the code box keeps what was typed.
-// The two directions never loop: PilihCombo does nothing when the picker already shows the code,
-// and a selection made while following the code box is not written back.
+// The two directions never loop: a code written by the picker is not followed back, and a selection
+// made while following the code box is not written back (PilihCombo does nothing anyway when the
+// picker already shows the code).
 // The screen's own change handlers of both widgets run as usual for every change.
 
 #include <QObject>
@@ -34,4 +35,5 @@ private:
   QPointer<QComboBox> picker_;
   QPointer<QLineEdit> codeBox_;
   bool followingCode_ = false;
+  bool followingPicker_ = false;
 };
