@@ -45,6 +45,11 @@ void ensureSchema() {
         tab_nasabah VARCHAR(20) NOT NULL DEFAULT '', tab_produk CHAR(2) NOT NULL DEFAULT '',
         tab_status TINYINT NULL, tab_tgl_buka DATE NULL, tab_saldo_efektif DECIMAL(18,2) NULL,
         KEY ix_tab_nasabah (tab_nasabah)) ENGINE=InnoDB)",
+      R"(CREATE TABLE IF NOT EXISTS data_tabungan_trans (
+        trans_id VARCHAR(30) NOT NULL PRIMARY KEY, trans_tanggal DATE NOT NULL, trans_rekening VARCHAR(20) NOT NULL DEFAULT '',
+        trans_jumlah_masuk DECIMAL(18,2) NOT NULL DEFAULT 0, trans_jumlah_keluar DECIMAL(18,2) NOT NULL DEFAULT 0,
+        trans_jumlah_bea DECIMAL(18,2) NOT NULL DEFAULT 0, trans_status TINYINT NOT NULL DEFAULT 0,
+        KEY ix_trans_rekening (trans_rekening)) ENGINE=InnoDB)",
       R"(CREATE TABLE IF NOT EXISTS temp_nasabah_profil (
         temp_id INT NULL, temp_jenis VARCHAR(30) NULL, temp_rekening VARCHAR(20) NULL, temp_produk VARCHAR(100) NULL,
         temp_tanggal_buka DATE NULL, temp_saldo DECIMAL(18,2) NULL, temp_status VARCHAR(20) NULL) ENGINE=InnoDB)",
@@ -65,7 +70,9 @@ void ensureSchema() {
           DELETE FROM temp_nasabah_profil;
           INSERT INTO temp_nasabah_profil
             SELECT ROW_NUMBER() OVER (ORDER BY t.tab_rekening), 'TABUNGAN', t.tab_rekening, p.produk_nama,
-                   t.tab_tgl_buka, t.tab_saldo_efektif,
+                   t.tab_tgl_buka,
+                   (SELECT COALESCE(SUM(x.trans_jumlah_masuk - x.trans_jumlah_keluar - x.trans_jumlah_bea), 0)
+                      FROM data_tabungan_trans x WHERE x.trans_rekening = t.tab_rekening AND x.trans_status IN (0, 1)),
                    CASE t.tab_status WHEN 0 THEN 'NONE' WHEN 1 THEN 'AKTIF' WHEN 2 THEN 'BLOKIR'
                                      WHEN 4 THEN 'TUTUP' ELSE 'DELETE' END
             FROM data_tabungan_master t LEFT JOIN data_tabungan_produk p ON p.produk_kode = t.tab_produk
@@ -100,6 +107,10 @@ void addAccount(const QString& rekening, const QString& nasabah, const QString& 
   TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
                               "tab_status, tab_tgl_buka, tab_saldo_efektif) VALUES (?, LEFT(?, 2), ?, ?, ?, ?, ?)"),
                {rekening, rekening, nasabah, produk, status, tglBuka, saldo});
+  // The balance as the transactions make it: one validated deposit.
+  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_rekening, "
+                              "trans_jumlah_masuk, trans_status) VALUES (?, ?, ?, ?, 1)"),
+               {rekening + QStringLiteral("-1"), tglBuka, rekening, saldo});
 }
 
 void addPhoto(const QString& id, const QByteArray& bytes) {

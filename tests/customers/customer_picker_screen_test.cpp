@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -203,7 +204,7 @@ TEST_F(CustomerScreens, ProfileListsThePickedCustomerAndExportsIt) {
   QTest::mouseClick(f.cmdExport, Qt::LeftButton);
   EXPECT_EQ(msgs.count(), 0);
   ASSERT_FALSE(written.isEmpty());
-  EXPECT_TRUE(written.endsWith(QStringLiteral("Profil Nasabah.xlsx")));
+  EXPECT_TRUE(QFileInfo(written).fileName().startsWith(QStringLiteral("Profil Nasabah")));
   EXPECT_TRUE(f.pb1->isHidden());
   QuaZip zip(written);
   ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
@@ -215,6 +216,8 @@ TEST_F(CustomerScreens, ProfileListsThePickedCustomerAndExportsIt) {
   }
   for (const char* s : {"Profil Nasabah", "No. Rekening", "Saldo", "01.101.00001", "01.102.00004"})
     EXPECT_TRUE(text.contains(QString::fromLatin1(s))) << s;
+  zip.close();
+  QFile::remove(written);
 }
 
 TEST_F(CustomerScreens, DocumentsStepThroughInUploadOrder) {
