@@ -4,11 +4,13 @@
 #include <QLocale>
 
 #include "app/frmLogin.h"
+#include "browser/Register.h"
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
+  registerBrowserScreens();
 }
 
 int runOlvenix(QApplication& app) {
