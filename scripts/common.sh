@@ -30,6 +30,8 @@ ensure_packages() {
 build() {
   local jobs; jobs=$(nproc)
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  # Let moc look at the sources again: a class added by a merge is otherwise missed.
+  find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
   cmake --build "$BUILD_DIR" -j "$jobs"
 }
 

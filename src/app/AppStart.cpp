@@ -7,9 +7,11 @@
 #include "browser/Register.h"
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
+#include "core/screens/Register.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
+  registerCoreScreens();
   registerBrowserScreens();
 }
 

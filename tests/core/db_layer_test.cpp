@@ -124,3 +124,8 @@ TEST_F(DbLayerTest, MissingSettingsFileIsReportedAndNothingOpens) {
   EXPECT_TRUE(msgs.texts().at(0).contains("olvenix.ini"));
   EXPECT_EQ(msgs.texts().at(1), "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!");
 }
+
+TEST_F(DbLayerTest, NullTextIsSentAsEmptyTextAndInvalidVariantAsNull) {
+  ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO t_layer (nama, jumlah) VALUES (?, ?)", {QString(), QVariant()}));
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM t_layer WHERE nama = '' AND jumlah IS NULL"), 1);
+}

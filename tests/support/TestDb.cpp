@@ -128,6 +128,7 @@ void DbTest::SetUp() {
   s.xKomputer = QStringLiteral("test-pc");
   s.xVersi = runningVersion();
   s.xDatabase = QStringLiteral("dizurizo-adm");
+  s.xNetwork = QStringLiteral("0");
   s.xTanggalKerja = Clock::today().toString(QStringLiteral("dd-MM-yyyy"));
   ProgramControl::setEndHandler([](int) {});
 }

@@ -8,9 +8,13 @@
 #include <QVariantList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
+
+// Readable QString values in assertion messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace TestDb {
 QString socket();

@@ -18,6 +18,11 @@ int errorNumber(const QSqlError& e) {
 }
 }  // namespace
 
+QVariant dbBindValue(const QVariant& v) {
+  if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QVariant(QString(QLatin1String("")));
+  return v;
+}
+
 DbConnection::DbConnection() : name_(QStringLiteral("olvenix-%1").arg(g_counter.fetchAndAddRelaxed(1))) {}
 
 DbConnection::~DbConnection() { release(); }
@@ -80,7 +85,7 @@ bool DbConnection::Execute(const QString& sql, const QVariantList& params) {
   } else {
     ok = q.prepare(sql);
     if (ok) {
-      for (const QVariant& v : params) q.addBindValue(v);
+      for (const QVariant& v : params) q.addBindValue(dbBindValue(v));
       ok = q.exec();
     }
   }

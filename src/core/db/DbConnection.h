@@ -58,6 +58,10 @@ private:
   bool inTransaction_ = false;
 };
 
+// A value as it is bound: a null QString is sent as '' (most text columns are NOT NULL); pass an
+// invalid QVariant() to send SQL NULL.
+QVariant dbBindValue(const QVariant& v);
+
 // Rolls back on scope exit unless commit() succeeded.
 class DbTransaction {
 public:

@@ -29,7 +29,7 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
   } else {
     good = q.prepare(sql);
     if (good) {
-      for (const QVariant& v : params) q.addBindValue(v);
+      for (const QVariant& v : params) q.addBindValue(dbBindValue(v));
       good = q.exec();
     }
   }

@@ -1,0 +1,149 @@
+// From the click on "LOGIN " to the main window with its panels, its menu of 100 rows and the login
+// record written, beside the same statements sent raw on one connection.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include "app/frmLogin.h"
+#include "core/AppPaths.h"
+#include "core/AppSettings.h"
+#include "core/ProgramControl.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/main/frmMain.h"
+#include "core/ui/Messages.h"
+
+namespace {
+QString g_socket;
+
+DbConnection& root() {
+  static DbConnection c;
+  if (!c.isOpen()) {
+    DbOptions o;
+    o.socket = g_socket;
+    c.Open(QString(), "root", QString(), "dizurizo-adm", 0, o);
+  }
+  return c;
+}
+
+void seed() {
+  DbConnection& r = root();
+  r.Execute("DELETE FROM kode_menu WHERE menu_group = 'BN'");
+  r.Execute("DELETE FROM data_pengguna_alias WHERE user_alias = 'bench'");
+  r.Execute("INSERT INTO data_pengguna_alias (user_alias, user_password, user_group, user_kantor, user_status) "
+            "VALUES ('bench', MD5('bench'), 'BN', '00', 1)");
+  for (int top = 1; top <= 5; ++top) {
+    const QString t = QStringLiteral("mn%1").arg(top, 2, 10, QLatin1Char('0'));
+    r.Execute("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('BN', ?, 1)", {t});
+    for (int mid = 1; mid <= 19; ++mid) {
+      r.Execute("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('BN', ?, 1)",
+                {t + QStringLiteral("%1").arg(mid, 2, 10, QLatin1Char('0'))});
+    }
+  }
+}
+
+void writeConfig(const QString& dir) {
+  AppPaths::setProgramDir(dir);
+  QFile c(QDir(dir).filePath("conn.dat"));
+  c.open(QIODevice::WriteOnly);
+  c.write("0\n");
+  c.close();
+  QFile src(QStringLiteral(OLVENIX_SOURCE_DIR "/db/olvenix.ini.default"));
+  src.open(QIODevice::ReadOnly);
+  QString ini = QString::fromUtf8(src.readAll());
+  ini.replace("\nsocket=\n", "\nsocket=" + g_socket + "\n");
+  QFile dst(QDir(dir).filePath("olvenix.ini"));
+  dst.open(QIODevice::WriteOnly);
+  dst.write(ini.toUtf8());
+  dst.close();
+  AppSettings::reload();
+}
+
+bool loginOnce() {
+  session() = Session();
+  frmLogin login;
+  login.txtUser->setText("bench");
+  login.txtPassword->setText("bench");
+  login.Login();
+  frmMain* m = login.mainWindow();
+  if (!m) return false;
+  m->Timer2->stop();
+  m->startUp();
+  delete m;
+  KoneksiUtama().Close();
+  return true;
+}
+
+void rawOnce() {
+  static DbConnection conn;
+  const AppSettings& s = AppSettings::current();
+  {
+    DbOptions o;
+    o.socket = s.socket;
+    conn.Open(QString(), s.dbUser, s.dbPassword, "dizurizo-adm", 0, o);
+    DbRecordSource rs;
+    rs.Open("SELECT now() as xTanggal", conn);
+    rs.Open("SELECT user_alias, user_password, user_group, user_kantor FROM data_pengguna_alias WHERE user_alias = ? "
+            "AND CAST(user_alias AS BINARY) = CAST(? AS BINARY) AND user_password = MD5(?) AND user_status = 1",
+            conn, {"bench", "bench", "bench"});
+    conn.Close();
+    conn.Open(QString(), s.dbUser, s.dbPassword, "dizurizo-adm", 0, o);
+    rs.Open("SELECT * FROM set_app", conn);
+    rs.Open("SELECT menu_kode, GetMenuLabel(menu_kode) as menu_label FROM kode_menu WHERE menu_group = ? AND menu_set = 1 "
+            "ORDER BY menu_kode ASC", conn, {"BN"});
+    conn.beginTransaction();
+    rs.Open("SELECT MAX(RIGHT(user_session, 4)) as Nomor FROM data_pengguna_alias WHERE LEFT(user_session, 9) = ?", conn,
+            {"SES261213"});
+    conn.Execute("INSERT INTO log_login SET log_tanggal = CURDATE(), log_time = NOW(), log_alias = ?", {"bench"});
+    conn.Execute("UPDATE data_pengguna_alias SET user_session = ?, user_last_login = NOW() WHERE user_alias = ?",
+                 {"SES2612130001", "bench"});
+    conn.commit();
+    conn.Close();
+  }
+}
+
+void BM_LoginToMainWindow(benchmark::State& state) {
+  for (auto _ : state) {
+    if (!loginOnce()) { state.SkipWithError("login failed"); break; }
+  }
+}
+
+void BM_SameStatementsRaw(benchmark::State& state) {
+  for (auto _ : state) rawOnce();
+}
+}  // namespace
+
+BENCHMARK(BM_LoginToMainWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SameStatementsRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  g_socket = qEnvironmentVariable("OLVENIX_TEST_SOCKET");
+  QTemporaryDir dir;
+  writeConfig(dir.path());
+  Messages::setHandler([](const MessageRecord&) { return true; });
+  ProgramControl::setEndHandler([](int) {});
+  seed();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The two side by side once more, as a ratio.
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < 30; ++i) loginOnce();
+  const double screen = t.nsecsElapsed();
+  t.restart();
+  for (int i = 0; i < 30; ++i) rawOnce();
+  const double raw = t.nsecsElapsed();
+  std::printf("login to main window / raw statements: %.2f\n", screen / raw);
+  releaseConnections();
+  root().release();
+  return 0;
+}

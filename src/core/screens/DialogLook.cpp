@@ -1,0 +1,79 @@
+#include "core/screens/DialogLook.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/ui/Messages.h"
+#include "core/ui/PanelText.h"
+
+namespace DialogLook {
+
+void fixedDialog(QDialog* d) {
+  d->setWindowTitle(Messages::appTitle());
+  d->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void fixSize(QDialog* d, int widthTwips, int heightTwips) {
+  d->setFixedSize(d->sizeHint().expandedTo(QSize(widthTwips / 15, heightTwips / 15)));
+}
+
+void setBackground(QWidget* w, quint32 bgr) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, colorFromBgr(bgr));
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+void setTextColor(QLabel* l, quint32 bgr) {
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, colorFromBgr(bgr));
+  l->setPalette(p);
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(QLatin1String(name));
+  if (bold) {
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+  }
+  return l;
+}
+
+QLineEdit* lockedBox(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setReadOnly(true);
+  e->setAlignment(Qt::AlignCenter);
+  e->setFocusPolicy(Qt::NoFocus);
+  e->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(224,224,224); }"));
+  return e;
+}
+
+QLineEdit* maskedBox(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  e->setAlignment(Qt::AlignCenter);
+  e->setEchoMode(QLineEdit::Password);
+  e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+  return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setAutoDefault(false);
+  return b;
+}
+
+void useCourier(QWidget* w) {
+  QFont f(QStringLiteral("Courier New"));
+  f.setStyleHint(QFont::Monospace);
+  f.setPointSizeF(9.75);
+  w->setFont(f);
+}
+
+}  // namespace DialogLook

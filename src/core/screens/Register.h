@@ -1,0 +1,4 @@
+#pragma once
+// The screens of the application core, by form name.
+
+void registerCoreScreens();

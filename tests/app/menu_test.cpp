@@ -1,0 +1,165 @@
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include "core/ProgramControl.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/main/MenuBuilder.h"
+#include "core/main/MenuDispatch.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/main/frmMain.h"
+#include "support/MessageScript.h"
+#include "support/TestDb.h"
+
+namespace {
+QStringList flatten(const std::vector<MenuNode>& nodes, const QString& indent = {}) {
+  QStringList out;
+  for (const auto& n : nodes) {
+    out << indent + (n.separator ? QStringLiteral("---") : n.key + QLatin1Char('|') + n.caption);
+    out << flatten(n.children, indent + QStringLiteral("  "));
+  }
+  return out;
+}
+}  // namespace
+
+TEST(MenuBuild, LevelsCaptionsSeparatorsAndAttachToLatest) {
+  QList<MenuRow> rows = {
+      {"mn01", "Sistem"},          {"mn0101", "Ganti Password"}, {"mn0102", "-"},
+      {"mn0121", "Keluar"},        {"mn02", "Setup. Data"},      {"mn0201", "User"},
+      {"mn020101", "Group"},       {"mn020102", "-"},            {"mn020121", "Pengguna Mobile"},
+      {"mn0204", "-"},             {"mn020402", "Kantor"},       {"mn05", "-"},
+      {"mn0", "salah panjang"},    {"mn060101", "Tanpa induk"},  {"mn06", "Bantuan"},
+  };
+  EXPECT_EQ(flatten(MenuBuilder::build(rows)),
+            QStringList({"mn01|Sistem", "  mn0101|0101. Ganti Password", "  ---", "  mn0121|0121. Keluar",
+                         "mn02|Setup",  // a top-level caption stops at its first "."
+                         "  mn0201|0201. User", "    mn020101|020101. Group", "    ---",
+                         "    mn020121|020121. Pengguna Mobile",
+                         "  ---",  // a separator row is still the current second level: its
+                         "    mn020402|020402. Kantor",  // children have no item to hang from
+                         "mn05|-",  // a top-level "-" is an item captioned "-"
+                         "mn06|Bantuan"}));
+  EXPECT_TRUE(MenuBuilder::build({}).empty());
+}
+
+TEST(MenuBuild, ChildWithoutItsParentRowLandsUnderThePreviousParent) {
+  QList<MenuRow> rows = {{"mn03", "Transaksi"}, {"mn0311", "Nasabah"}, {"mn031101", "Data Nasabah"},
+                         {"mn031201", "Data Simpanan"}};  // mn0312 missing from the group's rows
+  EXPECT_EQ(flatten(MenuBuilder::build(rows)),
+            QStringList({"mn03|Transaksi", "  mn0311|0311. Nasabah", "    mn031101|031101. Data Nasabah",
+                         "    mn031201|031201. Data Simpanan"}));
+}
+
+class MenuTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    ProgramControl::setEndHandler([this](int) { ++ended; });
+    ScreenRegistry::instance().setModalRunner([this](QDialog* d) { opened << d->objectName(); });
+    ScreenRegistry::instance().addModal("frmTestModal", [](QWidget* p, const QString&) {
+      auto* d = new QDialog(p);
+      d->setObjectName("frmTestModal");
+      return d;
+    });
+    ScreenRegistry::instance().addChild("frmData", [this](QWidget*, const QString& view) {
+      auto* w = new QWidget;
+      w->setProperty("view", view);
+      views << view;
+      return w;
+    });
+  }
+  void TearDown() override {
+    delete main;
+    ScreenRegistry::instance().setModalRunner(nullptr);
+    DbTest::TearDown();
+  }
+  frmMain* start(const QString& group) {
+    session().xUserGroup = group;
+    main = new frmMain;
+    main->Timer2->stop();
+    main->addMenuXP();
+    return main;
+  }
+  int ended = 0;
+  QStringList opened, views;
+  frmMain* main = nullptr;
+  MessageScript msgs;
+};
+
+TEST_F(MenuTest, GroupWithoutGrantedRowsGetsNoMenuAndNoCommands) {
+  TestDb::exec("UPDATE kode_menu SET menu_set = 0 WHERE menu_group = '02'");
+  start("02");
+  EXPECT_TRUE(main->SmartMenuXP1->actions().isEmpty());
+  EXPECT_FALSE(main->dispatch("mn0121"));
+  EXPECT_EQ(msgs.count(), 0);
+}
+
+TEST_F(MenuTest, DispatcherRefusesKeysTheGroupWasNotGranted) {
+  start("02");
+  EXPECT_FALSE(main->dispatch("mn031101"));  // granted to group 01 only
+  EXPECT_TRUE(views.isEmpty());
+  session().xUserGroup = "01";
+  start("01");
+  EXPECT_TRUE(main->dispatch("mn031101"));
+  EXPECT_EQ(views, QStringList({"NasabahMaster"}));
+}
+
+TEST_F(MenuTest, BrowserCommandReplacesTheOpenViewAndEveryClickClosesIt) {
+  TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01','mn0312',1), ('01','mn031201',1), ('01','mn0112',1)");
+  start("01");
+  ASSERT_TRUE(main->dispatch("mn031101"));
+  ASSERT_TRUE(main->dispatch("mn031201"));
+  EXPECT_EQ(views, QStringList({"NasabahMaster", "TabunganMaster"}));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(main->mdi->subWindowList().size(), 1);
+  EXPECT_EQ(main->childWindow("frmData")->property("view").toString(), "TabunganMaster");
+  // exit, then Cancel: the browser was already closed by the first step
+  msgs.answer(false);
+  main->dispatch("mn0121");
+  EXPECT_EQ(main->childWindow("frmData"), nullptr);
+  EXPECT_EQ(ended, 0);
+  // a granted key whose screen is not built yet does nothing
+  EXPECT_FALSE(main->dispatch("mn0112"));
+}
+
+TEST_F(MenuTest, ItemWithChildrenAndCommandStartsItsSubmenuWithTheCommand) {
+  TestDb::exec("INSERT INTO data_menu_master VALUES ('mn031102', 'Profil Nasabah')");
+  TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01','mn031102',1)");
+  ScreenRegistry::instance().addModal("frmQuery", [](QWidget* p, const QString&) {
+    auto* d = new QDialog(p);
+    d->setObjectName("frmQuery");
+    return d;
+  });
+  start("01");
+  auto* sub = main->SmartMenuXP1->findChild<QMenu*>("mn0311");
+  ASSERT_NE(sub, nullptr);
+  ASSERT_GE(sub->actions().size(), 3);
+  EXPECT_EQ(sub->actions().at(0)->data().toString(), "mn0311");
+  EXPECT_EQ(sub->actions().at(0)->text(), "0311. Nasabah");
+  EXPECT_EQ(sub->actions().at(1)->data().toString(), "mn031101");
+  sub->actions().at(0)->trigger();
+  EXPECT_EQ(opened, QStringList({"frmQuery"}));
+}
+
+TEST(MenuKeys, TableNamesEveryScreen) {
+  struct Case { const char* key; MenuCommand::Kind kind; const char* target; } cases[] = {
+      {"mn0101", MenuCommand::Modal, "frmGantiPassword"}, {"mn0121", MenuCommand::Exit, ""},
+      {"mn020101", MenuCommand::Browser, "04"},         {"mn021201", MenuCommand::RecomputeBalances, ""},
+      {"mn031301", MenuCommand::Browser, "VA"},           {"mn032111", MenuCommand::Child, "frmTabTransBrowse"},
+      {"mn032112", MenuCommand::Child, "frmTabTransBrowseVA"}, {"mn030205", MenuCommand::None, ""},
+      {"mn032100", MenuCommand::None, ""},                 {"MN0101", MenuCommand::None, ""},
+      {"mn0601", MenuCommand::Modal, "frmAbout"},
+  };
+  for (const auto& c : cases) {
+    MenuCommand m = menuCommand(c.key);
+    EXPECT_EQ(m.kind, c.kind) << c.key;
+    EXPECT_EQ(m.target, QString(c.target)) << c.key;
+  }
+}
