@@ -1,0 +1,162 @@
+// Filling the list view from a query: 20,000 rows of 15 columns, query + fetch + rows on screen,
+// beside the raw query-and-fetch of the same statement. The ratio fill / raw should stay under 1.5.
+// Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); works in a scratch table it drops.
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <chrono>
+#include <cstdio>
+
+#include "BenchMain.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+#include "core/ui/ListView.h"
+
+namespace {
+
+constexpr int kRows = 20000;
+const QString kSelect = QStringLiteral("SELECT * FROM bench_list_fill ORDER BY id");
+
+DbConnection& conn() {
+  static DbConnection c;
+  return c;
+}
+
+bool setUp() {
+  const QString socket = qEnvironmentVariable("OLVENIX_TEST_SOCKET");
+  if (socket.isEmpty()) {
+    std::fprintf(stderr, "OLVENIX_TEST_SOCKET is not set: run scripts/bench\n");
+    return false;
+  }
+  DbOptions o;
+  o.socket = socket;
+  conn().Open(QString(), QStringLiteral("root"), QString(), QStringLiteral("dizurizo-adm"), 0, o);
+  if (!conn().isOpen()) {
+    std::fprintf(stderr, "cannot reach the server: %s\n", qPrintable(conn().lastError()));
+    return false;
+  }
+  const QString statements[] = {
+      QStringLiteral("DROP TABLE IF EXISTS bench_list_fill"),
+      QStringLiteral("CREATE TABLE bench_list_fill (id INT PRIMARY KEY, kode VARCHAR(20), nama VARCHAR(60), "
+                     "alamat VARCHAR(100), kota VARCHAR(40), kelas VARCHAR(10), produk VARCHAR(10), "
+                     "saldo DECIMAL(18,2), setoran DECIMAL(18,2), tgl_buka DATE, tgl_update DATETIME, "
+                     "status TINYINT, kantor CHAR(2), telp VARCHAR(20), ket VARCHAR(100))"),
+      QStringLiteral("INSERT INTO bench_list_fill SELECT seq, CONCAT('01.1.', LPAD(seq, 5, '0')), "
+                     "CONCAT('Santri Nomor ', seq), CONCAT('Jl. Pesantren No. ', seq MOD 300, ', Kota'), "
+                     "'Kota Contoh', CONCAT('0', seq MOD 9), '01', seq * 1000.5, 25000, "
+                     "DATE('2024-01-01') + INTERVAL (seq MOD 365) DAY, "
+                     "TIMESTAMP('2025-01-01 10:20:30') + INTERVAL seq SECOND, 1, '01', "
+                     "CONCAT('0812', LPAD(seq, 8, '0')), 'Setoran tunai' FROM seq_1_to_20000"),
+  };
+  for (const QString& s : statements) {
+    if (!conn().Execute(s)) {
+      std::fprintf(stderr, "set-up failed: %s\n", qPrintable(conn().lastError()));
+      return false;
+    }
+  }
+  return true;
+}
+
+void tearDown() {
+  if (conn().isOpen()) conn().Execute(QStringLiteral("DROP TABLE IF EXISTS bench_list_fill"));
+  conn().release();
+}
+
+double seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// The statement run and every value of every row read, nothing kept.
+int rawQueryAndFetch() {
+  QSqlQuery q(conn().database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  if (!q.exec(kSelect)) return -1;
+  const int n = q.record().count();
+  int rows = 0;
+  while (q.next()) {
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
+    ++rows;
+  }
+  return rows;
+}
+
+struct FillParts {
+  double open = 0, texts = 0, show = 0;  // seconds, summed over the runs
+};
+
+// As a screen fills its list: the record source, one text per cell, one reset, then painted.
+int fillList(ListView& lv, FillParts& parts) {
+  auto t0 = std::chrono::steady_clock::now();
+  DbRecordSource rs;
+  if (!rs.Open(kSelect, conn())) return -1;
+  parts.open += seconds(t0);
+  t0 = std::chrono::steady_clock::now();
+  const int n = rs.columnCount();
+  std::vector<QStringList> rows;
+  rows.reserve(rs.Count());
+  for (int r = 0; r < rs.Count(); ++r) {
+    QStringList cells;
+    cells.reserve(n + 1);
+    cells << QString();
+    for (int c = 0; c < n; ++c) cells << rs.valueAt(r, c).toString();
+    rows.push_back(std::move(cells));
+  }
+  parts.texts += seconds(t0);
+  t0 = std::chrono::steady_clock::now();
+  lv.setRows(std::move(rows));
+  QCoreApplication::processEvents();
+  lv.viewport()->repaint();
+  parts.show += seconds(t0);
+  return lv.rowCount();
+}
+
+void BM_RawQueryAndFetch(benchmark::State& state) {
+  for (auto _ : state) {
+    if (rawQueryAndFetch() != kRows) {
+      state.SkipWithError("query failed");
+      break;
+    }
+  }
+  state.counters["rows"] = kRows;
+}
+BENCHMARK(BM_RawQueryAndFetch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FillListViewFromQuery(benchmark::State& state) {
+  ListView lv;
+  QList<ListColumn> cols{{QString(), 0}};
+  for (int c = 0; c < 15; ++c) cols << ListColumn{QStringLiteral("Kolom %1").arg(c + 1), 1200};
+  lv.setColumns(cols);
+  lv.resize(1200, 700);
+  lv.show();
+  QCoreApplication::processEvents();
+  double raw = 0, fill = 0;
+  FillParts parts;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    const int fetched = rawQueryAndFetch();
+    raw += seconds(t0);
+    lv.clear();
+    t0 = std::chrono::steady_clock::now();
+    const int shown = fillList(lv, parts);
+    const double t = seconds(t0);
+    fill += t;
+    state.SetIterationTime(t);
+    if (fetched != kRows || shown != kRows) {
+      state.SkipWithError("query failed");
+      break;
+    }
+  }
+  const double n = double(state.iterations());
+  state.counters["raw_ms"] = raw / n * 1e3;
+  state.counters["fill_ms"] = fill / n * 1e3;
+  state.counters["open_ms"] = parts.open / n * 1e3;    // record source: query, fetch, buffer
+  state.counters["texts_ms"] = parts.texts / n * 1e3;  // cell texts
+  state.counters["show_ms"] = parts.show / n * 1e3;    // model reset and first paint
+  state.counters["ratio"] = raw > 0 ? fill / raw : 0;  // goal: under 1.5
+}
+BENCHMARK(BM_FillListViewFromQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, setUp, tearDown); }
