@@ -14,6 +14,7 @@
 #include "core/AppPaths.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 
@@ -222,7 +223,7 @@ void frmData::exportList() {
     return;
   }
   pb1->show();
-  // TODO(export): ExportToXL(ListView1, pb1, lblJudul->text()) once the spreadsheet export is in.
+  ExportToXL(ListView1, pb1, lblJudul->text());
   pb1->hide();
 }
 

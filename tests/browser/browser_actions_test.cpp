@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QDateEdit>
 #include <QTest>
+#include <quazip.h>
+#include <quazipfile.h>
 
 #include "browser/BrowserFixture.h"
 #include "browser/frmFilterTanggal.h"
@@ -15,6 +17,7 @@
 #include "core/Clock.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/spreadsheet/ListExport.h"
 
 namespace {
 
@@ -26,6 +29,18 @@ void doubleClick(ListView* lv, int row) {
   QPoint at(5, 5);
   if (row >= 0) at = lv->visualRect(lv->model()->index(row, 1)).center();
   QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Every part of a written workbook, one after the other.
+QByteArray workbookText(const QString& path) {
+  QByteArray all;
+  QuaZip zip(path);
+  if (!zip.open(QuaZip::mdUnzip)) return all;
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    QuaZipFile f(&zip);
+    if (f.open(QIODevice::ReadOnly)) all += f.readAll();
+  }
+  return all;
 }
 
 void addLogRows() {
@@ -211,13 +226,32 @@ TEST_F(BrowserTest, HeaderClicksSortByTextAscendingThenDescending) {
   EXPECT_EQ(list()->currentRow(), 0);
 }
 
-TEST_F(BrowserTest, F8ExportsOnlyAListWithRowsAndHidesTheProgressBarAgain) {
-  open("TabunganMaster");
-  w()->show();
-  QTest::keyClick(ctl<QLineEdit>("txtCari"), Qt::Key_F8, Qt::AltModifier);
-  EXPECT_EQ(msgs_->count(), 0);
-  EXPECT_TRUE(ctl<QProgressBar>("pb1")->isHidden());
-  EXPECT_EQ(ctl<QLineEdit>("txtCari")->text(), "");  // the key never reaches the box
+TEST_F(BrowserTest, F8ExportsTheListUnderItsTitleAndHidesTheProgressBarAgain) {
+  QStringList opened;
+  ListExport::setOpener([&](const QString& path) {
+    opened << path;
+    return true;
+  });
+  struct Case {
+    const char* view;
+    Qt::KeyboardModifiers mods;
+    const char* title;
+  } cases[] = {{"TabunganMaster", Qt::AltModifier, "DATA SIMPANAN"}, {"09", Qt::NoModifier, "DATA DATABASE"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    opened.clear();
+    open(QLatin1String(c.view));
+    w()->show();
+    QTest::keyClick(ctl<QLineEdit>("txtCari"), Qt::Key_F8, c.mods);
+    EXPECT_EQ(msgs_->count(), 0);
+    EXPECT_EQ(ctl<QLineEdit>("txtCari")->text(), "");  // the key never reaches the box
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(ctl<QProgressBar>("pb1")->isHidden());
+    const QByteArray content = workbookText(opened[0]);
+    EXPECT_TRUE(content.contains(c.title));
+    EXPECT_FALSE(content.contains("Rahasia"));  // database passwords never leave the server
+  }
+  ListExport::setOpener(nullptr);
 }
 
 TEST_F(BrowserTest, ClosingUnloadsTheSharedSourceAndTheTemporaryFiles) {
