@@ -18,13 +18,13 @@ void ensureSchema() {
       // tables
       "CREATE TABLE IF NOT EXISTS data_nasabah_master (nasabah_id VARCHAR(10) NOT NULL PRIMARY KEY,"
       " nasabah_kantor CHAR(2) NOT NULL DEFAULT '', nasabah_alt1 VARCHAR(20) NOT NULL DEFAULT '',"
-      " nasabah_alt2 VARCHAR(30) NULL, nasabah_nama_lengkap VARCHAR(100) NOT NULL DEFAULT '',"
+      " nasabah_alt2 VARCHAR(30) NOT NULL DEFAULT '', nasabah_nama_lengkap VARCHAR(100) NOT NULL DEFAULT '',"
       " nasabah_alamat_lengkap VARCHAR(255) NOT NULL DEFAULT '', nasabah_kota VARCHAR(10) NOT NULL DEFAULT '',"
-      " nasabah_kelas VARCHAR(50) NOT NULL DEFAULT '', nasabah_status TINYINT NULL) ENGINE=InnoDB",
+      " nasabah_kelas VARCHAR(50) NOT NULL DEFAULT '', nasabah_status TINYINT NOT NULL DEFAULT 1) ENGINE=InnoDB",
       "CREATE TABLE IF NOT EXISTS data_nasabah_foto (foto_kode VARCHAR(10) NOT NULL, foto_file MEDIUMBLOB NULL)"
       " ENGINE=InnoDB",
       "CREATE TABLE IF NOT EXISTS data_tabungan_produk (produk_kode CHAR(2) NOT NULL PRIMARY KEY,"
-      " produk_nama VARCHAR(100) NOT NULL DEFAULT '', produk_bunga_persen DECIMAL(6,2) NULL,"
+      " produk_nama VARCHAR(100) NOT NULL DEFAULT '', produk_bunga_persen DOUBLE NOT NULL DEFAULT 0,"
       " produk_perk_tab VARCHAR(20) NOT NULL DEFAULT '', produk_perk_biaya VARCHAR(20) NOT NULL DEFAULT '',"
       " produk_status TINYINT NULL, produk_reg_date DATETIME NULL, produk_reg_alias VARCHAR(30) NULL)"
       " ENGINE=InnoDB",
@@ -34,7 +34,7 @@ void ensureSchema() {
       " tab_status TINYINT NULL, tab_alternatif VARCHAR(20) NOT NULL DEFAULT '',"
       " tab_saldo_efektif DECIMAL(18,2) NULL, tab_rfid VARCHAR(20) NOT NULL DEFAULT '',"
       " tab_va_bni VARCHAR(16) NOT NULL DEFAULT '', tab_va_mandiri VARCHAR(16) NOT NULL DEFAULT '',"
-      " tab_syahriah DECIMAL(18,2) NULL, tab_syahriah2 DECIMAL(18,2) NULL) ENGINE=InnoDB",
+      " tab_syahriah DECIMAL(18,2) NOT NULL DEFAULT 0, tab_syahriah2 DECIMAL(18,2) NOT NULL DEFAULT 0) ENGINE=InnoDB",
       "CREATE TABLE IF NOT EXISTS kode_pemilik (pemilik_kode VARCHAR(5) NOT NULL PRIMARY KEY,"
       " pemilik_nama VARCHAR(100) NOT NULL DEFAULT '') ENGINE=InnoDB",
       "CREATE TABLE IF NOT EXISTS kode_bank (bank_kode VARCHAR(5) NOT NULL PRIMARY KEY,"
@@ -71,7 +71,7 @@ void ensureSchema() {
       " RETURN IFNULL((SELECT combo_text FROM kode_komponen WHERE combo_komponen = '09' AND combo_kode = p), '')",
       "CREATE FUNCTION IF NOT EXISTS GetNasabahFoto(p VARCHAR(10)) RETURNS VARCHAR(10) READS SQL DATA"
       " RETURN IF(EXISTS(SELECT 1 FROM data_nasabah_foto WHERE foto_kode = p AND LENGTH(foto_file) > 0),"
-      " 'ADA', 'TIDAK')",
+      " 'ADA', '')",
       "CREATE FUNCTION IF NOT EXISTS GetNasabahNama(p VARCHAR(10)) RETURNS VARCHAR(100) READS SQL DATA"
       " RETURN IFNULL((SELECT nasabah_nama_lengkap FROM data_nasabah_master WHERE nasabah_id = p), '')",
       "CREATE FUNCTION IF NOT EXISTS GetNasabahAlamat(p VARCHAR(10)) RETURNS VARCHAR(255) READS SQL DATA"
@@ -79,7 +79,7 @@ void ensureSchema() {
       "CREATE FUNCTION IF NOT EXISTS GetNasabahKelas(p VARCHAR(10)) RETURNS VARCHAR(50) READS SQL DATA"
       " RETURN IFNULL((SELECT nasabah_kelas FROM data_nasabah_master WHERE nasabah_id = p), '')",
       "CREATE FUNCTION IF NOT EXISTS GetNasabahStambuk(p VARCHAR(10)) RETURNS VARCHAR(30) READS SQL DATA"
-      " RETURN IFNULL((SELECT nasabah_alt1 FROM data_nasabah_master WHERE nasabah_id = p), '')",
+      " RETURN IFNULL((SELECT nasabah_alt2 FROM data_nasabah_master WHERE nasabah_id = p), '')",
       "CREATE FUNCTION IF NOT EXISTS GetNasabahKelasAlt(p VARCHAR(20)) RETURNS VARCHAR(50) READS SQL DATA"
       " RETURN IFNULL((SELECT nasabah_kelas FROM data_nasabah_master WHERE nasabah_alt1 = p LIMIT 1), '')",
       "CREATE FUNCTION IF NOT EXISTS GetTabNasabahCif(p VARCHAR(12)) RETURNS VARCHAR(10) READS SQL DATA"
@@ -99,7 +99,8 @@ void ensureSchema() {
       "CREATE FUNCTION IF NOT EXISTS GetVaPrefix(p VARCHAR(10)) RETURNS VARCHAR(100) READS SQL DATA"
       " RETURN IF(p IS NULL OR p = '', '', CONCAT('LEMBAGA ', p))",
       "CREATE FUNCTION IF NOT EXISTS GetVaStatus(p INT) RETURNS VARCHAR(30) DETERMINISTIC"
-      " RETURN CASE p WHEN 0 THEN 'CREATE' WHEN 4 THEN 'UPDATE' WHEN 1 THEN 'SUKSES' ELSE '' END",
+      " RETURN CASE p WHEN 0 THEN 'REQUEST CREATE' WHEN 1 THEN 'AKTIF'"
+      " WHEN 2 THEN 'GAGAL CREATE' WHEN 3 THEN 'GAGAL UPDATE' WHEN 4 THEN 'REQUEST UPDATE' ELSE '' END",
       "CREATE FUNCTION IF NOT EXISTS GetGroupJumlah(p VARCHAR(5)) RETURNS INT READS SQL DATA"
       " RETURN (SELECT COUNT(*) FROM kode_menu WHERE menu_group = p AND menu_set = 1)",
   };
@@ -114,21 +115,21 @@ void loadRows() {
       " nasabah_nama_lengkap, nasabah_alamat_lengkap, nasabah_kota, nasabah_kelas, nasabah_status) VALUES"
       " ('01.1.00001', '01', '01100001', 'S-001', 'Ahmad Fauzi', 'Jl. Melati 1', '7371', '1A', 1),"
       " ('01.1.00002', '01', '01100002', '', 'Siti O''Neil', 'Jl. Kenanga 2', '7372', '2B', 9),"
-      " ('01.1.00003', '01', '01100003', NULL, 'عبد الله', 'Jl. Mawar 3', '', '3C', 1),"
-      " ('02.1.00001', '02', '02100001', '', 'Budi Santoso', 'Gg. 100% Jaya_Abadi', '7371', '1A', 1)",
+      " ('01.1.00003', '01', '01100003', '', 'عبد الله', 'Jl. Mawar 3', '', '3C', 1),"
+      " ('02.1.00001', '02', '02100001', 'S-004', 'Budi Santoso', 'Gg. 100% Jaya_Abadi', '7371', '1A', 1)",
       "INSERT INTO data_nasabah_foto (foto_kode, foto_file) VALUES ('01.1.00001', 'JPEGDATA')",
       "INSERT INTO data_tabungan_produk (produk_kode, produk_nama, produk_bunga_persen, produk_perk_tab,"
       " produk_perk_biaya, produk_status, produk_reg_date, produk_reg_alias) VALUES"
-      " ('10', 'TABUNGAN WALI', 1.00, '2.1.10', '5.1.10', 1, '2024-01-02 08:09:10', 'admin'),"
-      " ('01', 'TABUNGAN SANTRI', 2.50, '2.1.01', '5.1.01', 1, '2024-01-01 07:00:00', 'admin'),"
-      " ('02', 'TABUNGAN MAKAN', 0.00, '2.1.02', '5.1.02', 9, NULL, NULL)",
+      " ('10', 'TABUNGAN WALI', 1.75, '2.1.10', '5.1.10', 1, '2024-01-02 08:09:10', 'admin'),"
+      " ('01', 'TABUNGAN SANTRI', 2.5, '2.1.01', '5.1.01', 1, '2024-01-01 07:00:00', 'admin'),"
+      " ('02', 'TABUNGAN MAKAN', 0, '2.1.02', '5.1.02', 9, NULL, NULL)",
       "INSERT INTO kode_pemilik (pemilik_kode, pemilik_nama) VALUES ('1', 'SANTRI'), ('2', 'WALI')",
       "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
       " tab_status, tab_alternatif, tab_saldo_efektif, tab_rfid, tab_va_bni, tab_va_mandiri, tab_syahriah,"
       " tab_syahriah2) VALUES"
       " ('01.101.00001', '01', '01.1.00001', '01', '1', 1, 'A-0001', 1234567.50, 'RF1', '9881000000000001',"
       "  'M1', 350000, 450000),"
-      " ('01.101.00002', '01', '01.1.00002', '01', '1', 3, 'A-0002', NULL, '', '', '', NULL, NULL),"
+      " ('01.101.00002', '01', '01.1.00002', '01', '1', 3, 'A-0002', NULL, '', '', '', 0, 0),"
       " ('01.101.00003', '01', '01.1.00001', '10', '2', 0, 'A-0003', 0, '', '', '', 0, 0),"
       " ('01.102.00001', '01', '01.1.00003', '02', '1', NULL, '', 15000, '', '', '', 0, 0),"
       " ('02.101.00001', '02', '02.1.00001', '01', '1', 2, 'B-0001', 999.49, '', '', '', 0, 0),"

@@ -47,7 +47,7 @@ const QList<ViewCase>& viewCases() {
        {"No. Rekening", "Stambuk", "Nama", "Kelas", "VA Number", "Type", "Ammount", "Expired", "Status", "ID",
         "RegDate", "RegAlias", "Prefix", "Lembaga"},
        {1300, 1300, 3000, 800, 1800, 700, 1200, 1800, 1000, 0, 1500, 1300, 800, 2000}, "CCLCCCRCCLLLLL", 2,
-       "JUMLAH : ", 9, {"CREATE", "UPDATE"}},
+       "JUMLAH : ", 9, {"REQUEST CREATE", "REQUEST UPDATE"}},
       {"TabunganProduk", "DATA PRODUK TABUNGAN", "TAMBAH", "KOREKSI", false,
        {"Kode", "Nama", "Suku Bunga", "Perk. Tab", "Perk. Biaya", "Status", "Reg. Date", "Reg. Alias"},
        {800, 3500, 1500, 2000, 2000, 700, 2000, 1000}, "CLCLLCLL", 3, "JUMLAH : ", 6, {"1", "1", "9"}},
@@ -181,17 +181,17 @@ TEST_F(BrowserTest, CellsShowAmountsCodesAndServerTexts) {
   EXPECT_EQ(list()->cell(n1, 6), "MAKASSAR");
   EXPECT_EQ(list()->cell(n1, 9), "ADA");
   EXPECT_EQ(list()->cell(n1, 10), "S-001");
-  EXPECT_EQ(list()->cell(int(column(1).indexOf("01.1.00003")), 10), "");  // NULL: empty cell
+  EXPECT_EQ(list()->cell(int(column(1).indexOf("01.1.00003")), 9), "");  // no photograph
 
   open("TabunganProduk");  // ordered by code; the rate with " %"
   EXPECT_EQ(column(1), QStringList({"01", "02", "10"}));
-  EXPECT_EQ(column(3), QStringList({"2.50 %", "0.00 %", "1.00 %"}));
+  EXPECT_EQ(column(3), QStringList({"2.5 %", "0 %", "1.75 %"}));
   EXPECT_EQ(list()->cell(2, 7), "2024-01-02 08:09:10");
   EXPECT_EQ(list()->cell(1, 7), "");
 
   open("VA");
   const int v2 = int(column(1).indexOf("02.101.00001"));
-  EXPECT_EQ(list()->cell(v2, 2), "02100001");  // student number of the holder
+  EXPECT_EQ(list()->cell(v2, 2), "S-004");  // student number of the holder
   EXPECT_EQ(list()->cell(v2, 3), "Budi Santoso");
   EXPECT_EQ(list()->cell(v2, 4), "1A");
   EXPECT_EQ(list()->cell(v2, 7), "1.500.000");
