@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "app/frmLogin.h"
+#include "browser/Register.h"
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
 #include "core/screens/Register.h"
@@ -12,6 +13,7 @@
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
   registerCoreScreens();
+  registerBrowserScreens();
   registerCustomerScreens();
 }
 

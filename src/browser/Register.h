@@ -1,0 +1,3 @@
+#pragma once
+// Registers the screens of the master-data browser with the screen registry.
+void registerBrowserScreens();

@@ -1,0 +1,284 @@
+#include "browser/frmData.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+
+#include "browser/BrowserViews.h"
+#include "core/AppPaths.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/spreadsheet/ListExport.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+
+namespace {
+frmData* g_open = nullptr;
+
+constexpr int px(int twips) { return twips / 15; }
+
+QFont makeFont(const char* family, qreal points, bool bold = false) {
+  QFont f{QString::fromLatin1(family)};
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  return f;
+}
+}  // namespace
+
+frmData* frmData::instance() { return g_open; }
+
+frmData::frmData(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmData"));
+  g_open = this;
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0, 192, 0));
+  setPalette(pal);
+  setMinimumSize(px(10695), px(3300));
+
+  lblJudul = new QLabel(this);
+  lblJudul->setObjectName(QStringLiteral("lblJudul"));
+  lblJudul->setFont(makeFont("Arial", 12, true));
+  lblJudul->setAlignment(Qt::AlignCenter);
+  lblJudul->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+  lblJudul->setGeometry(px(120), px(120), px(4935), px(255));
+
+  pb1 = new QProgressBar(this);
+  pb1->setObjectName(QStringLiteral("pb1"));
+  pb1->setTextVisible(false);
+  pb1->setGeometry(px(8280), px(240), px(2295), px(150));
+
+  ListView1 = new ListView(this);  // objectName "ListView1"
+  ListView1->setGeometry(0, px(480), px(10695), px(2055));
+
+  txtCari = new QLineEdit(this);
+  txtCari->setObjectName(QStringLiteral("txtCari"));
+  txtCari->setFont(makeFont("Arial", 9.75));
+  txtCari->setAlignment(Qt::AlignCenter);
+  txtCari->setGeometry(px(120), px(2760), px(2775), px(360));
+
+  cmdCari = new QPushButton(QStringLiteral(" Cari"), this);
+  cmdCari->setObjectName(QStringLiteral("cmdCari"));
+  cmdCari->setFont(makeFont("Verdana", 8.25));
+  cmdCari->setGeometry(px(3000), px(2760), px(615), px(375));
+
+  lblJumlah = new QLabel(this);
+  lblJumlah->setObjectName(QStringLiteral("lblJumlah"));
+  lblJumlah->setFont(makeFont("Arial", 8.25, true));
+  lblJumlah->setStyleSheet(QStringLiteral("background: transparent;"));
+  lblJumlah->setGeometry(px(3840), px(2760), px(2895), px(255));
+
+  cmdCetak = new QPushButton(QStringLiteral(" Cetak"), this);
+  cmdCetak->setObjectName(QStringLiteral("cmdCetak"));
+  cmdCetak->setFont(makeFont("Verdana", 8.25));
+  cmdCetak->setGeometry(px(7080), px(2640), px(1095), px(615));
+
+  cmdFilter = new QPushButton(QStringLiteral(" Filter"), this);
+  cmdFilter->setObjectName(QStringLiteral("cmdFilter"));
+  cmdFilter->setFont(makeFont("Verdana", 8.25));
+  cmdFilter->setGeometry(px(8280), px(2640), px(1095), px(615));
+
+  cmdKeluar = new QPushButton(QStringLiteral("KELUAR"), this);
+  cmdKeluar->setObjectName(QStringLiteral("cmdKeluar"));
+  cmdKeluar->setFont(makeFont("Verdana", 8.25, true));
+  cmdKeluar->setGeometry(px(9480), px(2640), px(1095), px(615));
+
+  connect(txtCari, &QLineEdit::textChanged, this, &frmData::search);
+  connect(cmdCari, &QPushButton::clicked, this, &frmData::search);
+  connect(cmdCetak, &QPushButton::clicked, this, &frmData::addClicked);
+  connect(cmdFilter, &QPushButton::clicked, this, &frmData::editClicked);
+  connect(cmdKeluar, &QPushButton::clicked, this, &frmData::closeBrowser);
+
+  // The window sees every key first (F8 and Esc work wherever the focus is), and a double-click
+  // anywhere on the list counts, rows or not.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+frmData::~frmData() {
+  unload();
+  if (g_open == this) g_open = nullptr;
+}
+
+void frmData::Load() {
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  pb1->hide();
+  if (const Browser::View* v = Browser::find(view)) {
+    lblJudul->setText(v->title);
+    const bool searchShown = v->search != Browser::SearchBox::Hidden;
+    txtCari->setVisible(searchShown);
+    cmdCari->setVisible(searchShown);
+    if (v->buttons == Browser::Buttons::Set) {
+      cmdCetak->setText(v->addCaption);
+      cmdFilter->setText(v->editCaption);
+    } else if (v->buttons == Browser::Buttons::Hidden) {
+      cmdCetak->hide();
+      cmdFilter->hide();
+    }
+    if (v->hasSteps()) {
+      layoutView(v->code);
+      fillView(v->code);
+    }
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+// ---- layout and fill -----------------------------------------------------------------------
+
+void frmData::layoutView(const QString& code) {
+  const Browser::View* v = Browser::find(code);
+  if (!v) return;
+  ListView1->setColumns(v->columns);
+}
+
+void frmData::fillView(const QString& code) {
+  const Browser::View* v = Browser::find(code);
+  if (!v) return;
+  Browser::FillResult r = Browser::fill(*v, txtCari->text(), KoneksiUtama());
+  ListView1->setRows(std::move(r.rows));
+  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  lblJumlah->setText(v->countText + QString::number(ListView1->rowCount()));
+}
+
+void frmData::TabelNasabah() { layoutView(QStringLiteral("NasabahMaster")); }
+void frmData::DataNasabah() { fillView(QStringLiteral("NasabahMaster")); }
+void frmData::TabelTabungan() { layoutView(QStringLiteral("TabunganMaster")); }
+void frmData::DataTabungan() { fillView(QStringLiteral("TabunganMaster")); }
+void frmData::TabelKredit() { layoutView(QStringLiteral("KreditMaster")); }
+void frmData::DataKredit() { fillView(QStringLiteral("KreditMaster")); }
+void frmData::TabelAba() { layoutView(QStringLiteral("AbaMaster")); }
+void frmData::DataAba() { fillView(QStringLiteral("AbaMaster")); }
+void frmData::TabelVA() { layoutView(QStringLiteral("VA")); }
+void frmData::DataVA() { fillView(QStringLiteral("VA")); }
+void frmData::TabelProdukTabungan() { layoutView(QStringLiteral("TabunganProduk")); }
+void frmData::DataProdukTabungan() { fillView(QStringLiteral("TabunganProduk")); }
+void frmData::TabelKantor() { layoutView(QStringLiteral("Kantor")); }
+void frmData::DataKantor() { fillView(QStringLiteral("Kantor")); }
+void frmData::TabelGroup() { layoutView(QStringLiteral("04")); }
+void frmData::DataGroup() { fillView(QStringLiteral("04")); }
+void frmData::TabelPengguna() { layoutView(QStringLiteral("07")); }
+void frmData::DataPengguna() { fillView(QStringLiteral("07")); }
+void frmData::TabelPenggunaMobile() { layoutView(QStringLiteral("PenggunaMobile")); }
+void frmData::DataPenggunaMobile() { fillView(QStringLiteral("PenggunaMobile")); }
+void frmData::TabelLogLogin() { layoutView(QStringLiteral("LogLogin")); }
+void frmData::DataLogLogin() { fillView(QStringLiteral("LogLogin")); }
+void frmData::TabelLogUser() { layoutView(QStringLiteral("03")); }
+void frmData::DataLogUser() { fillView(QStringLiteral("03")); }
+void frmData::TabelLogLoginMobile() { layoutView(QStringLiteral("LogLoginMobile")); }
+void frmData::DataLogLoginMobile() { fillView(QStringLiteral("LogLoginMobile")); }
+void frmData::TabelServer() { layoutView(QStringLiteral("06")); }
+void frmData::DataServer() { fillView(QStringLiteral("06")); }
+void frmData::TabelAplikasi() { layoutView(QStringLiteral("08")); }
+void frmData::DataAplikasi() { fillView(QStringLiteral("08")); }
+void frmData::TabelDatabase() { layoutView(QStringLiteral("09")); }
+void frmData::DataDatabase() { fillView(QStringLiteral("09")); }
+
+// ---- actions -------------------------------------------------------------------------------
+
+void frmData::search() {
+  const Browser::View* v = Browser::find(view);
+  if (v && v->search == Browser::SearchBox::Reloads) fillView(v->code);
+}
+
+void frmData::openEditor(const QString& form, const QString& mode) {
+  // An editor that is not built yet opens nothing.
+  ScreenRegistry::instance().showModal(form, this, mode);
+}
+
+void frmData::addClicked() {
+  const Browser::View* v = Browser::find(view);
+  if (v && !v->editor.isEmpty()) openEditor(v->editor, QStringLiteral("tambah"));
+}
+
+void frmData::editClicked() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  if (view == QLatin1String("05")) {
+    openEditor(QStringLiteral("frmFilterTanggal"), QStringLiteral("01"));
+    return;
+  }
+  const Browser::View* v = Browser::find(view);
+  if (v && !v->editor.isEmpty()) openEditor(v->editor, QStringLiteral("edit"));
+}
+
+void frmData::listDoubleClicked() {
+  if (ListView1->rowCount() == 0) {
+    Messages::information(QStringLiteral("Tidak ada data"), this);
+    return;
+  }
+  const Browser::View* v = Browser::find(view);
+  if (v && v->doubleClickEdits) editClicked();
+}
+
+void frmData::exportList() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  pb1->show();
+  ExportToXL(ListView1, pb1, lblJudul->text());
+  pb1->hide();
+}
+
+void frmData::closeBrowser() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+  else close();
+}
+
+bool frmData::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_F8) {  // with or without Shift, Ctrl or Alt
+      exportList();
+      return true;
+    }
+    if (k->key() == Qt::Key_Escape) {
+      closeBrowser();
+      return true;
+    }
+  } else if (event->type() == QEvent::MouseButtonDblClick && watched == ListView1->viewport()) {
+    listDoubleClicked();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmData::closeEvent(QCloseEvent* event) {
+  unload();
+  if (g_open == this) g_open = nullptr;
+  event->accept();
+}
+
+void frmData::unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  rsUtama().Close();
+  AppPaths::deleteTempFiles();
+}
+
+void frmData::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The window's rules in twips, each on what the rules before it have set.
+  const int W = width() * 15;
+  const int H = height() * 15;
+  pb1->move(px(W - (2295 + 300)), pb1->y());
+  const int listW = std::max(0, W - 120);
+  const int listH = std::max(0, H - 1500);
+  ListView1->setGeometry(0, px(480), px(listW), px(listH));
+  const int keluarTop = listH + 600;
+  const int keluarLeft = listW - 1400;
+  cmdKeluar->move(px(keluarLeft), px(keluarTop));
+  cmdFilter->move(px(keluarLeft - 1200), px(keluarTop));
+  cmdCetak->move(px(keluarLeft - 2400), px(keluarTop));
+  cmdCari->move(cmdCari->x(), px(keluarTop + 50));
+  txtCari->move(txtCari->x(), px(keluarTop + 50));
+  lblJumlah->move(lblJumlah->x(), px(keluarTop + 100));
+  lblJudul->move(int(W / 2.6 / 15), lblJudul->y());
+}

@@ -1,0 +1,315 @@
+// The browser's buttons, keys and mouse: editors opened by add, edit and double-click, the
+// empty-list messages, sorting, the reload that editors call, export and closing.
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QDateEdit>
+#include <QTest>
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include "browser/BrowserFixture.h"
+#include "browser/frmFilterTanggal.h"
+#include "core/AppPaths.h"
+#include "core/Clock.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/spreadsheet/ListExport.h"
+
+namespace {
+
+const QStringList kEditors = {"frmNasabahMaster", "frmTabMaster",   "frmAbaMaster",   "frmVATabungan",
+                              "frmTabProduk",     "frmSetupKantor", "frmSetupGroup",  "frmSetupPengguna",
+                              "frmSetupPenggunaMobile", "frmSetupBpr", "frmSetupAplikasi", "frmDatabase"};
+
+void doubleClick(ListView* lv, int row) {
+  QPoint at(5, 5);
+  if (row >= 0) at = lv->visualRect(lv->model()->index(row, 1)).center();
+  QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Every part of a written workbook, one after the other.
+QByteArray workbookText(const QString& path) {
+  QByteArray all;
+  QuaZip zip(path);
+  if (!zip.open(QuaZip::mdUnzip)) return all;
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    QuaZipFile f(&zip);
+    if (f.open(QIODevice::ReadOnly)) all += f.readAll();
+  }
+  return all;
+}
+
+void addLogRows() {
+  TestDb::exec("INSERT INTO log_login (log_tanggal, log_time, log_alias) VALUES (CURDATE(), NOW(), 'admin'),"
+               " (CURDATE(), NOW(), 'kasir')");
+  TestDb::exec("INSERT INTO log_activity (log_tanggal, log_date, log_alias) VALUES (CURDATE(), NOW(), '01100001')");
+  TestDb::exec("INSERT INTO log_aktivitas (aktivitas_tanggal, aktivitas_jam, aktivitas_user) VALUES (?, '10:00:00',"
+               " 'admin')",
+               {Clock::today().toString("yyyy-MM-dd")});
+}
+
+}  // namespace
+
+TEST_F(BrowserTest, AddEditAndDoubleClickOpenTheViewsEditor) {
+  struct Case {
+    const char* view;
+    const char* editor;  // nullptr: nothing opens
+    bool doubleClickEdits;
+    int keyCell;         // the cell the editor reads its key from
+  } cases[] = {
+      {"NasabahMaster", "frmNasabahMaster", true, 1}, {"TabunganMaster", "frmTabMaster", true, 1},
+      {"KreditMaster", nullptr, false, 1},           {"AbaMaster", "frmAbaMaster", true, 1},
+      {"VA", "frmVATabungan", true, 10},             {"TabunganProduk", "frmTabProduk", true, 1},
+      {"Kantor", "frmSetupKantor", false, 1},        {"04", "frmSetupGroup", true, 1},
+      {"07", "frmSetupPengguna", true, 1},           {"PenggunaMobile", "frmSetupPenggunaMobile", true, 1},
+      {"LogLogin", nullptr, false, 1},               {"03", nullptr, false, 1},
+      {"LogLoginMobile", nullptr, false, 1},         {"06", "frmSetupBpr", true, 1},
+      {"08", "frmSetupAplikasi", true, 1},           {"09", "frmDatabase", true, 1},
+  };
+  registerEditors(kEditors);
+  addLogRows();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    open(QLatin1String(c.view));
+    w()->show();
+    ASSERT_GT(list()->rowCount(), 0);
+    const int row = list()->rowCount() > 1 ? 1 : 0;
+    list()->setCurrentRow(row);
+    calls_.clear();
+
+    QTest::mouseClick(ctl<QPushButton>("cmdCetak"), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>("cmdFilter"), Qt::LeftButton);
+    doubleClick(list(), row);
+    if (!c.editor) {
+      EXPECT_TRUE(calls_.empty());
+    } else {
+      ASSERT_EQ(calls_.size(), c.doubleClickEdits ? 3u : 2u);
+      EXPECT_EQ(calls_[0].form, c.editor);
+      EXPECT_EQ(calls_[0].mode, "tambah");
+      for (size_t i = 1; i < calls_.size(); ++i) {
+        EXPECT_EQ(calls_[i].form, c.editor);
+        EXPECT_EQ(calls_[i].mode, "edit");
+        EXPECT_EQ(calls_[i].row, row);
+        EXPECT_EQ(c.keyCell == 10 ? calls_[i].cell10 : calls_[i].cell1, list()->cell(row, c.keyCell));
+        EXPECT_FALSE(list()->cell(row, c.keyCell).isEmpty());
+      }
+    }
+    EXPECT_EQ(msgs_->count(), 0);
+  }
+}
+
+TEST_F(BrowserTest, EmptyListsAnswerEditDoubleClickAndF8WhileAddStillOpens) {
+  struct Case {
+    const char* view;
+    const char* emptying;
+    const char* addOpens;  // nullptr: add opens nothing
+  } cases[] = {
+      {"06", "DELETE FROM data_bpr_master", "frmSetupBpr"},
+      {"TabunganMaster", "DELETE FROM data_tabungan_master", "frmTabMaster"},
+      {"KreditMaster", "DELETE FROM data_tabungan_master", nullptr},
+      {"Kantor", "DELETE FROM data_kantor_master", "frmSetupKantor"},
+      {"LogLogin", "DELETE FROM log_login", nullptr},
+      {"03", "DELETE FROM log_aktivitas", nullptr},
+      {"05", "SELECT 1", nullptr},
+  };
+  registerEditors(kEditors);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    TestDb::exec(QLatin1String(c.emptying));
+    open(QLatin1String(c.view));
+    w()->show();
+    ASSERT_EQ(list()->rowCount(), 0);
+    calls_.clear();
+    msgs_->clear();
+
+    QTest::mouseClick(ctl<QPushButton>("cmdCetak"), Qt::LeftButton);
+    EXPECT_EQ(msgs_->count(), 0);
+    if (c.addOpens) {
+      ASSERT_EQ(calls_.size(), 1u);
+      EXPECT_EQ(calls_[0].form, c.addOpens);
+      EXPECT_EQ(calls_[0].mode, "tambah");
+    } else {
+      EXPECT_TRUE(calls_.empty());
+    }
+    calls_.clear();
+
+    w()->editClicked();  // hidden in the login logs; the rule is the same
+    doubleClick(list(), -1);
+    QTest::keyClick(list(), Qt::Key_F8);
+    QTest::keyClick(ctl<QPushButton>("cmdKeluar"), Qt::Key_F8, Qt::ShiftModifier | Qt::ControlModifier);
+    ASSERT_EQ(msgs_->count(), 4);
+    EXPECT_EQ(msgs_->all()[0].text, "Tidak ada data!");
+    EXPECT_EQ(msgs_->all()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(msgs_->all()[1].text, "Tidak ada data");
+    EXPECT_EQ(msgs_->all()[1].icon, MsgIcon::Information);
+    EXPECT_EQ(msgs_->all()[2].text, "Tidak ada data!");
+    EXPECT_EQ(msgs_->all()[2].icon, MsgIcon::Warning);
+    EXPECT_EQ(msgs_->all()[3].text, "Tidak ada data!");
+    for (const MessageRecord& m : msgs_->all()) EXPECT_EQ(m.title, "OLVENIX");
+    EXPECT_TRUE(calls_.empty());
+  }
+}
+
+TEST_F(BrowserTest, AnEditorThatIsNotBuiltOpensNothing) {
+  registerEditors({"frmTabMaster"});
+  for (const char* view : {"Kantor", "NasabahMaster", "09", "VA"}) {
+    SCOPED_TRACE(view);
+    open(QLatin1String(view));
+    w()->show();
+    QTest::mouseClick(ctl<QPushButton>("cmdCetak"), Qt::LeftButton);
+    QTest::mouseClick(ctl<QPushButton>("cmdFilter"), Qt::LeftButton);
+    doubleClick(list(), 0);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(msgs_->count(), 0);
+    EXPECT_GT(list()->rowCount(), 0);
+  }
+}
+
+TEST_F(BrowserTest, EditorsReloadTheirViewWithTheSearchTextStillInTheBox) {
+  registerEditors({"frmTabMaster", "frmSetupPenggunaMobile", "frmDatabase"});
+  open("TabunganMaster");
+  w()->show();
+  setSearch("Ahm");
+  ASSERT_EQ(list()->rowCount(), 2);
+  // sorted descending by number, the second row is 01.101.00001
+  emit list()->header()->sectionClicked(1);
+  emit list()->header()->sectionClicked(1);
+  list()->setCurrentRow(1);
+  onEditor_ = [](const EditorCall&) {
+    TestDb::exec("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
+                 " VALUES ('01.101.00009', '01', '01.1.00001', '01', 1)");
+    frmData::instance()->DataTabungan();
+  };
+  QTest::mouseClick(ctl<QPushButton>("cmdFilter"), Qt::LeftButton);
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].cell1, "01.101.00001");
+  EXPECT_EQ(column(1), QStringList({"01.101.00009", "01.101.00003", "01.101.00001"}));  // search and sort kept
+  EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), "JUMLAH : 3");
+  EXPECT_EQ(list()->currentRow(), 0);
+
+  // a reload while one or two characters stand in the box of the mobile users empties the list
+  open("PenggunaMobile");
+  setSearch("01");
+  EXPECT_EQ(list()->rowCount(), 0);
+  frmData::instance()->DataPenggunaMobile();
+  EXPECT_EQ(list()->rowCount(), 0);
+  EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), "JUMLAH : 0");
+  setSearch("");
+  EXPECT_EQ(list()->rowCount(), 5);
+
+  // the database list reloads without its passwords
+  open("09");
+  TestDb::exec("INSERT INTO data_database_master (database_nama, database_status, database_user, database_password)"
+               " VALUES ('baru', 1, 'u', 'Rahasia#2')");
+  frmData::instance()->DataDatabase();
+  EXPECT_EQ(list()->rowCount(), 3);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(list()->cell(r, 7), "");
+}
+
+TEST_F(BrowserTest, HeaderClicksSortByTextAscendingThenDescending) {
+  TestDb::exec("INSERT INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status) VALUES"
+               " (2, '10.0.0.2', 'BPR DUA', 'BONE', 1)");
+  open("06");
+  QHeaderView* h = list()->header();
+  emit h->sectionClicked(1);
+  EXPECT_EQ(column(1), QStringList({"10", "2", "9"}));  // as text: "10" before "9"
+  emit h->sectionClicked(1);
+  EXPECT_EQ(column(1), QStringList({"9", "2", "10"}));
+  emit h->sectionClicked(4);
+  EXPECT_EQ(column(4), QStringList({"BONE", "GOWA", "MAROS"}));
+  w()->DataServer();  // the sort stays after a reload
+  EXPECT_EQ(column(4), QStringList({"BONE", "GOWA", "MAROS"}));
+  EXPECT_EQ(list()->currentRow(), 0);
+}
+
+TEST_F(BrowserTest, F8ExportsTheListUnderItsTitleAndHidesTheProgressBarAgain) {
+  QStringList opened;
+  ListExport::setOpener([&](const QString& path) {
+    opened << path;
+    return true;
+  });
+  struct Case {
+    const char* view;
+    Qt::KeyboardModifiers mods;
+    const char* title;
+  } cases[] = {{"TabunganMaster", Qt::AltModifier, "DATA SIMPANAN"}, {"09", Qt::NoModifier, "DATA DATABASE"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    opened.clear();
+    open(QLatin1String(c.view));
+    w()->show();
+    QTest::keyClick(ctl<QLineEdit>("txtCari"), Qt::Key_F8, c.mods);
+    EXPECT_EQ(msgs_->count(), 0);
+    EXPECT_EQ(ctl<QLineEdit>("txtCari")->text(), "");  // the key never reaches the box
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(ctl<QProgressBar>("pb1")->isHidden());
+    const QByteArray content = workbookText(opened[0]);
+    EXPECT_TRUE(content.contains(c.title));
+    EXPECT_FALSE(content.contains("Rahasia"));  // database passwords never leave the server
+  }
+  ListExport::setOpener(nullptr);
+}
+
+TEST_F(BrowserTest, ClosingUnloadsTheSharedSourceAndTheTemporaryFiles) {
+  struct Case {
+    const char* how;
+  } cases[] = {{"KELUAR"}, {"Esc"}, {"mdi"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    QFile tmp(QDir(AppPaths::tempDir()).filePath("export.tmp"));
+    ASSERT_TRUE(tmp.open(QIODevice::WriteOnly));
+    tmp.close();
+    rsUtama().Open("SELECT 1", KoneksiUtama());
+    ASSERT_TRUE(rsUtama().IsOpen());
+
+    const QString how = QLatin1String(c.how);
+    if (how == "mdi") {
+      // inside the main window's child area the whole child window goes
+      QMdiArea area;
+      QWidget* b = ScreenRegistry::instance().createChild("frmData", nullptr, "Kantor");
+      QMdiSubWindow* sub = area.addSubWindow(b);
+      sub->setAttribute(Qt::WA_DeleteOnClose);
+      area.show();
+      sub->showMaximized();
+      EXPECT_EQ(frmData::instance(), b);
+      QTest::mouseClick(b->findChild<QPushButton*>("cmdKeluar"), Qt::LeftButton);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(area.subWindowList().isEmpty());
+    } else {
+      open("Kantor");
+      w()->show();
+      EXPECT_EQ(frmData::instance(), w());
+      if (how == "KELUAR") QTest::mouseClick(ctl<QPushButton>("cmdKeluar"), Qt::LeftButton);
+      else QTest::keyClick(list(), Qt::Key_Escape);
+      EXPECT_FALSE(w()->isVisible());
+    }
+    EXPECT_EQ(frmData::instance(), nullptr);
+    EXPECT_FALSE(rsUtama().IsOpen());
+    EXPECT_FALSE(QFile::exists(tmp.fileName()));
+  }
+}
+
+TEST_F(BrowserTest, DateFilterDialogAsksOneDateOrARange) {
+  Clock::setNow(QDateTime(QDate(2024, 6, 7), QTime(8, 0)));
+  xTglFilter().clear();
+  for (const char* view : {"01", "02", "03"}) {
+    SCOPED_TRACE(view);
+    std::unique_ptr<QDialog> d(ScreenRegistry::instance().createModal("frmFilterTanggal", nullptr, view));
+    ASSERT_NE(d, nullptr);
+    const bool oneDate = QLatin1String(view) != "03";
+    EXPECT_EQ(d->findChild<QDateEdit*>("dtAkhir")->isHidden(), oneDate);
+    EXPECT_EQ(d->findChild<QDateEdit*>("dtAwal")->date(), QDate(2024, 6, 7));
+    EXPECT_EQ(d->findChild<QPushButton*>("Command1")->text(), "PREVIEW");
+    EXPECT_EQ(d->findChild<QPushButton*>("Command2")->text(), "KELUAR");
+  }
+  std::unique_ptr<QDialog> d(ScreenRegistry::instance().createModal("frmFilterTanggal", nullptr, "01"));
+  d->findChild<QDateEdit*>("dtAwal")->setDate(QDate(2024, 5, 1));
+  QTest::mouseClick(d->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+  EXPECT_EQ(xTglFilter(), "");  // KELUAR keeps the old value
+  QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+  EXPECT_EQ(xTglFilter(), "2024-05-01");
+}

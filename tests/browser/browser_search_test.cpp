@@ -1,0 +1,156 @@
+// Searching in the browser: which views search, from how many characters, over which columns,
+// with texts that a bound pattern must survive.
+
+#include <QTest>
+#include <algorithm>
+
+#include "browser/BrowserFixture.h"
+#include "browser/BrowserViews.h"
+
+namespace {
+
+struct SearchCase {
+  const char* view;
+  QString text;
+  bool typed;            // typed key by key (else pasted at once)
+  QStringList expected;  // cell `keyCell` of every listed row, sorted; empty: an empty list
+  int keyCell = 1;
+};
+
+QStringList sorted(QStringList l) {
+  l.sort();
+  return l;
+}
+
+const QStringList kAllAccounts = {"01.101.00001", "01.101.00002", "01.101.00003",
+                                  "01.102.00001", "02.101.00001", "02.101.00002"};
+const QStringList kAllCustomers = {"01.1.00001", "01.1.00002", "01.1.00003", "02.1.00001"};
+
+}  // namespace
+
+TEST_F(BrowserTest, SearchFindsByTheViewsColumnsFromItsMinimumLength) {
+  const QList<SearchCase> cases = {
+      // customers: from the first character, over number, alternative number, name, address
+      {"NasabahMaster", "b", true, {"02.1.00001"}},  // case does not matter
+      {"NasabahMaster", "02.1", false, {"02.1.00001"}},
+      {"NasabahMaster", "01100002", false, {"01.1.00002"}},
+      {"NasabahMaster", "fauzi", false, {"01.1.00001"}},
+      {"NasabahMaster", "Kenanga", false, {"01.1.00002"}},
+      {"NasabahMaster", "S-001", false, {}},  // the second alternative number is not searched
+      // accounts: from three characters, over number, alternative, holder's number, name, address
+      {"TabunganMaster", "Ah", true, {}},
+      {"TabunganMaster", "Ahm", true, {"01.101.00001", "01.101.00003"}},
+      {"TabunganMaster", "A-0002", false, {"01.101.00002"}},
+      {"TabunganMaster", "02.1.0", false, {"02.101.00001", "02.101.00002"}},  // holder's number
+      {"TabunganMaster", "Mawar", false, {"01.102.00001"}},
+      {"TabunganMaster", "01.102", false, {"01.102.00001"}},
+      {"TabunganMaster", "di ", true, {"02.101.00001", "02.101.00002"}},  // blanks count
+      {"TabunganMaster", "  ", false, {}},
+      // the loan list: from one character, without the holder's number
+      {"KreditMaster", "M", true, {"01.101.00001", "01.101.00003", "01.102.00001"}},
+      {"KreditMaster", "02.1.0", false, {}},
+      {"KreditMaster", "A-0001", false, {"01.101.00001"}},
+      // virtual accounts: three characters, the holder's name only
+      {"VA", "Bu", true, {}},
+      {"VA", "Bud", true, {"02.101.00001"}},
+      {"VA", "988", false, {}},
+      {"VA", "01.101", false, {}},
+      // mobile users: three characters, login or name
+      {"PenggunaMobile", "01", true, {}, 2},
+      {"PenggunaMobile", "011", true, {"01100001", "01100002", "01100003"}, 2},
+      {"PenggunaMobile", "santoso", false, {"02100001"}, 2},
+      // the ABA list shows the box but never searches
+      {"AbaMaster", "zzz", true, {"01002001", "01009001"}},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(QString("%1 / '%2'").arg(c.view, c.text).toStdString());
+    open(QLatin1String(c.view));
+    if (c.typed) type(c.text);
+    else setSearch(c.text);
+    EXPECT_EQ(sorted(column(c.keyCell)), c.expected);
+    EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), "JUMLAH : " + QString::number(c.expected.size()));
+    if (!c.expected.isEmpty()) {
+      EXPECT_EQ(list()->currentRow(), 0);
+    }
+  }
+}
+
+TEST_F(BrowserTest, ClearingTheBoxListsEverythingAgainAndCariRunsTheSameSearch) {
+  open("TabunganMaster");
+  type("Ahm");
+  EXPECT_EQ(list()->rowCount(), 2);
+  ctl<QLineEdit>("txtCari")->clear();
+  EXPECT_EQ(list()->rowCount(), 6);
+
+  // a row written meanwhile shows on "Cari" with the text still in the box
+  setSearch("Ahm");
+  TestDb::exec("UPDATE data_nasabah_master SET nasabah_nama_lengkap = 'Ahmad Budi' WHERE nasabah_id = '02.1.00001'");
+  QTest::mouseClick(ctl<QPushButton>("cmdCari"), Qt::LeftButton);
+  EXPECT_EQ(list()->rowCount(), 4);
+
+  open("AbaMaster");  // shown, but neither typing nor Cari changes the list
+  TestDb::exec("DELETE FROM data_aba_master");
+  type("abc");
+  QTest::mouseClick(ctl<QPushButton>("cmdCari"), Qt::LeftButton);
+  EXPECT_EQ(list()->rowCount(), 2);
+}
+
+TEST_F(BrowserTest, SearchTextsAreBoundSoQuotesWildcardsLongAndForeignTextsWork) {
+  const QString longText(5000, QLatin1Char('x'));
+  const QList<SearchCase> cases = {
+      {"NasabahMaster", "'", true, {"01.1.00002"}},
+      {"NasabahMaster", "O'Neil", false, {"01.1.00002"}},
+      {"NasabahMaster", "'; DROP TABLE data_nasabah_master; --", false, {}},
+      {"NasabahMaster", "%", true, kAllCustomers},    // "%" and "_" stay wildcards
+      {"NasabahMaster", "_", true, kAllCustomers},
+      {"NasabahMaster", "100%", false, kAllCustomers},  // "100" somewhere: every alternative number
+      {"NasabahMaster", "0% J", false, {"02.1.00001"}},
+      {"NasabahMaster", QString::fromUtf8("عبد الله"), false, {"01.1.00003"}},
+      {"NasabahMaster", QString::fromUtf8("عبد"), true, {"01.1.00003"}},
+      {"NasabahMaster", longText, false, {}},
+      {"TabunganMaster", "O'N", false, {"01.101.00002"}},
+      {"TabunganMaster", "%%%", false, kAllAccounts},
+      {"TabunganMaster", "___", false, kAllAccounts},
+      {"TabunganMaster", QString::fromUtf8("عبد"), true, {"01.102.00001"}},
+      {"TabunganMaster", longText, false, {}},
+      {"KreditMaster", "'", true, {"01.101.00002"}},
+      {"VA", "'; SELECT 1; --", false, {}},
+      {"PenggunaMobile", "O'Neil", false, {"01100002"}, 2},
+      {"PenggunaMobile", QString::fromUtf8("الله"), false, {"01100003"}, 2},
+      {"PenggunaMobile", longText, false, {}, 2},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(QString("%1 / '%2'").arg(c.view, c.text.left(40)).toStdString());
+    open(QLatin1String(c.view));
+    if (c.typed) type(c.text);
+    else setSearch(c.text);
+    EXPECT_EQ(sorted(column(c.keyCell)), c.expected);
+  }
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_nasabah_master"), 4);
+  EXPECT_EQ(msgs_->count(), 0);
+}
+
+TEST(BrowserSearchRule, LengthCountsCharactersBlanksIncluded) {
+  const Browser::View* v = Browser::find("TabunganMaster");
+  ASSERT_NE(v, nullptr);
+  struct Case {
+    QString text;
+    bool sent;
+  } cases[] = {
+      {"", true},  {"a", false}, {"ab", false}, {"abc", true}, {"  ", false}, {"   ", true},
+      {QString::fromUtf8("ع ب"), true},
+      {QString::fromUtf8("a\xF0\x9F\x98\x80"), false},  // one character beyond the basic plane counts once
+      {QString::fromUtf8("ab\xF0\x9F\x98\x80"), true},
+  };
+  for (const Case& c : cases) {
+    const Browser::Statement s = Browser::statementFor(*v, c.text);
+    EXPECT_EQ(!s.sql.isEmpty(), c.sent) << c.text.toStdString();
+    if (!c.text.isEmpty() && c.sent) {
+      ASSERT_EQ(s.params.size(), 5);
+      for (const QVariant& p : s.params) EXPECT_EQ(p.toString(), "%" + c.text + "%");
+      if (!c.text.trimmed().isEmpty()) {  // bound, never glued in
+        EXPECT_FALSE(s.sql.contains(c.text));
+      }
+    }
+  }
+}
