@@ -1,6 +1,5 @@
 #include "customers/CustomerPhoto.h"
 
-#include <QBuffer>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
+#include "core/image/Jpeg.h"
 #include "core/ui/Messages.h"
 
 namespace CustomerPhoto {
@@ -93,11 +93,8 @@ QImage loadFitted(const QString& path, const QSize& area, QString* error) {
 }
 
 QByteArray encodeJpeg(const QImage& image, int quality) {
-  if (image.isNull()) return {};
   QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  if (!image.convertToFormat(QImage::Format_RGB32).save(&buf, "JPG", quality)) return {};
+  if (image.isNull() || !EncodeJpg(image.convertToFormat(QImage::Format_RGB32), quality, bytes).ok()) return {};
   return bytes;
 }
 

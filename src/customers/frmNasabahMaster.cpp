@@ -128,7 +128,8 @@ frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
   for (auto [code, list] : {std::pair{txtKdKantor, cboKantor}, {txtKdKota, cboKota}, {txtKdSex, cboSex},
                             {txtKdMarital, cboMarital}, {txtKdJenis, cboJenis}, {txtKdPendidikan, cboPendidikan},
                             {txtKdPekerjaan, cboPekerjaan}, {txtKdStatus, cboStatus}}) {
-    code->setMaximumWidth(60);
+    code->setFixedWidth(60);
+    list->setMinimumWidth(190);
     PickerPair::bind(list, code);
   }
 
@@ -210,6 +211,9 @@ frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
   v->addWidget(lblSubJudul);
   v->addLayout(columns);
   v->addLayout(buttons);
+  for (QLineEdit* e : findChildren<QLineEdit*>())
+    if (e->maximumWidth() > 100) e->setMinimumWidth(250);
+  cboKelas->setMinimumWidth(250);
   setFixedSize(sizeHint());
 
   connect(cmdSimpan, &QPushButton::clicked, this, &frmNasabahMaster::Simpan);

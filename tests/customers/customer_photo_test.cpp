@@ -196,6 +196,7 @@ TEST_F(CustomerPhotoTest, DisplayShowsTheStoredPictureOrLeavesTheBoxEmpty) {
     bool shown;
   } cases[] = {{"stored photograph", kId, true},
                {"no row", QStringLiteral("01.1.00099"), false},
+               {"a number typed by hand", QStringLiteral("01.1.0'; --"), false},
                {"empty row", QStringLiteral("01.1.00002"), false},
                {"bytes that are no picture", QStringLiteral("01.1.00003"), false}};
   // Other screens use their own box sizes: the picture fills each.

@@ -195,6 +195,18 @@ TEST_F(CustomerScreens, ProfileListsThePickedCustomerAndExportsIt) {
   EXPECT_EQ(f.ListView1->cell(0, 3), QStringLiteral("01.101.00001"));
   EXPECT_TRUE(near(average(CustomerPhoto::boxImage(f.picFoto)), Qt::cyan));
 
+  // A number that is no customer's (the profile's number box is locked; an opener could still
+  // hand one over) lists nothing and shows no photograph.
+  {
+    MessageScript quiet;
+    f.txtKode->setText(QStringLiteral("01.1.9'999"));
+    EXPECT_EQ(quiet.count(), 0);
+  }
+  EXPECT_EQ(f.ListView1->rowCount(), 0);
+  EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("0"));
+  EXPECT_TRUE(CustomerPhoto::boxImage(f.picFoto).isNull());
+  f.txtKode->setText(QStringLiteral("01.1.00001"));
+
   QString written;
   ListExport::setOpener([&](const QString& path) {
     written = path;
@@ -250,6 +262,9 @@ TEST_F(CustomerScreens, DocumentsStepThroughInUploadOrder) {
   EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("3"));
   EXPECT_TRUE(shows(Qt::blue));
   EXPECT_FALSE(f.cmdForward->isEnabled());  // arrived at the last
+  f.Forward();                              // a step past the end is never taken
+  EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("3"));
+  EXPECT_TRUE(shows(Qt::blue));
   f.GantiFoto();
   EXPECT_FALSE(f.cmdForward->isEnabled());
   QTest::mouseClick(f.cmdBackward, Qt::LeftButton);
@@ -257,6 +272,8 @@ TEST_F(CustomerScreens, DocumentsStepThroughInUploadOrder) {
   EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("1"));
   EXPECT_TRUE(shows(Qt::red));
   EXPECT_FALSE(f.cmdBackward->isEnabled());
+  f.Backward();
+  EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("1"));
   EXPECT_EQ(f.lblIdFoto->text(),
             TestDb::scalar(QStringLiteral("SELECT MIN(foto_id) FROM data_nasabah_pendukung")).toString());
 }

@@ -118,6 +118,13 @@ TEST_F(CustomerSave, InsertWritesCleanedValuesAuditColumnsAndStatusOne) {
   in.status = QStringLiteral("9");  // a new customer is active whatever was chosen
   in.anggota = true;
   in.kodepos = QStringLiteral("12345");
+  // an apostrophe in every other box is stored as typed
+  in.ibu = QStringLiteral("Siti Ma'rifah");
+  in.kotaLahir = QStringLiteral("Ma'rang");
+  in.email = QStringLiteral("o'neil@contoh.id");
+  in.alt2 = QStringLiteral("20'01");
+  in.kota = QStringLiteral("35'01");
+  in.ketPekerjaan = QStringLiteral("'; DROP TABLE data_nasabah_master; --");
   CustomerInput saved;
   ASSERT_TRUE(svc.save(QStringLiteral("tambah"), in, &saved).ok());
   EXPECT_EQ(saved.namaLengkap, QStringLiteral("Abdul Aziz"));
@@ -127,6 +134,12 @@ TEST_F(CustomerSave, InsertWritesCleanedValuesAuditColumnsAndStatusOne) {
   EXPECT_EQ(column(id, QStringLiteral("nasabah_alamat_lengkap")), QStringLiteral("Jl. Mamur 3"));
   EXPECT_EQ(column(id, QStringLiteral("nasabah_alias")), QStringLiteral("D'Ali"));
   EXPECT_EQ(column(id, QStringLiteral("nasabah_alamat")), QStringLiteral("Gg. Ma'mur"));
+  EXPECT_EQ(column(id, QStringLiteral("nasabah_ibu")), QStringLiteral("Siti Ma'rifah"));
+  EXPECT_EQ(column(id, QStringLiteral("nasabah_lahir_kota")), QStringLiteral("Ma'rang"));
+  EXPECT_EQ(column(id, QStringLiteral("nasabah_email")), QStringLiteral("o'neil@contoh.id"));
+  EXPECT_EQ(column(id, QStringLiteral("nasabah_alt2")), QStringLiteral("20'01"));
+  EXPECT_EQ(column(id, QStringLiteral("nasabah_kota")), QStringLiteral("35'01"));
+  EXPECT_EQ(column(id, QStringLiteral("nasabah_kerja_keterangan")), QStringLiteral("'; DROP TABLE data_nasabah_master; --"));
   EXPECT_EQ(column(id, QStringLiteral("nasabah_kelas")), QStringLiteral("2B WUSTHO"));
   EXPECT_EQ(column(id, QStringLiteral("nasabah_status")), QStringLiteral("1"));
   EXPECT_EQ(column(id, QStringLiteral("nasabah_anggota")), QStringLiteral("1"));
