@@ -1,6 +1,5 @@
 #pragma once
-// Fixture of the customer tests: the customer tables and routines (created when the database
-// files do not yet ship them), a few code lists and helpers that add rows as root.
+// Fixture of the customer tests: a few code lists and helpers that add rows as root.
 
 #include <QByteArray>
 #include <QImage>
@@ -9,8 +8,6 @@
 #include "support/TestDb.h"
 
 namespace CustomerFixture {
-// Creates what is missing, once per test binary.
-void ensureSchema();
 // Code lists, classes, savings products (after TestDb::reset()).
 void seedCodes();
 struct Customer {
