@@ -40,13 +40,13 @@ CREATE TABLE IF NOT EXISTS kode_menu (
   menu_group  VARCHAR(5)  NOT NULL,
   menu_kode   VARCHAR(22) NOT NULL,
   menu_set    TINYINT     NOT NULL DEFAULT 0,
-  KEY ix_menu_group_kode (menu_group, menu_kode)
+  UNIQUE KEY uq_menu_group_kode (menu_group, menu_kode)
 ) ENGINE=InnoDB;
 
 CREATE TABLE IF NOT EXISTS set_app (
   app_id    INT          NOT NULL AUTO_INCREMENT PRIMARY KEY,
   app_case  VARCHAR(50)  NOT NULL,
-  app_text  VARCHAR(255) NULL,
+  app_text  TEXT         NULL,
   KEY ix_app_case (app_case)
 ) ENGINE=InnoDB;
 

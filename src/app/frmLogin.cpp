@@ -1,6 +1,8 @@
 #include "app/frmLogin.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,6 +180,7 @@ void frmLogin::Login() {
   hide();
   main_ = new frmMain;
   main_->setAttribute(Qt::WA_DeleteOnClose, false);
+  if (QScreen* scr = QGuiApplication::primaryScreen()) main_->setGeometry(scr->availableGeometry());
   main_->showMaximized();
   Session& s = session();
   main_->panel(2)->setText(r.alias);

@@ -8,7 +8,9 @@ const QLocale& locale() {
 }
 
 QString angka(qint64 value) {
-  QString digits = QString::number(value < 0 ? -value : value);
+  // through unsigned arithmetic so that the smallest 64-bit value does not overflow
+  const quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+  QString digits = QString::number(magnitude);
   QString out;
   int n = digits.size();
   for (int i = 0; i < n; ++i) {

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDialog>
@@ -162,4 +163,21 @@ TEST(MenuKeys, TableNamesEveryScreen) {
     EXPECT_EQ(m.kind, c.kind) << c.key;
     EXPECT_EQ(m.target, QString(c.target)) << c.key;
   }
+}
+
+TEST_F(MenuTest, RecomputeAllBalancesCountsSavedAndValidatedRowsOnly) {
+  TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01','mn0212',1), ('01','mn021201',1)");
+  TestDb::exec("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, tab_saldo_efektif) "
+               "VALUES ('01.101.00001','01','01.1.00001','01',1, 999), ('01.101.00002','01','01.1.00002','01',1, 5)");
+  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, trans_jumlah_masuk, "
+               "trans_jumlah_keluar, trans_status) VALUES "
+               "('T1', CURDATE(), '01', '01.101.00001', 100000, 0, 1), ('T2', CURDATE(), '02', '01.101.00001', 0, 25000, 0), "
+               "('T3', CURDATE(), '02', '01.101.00001', 0, 50000, 9)");
+  start("01");
+  EXPECT_TRUE(main->dispatch("mn021201"));
+  EXPECT_EQ(msgs.last(), "Eksekusi selesai");
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Information);
+  EXPECT_EQ(TestDb::scalar("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = '01.101.00001'").toString(), "75000.00");
+  EXPECT_EQ(TestDb::scalar("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = '01.101.00002'").toString(), "0.00");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

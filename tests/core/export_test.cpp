@@ -13,7 +13,6 @@
 #include <quazipfile.h>
 
 #include "core/AppPaths.h"
-#include "core/spreadsheet/CellValues.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
 #include "support/MessageScript.h"
@@ -207,7 +206,7 @@ TEST_F(Export, WritesTitleHeadersAndTypedCells) {
   const QString million(1000000, QLatin1Char('x'));
   lv.addRow({"1", "01.1.00001", "Ahmad", "1.234.567", "13-12-2025", "2025-12-13 10:20:30", "01", "rahasia1", "007"});
   lv.addRow({"2", "01.1.00002", "Budi", "-1.000", "2025-01-02", "bukan tanggal", "02", "rahasia2", million});
-  lv.addRow({"3", "0012", "Citra", "Rp 2.500,50", "", "", "", "rahasia3", "kode _x0041_ tetap"});
+  lv.addRow({"3", "0012", "Citra", "Rp 2.500,50", "", "15-08-1890", "", "rahasia3", "kode _x0041_ tetap"});
   lv.addRow({"4", "0013"});  // a short row
   QProgressBar bar;
   bar.setMaximum(5);
@@ -253,6 +252,7 @@ TEST_F(Export, WritesTitleHeadersAndTypedCells) {
       {"E3", Date, {}, serial(QDate(2025, 12, 13)) + (10 * 3600 + 20 * 60 + 30) / 86400.0, "dd-mm-yyyy hh:mm:ss"},
       {"E4", Empty, {}, 0, ""},              // no date: an empty cell
       {"D5", Empty, {}, 0, ""},
+      {"E5", Text, "15-08-1890", 0, ""},     // before the spreadsheet's first day: its text
       {"F3", Text, "01", 0, ""},             // the hidden column is exported
       {"G3", Text, "007", 0, ""},
       {"G5", Text, "kode _x0041_ tetap", 0, ""},
@@ -369,44 +369,6 @@ TEST_F(Export, ListClosedDuringTheExportEndsItWithoutAFile) {
   EXPECT_TRUE(bar.isHidden());
 }
 
-TEST(CellValues, AmountsUnderIndonesianRules) {
-  struct Case {
-    QString text;
-    double value;
-  } cases[] = {
-      {"", 0},           {"abc", 0},          {"1.234.567", 1234567}, {"Rp 1.234.567", 1234567},
-      {"1.234,56", 1234.56}, {"-1.000", -1000}, {"--5", 0},           {"5-", 0},
-      {"1.2345", 12345}, {",5", 0.5},         {"1,2,3", 0},           {"1,2.3", 0},
-      {"-", 0},          {".", 0},            {QString(400, '9'), 0},
-  };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(CellValues::angka(c.text), c.value) << c.text.left(20).toStdString();
-}
-
-TEST(CellValues, DatesFromListTexts) {
-  struct Case {
-    QString text;
-    QString general;  // "" = no date
-  } cases[] = {
-      {"13-12-2025", "13-12-2025"},
-      {"13/12/2025", "13-12-2025"},
-      {"2025-12-13", "13-12-2025"},
-      {"2025-12-13 10:20:30", "13-12-2025 10:20:30"},
-      {"2025-12-13 00:00:00", "13-12-2025"},
-      {"13-12-2025 10.20", "13-12-2025 10:20:00"},
-      {"13 Desember 2025", "13-12-2025"},
-      {"01 Mei 2024", "01-05-2024"},
-      {"5-1-25", "05-01-2025"},
-      {"31-02-2025", ""},
-      {"2025-12-13 25:00:00", ""},
-      {"bukan tanggal", ""},
-      {"", ""},
-      {"12345", ""},
-      {"13 Foo 2025", ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(CellValues::tanggalText(CellValues::tanggal(c.text)), c.general) << c.text.toStdString();
-}
-
 // ---- ExportListview --------------------------------------------------------------------------
 
 TEST_F(Export, ExportListviewRefusesWithItsOwnBoxes) {
@@ -457,25 +419,25 @@ TEST_F(Export, ExportListviewWritesEveryColumnAsText) {
 }
 
 TEST_F(Export, ExportListviewAppendsBelowTheSheetAndKeepsTheRest) {
-  ListView lv;
-  lv.setColumns({{QStringLiteral("No"), 500}, {QStringLiteral("Kode"), 800}});
-  lv.addRow({"1", "0001"});
+  ListView lv;  // the placeholder column has no header: the table still has its column
+  lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 800}, {QStringLiteral("Nama"), 800}});
+  lv.addRow({"1", "0001", "A"});
   const QString file = tmp_.filePath("daftar.xlsx");
   ASSERT_TRUE(ExportListview(&lv, file, QStringLiteral("Data"), false));
   lv.clear();
   lv.addRow({"2", "0002 & <b>"});
-  lv.addRow({"3", QStringLiteral("tab\there\x01")});
+  lv.addRow({"3", QStringLiteral("tab\there\x01"), "C"});
   ASSERT_TRUE(ExportListview(&lv, file, QStringLiteral("data"), true)) << msgs_.last().toStdString();
   const Workbook wb = readWorkbook(file);
   ASSERT_TRUE(wb.ok);
   EXPECT_EQ(wb.sheetNames, QStringList{"Data"});
-  const QMap<QString, QString> expected{{"A1", "No"}, {"B1", "Kode"}, {"A2", "1"}, {"B2", "0001"},
+  const QMap<QString, QString> expected{{"B1", "Kode"}, {"C1", "Nama"}, {"A2", "1"}, {"B2", "0001"}, {"C2", "A"},
                                         {"A3", "2"}, {"B3", "0002 & <b>"}, {"A4", "3"},
-                                        {"B4", QStringLiteral("tab\there\x01")}};
+                                        {"B4", QStringLiteral("tab\there\x01")}, {"C4", "C"}};
   EXPECT_EQ(wb.cells.keys(), expected.keys());
   for (auto it = expected.begin(); it != expected.end(); ++it) EXPECT_EQ(wb.text(it.key()), it.value()) << it.key().toStdString();
   const QString dims = QString::fromUtf8(zipEntry(file, "xl/worksheets/sheet1.xml"));
-  EXPECT_TRUE(dims.contains("<dimension ref=\"A1:B4\"/>"));
+  EXPECT_TRUE(dims.contains("<dimension ref=\"A1:C4\"/>"));
 }
 
 TEST_F(Export, ExportListviewFailuresLeaveTheFileAsItWas) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/Format.h"
 #include "core/Money.h"
 
@@ -25,6 +27,7 @@ TEST(Format, IndonesianGroupingAndDates) {
   EXPECT_EQ(Fmt::angka(qint64(999)), "999");
   EXPECT_EQ(Fmt::angka(qint64(1234567)), "1.234.567");
   EXPECT_EQ(Fmt::angka(qint64(-1234)), "-1.234");
+  EXPECT_EQ(Fmt::angka(std::numeric_limits<qint64>::min()), "-9.223.372.036.854.775.808");
   EXPECT_EQ(Fmt::angka(Money::fromCents(123450)), "1.235");
   EXPECT_EQ(Fmt::tanggal(QDate(2026, 3, 5)), "05-03-2026");
   EXPECT_EQ(Fmt::tanggalPanjang(QDate(2026, 8, 17)), "17 Agustus 2026");

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 
 namespace NetInfo {
 
@@ -19,25 +20,26 @@ QString localIp() {
   return {};
 }
 
-namespace {
-bool normalise(const QString& raw, QString& mac) {
+bool formatMac(const QString& raw, QString& mac) {
   QString hex = raw;
   hex.remove(QLatin1Char(':')).remove(QLatin1Char('-'));
-  if (hex.size() != 12) return false;
+  static const QRegularExpression twelveHex(QStringLiteral("^[0-9A-Fa-f]{12}$"));
+  if (!twelveHex.match(hex).hasMatch()) return false;
   if (hex.left(8) == QLatin1String("00000000")) return false;  // first four bytes zero: no address
   QStringList pairs;
   for (int i = 0; i < 12; i += 2) pairs << hex.mid(i, 2).toUpper();
   mac = pairs.join(QLatin1Char('-'));
   return true;
 }
-}  // namespace
 
 bool AmbilMacAddress(const QString& ip, QString& mac) {
   QHostAddress addr(ip);
-  if (addr.isNull() || addr.protocol() != QAbstractSocket::IPv4Protocol || ip == QLatin1String("0.0.0.0")) return false;
+  if (addr.isNull() || addr.protocol() != QAbstractSocket::IPv4Protocol ||
+      addr.toIPv4Address() == 0)
+    return false;
   for (const QNetworkInterface& nif : QNetworkInterface::allInterfaces()) {
     for (const QNetworkAddressEntry& e : nif.addressEntries()) {
-      if (e.ip() == addr) return normalise(nif.hardwareAddress(), mac);
+      if (e.ip() == addr) return formatMac(nif.hardwareAddress(), mac);
     }
   }
   // Another machine on the LAN: the kernel's ARP table.
@@ -46,7 +48,7 @@ bool AmbilMacAddress(const QString& ip, QString& mac) {
     const QList<QByteArray> lines = arp.readAll().split('\n');
     for (int i = 1; i < lines.size(); ++i) {
       const QList<QByteArray> f = lines[i].simplified().split(' ');
-      if (f.size() >= 4 && QString::fromLatin1(f[0]) == ip) return normalise(QString::fromLatin1(f[3]), mac);
+      if (f.size() >= 4 && QString::fromLatin1(f[0]) == ip) return formatMac(QString::fromLatin1(f[3]), mac);
     }
   }
   return false;

@@ -22,7 +22,7 @@
 #include <quazipnewinfo.h>
 
 #include "core/AppPaths.h"
-#include "core/spreadsheet/CellValues.h"
+#include "core/FormProcs.h"
 #include "core/spreadsheet/XlsxWriterLib.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -268,8 +268,9 @@ QString appendRows(const ListView& list, const QString& fileName, const QString&
     if (!path.isEmpty() && e.name.compare(path, Qt::CaseInsensitive) == 0) sheet = &e;
   if (!sheet) return notFound;
 
-  // The table's fields are the cells of its header row; new rows go below the last row.
-  int lastRow = 0, fieldCount = -1, maxCol = 0;
+  // The table's fields are the columns of the sheet's used range (a column without a header
+  // still counts, as it does for the spreadsheet); new rows go below the last row.
+  int lastRow = 0, maxCol = -1;
   {
     QXmlStreamReader x(sheet->data);
     int row = 0, col = -1;
@@ -284,13 +285,12 @@ QString appendRows(const ListView& list, const QString& fileName, const QString&
         const int at = columnIndex(x.attributes().value(QLatin1String("r")));
         col = at >= 0 ? at : col + 1;
         maxCol = std::max(maxCol, col);
-        if (row == 1) fieldCount = std::max(fieldCount, col + 1);
       }
     }
     if (x.hasError())
       return QStringLiteral("The file %1 is not a readable workbook.").arg(QDir::toNativeSeparators(fileName));
   }
-  if (fieldCount < 0) fieldCount = int(fields.size());
+  const int fieldCount = maxCol >= 0 ? maxCol + 1 : int(fields.size());
   maxCol = std::max(maxCol, fieldCount - 1);
 
   QString xml = QString::fromUtf8(sheet->data);
@@ -415,18 +415,19 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
       const lxw_col_t col = lxw_col_t(k);
       switch (plan[k].kind) {
         case Kind::Number:
-          lx().worksheet_write_number(ws, row, col, CellValues::angka(text), plain);
+          lx().worksheet_write_number(ws, row, col, NilaiAngka(text), plain);
           break;
         case Kind::Date: {
-          const CellValues::DateValue v = CellValues::tanggal(text);
+          const QDateTime v = NilaiTanggalWaktu(text);
           if (!v.isValid()) break;  // no date: an empty cell
-          if (v.date.year() < 1900) {  // before the spreadsheet's first day: its text
-            lx().worksheet_write_string(ws, row, col, CellValues::tanggalText(v).toUtf8().constData(), plain);
+          if (v.date().year() < 1900) {  // before the spreadsheet's first day: its text
+            lx().worksheet_write_string(ws, row, col, NilaiTanggal(text).toUtf8().constData(), plain);
             break;
           }
-          lxw_datetime dt{v.date.year(), v.date.month(), v.date.day(), v.time.hour(), v.time.minute(),
-                          double(v.time.second())};
-          lx().worksheet_write_datetime(ws, row, col, &dt, v.hasTime ? dateTime : date);
+          const QDate d = v.date();
+          const QTime t = v.time();
+          lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
+          lx().worksheet_write_datetime(ws, row, col, &dt, t == QTime(0, 0) ? date : dateTime);
           break;
         }
         case Kind::Text:

@@ -1,0 +1,78 @@
+-- Bank virtual accounts: the tables shared with the bank connector.
+
+CREATE TABLE IF NOT EXISTS va_bank (
+  bank_kode  VARCHAR(5)  NOT NULL PRIMARY KEY,
+  bank_nama  VARCHAR(50) NOT NULL DEFAULT ''
+) ENGINE=InnoDB;
+
+-- Requests to the connector. va_status: 0 create asked, 4 update asked; the connector sets
+-- 1 registered, 2 creation failed, 3 update failed. va_inq_status 0 asks an inquiry
+-- (NULL when none is asked). va_number is unique: a second create of a number is ignored.
+CREATE TABLE IF NOT EXISTS va_master (
+  va_id           INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  va_number       VARCHAR(20)   NOT NULL,
+  va_rekening     VARCHAR(20)   NOT NULL DEFAULT '',
+  va_stambuk      VARCHAR(30)   NOT NULL DEFAULT '',
+  va_bank         VARCHAR(5)    NOT NULL DEFAULT '01',
+  va_type         VARCHAR(2)    NOT NULL DEFAULT 'o',
+  va_ammount      DECIMAL(18,2) NOT NULL DEFAULT 0,
+  va_nama         VARCHAR(100)  NOT NULL DEFAULT '',
+  va_email        VARCHAR(100)  NOT NULL DEFAULT '',
+  va_phone        VARCHAR(30)   NOT NULL DEFAULT '',
+  va_description  VARCHAR(255)  NOT NULL DEFAULT '',
+  va_expired      DATETIME      NULL,
+  va_status       INT           NOT NULL DEFAULT 0,
+  va_inq_status   INT           NULL DEFAULT NULL,
+  va_inq_respon   TEXT          NULL,
+  va_prefix       VARCHAR(20)   NULL,
+  va_reg_date     DATETIME      NULL,
+  va_reg_alias    VARCHAR(30)   NULL,
+  va_upd_date     DATETIME      NULL,
+  va_upd_alias    VARCHAR(30)   NULL,
+  UNIQUE KEY uq_va_number (va_number),
+  KEY ix_va_rekening (va_rekening)
+) ENGINE=InnoDB;
+
+-- Payments the bank reported, written by the connector; callback_status 0 asks a re-post,
+-- negative rows are withdrawn.
+CREATE TABLE IF NOT EXISTS va_callback (
+  callback_id        BIGINT        NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  callback_va        VARCHAR(20)   NOT NULL DEFAULT '',
+  callback_nama      VARCHAR(100)  NOT NULL DEFAULT '',
+  callback_prefix    VARCHAR(20)   NOT NULL DEFAULT '',
+  callback_tanggal   DATE          NULL,
+  callback_time      DATETIME      NULL,
+  callback_trxid     VARCHAR(50)   NOT NULL DEFAULT '',
+  callback_ntb       VARCHAR(50)   NOT NULL DEFAULT '',
+  callback_ammount   DECIMAL(18,2) NOT NULL DEFAULT 0,
+  callback_admin     DECIMAL(18,2) NOT NULL DEFAULT 0,
+  callback_respon    LONGTEXT      NULL,
+  callback_transid   VARCHAR(30)   NOT NULL DEFAULT '',
+  callback_status    INT           NOT NULL DEFAULT 0,
+  callback_upd_date  DATETIME      NULL,
+  KEY ix_callback_tanggal (callback_tanggal),
+  KEY ix_callback_va (callback_va)
+) ENGINE=InnoDB;
+
+-- Withdrawal requests: tarik_id = yyyymmdd + sequence(3). The connector sets tarik_status
+-- 1 POSTING, 2 SUKSES, 3 GAGAL and fills the answer columns; a new row starts at 0.
+CREATE TABLE IF NOT EXISTS va_tarik (
+  tarik_id           VARCHAR(20)   NOT NULL PRIMARY KEY,
+  tarik_tanggal      DATETIME      NULL,
+  tarik_saldo_awal   DECIMAL(18,2) NOT NULL DEFAULT 0,
+  tarik_nominal      DECIMAL(18,2) NOT NULL DEFAULT 0,
+  tarik_admin        DECIMAL(18,2) NOT NULL DEFAULT 0,
+  tarik_total        DECIMAL(18,2) NOT NULL DEFAULT 0,
+  tarik_reg_date     DATETIME      NULL,
+  tarik_reg_alias    VARCHAR(30)   NULL,
+  tarik_status       INT           NOT NULL DEFAULT 0,
+  tarik_saldo_akhir  DECIMAL(18,2) NULL,
+  tarik_rc           VARCHAR(10)   NULL,
+  tarik_respon       TEXT          NULL
+) ENGINE=InnoDB;
+
+-- Institutions behind the bank prefixes of virtual-account numbers (shown by GetVaPrefix).
+CREATE TABLE IF NOT EXISTS ref_va_prefix (
+  prefix_kode  VARCHAR(20)  NOT NULL PRIMARY KEY,
+  prefix_nama  VARCHAR(100) NOT NULL DEFAULT ''
+) ENGINE=InnoDB;

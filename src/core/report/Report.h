@@ -1,0 +1,57 @@
+#pragma once
+// Where a laid-out report goes: the preview window, the printer (the default one without a
+// dialog, or the one the user picks) or a PDF file; and the report record source.
+//
+// A screen prints a report like this:
+//
+//   if (!BukaReport(sql, {customerId})) { Messages::dbError(rsReport().lastError()); return; }
+//   ReportLayout layout = rptSomething();
+//   Report::show(layout, &rsReport(), ReportOutput::Preview, this);
+//
+// A layout gets its rows passed in; any opened DbRecordSource serves, rsReport() is the shared one.
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+#include "core/report/ReportEngine.h"
+#include "core/report/ReportLayout.h"
+
+class DbRecordSource;
+class QWidget;
+
+enum class ReportOutput {
+  Preview,      // the preview window, modal
+  Print,        // the default printer, no dialog
+  PrintDialog,  // the print dialog first
+  Pdf,          // a PDF file
+};
+
+namespace Report {
+
+// Runs the layout over rows (null = no rows) and sends the result to the output; pdfPath only for
+// ReportOutput::Pdf. Shows the busy pointer while the layout runs. Returns false when nothing
+// was printed or written (no printer, a cancelled dialog, a file that cannot be written).
+bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidget* parent = nullptr,
+          const QString& pdfPath = {});
+
+bool preview(const ReportDocument& doc, QWidget* parent = nullptr);
+bool print(const ReportDocument& doc, QWidget* parent = nullptr);          // default printer
+bool printWithDialog(const ReportDocument& doc, QWidget* parent = nullptr);
+bool savePdf(const ReportDocument& doc, const QString& path);               // always a real file
+
+// Test hook: preview and printing hand the document to the handler instead of opening a window
+// or a printer; the handler's result is theirs.
+using Handler = std::function<bool(const ReportDocument&, ReportOutput)>;
+void setHandler(Handler h);
+void clearHandler();
+
+// Shown when printing without a dialog finds no printer.
+inline const char* const kPesanTanpaPrinter = "Printer tidak ditemukan!";
+
+}  // namespace Report
+
+// Opens the rows of a report into the report record source rsReport() on KoneksiUtama(), values
+// bound to the "?" of the statement. Returns false when the statement fails; rsReport() is then
+// open on no rows and its lastError() holds the server's message.
+bool BukaReport(const QString& sql, const QVariantList& params = {});

@@ -1,0 +1,39 @@
+#include "core/ui/PickerPair.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "core/FormProcs.h"
+
+PickerPair* PickerPair::bind(QComboBox* picker, QLineEdit* codeBox) {
+  if (!picker || !codeBox) return nullptr;
+  return new PickerPair(picker, codeBox);
+}
+
+PickerPair::PickerPair(QComboBox* picker, QLineEdit* codeBox)
+    : QObject(picker), picker_(picker), codeBox_(codeBox) {
+  connect(picker, &QComboBox::currentIndexChanged, this, [this](int) { pickerChanged(); });
+  connect(picker, &QComboBox::activated, this, [this](int) { pickerChanged(); });
+  connect(picker, &QComboBox::editTextChanged, this, [this](const QString&) {
+    if (picker_ && picker_->isEditable()) pickerChanged();
+  });
+  connect(codeBox, &QLineEdit::textChanged, this, [this](const QString&) { codeChanged(); });
+}
+
+void PickerPair::pickerChanged() {
+  if (followingCode_ || !picker_ || !codeBox_) return;
+  followingPicker_ = true;
+  codeBox_->setText(AmbilBagian(picker_->currentText(), QStringLiteral(":"), 1));
+  followingPicker_ = false;
+}
+
+void PickerPair::codeChanged() {
+  // A code written by the picker is already the picker's; selecting again would only disturb a
+  // text being typed into an editable picker.
+  if (followingPicker_ || !picker_ || !codeBox_) return;
+  followingCode_ = true;
+  PilihCombo(codeBox_->text(), picker_, QStringLiteral(":"), 1);
+  followingCode_ = false;
+}
+
+void PickerPair::sync() { codeChanged(); }

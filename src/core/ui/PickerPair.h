@@ -1,0 +1,39 @@
+#pragma once
+// A picker pair: a code-and-name combo box (cboKantor) kept in step with its code box
+// (txtKdKantor). The code box holds the code the screen reads, saves and puts into its SQL.
+//  - choosing in the picker (a change of selection or a click on an item) writes the code part of
+//    the picker's text into the code box;
+//  - a change of the code box selects the picker item with that code (PilihCombo), or no item
+//    when none has it; the code box keeps what was typed.
+// The two directions never loop: a code written by the picker is not followed back, and a selection
+// made while following the code box is not written back (PilihCombo does nothing anyway when the
+// picker already shows the code).
+// The screen's own change handlers of both widgets run as usual for every change.
+
+#include <QObject>
+#include <QPointer>
+
+class QComboBox;
+class QLineEdit;
+
+class PickerPair : public QObject {
+public:
+  // Wires the pair; the returned object belongs to the picker.
+  static PickerPair* bind(QComboBox* picker, QLineEdit* codeBox);
+
+  QComboBox* picker() const { return picker_; }
+  QLineEdit* codeBox() const { return codeBox_; }
+  // Selects the item of the code box's code again, e.g. after the picker was refilled (a refill
+  // leaves the picker with no item chosen and the code box untouched).
+  void sync();
+
+private:
+  PickerPair(QComboBox* picker, QLineEdit* codeBox);
+  void pickerChanged();
+  void codeChanged();
+
+  QPointer<QComboBox> picker_;
+  QPointer<QLineEdit> codeBox_;
+  bool followingCode_ = false;
+  bool followingPicker_ = false;
+};
