@@ -97,6 +97,7 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
 
   // The window sees every key first (F8 and Esc work wherever the focus is), and a double-click
   // anywhere on the list counts, rows or not.
+  installEventFilter(this);
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 

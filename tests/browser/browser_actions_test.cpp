@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QDateEdit>
 #include <QTest>
 #include <quazip.h>
@@ -16,7 +17,9 @@
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/db/Koneksi.h"
+#include "core/ProgramControl.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/main/frmMain.h"
 #include "core/spreadsheet/ListExport.h"
 
 namespace {
@@ -312,4 +315,35 @@ TEST_F(BrowserTest, DateFilterDialogAsksOneDateOrARange) {
   EXPECT_EQ(xTglFilter(), "");  // KELUAR keeps the old value
   QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
   EXPECT_EQ(xTglFilter(), "2024-05-01");
+}
+
+TEST_F(BrowserTest, TheMenuOpensTheBrowserInTheMainWindowAndTheNextCommandClosesIt) {
+  TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01', 'mn0312', 1),"
+               " ('01', 'mn031201', 1)");
+  ProgramControl::setEndHandler([](int) {});
+  auto main = std::make_unique<frmMain>();
+  main->Timer2->stop();
+  main->addMenuXP();
+  ASSERT_TRUE(main->dispatch("mn031201"));
+  auto* b = qobject_cast<frmData*>(main->childWindow("frmData"));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(frmData::instance(), b);
+  EXPECT_EQ(b->view, "TabunganMaster");
+  EXPECT_EQ(b->lblJudul->text(), "DATA SIMPANAN");
+  EXPECT_EQ(b->ListView1->rowCount(), 6);
+
+  ASSERT_TRUE(main->dispatch("mn031101"));  // another view: a fresh window
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  auto* c = qobject_cast<frmData*>(main->childWindow("frmData"));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(frmData::instance(), c);
+  EXPECT_EQ(c->lblJudul->text(), "DATA NASABAH");
+  EXPECT_EQ(main->mdi->subWindowList().size(), 1);
+
+  msgs_->answer(false);  // the exit command, cancelled: the browser is closed all the same
+  main->dispatch("mn0121");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(main->childWindow("frmData"), nullptr);
+  EXPECT_EQ(frmData::instance(), nullptr);
+  main.reset();
 }

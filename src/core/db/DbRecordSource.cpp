@@ -48,11 +48,10 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
     if (!index_.contains(key)) index_.insert(key, i);  // first column of a name wins
   }
   const int n = rec.count();
+  if (q.size() > 0) cells_.reserve(size_t(q.size()) * size_t(n));
   while (q.next()) {
-    QVariantList row;
-    row.reserve(n);
-    for (int i = 0; i < n; ++i) row << q.value(i);
-    rows_.push_back(std::move(row));
+    for (int i = 0; i < n; ++i) cells_.push_back(q.value(i));
+    ++rowCount_;
   }
   static const QRegularExpression fromTable(
       QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+`?([A-Za-z0-9_\\-]+)`?"),
@@ -68,7 +67,8 @@ void DbRecordSource::Close() {
   ok_ = false;
   columns_.clear();
   index_.clear();
-  rows_.clear();
+  cells_.clear();
+  rowCount_ = 0;
   pos_ = 0;
   table_.clear();
   adding_ = false;
@@ -80,7 +80,7 @@ QVariant DbRecordSource::Value(const QString& column) const {
   if (AtEnd()) return {};
   auto it = index_.constFind(column.toLower());
   if (it == index_.constEnd()) return {};
-  return rows_[pos_].at(*it);
+  return cells_[size_t(pos_) * size_t(columns_.size()) + size_t(*it)];
 }
 
 QString DbRecordSource::text(const QString& column) const {
@@ -103,7 +103,7 @@ bool DbRecordSource::isNull(const QString& column) const { return Value(column).
 
 QVariant DbRecordSource::valueAt(int row, int column) const {
   if (row < 0 || row >= Count() || column < 0 || column >= columns_.size()) return {};
-  return rows_[row].at(column);
+  return cells_[size_t(row) * size_t(columns_.size()) + size_t(column)];
 }
 
 void DbRecordSource::AddRow() {

@@ -20,10 +20,10 @@ public:
   // Returns false on failure (lastError() holds the server's message); the source is then
   // open on no rows, so AtEnd() is true.
   bool Open(const QString& sql, DbConnection& conn, const QVariantList& params = {});
-  bool AtEnd() const { return pos_ >= static_cast<int>(rows_.size()); }
+  bool AtEnd() const { return pos_ >= rowCount_; }
   void MoveFirst() { pos_ = 0; }
   void MoveNext() { if (!AtEnd()) ++pos_; }
-  int Count() const { return static_cast<int>(rows_.size()); }
+  int Count() const { return rowCount_; }
   void Close();
   bool IsOpen() const { return open_; }
   bool ok() const { return ok_; }
@@ -58,7 +58,8 @@ private:
   QString table_;
   QStringList columns_;
   QHash<QString, int> index_;  // lower-case name -> column
-  std::vector<QVariantList> rows_;
+  std::vector<QVariant> cells_;  // row-major: row * columnCount + column
+  int rowCount_ = 0;
   int pos_ = 0;
   bool adding_ = false;
   QStringList newColumns_;

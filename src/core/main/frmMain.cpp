@@ -148,6 +148,7 @@ void frmMain::addMenuXP() {
   }
   granted_ = MenuBuilder::grantedKeys(rows);
   SmartMenuXP1->clear();
+  for (QMenu* old : SmartMenuXP1->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
   for (const MenuNode& top : MenuBuilder::build(rows)) {
     if (top.children.empty()) {
       QAction* a = SmartMenuXP1->addAction(top.caption);

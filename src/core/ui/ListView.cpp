@@ -71,7 +71,10 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setMouseTracking(true);
-  setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
+  setStyleSheet(QStringLiteral(
+      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+      "QTreeView::item:selected { background-color: #1c5fb4; color: white; }"
+      "QTreeView::item:hover:!selected { background-color: #e5f1fb; }"));
   header()->setSectionsClickable(true);
   header()->setStretchLastSection(false);
   header()->setSortIndicatorShown(false);
