@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/ui/DialogLook.h"
 #include "core/Clock.h"
 #include "core/Format.h"
 
@@ -47,10 +48,7 @@ frmFilterTanggal::frmFilterTanggal(QWidget* parent)
   dates->addWidget(lblSd);
   dates->addWidget(dtAkhir);
   dates->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Command1);
-  buttons->addWidget(Command2);
+  auto* buttons = DialogLook::buttonRow({Command1, Command2});
   auto* root = new QVBoxLayout(this);
   root->addWidget(title);
   root->addWidget(subtitle);

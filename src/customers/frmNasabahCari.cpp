@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/Koneksi.h"
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "customers/CustomerSearch.h"
@@ -17,11 +17,8 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : QDialog(parent), opener(parent
   using namespace DialogLook;
   setObjectName(QStringLiteral("frmNasabahCari"));
   fixedDialog(this);
-  lblJudul = label(this, "lblJudul", QStringLiteral("FORM PENCARIAN NASABAH"), true);
-  QFont f = lblJudul->font();
-  f.setPointSize(14);
-  lblJudul->setFont(f);
-  lblSubJudul = label(this, "lblSubJudul", QStringLiteral("Form ini untuk mencari data nasabah"));
+  lblJudul = titleLabel(this, QStringLiteral("FORM PENCARIAN NASABAH"));
+  lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk mencari data nasabah"));
   lblCari = label(this, "lblCari", QStringLiteral("Cari"));
   txtCari = new QLineEdit(this);
   txtCari->setObjectName(QStringLiteral("txtCari"));

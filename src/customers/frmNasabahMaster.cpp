@@ -17,7 +17,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PickerPair.h"
 #include "customers/BrowserLink.h"
@@ -26,7 +26,6 @@
 
 namespace {
 
-const char* const kLockedStyle = "background-color: rgb(224,224,224);";
 
 QLineEdit* box(QWidget* parent, const char* name) {
   auto* e = new QLineEdit(parent);
@@ -58,11 +57,8 @@ frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmNasabahMaster"));
   fixedDialog(this);
 
-  lblJudul = label(this, "lblJudul", QStringLiteral("FORM MASTER NASABAH"), true);
-  QFont f = lblJudul->font();
-  f.setPointSize(14);
-  lblJudul->setFont(f);
-  lblSubJudul = label(this, "lblSubJudul", QStringLiteral("Form ini untuk setup master nasabah"));
+  lblJudul = titleLabel(this, QStringLiteral("FORM MASTER NASABAH"));
+  lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk setup master nasabah"));
 
   txtKode = lockedBox(this, "txtKode");
   txtKdKantor = box(this, "txtKdKantor");
@@ -262,13 +258,7 @@ void frmNasabahMaster::Form_Load() {
 }
 
 void frmNasabahMaster::BlokKantor() {
-  const QString kantor = session().xKantor;
-  if (kantor == QLatin1String("00")) return;
-  txtKdKantor->setText(kantor);
-  txtKdKantor->setReadOnly(true);
-  cboKantor->setEnabled(false);
-  txtKdKantor->setStyleSheet(QString::fromLatin1(kLockedStyle));
-  cboKantor->setStyleSheet(QString::fromLatin1(kLockedStyle));
+  DialogLook::BlokKantor(txtKdKantor, cboKantor);
 }
 
 void frmNasabahMaster::LoadData() {

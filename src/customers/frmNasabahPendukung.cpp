@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/Koneksi.h"
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/CustomerSearch.h"
@@ -27,11 +27,8 @@ frmNasabahPendukung::frmNasabahPendukung(QWidget* parent) : QDialog(parent) {
   fixedDialog(this);
   setWindowTitle(QString());  // the window has no caption
 
-  lblJudul = label(this, "lblJudul", QStringLiteral("UPLOAD FILE PENDUKUNG"), true);
-  QFont f = lblJudul->font();
-  f.setPointSize(14);
-  lblJudul->setFont(f);
-  lblSubJudul = label(this, "lblSubJudul", QStringLiteral("Form ini untuk upload file pendukung"));
+  lblJudul = titleLabel(this, QStringLiteral("UPLOAD FILE PENDUKUNG"));
+  lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk upload file pendukung"));
   txtKode = lockedBox(this, "txtKode");
   txtJumlahFoto = lockedBox(this, "txtJumlahFoto");
   txtJumlahFoto->setText(QStringLiteral("0"));

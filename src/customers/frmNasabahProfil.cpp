@@ -14,7 +14,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -22,19 +22,12 @@
 #include "customers/CustomerPhoto.h"
 #include "customers/CustomerProfile.h"
 
-namespace {
-const char* const kLockedStyle = "background-color: rgb(224,224,224);";
-}
-
 frmNasabahProfil::frmNasabahProfil(QWidget* parent) : QDialog(parent) {
   using namespace DialogLook;
   setObjectName(QStringLiteral("frmNasabahProfil"));
   fixedDialog(this);
-  lblJudul = label(this, "lblJudul", QStringLiteral("FORM PROFIL NASABAH"), true);
-  QFont f = lblJudul->font();
-  f.setPointSize(14);
-  lblJudul->setFont(f);
-  lblSubJudul = label(this, "lblSubJudul", QStringLiteral("Form ini untuk melihat profil nasabah"));
+  lblJudul = titleLabel(this, QStringLiteral("FORM PROFIL NASABAH"));
+  lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk melihat profil nasabah"));
 
   txtKdKantor = new QLineEdit(this);
   txtKdKantor->setObjectName(QStringLiteral("txtKdKantor"));
@@ -142,13 +135,7 @@ void frmNasabahProfil::Form_Load() {
 }
 
 void frmNasabahProfil::BlokKantor() {
-  const QString kantor = session().xKantor;
-  if (kantor == QLatin1String("00")) return;
-  txtKdKantor->setText(kantor);
-  txtKdKantor->setReadOnly(true);
-  cboKantor->setEnabled(false);
-  txtKdKantor->setStyleSheet(QString::fromLatin1(kLockedStyle));
-  cboKantor->setStyleSheet(QString::fromLatin1(kLockedStyle));
+  DialogLook::BlokKantor(txtKdKantor, cboKantor);
 }
 
 void frmNasabahProfil::TabelNasabah() {

@@ -117,26 +117,28 @@ void frmMain::startUp() {
   if (s.xNetwork == QLatin1String("99")) Messages::plain(QStringLiteral("ANDA TERHUBUNG KE JARINGAN 99"), this);
 }
 
-void frmMain::addNodes(QMenu* into, const std::vector<MenuNode>& nodes) {
+// Adds menu items to the menu bar or to a submenu (both offer addAction, addMenu and
+// addSeparator). An item with children and a command of its own becomes a submenu that starts
+// with that command.
+template <typename Container>
+void frmMain::addNodes(Container* into, const std::vector<MenuNode>& nodes) {
+  auto command = [this](auto* where, const MenuNode& n) {
+    QAction* a = where->addAction(n.caption);
+    a->setObjectName(n.key);
+    a->setData(n.key);
+    connect(a, &QAction::triggered, this, [this, key = n.key] { dispatch(key); });
+  };
   for (const MenuNode& n : nodes) {
-    if (n.separator) { into->addSeparator(); continue; }
-    if (n.children.empty()) {
-      QAction* a = into->addAction(n.caption);
-      a->setObjectName(n.key);
-      a->setData(n.key);
-      connect(a, &QAction::triggered, this, [this, key = n.key] { dispatch(key); });
-      continue;
+    if (n.separator) {
+      into->addSeparator();
+    } else if (n.children.empty()) {
+      command(into, n);
+    } else {
+      QMenu* sub = into->addMenu(n.caption);
+      sub->setObjectName(n.key);
+      if (menuCommand(n.key).kind != MenuCommand::None) command(sub, n);
+      addNodes(sub, n.children);
     }
-    QMenu* sub = into->addMenu(n.caption);
-    sub->setObjectName(n.key);
-    // An item with children and a command of its own: the submenu starts with that command.
-    if (menuCommand(n.key).kind != MenuCommand::None) {
-      QAction* own = sub->addAction(n.caption);
-      own->setObjectName(n.key);
-      own->setData(n.key);
-      connect(own, &QAction::triggered, this, [this, key = n.key] { dispatch(key); });
-    }
-    addNodes(sub, n.children);
   }
 }
 
@@ -149,23 +151,7 @@ void frmMain::addMenuXP() {
   granted_ = MenuBuilder::grantedKeys(rows);
   SmartMenuXP1->clear();
   for (QMenu* old : SmartMenuXP1->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
-  for (const MenuNode& top : MenuBuilder::build(rows)) {
-    if (top.children.empty()) {
-      QAction* a = SmartMenuXP1->addAction(top.caption);
-      a->setObjectName(top.key);
-      a->setData(top.key);
-      connect(a, &QAction::triggered, this, [this, key = top.key] { dispatch(key); });
-      continue;
-    }
-    QMenu* m = SmartMenuXP1->addMenu(top.caption);
-    m->setObjectName(top.key);
-    if (menuCommand(top.key).kind != MenuCommand::None) {
-      QAction* own = m->addAction(top.caption);
-      own->setData(top.key);
-      connect(own, &QAction::triggered, this, [this, key = top.key] { dispatch(key); });
-    }
-    addNodes(m, top.children);
-  }
+  addNodes(SmartMenuXP1, MenuBuilder::build(rows));
 }
 
 bool frmMain::CekVersi() {

@@ -59,7 +59,8 @@ protected:
   void closeEvent(QCloseEvent* e) override;
 
 private:
-  void addNodes(QMenu* into, const std::vector<MenuNode>& nodes);
+  template <typename Container>
+  void addNodes(Container* into, const std::vector<MenuNode>& nodes);
   QLabel* panels_[11] = {};
   QSet<QString> granted_;
   bool unloaded_ = false;

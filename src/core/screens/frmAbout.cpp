@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/Session.h"
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
@@ -37,9 +37,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   cmdOK = button(this, "cmdOK", QStringLiteral("OK"));
   cmdOK->setDefault(true);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOK);
+  auto* buttons = buttonRow({cmdOK});
   auto* v = new QVBoxLayout(this);
   v->addWidget(lblTitle);
   v->addWidget(lblVersion);

@@ -14,7 +14,7 @@
 #include "core/db/Koneksi.h"
 #include "core/main/frmMain.h"
 #include "core/screens/BackDateService.h"
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 
 frmBackDate::frmBackDate(QWidget* parent) : QDialog(parent) {
@@ -22,11 +22,8 @@ frmBackDate::frmBackDate(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmBackDate"));
   fixedDialog(this);
 
-  lblJudul = label(this, "lblJudul", QStringLiteral("FORM BACKDATE"), true);
-  QFont f = lblJudul->font();
-  f.setPointSize(14);
-  lblJudul->setFont(f);
-  lblSubJudul = label(this, "lblSubJudul", QStringLiteral("Form ini untuk setting backdate"));
+  lblJudul = titleLabel(this, QStringLiteral("FORM BACKDATE"));
+  lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk setting backdate"));
 
   txtTanggalCurrent = lockedBox(this, "txtTanggalCurrent");
   dtBackdate = new QDateEdit(this);
@@ -47,10 +44,7 @@ frmBackDate::frmBackDate(QWidget* parent) : QDialog(parent) {
   grid->addWidget(txtBackDate, 1, 2);
   grid->addWidget(label(this, "lblPassword", QStringLiteral("Password Login")), 2, 0);
   grid->addWidget(txtPassword, 2, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdSimpan);
-  buttons->addWidget(cmdKeluar);
+  auto* buttons = buttonRow({cmdSimpan, cmdKeluar});
   auto* v = new QVBoxLayout(this);
   v->addWidget(lblJudul);
   v->addWidget(lblSubJudul);

@@ -10,7 +10,7 @@
 #include "core/ProgramControl.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 #include "core/screens/PasswordService.h"
 #include "core/ui/Messages.h"
 
@@ -19,11 +19,8 @@ frmGantiPassword::frmGantiPassword(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmGantiPassword"));
   fixedDialog(this);
 
-  lblJudul = label(this, "lblJudul", QStringLiteral("GANTI PASSWORD"), true);
-  QFont f = lblJudul->font();
-  f.setPointSize(14);
-  lblJudul->setFont(f);
-  lblSubJudul = label(this, "lblSubJudul", QStringLiteral("Form ini untuk ganti password"));
+  lblJudul = titleLabel(this, QStringLiteral("GANTI PASSWORD"));
+  lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk ganti password"));
 
   txtUser = lockedBox(this, "txtUser");
   txtPasswordLama = maskedBox(this, "txtPasswordLama");
@@ -41,10 +38,7 @@ frmGantiPassword::frmGantiPassword(QWidget* parent) : QDialog(parent) {
   grid->addWidget(txtPasswordBaru, 2, 1);
   grid->addWidget(label(this, "lblPasswordUlang", QStringLiteral("Ulangi Password ")), 3, 0);
   grid->addWidget(txtPasswordUlang, 3, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdSimpan);
-  buttons->addWidget(cmdKeluar);
+  auto* buttons = buttonRow({cmdSimpan, cmdKeluar});
   auto* v = new QVBoxLayout(this);
   v->addWidget(lblJudul);
   v->addWidget(lblSubJudul);

@@ -9,7 +9,7 @@
 #include "core/AppSettings.h"
 #include "core/Session.h"
 #include "core/main/ScreenRegistry.h"
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 
 frmKode::frmKode(QWidget* parent) : QDialog(parent) {
   using namespace DialogLook;

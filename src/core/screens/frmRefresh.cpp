@@ -10,7 +10,7 @@
 #include "core/Parameters.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 
 frmRefresh::frmRefresh(QWidget* parent) : QDialog(parent) {

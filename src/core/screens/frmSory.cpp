@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 
 frmSory::frmSory(QWidget* parent) : QDialog(parent) {
   using namespace DialogLook;
@@ -23,9 +23,7 @@ frmSory::frmSory(QWidget* parent) : QDialog(parent) {
   Command1 = button(this, "Command1", QStringLiteral("Keluar"));
   Command1->setDefault(true);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Command1);
+  auto* buttons = buttonRow({Command1});
   buttons->addStretch();
   auto* v = new QVBoxLayout(this);
   v->addWidget(Label1);

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/Session.h"
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 
 frmWelcome::frmWelcome(QWidget* parent) : QDialog(parent) {
   using namespace DialogLook;
@@ -34,9 +34,7 @@ frmWelcome::frmWelcome(QWidget* parent) : QDialog(parent) {
   Command1 = button(this, "Command1", QStringLiteral("OK"));
   Command1->setDefault(true);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(Command1);
+  auto* buttons = buttonRow({Command1});
   auto* v = new QVBoxLayout(this);
   v->addWidget(lblJudul);
   v->addWidget(lblVersion);

@@ -3,8 +3,10 @@
 // locked boxes, the "*" masked boxes and background colours given as &H00BBGGRR values.
 
 #include <QString>
+#include <initializer_list>
 
 class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,4 +24,12 @@ QLineEdit* lockedBox(QWidget* parent, const char* name);    // grey &H00E0E0E0&,
 QLineEdit* maskedBox(QWidget* parent, const char* name);    // masked with "*", centred
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);
 void useCourier(QWidget* w);                                // "Courier New" 9.75
+// The heading of a form: lblJudul (bold, 14 pt) and lblSubJudul under it.
+QLabel* titleLabel(QWidget* parent, const QString& text);
+QLabel* subtitleLabel(QWidget* parent, const QString& text);
+// A row of buttons on the right of a form.
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+// Locks an office picker pair to the user's own office unless the user works at office "00":
+// the code box holds the office, both are locked and grey.
+void BlokKantor(QLineEdit* txtKdKantor, QWidget* cboKantor);
 }  // namespace DialogLook

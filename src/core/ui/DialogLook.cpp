@@ -1,10 +1,12 @@
-#include "core/screens/DialogLook.h"
+#include "core/ui/DialogLook.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/Session.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PanelText.h"
 
@@ -74,6 +76,34 @@ void useCourier(QWidget* w) {
   f.setStyleHint(QFont::Monospace);
   f.setPointSizeF(9.75);
   w->setFont(f);
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (QWidget* b : buttons) row->addWidget(b);
+  return row;
+}
+
+QLabel* titleLabel(QWidget* parent, const QString& text) {
+  QLabel* l = label(parent, "lblJudul", text, true);
+  QFont f = l->font();
+  f.setPointSize(14);
+  l->setFont(f);
+  return l;
+}
+
+QLabel* subtitleLabel(QWidget* parent, const QString& text) { return label(parent, "lblSubJudul", text); }
+
+void BlokKantor(QLineEdit* txtKdKantor, QWidget* cboKantor) {
+  const QString kantor = session().xKantor;
+  if (kantor == QLatin1String("00")) return;
+  const QString grey = QStringLiteral("background-color: rgb(224,224,224);");
+  txtKdKantor->setText(kantor);
+  txtKdKantor->setReadOnly(true);
+  txtKdKantor->setStyleSheet(grey);
+  cboKantor->setEnabled(false);
+  cboKantor->setStyleSheet(grey);
 }
 
 }  // namespace DialogLook
