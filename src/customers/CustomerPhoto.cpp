@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 
 #include "core/db/DbConnection.h"
@@ -86,6 +87,14 @@ QImage loadFitted(const QString& path, const QSize& area, QString* error) {
       reader.setScaledSize(area);
       out = reader.read();
       if (!out.isNull() && out.size() != area) out = Streching(out, area);
+      // A stored picture keeps no transparency: the clear parts are shown as they are stored,
+      // on white.
+      if (out.hasAlphaChannel()) {
+        QImage flat(out.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, out);
+        out = flat;
+      }
     }
   }
   if (out.isNull() && error) *error = unreadableMessage();
@@ -94,7 +103,9 @@ QImage loadFitted(const QString& path, const QSize& area, QString* error) {
 
 QByteArray encodeJpeg(const QImage& image, int quality) {
   QByteArray bytes;
-  if (image.isNull() || !EncodeJpg(image.convertToFormat(QImage::Format_RGB32), quality, bytes).ok()) return {};
+  // The encoder lays a transparent picture on white; dropping the alpha channel here first
+  // would turn the clear parts black.
+  if (image.isNull() || !EncodeJpg(image, quality, bytes).ok()) return {};
   return bytes;
 }
 

@@ -82,7 +82,7 @@ void frmNasabahCari::TabelNasabah() {
 }
 
 void frmNasabahCari::DataNasabah() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QApplication::setOverrideCursor(Qt::BusyCursor);  // the arrow with the hourglass
   CustomerSearch search(KoneksiUtama());
   std::vector<QStringList> rows;
   const bool ok = search.search(txtCari->text(), rows);

@@ -9,6 +9,7 @@
 
 #include "CustomerFixture.h"
 #include "core/db/Koneksi.h"
+#include "customers/CustomerDocuments.h"
 #include "customers/CustomerPhoto.h"
 #include "support/MessageScript.h"
 
@@ -108,6 +109,36 @@ TEST_F(CustomerPhotoTest, ChosenPictureOfAnyFormatIsStoredAsJpegOfTheBoxSize) {
   EXPECT_EQ(msgs.count(), 0);  // storing shows no message
   // The stored bytes are those of the box's picture encoded at quality 80.
   EXPECT_EQ(storedBytes(), CustomerPhoto::encodeJpeg(CustomerPhoto::boxImage(box.get()), 80));
+}
+
+TEST_F(CustomerPhotoTest, TransparentPartsAreStoredAsTheBoxShowsThem) {
+  // Left half transparent, right half red. JPEG keeps no transparency: the stored picture holds
+  // what the box shows there (white), never the hidden colour of the clear pixels.
+  QImage clear(400, 300, QImage::Format_ARGB32);
+  clear.fill(Qt::transparent);
+  for (int y = 0; y < clear.height(); ++y)
+    for (int x = clear.width() / 2; x < clear.width(); ++x) clear.setPixel(x, y, qRgb(255, 0, 0));
+  const QString path = writePicture(dir_.path(), QStringLiteral("transparan.png"), clear, "PNG");
+  choose(path);
+  auto box = editorBox();
+  ASSERT_TRUE(CustomerPhoto::chooseAndStore(nullptr, box.get(), kId, KoneksiUtama()));
+  CustomerDocuments docs(KoneksiUtama());
+  ASSERT_GT(docs.add(kId, CustomerPhoto::loadFitted(path, CustomerPhoto::drawingArea(box.get()))), 0);
+  struct Case {
+    const char* what;
+    QImage image;
+  } cases[] = {{"photograph in the box", CustomerPhoto::boxImage(box.get())},
+               {"photograph stored", CustomerPhoto::decode(storedBytes())},
+               {"document stored", CustomerPhoto::decode(docs.at(kId, 1).value_or(CustomerDocument{}).jpeg)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.image.isNull());
+    const int w = c.image.width(), h = c.image.height();
+    const QColor left = average(c.image.copy(0, 0, w / 2 - 6, h));
+    const QColor right = average(c.image.copy(w / 2 + 6, 0, w - w / 2 - 6, h));
+    EXPECT_TRUE(near(left, Qt::white)) << left.name().toStdString();
+    EXPECT_TRUE(near(right, Qt::red)) << right.name().toStdString();
+  }
 }
 
 TEST_F(CustomerPhotoTest, CancelledOrUnreadableChoiceChangesNothing) {

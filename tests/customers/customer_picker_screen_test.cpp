@@ -1,5 +1,7 @@
 // The customer picker, the profile and the documents window walked through their controls.
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,6 +101,22 @@ TEST_F(CustomerScreens, PickerSearchesFromTheThirdTypedCharacterAndOnTheButton) 
   EXPECT_EQ(f.ListView1->rowCount(), 2);
   QTest::mouseClick(f.cmdCari, Qt::LeftButton);  // "..." with an empty box lists everyone again
   EXPECT_EQ(f.ListView1->rowCount(), 3);
+}
+
+TEST_F(CustomerScreens, PickerShowsTheArrowWithHourglassWhileItSearches) {
+  addCustomer({QStringLiteral("01.1.00001"), QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
+  frmNasabahCari f;
+  QList<int> pointers;  // the pointer while the list is refilled with found rows
+  QObject::connect(f.ListView1->model(), &QAbstractItemModel::modelReset, [&] {
+    if (f.ListView1->rowCount() == 0) return;  // laying out the columns
+    const QCursor* c = QApplication::overrideCursor();
+    pointers << (c ? int(c->shape()) : -1);
+  });
+  f.Form_Load();                                  // the load lists everyone
+  QTest::keyClicks(f.txtCari, QStringLiteral("ahm"));  // the third character searches
+  QTest::mouseClick(f.cmdCari, Qt::LeftButton);
+  EXPECT_EQ(pointers, (QList<int>{Qt::BusyCursor, Qt::BusyCursor, Qt::BusyCursor}));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // back to the default
 }
 
 TEST_F(CustomerScreens, PickerInAModeThatWritesNothingStaysOpen) {
