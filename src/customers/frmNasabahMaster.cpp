@@ -264,7 +264,10 @@ void frmNasabahMaster::BlokKantor() {
 void frmNasabahMaster::LoadData() {
   CustomerService svc(KoneksiUtama(), session());
   DbRecordSource rs;
-  if (svc.load(txtKode->text(), rs) && !rs.AtEnd()) {
+  // A failed read is told: boxes left empty by it must not pass for the customer's data.
+  const bool read = svc.load(txtKode->text(), rs);
+  if (!read) Messages::dbError(rs.lastError(), this);
+  if (read && !rs.AtEnd()) {
     // A NULL column leaves its control as it is.
     auto put = [&rs](const char* column, QLineEdit* e) {
       const QVariant v = rs.Value(QLatin1String(column));
@@ -322,7 +325,10 @@ void frmNasabahMaster::LoadData() {
 
 void frmNasabahMaster::ProfilTabungan() {
   CustomerService svc(KoneksiUtama(), session());
-  txtProfil->setText(svc.accountNumbers(txtKode->text()));
+  bool failed = false;
+  const QString accounts = svc.accountNumbers(txtKode->text(), &failed);
+  if (failed) Messages::dbError(KoneksiUtama().lastError(), this);
+  else txtProfil->setText(accounts);
 }
 
 CustomerInput frmNasabahMaster::input() const {

@@ -156,6 +156,44 @@ TEST_F(CustomerEditorScreen, EditOfAVanishedCustomerWarnsAndStaysOpen) {
   EXPECT_EQ(f.txtNamaLengkap->text(), QStringLiteral("Hilang"));
 }
 
+TEST_F(CustomerEditorScreen, AFailedReadIsReportedAndFillsNothing) {
+  addCustomer({QStringLiteral("01.1.00003"), QStringLiteral("Umar"), QStringLiteral("Jl. B")});
+  addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00003"), QStringLiteral("01"), QStringLiteral("0"));
+  // A table the read cannot reach (renamed away for the case, and put back whatever happens).
+  struct Hidden {
+    QString table;
+    explicit Hidden(const char* t) : table(QString::fromLatin1(t)) {
+      TestDb::exec(QStringLiteral("RENAME TABLE %1 TO %1_hilang").arg(table));
+    }
+    ~Hidden() { TestDb::exec(QStringLiteral("RENAME TABLE %1_hilang TO %1").arg(table)); }
+  };
+  struct Case {
+    const char* view;
+    const char* table;
+    const char* name;     // the full-name box afterwards
+    const char* profile;  // the account list box afterwards
+  } cases[] = {{"edit", "data_nasabah_master", "", ""},
+               {"TabunganMaster", "data_nasabah_master", "", "01.101.00001"},
+               {"TabunganMaster", "data_tabungan_master", "Umar", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.view << " without " << c.table);
+    frmNasabahMaster f;
+    f.view = QString::fromLatin1(c.view);
+    f.nasabahId = QStringLiteral("01.1.00003");
+    MessageScript msgs;
+    {
+      Hidden hidden(c.table);
+      f.Form_Load();
+    }
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Terjadi kesalahan database:\n"))) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().contains(QString::fromLatin1(c.table))) << msgs.last().toStdString();
+    EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+    EXPECT_EQ(f.txtNamaLengkap->text(), QString::fromLatin1(c.name));
+    EXPECT_EQ(f.txtProfil->text(), QString::fromLatin1(c.profile));
+  }
+}
+
 TEST_F(CustomerEditorScreen, ReadOnlyViewOfTheAccountEditorsCustomer) {
   addCustomer({QStringLiteral("01.1.00003"), QStringLiteral("Umar"), QStringLiteral("Jl. B")});
   addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00003"), QStringLiteral("01"), QStringLiteral("0"));
