@@ -222,9 +222,10 @@ TEST_F(CustomerEditorScreen, PhotographAndDocumentsWaitForASavedCustomer) {
   struct Case {
     const char* button;
     const char* message;
-  } cases[] = {{"cmdFoto", "Simpan data terlebih dahulu!"},
-               {"cmdFile", "Simpan data terlebih dahulu!"},
-               {"cmdPelengkap", "Simpan dulu data ini!"}};
+    const char* focus;
+  } cases[] = {{"cmdFoto", "Simpan data terlebih dahulu!", "txtKode"},
+               {"cmdFile", "Simpan data terlebih dahulu!", "txtKode"},
+               {"cmdPelengkap", "Simpan dulu data ini!", "cmdSimpan"}};
   bool chooserAsked = false, documentsOpened = false;
   CustomerPhoto::setChooser([&](QWidget*) {
     chooserAsked = true;
@@ -239,6 +240,9 @@ TEST_F(CustomerEditorScreen, PhotographAndDocumentsWaitForASavedCustomer) {
     MessageScript msgs;
     QTest::mouseClick(f.findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
     EXPECT_EQ(msgs.texts(), QStringList{QString::fromUtf8(c.message)});
+    EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+    ASSERT_NE(f.focusWidget(), nullptr);
+    EXPECT_EQ(f.focusWidget()->objectName(), QString::fromLatin1(c.focus));
   }
   EXPECT_FALSE(chooserAsked);
   EXPECT_FALSE(documentsOpened);

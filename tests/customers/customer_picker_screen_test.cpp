@@ -73,6 +73,42 @@ struct AccountEditor {
 
 }  // namespace
 
+TEST_F(CustomerScreens, ListsAreLaidOutColumnByColumn) {
+  frmNasabahCari picker;
+  picker.Form_Load();
+  frmNasabahProfil profile;
+  profile.Form_Load();
+  struct Column {
+    const char* header;
+    int width;  // twips; 0 hidden
+    Qt::Alignment align;
+  };
+  const Qt::Alignment L = Qt::AlignLeft, C = Qt::AlignCenter, R = Qt::AlignRight;
+  struct Case {
+    const char* list;
+    ListView* view;
+    std::vector<Column> columns;
+  } cases[] = {
+      {"picker", picker.ListView1,
+       {{"0", 1, L}, {"Nasabah-ID", 1100, C}, {"Kantor", 0, C}, {"Alt-1", 1300, C}, {"Nama", 2500, L},
+        {"Alamat", 5000, L}, {"Status", 0, C}, {"Anggota", 0, L}, {"PNS", 0, L}, {"Kelas", 900, C}}},
+      {"profile", profile.ListView1,
+       {{"0", 1, L}, {"ID", 0, C}, {"Jenis", 1200, C}, {"No. Rekening", 1500, L}, {"Produk", 2500, L},
+        {"Tgl Buka", 1200, C}, {"Saldo", 1200, R}, {"Status", 1000, C}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    const QList<ListColumn>& cols = c.view->columns();
+    ASSERT_EQ(cols.size(), qsizetype(c.columns.size()));
+    for (size_t i = 0; i < c.columns.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(cols[qsizetype(i)].header, QString::fromLatin1(c.columns[i].header));
+      EXPECT_EQ(cols[qsizetype(i)].widthTwips, c.columns[i].width);
+      EXPECT_EQ(cols[qsizetype(i)].align, c.columns[i].align);
+    }
+  }
+}
+
 TEST_F(CustomerScreens, PickerOnAnEmptyTableRefusesToTakeARow) {
   frmNasabahCari f;
   f.view = QStringLiteral("TabunganMaster");
@@ -178,9 +214,12 @@ TEST_F(CustomerScreens, ProfileOfficeLockAndItsRefusals) {
   ScreenRegistry::instance().setModalRunner([&](QDialog*) { pickerOpened = true; });
   MessageScript msgs;
   QTest::mouseClick(f.cmdCari, Qt::LeftButton);
+  EXPECT_EQ(f.focusWidget(), f.cboKantor);  // the refusal sends the user to the office picker
   QTest::mouseClick(f.cmdExport, Qt::LeftButton);
   QTest::mouseClick(f.cmdCetak, Qt::LeftButton);  // has no action
   EXPECT_EQ(msgs.texts(), (QStringList{QStringLiteral("Pilih kantor!"), QStringLiteral("Tidak ada data!")}));
+  EXPECT_EQ(msgs.all()[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(msgs.all()[1].icon, MsgIcon::Warning);
   EXPECT_FALSE(pickerOpened);
   EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("0"));
 }
