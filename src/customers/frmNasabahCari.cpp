@@ -1,6 +1,7 @@
 #include "customers/frmNasabahCari.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,12 +53,22 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : QDialog(parent), opener(parent
   connect(cmdCari, &QPushButton::clicked, this, &frmNasabahCari::DataNasabah);
   connect(cmdAmbil, &QPushButton::clicked, this, &frmNasabahCari::Ambil);
   connect(ListView1, &ListView::rowDoubleClicked, this, [this](int) { Ambil(); });
+  ListView1->viewport()->installEventFilter(this);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmNasabahCari::showEvent(QShowEvent* e) {
   if (!loaded_) Form_Load();
   QDialog::showEvent(e);
+}
+
+bool frmNasabahCari::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick && watched == ListView1->viewport()) {
+    // The press before it has already selected the row under the pointer, if any.
+    Ambil();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void frmNasabahCari::Form_Load() {

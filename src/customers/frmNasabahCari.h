@@ -36,6 +36,8 @@ public:
 
 protected:
   void showEvent(QShowEvent* e) override;
+  // A double-click anywhere on the list (a row, its blank part, an empty list) takes the row.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   bool loaded_ = false;

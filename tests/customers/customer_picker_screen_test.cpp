@@ -155,6 +155,53 @@ TEST_F(CustomerScreens, PickerShowsTheArrowWithHourglassWhileItSearches) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // back to the default
 }
 
+TEST_F(CustomerScreens, PickerTakesTheSelectedRowOnADoubleClickAnywhereOnTheList) {
+  struct Case {
+    const char* what;
+    int customers;
+    const char* selected;  // the row selected before, if any
+    const char* onRow;     // the row double-clicked; none = below the rows
+    const char* message;   // "" = a row is taken
+    const char* taken;
+  } cases[] = {{"an empty list", 0, nullptr, nullptr, "Tidak ada data!", ""},
+               {"the blank part below the rows", 2, "01.1.00002", nullptr, "", "01.1.00002"},
+               {"a row", 2, "01.1.00002", "01.1.00001", "", "01.1.00001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::exec(QStringLiteral("DELETE FROM data_nasabah_master"));
+    for (int i = 1; i <= c.customers; ++i)
+      addCustomer({QStringLiteral("01.1.0000%1").arg(i), QStringLiteral("Santri %1").arg(i), QStringLiteral("Jl. A")});
+    AccountEditor editor;
+    frmNasabahCari f(&editor.form);
+    f.view = QStringLiteral("TabunganMaster");
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    if (c.selected) f.ListView1->setCurrentRow(rowOf(f.ListView1, QString::fromLatin1(c.selected)));
+    QWidget* area = f.ListView1->viewport();
+    QPoint at(area->width() / 2, area->height() - 4);
+    if (c.onRow) {
+      const int row = rowOf(f.ListView1, QString::fromLatin1(c.onRow));
+      at = f.ListView1->visualRect(f.ListView1->model()->index(row, 4)).center();
+    }
+    int writes = 0;
+    QObject::connect(editor.box("txtKode"), &QLineEdit::textChanged, [&] { ++writes; });
+    MessageScript msgs;
+    // A double-click as the user makes it: the first press, then the double-click.
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier, at);
+    if (*c.message) {
+      EXPECT_EQ(msgs.texts(), QStringList{QString::fromLatin1(c.message)});
+      EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+      EXPECT_TRUE(f.isVisible());
+    } else {
+      EXPECT_EQ(msgs.count(), 0);
+      EXPECT_EQ(f.result(), QDialog::Accepted);
+      EXPECT_EQ(writes, 1);  // taken once
+    }
+    EXPECT_EQ(editor.box("txtKode")->text(), QString::fromLatin1(c.taken));
+  }
+}
+
 TEST_F(CustomerScreens, PickerInAModeThatWritesNothingStaysOpen) {
   addCustomer({QStringLiteral("01.1.00001"), QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
   AccountEditor editor;
