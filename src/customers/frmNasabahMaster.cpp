@@ -289,6 +289,10 @@ void frmNasabahMaster::LoadData() {
     put("nasabah_kelurahan", txtDesa);
     put("nasabah_kecamatan", txtKecamatan);
     put("nasabah_kota", txtKdKota);
+    // A stored postal code longer than a clerk may type (written by an import) is shown and
+    // saved whole: the box's limit is for typing only.
+    const int kodepos = rs.text(QStringLiteral("nasabah_kodepos")).size();
+    if (kodepos > txtKodepos->maxLength()) txtKodepos->setMaxLength(kodepos);
     put("nasabah_kodepos", txtKodepos);
     put("nasabah_telpon", txtTelpon);
     put("nasabah_email", txtEmail);

@@ -139,6 +139,49 @@ TEST_F(CustomerEditorScreen, EditingShowsTheRowKeepsAnUnlistedClassAndLeavesNull
             1);
 }
 
+TEST_F(CustomerEditorScreen, ACustomerSavedUnchangedKeepsEveryStoredValue) {
+  // Every column the editor shows and writes, each with a value of its own; the postal code is
+  // longer than the box lets a clerk type (written by an import), and must survive a save.
+  const std::pair<const char*, const char*> columns[] = {
+      {"nasabah_kantor", "02"},          {"nasabah_alt1", "NIS-2024-77"},   {"nasabah_alt2", "2021.0181"},
+      {"nasabah_nama_lengkap", "Zahra Aulia"}, {"nasabah_alias", "Ara"}, {"nasabah_lahir_kota", "Garut"},
+      {"nasabah_lahir_tanggal", "2011-09-30"}, {"nasabah_nik", "3204433339000181"}, {"nasabah_sex", "P"},
+      {"nasabah_marital", "2"},          {"nasabah_ibu", "Euis"},            {"nasabah_pasangan_nama", "Asep"},
+      {"nasabah_alamat_lengkap", "Desa Mawar, Garut"}, {"nasabah_alamat", "Jl. Mawar 3 RT 01/RW 02"},
+      {"nasabah_kelurahan", "Mawar"},    {"nasabah_kecamatan", "Tarogong"},  {"nasabah_kota", "3502"},
+      {"nasabah_kodepos", "44151-12"},   {"nasabah_telpon", "0812345"},      {"nasabah_email", "ara@contoh.id"},
+      {"nasabah_pendidikan", "2"},       {"nasabah_pendidikan_ket", "MTs"},  {"nasabah_kerja_jenis", "2"},
+      {"nasabah_kerja_keterangan", "Guru ngaji"}, {"nasabah_jenis", "2"},  {"nasabah_kelas", "3C ULYA"},
+      {"nasabah_anggota", "1"},          {"nasabah_pns", "1"},               {"nasabah_status", "9"},
+      {"nasabah_reg_tanggal", "2024-02-03"}, {"nasabah_reg_date", "2024-02-03 04:05:06"},
+      {"nasabah_reg_alias", "kasir"},    {"nasabah_reg_ip", "10.0.0.9"},
+  };
+  QStringList names, marks;
+  QVariantList values;
+  for (const auto& [name, value] : columns) {
+    names << QString::fromLatin1(name);
+    marks << QStringLiteral("?");
+    values << QString::fromUtf8(value);
+  }
+  TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, %1) VALUES ('02.1.00005', %2)")
+                   .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+               values);
+  frmNasabahMaster f;
+  f.view = QStringLiteral("edit");
+  f.nasabahId = QStringLiteral("02.1.00005");
+  f.Form_Load();
+  MessageScript msgs;
+  f.Simpan();
+  ASSERT_EQ(msgs.texts(), QStringList{QStringLiteral("Data telah disimpan")});
+  for (const auto& [name, value] : columns) {
+    SCOPED_TRACE(name);
+    const QVariant v = TestDb::scalar(
+        QStringLiteral("SELECT CAST(%1 AS CHAR) FROM data_nasabah_master WHERE nasabah_id = '02.1.00005'")
+            .arg(QString::fromLatin1(name)));
+    EXPECT_EQ(v.toString(), QString::fromUtf8(value));
+  }
+}
+
 TEST_F(CustomerEditorScreen, EditOfAVanishedCustomerWarnsAndStaysOpen) {
   frmNasabahMaster f;
   f.view = QStringLiteral("edit");
