@@ -212,6 +212,7 @@ frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
   cboKelas->setMinimumWidth(250);
   setFixedSize(sizeHint());
 
+  connect(dtLahir, &QDateEdit::dateChanged, this, [this] { lahirUnknown_ = false; });
   connect(cmdSimpan, &QPushButton::clicked, this, &frmNasabahMaster::Simpan);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   connect(cmdFoto, &QPushButton::clicked, this, &frmNasabahMaster::Foto);
@@ -308,6 +309,7 @@ void frmNasabahMaster::LoadData() {
     put("nasabah_upd_alias", txtUpdAlias);
     const QVariant lahir = rs.Value(QStringLiteral("nasabah_lahir_tanggal"));
     if (!lahir.isNull() && lahir.toDate().isValid()) dtLahir->setDate(lahir.toDate());
+    else lahirUnknown_ = true;
     if (!rs.isNull(QStringLiteral("nasabah_anggota"))) chkAnggota->setChecked(rs.integer(QStringLiteral("nasabah_anggota")) != 0);
     if (!rs.isNull(QStringLiteral("nasabah_pns"))) chkPns->setChecked(rs.integer(QStringLiteral("nasabah_pns")) != 0);
     const QVariant kelas = rs.Value(QStringLiteral("nasabah_kelas"));
@@ -344,7 +346,7 @@ CustomerInput frmNasabahMaster::input() const {
   in.namaLengkap = txtNamaLengkap->text();
   in.alias = txtAlias->text();
   in.kotaLahir = txtKotaLahir->text();
-  in.lahir = dtLahir->date();
+  in.lahir = lahirUnknown_ ? QDate() : dtLahir->date();
   in.nik = txtKTP->text();
   in.sex = txtKdSex->text();
   in.marital = txtKdMarital->text();

@@ -9,6 +9,7 @@
 #include <QtTest/QTest>
 
 #include "CustomerFixture.h"
+#include "core/Clock.h"
 #include "core/Session.h"
 #include "core/main/ScreenRegistry.h"
 #include "customers/CustomerPhoto.h"
@@ -179,6 +180,41 @@ TEST_F(CustomerEditorScreen, ACustomerSavedUnchangedKeepsEveryStoredValue) {
         QStringLiteral("SELECT CAST(%1 AS CHAR) FROM data_nasabah_master WHERE nasabah_id = '02.1.00005'")
             .arg(QString::fromLatin1(name)));
     EXPECT_EQ(v.toString(), QString::fromUtf8(value));
+  }
+}
+
+TEST_F(CustomerEditorScreen, AnUnknownBirthDateStaysUnknownUntilTheClerkSetsOne) {
+  Clock::setNow(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+  struct Case {
+    const char* what;
+    const char* stored;  // nullptr: unknown (NULL)
+    const char* chosen;  // the date the clerk picks, if any
+    const char* saved;   // nullptr: still unknown
+  } cases[] = {{"unknown, untouched", nullptr, nullptr, nullptr},
+               {"unknown, then chosen", nullptr, "2012-05-12", "2012-05-12"},
+               {"known, untouched", "2011-09-30", nullptr, "2011-09-30"},
+               {"known, then chosen", "2011-09-30", "2011-10-01", "2011-10-01"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::exec(QStringLiteral("DELETE FROM data_nasabah_master"));
+    TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, "
+                                "nasabah_alamat_lengkap, nasabah_jenis, nasabah_status, nasabah_lahir_tanggal) "
+                                "VALUES ('01.1.00001', '01', 'Umar', 'Jl. B', '1', 1, ?)"),
+                 {c.stored ? QVariant(QString::fromLatin1(c.stored)) : QVariant()});
+    frmNasabahMaster f;
+    f.view = QStringLiteral("edit");
+    f.nasabahId = QStringLiteral("01.1.00001");
+    f.Form_Load();
+    EXPECT_EQ(f.dtLahir->date(), c.stored ? QDate::fromString(QString::fromLatin1(c.stored), Qt::ISODate)
+                                          : QDate(2026, 3, 4));  // the picker cannot be empty: today
+    if (c.chosen) f.dtLahir->setDate(QDate::fromString(QString::fromLatin1(c.chosen), Qt::ISODate));
+    MessageScript msgs;
+    f.Simpan();
+    ASSERT_EQ(msgs.texts(), QStringList{QStringLiteral("Data telah disimpan")});
+    const QVariant saved = TestDb::scalar(QStringLiteral("SELECT CAST(nasabah_lahir_tanggal AS CHAR) "
+                                                         "FROM data_nasabah_master"));
+    if (c.saved) EXPECT_EQ(saved.toString(), QString::fromLatin1(c.saved));
+    else EXPECT_TRUE(saved.isNull()) << saved.toString().toStdString();
   }
 }
 
