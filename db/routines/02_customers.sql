@@ -38,11 +38,12 @@ CREATE OR REPLACE FUNCTION GetNasabahStambuk(p_nasabah VARCHAR(255)) RETURNS VAR
                    WHERE nasabah_id = p_nasabah LIMIT 1), '')//
 
 -- Class of the student whose alternative number 1 (the mobile login) is given;
--- an active customer wins over a deleted one carrying the same number.
+-- an active customer wins over a deleted one carrying the same number. An empty login is
+-- no student's, even where a customer was stored without an alternative number.
 CREATE OR REPLACE FUNCTION GetNasabahKelasAlt(p_alt1 VARCHAR(255)) RETURNS VARCHAR(50)
   READS SQL DATA
   RETURN COALESCE((SELECT nasabah_kelas FROM data_nasabah_master
-                   WHERE nasabah_alt1 = p_alt1
+                   WHERE nasabah_alt1 = p_alt1 AND p_alt1 <> ''
                    ORDER BY (nasabah_status = 1) DESC, nasabah_id LIMIT 1), '')//
 
 -- Member and civil-servant flags as stored: "0" or "1".

@@ -46,13 +46,14 @@ CREATE OR REPLACE FUNCTION GetBankNama(p_bank VARCHAR(255)) RETURNS VARCHAR(100)
                    WHERE bank_kode = p_bank LIMIT 1), '')//
 
 -- The savings account of the student whose alternative number 1 (the mobile login) is
--- given: an active account first, then the lowest product code and account number.
+-- given: an active account first, then the lowest product code and account number. An
+-- empty login is no student's, even where a customer was stored without that number.
 CREATE OR REPLACE FUNCTION GetTabRekening(p_alt1 VARCHAR(255)) RETURNS VARCHAR(20)
   READS SQL DATA
   RETURN COALESCE((SELECT m.tab_rekening
                      FROM data_nasabah_master n
                      JOIN data_tabungan_master m ON m.tab_nasabah = n.nasabah_id
-                    WHERE n.nasabah_alt1 = p_alt1
+                    WHERE n.nasabah_alt1 = p_alt1 AND p_alt1 <> ''
                     ORDER BY (m.tab_status = 1) DESC, m.tab_produk, m.tab_rekening
                     LIMIT 1), '')//
 

@@ -18,6 +18,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/main/frmMain.h"
+#include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 
 namespace {
@@ -64,10 +65,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
   txtUser->setAlignment(Qt::AlignCenter);
   Label4 = new QLabel(QStringLiteral("Password"), this);
   Label4->setObjectName(QStringLiteral("Label4"));
-  txtPassword = new QLineEdit(this);
-  txtPassword->setObjectName(QStringLiteral("txtPassword"));
-  txtPassword->setAlignment(Qt::AlignCenter);
-  txtPassword->setEchoMode(QLineEdit::Password);
+  txtPassword = DialogLook::maskedBox(this, "txtPassword");  // "*" for each character, centred
   cmdLogin = new QPushButton(QStringLiteral("LOGIN "), this);
   cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
   cmdLogin->setAutoDefault(false);
@@ -147,18 +145,16 @@ void frmLogin::keyPressEvent(QKeyEvent* e) {
 }
 
 void frmLogin::Login() {
-  if (txtTglKomputer->text() != txtTglServer->text()) {
-    Messages::information(QStringLiteral("Tanggal komputer tidak sama dengan tanggal server!"), this);
-    return;
-  }
-  // A login connection that failed to open at load is tried again here.
+  // A login connection that failed to open at load is tried again first (its warning shows
+  // again when it still fails; no attempt is used): without it the server's date is unknown and
+  // the date check below could never pass.
   if (!KoneksiLogin().isOpen()) {
     if (!BukaKoneksiLogin()) return;
     loadDates();
-    if (txtTglKomputer->text() != txtTglServer->text()) {
-      Messages::information(QStringLiteral("Tanggal komputer tidak sama dengan tanggal server!"), this);
-      return;
-    }
+  }
+  if (txtTglKomputer->text() != txtTglServer->text()) {
+    Messages::information(QStringLiteral("Tanggal komputer tidak sama dengan tanggal server!"), this);
+    return;
   }
   LoginResult r = LoginService::check(KoneksiLogin(), txtUser->text(), txtPassword->text(), AppSettings::current());
   if (r.outcome == LoginResult::ServerError) {

@@ -30,11 +30,11 @@ QString settingsPath() {
 }
 
 QString tempDir() {
-  QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-  QString name = QStringLiteral("olvenix-%1").arg(qEnvironmentVariable("USER", QStringLiteral("user")));
-  QDir d(base);
-  if (!d.exists(name)) d.mkpath(name);
-  QString path = d.filePath(name);
+  // Under the user's own cache folder, so no other user can have made it or read it.
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.cache");
+  const QString path = QDir(base).filePath(QStringLiteral("olvenix/tmp"));
+  QDir().mkpath(path);
   QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return path;
 }

@@ -149,3 +149,37 @@ TEST_F(LoginTest, F1UsesTheConfiguredPairThroughTheNormalCheck) {
   EXPECT_EQ(login->attemptsLeft(), 2);
   EXPECT_EQ(msgs.last(), "User atau Password salah!");
 }
+
+TEST_F(LoginTest, LoginConnectionDownAtLoadIsOpenedAgainByLogin) {
+  AppSettings down = AppSettings::current();
+  down.socket = "/nonexistent/mysqld.sock";
+  AppSettings::setCurrent(down);
+  openLogin();
+  ASSERT_EQ(msgs.count(), 1);
+  EXPECT_EQ(msgs.last(), "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!");
+  EXPECT_EQ(login->txtTglServer->text(), "");
+  type("admin", "rofet#&#");
+  // still down: the connection's own warning again, not the date check; no attempt used
+  login->Login();
+  EXPECT_EQ(msgs.texts(), QStringList({"Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!",
+                                       "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!"}));
+  EXPECT_EQ(login->attemptsLeft(), 3);
+  EXPECT_EQ(login->mainWindow(), nullptr);
+  EXPECT_EQ(login->txtUser->text(), "admin");
+  // the server is back: the next LOGIN opens the connection, reads the server's date and admits
+  AppSettings::reload();
+  login->Login();
+  EXPECT_EQ(msgs.count(), 2);
+  EXPECT_EQ(login->txtTglServer->text(), login->txtTglKomputer->text());
+  ASSERT_NE(login->mainWindow(), nullptr);
+  EXPECT_EQ(session().xUserAlias, "admin");
+}
+
+TEST_F(LoginTest, PasswordBoxShowsAStarForEachCharacter) {
+  openLogin();
+  login->show();
+  QTest::keyClicks(login->txtPassword, "rofet#&#");
+  EXPECT_EQ(login->txtPassword->text(), "rofet#&#");
+  EXPECT_EQ(login->txtPassword->displayText(), "********");
+  EXPECT_EQ(login->txtPassword->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+}

@@ -45,6 +45,7 @@ TEST(MenuBuild, LevelsCaptionsSeparatorsAndAttachToLatest) {
                          "    mn020121|020121. Pengguna Mobile",
                          "  ---",  // a separator row is still the current second level: its
                          "    mn020402|020402. Kantor",  // children have no item to hang from
+                         "    mn060101|060101. Tanpa induk",  // nor has one of a later top level
                          "mn05|-",  // a top-level "-" is an item captioned "-"
                          "mn06|Bantuan"}));
   EXPECT_TRUE(MenuBuilder::build({}).empty());
@@ -56,6 +57,22 @@ TEST(MenuBuild, ChildWithoutItsParentRowLandsUnderThePreviousParent) {
   EXPECT_EQ(flatten(MenuBuilder::build(rows)),
             QStringList({"mn03|Transaksi", "  mn0311|0311. Nasabah", "    mn031101|031101. Data Nasabah",
                          "    mn031201|031201. Data Simpanan"}));
+}
+
+TEST(MenuBuild, ThirdLevelRowLandsUnderThePrecedingSecondLevelItemOfAnyTopLevel) {
+  struct Case { QList<MenuRow> rows; QStringList expected; } cases[] = {
+      // mn0201 missing: the child hangs from mn0101, the second-level item before it in key order
+      {{{"mn01", "Sistem"}, {"mn0101", "Ganti Password"}, {"mn02", "Setup"}, {"mn020101", "Group"}},
+       {"mn01|Sistem", "  mn0101|0101. Ganti Password", "    mn020101|020101. Group", "mn02|Setup"}},
+      // a later second-level row takes over as the parent
+      {{{"mn01", "Sistem"}, {"mn0101", "Ganti Password"}, {"mn02", "Setup"}, {"mn020101", "Group"},
+        {"mn0204", "Kantor"}, {"mn020402", "Data Kantor"}},
+       {"mn01|Sistem", "  mn0101|0101. Ganti Password", "    mn020101|020101. Group", "mn02|Setup",
+        "  mn0204|0204. Kantor", "    mn020402|020402. Data Kantor"}},
+      // no second-level row at all before it: nothing to hang from
+      {{{"mn01", "Sistem"}, {"mn02", "Setup"}, {"mn020101", "Group"}}, {"mn01|Sistem", "mn02|Setup"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(flatten(MenuBuilder::build(c.rows)), c.expected) << c.expected.join(" / ").toStdString();
 }
 
 class MenuTest : public DbTest {
@@ -147,6 +164,19 @@ TEST_F(MenuTest, ItemWithChildrenAndCommandStartsItsSubmenuWithTheCommand) {
   EXPECT_EQ(sub->actions().at(1)->data().toString(), "mn031101");
   sub->actions().at(0)->trigger();
   EXPECT_EQ(opened, QStringList({"frmQuery"}));
+}
+
+TEST_F(MenuTest, ChildOfAMissingParentIsReachableUnderThePrecedingItem) {
+  // group 02 holds mn01 and mn0121; mn031101 without mn0311 hangs from "0121. Keluar"
+  TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('02','mn03',1), ('02','mn031101',1)");
+  start("02");
+  auto* keluar = main->SmartMenuXP1->findChild<QMenu*>("mn0121");
+  ASSERT_NE(keluar, nullptr);
+  ASSERT_EQ(keluar->actions().size(), 2);
+  EXPECT_EQ(keluar->actions().at(0)->data().toString(), "mn0121");  // its own command first
+  EXPECT_EQ(keluar->actions().at(1)->text(), "031101. Data Nasabah");
+  keluar->actions().at(1)->trigger();
+  EXPECT_EQ(views, QStringList({"NasabahMaster"}));
 }
 
 TEST(MenuKeys, TableNamesEveryScreen) {

@@ -229,6 +229,48 @@ TEST_F(BrowserTest, HeaderClicksSortByTextAscendingThenDescending) {
   EXPECT_EQ(list()->currentRow(), 0);
 }
 
+TEST_F(BrowserTest, SortingKeepsTheChosenRowSelectedForTheEditor) {
+  struct Case {
+    const char* view;
+    const char* editor;
+    int keyCell;
+    const char* key;      // the row the user chooses before sorting
+    QList<int> headers;   // header clicks, one after the other
+  } cases[] = {
+      {"06", "frmSetupBpr", 1, "9", {1, 1, 4, 2}},
+      {"TabunganMaster", "frmTabMaster", 1, "01.101.00002", {8, 8, 4, 1}},
+      {"VA", "frmVATabungan", 10, nullptr, {3, 3, 1}},  // the request of the second row
+      {"07", "frmSetupPengguna", 1, nullptr, {2, 2, 6}},
+  };
+  TestDb::exec("INSERT INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status) VALUES"
+               " (2, '10.0.0.2', 'BPR DUA', 'BONE', 1)");
+  registerEditors(kEditors);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    open(QLatin1String(c.view));
+    w()->show();
+    ASSERT_GT(list()->rowCount(), 1);
+    const QString key = c.key ? QString::fromLatin1(c.key) : list()->cell(1, c.keyCell);
+    const int chosen = int(column(c.keyCell).indexOf(key));
+    ASSERT_GE(chosen, 0);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualRect(list()->model()->index(chosen, 1)).center());
+    ASSERT_EQ(list()->currentRow(), chosen);
+    for (int h : c.headers) {
+      SCOPED_TRACE(h);
+      emit list()->header()->sectionClicked(h);
+      ASSERT_GE(list()->currentRow(), 0);
+      EXPECT_EQ(list()->cell(list()->currentRow(), c.keyCell), key);
+      EXPECT_TRUE(list()->selectionModel()->isRowSelected(list()->currentRow(), {}));
+    }
+    calls_.clear();
+    QTest::mouseClick(ctl<QPushButton>("cmdFilter"), Qt::LeftButton);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].form, c.editor);
+    EXPECT_EQ(c.keyCell == 10 ? calls_[0].cell10 : calls_[0].cell1, key);
+  }
+}
+
 TEST_F(BrowserTest, F8ExportsTheListUnderItsTitleAndHidesTheProgressBarAgain) {
   QStringList opened;
   ListExport::setOpener([&](const QString& path) {

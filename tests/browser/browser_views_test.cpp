@@ -274,3 +274,71 @@ TEST_F(BrowserTest, AFailingStatementLeavesAnEmptyListWithoutAMessage) {
   }
   EXPECT_EQ(msgs_->count(), 0);
 }
+
+// The lookups the view statements call row by row answer a text for every key, '' for a key
+// they do not know (never NULL, never an error), through the program's own login.
+TEST_F(BrowserTest, ServerLookupsAnswerEmptyTextForKeysTheyDoNotKnow) {
+  // a customer stored without alternative numbers, with an account: an empty login is no student's
+  TestDb::exec("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap,"
+               " nasabah_alamat_lengkap, nasabah_kelas, nasabah_status) VALUES"
+               " ('01.1.00009', '01', '', 'Tanpa Nomor', 'Jl. Kosong 9', '9Z', 1)");
+  TestDb::exec("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
+               " VALUES ('01.101.00009', '01', '01.1.00009', '01', 1)");
+  TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01', 'mn0102', 0)");
+  struct Case {
+    const char* call;  // one "?" for the key
+    QVariant key;      // a null QVariant: SQL NULL
+    const char* expected;
+  } cases[] = {
+      {"GetKotaNama(?)", "7371", "MAKASSAR"},
+      {"GetKotaNama(?)", "0000", ""},
+      {"GetKotaNama(?)", QVariant(), ""},
+      {"GetNasabahFoto(?)", "01.1.00001", "ADA"},
+      {"GetNasabahFoto(?)", "01.1.00003", ""},
+      {"GetNasabahFoto(?)", QVariant(), ""},
+      {"GetNasabahNama(?)", "02.1.00001", "Budi Santoso"},
+      {"GetNasabahNama(?)", "99.1.99999", ""},
+      {"GetNasabahNama(?)", QVariant(), ""},
+      {"GetNasabahAlamat(?)", "01.1.00002", "Jl. Kenanga 2"},
+      {"GetNasabahAlamat(?)", QVariant(), ""},
+      {"GetNasabahKelas(?)", "01.1.00003", "3C"},
+      {"GetNasabahKelas(?)", "", ""},
+      {"GetNasabahStambuk(?)", "02.1.00001", "S-004"},
+      {"GetNasabahStambuk(?)", QVariant(), ""},
+      {"GetNasabahKelasAlt(?)", "01100003", "3C"},
+      {"GetNasabahKelasAlt(?)", "", ""},
+      {"GetNasabahKelasAlt(?)", QVariant(), ""},
+      {"GetTabNasabahCif(?)", "02.101.00002", "02.1.00001"},
+      {"GetTabNasabahCif(?)", "", ""},
+      {"GetTabNasabahNama(?)", "01.102.00001", "عبد الله"},
+      {"GetTabNasabahNama(?)", QVariant(), ""},
+      {"GetTabProdukNama(?)", "10", "TABUNGAN WALI"},
+      {"GetTabProdukNama(?)", "77", ""},
+      {"GetTabPemilik(?)", "2", "WALI"},
+      {"GetTabPemilik(?)", QVariant(), ""},
+      {"GetBankNama(?)", "009", "BANK DUA"},
+      {"GetBankNama(?)", "999", ""},
+      {"GetTabRekening(?)", "02100001", "02.101.00001"},
+      {"GetTabRekening(?)", "", ""},
+      {"GetTabRekening(?)", QVariant(), ""},
+      {"GetNasabahAlamat(GetTabNasabahCif(GetTabRekening(?)))", "", ""},
+      {"GetNasabahKelas(GetTabNasabahCif(GetTabRekening(?)))", "tamu", ""},
+      {"GetVaPrefix(?)", "9881", "PONDOK PESANTREN CONTOH"},
+      {"GetVaPrefix(?)", "1234", ""},
+      {"GetVaPrefix(?)", QVariant(), ""},
+      {"GetVaStatus(?)", 4, "REQUEST UPDATE"},
+      {"GetVaStatus(?)", 7, ""},
+      {"GetVaStatus(?)", QVariant(), ""},
+      {"GetGroupJumlah(?)", "01", "6"},
+      {"GetGroupJumlah(?)", "99", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1 / %2").arg(c.call, c.key.isNull() ? "NULL" : c.key.toString()).toStdString());
+    DbRecordSource rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT %1 AS v").arg(QLatin1String(c.call)), KoneksiUtama(), {c.key}))
+        << rs.lastError().toStdString();
+    ASSERT_FALSE(rs.AtEnd());
+    EXPECT_FALSE(rs.isNull("v"));
+    EXPECT_EQ(rs.Value("v").toString(), QString::fromUtf8(c.expected));
+  }
+}

@@ -18,28 +18,37 @@ bool readRows(DbConnection& conn, const QString& group, QList<MenuRow>& rows) {
 
 std::vector<MenuNode> build(const QList<MenuRow>& rows) {
   std::vector<MenuNode> top;
-  MenuNode* level1 = nullptr;
-  MenuNode* level2 = nullptr;
+  // The current item of each level, by position: a child hangs from the most recent row of the
+  // level above in key order. A new top-level row does not end the current second level, so a
+  // third-level row whose second-level row the group lacks lands under the preceding
+  // second-level item, whichever top-level item that one is under.
+  int level1 = -1;
+  int level2Top = -1, level2 = -1;
   for (const MenuRow& r : rows) {
     const QString text = r.kode.mid(2) + QStringLiteral(". ") + r.label;
     const QString part = AmbilBagian(text, QStringLiteral("."), 2);
+    const bool separator = part == QLatin1String("-");
     switch (r.kode.size()) {
       case 4:
         top.push_back({r.kode, part, false, {}});
-        level1 = &top.back();
-        level2 = nullptr;
+        level1 = int(top.size()) - 1;
         break;
-      case 6:
-        if (!level1) { level2 = nullptr; break; }
-        if (part == QLatin1String("-")) level1->children.push_back({QString(), QString(), true, {}});
-        else level1->children.push_back({r.kode, text, false, {}});
-        level2 = &level1->children.back();  // a separator row is the current second level too
+      case 6: {
+        if (level1 < 0) { level2Top = level2 = -1; break; }
+        std::vector<MenuNode>& into = top[size_t(level1)].children;
+        if (separator) into.push_back({QString(), QString(), true, {}});
+        else into.push_back({r.kode, text, false, {}});
+        level2Top = level1;  // a separator row is the current second level too
+        level2 = int(into.size()) - 1;
         break;
-      case 8:
-        if (!level2) break;
-        if (part == QLatin1String("-")) level2->children.push_back({QString(), QString(), true, {}});
-        else level2->children.push_back({r.kode, text, false, {}});
+      }
+      case 8: {
+        if (level2 < 0) break;
+        std::vector<MenuNode>& into = top[size_t(level2Top)].children[size_t(level2)].children;
+        if (separator) into.push_back({QString(), QString(), true, {}});
+        else into.push_back({r.kode, text, false, {}});
         break;
+      }
       default:
         break;
     }

@@ -190,7 +190,8 @@ QWidget* frmMain::showChildWindow(const QString& formName, const QString& view) 
   if (!w) return nullptr;
   w->setObjectName(formName);
   w->setAttribute(Qt::WA_DeleteOnClose);
-  QMdiSubWindow* sub = mdi->addSubWindow(w);
+  // The child windows have no control box: they close by their own buttons.
+  QMdiSubWindow* sub = mdi->addSubWindow(w, Qt::SubWindow | Qt::FramelessWindowHint);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->showMaximized();
   w->show();

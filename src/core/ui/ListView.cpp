@@ -51,13 +51,30 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& i) const {
 }
 
 void ListModel::sort(int column, Qt::SortOrder order) {
-  emit layoutAboutToBeChanged();
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   // By the column's text, as the list shows it ("10" before "9").
-  std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
-    const int c = QString::compare(a.cells.value(column), b.cells.value(column), Qt::CaseInsensitive);
+  std::vector<int> rank(rows_.size());
+  for (size_t i = 0; i < rank.size(); ++i) rank[i] = int(i);
+  std::stable_sort(rank.begin(), rank.end(), [&](int a, int b) {
+    const int c = QString::compare(rows_[a].cells.value(column), rows_[b].cells.value(column), Qt::CaseInsensitive);
     return order == Qt::AscendingOrder ? c < 0 : c > 0;
   });
-  emit layoutChanged();
+  std::vector<Row> sorted;
+  sorted.reserve(rows_.size());
+  std::vector<int> newRowOf(rows_.size());
+  for (size_t i = 0; i < rank.size(); ++i) {
+    newRowOf[rank[i]] = int(i);
+    sorted.push_back(std::move(rows_[rank[i]]));
+  }
+  rows_ = std::move(sorted);
+  // The chosen row (and every other kept index) follows its row to the new place.
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex& i : before)
+    after << (i.row() < int(newRowOf.size()) ? index(newRowOf[i.row()], i.column()) : QModelIndex());
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(this)) {
