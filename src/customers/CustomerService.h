@@ -21,7 +21,7 @@ struct CustomerInput {
   QString namaLengkap;    // txtNamaLengkap
   QString alias;          // txtAlias
   QString kotaLahir;      // txtKotaLahir
-  QDate lahir;            // dtLahir
+  QDate lahir;            // dtLahir; no valid date = unknown, stored as NULL
   QString nik;            // txtKTP
   QString sex;            // txtKdSex
   QString marital;        // txtKdMarital
