@@ -10,12 +10,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCustomers, "olvenix.customers", QtWarningMsg)
 
-CustomerOutcome refused(const char* message, const char* focus) {
-  return {CustomerOutcome::Refused, QString::fromUtf8(message), QString::fromLatin1(focus)};
+ServiceOutcome refused(const char* message, const char* focus) {
+  return {ServiceOutcome::Refused, QString::fromUtf8(message), QString::fromLatin1(focus)};
 }
 
-CustomerOutcome failed(const DbConnection& conn) {
-  return {CustomerOutcome::DbFailed, conn.lastError(), {}};
+ServiceOutcome failed(const DbConnection& conn) {
+  return {ServiceOutcome::ServerError, conn.lastError(), {}};
 }
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -56,7 +56,7 @@ QString CustomerService::trimBlanks(const QString& s) {
   return s.mid(b, e - b);
 }
 
-CustomerOutcome CustomerService::check(const CustomerInput& in) {
+ServiceOutcome CustomerService::check(const CustomerInput& in) {
   // A code box holding only blanks names no code: it counts as empty.
   if (trimBlanks(in.kantor).isEmpty()) return refused("Kantor belum dipilih!", "cboKantor");
   if (trimBlanks(in.namaLengkap).isEmpty()) return refused("Nama lengkap belum diisi!", "txtNamaLengkap");
@@ -80,8 +80,8 @@ CustomerInput CustomerService::cleaned(const CustomerInput& in) {
   return c;
 }
 
-CustomerOutcome CustomerService::save(const QString& mode, const CustomerInput& in, CustomerInput* saved) {
-  CustomerOutcome o = check(in);
+ServiceOutcome CustomerService::save(const QString& mode, const CustomerInput& in, CustomerInput* saved) {
+  ServiceOutcome o = check(in);
   if (!o.ok()) return o;
   CustomerInput c = cleaned(in);
   o = mode == QLatin1String("tambah") ? insert(c) : update(c);
@@ -103,7 +103,7 @@ QString CustomerService::drawNumber(const QString& kantor, bool* failedRead) {
   return prefix + QString::number(next).rightJustified(5, QLatin1Char('0'));
 }
 
-CustomerOutcome CustomerService::insert(CustomerInput& c) {
+ServiceOutcome CustomerService::insert(CustomerInput& c) {
   static const QString sql = QStringLiteral(
       "INSERT INTO data_nasabah_master (nasabah_id, nasabah_anggota, nasabah_alt1, nasabah_alt2, nasabah_jenis, "
       "nasabah_kantor, nasabah_nama_lengkap, nasabah_alias, nasabah_kelas, nasabah_nik, nasabah_lahir_kota, "
@@ -147,14 +147,14 @@ CustomerOutcome CustomerService::insert(CustomerInput& c) {
   return failed(conn_);
 }
 
-CustomerOutcome CustomerService::update(const CustomerInput& c) {
+ServiceOutcome CustomerService::update(const CustomerInput& c) {
   DbTransaction tx(conn_);
   if (!tx.ok()) return failed(conn_);
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT nasabah_id FROM data_nasabah_master WHERE nasabah_id = ? FOR UPDATE"), conn_,
                {c.id}))
     return failed(conn_);
-  if (rs.AtEnd()) return {CustomerOutcome::NotFound, QStringLiteral("Data tidak ditemukan!"), {}};
+  if (rs.AtEnd()) return ServiceOutcome::notFound();
   static const QString sql = QStringLiteral(
       "UPDATE data_nasabah_master SET nasabah_alt1 = ?, nasabah_anggota = ?, nasabah_alt2 = ?, nasabah_jenis = ?, "
       "nasabah_kantor = ?, nasabah_nama_lengkap = ?, nasabah_alias = ?, nasabah_kelas = ?, nasabah_nik = ?, "

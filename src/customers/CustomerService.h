@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/ServiceOutcome.h"
 #include "core/db/DbRecordSource.h"
 
 class DbConnection;
@@ -47,20 +48,13 @@ struct CustomerInput {
 };
 
 // What a save (or a check) ended with. `focus` names the control that gets the focus.
-struct CustomerOutcome {
-  enum Kind { Saved, Refused, NotFound, DbFailed };
-  Kind kind = Saved;
-  QString message;  // the warning of a refusal, or the server's text of a failure
-  QString focus;
-  bool ok() const { return kind == Saved; }
-};
 
 class CustomerService {
 public:
   CustomerService(DbConnection& conn, const Session& session) : conn_(conn), session_(session) {}
 
   // The five input checks in their order; a Saved outcome means all passed.
-  static CustomerOutcome check(const CustomerInput& in);
+  static ServiceOutcome check(const CustomerInput& in);
   // Blanks trimmed from every box, then apostrophes removed from the full name and the full
   // address: the values the boxes show after a save.
   static CustomerInput cleaned(const CustomerInput& in);
@@ -70,7 +64,7 @@ public:
   // Checks, cleans and writes. Add mode ("tambah") draws the customer number and inserts;
   // any other mode updates the row of in.id. `saved` receives the cleaned values written,
   // with the drawn number and Alt-1 of an insert.
-  CustomerOutcome save(const QString& mode, const CustomerInput& in, CustomerInput* saved = nullptr);
+  ServiceOutcome save(const QString& mode, const CustomerInput& in, CustomerInput* saved = nullptr);
 
   // The next customer number of an office, read inside the caller's transaction with a
   // locking read over the office's prefix. Empty on a failed read.
@@ -87,8 +81,8 @@ public:
   static constexpr int kDrawAttempts = 20;
 
 private:
-  CustomerOutcome insert(CustomerInput& in);
-  CustomerOutcome update(const CustomerInput& in);
+  ServiceOutcome insert(CustomerInput& in);
+  ServiceOutcome update(const CustomerInput& in);
   DbConnection& conn_;
   const Session& session_;
 };

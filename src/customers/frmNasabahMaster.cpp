@@ -19,6 +19,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
 #include "customers/BrowserLink.h"
 #include "customers/CustomerPhoto.h"
@@ -412,18 +413,10 @@ void frmNasabahMaster::TrimText() {
   }
 }
 
-void frmNasabahMaster::focusControl(const QString& name) {
-  if (auto* w = findChild<QWidget*>(name)) w->setFocus();
-}
-
 void frmNasabahMaster::Simpan() {
   const CustomerInput in = input();
-  const CustomerOutcome checked = CustomerService::check(in);
-  if (checked.kind == CustomerOutcome::Refused) {
-    Messages::warning(checked.message, this);
-    focusControl(checked.focus);
-    return;
-  }
+  const ServiceOutcome checked = CustomerService::check(in);
+  if (!showOutcome(checked, this)) return;
   // The boxes show what is written: trimmed, and the name and address without apostrophes.
   TrimText();
   CustomerInput shown = CustomerService::cleaned(in);
@@ -433,21 +426,8 @@ void frmNasabahMaster::Simpan() {
 
   CustomerService svc(KoneksiUtama(), session());
   CustomerInput saved;
-  const CustomerOutcome o = svc.save(view, input(), &saved);
-  switch (o.kind) {
-    case CustomerOutcome::Refused:
-      Messages::warning(o.message, this);
-      focusControl(o.focus);
-      return;
-    case CustomerOutcome::NotFound:
-      Messages::warning(o.message, this);
-      return;
-    case CustomerOutcome::DbFailed:
-      Messages::dbError(o.message, this);
-      return;
-    case CustomerOutcome::Saved:
-      break;
-  }
+  const ServiceOutcome o = svc.save(view, input(), &saved);
+  if (!showOutcome(o, this)) return;
   if (view == QLatin1String("tambah")) {
     txtKode->setText(saved.id);
     txtAlt1->setText(saved.alt1);

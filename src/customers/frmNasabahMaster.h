@@ -97,7 +97,6 @@ private:
   void Foto();
   void FilePendukung();
   void Pelengkap();
-  void focusControl(const QString& name);
   bool loaded_ = false;
   // The customer's birth date is unknown (NULL) and the clerk has not chosen one: the picker
   // shows a date it cannot leave empty, and a save keeps the date unknown.

@@ -63,8 +63,8 @@ TEST_F(CustomerSave, RefusesInTheFixedOrderAndWritesNothing) {
     CustomerInput in = valid();
     c.change(in);
     for (const char* mode : {"tambah", "edit"}) {
-      const CustomerOutcome o = svc.save(QString::fromLatin1(mode), in);
-      EXPECT_EQ(o.kind, CustomerOutcome::Refused);
+      const ServiceOutcome o = svc.save(QString::fromLatin1(mode), in);
+      EXPECT_EQ(o.kind, ServiceOutcome::Refused);
       EXPECT_EQ(o.message.toStdString(), c.message);
       EXPECT_EQ(o.focus.toStdString(), c.focus);
     }
@@ -96,7 +96,7 @@ TEST_F(CustomerSave, DrawsTheNextNumberOfTheOffice) {
     in.kantor = QString::fromLatin1(c.kantor);
     in.alt1 = QStringLiteral("ketikan");  // replaced on insert
     CustomerInput saved;
-    const CustomerOutcome o = svc.save(QStringLiteral("tambah"), in, &saved);
+    const ServiceOutcome o = svc.save(QStringLiteral("tambah"), in, &saved);
     ASSERT_TRUE(o.ok()) << o.message.toStdString();
     const QString id = QString::fromLatin1(c.expected);
     EXPECT_EQ(saved.id, id);
@@ -190,8 +190,8 @@ TEST_F(CustomerSave, UpdateOfAVanishedCustomerWarnsInsteadOfReportingSuccess) {
   CustomerService svc(KoneksiUtama(), session());
   CustomerInput in = valid();
   in.id = QStringLiteral("01.1.00099");
-  const CustomerOutcome o = svc.save(QStringLiteral("edit"), in);
-  EXPECT_EQ(o.kind, CustomerOutcome::NotFound);
+  const ServiceOutcome o = svc.save(QStringLiteral("edit"), in);
+  EXPECT_EQ(o.kind, ServiceOutcome::NotFound);
   EXPECT_EQ(o.message, QStringLiteral("Data tidak ditemukan!"));
   EXPECT_EQ(customers(), 0);
 }
@@ -200,8 +200,8 @@ TEST_F(CustomerSave, AFailingStatementReportsTheServerTextAndWritesNothing) {
   CustomerService svc(KoneksiUtama(), session());
   CustomerInput in = valid();
   in.kelas = QString(300, QLatin1Char('K'));  // longer than the column
-  const CustomerOutcome o = svc.save(QStringLiteral("tambah"), in);
-  EXPECT_EQ(o.kind, CustomerOutcome::DbFailed);
+  const ServiceOutcome o = svc.save(QStringLiteral("tambah"), in);
+  EXPECT_EQ(o.kind, ServiceOutcome::ServerError);
   EXPECT_FALSE(o.message.isEmpty());
   EXPECT_EQ(customers(), 0);
   EXPECT_FALSE(KoneksiUtama().inTransaction());
@@ -223,7 +223,7 @@ TEST_F(CustomerSave, TwoClerksSavingAtOnceNeverShareANumber) {
       CustomerInput in = valid();
       in.namaLengkap = QStringLiteral("Santri %1-%2").arg(who).arg(i);
       CustomerInput saved;
-      const CustomerOutcome o = svc.save(QStringLiteral("tambah"), in, &saved);
+      const ServiceOutcome o = svc.save(QStringLiteral("tambah"), in, &saved);
       if (!o.ok()) ++failures;
       else ids[who] << saved.id;
     }

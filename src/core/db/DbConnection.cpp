@@ -71,14 +71,7 @@ void DbConnection::Open(const QString& host, const QString& user, const QString&
   q.exec(QStringLiteral("SET NAMES utf8mb4"));
 }
 
-bool DbConnection::Execute(const QString& sql, const QVariantList& params) {
-  affected_ = 0;
-  lastInsertId_.clear();
-  if (!isOpen()) {
-    setLastError(QStringLiteral("Koneksi database tidak terbuka"), -1);
-    return false;
-  }
-  QSqlQuery q(database());
+bool DbConnection::run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
   bool ok;
   if (params.isEmpty()) {
     ok = q.exec(sql);
@@ -97,6 +90,18 @@ bool DbConnection::Execute(const QString& sql, const QVariantList& params) {
   }
   lastError_.clear();
   lastErrorNumber_ = 0;
+  return true;
+}
+
+bool DbConnection::Execute(const QString& sql, const QVariantList& params) {
+  affected_ = 0;
+  lastInsertId_.clear();
+  if (!isOpen()) {
+    setLastError(QStringLiteral("Koneksi database tidak terbuka"), -1);
+    return false;
+  }
+  QSqlQuery q(database());
+  if (!run(q, sql, params)) return false;
   affected_ = q.numRowsAffected();
   lastInsertId_ = q.lastInsertId();
   return true;

@@ -4,6 +4,7 @@
 
 #include <QLoggingCategory>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -33,6 +34,9 @@ public:
   // Returns false on failure; lastError() then holds the server's message.
   bool Execute(const QString& sql, const QVariantList& params = {});
   qint64 affectedRows() const { return affected_; }
+  // Runs a statement on a query of this connection, values bound to its "?" placeholders; on a
+  // failure lastError() holds the server's message. Used by Execute and by record sources.
+  bool run(QSqlQuery& q, const QString& sql, const QVariantList& params);
   QVariant lastInsertId() const { return lastInsertId_; }
 
   void Close();

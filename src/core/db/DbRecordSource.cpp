@@ -23,22 +23,8 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
   QSqlQuery q(conn.database());
   q.setForwardOnly(true);
   q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  bool good;
-  if (params.isEmpty()) {
-    good = q.exec(sql);
-  } else {
-    good = q.prepare(sql);
-    if (good) {
-      for (const QVariant& v : params) q.addBindValue(dbBindValue(v));
-      good = q.exec();
-    }
-  }
-  if (!good) {
-    lastError_ = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
-    bool isNum = false;
-    int n = q.lastError().nativeErrorCode().toInt(&isNum);
-    conn.setLastError(lastError_, isNum ? n : -1);
-    qCWarning(lcDb) << "query failed:" << sql << "-" << lastError_;
+  if (!conn.run(q, sql, params)) {
+    lastError_ = conn.lastError();
     return false;
   }
   QSqlRecord rec = q.record();

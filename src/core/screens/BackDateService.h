@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "core/screens/ServiceOutcome.h"
+#include "core/ServiceOutcome.h"
 
 class DbConnection;
 struct Session;

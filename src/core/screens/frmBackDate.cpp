@@ -16,6 +16,7 @@
 #include "core/screens/BackDateService.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
 
 frmBackDate::frmBackDate(QWidget* parent) : QDialog(parent) {
   using namespace DialogLook;
@@ -65,18 +66,7 @@ frmBackDate::frmBackDate(QWidget* parent) : QDialog(parent) {
 void frmBackDate::Simpan() {
   const ServiceOutcome r = BackDateService::apply(KoneksiUtama(), session(),
                                                   {txtTanggalCurrent->text(), txtBackDate->text(), txtPassword->text()});
-  switch (r.kind) {
-    case ServiceOutcome::Refused:
-      Messages::warning(r.message, this);
-      if (!r.focus.isEmpty())
-        if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
-      return;
-    case ServiceOutcome::ServerError:
-      Messages::dbError(r.message, this);
-      return;
-    case ServiceOutcome::Done:
-      break;
-  }
+  if (!showOutcome(r, this)) return;
   if (frmMain* m = frmMain::instance())
     m->paintPanel(10, QStringLiteral("   ") + session().xTanggalKerja + QStringLiteral("   "));
   Messages::information(QStringLiteral("Backdate berhasil!"), this);

@@ -13,6 +13,7 @@
 #include "core/ui/DialogLook.h"
 #include "core/screens/PasswordService.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
 
 frmGantiPassword::frmGantiPassword(QWidget* parent) : QDialog(parent) {
   using namespace DialogLook;
@@ -58,18 +59,7 @@ void frmGantiPassword::Simpan() {
   const ServiceOutcome r = PasswordService::change(
       KoneksiUtama(), session(),
       {txtUser->text(), txtPasswordLama->text(), txtPasswordBaru->text(), txtPasswordUlang->text()});
-  switch (r.kind) {
-    case ServiceOutcome::Refused:
-      Messages::warning(r.message, this);
-      if (!r.focus.isEmpty())
-        if (auto* w = findChild<QWidget*>(r.focus)) w->setFocus();
-      return;
-    case ServiceOutcome::ServerError:
-      Messages::dbError(r.message, this);
-      return;
-    case ServiceOutcome::Done:
-      break;
-  }
+  if (!showOutcome(r, this)) return;
   Messages::information(QStringLiteral("Password telah diganti, \nAplikasi akan ditutup, silahkan login kembali!"),
                         this);
   ProgramControl::endNow();

@@ -1,0 +1,22 @@
+#include "core/ui/Outcome.h"
+
+#include <QWidget>
+
+#include "core/ui/Messages.h"
+
+bool showOutcome(const ServiceOutcome& r, QWidget* form) {
+  switch (r.kind) {
+    case ServiceOutcome::Done:
+      return true;
+    case ServiceOutcome::Refused:
+    case ServiceOutcome::NotFound:
+      Messages::warning(r.message, form);
+      if (!r.focus.isEmpty() && form)
+        if (auto* w = form->findChild<QWidget*>(r.focus)) w->setFocus();
+      return false;
+    case ServiceOutcome::ServerError:
+      Messages::dbError(r.message, form);
+      return false;
+  }
+  return false;
+}
