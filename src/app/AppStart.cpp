@@ -1,6 +1,7 @@
 #include "app/AppStart.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLocale>
 
 #include "app/frmLogin.h"
@@ -21,6 +22,10 @@ int runOlvenix(QApplication& app) {
   QLocale::setDefault(Fmt::locale());
   app.setApplicationName(QStringLiteral("olvenix"));
   app.setQuitOnLastWindowClosed(false);
+  // The screens' column widths and layouts were drawn for an 8.25-point sans-serif face.
+  QFont font = app.font();
+  font.setPointSizeF(8.25);
+  app.setFont(font);
   registerAllScreens();
   auto* login = new frmLogin;
   login->setAttribute(Qt::WA_DeleteOnClose);
