@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 
 #include "BenchMain.h"
@@ -85,26 +86,24 @@ struct FillParts {
   double open = 0, texts = 0, show = 0;  // seconds, summed over the runs
 };
 
-// As a screen fills its list: the record source, one text per cell, one reset, then painted.
+// As a screen fills its list: the record source, then the rows handed to the list, which makes
+// a row's cell texts when it first needs them (the drawn rows at first paint).
 int fillList(ListView& lv, FillParts& parts) {
   auto t0 = std::chrono::steady_clock::now();
-  DbRecordSource rs;
-  if (!rs.Open(kSelect, conn())) return -1;
+  auto rs = std::make_shared<DbRecordSource>();
+  if (!rs->Open(kSelect, conn())) return -1;
   parts.open += seconds(t0);
   t0 = std::chrono::steady_clock::now();
-  const int n = rs.columnCount();
-  std::vector<QStringList> rows;
-  rows.reserve(rs.Count());
-  for (int r = 0; r < rs.Count(); ++r) {
+  const int n = rs->columnCount();
+  lv.setLazyRows(rs->Count(), [rs, n](int r) {
     QStringList cells;
     cells.reserve(n + 1);
     cells << QString();
-    for (int c = 0; c < n; ++c) cells << rs.valueAt(r, c).toString();
-    rows.push_back(std::move(cells));
-  }
+    for (int c = 0; c < n; ++c) cells << rs->valueAt(r, c).toString();
+    return cells;
+  });
   parts.texts += seconds(t0);
   t0 = std::chrono::steady_clock::now();
-  lv.setRows(std::move(rows));
   QCoreApplication::processEvents();
   lv.viewport()->repaint();
   parts.show += seconds(t0);
@@ -151,8 +150,8 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
   state.counters["raw_ms"] = raw / n * 1e3;
   state.counters["fill_ms"] = fill / n * 1e3;
   state.counters["open_ms"] = parts.open / n * 1e3;    // record source: query, fetch, buffer
-  state.counters["texts_ms"] = parts.texts / n * 1e3;  // cell texts
-  state.counters["show_ms"] = parts.show / n * 1e3;    // model reset and first paint
+  state.counters["texts_ms"] = parts.texts / n * 1e3;  // handing the rows to the list
+  state.counters["show_ms"] = parts.show / n * 1e3;    // first paint (the drawn rows made)
   state.counters["ratio"] = raw > 0 ? fill / raw : 0;  // goal: under 1.5
 }
 BENCHMARK(BM_FillListViewFromQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

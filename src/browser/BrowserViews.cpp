@@ -463,20 +463,21 @@ FillResult fill(const View& view, const QString& searchText, DbConnection& conn)
   const Statement s = statementFor(view, searchText);
   if (s.sql.isEmpty() || !view.cells) return r;
   r.sent = true;
-  DbRecordSource rs;
-  if (!rs.Open(s.sql, conn, s.params)) {
+  auto rs = std::make_shared<DbRecordSource>();
+  if (!rs->Open(s.sql, conn, s.params)) {
     r.ok = false;
-    r.error = rs.lastError();
+    r.error = rs->lastError();
     qCWarning(lcBrowser) << "view" << view.code << "could not be filled:" << r.error;
     return r;
   }
-  r.rows.reserve(rs.Count());
-  for (; !rs.AtEnd(); rs.MoveNext()) {
-    QStringList c = view.cells(rs);
+  // The rows stay with the list; each becomes cells when the list first needs it.
+  r.count = rs->Count();
+  r.row = [rs, cells = view.cells](int i) {
+    rs->moveTo(i);
+    QStringList c = cells(*rs);
     c.prepend(QString());
-    r.rows.push_back(std::move(c));
-  }
-  rs.Close();
+    return c;
+  };
   return r;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/ui/ListView.h"
@@ -61,7 +62,8 @@ QStringList codes();
 int searchLength(const QString& text);
 
 struct FillResult {
-  std::vector<QStringList> rows;  // each row: cell 0 empty, then cells 1..n
+  int count = 0;                            // rows of the result
+  std::function<QStringList(int)> row;      // the cells of row i: cell 0 empty, then cells 1..n
   bool sent = false;              // a statement went to the server
   bool ok = true;                 // false: the statement failed (rows empty)
   QString error;                  // the server's text when it failed (for the log)

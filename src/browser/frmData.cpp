@@ -141,7 +141,7 @@ void frmData::fillView(const QString& code) {
   const Browser::View* v = Browser::find(code);
   if (!v) return;
   Browser::FillResult r = Browser::fill(*v, txtCari->text(), KoneksiUtama());
-  ListView1->setRows(std::move(r.rows));
+  ListView1->setLazyRows(r.count, std::move(r.row));
   if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
   lblJumlah->setText(v->countText + QString::number(ListView1->rowCount()));
 }

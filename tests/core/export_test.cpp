@@ -471,3 +471,16 @@ TEST_F(Export, ExportListviewFailuresLeaveTheFileAsItWas) {
   EXPECT_FALSE(QFileInfo::exists(tmp_.filePath("tidak-ada.xlsx")));
   EXPECT_EQ(QDir(tmp_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no staging file left
 }
+
+TEST_F(Export, RowsNotYetMadeAreWrittenInFull) {
+  ListView lv;
+  lv.setColumns({{QString(), 0}, {QStringLiteral("Nomor"), 1000}, {QStringLiteral("Nama"), 1500}});
+  lv.setLazyRows(3, [](int i) { return QStringList{QString(), QString::number(i + 1), QStringLiteral("Santri %1").arg(i + 1)}; });
+  QProgressBar bar;
+  const QString path = ExportToXL(&lv, &bar, QStringLiteral("Lazy"));
+  ASSERT_FALSE(path.isEmpty());
+  const Workbook wb = readWorkbook(path);
+  ASSERT_TRUE(wb.ok);
+  EXPECT_EQ(wb.text("B3"), "Santri 1");
+  EXPECT_EQ(wb.text("B5"), "Santri 3");
+}

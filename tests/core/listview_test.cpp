@@ -46,3 +46,30 @@ TEST(ListView, TickColumnAndBulkFill) {
   EXPECT_FALSE(lv.isChecked(6));
   EXPECT_EQ(lv.model()->data(lv.model()->index(5, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
 }
+
+TEST(ListView, LazyRowsAreMadeWhenFirstNeeded) {
+  ListView lv;
+  lv.setColumns({{"", 0}, {"Nomor", 1000}, {"Nama", 1500}});
+  int made = 0;
+  lv.setLazyRows(5000, [&made](int i) {
+    ++made;
+    return QStringList{QString(), QString::number(i), QStringLiteral("Santri %1").arg(i)};
+  });
+  EXPECT_EQ(lv.rowCount(), 5000);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(lv.cell(4321, 2), "Santri 4321");
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(lv.model()->data(lv.model()->index(7, 1), Qt::DisplayRole).toString(), "7");
+  EXPECT_EQ(made, 2);
+  // sorting needs every row's text: all are made once, and the order is by text
+  lv.sortBy(1);
+  EXPECT_EQ(made, 5000);
+  EXPECT_EQ(lv.cell(0, 1), "0");
+  EXPECT_EQ(lv.cell(1, 1), "1");
+  EXPECT_EQ(lv.cell(2, 1), "10");
+  EXPECT_EQ(made, 5000);
+  // a later plain fill forgets the maker
+  lv.setRows({{"", "x"}});
+  EXPECT_EQ(lv.rowCount(), 1);
+  EXPECT_EQ(lv.cell(0, 1), "x");
+}

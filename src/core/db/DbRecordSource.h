@@ -23,6 +23,7 @@ public:
   bool AtEnd() const { return pos_ >= rowCount_; }
   void MoveFirst() { pos_ = 0; }
   void MoveNext() { if (!AtEnd()) ++pos_; }
+  void moveTo(int row) { pos_ = row < 0 ? rowCount_ : row; }  // any row; past the end = AtEnd
   int Count() const { return rowCount_; }
   void Close();
   bool IsOpen() const { return open_; }

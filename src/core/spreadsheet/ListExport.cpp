@@ -131,7 +131,7 @@ QString replaceFile(const QString& from, const QString& to) {
 
 // The cells of one list row that a table of texts holds: the given list columns in order.
 QStringList rowFields(const ListView& list, int row, const QList<int>& fields, int count) {
-  const QStringList& cells = list.model()->rows_[row].cells;
+  const QStringList& cells = list.model()->cellsOf(row);
   QStringList out;
   out.reserve(count);
   for (int k = 0; k < count; ++k) {
@@ -407,7 +407,7 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
     if (r >= list->rowCount()) break;  // the list was refilled meanwhile: only what is left
     const lxw_row_t row = lxw_row_t(r + 2);
     lx().worksheet_set_row(ws, row, LXW_DEF_ROW_HEIGHT, plain);
-    const QStringList& cells = list->model()->rows_[r].cells;
+    const QStringList& cells = list->model()->cellsOf(r);
     for (size_t k = 0; k < plan.size(); ++k) {
       const int c = plan[k].list;
       if (c >= cells.size()) continue;  // a short row: the cell stays empty

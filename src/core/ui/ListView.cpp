@@ -10,6 +10,7 @@ int twipsToPx(int twips) { return twips <= 1 ? 0 : (twips + 7) / 15; }
 QVariant ListModel::data(const QModelIndex& i, int role) const {
   if (!i.isValid() || i.row() >= int(rows_.size())) return {};
   const Row& r = rows_[i.row()];
+  if (r.source >= 0) cellsOf(i.row());
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -50,7 +51,21 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& i) const {
   return f;
 }
 
+const QStringList& ListModel::cellsOf(int row) const {
+  Row& r = rows_[size_t(row)];
+  if (r.source >= 0) {
+    r.cells = maker_ ? maker_(r.source) : QStringList();
+    r.source = -1;
+  }
+  return r.cells;
+}
+
+void ListModel::makeAll() const {
+  for (size_t i = 0; i < rows_.size(); ++i) cellsOf(int(i));
+}
+
 void ListModel::sort(int column, Qt::SortOrder order) {
+  makeAll();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   // By the column's text, as the list shows it ("10" before "9").
   std::vector<int> rank(rows_.size());
@@ -131,13 +146,14 @@ void ListView::setCheckboxes(bool on) {
 void ListView::clear() {
   model_->beginResetModel();
   model_->rows_.clear();
+  model_->maker_ = nullptr;
   model_->endResetModel();
 }
 
 int ListView::addRow(const QStringList& cells) {
   const int r = model_->rowCount();
   model_->beginInsertRows({}, r, r);
-  model_->rows_.push_back({cells, false, {}, {}});
+  model_->rows_.push_back({cells, false, {}, {}, -1});
   model_->endInsertRows();
   return r;
 }
@@ -145,20 +161,32 @@ int ListView::addRow(const QStringList& cells) {
 void ListView::setRows(std::vector<QStringList>&& rows) {
   model_->beginResetModel();
   model_->rows_.clear();
+  model_->maker_ = nullptr;
   model_->rows_.reserve(rows.size());
-  for (auto& c : rows) model_->rows_.push_back({std::move(c), false, {}, {}});
+  for (auto& c : rows) model_->rows_.push_back({std::move(c), false, {}, {}, -1});
+  model_->endResetModel();
+  if (sortColumn_ >= 0) model_->sort(sortColumn_, sortOrder_);
+}
+
+void ListView::setLazyRows(int count, std::function<QStringList(int)> make) {
+  model_->beginResetModel();
+  model_->rows_.clear();
+  model_->maker_ = std::move(make);
+  model_->rows_.resize(size_t(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) model_->rows_[size_t(i)].source = i;
   model_->endResetModel();
   if (sortColumn_ >= 0) model_->sort(sortColumn_, sortOrder_);
 }
 
 QString ListView::cell(int row, int column) const {
   if (row < 0 || row >= rowCount()) return {};
-  return model_->rows_[row].cells.value(column);
+  return model_->cellsOf(row).value(column);
 }
 
 void ListView::setCell(int row, int column, const QString& text) {
   if (row < 0 || row >= rowCount() || column < 0) return;
-  QStringList& c = model_->rows_[row].cells;
+  model_->cellsOf(row);
+  QStringList& c = model_->rows_[size_t(row)].cells;
   while (c.size() <= column) c << QString();
   c[column] = text;
   emit model_->dataChanged(model_->index(row, column), model_->index(row, column));

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTreeView>
+#include <functional>
 #include <vector>
 
 struct ListColumn {
@@ -35,9 +36,14 @@ public:
     QStringList cells;
     bool checked = false;
     QColor fore, back;
+    int source = -1;  // a row still to be made from the row maker (its index there); -1 made
   };
+  // The cells of a row, made on first use when the rows came from a row maker.
+  const QStringList& cellsOf(int row) const;
+  void makeAll() const;
+  std::function<QStringList(int)> maker_;
   QList<ListColumn> cols_;
-  std::vector<Row> rows_;
+  mutable std::vector<Row> rows_;
   bool checkable_ = false;
   QColor band1_, band2_;
 };
@@ -57,6 +63,9 @@ public:
   // Appends a row; cells[k] is column k (cell 0 usually ""); missing cells read as "".
   int addRow(const QStringList& cells);
   void setRows(std::vector<QStringList>&& rows);  // replaces every row at once
+  // Replaces every row with `count` rows whose cells `make(i)` gives when a row is first needed
+  // (drawn, read, sorted or exported): a long list shows at once and only what is seen is made.
+  void setLazyRows(int count, std::function<QStringList(int)> make);
   int rowCount() const { return model_->rowCount(); }
   QString cell(int row, int column) const;
   void setCell(int row, int column, const QString& text);
