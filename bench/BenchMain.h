@@ -3,9 +3,49 @@
 // set-up before and clean-up after every benchmark of the binary.
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
+
+#include "core/AppPaths.h"
+#include "core/AppSettings.h"
+#include "core/db/DbConnection.h"
+
+// The socket of the server that scripts/bench starts.
+inline QString benchSocket() { return qEnvironmentVariable("OLVENIX_TEST_SOCKET"); }
+
+// Opens c as root on that server (set-up and clean-up only); says why when it cannot.
+inline bool openBenchRoot(DbConnection& c) {
+  if (benchSocket().isEmpty()) {
+    std::fprintf(stderr, "OLVENIX_TEST_SOCKET is not set: run scripts/bench\n");
+    return false;
+  }
+  DbOptions o;
+  o.socket = benchSocket();
+  c.Open(QString(), QStringLiteral("root"), QString(), QStringLiteral("dizurizo-adm"), 0, o);
+  if (!c.isOpen()) std::fprintf(stderr, "cannot reach the server: %s\n", qPrintable(c.lastError()));
+  return c.isOpen();
+}
+
+// A program folder with conn.dat and olvenix.ini for that server, as the program would have it.
+inline void writeBenchProgramConfig(const QString& dir) {
+  AppPaths::setProgramDir(dir);
+  QFile c(QDir(dir).filePath(QStringLiteral("conn.dat")));
+  c.open(QIODevice::WriteOnly);
+  c.write("0\n");
+  c.close();
+  QFile src(QStringLiteral(OLVENIX_SOURCE_DIR "/db/olvenix.ini.default"));
+  src.open(QIODevice::ReadOnly);
+  QString ini = QString::fromUtf8(src.readAll());
+  ini.replace(QStringLiteral("\nsocket=\n"), QStringLiteral("\nsocket=") + benchSocket() + QStringLiteral("\n"));
+  QFile dst(QDir(dir).filePath(QStringLiteral("olvenix.ini")));
+  dst.open(QIODevice::WriteOnly);
+  dst.write(ini.toUtf8());
+  dst.close();
+  AppSettings::reload();
+}
 
 inline int runBenchmarks(int argc, char** argv, const std::function<bool()>& setUp = {},
                          const std::function<void()>& tearDown = {}) {

@@ -46,18 +46,7 @@ bool run(const QString& sql) {
 }
 
 bool setUp() {
-  const QString socket = qEnvironmentVariable("OLVENIX_TEST_SOCKET");
-  if (socket.isEmpty()) {
-    std::fprintf(stderr, "OLVENIX_TEST_SOCKET is not set: run scripts/bench\n");
-    return false;
-  }
-  DbOptions o;
-  o.socket = socket;
-  KoneksiUtama().Open(QString(), QStringLiteral("root"), QString(), QStringLiteral("dizurizo-adm"), 0, o);
-  if (!KoneksiUtama().isOpen()) {
-    std::fprintf(stderr, "cannot reach the server: %s\n", qPrintable(KoneksiUtama().lastError()));
-    return false;
-  }
+  if (!openBenchRoot(KoneksiUtama())) return false;
   for (const QString& s : kCleanUp)
     if (!run(s)) return false;
   const QString seed[] = {

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+#include "BenchMain.h"
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
 #include "core/ProgramControl.h"
@@ -23,15 +24,9 @@
 namespace {
 
 constexpr int kCustomers = 5000;
-QString g_socket;
-
 DbConnection& root() {
   static DbConnection c;
-  if (!c.isOpen()) {
-    DbOptions o;
-    o.socket = g_socket;
-    c.Open(QString(), QStringLiteral("root"), QString(), QStringLiteral("dizurizo-adm"), 0, o);
-  }
+  if (!c.isOpen()) openBenchRoot(c);
   return c;
 }
 
@@ -54,23 +49,6 @@ void seed() {
           "FROM (SELECT i, IF(i % 2 = 0, '01', '02') AS k FROM n) x"),
                  {kCustomers}))
     std::fprintf(stderr, "seed failed: %s\n", qPrintable(r.lastError()));
-}
-
-void writeConfig(const QString& dir) {
-  AppPaths::setProgramDir(dir);
-  QFile c(QDir(dir).filePath(QStringLiteral("conn.dat")));
-  c.open(QIODevice::WriteOnly);
-  c.write("0\n");
-  c.close();
-  QFile src(QStringLiteral(OLVENIX_SOURCE_DIR "/db/olvenix.ini.default"));
-  src.open(QIODevice::ReadOnly);
-  QString ini = QString::fromUtf8(src.readAll());
-  ini.replace(QStringLiteral("\nsocket=\n"), QStringLiteral("\nsocket=") + g_socket + QStringLiteral("\n"));
-  QFile dst(QDir(dir).filePath(QStringLiteral("olvenix.ini")));
-  dst.open(QIODevice::WriteOnly);
-  dst.write(ini.toUtf8());
-  dst.close();
-  AppSettings::reload();
 }
 
 // The picker's statement with the same pattern bound in its four places, every row read.
@@ -159,9 +137,8 @@ BENCHMARK(BM_PickerKeystrokeRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
-  g_socket = qEnvironmentVariable("OLVENIX_TEST_SOCKET");
   QTemporaryDir dir;
-  writeConfig(dir.path());
+  writeBenchProgramConfig(dir.path());
   Messages::setHandler([](const MessageRecord&) { return true; });
   ProgramControl::setEndHandler([](int) {});
   seed();

@@ -24,18 +24,7 @@ DbConnection& conn() {
 }
 
 bool setUp() {
-  const QString socket = qEnvironmentVariable("OLVENIX_TEST_SOCKET");
-  if (socket.isEmpty()) {
-    std::fprintf(stderr, "OLVENIX_TEST_SOCKET is not set: run scripts/bench\n");
-    return false;
-  }
-  DbOptions o;
-  o.socket = socket;
-  conn().Open(QString(), QStringLiteral("root"), QString(), QStringLiteral("dizurizo-adm"), 0, o);
-  if (!conn().isOpen()) {
-    std::fprintf(stderr, "cannot reach the server: %s\n", qPrintable(conn().lastError()));
-    return false;
-  }
+  if (!openBenchRoot(conn())) return false;
   const QString statements[] = {
       QStringLiteral("DROP TABLE IF EXISTS bench_list_fill"),
       QStringLiteral("CREATE TABLE bench_list_fill (id INT PRIMARY KEY, kode VARCHAR(20), nama VARCHAR(60), "

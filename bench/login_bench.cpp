@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
 #include "app/frmLogin.h"
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
@@ -20,15 +21,9 @@
 #include "core/ui/Messages.h"
 
 namespace {
-QString g_socket;
-
 DbConnection& root() {
   static DbConnection c;
-  if (!c.isOpen()) {
-    DbOptions o;
-    o.socket = g_socket;
-    c.Open(QString(), "root", QString(), "dizurizo-adm", 0, o);
-  }
+  if (!c.isOpen()) openBenchRoot(c);
   return c;
 }
 
@@ -46,23 +41,6 @@ void seed() {
                 {t + QStringLiteral("%1").arg(mid, 2, 10, QLatin1Char('0'))});
     }
   }
-}
-
-void writeConfig(const QString& dir) {
-  AppPaths::setProgramDir(dir);
-  QFile c(QDir(dir).filePath("conn.dat"));
-  c.open(QIODevice::WriteOnly);
-  c.write("0\n");
-  c.close();
-  QFile src(QStringLiteral(OLVENIX_SOURCE_DIR "/db/olvenix.ini.default"));
-  src.open(QIODevice::ReadOnly);
-  QString ini = QString::fromUtf8(src.readAll());
-  ini.replace("\nsocket=\n", "\nsocket=" + g_socket + "\n");
-  QFile dst(QDir(dir).filePath("olvenix.ini"));
-  dst.open(QIODevice::WriteOnly);
-  dst.write(ini.toUtf8());
-  dst.close();
-  AppSettings::reload();
 }
 
 bool loginOnce() {
@@ -125,9 +103,8 @@ BENCHMARK(BM_SameStatementsRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
-  g_socket = qEnvironmentVariable("OLVENIX_TEST_SOCKET");
   QTemporaryDir dir;
-  writeConfig(dir.path());
+  writeBenchProgramConfig(dir.path());
   Messages::setHandler([](const MessageRecord&) { return true; });
   ProgramControl::setEndHandler([](int) {});
   seed();

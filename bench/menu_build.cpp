@@ -15,13 +15,7 @@ namespace {
 const QString kGroup = QStringLiteral("MB");
 
 bool setUp() {
-  DbOptions o;
-  o.socket = qEnvironmentVariable("OLVENIX_TEST_SOCKET");
-  KoneksiUtama().Open(QString(), QStringLiteral("root"), QString(), QStringLiteral("dizurizo-adm"), 0, o);
-  if (!KoneksiUtama().isOpen()) {
-    std::fprintf(stderr, "cannot reach the server (run scripts/bench)\n");
-    return false;
-  }
+  if (!openBenchRoot(KoneksiUtama())) return false;
   DbConnection& c = KoneksiUtama();
   c.Execute(QStringLiteral("DELETE FROM kode_menu WHERE menu_group = ?"), {kGroup});
   int n = 0;
