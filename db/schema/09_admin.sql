@@ -31,18 +31,8 @@ CREATE TABLE IF NOT EXISTS set_channel (
   channel_nama  VARCHAR(100) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB;
 
--- Password resets by an administrator (same shape as log_password).
-CREATE TABLE IF NOT EXISTS log_reset (
-  log_id         INT          NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  log_tanggal    DATETIME     NULL,
-  log_time       DATETIME     NULL,
-  log_user       VARCHAR(30)  NOT NULL DEFAULT '',
-  log_kantor     CHAR(2)      NOT NULL DEFAULT '',
-  log_reg_date   DATETIME     NULL,
-  log_reg_alias  VARCHAR(30)  NOT NULL DEFAULT '',
-  log_reg_ip     VARCHAR(45)  NOT NULL DEFAULT '',
-  log_version    VARCHAR(20)  NOT NULL DEFAULT ''
-) ENGINE=InnoDB;
+-- Password resets by an administrator: the rows of a password change.
+CREATE TABLE IF NOT EXISTS log_reset LIKE log_password;
 
 -- User activity recorded by the other programs of the institution.
 CREATE TABLE IF NOT EXISTS log_aktivitas (

@@ -3,7 +3,6 @@
 // focus), a row that is no longer there, or a failed statement (the server's message).
 
 #include <QString>
-#include <QVariant>
 
 struct ServiceOutcome {
   enum Kind { Done, Refused, NotFound, ServerError };
@@ -19,5 +18,3 @@ struct ServiceOutcome {
   static ServiceOutcome notFound() { return {NotFound, QStringLiteral("Data tidak ditemukan!"), {}}; }
 };
 
-// A text for a bound value: an unset (null) text goes to the server as '' rather than NULL.
-inline QVariant boundText(const QString& s) { return s.isNull() ? QVariant(QString::fromLatin1("")) : QVariant(s); }

@@ -20,16 +20,6 @@ ServiceOutcome failed(const DbConnection& conn) {
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
-// Text as the boxes hold it: an empty box is empty text, never NULL.
-QString txt(const QString& s) { return s.isNull() ? QString::fromLatin1("") : s; }
-
-// Every value of a statement as text, except what is not text.
-QVariantList texts(std::initializer_list<QVariant> values) {
-  QVariantList out;
-  for (const QVariant& v : values) out << (v.typeId() == QMetaType::QString ? QVariant(txt(v.toString())) : v);
-  return out;
-}
-
 // The birth date as 'yyyy-mm-dd'; a date the picker does not hold is NULL.
 QVariant dateText(const QDate& d) { return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(); }
 
@@ -123,11 +113,11 @@ ServiceOutcome CustomerService::insert(CustomerInput& c) {
       return failed(conn_);
     }
     const QString alt1 = alt1Of(id);
-    const QVariantList params = texts({id, flag(c.anggota), alt1, c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias,
+    const QVariantList params{id, flag(c.anggota), alt1, c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias,
                               c.kelas, c.nik, c.kotaLahir, dateText(c.lahir), c.sex, c.marital, c.pasangan,
                               c.ibu, c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota, c.kodepos,
                               c.telpon, flag(c.pns), c.email, c.pendidikan, c.ketPendidikan, c.pekerjaan,
-                              c.ketPekerjaan, session_.xUserAlias, session_.xIp});
+                              c.ketPekerjaan, session_.xUserAlias, session_.xIp};
     if (!conn_.Execute(sql, params)) {
       // Another clerk took the number (or the two draws deadlocked): draw again.
       if (isDrawCollision(conn_.lastErrorNumber())) {
@@ -166,12 +156,12 @@ ServiceOutcome CustomerService::update(const CustomerInput& c) {
       "nasabah_upd_date = NOW(), nasabah_upd_ip = ? WHERE nasabah_id = ?");
   bool statusOk = false;
   const int status = c.status.toInt(&statusOk);
-  const QVariantList params = texts({c.alt1, flag(c.anggota), c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias, c.kelas,
+  const QVariantList params{c.alt1, flag(c.anggota), c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias, c.kelas,
                             c.nik, c.kotaLahir, dateText(c.lahir), c.sex, c.marital, c.pasangan, c.ibu,
                             c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota, c.kodepos, c.telpon,
                             flag(c.pns), c.email, c.pendidikan, c.ketPendidikan, c.pekerjaan, c.ketPekerjaan,
                             statusOk ? QVariant(status) : QVariant(c.status), session_.xUserAlias,
-                            session_.xIp, c.id});
+                            session_.xIp, c.id};
   if (!conn_.Execute(sql, params)) return failed(conn_);
   if (!tx.commit()) return failed(conn_);
   return {};

@@ -36,8 +36,8 @@ ServiceOutcome PasswordService::change(DbConnection& conn, const Session& ses, c
   if (!conn.Execute(QStringLiteral("INSERT INTO log_password SET "
                                    "log_tanggal = NOW(), log_time = NOW(), log_user = ?, log_kantor = ?, "
                                    "log_reg_date = NOW(), log_reg_alias = ?, log_reg_ip = ?, log_version = ?"),
-                    {boundText(in.alias), boundText(ses.xKantor), boundText(ses.xUserAlias), boundText(ses.xIp),
-                     boundText(ses.xVersi)}))
+                    {in.alias, ses.xKantor, ses.xUserAlias, ses.xIp,
+                     ses.xVersi}))
     return ServiceOutcome::serverError(conn.lastError());
   if (!tx.commit()) return ServiceOutcome::serverError(conn.lastError());
   return {};
