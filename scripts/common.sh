@@ -28,8 +28,11 @@ ensure_packages() {
 }
 
 build() {
-  local jobs; jobs=$(nproc)
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local jobs; jobs=${OLVENIX_JOBS:-$(nproc)}
+  local launcher=()
+  # ccache, where the machine has it, makes rebuilds of several checkouts cheap.
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
   # Let moc look at the sources again: a class added by a merge is otherwise missed.
   find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
   cmake --build "$BUILD_DIR" -j "$jobs"

@@ -430,6 +430,7 @@ const std::vector<View>& views() {
 }  // namespace
 
 const View* find(const QString& code) {
+  if (const View* r = registeredView(code)) return r;
   for (const View& v : views())
     if (v.code == code) return &v;
   return nullptr;
@@ -438,6 +439,8 @@ const View* find(const QString& code) {
 QStringList codes() {
   QStringList out;
   for (const View& v : views()) out << v.code;
+  for (const QString& c : registeredCodes())
+    if (!out.contains(c)) out << c;
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/browse/BrowserView.h"
 #include "core/ui/ListView.h"
 
 class DbConnection;
@@ -18,43 +19,10 @@ class DbRecordSource;
 
 namespace Browser {
 
-enum class SearchBox {
-  Shown,    // box and "Cari" shown, typing does nothing
-  Reloads,  // box and "Cari" shown, each change refills the list
-  Hidden,
-};
-
-enum class Buttons {
-  Design,   // add and edit keep their design captions " Cetak" / " Filter"
-  Set,      // captions set by the view
-  Hidden,   // both hidden
-};
-
-struct View {
-  QString code;
-  QString title;
-  SearchBox search = SearchBox::Shown;
-  int searchMinLength = 1;  // characters (blanks included) from which a search is sent
-  Buttons buttons = Buttons::Design;
-  QString addCaption;
-  QString editCaption;
-  QString editor;                // the form that add and edit open; empty: none
-  bool doubleClickEdits = false;
-  QString countText = QStringLiteral("JUMLAH : ");
-  QList<ListColumn> columns;     // column 0 (the placeholder) included; empty: no layout/fill
-  QString statement;             // the full list
-  QString searchCondition;       // appended for a search; every "?" gets '%' + text + '%'
-  // Extra values for the "?" of the statement itself (the activity log's client date).
-  std::function<QVariantList()> statementParams;
-  // Cells 1..n of one result row (cell 0 is left empty by fill()).
-  std::function<QStringList(const DbRecordSource&)> cells;
-
-  bool hasSteps() const { return !columns.isEmpty(); }
-};
-
-// The view of a code (compared exactly, case included); nullptr for a code not in the table.
+// The view of a code (compared exactly, case included): a view a subsystem registered, else the
+// browser's own table; nullptr for a code in neither.
 const View* find(const QString& code);
-// Every code in the table, in table order.
+// Every code: the browser's own table in table order, then the registered views.
 QStringList codes();
 
 // The number of characters of a search text, as the user counts them (blanks included, a

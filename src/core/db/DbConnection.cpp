@@ -69,6 +69,8 @@ void DbConnection::Open(const QString& host, const QString& user, const QString&
   lastErrorNumber_ = 0;
   QSqlQuery q(db);
   q.exec(QStringLiteral("SET NAMES utf8mb4"));
+  // A Galera node answers ON here; a single server OFF (or no such variable).
+  clusterNode_ = q.exec(QStringLiteral("SELECT @@GLOBAL.wsrep_on")) && q.next() && q.value(0).toInt() == 1;
 }
 
 bool DbConnection::run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
@@ -112,6 +114,11 @@ void DbConnection::Close() {
   QSqlDatabase db = QSqlDatabase::database(name_, false);
   if (db.isOpen()) db.close();
   inTransaction_ = false;
+}
+
+bool DbConnection::catchUp() {
+  if (!clusterNode_) return true;
+  return Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
 }
 
 bool DbConnection::beginTransaction() {

@@ -47,6 +47,12 @@ public:
   bool rollback();
   bool inTransaction() const { return inTransaction_; }
 
+  // Makes a cluster node catch up with the other nodes before the next read, for reads that must
+  // see the latest writes (sign-in, the session watch, a key draw). Nothing to do on a single
+  // server. False when the statement failed.
+  bool catchUp();
+  bool isClusterNode() const { return clusterNode_; }
+
   QString lastError() const { return lastError_; }
   int lastErrorNumber() const { return lastErrorNumber_; }
   void setLastError(const QString& text, int number = 0) { lastError_ = text; lastErrorNumber_ = number; }
@@ -60,6 +66,7 @@ private:
   qint64 affected_ = 0;
   QVariant lastInsertId_;
   bool inTransaction_ = false;
+  bool clusterNode_ = false;
 };
 
 // A value as it is bound: a null QString is sent as '' (most text columns are NOT NULL); pass an

@@ -7,9 +7,10 @@ ScreenRegistry& ScreenRegistry::instance() {
   return r;
 }
 
-QDialog* ScreenRegistry::createModal(const QString& form, QWidget* parent, const QString& view) const {
+QDialog* ScreenRegistry::createModal(const QString& form, QWidget* parent, const QString& view,
+                                     const QStringList& row) const {
   auto it = modal_.constFind(form);
-  return it == modal_.constEnd() ? nullptr : (*it)(parent, view);
+  return it == modal_.constEnd() ? nullptr : (*it)(parent, view, row);
 }
 
 QWidget* ScreenRegistry::createChild(const QString& form, QWidget* parent, const QString& view) const {
@@ -17,8 +18,9 @@ QWidget* ScreenRegistry::createChild(const QString& form, QWidget* parent, const
   return it == child_.constEnd() ? nullptr : (*it)(parent, view);
 }
 
-bool ScreenRegistry::showModal(const QString& form, QWidget* parent, const QString& view) const {
-  QDialog* dlg = createModal(form, parent, view);
+bool ScreenRegistry::showModal(const QString& form, QWidget* parent, const QString& view,
+                               const QStringList& row) const {
+  QDialog* dlg = createModal(form, parent, view, row);
   if (!dlg) return false;
   if (runner_) runner_(dlg);
   else dlg->exec();

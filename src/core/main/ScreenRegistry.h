@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDialog;
@@ -13,20 +14,29 @@ class ScreenRegistry {
 public:
   // A modal screen: built with its parent and its `view` (empty when the opener sets nothing).
   using ModalFactory = std::function<QDialog*(QWidget* parent, const QString& view)>;
+  // The same, also handed the cells of the row its opener had selected (a browser's list row:
+  // cell 0 empty, then cells 1..n; empty when the opener has no row).
+  using RowModalFactory =
+      std::function<QDialog*(QWidget* parent, const QString& view, const QStringList& row)>;
   // A child window of the main window (the browsers).
   using ChildFactory = std::function<QWidget*(QWidget* parent, const QString& view)>;
 
   static ScreenRegistry& instance();
 
-  void addModal(const QString& form, ModalFactory f) { modal_.insert(form, std::move(f)); }
+  void addModal(const QString& form, ModalFactory f) {
+    modal_.insert(form, [f = std::move(f)](QWidget* p, const QString& v, const QStringList&) { return f(p, v); });
+  }
+  void addModal(const QString& form, RowModalFactory f) { modal_.insert(form, std::move(f)); }
   void addChild(const QString& form, ChildFactory f) { child_.insert(form, std::move(f)); }
   bool hasModal(const QString& form) const { return modal_.contains(form); }
   bool hasChild(const QString& form) const { return child_.contains(form); }
 
   // Shows a modal screen and waits until it closes. Returns false when the form is not built.
-  bool showModal(const QString& form, QWidget* parent, const QString& view = {}) const;
+  bool showModal(const QString& form, QWidget* parent, const QString& view = {},
+                 const QStringList& row = {}) const;
   // Builds a modal screen without showing it (the caller sets more on it first).
-  QDialog* createModal(const QString& form, QWidget* parent, const QString& view = {}) const;
+  QDialog* createModal(const QString& form, QWidget* parent, const QString& view = {},
+                       const QStringList& row = {}) const;
   QWidget* createChild(const QString& form, QWidget* parent, const QString& view = {}) const;
 
   // Test hook: instead of exec(), hand each modal dialog to this function.
@@ -34,7 +44,7 @@ public:
   void setModalRunner(ModalRunner r) { runner_ = std::move(r); }
 
 private:
-  QHash<QString, ModalFactory> modal_;
+  QHash<QString, RowModalFactory> modal_;
   QHash<QString, ChildFactory> child_;
   ModalRunner runner_;
 };

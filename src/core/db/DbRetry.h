@@ -1,0 +1,28 @@
+#pragma once
+// Runs a service's writes as one database transaction, again from its start when the server
+// aborts it with a deadlock or a lock-wait timeout at any statement, COMMIT included (a Galera
+// cluster reports a clash between two nodes this way, at COMMIT), and, for writers that draw
+// keys, on a duplicate key.
+
+#include <functional>
+
+#include "core/ServiceOutcome.h"
+
+class DbConnection;
+
+struct TxOptions {
+  int attempts = 6;
+  bool retryOnDuplicateKey = false;   // the body draws a key (KeyDraw.h)
+  // When the connection died during COMMIT: does the work stand on the server? Asked on a fresh
+  // connection before the clerk is told anything. Empty: the failure is reported as it is.
+  std::function<bool()> landed;
+};
+
+// Begins a transaction, runs body, commits when body returns Done. Any other outcome rolls back
+// and is returned, except a ServerError whose error number (conn.lastErrorNumber()) is one that
+// retries: then the whole body runs again after a short, growing pause.
+ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
+                              const TxOptions& options = {});
+
+// Deadlock (1213) or lock-wait timeout (1205).
+bool isTransientError(int errorNumber);

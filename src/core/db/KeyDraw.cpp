@@ -1,0 +1,72 @@
+#include "core/db/KeyDraw.h"
+
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+
+QString likeLiteral(const QString& text) {
+  QString p = text;
+  p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  p.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+  p.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+  return p;
+}
+
+namespace {
+
+// The largest key under the prefix whose sequence has exactly `width` digits, read backwards on
+// the key's index and locked. found=false when there is none.
+bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64* number, bool* found) {
+  // LIKE gives the index range of the prefix; the digit test keeps other widths and other kinds
+  // of key that share the prefix out.
+  const QString sql = QStringLiteral("SELECT %2 AS k FROM %1 WHERE %2 LIKE ? AND SUBSTRING(%2, ?) REGEXP ? "
+                                     "ORDER BY %2 DESC LIMIT 1 FOR UPDATE")
+                          .arg(s.table, s.column);
+  const QString pattern = likeLiteral(s.prefix) + QString(width, QLatin1Char('_'));
+  const QString digits = QStringLiteral("^[0-9]{%1}$").arg(width);
+  DbRecordSource rs;
+  if (!rs.Open(sql, conn, {pattern, static_cast<int>(s.prefix.size()) + 1, digits})) return false;
+  *found = !rs.AtEnd();
+  *number = *found ? rs.text(QStringLiteral("k")).mid(s.prefix.size()).toLongLong() : 0;
+  return true;
+}
+
+qint64 widthLimit(int width) {
+  qint64 m = 1;
+  for (int i = 0; i < width; ++i) m *= 10;
+  return m - 1;
+}
+
+}  // namespace
+
+KeyDraw drawKey(DbConnection& conn, const KeyDrawSpec& s) {
+  if (!conn.catchUp()) return {};
+  KeyDraw d;
+  qint64 largest = 0;
+  bool found = false;
+  if (!largestOfWidth(conn, s, s.width, &largest, &found)) return d;
+  int width = s.width;
+  if (s.widen && found && largest >= widthLimit(s.width)) {
+    // The width is exhausted: later keys are wider. Only then are wider widths read (each read
+    // walks the prefix's range, a cost paid only past the end of the designed width).
+    for (int w = s.width + 1; w <= 18; ++w) {
+      qint64 n = 0;
+      bool f = false;
+      if (!largestOfWidth(conn, s, w, &n, &f)) return d;
+      if (!f) break;
+      largest = n;
+      width = w;
+    }
+  }
+  const qint64 next = largest + 1;
+  if (next > widthLimit(width)) {
+    if (!s.widen) {
+      d.status = KeyDraw::Full;
+      return d;
+    }
+    ++width;
+  }
+  d.status = KeyDraw::Drawn;
+  d.number = next;
+  d.key = s.prefix + QString::number(next).rightJustified(width, QLatin1Char('0'));
+  return d;
+}

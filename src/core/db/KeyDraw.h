@@ -1,0 +1,45 @@
+#pragma once
+// One service draws every record key: a prefix (office, kind, date, ...) followed by a
+// zero-padded sequence, the largest number under the prefix plus one.
+//
+// The draw runs inside the caller's open transaction, just before the insert: it reads the
+// largest key under the prefix by a descending read of the key's index (one index lookup, so it
+// costs the same on an empty table and on two million rows) and locks that entry, so a second
+// clerk drawing on the same prefix waits for this transaction while clerks on other prefixes do
+// not. Keys written by peers (the card side, the bank connector) sit in the same index and are
+// seen. The table's unique key catches what a lock cannot (a cluster node, an empty prefix): the
+// caller's insert then fails with a duplicate key or deadlock and the whole transaction runs
+// again (see DbRetry.h, retryOnDuplicateKey).
+
+#include <QString>
+
+class DbConnection;
+
+struct KeyDrawSpec {
+  QString table;       // fixed text from the code, never input
+  QString column;      // the key column (indexed, unique)
+  QString prefix;      // everything before the sequence
+  int width = 5;       // digits of the sequence
+  // When the next number no longer fits the width: true continues with a wider number (one
+  // more than the largest number after the prefix, of any width); false refuses (a prefix that
+  // another writer shares with another width).
+  bool widen = true;
+};
+
+struct KeyDraw {
+  enum Status { Drawn, Full, Failed };
+  Status status = Failed;
+  QString key;         // prefix + sequence, when Drawn
+  qint64 number = 0;   // the sequence drawn
+
+  bool ok() const { return status == Drawn; }
+};
+
+// The refusal of a writer whose sequence is exhausted.
+inline QString keyFullText() { return QStringLiteral("Nomor urut transaksi sudah penuh!"); }
+
+// Draws the next key. Failed leaves the server's error on the connection.
+KeyDraw drawKey(DbConnection& conn, const KeyDrawSpec& spec);
+
+// "%", "_" and "\" of a text taken literally inside a LIKE pattern (with the default escape "\").
+QString likeLiteral(const QString& text);
