@@ -13,6 +13,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PhotoBox;
 
 class frmNasabahMaster : public QDialog {
   Q_OBJECT
@@ -71,7 +72,7 @@ public:
   QLineEdit* txtUpdDate;
   QLineEdit* txtUpdAlias;
   QLineEdit* txtProfil;
-  QLabel* picFoto;
+  PhotoBox* picFoto;
   QPushButton* cmdFoto;
   QPushButton* cmdFile;
   QPushButton* cmdPelengkap;
@@ -94,6 +95,7 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
+  void limitBoxes();
   void Foto();
   void FilePendukung();
   void Pelengkap();

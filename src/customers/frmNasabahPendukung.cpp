@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/ui/PhotoBox.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
@@ -38,11 +39,8 @@ frmNasabahPendukung::frmNasabahPendukung(QWidget* parent) : QDialog(parent) {
   QFont small = lblIdFoto->font();
   small.setPointSizeF(small.pointSizeF() * 0.8);
   lblIdFoto->setFont(small);
-  imgFoto = new QLabel(this);
+  imgFoto = new PhotoBox(this, CustomerDocuments::kBox);
   imgFoto->setObjectName(QStringLiteral("imgFoto"));
-  imgFoto->setFrameShape(QFrame::Box);
-  imgFoto->setLineWidth(1);
-  imgFoto->setFixedSize(CustomerDocuments::kBox);
   imgFoto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   cmdTambah = button(this, "cmdTambah", QStringLiteral(" +"));
   cmdKurang = button(this, "cmdKurang", QStringLiteral(" -"));

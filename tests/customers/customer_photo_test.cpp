@@ -10,6 +10,7 @@
 #include "CustomerFixture.h"
 #include "core/db/Koneksi.h"
 #include "customers/CustomerDocuments.h"
+#include "core/ui/PhotoBox.h"
 #include "customers/CustomerPhoto.h"
 #include "support/MessageScript.h"
 

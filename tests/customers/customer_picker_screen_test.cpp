@@ -20,6 +20,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PhotoBox.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/Register.h"
 #include "customers/frmNasabahCari.h"

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+class QIcon;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -22,6 +23,7 @@ public:
   explicit frmMain(QWidget* parent = nullptr);
   ~frmMain() override;
   static frmMain* instance();  // the main window of the run, or nullptr
+  static QIcon programIcon();  // the program's own icon
 
   QMenuBar* SmartMenuXP1 = nullptr;
   QToolBar* Toolbar1 = nullptr;
