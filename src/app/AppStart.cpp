@@ -20,18 +20,22 @@ void registerAllScreens() {
   registerCustomerScreens();
 }
 
+QFont programFont(const QFont& base) {
+  // The screens' column widths and layouts were drawn for an 8.25-point Arial. Arial is
+  // Liberation Sans here (fonts-liberation2: the same widths), so windows keep their sizes.
+  QFont font = base;
+  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), base.family()});
+  font.setPointSizeF(8.25);
+  return font;
+}
+
 int runOlvenix(QApplication& app) {
   QLocale::setDefault(Fmt::locale());
   app.setApplicationName(QStringLiteral("olvenix"));
   const QString log = LogFile::install();
   qInfo("olvenix started; log file %s", qPrintable(log));
   app.setQuitOnLastWindowClosed(false);
-  // The screens' column widths and layouts were drawn for an 8.25-point sans-serif face.
-  // Arial is Liberation Sans here (same widths), so windows keep their designed sizes.
-  QFont font = app.font();
-  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), font.family()});
-  font.setPointSizeF(8.25);
-  app.setFont(font);
+  app.setFont(programFont(app.font()));
   app.setWindowIcon(frmMain::programIcon());
   registerAllScreens();
   auto* login = new frmLogin;

@@ -66,6 +66,8 @@ frmNasabahPendukung::frmNasabahPendukung(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(cmdCetak);
   buttons->addWidget(cmdKeluar);
   auto* v = new QVBoxLayout(this);
+  // The document box (529 pixels) nearly fills the window (548): narrow margins keep it so.
+  v->setContentsMargins(9, 9, 9, 9);
   v->addWidget(lblJudul);
   v->addWidget(lblSubJudul);
   v->addLayout(boxes);

@@ -17,22 +17,37 @@ const char* const kLimitProperty = "olvenixCharLimit";
 // program stays as it is.
 class Limiter : public QObject {
 public:
-  Limiter(QLineEdit* box, int limit) : QObject(box), box_(box), limit_(limit), last_(box->text()) {
-    connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { last_ = t; });
-    connect(box, &QLineEdit::textEdited, this, [this](const QString& t) { edited(t); });
+  Limiter(QLineEdit* box, int limit) : QObject(box), box_(box), limit_(limit) {
+    allowed_ = qMax(limit_, BoxLength::characters(box->text()));
+    // An edit emits textEdited and then textChanged; a text set by the program only textChanged.
+    connect(box, &QLineEdit::textEdited, this, [this](const QString& t) {
+      editing_ = true;
+      edited(t);
+    });
+    connect(box, &QLineEdit::textChanged, this, [this](const QString& t) {
+      if (fixing_) return;
+      if (editing_) {
+        editing_ = false;
+        return;
+      }
+      allowed_ = qMax(limit_, BoxLength::characters(t));  // set by the program: kept whole
+    });
   }
-  void setLimit(int limit) { limit_ = limit; }
+  void setLimit(int limit) {
+    limit_ = limit;
+    allowed_ = qMax(limit_, BoxLength::characters(box_ ? box_->text() : QString()));
+  }
 
 private:
   void edited(const QString& text) {
     const int n = BoxLength::characters(text);
-    if (limit_ <= 0 || n <= limit_) return;
     // A stored text longer than the limit may be shortened, never lengthened.
-    const int keep = qMax(limit_, BoxLength::characters(last_));
-    if (n <= keep) return;
+    if (limit_ <= 0 || n <= allowed_) return;
     const int cursor = box_->cursorPosition();
-    const QString cut = cutAtCursor(text, cursor, n - keep);
+    const QString cut = cutAtCursor(text, cursor, n - allowed_);
+    fixing_ = true;
     box_->setText(cut);
+    fixing_ = false;
     box_->setCursorPosition(qBound(0, cursor - int(text.size() - cut.size()), int(cut.size())));
   }
   // Takes the excess characters out just before the cursor (what was typed or pasted last),
@@ -54,7 +69,9 @@ private:
 
   QPointer<QLineEdit> box_;
   int limit_;
-  QString last_;
+  int allowed_ = 0;
+  bool editing_ = false;
+  bool fixing_ = false;
 };
 }  // namespace
 
@@ -77,8 +94,12 @@ QString firstCharacters(const QString& text, int limit) {
 void limit(QLineEdit* box, int limit) {
   if (!box) return;
   box->setProperty(kLimitProperty, limit > 0 ? limit : 0);
-  if (auto* l = box->findChild<Limiter*>(QString(), Qt::FindDirectChildrenOnly)) l->setLimit(limit);
-  else if (limit > 0) new Limiter(box, limit);
+  for (QObject* child : box->children())
+    if (auto* l = dynamic_cast<Limiter*>(child)) {
+      l->setLimit(limit);
+      return;
+    }
+  if (limit > 0) new Limiter(box, limit);
 }
 
 int limitOf(const QLineEdit* box) { return box ? box->property(kLimitProperty).toInt() : 0; }

@@ -50,5 +50,8 @@ QString PickerPair::chosenCode() const {
 }
 
 PickerPair* PickerPair::of(const QComboBox* picker) {
-  return picker ? picker->findChild<PickerPair*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!picker) return nullptr;
+  for (QObject* child : picker->children())
+    if (auto* pair = dynamic_cast<PickerPair*>(child)) return pair;
+  return nullptr;
 }
