@@ -88,7 +88,7 @@ TEST_F(CustomerPhotoTest, ChosenPictureOfAnyFormatIsStoredAsJpegOfTheBoxSize) {
       QFile f(path);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00"
-                         "\x01\x00\x01\x00\x00\x02\x02D\x01\x00;", 43));
+                         "\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;", 35));  // "\x02" "D": a hex escape would take the D
     } else {
       path = writePicture(dir_.path(), name, picture(400, 300, c.colour), c.format);
     }
