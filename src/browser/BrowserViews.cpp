@@ -246,6 +246,7 @@ std::vector<View> buildViews() {
     v.statement = QStringLiteral(
         "SELECT produk_kode, produk_nama, produk_perk_tab, produk_perk_biaya, produk_bunga_persen, "
         "produk_status, produk_reg_date, produk_reg_alias FROM data_tabungan_produk ORDER BY produk_kode ASC ");
+    v.dataKinds = {DataKind::Products};
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "produk_kode"), cell(rs, "produk_nama"),
               cell(rs, "produk_bunga_persen") + QStringLiteral(" %"), cell(rs, "produk_perk_tab"),
@@ -262,6 +263,7 @@ std::vector<View> buildViews() {
                                  {"Kecamatan", 1500, L}, {"Kota", 1500, L}, {"Telpon", 1500, L},
                                  {"Fax", 1500, L}, {"Email", 1500, L}, {"Tgl Buka", 1500, L}});
     v.statement = QStringLiteral("SELECT * FROM data_kantor_master ");
+    v.dataKinds = {DataKind::Settings};
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "kantor_kode"), cell(rs, "kantor_nama"), cell(rs, "kantor_alamat"),
               cell(rs, "kantor_kecamatan"), cell(rs, "kantor_kota"), cell(rs, "kantor_telpon"),
@@ -290,6 +292,7 @@ std::vector<View> buildViews() {
     cols << ListColumn{QStringLiteral("Expired"), 2000, L};
     v.columns = withPlaceholder(cols);
     v.statement = QStringLiteral("SELECT * FROM data_pengguna_alias");
+    v.dataKinds = {DataKind::Users};
     v.cells = userCells;
     out.push_back(v);
   }

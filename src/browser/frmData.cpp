@@ -207,6 +207,7 @@ void frmData::search() {
 bool frmData::searchPending() const { return searchTimer_->isActive(); }
 
 void frmData::dataChanged(const QString& kind, const QString& /*key*/) {
+  if (unloaded_) return;  // closed, not yet deleted
   const Browser::View* v = Browser::find(view);
   if (!v || !v->hasSteps() || !v->dataKinds.contains(kind)) return;
   // The search still in the box applies; one pending is answered by this reload.
