@@ -82,6 +82,17 @@ const char* const kPickerFunctionForm =
 // Texts typed into the search boxes: every row, names, numbers, addresses, wildcards, nothing.
 const QStringList kSearches = {"", "a", "Ahm", "Jl", "01.1", "%", "_a", "zzzz", "Kota", "1A"};
 
+// The same rows: on a difference, the counts or the first row that differs (not every row).
+void expectSameRows(const std::vector<QStringList>& got, const std::vector<QStringList>& expected) {
+  ASSERT_EQ(got.size(), expected.size()) << "rows";
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (got[i] != expected[i]) {
+      EXPECT_EQ(got[i], expected[i]) << "row " << i;
+      return;
+    }
+  }
+}
+
 class ListStatements : public DbTest {
 protected:
   void SetUp() override {
@@ -142,7 +153,7 @@ TEST_F(ListStatements, JoinedViewsListWhatTheirLookupsListed) {
     for (const QString& text : texts) {
       SCOPED_TRACE(QString("%1 / '%2'").arg(f.view, text).toStdString());
       const std::vector<QStringList> expected = rowsOf(old, text, !f.ordered);
-      EXPECT_EQ(rowsOf(*joined, text, !f.ordered), expected);
+      expectSameRows(rowsOf(*joined, text, !f.ordered), expected);
       if (text.isEmpty()) {
         EXPECT_FALSE(expected.empty());  // the demo fills every view compared
       }
@@ -169,6 +180,6 @@ TEST_F(ListStatements, PickerListsWhatItsLookupsListed) {
     }
     std::sort(joined.begin(), joined.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(joined, expected);
+    expectSameRows(joined, expected);
   }
 }
