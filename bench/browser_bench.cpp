@@ -107,7 +107,9 @@ void run(const Case& c) {
   ListBench::line(qPrintable(QStringLiteral("search \"%1\" (beyond the pause)").arg(kWord)), median.beyondPauseMs,
                   searchStatement, searchStatement, searchLookups, found);
   ListBench::keyLine(qPrintable(QStringLiteral("typing \"%1\"").arg(kWord)), median, frmData::kSearchPauseMs);
-  std::printf("  (a paint of the window alone: %.1f ms)\n", paintOnly);
+  const double fillOnly = ListBench::medianMs(kRuns, [&] { (void)Browser::fill(view, kWord, KoneksiUtama()); });
+  std::printf("  (of the search: the statement through the program's record source, rows kept, %.1f ms; "
+              "a paint of the window alone %.1f ms)\n", fillOnly, paintOnly);
   if (searchStatement > ListBench::keyGoalMs() / 2)
     std::printf("  note: LIKE '%%text%%' reads every row of the list's tables: %.1f ms of the wait is the "
                 "statement alone\n", searchStatement);
