@@ -110,9 +110,11 @@ void run(const Case& c) {
   const double fillOnly = ListBench::medianMs(kRuns, [&] { (void)Browser::fill(view, kWord, KoneksiUtama()); });
   std::printf("  (of the search: the statement through the program's record source, rows kept, %.1f ms; "
               "a paint of the window alone %.1f ms)\n", fillOnly, paintOnly);
-  if (searchStatement > ListBench::keyGoalMs() / 2)
+  // A search "anywhere in the text" cannot use an index: it reads every row of the list's tables
+  // and grows with them.
+  if (ListBench::scale() == QLatin1String("10x") || searchStatement > ListBench::keyGoalMs() / 2)
     std::printf("  note: LIKE '%%text%%' reads every row of the list's tables: %.1f ms of the wait is the "
-                "statement alone\n", searchStatement);
+                "statement alone, and it grows with the tables\n", searchStatement);
 }
 
 }  // namespace
