@@ -20,22 +20,13 @@ void registerAllScreens() {
   registerCustomerScreens();
 }
 
-QFont programFont(const QFont& base) {
-  // The screens' column widths and layouts were drawn for an 8.25-point Arial. Arial is
-  // Liberation Sans here (fonts-liberation2: the same widths), so windows keep their sizes.
-  QFont font = base;
-  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), base.family()});
-  font.setPointSizeF(8.25);
-  return font;
-}
-
 int runOlvenix(QApplication& app) {
   QLocale::setDefault(Fmt::locale());
   app.setApplicationName(QStringLiteral("olvenix"));
   const QString log = LogFile::install();
   qInfo("olvenix started; log file %s", qPrintable(log));
   app.setQuitOnLastWindowClosed(false);
-  app.setFont(programFont(app.font()));
+  app.setFont(frmMain::programFont(app.font()));
   app.setWindowIcon(frmMain::programIcon());
   registerAllScreens();
   auto* login = new frmLogin;

@@ -25,7 +25,7 @@
 #include "customers/Register.h"
 #include "customers/CustomerSearch.h"
 #include "customers/frmNasabahCari.h"
-#include "app/AppStart.h"
+#include "core/main/frmMain.h"
 #include "customers/frmNasabahPendukung.h"
 #include "customers/frmNasabahProfil.h"
 #include "support/MessageScript.h"
@@ -520,7 +520,7 @@ TEST_F(CustomerScreens, DocumentsDeleteAsksAndClosesTheWindow) {
 
 TEST_F(CustomerScreens, DocumentsWindowKeepsItsDesignedSizeInTheProgramsFont) {
   const QFont before = QApplication::font();
-  QApplication::setFont(programFont(before));
+  QApplication::setFont(frmMain::programFont(before));
   {
     frmNasabahPendukung f;
     EXPECT_EQ(f.size(), QSize(8220 / 15, 7200 / 15));  // 548 x 480 pixels

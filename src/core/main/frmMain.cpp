@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
@@ -33,6 +34,15 @@ constexpr int kPanelWidthPx[11] = {0, 229, 96, 133, 96, 1, 1, 200, 163, 96, 96};
 }  // namespace
 
 frmMain* frmMain::instance() { return g_main; }
+
+QFont frmMain::programFont(const QFont& base) {
+  // Arial is Liberation Sans here (fonts-liberation2: the same widths), so windows keep their
+  // designed sizes.
+  QFont font = base;
+  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), base.family()});
+  font.setPointSizeF(8.25);
+  return font;
+}
 
 QIcon frmMain::programIcon() {
   // The resource lives in the core library: make sure it is registered in any program that
