@@ -2,7 +2,7 @@
 // 1,000 customers saved one by one through the customer service (draw, insert, commit, each
 // save its own transaction) beside a plain loop of the same 1,000 inserts with the numbers known
 // in advance (goal: less than 3x), and one draw on an empty office beside one on a full office
-// (goal: the same cost). Works only in offices 77 and 78 of the server scripts/bench starts and
+// (goal: the same cost). Works only in offices 76 to 78 of the server scripts/bench starts and
 // removes only what it wrote there.
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -19,8 +19,12 @@
 namespace {
 
 constexpr int kSaves = 1000;
-const QString kOffice = QStringLiteral("77");   // filled to the size under test
-const QString kEmpty = QStringLiteral("78");    // stays empty
+// Office 76 holds 50,000 customers, office 77 5,000; office 78 stays empty. They are filled once
+// (a large delete between runs would leave the server purging while the next run is timed).
+const QString kBig = QStringLiteral("76");
+const QString kSmall = QStringLiteral("77");
+const QString kEmpty = QStringLiteral("78");
+QString officeOf(int size) { return size >= 50000 ? kBig : size > 0 ? kSmall : kEmpty; }
 
 std::map<std::string, double> g_ms;  // figures for the summary
 
@@ -31,28 +35,29 @@ DbConnection& root() {
 }
 
 void clearOffices() {
-  root().Execute(QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor IN (?, ?)"), {kOffice, kEmpty});
+  root().Execute(QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor IN (?, ?, ?)"),
+                 {kBig, kSmall, kEmpty});
 }
 
-bool fillOffice(int size) {
-  clearOffices();
+bool fillOffice(const QString& office, int size) {
   return root().Execute(
       QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap, "
                      "nasabah_alamat_lengkap, nasabah_jenis, nasabah_status) "
                      "SELECT CONCAT(?, '.1.', LPAD(seq, 5, '0')), ?, CONCAT(?, '1', LPAD(seq, 5, '0')), "
                      "CONCAT('SANTRI ', seq), 'Jl. Pesantren', '1', 1 FROM seq_1_to_%1")
           .arg(size),
-      {kOffice, kOffice, kOffice});
+      {office, office, office});
 }
 
 void removeAbove(int size) {
+  const QString office = officeOf(size);
   root().Execute(QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = ? AND nasabah_id > ?"),
-                 {kOffice, QStringLiteral("%1.1.%2").arg(kOffice).arg(size, 5, 10, QLatin1Char('0'))});
+                 {office, QStringLiteral("%1.1.%2").arg(office).arg(size, 5, 10, QLatin1Char('0'))});
 }
 
-CustomerInput input(int i) {
+CustomerInput input(const QString& office, int i) {
   CustomerInput in;
-  in.kantor = kOffice;
+  in.kantor = office;
   in.namaLengkap = QStringLiteral("Santri Baru %1").arg(i);
   in.alamatLengkap = QStringLiteral("Jl. Pesantren %1").arg(i);
   in.jenis = QStringLiteral("1");
@@ -73,7 +78,7 @@ const QString kInsert = QStringLiteral(
 // The customer service: 1,000 saves, each drawing its number.
 void BM_SaveOneByOne(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
-  if (!fillOffice(size)) { state.SkipWithError("seed failed"); return; }
+  const QString office = officeOf(size);
   CustomerService svc(KoneksiUtama(), session());
   int failures = 0;
   for (auto _ : state) {
@@ -83,7 +88,7 @@ void BM_SaveOneByOne(benchmark::State& state) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kSaves; ++i)
-      if (!svc.save(QStringLiteral("tambah"), input(i)).ok()) ++failures;
+      if (!svc.save(QStringLiteral("tambah"), input(office, i)).ok()) ++failures;
     g_ms["save " + std::to_string(size)] = double(t.nsecsElapsed()) / 1e6;
   }
   if (failures) state.SkipWithError("saves failed");
@@ -93,7 +98,7 @@ void BM_SaveOneByOne(benchmark::State& state) {
 // The same inserts with the numbers known in advance: no draw, autocommit.
 void BM_PlainInsertLoop(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
-  if (!fillOffice(size)) { state.SkipWithError("seed failed"); return; }
+  const QString office = officeOf(size);
   DbConnection& conn = KoneksiUtama();
   const Session& s = session();
   int failures = 0;
@@ -104,8 +109,8 @@ void BM_PlainInsertLoop(benchmark::State& state) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kSaves; ++i) {
-      const CustomerInput c = CustomerService::cleaned(input(i));
-      const QString id = QStringLiteral("%1.1.%2").arg(kOffice).arg(size + 1 + i, 5, 10, QLatin1Char('0'));
+      const CustomerInput c = CustomerService::cleaned(input(office, i));
+      const QString id = QStringLiteral("%1.1.%2").arg(office).arg(size + 1 + i, 5, 10, QLatin1Char('0'));
       const QVariantList params{id, QStringLiteral("0"), CustomerService::alt1Of(id), c.alt2, c.jenis, c.kantor,
                                 c.namaLengkap, c.alias, c.kelas, c.nik, c.kotaLahir, QVariant(), c.sex, c.marital,
                                 c.pasangan, c.ibu, c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota,
@@ -122,9 +127,8 @@ void BM_PlainInsertLoop(benchmark::State& state) {
 // One draw (inside its transaction) on an empty office and on a full one.
 void BM_Draw(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
-  if (!fillOffice(size)) { state.SkipWithError("seed failed"); return; }
   DbConnection& conn = KoneksiUtama();
-  const KeyDrawSpec spec = CustomerService::numberSpec(size == 0 ? kEmpty : kOffice);
+  const KeyDrawSpec spec = CustomerService::numberSpec(officeOf(size));
   QElapsedTimer t;
   qint64 ns = 0, n = 0;
   for (auto _ : state) {
@@ -148,17 +152,20 @@ QTemporaryDir* g_dir = nullptr;
 bool setUp() {
   if (!root().isOpen()) return false;
   DbRecordSource rs;
-  rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_nasabah_master WHERE nasabah_kantor IN (?, ?)"), root(),
-          {kOffice, kEmpty});
+  rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_nasabah_master WHERE nasabah_kantor IN (?, ?, ?)"), root(),
+          {kBig, kSmall, kEmpty});
   if (rs.integer(QStringLiteral("n")) > 0) {
-    std::fprintf(stderr, "offices %s and %s already hold customers: run this on the server of scripts/bench\n",
-                 qPrintable(kOffice), qPrintable(kEmpty));
+    std::fprintf(stderr, "offices 76 to 78 already hold customers: run this on the server of scripts/bench\n");
     return false;
   }
-  // The two offices exist for the bench's run (a save may check its office).
-  for (const QString& k : {kOffice, kEmpty})
+  // The offices exist for the bench's run (a save may check its office).
+  for (const QString& k : {kBig, kSmall, kEmpty})
     root().Execute(QStringLiteral("INSERT IGNORE INTO data_kantor_master (kantor_kode, kantor_nama) VALUES (?, ?)"),
                    {k, QStringLiteral("BENCH %1").arg(k)});
+  if (!fillOffice(kBig, 50000) || !fillOffice(kSmall, 5000)) {
+    std::fprintf(stderr, "seed failed: %s\n", qPrintable(root().lastError()));
+    return false;
+  }
   g_dir = new QTemporaryDir;
   writeBenchProgramConfig(g_dir->path());
   QString failure;
