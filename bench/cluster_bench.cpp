@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include "app/LoginService.h"
 #include "core/AppSettings.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr int kClerksPerNode = 2;
 constexpr int kCustomers = 1200;
 const QString kOffice = QStringLiteral("01");
+const QString kAlias = QStringLiteral("bench_clerk");  // created and removed by this bench
+const QString kFirst = QStringLiteral("mula-mula");
 QStringList g_sockets;
 AppSettings g_settings;
 
@@ -55,8 +58,9 @@ qint64 clusterStatus(const char* name) {
     DbConnection c;
     openOn(c, n, true);
     DbRecordSource rs;
-    rs.Open(QStringLiteral("SHOW GLOBAL STATUS LIKE ?"), c, {QString::fromLatin1(name)});
-    sum += rs.integer(QStringLiteral("Value"));
+    rs.Open(QStringLiteral("SELECT VARIABLE_VALUE AS v FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = ?"),
+            c, {QString::fromLatin1(name).toUpper()});
+    sum += rs.integer(QStringLiteral("v"));
     c.release();
   }
   return sum;
@@ -146,7 +150,7 @@ void causalReadCost() {
     t.start();
     for (int i = 0; i < kReads; ++i) {
       DbRecordSource rs;
-      rs.Open(sql, c, {QStringLiteral("admin")});
+      rs.Open(sql, c, {kAlias});
     }
     ms[wait] = double(t.nsecsElapsed()) / 1e6 / kReads;
   }
@@ -161,20 +165,18 @@ int signInAfterChange() {
   openOn(a, 0);
   openOn(b, 1);
   Session ses;
-  ses.xUserAlias = QStringLiteral("admin");
+  ses.xUserAlias = kAlias;
   constexpr int kRounds = 300;
   int oldAdmitted = 0, newRefused = 0, failed = 0;
-  QString current = QStringLiteral("rofet#&#");
+  QString current = kFirst;
   for (int i = 0; i < kRounds; ++i) {
     const QString next = QStringLiteral("pw-%1").arg(i);
-    if (!PasswordService::change(a, ses, {QStringLiteral("admin"), current, next, next}).ok()) { ++failed; continue; }
-    if (LoginService::check(b, QStringLiteral("admin"), current, g_settings).outcome == LoginResult::Admitted)
-      ++oldAdmitted;
-    if (LoginService::check(b, QStringLiteral("admin"), next, g_settings).outcome != LoginResult::Admitted)
-      ++newRefused;
+    if (!PasswordService::change(a, ses, {kAlias, current, next, next}).ok()) { ++failed; continue; }
+    if (LoginService::check(b, kAlias, current, g_settings).outcome == LoginResult::Admitted) ++oldAdmitted;
+    if (LoginService::check(b, kAlias, next, g_settings).outcome != LoginResult::Admitted) ++newRefused;
     current = next;
   }
-  PasswordService::change(a, ses, {QStringLiteral("admin"), current, QStringLiteral("rofet#&#"), QStringLiteral("rofet#&#")});
+  PasswordService::change(a, ses, {kAlias, current, kFirst, kFirst});
   std::printf("Sign-in through node 2 right after a change through node 1, %d rounds: old password admitted %d, "
               "new refused %d, changes failed %d (goal 0, 0, 0)\n", kRounds, oldAdmitted, newRefused, failed);
   a.release();
@@ -186,39 +188,60 @@ int signInAfterChange() {
 int concurrentChange() {
   constexpr int kRounds = 100;
   int bothDone = 0, serverErrors = 0, refusals = 0;
-  QString current = QStringLiteral("rofet#&#");
-  DbConnection c0, c1;
-  openOn(c0, 0);
-  openOn(c1, 1);
-  DbConnection* conns[2] = {&c0, &c1};
+  QString current = kFirst;
   Session ses;
-  ses.xUserAlias = QStringLiteral("admin");
+  ses.xUserAlias = kAlias;
+  QString firstError;
   for (int i = 0; i < kRounds; ++i) {
     ServiceOutcome out[2];
     std::latch go(2);
     std::vector<std::thread> ts;
     for (int k = 0; k < 2; ++k)
       ts.emplace_back([&, k] {
+        DbConnection conn;  // a connection belongs to the thread that opened it
+        openOn(conn, k);
         const QString next = QStringLiteral("pw-%1-%2").arg(i).arg(k);
         go.arrive_and_wait();
-        out[k] = PasswordService::change(*conns[k], ses, {QStringLiteral("admin"), current, next, next});
+        out[k] = PasswordService::change(conn, ses, {kAlias, current, next, next});
+        conn.release();
       });
     for (auto& t : ts) t.join();
     int done = 0;
+    QString winner;
     for (int k = 0; k < 2; ++k) {
-      if (out[k].ok()) { ++done; current = QStringLiteral("pw-%1-%2").arg(i).arg(k); }
-      else if (out[k].kind == ServiceOutcome::ServerError) ++serverErrors;
+      if (out[k].ok()) { ++done; winner = QStringLiteral("pw-%1-%2").arg(i).arg(k); }
+      else if (out[k].kind == ServiceOutcome::ServerError) { ++serverErrors; if (firstError.isEmpty()) firstError = out[k].message; }
       else if (out[k].message == QLatin1String("Password lama tidak sesuai!")) ++refusals;
     }
+    if (!winner.isEmpty()) current = winner;
     if (done == 2) ++bothDone;
   }
-  PasswordService::change(c0, ses, {QStringLiteral("admin"), current, QStringLiteral("rofet#&#"), QStringLiteral("rofet#&#")});
   std::printf("One password changed through two nodes at once, %d rounds: the loser refused with the usual text %d, "
               "server errors shown %d, both changed %d (goal %d, 0, 0)\n", kRounds, refusals, serverErrors, bothDone,
               kRounds);
-  c0.release();
-  c1.release();
+  if (!firstError.isEmpty()) std::printf("  first server error: %s\n", qPrintable(firstError));
   return serverErrors + bothDone == 0 ? 0 : 1;
+}
+
+// The cost of catching up: the statement DbConnection::catchUp() sends, beside a plain one.
+void catchUpCost() {
+  DbConnection c;
+  openOn(c, 2);
+  constexpr int kRuns = 1000;
+  double ms[2] = {0, 0};
+  const QString sql[2] = {QStringLiteral("SELECT 1"), QStringLiteral("SET STATEMENT wsrep_sync_wait = 1 FOR SELECT 1")};
+  for (int k = 0; k < 2; ++k) {
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < kRuns; ++i) {
+      DbRecordSource rs;
+      rs.Open(sql[k], c);
+    }
+    ms[k] = double(t.nsecsElapsed()) / 1e6 / kRuns;
+  }
+  std::printf("Catching up (once, before a read that must see the latest writes): %.3f ms beside %.3f ms for a plain "
+              "statement\n", ms[1], ms[0]);
+  c.release();
 }
 
 }  // namespace
@@ -226,6 +249,8 @@ int concurrentChange() {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The clashes the retry absorbs are logged as failed statements: not wanted in the figures.
+  QLoggingCategory::setFilterRules(QStringLiteral("olvenix.db.warning=false"));
   g_sockets = qEnvironmentVariable("OLVENIX_GALERA_SOCKETS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
   if (g_sockets.size() != 3) {
     std::fprintf(stderr, "OLVENIX_GALERA_SOCKETS is not set: run scripts/galera bench\n");
@@ -239,11 +264,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   probe.release();
+  {
+    DbConnection root;
+    openOn(root, 0, true);
+    root.Execute(QStringLiteral("DELETE FROM data_pengguna_alias WHERE user_alias = ?"), {kAlias});
+    root.Execute(QStringLiteral("INSERT INTO data_pengguna_alias (user_alias, user_password, user_group, user_kantor, "
+                                "user_status) VALUES (?, MD5(?), '01', '00', 1)"),
+                 {kAlias, kFirst});
+    root.release();
+  }
   int rc = 0;
   rc |= saveCustomers();
   causalReadCost();
+  catchUpCost();
   rc |= signInAfterChange();
   rc |= concurrentChange();
+  {
+    DbConnection root;
+    openOn(root, 0, true);
+    root.Execute(QStringLiteral("DELETE FROM data_pengguna_alias WHERE user_alias = ?"), {kAlias});
+    root.release();
+  }
   std::printf(rc == 0 ? "All goals met.\n" : "GOALS MISSED (see above).\n");
   return rc;
 }

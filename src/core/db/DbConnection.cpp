@@ -100,11 +100,6 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   bool ok = q.exec(QStringLiteral("SET NAMES utf8mb4"));
   // A Galera node answers ON here; a single server OFF (or no such variable).
   clusterNode_ = q.exec(QStringLiteral("SELECT @@GLOBAL.wsrep_on")) && q.next() && q.value(0).toInt() == 1;
-  // On a cluster node every read of this session waits until the node has applied what the
-  // cluster committed before it (causal reads): a sign-in right after a password change on
-  // another node, the session watch and a key draw all see the latest writes. Measured on a
-  // loopback cluster the wait costs well under a millisecond per read (see the cluster bench).
-  if (clusterNode_) ok = q.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1")) && ok;
   if (!ok) noteFailure(q.lastError());
   return ok;
 }
@@ -218,10 +213,14 @@ qint64 DbConnection::serverConnectionId() {
 }
 
 bool DbConnection::catchUp() {
-  // A cluster node's session reads causally from its open on (see setUpSession): every read,
-  // this one included, already waits for the node to catch up. Kept as the one place that
-  // says which reads rely on it.
-  return true;
+  if (!clusterNode_) return true;
+  // One causal wait now: the node applies everything the cluster committed before this moment,
+  // so the reads that follow see it. Only the reads that need it pay for it: measured on a
+  // loopback cluster the wait costs a few milliseconds, which every read of every list would
+  // pay if the session waited before each read (wsrep_sync_wait set for the session).
+  if (!ready()) return false;
+  QSqlQuery q(database());
+  return run(q, QStringLiteral("SET STATEMENT wsrep_sync_wait = 1 FOR SELECT 1"), {});
 }
 
 bool DbConnection::beginTransaction() {

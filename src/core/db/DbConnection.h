@@ -54,8 +54,9 @@ public:
   bool inTransaction() const { return inTransaction_; }
 
   // Makes a cluster node catch up with the other nodes before the next read, for reads that must
-  // see the latest writes (sign-in, the session watch, a key draw). Nothing to do on a single
-  // server. False when the statement failed.
+  // see the latest writes (sign-in, the session watch, a key draw): one statement that waits
+  // until the node has applied what the cluster committed before it. Nothing to do on a single
+  // server (isClusterNode(), from @@wsrep_on at Open). False when the statement failed.
   bool catchUp();
   bool isClusterNode() const { return clusterNode_; }
 
