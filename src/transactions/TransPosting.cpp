@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 
 namespace {
@@ -17,6 +18,31 @@ KeyDrawSpec spec(const QString& prefix, int width, bool widen) {
 QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 ServiceOutcome failed(DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
+
+QString lockName(const QString& prefix) { return QStringLiteral("olvenix.trans.") + prefix; }
+
+void releasePrefixes(DbConnection& conn, const QStringList& held) {
+  for (const QString& p : held) conn.Execute(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(p)});
+}
+
+// Takes the named lock of each prefix, in a fixed order. False (nothing held) when one is not
+// had within the wait: the server's error, or a lock-wait text.
+bool holdPrefixes(DbConnection& conn, QStringList prefixes, QStringList* held) {
+  prefixes.removeDuplicates();
+  std::sort(prefixes.begin(), prefixes.end());
+  for (const QString& p : prefixes) {
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT GET_LOCK(?, 20) AS ok"), conn, {lockName(p)}) || rs.integer("ok") != 1) {
+      if (rs.ok()) conn.setLastError(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
+                                     DbErr::LockWaitTimeout);
+      releasePrefixes(conn, *held);
+      held->clear();
+      return false;
+    }
+    held->append(p);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -111,6 +137,23 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
   PostingResult r;
   TxOptions opt;
   opt.retryOnDuplicateKey = true;
+  opt.attempts = 12;
+  // A posting reads committed rows only: the accounts it touches are locked by their rows, the
+  // key draw by the largest key, and no gap locks are taken, so clerks posting on neighbouring
+  // accounts or on one prefix never deadlock; two draws of the same number meet at the unique
+  // key and the later one runs again. The connection's own level is restored afterwards.
+  const bool isolate = conn.Execute(QStringLiteral("SET @olvenix_isolation = @@SESSION.tx_isolation")) &&
+                       conn.Execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+  // Clerks of this program drawing on one prefix queue up for it (a named server lock held until
+  // the posting has committed) instead of meeting at the unique key again and again.
+  QStringList prefixes;
+  for (const TransLeg& leg : legs) prefixes << leg.key.prefix;
+  QStringList held;
+  if (!holdPrefixes(conn, prefixes, &held)) {
+    if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
+    r.outcome = ServiceOutcome::serverError(conn.lastError());
+    return r;
+  }
   r.outcome = runTransaction(
       conn,
       [&]() -> ServiceOutcome {
@@ -131,6 +174,8 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
         return recompute(conn, accounts + alsoRecompute);
       },
       opt);
+  releasePrefixes(conn, held);
+  if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
   if (!r.ok()) r.keys.clear();
   return r;
 }
