@@ -48,9 +48,11 @@ bool holdPrefixes(DbConnection& conn, QStringList prefixes, QStringList* held) {
 
 namespace TransKeys {
 // Teller and counter top-up share office+"01"+date with widths 4 and 3, the teller and the
-// re-registration office+"14"+date with 4 and 3: those refuse when full.
+// re-registration office+"14"+date with 4 and 3: those refuse when full; the teller's other
+// codes widen.
 KeyDrawSpec teller(const QString& kantor, const QString& kode, const QDate& t) {
-  return spec(kantor + kode + ymd(t), 4, false);
+  const bool shared = kode == QLatin1String("01") || kode == QLatin1String("14");
+  return spec(kantor + kode + ymd(t), 4, !shared);
 }
 KeyDrawSpec topup(const QString& kantor, const QString& kode, const QDate& t) {
   return spec(kantor + kode + ymd(t), 3, false);
