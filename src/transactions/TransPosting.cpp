@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/AppPaths.h"
+#include "core/AppSettings.h"
 #include "core/db/DbConnection.h"
+#include "core/db/Koneksi.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 
@@ -140,6 +143,27 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
   TxOptions opt;
   opt.retryOnDuplicateKey = true;
   opt.attempts = 12;
+  // The connection lost during COMMIT: the posting may stand all the same; a fresh connection
+  // tells, so that the clerk is not asked to post it twice.
+  opt.landed = [&]() {
+    if (r.keys.isEmpty() || legs.empty()) return false;
+    const AppSettings& s = AppSettings::current();
+    if (!s.loaded) return false;
+    const Koneksi::Server srv = Koneksi::chooseServer(Koneksi::readNetworkCode(AppPaths::connDatPath()), s);
+    DbOptions o;
+    o.socket = s.socket;
+    o.tls = s.tls;
+    DbConnection fresh;
+    fresh.Open(srv.host, s.dbUser, s.dbPassword, QString::fromLatin1(kDatabaseName), srv.port, o);
+    if (!fresh.isOpen()) return false;
+    DbRecordSource rs;
+    const bool there = rs.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans WHERE trans_id = ? "
+                                              "AND trans_rekening = ? AND trans_reg_alias = ?"),
+                               fresh, {r.keys.first(), legs.front().rekening, legs.front().alias}) &&
+                       !rs.AtEnd();
+    fresh.Close();
+    return there;
+  };
   // A posting reads committed rows only: the accounts it touches are locked by their rows, the
   // key draw by the largest key, and no gap locks are taken, so clerks posting on neighbouring
   // accounts or on one prefix never deadlock; two draws of the same number meet at the unique
