@@ -12,12 +12,14 @@
 #include "core/db/Koneksi.h"
 #include "core/screens/Register.h"
 #include "customers/Register.h"
+#include "transactions/Register.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
   registerCoreScreens();
   registerBrowserScreens();
   registerCustomerScreens();
+  registerTransactionScreens();
 }
 
 int runOlvenix(QApplication& app) {
