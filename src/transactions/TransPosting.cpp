@@ -171,11 +171,13 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
   const bool isolate = conn.Execute(QStringLiteral("SET @olvenix_isolation = @@SESSION.tx_isolation")) &&
                        conn.Execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
   // Clerks of this program drawing on one prefix queue up for it (a named server lock held until
-  // the posting has committed) instead of meeting at the unique key again and again.
+  // the posting has committed) instead of meeting at the unique key again and again. A cluster
+  // node has no named locks (the server refuses them there): its clerks meet at the unique key
+  // and the posting runs again.
   QStringList prefixes;
   for (const TransLeg& leg : legs) prefixes << leg.key.prefix;
   QStringList held;
-  if (!holdPrefixes(conn, prefixes, &held)) {
+  if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) {
     if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
     r.outcome = ServiceOutcome::serverError(conn.lastError());
     return r;
