@@ -1,6 +1,11 @@
 // Clerks on a 3-node Galera cluster (scripts/galera bench starts one on loopback):
 //  - 6 clerks, 2 per node, save 1,200 customers in one office through the customer service:
 //    errors shown to clerks (goal 0), duplicates and gaps (goal 0), clashes the retry absorbed;
+//  - 6 clerks, 2 per node, post 200 teller transactions each (deposits, withdrawals and a third
+//    transfers) on 12 shared accounts of one office and one date, so that they draw on the same
+//    key prefixes and recompute the same balances: errors shown (goal 0), then on every node
+//    after the cluster settled: duplicate keys, half transfers and stored balances that differ
+//    from the sum of their account's legs (goal 0 each), postings/s and the runs again;
 //  - the cost of a causal read (wsrep_sync_wait = 1, which every session of the program sets on
 //    a cluster node) beside a plain read;
 //  - a password changed through one node, then a sign-in through another: the old password is
@@ -26,6 +31,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/screens/PasswordService.h"
 #include "customers/CustomerService.h"
+#include "transactions/TellerService.h"
 
 namespace {
 
@@ -134,6 +140,182 @@ int saveCustomers() {
   root.release();
   check.release();
   return shown.load() == 0 && rows == clerks * each && rows == names && top == rows ? 0 : 1;
+}
+
+// Transactions run again by runTransaction (it says so on the db category, at info level).
+std::atomic<int> g_reruns{0};
+thread_local int t_reruns = 0;  // of the clerk's current posting
+QtMessageHandler g_previousHandler = nullptr;
+void countReruns(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+  if (type == QtInfoMsg && ctx.category && qstrcmp(ctx.category, "olvenix.db") == 0) {
+    if (msg.contains(QLatin1String("running it again"))) {
+      ++g_reruns;
+      ++t_reruns;
+    }
+    return;
+  }
+  if (g_previousHandler) g_previousHandler(type, ctx, msg);
+}
+
+const QString kTellerOffice = QStringLiteral("97");  // created and removed by this bench
+constexpr int kAccounts = 12;
+constexpr int kPostingsEach = 200;
+const QDate kTellerDay(2031, 3, 2);
+QString tellerAccount(int i) { return QStringLiteral("97.101.%1").arg(1 + i % kAccounts, 5, 10, QLatin1Char('0')); }
+
+void removeTellerData(DbConnection& root) {
+  root.Execute(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_kantor = ?"), {kTellerOffice});
+  root.Execute(QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = ?"), {kTellerOffice});
+  root.Execute(QStringLiteral("DELETE FROM data_kantor_master WHERE kantor_kode = ?"), {kTellerOffice});
+}
+
+// The checks of the teller case as one node sees them, after it caught up.
+struct TellerView {
+  qint64 legs = -1, distinct = -1, debits = -1, credits = -1, half = -1, off = -1, negative = -1;
+  QString total;
+};
+
+TellerView readTellerView(int node) {
+  DbConnection c;
+  openOn(c, node, true);
+  c.Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+  TellerView v;
+  DbRecordSource rs;
+  if (rs.Open(QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT trans_id) AS d, SUM(trans_kode = '14') AS deb, "
+                             "SUM(trans_kode = '15') AS cre, SUM(trans_jumlah_masuk - trans_jumlah_keluar) AS total "
+                             "FROM data_tabungan_trans WHERE trans_kantor = ?"),
+              c, {kTellerOffice}) && !rs.AtEnd()) {
+    v.legs = rs.integer("n");
+    v.distinct = rs.integer("d");
+    v.debits = rs.integer("deb");
+    v.credits = rs.integer("cre");
+    v.total = rs.text("total");
+  }
+  // a debit leg without its credit, or a credit without its debit
+  DbRecordSource half;
+  if (half.Open(QStringLiteral(
+          "SELECT (SELECT COUNT(*) FROM data_tabungan_trans d WHERE d.trans_kantor = ? AND d.trans_kode = '14' "
+          "AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans c WHERE c.trans_kantor = d.trans_kantor "
+          "AND c.trans_kode = '15' AND c.trans_tanggal = d.trans_tanggal AND c.trans_kuitansi = d.trans_kuitansi "
+          "AND c.trans_rekening = d.trans_ob_rekening AND c.trans_jumlah_masuk = d.trans_jumlah_keluar "
+          "AND c.trans_reg_alias = d.trans_reg_alias)) AS n"),
+          c, {kTellerOffice}))
+    v.half = half.integer("n") + std::abs(v.debits - v.credits);
+  DbRecordSource off;
+  if (off.Open(QStringLiteral("SELECT SUM(m.tab_saldo_efektif <> COALESCE(t.s, 0)) AS off, "
+                              "SUM(m.tab_saldo_efektif < 0) AS neg FROM data_tabungan_master m LEFT JOIN "
+                              "(SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) AS s "
+                              "FROM data_tabungan_trans WHERE trans_status IN (0, 1) AND trans_kantor = ? "
+                              "GROUP BY trans_rekening) t ON t.trans_rekening = m.tab_rekening WHERE m.tab_kantor = ?"),
+               c, {kTellerOffice, kTellerOffice})) {
+    v.off = off.integer("off");
+    v.negative = off.integer("neg");
+  }
+  c.release();
+  return v;
+}
+
+int postTellerTransactions() {
+  DbConnection root;
+  openOn(root, 0, true);
+  removeTellerData(root);
+  root.Execute(QStringLiteral("INSERT INTO data_kantor_master (kantor_kode, kantor_nama) VALUES (?, 'CABANG BENCH')"),
+               {kTellerOffice});
+  // every account opens with 1,000,000 (one deposit of the day before), enough for every withdrawal
+  for (int a = 0; a < kAccounts; ++a) {
+    const QString rek = tellerAccount(a);
+    root.Execute(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
+                                "tab_status, tab_tgl_buka) VALUES (?, ?, ?, '01', 1, '2031-01-01')"),
+                 {rek, kTellerOffice, QStringLiteral("97B%1").arg(a, 4, 10, QLatin1Char('0'))});
+    root.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_status, trans_reg_alias) "
+                                "VALUES (?, '2031-03-01', '01', ?, ?, GetTabNasabahID(?), 1000000, 1, 'bench-open')"),
+                 {QStringLiteral("970120310301%1").arg(a + 1, 4, 10, QLatin1Char('0')), kTellerOffice, rek, rek});
+    root.Execute(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {rek});
+  }
+  const qint64 certBefore = clusterStatus("wsrep_local_cert_failures");
+  const qint64 abortsBefore = clusterStatus("wsrep_local_bf_aborts");
+  const int rerunsBefore = g_reruns.load();
+  const int clerks = kClerksPerNode * g_sockets.size();
+  std::atomic<int> shown{0}, mostRuns{1};
+  std::vector<QString> firstErrors(clerks);
+  std::latch start(clerks);
+  QElapsedTimer t;
+  t.start();
+  std::vector<std::thread> threads;
+  for (int k = 0; k < clerks; ++k) {
+    threads.emplace_back([&, k] {
+      DbConnection conn;
+      openOn(conn, k % g_sockets.size());
+      start.arrive_and_wait();
+      for (int i = 0; i < kPostingsEach; ++i) {
+        t_reruns = 0;
+        const int a = (k * 7 + i * 5) % kAccounts;
+        TellerInput in;
+        in.kantor = kTellerOffice;
+        in.rekening = tellerAccount(a);
+        in.setor = in.tarik = in.biaya = in.saldoAkhir = QStringLiteral("0");
+        in.keterangan = QStringLiteral("bench");
+        in.tanggal = kTellerDay;
+        in.alias = QStringLiteral("clerk%1").arg(k);
+        switch (i % 3) {
+          case 0:
+            in.kode = Teller::kKodeTransfer;
+            in.tarik = QStringLiteral("2.000");
+            in.obRekening = tellerAccount(a + 1 + (i / 3) % (kAccounts - 1));
+            break;
+          case 1:
+            in.kode = Teller::kKodeSetor;
+            in.setor = QStringLiteral("10.000");
+            break;
+          default:
+            in.kode = Teller::kKodeTarik;
+            in.tarik = QStringLiteral("3.000");
+            break;
+        }
+        ServiceOutcome o = Teller::check(conn, in);
+        if (o.ok()) o = Teller::post(conn, in).outcome;
+        for (int m = mostRuns.load(); t_reruns + 1 > m && !mostRuns.compare_exchange_weak(m, t_reruns + 1);) {
+        }
+        if (!o.ok()) {
+          ++shown;
+          if (firstErrors[k].isEmpty()) firstErrors[k] = o.message;
+        }
+      }
+      conn.release();
+    });
+  }
+  for (auto& th : threads) th.join();
+  const double secs = double(t.elapsed()) / 1000.0;
+  const qint64 cert = clusterStatus("wsrep_local_cert_failures") - certBefore;
+  const qint64 aborts = clusterStatus("wsrep_local_bf_aborts") - abortsBefore;
+  const int reruns = g_reruns.load() - rerunsBefore;
+  const int postings = clerks * kPostingsEach;
+  const qint64 expectLegs = kAccounts + postings + clerks * ((kPostingsEach + 2) / 3);  // a transfer has two legs
+  std::printf("Teller postings: %d clerks (%d per node), %d postings (a third transfers) on %d accounts of office %s, "
+              "one date, in %.1f s (%.0f postings/s)\n",
+              clerks, kClerksPerNode, postings, kAccounts, qPrintable(kTellerOffice), secs, double(postings) / secs);
+  std::printf("  errors shown to clerks: %d (goal 0)\n", shown.load());
+  for (int k = 0; k < clerks; ++k)
+    if (!firstErrors[k].isEmpty()) std::printf("    clerk %d first error: %s\n", k, qPrintable(firstErrors[k]));
+  std::printf("  runs again: %d (%.1f per 100 postings, at most %d runs of one posting of the 12 allowed); %lld "
+              "certification failures at COMMIT, %lld transactions aborted by replicated writes\n",
+              reruns, 100.0 * reruns / postings, mostRuns.load(), cert, aborts);
+  bool good = shown.load() == 0;
+  QString total;
+  for (int n = 0; n < g_sockets.size(); ++n) {
+    const TellerView v = readTellerView(n);
+    std::printf("  node %d: legs %lld (goal %lld), duplicate keys %lld, half transfers %lld, balances off %lld, "
+                "below zero %lld (goal 0 each)\n",
+                n + 1, v.legs, expectLegs, v.legs - v.distinct, v.half, v.off, v.negative);
+    good = good && v.legs == expectLegs && v.legs == v.distinct && v.half == 0 && v.off == 0 && v.negative == 0 &&
+           (n == 0 || v.total == total);
+    if (n == 0) total = v.total;
+    else if (v.total != total) std::printf("    money on node %d: %s, on node 1: %s\n", n + 1, qPrintable(v.total), qPrintable(total));
+  }
+  removeTellerData(root);
+  root.release();
+  return good ? 0 : 1;
 }
 
 // A read as a sign-in does it, with and without the causal wait.
@@ -250,7 +432,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   // The clashes the retry absorbs are logged as failed statements: not wanted in the figures.
-  QLoggingCategory::setFilterRules(QStringLiteral("olvenix.db.warning=false"));
+  QLoggingCategory::setFilterRules(QStringLiteral("olvenix.db.warning=false\nolvenix.db.info=true"));
+  g_previousHandler = qInstallMessageHandler(countReruns);
   g_sockets = qEnvironmentVariable("OLVENIX_GALERA_SOCKETS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
   if (g_sockets.size() != 3) {
     std::fprintf(stderr, "OLVENIX_GALERA_SOCKETS is not set: run scripts/galera bench\n");
@@ -275,6 +458,7 @@ int main(int argc, char** argv) {
   }
   int rc = 0;
   rc |= saveCustomers();
+  rc |= postTellerTransactions();
   causalReadCost();
   catchUpCost();
   rc |= signInAfterChange();
