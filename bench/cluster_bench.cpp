@@ -18,6 +18,8 @@
 #include <atomic>
 #include <cstdio>
 #include <latch>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -144,9 +146,18 @@ int saveCustomers() {
 
 // Transactions run again by runTransaction (it says so on the db category, at info level).
 std::atomic<int> g_reruns{0};
+std::atomic<int> g_undone{0};  // transactions the server had ended while later statements ran on
 thread_local int t_reruns = 0;  // of the clerk's current posting
+thread_local QStringList t_log;  // the failed statements of the clerk's current posting
+std::mutex g_logMutex;
+std::map<QString, QStringList> g_postingLogs;  // by the posting's text, postings that ran again
 QtMessageHandler g_previousHandler = nullptr;
 void countReruns(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+  if (type == QtWarningMsg && ctx.category && qstrcmp(ctx.category, "olvenix.db") == 0) {
+    t_log << msg.left(160);
+    if (msg.contains(QLatin1String("rolled back by the server"))) ++g_undone;
+    return;
+  }
   if (type == QtInfoMsg && ctx.category && qstrcmp(ctx.category, "olvenix.db") == 0) {
     if (msg.contains(QLatin1String("running it again"))) {
       ++g_reruns;
@@ -215,6 +226,30 @@ TellerView readTellerView(int node) {
   return v;
 }
 
+// The legs of transfers that miss their other leg, for looking into a failure.
+void printLoneLegs() {
+  DbConnection c;
+  openOn(c, 0, true);
+  DbRecordSource rs;
+  rs.Open(QStringLiteral(
+              "SELECT x.trans_id AS k, x.trans_kode AS kode, x.trans_rekening AS rek, x.trans_reg_alias AS alias, "
+              "x.trans_uraian AS u FROM data_tabungan_trans x WHERE x.trans_kantor = ? AND x.trans_kode IN ('14', '15') "
+              "AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans y WHERE y.trans_kantor = x.trans_kantor "
+              "AND y.trans_kode = IF(x.trans_kode = '14', '15', '14') AND y.trans_kuitansi = x.trans_kuitansi "
+              "AND y.trans_uraian = x.trans_uraian AND y.trans_jumlah_masuk + y.trans_jumlah_keluar = "
+              "x.trans_jumlah_masuk + x.trans_jumlah_keluar AND IF(x.trans_kode = '14', y.trans_rekening = "
+              "x.trans_ob_rekening, x.trans_rekening = y.trans_ob_rekening))"),
+          c, {kTellerOffice});
+  for (int r = 0; r < rs.Count() && r < 10; ++r) {
+    const QString u = rs.valueAt(r, 4).toString();
+    std::printf("    lone leg %s code %s account %s by %s (%s)\n", qPrintable(rs.valueAt(r, 0).toString()),
+                qPrintable(rs.valueAt(r, 1).toString()), qPrintable(rs.valueAt(r, 2).toString()),
+                qPrintable(rs.valueAt(r, 3).toString()), qPrintable(u));
+    for (const QString& line : g_postingLogs[u]) std::printf("      %s\n", qPrintable(line));
+  }
+  c.release();
+}
+
 int postTellerTransactions() {
   DbConnection root;
   openOn(root, 0, true);
@@ -236,6 +271,7 @@ int postTellerTransactions() {
   const qint64 certBefore = clusterStatus("wsrep_local_cert_failures");
   const qint64 abortsBefore = clusterStatus("wsrep_local_bf_aborts");
   const int rerunsBefore = g_reruns.load();
+  const int undoneBefore = g_undone.load();
   const int clerks = kClerksPerNode * g_sockets.size();
   std::atomic<int> shown{0}, mostRuns{1};
   std::vector<QString> firstErrors(clerks);
@@ -250,12 +286,13 @@ int postTellerTransactions() {
       start.arrive_and_wait();
       for (int i = 0; i < kPostingsEach; ++i) {
         t_reruns = 0;
+        t_log.clear();
         const int a = (k * 7 + i * 5) % kAccounts;
         TellerInput in;
         in.kantor = kTellerOffice;
         in.rekening = tellerAccount(a);
         in.setor = in.tarik = in.biaya = in.saldoAkhir = QStringLiteral("0");
-        in.keterangan = QStringLiteral("bench");
+        in.keterangan = QStringLiteral("bench %1-%2").arg(k).arg(i);
         in.tanggal = kTellerDay;
         in.alias = QStringLiteral("clerk%1").arg(k);
         switch (i % 3) {
@@ -275,7 +312,12 @@ int postTellerTransactions() {
         }
         ServiceOutcome o = Teller::check(conn, in);
         if (o.ok()) o = Teller::post(conn, in).outcome;
-        for (int m = mostRuns.load(); t_reruns + 1 > m && !mostRuns.compare_exchange_weak(m, t_reruns + 1);) {
+        if (!t_log.isEmpty()) {
+          std::lock_guard<std::mutex> g(g_logMutex);
+          g_postingLogs[in.keterangan] = t_log;
+        }
+        const int runs = o.ok() ? t_reruns + 1 : t_reruns;  // a run that fails last is logged as run again too
+        for (int m = mostRuns.load(); runs > m && !mostRuns.compare_exchange_weak(m, runs);) {
         }
         if (!o.ok()) {
           ++shown;
@@ -290,6 +332,7 @@ int postTellerTransactions() {
   const qint64 cert = clusterStatus("wsrep_local_cert_failures") - certBefore;
   const qint64 aborts = clusterStatus("wsrep_local_bf_aborts") - abortsBefore;
   const int reruns = g_reruns.load() - rerunsBefore;
+  const int undone = g_undone.load() - undoneBefore;
   const int postings = clerks * kPostingsEach;
   const qint64 expectLegs = kAccounts + postings + clerks * ((kPostingsEach + 2) / 3);  // a transfer has two legs
   std::printf("Teller postings: %d clerks (%d per node), %d postings (a third transfers) on %d accounts of office %s, "
@@ -301,6 +344,8 @@ int postTellerTransactions() {
   std::printf("  runs again: %d (%.1f per 100 postings, at most %d runs of one posting of the 12 allowed); %lld "
               "certification failures at COMMIT, %lld transactions aborted by replicated writes\n",
               reruns, 100.0 * reruns / postings, mostRuns.load(), cert, aborts);
+  std::printf("  transactions the server had rolled back while the next statements went on (undone at COMMIT and "
+              "run again): %d\n", undone);
   bool good = shown.load() == 0;
   QString total;
   for (int n = 0; n < g_sockets.size(); ++n) {
@@ -310,6 +355,10 @@ int postTellerTransactions() {
                 n + 1, v.legs, expectLegs, v.legs - v.distinct, v.half, v.off, v.negative);
     good = good && v.legs == expectLegs && v.legs == v.distinct && v.half == 0 && v.off == 0 && v.negative == 0 &&
            (n == 0 || v.total == total);
+    if (v.debits != v.credits || v.half != 0) {
+      std::printf("    transfer debits %lld, credits %lld\n", v.debits, v.credits);
+      if (n == 0) printLoneLegs();
+    }
     if (n == 0) total = v.total;
     else if (v.total != total) std::printf("    money on node %d: %s, on node 1: %s\n", n + 1, qPrintable(v.total), qPrintable(total));
   }
@@ -432,7 +481,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   // The clashes the retry absorbs are logged as failed statements: not wanted in the figures.
-  QLoggingCategory::setFilterRules(QStringLiteral("olvenix.db.warning=false\nolvenix.db.info=true"));
+  QLoggingCategory::setFilterRules(QStringLiteral("olvenix.db.info=true"));
   g_previousHandler = qInstallMessageHandler(countReruns);
   g_sockets = qEnvironmentVariable("OLVENIX_GALERA_SOCKETS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
   if (g_sockets.size() != 3) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "support/TestDb.h"
@@ -148,4 +149,43 @@ TEST_F(RetryTest, InsideAnOpenTransactionTheBodyIsAPartOfIt) {
     EXPECT_TRUE(conn.inTransaction());  // not committed by the inner part
   }  // the outer transaction rolls back
   EXPECT_EQ(n(1), 0);
+}
+
+// A cluster node may roll a transaction back when a write from another node aborts it and still
+// let the next statements succeed, each committed on its own. Shown here on one server by ending
+// the transaction behind the program's back: what ran after it must not stand alone, and the whole
+// work runs again.
+TEST_F(RetryTest, WorkAfterTheServerEndedTheTransactionIsUndoneAndRunAgain) {
+  DbConnection& conn = KoneksiUtama();
+  conn.setGuardTransactions(true);
+  int attempts = 0;
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    ++attempts;
+    if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 1"))) return failed(conn);
+    if (attempts == 1 && !conn.Execute(QStringLiteral("ROLLBACK"))) return failed(conn);
+    if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 2"))) return failed(conn);
+    return {};
+  });
+  EXPECT_TRUE(o.ok()) << o.message.toStdString();
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(n(1), 1);
+  EXPECT_EQ(n(2), 1);  // not 2: the first run's second statement did not stand on its own
+
+  // After a guarded transaction, committed or not, a statement commits by itself again.
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    {
+      DbTransaction tx(conn);
+      ASSERT_TRUE(tx.ok());
+      ASSERT_TRUE(conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 1")));
+      if (commit) {
+        EXPECT_TRUE(tx.commit()) << conn.lastError().toStdString();
+      }
+    }
+    DbRecordSource rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT @@autocommit AS a"), conn));
+    EXPECT_EQ(rs.integer(QStringLiteral("a")), 1);
+  }
+  EXPECT_EQ(n(1), 2);
+  conn.setGuardTransactions(false);
 }

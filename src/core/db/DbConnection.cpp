@@ -95,6 +95,7 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   lastErrorNumber_ = 0;
   dropped_ = false;
   inTransaction_ = false;
+  markTableReady_ = false;  // a new session: its temporary tables are gone
   lastUse_.start();
   QSqlQuery q(db);
   bool ok = q.exec(QStringLiteral("SET NAMES utf8mb4"));
@@ -228,15 +229,59 @@ bool DbConnection::beginTransaction() {
     // A transaction whose connection dropped and that was never ended: end it first.
     rollback();
   }
-  if (!Execute(QStringLiteral("START TRANSACTION"))) return false;
+  const bool guard = guardsTransactions();
+  if (guard) {
+    if (!markTableReady_) {
+      // A temporary table belongs to the session and is never replicated; InnoDB, so that the
+      // mark row goes with the transaction when the server rolls it back.
+      if (!Execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS olvenix_tx_mark (n INT NOT NULL) "
+                                  "ENGINE=InnoDB")))
+        return false;
+      markTableReady_ = true;
+    }
+    if (!Execute(QStringLiteral("SET autocommit = 0"))) return false;
+  }
+  if (!Execute(QStringLiteral("START TRANSACTION"))) {
+    if (guard) restoreAutocommit();
+    return false;
+  }
   inTransaction_ = true;
+  if (guard && !Execute(QStringLiteral("INSERT INTO olvenix_tx_mark (n) VALUES (1)"))) {
+    rollback();
+    return false;
+  }
   return true;
 }
 
 bool DbConnection::commit() {
+  if (guardsTransactions() && inTransaction_) {
+    if (!Execute(QStringLiteral("DELETE FROM olvenix_tx_mark"))) {
+      rollback();
+      return false;
+    }
+    if (affected_ != 1) {
+      // The transaction the program began is gone: the server rolled it back, and what ran after
+      // that is a transaction of its own, which must not stand alone.
+      qCWarning(lcDb) << "the transaction was rolled back by the server; what ran after it is undone";
+      setLastError(QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
+                   DbErr::Deadlock);
+      rollback();
+      return false;
+    }
+  }
   bool ok = Execute(QStringLiteral("COMMIT"));
   inTransaction_ = false;
+  if (guardsTransactions()) restoreAutocommit();
   return ok;
+}
+
+void DbConnection::restoreAutocommit() {
+  if (dropped_ || !isOpen()) return;  // a new session starts with autocommit on
+  const QString keep = lastError_;
+  const int keepNo = lastErrorNumber_;
+  Execute(QStringLiteral("SET autocommit = 1"));
+  lastError_ = keep;
+  lastErrorNumber_ = keepNo;
 }
 
 bool DbConnection::rollback() {
@@ -249,6 +294,7 @@ bool DbConnection::rollback() {
   int keepNo = lastErrorNumber_;
   bool ok = Execute(QStringLiteral("ROLLBACK"));
   inTransaction_ = false;
+  if (guardsTransactions()) restoreAutocommit();
   if (!keep.isEmpty()) { lastError_ = keep; lastErrorNumber_ = keepNo; }  // keep the cause
   return ok;
 }

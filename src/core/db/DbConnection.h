@@ -60,6 +60,17 @@ public:
   bool catchUp();
   bool isClusterNode() const { return clusterNode_; }
 
+  // A transaction guarded against being ended under the program's feet. A cluster node may roll
+  // a transaction back when a write replicated from another node aborts it and still let the
+  // next statements of the program succeed, each one committed on its own: half a posting would
+  // stand. A guarded transaction runs with autocommit off (statements after such a rollback stay
+  // uncommitted) and carries a mark row in a temporary table of the session: commit() first takes
+  // the mark out and, when it is gone, rolls back and fails with a deadlock (DbErr::Deadlock), so
+  // the caller's retry runs the whole work again. On for cluster nodes; a test turns it on for a
+  // single server.
+  bool guardsTransactions() const { return clusterNode_ || guardForced_; }
+  void setGuardTransactions(bool on) { guardForced_ = on; }
+
   // The server dropped the connection (error 2006, 2013, ...) and it has not been opened again.
   bool isDropped() const { return dropped_; }
   // Opens a dropped or open connection again with what Open was last called with.
@@ -83,6 +94,7 @@ private:
   // False (with the error set) when the statement must not run.
   bool ready();
   bool setUpSession(QSqlDatabase& db);
+  void restoreAutocommit();  // after a guarded transaction ended; keeps the last error
   void noteFailure(const QSqlError& e);
 
   struct OpenArgs {
@@ -101,6 +113,8 @@ private:
   QVariant lastInsertId_;
   bool inTransaction_ = false;
   bool clusterNode_ = false;
+  bool guardForced_ = false;
+  bool markTableReady_ = false;  // the session's temporary mark table exists
 };
 
 // A value as it is bound: a null QString is sent as '' (most text columns are NOT NULL); pass an
