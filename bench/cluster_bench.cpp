@@ -44,6 +44,7 @@ const QString kAlias = QStringLiteral("bench_clerk");  // created and removed by
 const QString kFirst = QStringLiteral("mula-mula");
 QStringList g_sockets;
 AppSettings g_settings;
+std::atomic<int> g_undone{0};  // transactions the server had ended while later statements ran on
 
 void openOn(DbConnection& c, int node, bool asRoot = false) {
   DbOptions o;
@@ -82,6 +83,7 @@ int saveCustomers() {
                {kOffice});
   const qint64 certBefore = clusterStatus("wsrep_local_cert_failures");
   const qint64 abortsBefore = clusterStatus("wsrep_local_bf_aborts");
+  const int undoneBefore = g_undone.load();
   const int clerks = kClerksPerNode * g_sockets.size();
   const int each = kCustomers / clerks;
   std::atomic<int> shown{0};
@@ -137,7 +139,8 @@ int saveCustomers() {
   std::printf("  rows %lld, saved twice %lld, largest number %lld, gaps %lld (goal: %d, 0, %d, 0)\n", rows,
               rows - names, top, top - rows, clerks * each, clerks * each);
   std::printf("  clashes run again: %lld certification failures at COMMIT, %lld transactions aborted by "
-              "replicated writes\n", cert, aborts);
+              "replicated writes; %d rolled back by the server while the next statements went on (undone at COMMIT "
+              "and run again)\n", cert, aborts, g_undone.load() - undoneBefore);
   root.Execute(QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = ?"), {kOffice});
   root.release();
   check.release();
@@ -146,7 +149,6 @@ int saveCustomers() {
 
 // Transactions run again by runTransaction (it says so on the db category, at info level).
 std::atomic<int> g_reruns{0};
-std::atomic<int> g_undone{0};  // transactions the server had ended while later statements ran on
 thread_local int t_reruns = 0;  // of the clerk's current posting
 thread_local QStringList t_log;  // the failed statements of the clerk's current posting
 std::mutex g_logMutex;
@@ -341,7 +343,7 @@ int postTellerTransactions() {
   std::printf("  errors shown to clerks: %d (goal 0)\n", shown.load());
   for (int k = 0; k < clerks; ++k)
     if (!firstErrors[k].isEmpty()) std::printf("    clerk %d first error: %s\n", k, qPrintable(firstErrors[k]));
-  std::printf("  runs again: %d (%.1f per 100 postings, at most %d runs of one posting of the 12 allowed); %lld "
+  std::printf("  runs again: %d (%.1f per 100 postings, at most %d runs of one posting of the 20 allowed); %lld "
               "certification failures at COMMIT, %lld transactions aborted by replicated writes\n",
               reruns, 100.0 * reruns / postings, mostRuns.load(), cert, aborts);
   std::printf("  transactions the server had rolled back while the next statements went on (undone at COMMIT and "

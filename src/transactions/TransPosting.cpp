@@ -142,7 +142,9 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
   PostingResult r;
   TxOptions opt;
   opt.retryOnDuplicateKey = true;
-  opt.attempts = 12;
+  // On a cluster node nothing queues clerks on one prefix (see below): every posting drawn at the
+  // same moment through another node meets this one at COMMIT, and a busy office needs more runs.
+  opt.attempts = conn.isClusterNode() ? 20 : 12;
   // The connection lost during COMMIT: the posting may stand all the same; a fresh connection
   // tells, so that the clerk is not asked to post it twice.
   opt.landed = [&]() {
@@ -186,6 +188,10 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
       conn,
       [&]() -> ServiceOutcome {
         r.keys.clear();
+        // On a cluster node the checks and the balances read below must see what other nodes
+        // committed, above all what made the previous run fail; otherwise a run reads the old
+        // balance, clashes at COMMIT again and uses up the runs.
+        if (!conn.catchUp()) return failed(conn);
         std::vector<TransLeg> work = legs;
         if (before) {
           ServiceOutcome o = before(work);

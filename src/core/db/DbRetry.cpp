@@ -1,6 +1,7 @@
 #include "core/db/DbRetry.h"
 
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QThread>
 
 #include "core/db/DbConnection.h"
@@ -15,7 +16,9 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
 
   ServiceOutcome last = ServiceOutcome::serverError(conn.lastError());
   for (int attempt = 1; attempt <= options.attempts; ++attempt) {
-    if (attempt > 1) QThread::msleep(static_cast<unsigned long>(2 * attempt * attempt));
+    // A growing pause, drawn at random so that two clerks who clashed do not meet again in step.
+    if (attempt > 1)
+      QThread::msleep(static_cast<unsigned long>(attempt * attempt + QRandomGenerator::global()->bounded(2 * attempt * attempt)));
     DbTransaction tx(conn);
     if (!tx.ok()) {
       last = ServiceOutcome::serverError(conn.lastError());
