@@ -158,6 +158,8 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
     DbConnection fresh;
     fresh.Open(srv.host, s.dbUser, s.dbPassword, QString::fromLatin1(kDatabaseName), srv.port, o);
     if (!fresh.isOpen()) return false;
+    // A cluster node may still be applying the commit: the read waits for it.
+    if (!fresh.catchUp()) return false;
     DbRecordSource rs;
     const bool there = rs.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans WHERE trans_id = ? "
                                               "AND trans_rekening = ? AND trans_reg_alias = ?"),
