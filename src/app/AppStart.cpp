@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLocale>
 
+#include "accounts/Register.h"
 #include "app/frmLogin.h"
 #include "browser/Register.h"
 #include "core/Format.h"
@@ -16,6 +17,7 @@ void registerAllScreens() {
   registerCoreScreens();
   registerBrowserScreens();
   registerCustomerScreens();
+  registerAccountScreens();
 }
 
 int runOlvenix(QApplication& app) {
