@@ -4,6 +4,9 @@
 #include <QLineEdit>
 #include <QMap>
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "AccountFixture.h"
 #include "accounts/AccountSearch.h"
 #include "accounts/frmTabCari.h"
@@ -143,10 +146,11 @@ TEST_F(AccountPicker, EachModeWritesItsBoxesInOrderIntoItsOpener) {
     opener.setObjectName(it.value().first());
     QStringList written;
     QMap<QString, QLineEdit*> boxes;
-    for (const QString& b : {"txtNasabahID", "txtNoRekening", "txtRekAlternatif", "txtNamaLengkap", "txtAlamat",
+    for (const char* name : {"txtNasabahID", "txtNoRekening", "txtRekAlternatif", "txtNamaLengkap", "txtAlamat",
                              "txtProduk", "txtKelas", "txtOBRekening", "txtOBNama", "txtNorek", "txtNama", "txtTglReg",
                              "txtRekTujuan", "txtAtasNama", "txtNorekNama", "txtNorekTujuan", "txtNorekTujuanNama",
                              "txtStambuk", "txtDeskripsi", "txtRekening", "txtRekNama"}) {
+      const QString b = QLatin1String(name);
       auto* e = new QLineEdit(&opener);
       e->setObjectName(b);
       e->setReadOnly(b.endsWith(QLatin1String("Nama")));  // locked boxes are written too

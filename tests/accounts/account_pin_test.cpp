@@ -1,6 +1,9 @@
 // The card PIN reset: its refusals, its one log row, and nothing else written.
 #include <QRegularExpression>
 
+#include <QLineEdit>
+#include <QPushButton>
+
 #include "AccountFixture.h"
 #include "accounts/AccountService.h"
 #include "accounts/frmTabMaster.h"
