@@ -63,18 +63,19 @@ SELECT CONCAT(@limit_awal, LPAD(ROW_NUMBER() OVER (ORDER BY tab_rekening), 3, '0
 -- the card code): two or three per card holder, from Monday to today.
 INSERT INTO data_tabungan_trans
   (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, trans_nasabah, trans_jumlah_keluar,
-   trans_ob_rekening, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias, trans_rfid)
-SELECT CONCAT('CRD', DATE_FORMAT(d.tanggal, '%Y%m%d'), LPAD(ROW_NUMBER() OVER (PARTITION BY d.tanggal ORDER BY m.tab_rekening, k.k), 4, '0')),
-       d.tanggal, '02', m.tab_kantor, m.tab_rekening, m.tab_nasabah,
-       5000 + 2500 * ((CAST(RIGHT(m.tab_rekening, 5) AS UNSIGNED) + k.k) % 5),
-       '', 'BELANJA KANTIN SANTRI', 1,
-       TIMESTAMP(d.tanggal, '12:15:00') + INTERVAL k.k * 7 MINUTE, TIMESTAMP(d.tanggal, '12:15:00') + INTERVAL k.k * 7 MINUTE,
-       'KANTIN', m.tab_rfid
-  FROM data_tabungan_master m
-  JOIN (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) k
-  JOIN (SELECT CURDATE() - INTERVAL WEEKDAY(CURDATE()) DAY + INTERVAL 0 DAY AS tanggal) d
- WHERE m.tab_rfid <> '' AND m.tab_status = 1 AND m.tab_saldo_efektif > 50000
-   AND (k.k < 3 OR CAST(RIGHT(m.tab_rekening, 5) AS UNSIGNED) % 2 = 0)
-   AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans WHERE trans_id LIKE 'CRD%');
+   trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias, trans_rfid)
+SELECT CONCAT('CRD', DATE_FORMAT(tanggal, '%Y%m%d'), LPAD(ROW_NUMBER() OVER (PARTITION BY tanggal ORDER BY rekening, k), 4, '0')),
+       tanggal, '02', kantor, rekening, nasabah, jumlah, 'BELANJA KANTIN SANTRI', 1,
+       TIMESTAMP(tanggal, '12:15:00') + INTERVAL k * 7 MINUTE, TIMESTAMP(tanggal, '12:15:00') + INTERVAL k * 7 MINUTE,
+       'KANTIN', rfid
+  FROM (SELECT m.tab_rekening AS rekening, m.tab_kantor AS kantor, m.tab_nasabah AS nasabah, m.tab_rfid AS rfid, k.k,
+               CURDATE() - INTERVAL WEEKDAY(CURDATE()) DAY
+                 + INTERVAL (CAST(RIGHT(m.tab_rekening, 5) AS UNSIGNED) + 2 * k.k) % (WEEKDAY(CURDATE()) + 1) DAY AS tanggal,
+               5000 + 2500 * ((CAST(RIGHT(m.tab_rekening, 5) AS UNSIGNED) + k.k) % 5) AS jumlah
+          FROM data_tabungan_master m
+          JOIN (SELECT 1 AS k UNION ALL SELECT 2 UNION ALL SELECT 3) k
+         WHERE m.tab_rfid <> '' AND m.tab_status = 1 AND m.tab_saldo_efektif > 50000
+           AND (k.k < 3 OR CAST(RIGHT(m.tab_rekening, 5) AS UNSIGNED) % 2 = 0)) belanja
+ WHERE NOT EXISTS (SELECT 1 FROM data_tabungan_trans WHERE trans_id LIKE 'CRD%');
 
 CALL HitungTabSaldoAll();
