@@ -36,27 +36,34 @@ QString AccountSearch::statement(const QString& mode) {
   return sql;
 }
 
-bool AccountSearch::search(const QString& text, const QString& mode, std::vector<QStringList>& rows) {
-  rows.clear();
+bool AccountSearch::open(const QString& text, const QString& mode, DbRecordSource& rs) {
   const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-  DbRecordSource rs;
   if (!rs.Open(statement(mode), conn_, {pattern, pattern, pattern, pattern})) {
     error_ = rs.lastError();
     return false;
   }
-  rows.reserve(static_cast<size_t>(rs.Count()));
+  return true;
+}
+
+QStringList AccountSearch::cellsOf(const DbRecordSource& rs, int r) {
   enum { cRek, cKantor, cStatusCode, cAlt, cNasabah, cTgl, cStatus, cVa, cKelas, cProduk, cNama, cAlamat };
-  auto text_ = [&rs](int row, int col) {
-    const QVariant v = rs.valueAt(row, col);
+  auto text = [&rs, r](int col) {
+    const QVariant v = rs.valueAt(r, col);
     return v.isNull() ? QString() : v.toString();
   };
-  for (int r = 0; r < rs.Count(); ++r) {
-    const QVariant tgl = rs.valueAt(r, cTgl);
-    const QString tglBuka = tgl.isNull() ? QString() : Fmt::tanggal(tgl.toDate());
-    rows.push_back(QStringList{QString(), text_(r, cRek), text_(r, cKantor), text_(r, cAlt), text_(r, cNama),
-                               text_(r, cAlamat), text_(r, cStatus), text_(r, cNasabah), text_(r, cProduk), tglBuka,
-                               text_(r, cKelas), QStringLiteral("0"), text_(r, cVa)});
-  }
+  const QVariant tgl = rs.valueAt(r, cTgl);
+  const QString tglBuka = tgl.isNull() ? QString() : Fmt::tanggal(tgl.toDate());
+  return QStringList{QString(),     text(cRek),    text(cKantor), text(cAlt),   text(cNama),
+                     text(cAlamat), text(cStatus), text(cNasabah), text(cProduk), tglBuka,
+                     text(cKelas),  QStringLiteral("0"), text(cVa)};
+}
+
+bool AccountSearch::search(const QString& text, const QString& mode, std::vector<QStringList>& rows) {
+  rows.clear();
+  DbRecordSource rs;
+  if (!open(text, mode, rs)) return false;
+  rows.reserve(static_cast<size_t>(rs.Count()));
+  for (int r = 0; r < rs.Count(); ++r) rows.push_back(cellsOf(rs, r));
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 class DbConnection;
+class DbRecordSource;
 class QWidget;
 
 class AccountSearch {
@@ -22,6 +23,9 @@ public:
   // stay wildcards). Mode "VA" offers only active accounts without a virtual-account number.
   // No ordering: rows come as the server returns them. false when the statement failed.
   bool search(const QString& text, const QString& mode, std::vector<QStringList>& rows);
+  // The same search left in a result set, whose rows become cells when first needed (cellsOf).
+  bool open(const QString& text, const QString& mode, DbRecordSource& result);
+  static QStringList cellsOf(const DbRecordSource& result, int row);
   QString lastError() const { return error_; }
 
   // The statement and its values for a text and mode.

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "accounts/AccountSearch.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
@@ -96,9 +98,10 @@ void frmTabCari::DataTabungan() {
   typing_->stop();
   QApplication::setOverrideCursor(Qt::BusyCursor);
   AccountSearch search(KoneksiUtama());
-  std::vector<QStringList> rows;
-  const bool ok = search.search(txtCari->text(), view, rows);
-  ListView1->setRows(std::move(rows));
+  // The rows stay with the list; each becomes cells when the list first needs it.
+  auto result = std::make_shared<DbRecordSource>();
+  const bool ok = search.open(txtCari->text(), view, *result);
+  ListView1->setLazyRows(result->Count(), [result](int i) { return AccountSearch::cellsOf(*result, i); });
   if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
   QApplication::restoreOverrideCursor();
   if (!ok) Messages::dbError(search.lastError(), this);
