@@ -1,5 +1,9 @@
 // The browser views of the account side: the joins list what the browser's function-call
 // statements listed, row for row, and the views are registered for the browser.
+#include <QDialog>
+#include <QLineEdit>
+#include <memory>
+
 #include "AccountFixture.h"
 #include "accounts/AccountViews.h"
 #include "accounts/Register.h"
@@ -7,6 +11,7 @@
 #include "core/DataEvents.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/ListView.h"
 
 namespace {
 
@@ -64,4 +69,42 @@ TEST_F(AccountViewsTest, RegisteringReplacesTheBrowserViewsAndAddsTheScreens) {
   for (const char* form : {"frmTabMaster", "frmTabCari", "frmAbaMaster", "frmAbaCari", "frmTabProduk",
                            "frmAfiliasiKolektor", "frmTabMandiri"})
     EXPECT_TRUE(ScreenRegistry::instance().hasModal(QLatin1String(form))) << form;
+}
+
+TEST_F(AccountViewsTest, EditorsOpenedFromTheBrowserTakeItsSelectedRow) {
+  AccountFixture::addAccount(QStringLiteral("01.101.00005"), QStringLiteral("01.1.00001"));
+  TestDb::exec(QStringLiteral("INSERT INTO data_aba_master (aba_kode, aba_kantor, aba_bank, aba_atasnama, aba_status, "
+                              "aba_saldo_migrasi) VALUES ('01002001', '01', '002', 'YAYASAN', 9, 1500000)"));
+  registerAccountScreens();
+  struct Case {
+    const char* form;
+    const char* key;
+    const char* keyBox;
+    const char* box;
+    const char* shown;
+  } cases[] = {
+      {"frmTabMaster", "01.101.00005", "txtNoRekening", "txtNamaLengkap", "Ahmad Fauzi"},
+      {"frmTabProduk", "02", "txtKode", "txtNama", "TABUNGAN QURBAN"},
+      {"frmAbaMaster", "01002001", "txtID", "txtSaldoMigrasi", "1.500.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    QWidget browser;
+    auto* list = new ListView(&browser);
+    list->setObjectName(QStringLiteral("ListView1"));
+    list->setColumns({{QStringLiteral("0"), 1}, {QStringLiteral("Kode"), 1000}});
+    list->addRow({QString(), QStringLiteral("other")});
+    list->addRow({QString(), QLatin1String(c.key)});
+    list->setCurrentRow(1);
+    std::unique_ptr<QDialog> d(ScreenRegistry::instance().createModal(QLatin1String(c.form), &browser,
+                                                                      QStringLiteral("edit")));
+    ASSERT_NE(d, nullptr);
+    d->show();  // loads on first showing
+    auto* key = d->findChild<QLineEdit*>(QLatin1String(c.keyBox));
+    auto* box = d->findChild<QLineEdit*>(QLatin1String(c.box));
+    ASSERT_TRUE(key && box);
+    EXPECT_EQ(key->text(), QLatin1String(c.key));
+    EXPECT_EQ(box->text(), QLatin1String(c.shown));
+    d->hide();
+  }
 }
