@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "accounts/AccountSearch.h"
@@ -50,8 +51,13 @@ frmAbaCari::frmAbaCari(QWidget* parent) : QDialog(parent), opener(parent) {
   setFixedSize(13500 / 15, 7000 / 15);
   TabelAba();
   // The list always shows every account: the text only triggers a reload.
-  connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (AccountSearch::searchesOnTyping(t)) DataAba();
+  // Typing reloads after the typing pause; a newer key supersedes a pending reload.
+  auto* typing = new QTimer(this);
+  typing->setSingleShot(true);
+  typing->setInterval(150);
+  connect(typing, &QTimer::timeout, this, &frmAbaCari::DataAba);
+  connect(txtCari, &QLineEdit::textChanged, this, [typing](const QString& t) {
+    if (AccountSearch::searchesOnTyping(t)) typing->start();
   });
   connect(cmdCari, &QPushButton::clicked, this, &frmAbaCari::DataAba);
   connect(cmdAmbil, &QPushButton::clicked, this, &frmAbaCari::Ambil);

@@ -71,6 +71,10 @@ frmAbaMaster::frmAbaMaster(QWidget* parent) : QDialog(parent) {
   cmdStatement = button(this, "cmdStatement", QStringLiteral("Statemen"));
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  // Boxes take at most what their column holds.
+  for (auto [e, n] : {std::pair{txtKdKantor, 2}, {txtKdBank, 3}, {txtSandiBank, 20}, {txtNamaBank, 100},
+                      {txtAlamat, 200}, {txtNoRekening, 30}, {txtAtasNama, 100}, {txtKdStatus, 1}})
+    e->setMaxLength(n);
   for (auto [code, list] : {std::pair{txtKdKantor, cboKantor}, {txtKdBank, cboBank}, {txtKdStatus, cboStatus}}) {
     code->setFixedWidth(55);
     list->setMinimumWidth(220);

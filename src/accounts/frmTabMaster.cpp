@@ -150,6 +150,9 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   cmdFinger = button(this, "cmdFinger", QStringLiteral("Finger Scan"));
   cmdTagihan = button(this, "cmdTagihan", QStringLiteral("Tagihan Tambahan"));
 
+  for (auto [e, n] : {std::pair{txtKdKantor, 2}, {txtKdProduk, 2}, {txtKdPemilik, 5}, {txtKdKolektor, 5},
+                      {txtKdBunga, 2}, {txtKdStatus, 3}})
+    e->setMaxLength(n);
   for (auto [code, list] : {std::pair{txtKdKantor, cboKantor}, {txtKdProduk, cboProduk}, {txtKdPemilik, cboPemilik},
                             {txtKdKolektor, cboKolektor}, {txtKdBunga, cboBunga}, {txtKdStatus, cboStatus}}) {
     code->setFixedWidth(55);

@@ -82,6 +82,9 @@ frmTabProduk::frmTabProduk(QWidget* parent) : QDialog(parent) {
   txtUpdAlias = lockedBox(this, "txtUpdAlias");
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  for (auto [e, n] : {std::pair{txtKdHitung, 2}, {txtKdStatus, 1}, {txtPerkTabungan, 20}, {txtPerkBiayaTabungan, 20},
+                      {txtJkwPasif, 4}, {txtTglDapatBunga, 2}, {txtJkwBonusBunga, 4}})
+    e->setMaxLength(n);
   for (auto [code, list] : {std::pair{txtKdHitung, cboHitung}, {txtKdStatus, cboStatus}}) {
     code->setFixedWidth(55);
     list->setMinimumWidth(200);

@@ -9,6 +9,7 @@
 
 #include "AccountFixture.h"
 #include "accounts/AccountSearch.h"
+#include "accounts/frmAbaCari.h"
 #include "accounts/frmTabCari.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
@@ -198,4 +199,36 @@ TEST_F(AccountPicker, UnknownModeOrEmptyListWritesNothingAndStaysOpen) {
   picker.txtCari->setText(QStringLiteral("  "));
   EXPECT_FALSE(picker.searchPending());
   EXPECT_EQ(picker.ListView1->rowCount(), 1);
+}
+
+TEST_F(AccountPicker, InterBankPickerListsEveryAccountAndWritesCodeThenBankNumber) {
+  TestDb::exec(QStringLiteral("INSERT INTO data_aba_master (aba_kode, aba_kantor, aba_bank, aba_rekening, aba_atasnama, "
+                              "aba_status) VALUES ('01002001','01','002','7012345678','YAYASAN',1), "
+                              "('02008001','02','008','1320077','UNIT PUTRI',9), ('01009001','01','009','55','X',1)"));
+  QDialog opener;
+  opener.setObjectName(QStringLiteral("frmTabTrans"));
+  QStringList written;
+  for (const char* name : {"txtOBRekening", "txtOBNama"}) {
+    auto* e = new QLineEdit(&opener);
+    e->setObjectName(QLatin1String(name));
+    QObject::connect(e, &QLineEdit::textChanged, [&written, e] { written << e->objectName() + QLatin1Char('=') + e->text(); });
+  }
+  frmAbaCari picker(&opener);
+  picker.view = QStringLiteral("TabTrans");
+  picker.show();
+  ASSERT_EQ(picker.ListView1->rowCount(), 3);
+  int deleted = -1, unknownBank = -1;
+  for (int r = 0; r < 3; ++r) {
+    if (picker.ListView1->cell(r, 1) == QLatin1String("02008001")) deleted = r;
+    if (picker.ListView1->cell(r, 1) == QLatin1String("01009001")) unknownBank = r;
+  }
+  ASSERT_GE(deleted, 0);
+  ASSERT_GE(unknownBank, 0);
+  EXPECT_TRUE(picker.ListView1->cell(unknownBank, 4).isEmpty());  // a bank code without a name
+  EXPECT_EQ(picker.ListView1->cell(deleted, 4), QStringLiteral("BANK MANDALA"));
+  EXPECT_EQ(picker.ListView1->cell(deleted, 7), QStringLiteral("DELETE"));
+  picker.ListView1->setCurrentRow(deleted);
+  picker.cmdAmbil->click();
+  EXPECT_EQ(written, (QStringList{QStringLiteral("txtOBRekening=02008001"), QStringLiteral("txtOBNama=1320077")}));
+  EXPECT_EQ(picker.result(), QDialog::Accepted);
 }
