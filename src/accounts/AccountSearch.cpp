@@ -10,6 +10,7 @@
 #include "core/Format.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/LikePattern.h"
 
 bool AccountSearch::searchesOnTyping(const QString& text) { return text.trimmed().size() >= 3; }
 
@@ -37,7 +38,7 @@ QString AccountSearch::statement(const QString& mode) {
 }
 
 bool AccountSearch::open(const QString& text, const QString& mode, DbRecordSource& rs) {
-  const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+  const QString pattern = likeContains(text);
   if (!rs.Open(statement(mode), conn_, {pattern, pattern, pattern, pattern})) {
     error_ = rs.lastError();
     return false;

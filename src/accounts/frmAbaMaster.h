@@ -17,7 +17,7 @@ public:
   explicit frmAbaMaster(QWidget* parent = nullptr);
 
   QString view;     // "tambah" or "edit"
-  QStringList row;  // the opener's selected list row (cell 1 = aba_kode), when handed over
+  QStringList openerRow;  // the opener's selected list row (cell 1 = aba_kode), when handed over
 
   QLabel* lblJudul;
   QLabel* lblSubJudul;

@@ -282,7 +282,7 @@ void frmTabMaster::Form_Load() {
     put(txtKdPemilik, QString());
   } else if (view == QLatin1String("edit")) {
     cmdCari->hide();
-    QString rekening = row.value(1);
+    QString rekening = openerRow.value(1);
     if (rekening.isEmpty() && parentWidget()) {
       // The browser's list: its selected row's first data column.
       if (auto* list = parentWidget()->findChild<ListView*>(QStringLiteral("ListView1"))) {

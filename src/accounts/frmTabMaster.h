@@ -20,7 +20,7 @@ public:
   explicit frmTabMaster(QWidget* parent = nullptr);
 
   QString view;        // "tambah" or "edit", set by the opener before the form is shown
-  QStringList row;     // the opener's selected list row (cell 1 = account number), when handed over
+  QStringList openerRow;     // the opener's selected list row (cell 1 = account number), when handed over
   QString LahirTanggal;
   QString Kecamatan;
 

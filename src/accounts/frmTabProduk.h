@@ -18,7 +18,7 @@ public:
   explicit frmTabProduk(QWidget* parent = nullptr);
 
   QString view;     // "tambah" or "edit"
-  QStringList row;  // the opener's selected list row (cell 1 = produk_kode), when handed over
+  QStringList openerRow;  // the opener's selected list row (cell 1 = produk_kode), when handed over
 
   QLabel* lblJudul;
   QLabel* lblSubJudul;

@@ -71,7 +71,7 @@ TEST_F(AccountEditor, EditLoadsOfficeBeforeCollectorAndShowsTheProductsCurrentTe
   TestDb::exec(QStringLiteral("INSERT INTO set_app (app_case, app_text) VALUES ('JajanKuotaMinggu', '150000')"));
   frmTabMaster f;
   f.view = QStringLiteral("edit");
-  f.row = QStringList{QString(), rek};
+  f.openerRow = QStringList{QString(), rek};
   f.Form_Load();
   EXPECT_TRUE(f.cmdCari->isHidden());
   EXPECT_EQ(f.txtNoRekening->text(), rek);

@@ -12,6 +12,7 @@
 #include "accounts/frmAbaCari.h"
 #include "accounts/frmTabCari.h"
 #include "core/db/Koneksi.h"
+#include "core/db/LikePattern.h"
 #include "core/ui/ListView.h"
 #include "support/MessageScript.h"
 
@@ -43,7 +44,7 @@ QString functionForm(const QString& mode) {
 }
 
 QStringList rowsOf(const QString& sql, const QString& text) {
-  const QString p = QLatin1Char('%') + text + QLatin1Char('%');
+  const QString p = likeContains(text);
   DbRecordSource rs;
   EXPECT_TRUE(rs.Open(sql, KoneksiUtama(), {p, p, p, p})) << rs.lastError().toStdString();
   QStringList out;
@@ -70,7 +71,7 @@ using AccountPicker = AccountTest;
 TEST_F(AccountPicker, JoinGivesTheRowsOfTheLookupFunctions) {
   seedAccounts();
   for (const char* mode : {"TabTrans", "VA"})
-    for (const char* text : {"", "ahm", "01.1", "'", "%", "Melati No", "zzz", "  Asri"}) {
+    for (const char* text : {"", "ahm", "01.1", "'", "%", "Melati No", "zzz", "  Asri", "\\"}) {
       SCOPED_TRACE(std::string(mode) + " / " + text);
       EXPECT_EQ(rowsOf(AccountSearch::statement(QLatin1String(mode)), QString::fromUtf8(text)),
                 rowsOf(functionForm(QLatin1String(mode)), QString::fromUtf8(text)));

@@ -89,7 +89,7 @@ TEST_F(AccountPin, TheEditorAsksFirstAndShowsTheNewPinOnce) {
   TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_rfid = 'CARD-1'"));
   frmTabMaster f;
   f.view = QStringLiteral("edit");
-  f.row = QStringList{QString(), rek};
+  f.openerRow = QStringList{QString(), rek};
   f.Form_Load();
   MessageScript ms;
   ms.answer(false);
