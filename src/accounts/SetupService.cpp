@@ -189,8 +189,8 @@ ServiceOutcome SetupService::saveCollector(const CollectorInput& in, QString* ko
       drawing(adding));
   if (!o.ok()) return o;
   if (kode) *kode = key;
-  DataEvents::announce(DataKind::Accounts, {});
-  return o;
+  return o;  // no list of the browser shows these
+
 }
 
 ServiceOutcome SetupService::deleteCollector(const QString& kode) {
@@ -202,7 +202,6 @@ ServiceOutcome SetupService::deleteCollector(const QString& kode) {
     if (!conn_.Execute(QStringLiteral("DELETE FROM ref_kolektor WHERE kolektor_kode = ?"), {kode})) return failed(conn_);
     return {};
   });
-  if (o.ok()) DataEvents::announce(DataKind::Accounts, {});
   return o;
 }
 
@@ -243,8 +242,8 @@ ServiceOutcome SetupService::saveSelfService(const SelfServiceInput& in, QString
       drawing(adding));
   if (!o.ok()) return o;
   if (kode) *kode = key;
-  DataEvents::announce(DataKind::Accounts, {});
-  return o;
+  return o;  // no list of the browser shows these
+
 }
 
 ServiceOutcome SetupService::saveAba(const QString& mode, const AbaInput& in, QString* kode) {

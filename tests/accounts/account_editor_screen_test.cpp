@@ -1,6 +1,9 @@
 // The account editor on screen: its load order, the office lock, the code-and-name pairs and
 // their side effects, the save road and the hub buttons.
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
+#include <QPixmap>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,4 +171,28 @@ TEST_F(AccountEditor, HubButtonsRefuseUntilSavedAndOpenTheirScreensWithTheirMemb
   EXPECT_EQ(seen.value(QStringLiteral("xNorek")).toString(), QStringLiteral("01.101.00001"));
   EXPECT_EQ(seen.value(QStringLiteral("xNama")).toString(), QStringLiteral("Ahmad Fauzi"));
   EXPECT_EQ(seen.value(QStringLiteral("xKelas")).toString(), QStringLiteral("P-7A"));
+}
+
+TEST_F(AccountEditor, ThePhotographFollowsTheCustomerBox) {
+  QImage red(40, 60, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  QByteArray jpeg;
+  QBuffer buf(&jpeg);
+  buf.open(QIODevice::WriteOnly);
+  red.save(&buf, "JPEG");
+  TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_foto (foto_kode, foto_file) VALUES ('01.1.00001', ?)"), {jpeg});
+  frmTabMaster f;
+  f.view = QStringLiteral("tambah");
+  f.Form_Load();
+  f.txtKode->setText(QStringLiteral("01.1."));
+  EXPECT_TRUE(f.picFoto->pixmap().isNull());  // no such customer
+  f.txtKode->setText(QStringLiteral("01.1.00001"));
+  const QImage shown = f.picFoto->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.size(), f.picFoto->contentsRect().size());
+  EXPECT_GT(qRed(shown.pixel(shown.width() / 2, shown.height() / 2)), 200);
+  f.txtKode->setText(QStringLiteral("01.1.00002"));  // no photograph: the box is cleared
+  EXPECT_TRUE(f.picFoto->pixmap().isNull());
+  f.txtKode->setText(QStringLiteral("0101"));  // four characters: nothing is read
+  EXPECT_TRUE(f.picFoto->pixmap().isNull());
 }
