@@ -107,44 +107,25 @@ AccountInput AccountService::cleaned(const AccountInput& in) {
   return c;
 }
 
-bool AccountService::exists(const QString& sql, const QVariantList& params, bool* failedRead) {
-  DbRecordSource rs;
-  if (!rs.Open(sql, conn_, params)) {
-    *failedRead = true;
-    return false;
-  }
-  return !rs.AtEnd();
-}
-
 ServiceOutcome AccountService::check(const AccountInput& in) {
-  // Each code must name an item its picker offers; an unknown code counts as not chosen.
+  // The screen hands over each pair's chosen code: "" when the code box names no item of its
+  // picker, so a typed code that matches nothing is refused as not chosen.
   struct Check {
     const QString* code;
-    const char* sql;
     const char* message;
     const char* focus;
   };
   const Check checks[] = {
-      {&in.nasabah, "SELECT 1 FROM data_nasabah_master WHERE nasabah_id = ?", "Pilih nasabah!", "cmdCari"},
-      {&in.kantor, "SELECT 1 FROM data_kantor_master WHERE kantor_kode = ?", "Pilih kantor!", "cboKantor"},
-      {&in.produk, "SELECT 1 FROM data_tabungan_produk WHERE produk_kode = ?", "Pilih produk!", "cboProduk"},
-      {&in.pemilik, "SELECT 1 FROM kode_pemilik WHERE pemilik_kode = ?", "Pilih jenis pemilik!", "cboPemilik"},
-      {&in.kolektor, "SELECT 1 FROM ref_kolektor WHERE kolektor_kode = ? AND kolektor_kantor = ?",
-       "Pilih kolektor!", "cboKolektor"},
-      {&in.bungaMetode, "SELECT 1 FROM kode_komponen WHERE combo_komponen = '19' AND combo_kode = ?",
-       "Pilih metode hitung bunga!", "cboBunga"},
-      {&in.status, "SELECT 1 FROM kode_komponen WHERE combo_komponen = '99' AND combo_kode = ?",
-       "Pilih status rekening!", "cboStatus"},
+      {&in.nasabah, "Pilih nasabah!", "cmdCari"},
+      {&in.kantor, "Pilih kantor!", "cboKantor"},
+      {&in.produk, "Pilih produk!", "cboProduk"},
+      {&in.pemilik, "Pilih jenis pemilik!", "cboPemilik"},
+      {&in.kolektor, "Pilih kolektor!", "cboKolektor"},
+      {&in.bungaMetode, "Pilih metode hitung bunga!", "cboBunga"},
+      {&in.status, "Pilih status rekening!", "cboStatus"},
   };
-  for (const Check& c : checks) {
+  for (const Check& c : checks)
     if (c.code->isEmpty()) return refused(c.message, c.focus);
-    QVariantList params{*c.code};
-    if (c.code == &in.kolektor) params << in.kantor;
-    bool failedRead = false;
-    const bool found = exists(QString::fromLatin1(c.sql), params, &failedRead);
-    if (failedRead) return failed(conn_);
-    if (!found) return refused(c.message, c.focus);
-  }
   Amounts a;
   return readAmounts(in, &a);
 }
@@ -278,12 +259,4 @@ bool AccountService::loadCustomer(const QString& nasabah, DbRecordSource& rs) {
 
 bool AccountService::loadProduct(const QString& produk, DbRecordSource& rs) {
   return rs.Open(QStringLiteral("SELECT * FROM data_tabungan_produk WHERE produk_kode = ?"), conn_, {produk});
-}
-
-QByteArray AccountService::photo(const QString& nasabah) {
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT foto_file FROM data_nasabah_foto WHERE foto_kode = ?"), conn_, {nasabah}) ||
-      rs.AtEnd())
-    return {};
-  return rs.Value(QStringLiteral("foto_file")).toByteArray();
 }

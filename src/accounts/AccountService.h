@@ -48,9 +48,9 @@ public:
   // The rate with each "," turned into ".".
   static QString rateText(const QString& s) { return QString(s).replace(QLatin1Char(','), QLatin1Char('.')); }
 
-  // The seven checks in their order; a code that names no item of its picker counts as not
-  // chosen. Then the amounts and the rate must read as numbers.
-  ServiceOutcome check(const AccountInput& in);
+  // The seven checks in their order (a pair's code is the code it has chosen, "" for none),
+  // then the amounts and the rate must read as numbers.
+  static ServiceOutcome check(const AccountInput& in);
 
   // Cleans, checks and writes. Add mode ("tambah") draws the account number and inserts with
   // status 1; any other mode updates the row of in.rekening (never its number). `saved`
@@ -78,13 +78,10 @@ public:
   bool loadCustomer(const QString& nasabah, DbRecordSource& rs);
   // The product's terms (every column of the product row).
   bool loadProduct(const QString& produk, DbRecordSource& rs);
-  // The customer's photograph bytes (empty when none or on a failure).
-  QByteArray photo(const QString& nasabah);
 
 private:
   ServiceOutcome insert(AccountInput& in);
   ServiceOutcome update(const AccountInput& in);
-  bool exists(const QString& sql, const QVariantList& params, bool* failed);
   DbConnection& conn_;
   const Session& session_;
 };

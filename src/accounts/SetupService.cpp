@@ -45,16 +45,6 @@ bool isWhole(const QString& text) {
   return re.match(text).hasMatch();
 }
 
-// Whether a row matches; *failedRead on a failed statement.
-bool found(DbConnection& conn, const QString& sql, const QVariantList& params, bool* failedRead) {
-  DbRecordSource rs;
-  if (!rs.Open(sql, conn, params)) {
-    *failedRead = true;
-    return false;
-  }
-  return !rs.AtEnd();
-}
-
 // Draws a key inside the open transaction; Full and Failed become the body's outcome.
 ServiceOutcome draw(DbConnection& conn, const KeyDrawSpec& spec, QString* key) {
   const KeyDraw d = drawKey(conn, spec);
@@ -76,13 +66,7 @@ ServiceOutcome lockRow(DbConnection& conn, const QString& sql, const QString& ke
 
 ServiceOutcome SetupService::saveProduct(ProductInput in, QString* kode) {
   if (in.nama.isEmpty()) return refused("Nama belum diisi!", "txtNama");
-  bool failedRead = false;
-  if (in.hitung.isEmpty() ||
-      !found(conn_, QStringLiteral("SELECT 1 FROM kode_komponen WHERE combo_komponen = '19' AND combo_kode = ?"),
-             {in.hitung}, &failedRead)) {
-    if (failedRead) return failed(conn_);
-    return refused("Metode hitung belum diisi!", "cboHitung");
-  }
+  if (in.hitung.isEmpty()) return refused("Metode hitung belum diisi!", "cboHitung");
   if (in.perkTabungan.isEmpty()) return refused("Kode Perk Tabungan belum diisi!", "txtPerkTabungan");
   if (in.perkBiaya.isEmpty()) return refused("Kode Perk Biaya Tabungan belum diisi!", "txtPerkBiayaTabungan");
   if (in.status != QLatin1String("1") && in.status != QLatin1String("9"))
@@ -154,13 +138,7 @@ ServiceOutcome SetupService::saveProduct(ProductInput in, QString* kode) {
 }
 
 ServiceOutcome SetupService::saveCollector(const CollectorInput& in, QString* kode) {
-  bool failedRead = false;
-  if (in.kantor.isEmpty() ||
-      !found(conn_, QStringLiteral("SELECT 1 FROM data_kantor_master WHERE kantor_kode = ?"), {in.kantor},
-             &failedRead)) {
-    if (failedRead) return failed(conn_);
-    return refused("Kantor belum dipilih!", "cboKantor");
-  }
+  if (in.kantor.isEmpty()) return refused("Kantor belum dipilih!", "cboKantor");
   if (in.nama.isEmpty()) return refused("Nama belum diisi!", "txtNama");
   QString key = in.kode;
   const bool adding = in.kode.isEmpty();
@@ -247,19 +225,9 @@ ServiceOutcome SetupService::saveSelfService(const SelfServiceInput& in, QString
 }
 
 ServiceOutcome SetupService::saveAba(const QString& mode, const AbaInput& in, QString* kode) {
-  bool failedRead = false;
-  if (in.kantor.isEmpty() ||
-      !found(conn_, QStringLiteral("SELECT 1 FROM data_kantor_master WHERE kantor_kode = ?"), {in.kantor},
-             &failedRead)) {
-    if (failedRead) return failed(conn_);
-    return refused("Pilih kantor!", "cboKantor");
-  }
+  if (in.kantor.isEmpty()) return refused("Pilih kantor!", "cboKantor");
   // Without a bank the key would lose its bank part.
-  if (in.bank.isEmpty() ||
-      !found(conn_, QStringLiteral("SELECT 1 FROM kode_bank WHERE bank_kode = ?"), {in.bank}, &failedRead)) {
-    if (failedRead) return failed(conn_);
-    return refused("Pilih bank!", "cboBank");
-  }
+  if (in.bank.isEmpty()) return refused("Pilih bank!", "cboBank");
   if (in.sandi.isEmpty()) return refused("Sandi bank harus diisi!", "txtSandiBank");
   if (in.namaBank.isEmpty()) return refused("Nama bank harus diisi!", "txtNamaBank");
   if (in.rekening.isEmpty()) return refused("No. Rekening bank harus diisi!", "txtNoRekening");

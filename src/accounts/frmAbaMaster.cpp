@@ -16,6 +16,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Outcome.h"
@@ -71,10 +72,6 @@ frmAbaMaster::frmAbaMaster(QWidget* parent) : QDialog(parent) {
   cmdStatement = button(this, "cmdStatement", QStringLiteral("Statemen"));
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
-  // Boxes take at most what their column holds.
-  for (auto [e, n] : {std::pair{txtKdKantor, 2}, {txtKdBank, 3}, {txtSandiBank, 20}, {txtNamaBank, 100},
-                      {txtAlamat, 200}, {txtNoRekening, 30}, {txtAtasNama, 100}, {txtKdStatus, 1}})
-    e->setMaxLength(n);
   for (auto [code, list] : {std::pair{txtKdKantor, cboKantor}, {txtKdBank, cboBank}, {txtKdStatus, cboStatus}}) {
     code->setFixedWidth(55);
     list->setMinimumWidth(220);
@@ -134,6 +131,11 @@ void frmAbaMaster::showEvent(QShowEvent* e) {
 void frmAbaMaster::Form_Load() {
   if (loaded_) return;
   loaded_ = true;
+  // Each box takes at most what its column holds, in characters.
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_aba_master"),
+                          {{txtKdKantor, "aba_kantor"}, {txtKdBank, "aba_bank"}, {txtSandiBank, "aba_sandi"},
+                           {txtNamaBank, "aba_alias"}, {txtAlamat, "aba_alamat"}, {txtNoRekening, "aba_rekening"},
+                           {txtAtasNama, "aba_atasnama"}});
   IsiComboKantor(cboKantor);
   IsiComboBank(cboBank);
   IsiComboStatus(cboStatus);
@@ -172,20 +174,26 @@ void frmAbaMaster::LoadData() {
   put("aba_reg_date", txtRegDate);
   put("aba_upd_alias", txtUpdAlias);
   put("aba_upd_date", txtUpdDate);
+  for (QComboBox* c : {cboKantor, cboBank, cboStatus})
+    if (PickerPair* pair = PickerPair::of(c)) pair->markStored();
 }
 
 AbaInput frmAbaMaster::input() const {
   AbaInput in;
   in.kode = txtID->text();
-  in.kantor = txtKdKantor->text();
-  in.bank = txtKdBank->text();
+  auto chosen = [](QComboBox* c) {
+    PickerPair* pair = PickerPair::of(c);
+    return pair ? pair->chosenCode() : QString();
+  };
+  in.kantor = chosen(cboKantor);
+  in.bank = chosen(cboBank);
   in.sandi = txtSandiBank->text();
   in.namaBank = txtNamaBank->text();
   in.alamat = txtAlamat->text();
   in.rekening = txtNoRekening->text();
   in.atasNama = txtAtasNama->text();
   in.saldoMigrasi = txtSaldoMigrasi->text();
-  in.status = txtKdStatus->text();
+  in.status = chosen(cboStatus);
   return in;
 }
 

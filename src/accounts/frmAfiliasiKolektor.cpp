@@ -19,6 +19,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -53,7 +54,7 @@ frmAfiliasiKolektor::frmAfiliasiKolektor(QWidget* parent) : QDialog(parent) {
   cboKantor->setObjectName(QStringLiteral("cboKantor"));
   PickerPair::bind(cboKantor, txtKdKantor);
   txtNama = box(this, "txtNama");
-  txtNama->setMaxLength(100);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("ref_kolektor"), {{txtNama, "kolektor_nama"}});
   txtJumlah = lockedBox(this, "txtJumlah");
   cmdTambah = button(this, "cmdTambah", QStringLiteral("Tambah"));
   cmdHapus = button(this, "cmdHapus", QStringLiteral("Hapus"));
@@ -139,7 +140,9 @@ void frmAfiliasiKolektor::Pilih() {
 void frmAfiliasiKolektor::Simpan() {
   SetupService svc(KoneksiUtama(), session());
   QString kode;
-  if (!showOutcome(svc.saveCollector({txtKode->text(), txtKdKantor->text(), txtNama->text()}, &kode), this)) return;
+  PickerPair* office = PickerPair::of(cboKantor);
+  const QString kantor = office ? office->chosenCode() : QString();
+  if (!showOutcome(svc.saveCollector({txtKode->text(), kantor, txtNama->text()}, &kode), this)) return;
   PesanSimpan(this);
   DataKolektor();
   Bersih();
@@ -173,9 +176,9 @@ frmTabMandiri::frmTabMandiri(QWidget* parent) : QDialog(parent) {
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk setup produk transaksi mandiri"));
   txtKode = lockedBox(this, "txtKode");
   txtNama = box(this, "txtNama");
-  txtNama->setMaxLength(100);
   txtRekening = box(this, "txtRekening");
-  txtRekening->setMaxLength(20);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_mandiri_produk"),
+                          {{txtNama, "mandiri_nama"}, {txtRekening, "mandiri_rekening"}});
   txtAtasNama = lockedBox(this, "txtAtasNama");
   txtNominal = box(this, "txtNominal");
   txtNominal->setAlignment(Qt::AlignRight);
@@ -296,8 +299,9 @@ void frmTabMandiri::Pilih() {
 
 void frmTabMandiri::Simpan() {
   SetupService svc(KoneksiUtama(), session());
-  const SelfServiceInput in{txtKode->text(),    txtNama->text(), txtRekening->text(), txtNominal->text(),
-                            chkOtomatis->isChecked(), txtKdStatus->text()};
+  PickerPair* status = PickerPair::of(cboStatus);
+  const SelfServiceInput in{txtKode->text(),          txtNama->text(), txtRekening->text(), txtNominal->text(),
+                            chkOtomatis->isChecked(), status ? status->chosenCode() : QString()};
   if (!showOutcome(svc.saveSelfService(in), this)) return;
   PesanSimpan(this);
   DataProduk();

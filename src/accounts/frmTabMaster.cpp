@@ -20,10 +20,12 @@
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
 
 namespace {
@@ -84,10 +86,8 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   txtAnggota->hide();
   txtPns = box(this, "txtPns");
   txtPns->hide();
-  picFoto = new QLabel(this);
+  picFoto = new PhotoBox(this, QSize(130, 160));
   picFoto->setObjectName(QStringLiteral("picFoto"));
-  picFoto->setFrameShape(QFrame::Box);
-  picFoto->setFixedSize(130, 160);
   txtNoRekening = lockedBox(this, "txtNoRekening");
   dtReg = new QDateEdit(this);
   dtReg->setObjectName(QStringLiteral("dtReg"));
@@ -111,11 +111,8 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   txtKdStatus = box(this, "txtKdStatus");
   cboStatus = picker(this, "cboStatus");
   txtRekAlternatif = box(this, "txtRekAlternatif");
-  txtRekAlternatif->setMaxLength(30);
   txtRfid = box(this, "txtRfid");
-  txtRfid->setMaxLength(30);
   txtVaBni = box(this, "txtVaBni");
-  txtVaBni->setMaxLength(20);
   lblDigit = label(this, "lblDigit", QStringLiteral("Digit"));
   txtVaAdmin = amountBox(this, "txtVaAdmin");
   txtSyahriah = amountBox(this, "txtSyahriah");
@@ -150,9 +147,6 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   cmdFinger = button(this, "cmdFinger", QStringLiteral("Finger Scan"));
   cmdTagihan = button(this, "cmdTagihan", QStringLiteral("Tagihan Tambahan"));
 
-  for (auto [e, n] : {std::pair{txtKdKantor, 2}, {txtKdProduk, 2}, {txtKdPemilik, 5}, {txtKdKolektor, 5},
-                      {txtKdBunga, 2}, {txtKdStatus, 3}})
-    e->setMaxLength(n);
   for (auto [code, list] : {std::pair{txtKdKantor, cboKantor}, {txtKdProduk, cboProduk}, {txtKdPemilik, cboPemilik},
                             {txtKdKolektor, cboKolektor}, {txtKdBunga, cboBunga}, {txtKdStatus, cboStatus}}) {
     code->setFixedWidth(55);
@@ -269,6 +263,11 @@ void frmTabMaster::showEvent(QShowEvent* e) {
 void frmTabMaster::Form_Load() {
   if (loaded_) return;
   loaded_ = true;
+  // Each box takes at most what its column holds, in characters.
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"),
+                          {{txtKdKantor, "tab_kantor"}, {txtKdProduk, "tab_produk"}, {txtKdPemilik, "tab_pemilik"},
+                           {txtKdKolektor, "tab_kolektor"}, {txtKdBunga, "tab_bunga_metode"},
+                           {txtRekAlternatif, "tab_alternatif"}, {txtRfid, "tab_rfid"}, {txtVaBni, "tab_va_bni"}});
   IsiComboKantor(cboKantor);
   IsiComboProduk(cboProduk);
   IsiComboPemilik(cboPemilik);
@@ -342,6 +341,9 @@ void frmTabMaster::LoadData() {
     if (!rs.isNull(QStringLiteral("Kecamatan"))) Kecamatan = rs.text(QStringLiteral("Kecamatan"));
     const QVariant lahir = rs.Value(QStringLiteral("TanggalLahir"));
     if (!lahir.isNull()) LahirTanggal = lahir.toDate().isValid() ? Fmt::tanggalSql(lahir.toDate()) : lahir.toString();
+    // The stored codes stay chosen while the boxes hold them, listed or not.
+    for (QComboBox* c : {cboKantor, cboProduk, cboPemilik, cboKolektor, cboBunga, cboStatus})
+      if (PickerPair* pair = PickerPair::of(c)) pair->markStored();
   }
   rs.Close();
   DataNasabah();
@@ -370,13 +372,9 @@ void frmTabMaster::ProdukDetail() {
 }
 
 void frmTabMaster::TampilFoto() {
-  picFoto->clear();
-  AccountService svc(KoneksiUtama(), session());
-  const QImage img = QImage::fromData(svc.photo(txtKode->text()));
-  if (img.isNull()) return;  // no photograph, or an unreadable one: the box stays empty
-  // Stretched over the whole box; the proportions follow the box.
-  const QSize area = picFoto->contentsRect().size();
-  picFoto->setPixmap(QPixmap::fromImage(img.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  // Stretched over the whole box; no photograph, or an unreadable one, leaves it empty.
+  picFoto->clearPicture();
+  picFoto->showCustomerPhoto(KoneksiUtama(), txtKode->text());
 }
 
 void frmTabMaster::ValidasiText() {
@@ -389,13 +387,17 @@ void frmTabMaster::ValidasiText() {
 AccountInput frmTabMaster::input() const {
   AccountInput in;
   in.rekening = txtNoRekening->text();
-  in.kantor = txtKdKantor->text();
+  auto chosen = [](QComboBox* c) {
+    PickerPair* pair = PickerPair::of(c);
+    return pair ? pair->chosenCode() : QString();
+  };
+  in.kantor = chosen(cboKantor);
   in.nasabah = txtKode->text();
-  in.produk = txtKdProduk->text();
-  in.pemilik = txtKdPemilik->text();
-  in.kolektor = txtKdKolektor->text();
-  in.bungaMetode = txtKdBunga->text();
-  in.status = txtKdStatus->text();
+  in.produk = chosen(cboProduk);
+  in.pemilik = chosen(cboPemilik);
+  in.kolektor = chosen(cboKolektor);
+  in.bungaMetode = chosen(cboBunga);
+  in.status = chosen(cboStatus);
   in.alternatif = txtRekAlternatif->text();
   in.rfid = txtRfid->text();
   in.vaBni = txtVaBni->text();
@@ -414,7 +416,7 @@ AccountInput frmTabMaster::input() const {
 void frmTabMaster::Simpan() {
   ValidasiText();
   AccountService svc(KoneksiUtama(), session());
-  if (!showOutcome(svc.check(input()), this)) return;
+  if (!showOutcome(AccountService::check(input()), this)) return;
   put(txtBunga, AccountService::rateText(txtBunga->text()));
   AccountInput saved;
   if (!showOutcome(svc.save(view, input(), &saved), this)) return;

@@ -13,6 +13,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PhotoBox;
 
 class frmTabMaster : public QDialog {
   Q_OBJECT
@@ -37,7 +38,7 @@ public:
   QLineEdit* txtKelas;
   QLineEdit* txtAnggota;
   QLineEdit* txtPns;
-  QLabel* picFoto;
+  PhotoBox* picFoto;
   QLineEdit* txtNoRekening;
   QDateEdit* dtReg;
   QLineEdit* txtKdProduk;

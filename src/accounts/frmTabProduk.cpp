@@ -18,6 +18,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Outcome.h"
@@ -50,7 +51,6 @@ frmTabProduk::frmTabProduk(QWidget* parent) : QDialog(parent) {
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk setup produk tabungan"));
   txtKode = lockedBox(this, "txtKode");
   txtNama = box(this, "txtNama");
-  txtNama->setMaxLength(100);
   txtSaldoBuka = amount(this, "txtSaldoBuka");
   txtSetoranMinimal = amount(this, "txtSetoranMinimal");
   txtSaldoMengendap = amount(this, "txtSaldoMengendap");
@@ -82,9 +82,7 @@ frmTabProduk::frmTabProduk(QWidget* parent) : QDialog(parent) {
   txtUpdAlias = lockedBox(this, "txtUpdAlias");
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
-  for (auto [e, n] : {std::pair{txtKdHitung, 2}, {txtKdStatus, 1}, {txtPerkTabungan, 20}, {txtPerkBiayaTabungan, 20},
-                      {txtJkwPasif, 4}, {txtTglDapatBunga, 2}, {txtJkwBonusBunga, 4}})
-    e->setMaxLength(n);
+  for (auto [e, n] : {std::pair{txtJkwPasif, 4}, {txtTglDapatBunga, 2}, {txtJkwBonusBunga, 4}}) e->setMaxLength(n);
   for (auto [code, list] : {std::pair{txtKdHitung, cboHitung}, {txtKdStatus, cboStatus}}) {
     code->setFixedWidth(55);
     list->setMinimumWidth(200);
@@ -160,6 +158,10 @@ void frmTabProduk::showEvent(QShowEvent* e) {
 void frmTabProduk::Form_Load() {
   if (loaded_) return;
   loaded_ = true;
+  // Each box takes at most what its column holds, in characters.
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_produk"),
+                          {{txtNama, "produk_nama"}, {txtKdHitung, "produk_bunga_metode"},
+                           {txtPerkTabungan, "produk_perk_tab"}, {txtPerkBiayaTabungan, "produk_perk_biaya"}});
   IsiComboHitungBunga(cboHitung);
   IsiComboStatus(cboStatus);
   if (view != QLatin1String("edit")) return;
@@ -207,6 +209,8 @@ void frmTabProduk::LoadData() {
   put("produk_reg_alias", txtRegAlias);
   put("produk_upd_date", txtUpdDate);
   put("produk_upd_alias", txtUpdAlias);
+  for (QComboBox* c : {cboHitung, cboStatus})
+    if (PickerPair* pair = PickerPair::of(c)) pair->markStored();
 }
 
 ProductInput frmTabProduk::input() const {
@@ -220,7 +224,11 @@ ProductInput frmTabProduk::input() const {
   in.admRekPasif = txtAdmRekPasif->text();
   in.admPenutupan = txtAdmPenutupan->text();
   in.jkwPasif = txtJkwPasif->text();
-  in.hitung = txtKdHitung->text();
+  auto chosen = [](QComboBox* c) {
+    PickerPair* pair = PickerPair::of(c);
+    return pair ? pair->chosenCode() : QString();
+  };
+  in.hitung = chosen(cboHitung);
   in.minSaldoBunga = txtMinSaldoBunga->text();
   in.tglDapatBunga = txtTglDapatBunga->text();
   in.sukuBunga = txtSukuBunga->text();
@@ -230,7 +238,7 @@ ProductInput frmTabProduk::input() const {
   in.rencana = chkRencana->isChecked();
   in.perkTabungan = txtPerkTabungan->text();
   in.perkBiaya = txtPerkBiayaTabungan->text();
-  in.status = txtKdStatus->text();
+  in.status = chosen(cboStatus);
   return in;
 }
 

@@ -13,6 +13,7 @@
 
 #include "AccountFixture.h"
 #include "accounts/frmTabMaster.h"
+#include "core/ui/PhotoBox.h"
 #include "core/Session.h"
 #include "core/main/ScreenRegistry.h"
 #include "support/MessageScript.h"
@@ -185,14 +186,36 @@ TEST_F(AccountEditor, ThePhotographFollowsTheCustomerBox) {
   f.view = QStringLiteral("tambah");
   f.Form_Load();
   f.txtKode->setText(QStringLiteral("01.1."));
-  EXPECT_TRUE(f.picFoto->pixmap().isNull());  // no such customer
+  EXPECT_TRUE(f.picFoto->picture().isNull());  // no such customer
   f.txtKode->setText(QStringLiteral("01.1.00001"));
-  const QImage shown = f.picFoto->pixmap().toImage();
+  const QImage shown = f.picFoto->picture();
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.size(), f.picFoto->contentsRect().size());
   EXPECT_GT(qRed(shown.pixel(shown.width() / 2, shown.height() / 2)), 200);
   f.txtKode->setText(QStringLiteral("01.1.00002"));  // no photograph: the box is cleared
-  EXPECT_TRUE(f.picFoto->pixmap().isNull());
+  EXPECT_TRUE(f.picFoto->picture().isNull());
   f.txtKode->setText(QStringLiteral("0101"));  // four characters: nothing is read
-  EXPECT_TRUE(f.picFoto->pixmap().isNull());
+  EXPECT_TRUE(f.picFoto->picture().isNull());
+}
+
+TEST_F(AccountEditor, ATypedCodeNoPickerOffersIsNotChosenButAStoredOneStays) {
+  const QString rek = QStringLiteral("01.101.00001");
+  AccountFixture::addAccount(rek, QStringLiteral("01.1.00001"));
+  // The collector moved to office 02 after the account was opened.
+  TestDb::exec(QStringLiteral("UPDATE ref_kolektor SET kolektor_kantor = '02' WHERE kolektor_kode = '01001'"));
+  frmTabMaster f;
+  f.view = QStringLiteral("edit");
+  f.openerRow = QStringList{QString(), rek};
+  f.Form_Load();
+  EXPECT_EQ(f.txtKdKolektor->text(), QStringLiteral("01001"));
+  EXPECT_EQ(f.cboKolektor->currentIndex(), -1);
+  MessageScript ms;
+  f.txtKdProduk->setText(QStringLiteral("07"));  // no such product
+  f.cmdSimpan->click();
+  EXPECT_EQ(ms.texts(), QStringList{QStringLiteral("Pilih produk!")});
+  f.txtKdProduk->setText(QStringLiteral("01"));
+  ms.clear();
+  f.cmdSimpan->click();
+  EXPECT_EQ(ms.texts(), QStringList{QStringLiteral("Data telah disimpan")});
+  EXPECT_EQ(AccountFixture::column(rek, QStringLiteral("tab_kolektor")), QStringLiteral("01001"));
 }
