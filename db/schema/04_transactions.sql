@@ -11,7 +11,8 @@ CREATE TABLE IF NOT EXISTS kode_transaksi (
   trans_preview  TINYINT      NOT NULL DEFAULT 0
 ) ENGINE=InnoDB;
 
--- One row per leg; rows are never deleted. trans_status: 0 saved, 1 validated, 9 cancelled.
+-- One row per leg; rows are never deleted. trans_id is the key every writer draws: a prefix
+-- (office, code, date, ...) and a zero-padded number, read backwards on the primary key. trans_status: 0 saved, 1 validated, 9 cancelled.
 -- A balance counts the legs of status 0 and 1: masuk - keluar - bea.
 -- Writers leave out the columns they do not know, so every column has a default.
 CREATE TABLE IF NOT EXISTS data_tabungan_trans (
@@ -37,6 +38,7 @@ CREATE TABLE IF NOT EXISTS data_tabungan_trans (
   trans_urut           BIGINT        NOT NULL AUTO_INCREMENT,
   UNIQUE KEY uq_trans_urut (trans_urut),
   KEY ix_trans_rekening (trans_rekening, trans_status, trans_tanggal),
+  KEY ix_trans_kode (trans_kode, trans_tanggal),
   KEY ix_trans_tanggal (trans_tanggal, trans_reg_alias),
   KEY ix_trans_kuitansi (trans_kuitansi),
   KEY ix_trans_ob_rekening (trans_ob_rekening, trans_tanggal),

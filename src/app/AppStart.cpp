@@ -10,6 +10,7 @@
 #include "core/db/Koneksi.h"
 #include "core/screens/Register.h"
 #include "customers/Register.h"
+#include "transactions/Register.h"
 #include "transactions/RegisterBulk.h"
 
 void registerAllScreens() {
@@ -17,6 +18,7 @@ void registerAllScreens() {
   registerCoreScreens();
   registerBrowserScreens();
   registerCustomerScreens();
+  registerTransactionScreens();
   registerBulkTransactionScreens();
 }
 
