@@ -5,7 +5,24 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
-#include "transactions/BulkLegs.h"
+#include "transactions/TransPosting.h"
+
+namespace {
+
+// The balance of all counted legs of an account (status 0 and 1), read from the legs themselves.
+bool currentBalance(DbConnection& conn, const QString& rekening, Money* balance, QString* error) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) AS saldo "
+                              "FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1)"),
+               conn, {rekening})) {
+    *error = rs.lastError();
+    return false;
+  }
+  *balance = rs.money(QStringLiteral("saldo"));
+  return true;
+}
+
+}  // namespace
 
 bool CollectiveRun::load(const QString& pemilik, const QString& kelas, std::vector<QStringList>& rows) {
   rows.clear();
@@ -82,8 +99,7 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, const QString& re
   if (!deposit && !withdrawal && !transfer) return res;
   const QString amountText = Fmt::angka(NilaiAngkaUang(deposit ? in.masukText : in.keluarText));
   const Money amount = Money::fromRupiah(NilaiAngkaUang(deposit ? in.masukText : in.keluarText).roundedRupiah());
-  const QString kuitansi = QStringLiteral("MSL-") + QString(rekening).remove(QLatin1Char('.'));
-  const QString prefix = QStringLiteral("MSL") + in.kode + in.tanggal.toString(QStringLiteral("yyMMdd"));
+  const QString kuitansi = QStringLiteral("MSL-") + rekeningTanpaTitik(rekening);
   bool refused = false;
   QString lastId;
   ServiceOutcome o = runTransaction(
@@ -102,48 +118,45 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, const QString& re
         }
         if (!deposit) {
           Money saldo;
-          if (!BulkLegs::currentBalance(conn_, rekening, &saldo)) return ServiceOutcome::serverError(conn_.lastError());
+          QString error;
+          if (!currentBalance(conn_, rekening, &saldo, &error)) return ServiceOutcome::serverError(error);
           if (!(saldo - amount > Money())) {
             refused = true;
             return ServiceOutcome::refuse(QString());
           }
         }
-        BulkLeg leg;
-        leg.key.prefix = prefix;
-        leg.key.width = 4;
-        leg.key.widen = true;  // no other writer draws under "MSL"
+        TransLeg leg;
+        leg.key = TransKeys::kolektif(in.kode, in.tanggal);
         leg.tanggal = in.tanggal;
         leg.kode = in.kode;
         leg.kantor = QStringLiteral("01");
-        leg.rekening = rekening;
-        leg.nasabahFromAccount = true;
+        leg.rekening = rekening;  // holder: the server's GetTabNasabahID
         (deposit ? leg.masuk : leg.keluar) = amount;
         if (transfer) leg.obRekening = in.target;
         leg.kuitansi = kuitansi;
         leg.uraian = (deposit ? QStringLiteral("Setor tunai kolektif ") : QStringLiteral("Tarik tunai kolektif ")) +
                      rekening + QStringLiteral(" a/n ") + nama;
         leg.alias = in.alias;
-        bool full = false;
-        lastId = BulkLegs::insert(conn_, leg, &full);
-        if (lastId.isEmpty()) return ServiceOutcome::serverError(conn_.lastError());
+        ServiceOutcome o = TransPosting::insertLeg(conn_, leg, &lastId);
+        if (!o.ok()) return o;
         if (transfer) {
-          BulkLeg credit;
-          credit.key = leg.key;
-          credit.tanggal = in.tanggal;
+          // the credit leg on the target, numbered next under the prefix of code 14
+          TransLeg credit = leg;
           credit.kode = QStringLiteral("15");
-          credit.kantor = QStringLiteral("01");
           credit.rekening = in.target;
-          credit.nasabahFromAccount = true;
           credit.masuk = amount;
-          credit.kuitansi = kuitansi;
+          credit.keluar = Money();
+          credit.obRekening.clear();
           credit.uraian = QStringLiteral("Transfer kolektif dari ") + rekening + QStringLiteral(" a/n ") + nama;
-          credit.alias = in.alias;
-          lastId = BulkLegs::insert(conn_, credit, &full);
-          if (lastId.isEmpty()) return ServiceOutcome::serverError(conn_.lastError());
+          o = TransPosting::insertLeg(conn_, credit, &lastId);
+          if (!o.ok()) return o;
         }
-        if (!BulkLegs::recompute(conn_, rekening)) return ServiceOutcome::serverError(conn_.lastError());
-        if (transfer && recomputeTargetPerRow && !BulkLegs::recompute(conn_, in.target))
-          return ServiceOutcome::serverError(conn_.lastError());
+        o = TransPosting::recompute(conn_, {rekening});
+        if (!o.ok()) return o;
+        if (transfer && recomputeTargetPerRow) {
+          o = TransPosting::recompute(conn_, {in.target});
+          if (!o.ok()) return o;
+        }
         return {};
       },
       TxOptions{6, true, {}});
@@ -163,9 +176,7 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, const QString& re
 
 bool CollectiveRun::recomputeTarget(const QString& target) {
   if (target.isEmpty()) return true;
-  if (!BulkLegs::recompute(conn_, target)) {
-    lastError_ = conn_.lastError();
-    return false;
-  }
-  return true;
+  const ServiceOutcome o = TransPosting::recompute(conn_, {target});
+  if (!o.ok()) lastError_ = o.message;
+  return o.ok();
 }

@@ -4,7 +4,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
-#include "transactions/BulkLegs.h"
+#include "transactions/TransPosting.h"
 
 namespace {
 
@@ -181,7 +181,6 @@ ServiceOutcome InterestRun::save(const InterestQuery& q, const QDate& buku, cons
 ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, const QString& alias,
                                  const std::vector<InterestRow>& rows, const Progress& progress, int* posted) {
   const QString periode = periodText(q);
-  const QString tanggal = buku.toString(QStringLiteral("yyyyMMdd"));
   int count = 0;
   for (int i = 0; i < int(rows.size()); ++i) {
     const InterestRow& r = rows[i];
@@ -218,10 +217,8 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
             for (const Kind& k : kinds) {
               const Money amount = rs.money(QString::fromLatin1(k.column));
               if (amount <= Money()) continue;
-              BulkLeg leg;
-              leg.key.prefix = q.kantor + QString::fromLatin1(k.kode) + tanggal;
-              leg.key.width = 3;
-              leg.key.widen = true;  // no other writer draws under these codes
+              TransLeg leg;
+              leg.key = TransKeys::bunga(q.kantor, QString::fromLatin1(k.kode), buku);  // widens when full
               leg.tanggal = buku;
               leg.kode = QString::fromLatin1(k.kode);
               leg.kantor = q.kantor;
@@ -232,9 +229,8 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
               leg.kuitansi = periode;
               leg.uraian = QString::fromLatin1(k.uraian) + r.rekening + QStringLiteral(" a.n ") + r.nama;
               leg.alias = alias;
-              bool full = false;
-              if (BulkLegs::insert(conn_, leg, &full).isEmpty())
-                return full ? ServiceOutcome::refuse(keyFullText()) : ServiceOutcome::serverError(conn_.lastError());
+              const ServiceOutcome o = TransPosting::insertLeg(conn_, leg, nullptr);
+              if (!o.ok()) return o;
             }
             didPost = true;
             return {};

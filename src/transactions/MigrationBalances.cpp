@@ -5,7 +5,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
-#include "transactions/BulkLegs.h"
+#include "transactions/TransPosting.h"
 
 bool MigrationBalances::list(const QString& produk, const QDate& tanggalMigrasi, std::vector<QStringList>& rows) {
   rows.clear();
@@ -61,10 +61,8 @@ ServiceOutcome MigrationBalances::correct(const MigrasiKoreksi& k, QString* newI
           // replaced or cancelled meanwhile
           return ServiceOutcome::refuse(QStringLiteral("Data tidak dapat divalidasi!"));
         }
-        BulkLeg leg;
-        leg.key.prefix = QStringLiteral("0100") + k.hariIni.toString(QStringLiteral("yyyyMMdd"));
-        leg.key.width = 3;
-        leg.key.widen = true;  // no other writer draws under code 00
+        TransLeg leg;
+        leg.key = TransKeys::koreksiSaldoAwal(k.hariIni);
         leg.tanggal = k.tanggalMigrasi;
         leg.kode = QStringLiteral("00");
         leg.kantor = QStringLiteral("01");
@@ -73,9 +71,10 @@ ServiceOutcome MigrationBalances::correct(const MigrasiKoreksi& k, QString* newI
         leg.masuk = amount;
         leg.saldoAkhir = amount;
         leg.alias = k.alias;
-        key = BulkLegs::insert(conn_, leg);
-        if (key.isEmpty()) return ServiceOutcome::serverError(conn_.lastError());
-        if (!BulkLegs::recompute(conn_, k.rekening)) return ServiceOutcome::serverError(conn_.lastError());
+        ServiceOutcome o = TransPosting::insertLeg(conn_, leg, &key);
+        if (!o.ok()) return o;
+        o = TransPosting::recompute(conn_, {k.rekening});
+        if (!o.ok()) return o;
         return {};
       },
       TxOptions{6, true, {}});

@@ -181,8 +181,12 @@ void frmTabTransHarian::Mutasi() {
                              "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah WHERE m.tab_rekening = ?"),
               KoneksiUtama(), {rekening}))
     nama = rs.text(QStringLiteral("Nama"));
-  // The statement dialog takes the account, its holder's name and the day as both ends of its range.
-  const QString day = Fmt::tanggal(dtLaporan->date());
-  ScreenRegistry::instance().showModal(QStringLiteral("frmTabMutasi"), this, QString(),
-                                       {QString(), rekening, nama, day, day});
+  // The statement dialog of the account and its holder, for the listed day as both ends of its range.
+  QDialog* d = ScreenRegistry::instance().createModal(QStringLiteral("frmTabMutasi"), this, QString(),
+                                                      {QString(), rekening, nama});
+  if (!d) return;
+  for (const char* name : {"dtAwal", "dtAkhir"})
+    if (auto* e = d->findChild<QDateEdit*>(QString::fromLatin1(name))) e->setDate(dtLaporan->date());
+  d->exec();
+  delete d;
 }

@@ -11,6 +11,7 @@
 
 class DbConnection;
 class DbRecordSource;
+class QDialog;
 class QWidget;
 
 struct MutasiCetak {
@@ -33,6 +34,13 @@ bool open(DbConnection& conn, DbRecordSource& rows);
 // Fills, opens and shows the printout (preview by default) on the main connection.
 bool cetak(const MutasiCetak& m, QWidget* parent, ReportOutput output = ReportOutput::Preview,
            const QString& pdfPath = {});
+// Gives a statement dialog its "Cetak " (the dialog's named controls: cmdCetak, cmdPreview,
+// ListView1, dtAwal, dtAkhir, txtSaldoAwal, txtSaldoAkhir, txtNoRekening, txtNamaLengkap): an
+// empty list warns "Tidak ada data!"; otherwise the statement is reloaded for the dates now in
+// the pickers and printed to the preview. Once per dialog.
+void attach(QDialog* statementDialog);
+// Attaches to every statement dialog (objectName "frmTabMutasi") when it is first shown.
+void attachToStatementDialogs();
 }  // namespace StatementPrint
 
 ReportLayout rptTabMutasi(const MutasiCetak& m);

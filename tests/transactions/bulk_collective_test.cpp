@@ -12,6 +12,7 @@
 #include "transactions/frmTabTransKolektif.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 

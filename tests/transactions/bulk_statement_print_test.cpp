@@ -6,7 +6,14 @@
 #include "bulk_fixture.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "support/MessageScript.h"
+#include "transactions/frmTabMutasi.h"
 #include "transactions/rptTabMutasi.h"
+
+#include <QDateEdit>
+#include "core/ui/ListView.h"
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -104,6 +111,44 @@ TEST_F(StatementPrintTest, TwoConnectionsPrintingAtOnceEachSeeOnlyTheirLines) {
   EXPECT_EQ(theirs.text(QStringLiteral("temp_id")), QStringLiteral("U1"));
   EXPECT_EQ(theirs.money(QStringLiteral("temp_saldo_akhir")), Money::fromRupiah(7000));
   other.Close();
+}
+
+TEST_F(StatementPrintTest, TheStatementDialogsCetakPrintsTheRangeNowInThePickers) {
+  session().xNamaKantor = QStringLiteral("Pondok Pesantren Contoh");
+  MessageScript msgs;
+  QTemporaryDir dir;
+  QString text;
+  Report::setHandler([&](const ReportDocument& doc, ReportOutput) {
+    const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
+    EXPECT_TRUE(Report::savePdf(doc, pdf));
+    text = pdfText(pdf);
+    return true;
+  });
+  frmTabMutasi d;
+  d.RekeningNo = QStringLiteral("01.101.00001");
+  d.RekeningNama = QStringLiteral("Ahmad");
+  d.Form_Load();
+  StatementPrint::attach(&d);
+  d.cmdCetak->click();  // nothing listed yet
+  EXPECT_EQ(msgs.last(), QStringLiteral("Tidak ada data!"));
+  EXPECT_TRUE(text.isEmpty());
+  d.dtAwal->setDate(QDate(2024, 1, 1));
+  d.dtAkhir->setDate(QDate(2024, 12, 31));
+  d.cmdPreview->click();
+  ASSERT_EQ(d.ListView1->rowCount(), 3);
+  // the range changed after the preview: the printout (and the list) show the new one
+  d.dtAwal->setDate(QDate(2024, 1, 31));
+  d.dtAkhir->setDate(QDate(2024, 2, 29));
+  d.cmdCetak->click();
+  EXPECT_EQ(d.ListView1->rowCount(), 2);
+  EXPECT_TRUE(text.contains(QStringLiteral("Periode: 31-01-2024 s/d 29-02-2024")));
+  EXPECT_EQ(lineWith(text, QStringLiteral("Saldo Awal")),
+            QStringLiteral("Saldo Awal : ") + d.txtSaldoAwal->text() + QStringLiteral(" No. Rekening : 01.101.00001 a/n Ahmad"));
+  EXPECT_EQ(lineWith(text, QStringLiteral("Total")),
+            QStringLiteral("Total ") + d.txtJumlahMasuk->text() + QLatin1Char(' ') + d.txtJumlahKeluar->text() +
+                QLatin1Char(' ') + d.txtSaldoAkhir->text());
+  EXPECT_TRUE(text.contains(QStringLiteral("PONDOK PESANTREN CONTOH")));
+  Report::clearHandler();
 }
 
 }  // namespace
