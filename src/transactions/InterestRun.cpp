@@ -73,8 +73,7 @@ ServiceOutcome InterestRun::checkRun(const InterestQuery& q, int listRows, const
   return {};
 }
 
-bool InterestRun::list(const InterestQuery& q, std::vector<InterestRow>& rows) {
-  rows.clear();
+QString InterestRun::listSql(const InterestQuery& q, QVariantList* params) {
   const QString periode = periodText(q);
   const QString awal = firstDay(q);
   // Names, addresses and product names come by joins; the balance, interest, tax, fees and run
@@ -97,12 +96,19 @@ bool InterestRun::list(const InterestQuery& q, std::vector<InterestRow>& rows) {
       "LEFT JOIN data_tabungan_produk p ON p.produk_kode = tab_produk "
       "LEFT JOIN data_nasabah_master n ON n.nasabah_id = tab_nasabah "
       "WHERE tab_status = 1 AND tab_produk = ? ");
-  QVariantList params{periode, awal, awal, awal, awal, q.produk};
+  *params = {periode, awal, awal, awal, awal, q.produk};
   if (!q.kantor.isEmpty()) {
     sql += QStringLiteral("AND tab_kantor = ? ");
-    params << q.kantor;
+    *params << q.kantor;
   }
   sql += QStringLiteral("HAVING SaldoAktif > 0");
+  return sql;
+}
+
+bool InterestRun::list(const InterestQuery& q, std::vector<InterestRow>& rows) {
+  rows.clear();
+  QVariantList params;
+  const QString sql = listSql(q, &params);
   DbRecordSource rs;
   if (!rs.Open(sql, conn_, params)) {
     lastError_ = rs.lastError();

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
   // The checks of "Simpan" and "Validasi", in order; `computed` is what the list was computed for.
   static ServiceOutcome checkRun(const InterestQuery& q, int listRows, const InterestQuery& computed);
 
+  // The run list's one statement and its values.
+  static QString listSql(const InterestQuery& q, QVariantList* params);
   // Computes the run list in one statement. False on a failed statement (lastError()).
   bool list(const InterestQuery& q, std::vector<InterestRow>& rows);
 
