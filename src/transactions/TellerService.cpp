@@ -33,6 +33,12 @@ bool isTellerCode(const QString& k) {
 Money amount(const QString& text, bool* ok) {
   bool good = false;
   const QString t = text.trimmed();
+  // only what an amount box holds: digits, the grouping dots, a decimal comma, a minus sign
+  for (const QChar c : t)
+    if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char('-')) {
+      if (ok) *ok = false;
+      return Money();
+    }
   Money m = t.isEmpty() ? Money() : NilaiAngkaUang(t, &good);
   if (good && (m.roundedRupiah() > kMaxRupiah || m.roundedRupiah() < -kMaxRupiah)) good = false;
   if (ok) *ok = good;

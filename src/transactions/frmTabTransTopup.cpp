@@ -179,8 +179,11 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
     QSignalBlocker b(dtHistory);
     dtHistory->setDate(Clock::today());
   }
-  cboJenis->addItem(QStringLiteral("01 : Topup Saldo"));
-  cboJenis->setCurrentIndex(-1);
+  {
+    QSignalBlocker b(cboJenis);  // the one item, nothing chosen
+    cboJenis->addItem(QStringLiteral("01 : Topup Saldo"));
+    cboJenis->setCurrentIndex(-1);
+  }
   QList<ListColumn> cols = transColumns();
   for (int c : {3, 4, 7, 8, 11, 12, 13, 14}) cols[c].widthTwips = 0;
   cols[5].widthTwips = 3000;

@@ -92,7 +92,7 @@ TEST_F(Slip, TextOfTheSlipFromItsPdf) {
        {"Ahmad Fauzi", "1.500.000", "Setoran O'Neil", "satu juta lima ratus ribu rupiah", "10-05-2024",
         "S1 10-05-24 01 1.500.000 kasir"}},
       {"withdrawal prints its debit", 0, 250000, "", {"250.000", "dua ratus lima puluh ribu rupiah"}},
-      {"zero", 0, 0, "", {" rupiah"}},
+      {"zero: the words are empty", 0, 0, "", {"rupiah"}},
   };
   QTemporaryDir dir;
   for (const Case& c : cases) {
@@ -108,6 +108,10 @@ TEST_F(Slip, TextOfTheSlipFromItsPdf) {
     EXPECT_TRUE(printed);
     const QString text = pdfText(pdf);
     for (const QString& e : c.expect) EXPECT_TRUE(text.contains(e)) << e.toStdString() << " in\n" << text.toStdString();
+    if (c.masuk + c.keluar == 0) {
+      EXPECT_EQ(t.terbilang, " rupiah");
+      EXPECT_EQ(t.nilai, "0");
+    }
   }
   EXPECT_EQ(ValidationSlip::read(KoneksiUtama(), "TIDAK-ADA", nullptr).kind, ServiceOutcome::NotFound);
 }

@@ -41,7 +41,9 @@ TEST_F(StatusChanges, TransitionsAsATable) {
     const ServiceOutcome o = c.action == Validate ? TransStatus::validate(KoneksiUtama(), "0101202405100001")
                                                   : TransStatus::cancel(KoneksiUtama(), "0101202405100001");
     EXPECT_EQ(o.kind, c.kind);
-    if (c.kind == ServiceOutcome::Refused) EXPECT_EQ(o.message, "Data tidak dapat divalidasi!");
+    if (c.kind == ServiceOutcome::Refused) {
+      EXPECT_EQ(o.message, "Data tidak dapat divalidasi!");
+    }
     EXPECT_EQ(statusOf("0101202405100001"), c.to);
     EXPECT_EQ(stored(kA), c.balance);
   }
