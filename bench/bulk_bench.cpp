@@ -183,7 +183,25 @@ void BM_InterestPosting(benchmark::State& state) {
       state.SkipWithError("list failed");
       break;
     }
+    // The floor, first (it pays for reading the cold index pages): the same legs (interest and
+    // monthly fee) with one multi-row insert per account, one transaction per account.
     auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < int(rows.size()); ++i) {
+      const InterestRow& r = rows[i];
+      KoneksiUtama().beginTransaction();
+      KoneksiUtama().Execute(
+          QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+                         " trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_rekening, trans_kuitansi, trans_uraian,"
+                         " trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES"
+                         " (?, '2024-07-01', '03', '97', ?, ?, ?, 0, '', '202406', ?, 0, NOW(), NOW(), 'bench'),"
+                         " (?, '2024-07-01', '04', '97', ?, ?, 0, ?, '0', '202406', ?, 0, NOW(), NOW(), 'bench')"),
+          {QStringLiteral("Z%1").arg(i, 6, 10, QLatin1Char('0')), r.rekening, r.nasabah, r.bunga.toDecimalText(),
+           QStringLiteral("Posting Jasa Bulanan No. rek ") + r.rekening, QStringLiteral("Y%1").arg(i, 6, 10, QLatin1Char('0')),
+           r.rekening, r.nasabah, r.admBulanan.toDecimalText(), QStringLiteral("Biaya Adm Simpanan No. rek ") + r.rekening});
+      KoneksiUtama().commit();
+    }
+    floorT += seconds(t0);
+    t0 = std::chrono::steady_clock::now();
     if (!svc.save(kJune, buku, QStringLiteral("bench"), rows, {}).ok()) {
       state.SkipWithError("save failed");
       break;
@@ -200,24 +218,6 @@ void BM_InterestPosting(benchmark::State& state) {
       state.SkipWithError(qPrintable(QStringLiteral("post failed: ") + o.message));
       break;
     }
-    // The floor: the same legs (interest and monthly fee) with one multi-row insert per account,
-    // one transaction per account.
-    t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < int(rows.size()); ++i) {
-      const InterestRow& r = rows[i];
-      KoneksiUtama().beginTransaction();
-      KoneksiUtama().Execute(
-          QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
-                         " trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_rekening, trans_kuitansi, trans_uraian,"
-                         " trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES"
-                         " (?, '2024-07-01', '03', '97', ?, ?, ?, 0, '', '202406', ?, 0, NOW(), NOW(), 'bench'),"
-                         " (?, '2024-07-01', '04', '97', ?, ?, 0, ?, '0', '202406', ?, 0, NOW(), NOW(), 'bench')"),
-          {QStringLiteral("Z%1").arg(i, 6, 10, QLatin1Char('0')), r.rekening, r.nasabah, r.bunga.toDecimalText(),
-           QStringLiteral("Posting Jasa Bulanan No. rek ") + r.rekening, QStringLiteral("Y%1").arg(i, 6, 10, QLatin1Char('0')),
-           r.rekening, r.nasabah, r.admBulanan.toDecimalText(), QStringLiteral("Biaya Adm Simpanan No. rek ") + r.rekening});
-      KoneksiUtama().commit();
-    }
-    floorT += seconds(t0);
     // The old way on a sample of 10 accounts: per leg a MAX(RIGHT()) over LEFT() (no index), then
     // the insert, then the run row's update, each statement on its own.
     const int sample = 10;

@@ -27,3 +27,8 @@ CREATE TABLE IF NOT EXISTS data_tabungan_trans_bunga (
 -- at once never see or clear each other's lines.
 ALTER TABLE temp_tab_mutasi ADD COLUMN IF NOT EXISTS temp_koneksi BIGINT NOT NULL DEFAULT 0;
 ALTER TABLE temp_tab_mutasi ADD INDEX IF NOT EXISTS ix_temp_tab_mutasi_koneksi (temp_koneksi, temp_urut);
+
+-- Balances at a date and the monthly interest read an account's legs by status and date and add
+-- their amounts: with the amounts in the index those reads never visit the rows.
+ALTER TABLE data_tabungan_trans ADD INDEX IF NOT EXISTS ix_trans_saldo
+  (trans_rekening, trans_status, trans_tanggal, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea);

@@ -5,9 +5,23 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/Koneksi.h"
 #include "transactions/TransPosting.h"
 
 namespace {
+
+// After the connection died during COMMIT: is the leg of that key on the server? Asked on a
+// fresh connection, so that a unit that did land is marked posted and never posted again.
+bool legLanded(const QString& key) {
+  if (key.isEmpty()) return false;
+  DbConnection fresh;
+  if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
+  DbRecordSource rs;
+  const bool found = rs.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans WHERE trans_id = ?"), fresh, {key}) &&
+                     !rs.AtEnd();
+  fresh.Close();
+  return found;
+}
 
 // The balance of all counted legs of an account (status 0 and 1), read from the legs themselves.
 bool currentBalance(DbConnection& conn, const QString& rekening, Money* balance, QString* error) {
@@ -159,7 +173,7 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, const QString& re
         }
         return {};
       },
-      TxOptions{6, true, {}});
+      TxOptions{6, true, [&lastId] { return legLanded(lastId); }});
   if (o.ok()) {
     res.transId = lastId;
     if (deposit)

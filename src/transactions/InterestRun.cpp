@@ -4,6 +4,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/Koneksi.h"
 #include "transactions/TransPosting.h"
 
 namespace {
@@ -241,7 +242,20 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
             didPost = true;
             return {};
           },
-          TxOptions{6, true, {}});
+          TxOptions{6, true, [&] {
+                       // the connection died during COMMIT: posted is what the run row says now
+                       DbConnection fresh;
+                       if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
+                       DbRecordSource st;
+                       const bool posted =
+                           st.Open(QStringLiteral("SELECT trans_status FROM data_tabungan_trans_bunga "
+                                                  "WHERE trans_periode = ? AND trans_rekening = ?"),
+                                   fresh, {periode, r.rekening}) &&
+                           !st.AtEnd() && st.integer(QStringLiteral("trans_status")) == 1;
+                       fresh.Close();
+                       if (posted) didPost = true;
+                       return posted;
+                     }});
       if (!o.ok()) {
         if (posted) *posted = count;
         return o;
