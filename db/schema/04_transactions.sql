@@ -37,7 +37,9 @@ CREATE TABLE IF NOT EXISTS data_tabungan_trans (
   trans_rfid           VARCHAR(30)   NULL DEFAULT '',
   trans_urut           BIGINT        NOT NULL AUTO_INCREMENT,
   UNIQUE KEY uq_trans_urut (trans_urut),
-  KEY ix_trans_rekening (trans_rekening, trans_status, trans_tanggal),
+  -- covers the balances (the sums of an account's counted legs up to a date) without the rows
+  KEY ix_trans_rekening (trans_rekening, trans_status, trans_tanggal, trans_jumlah_masuk, trans_jumlah_keluar,
+                         trans_jumlah_bea),
   KEY ix_trans_kode (trans_kode, trans_tanggal),
   KEY ix_trans_tanggal (trans_tanggal, trans_reg_alias),
   KEY ix_trans_kuitansi (trans_kuitansi),

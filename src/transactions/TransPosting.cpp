@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "core/AppPaths.h"
+#include "core/AppSettings.h"
 #include "core/db/DbConnection.h"
+#include "core/db/Koneksi.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 
 namespace {
@@ -18,13 +22,40 @@ QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 ServiceOutcome failed(DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
 
+QString lockName(const QString& prefix) { return QStringLiteral("olvenix.trans.") + prefix; }
+
+void releasePrefixes(DbConnection& conn, const QStringList& held) {
+  for (const QString& p : held) conn.Execute(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(p)});
+}
+
+// Takes the named lock of each prefix, in a fixed order. False (nothing held) when one is not
+// had within the wait: the server's error, or a lock-wait text.
+bool holdPrefixes(DbConnection& conn, QStringList prefixes, QStringList* held) {
+  prefixes.removeDuplicates();
+  std::sort(prefixes.begin(), prefixes.end());
+  for (const QString& p : prefixes) {
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT GET_LOCK(?, 20) AS ok"), conn, {lockName(p)}) || rs.integer("ok") != 1) {
+      if (rs.ok()) conn.setLastError(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
+                                     DbErr::LockWaitTimeout);
+      releasePrefixes(conn, *held);
+      held->clear();
+      return false;
+    }
+    held->append(p);
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace TransKeys {
 // Teller and counter top-up share office+"01"+date with widths 4 and 3, the teller and the
-// re-registration office+"14"+date with 4 and 3: those refuse when full.
+// re-registration office+"14"+date with 4 and 3: those refuse when full; the teller's other
+// codes widen.
 KeyDrawSpec teller(const QString& kantor, const QString& kode, const QDate& t) {
-  return spec(kantor + kode + ymd(t), 4, false);
+  const bool shared = kode == QLatin1String("01") || kode == QLatin1String("14");
+  return spec(kantor + kode + ymd(t), 4, !shared);
 }
 KeyDrawSpec topup(const QString& kantor, const QString& kode, const QDate& t) {
   return spec(kantor + kode + ymd(t), 3, false);
@@ -111,6 +142,46 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
   PostingResult r;
   TxOptions opt;
   opt.retryOnDuplicateKey = true;
+  opt.attempts = 12;
+  // The connection lost during COMMIT: the posting may stand all the same; a fresh connection
+  // tells, so that the clerk is not asked to post it twice.
+  opt.landed = [&]() {
+    if (r.keys.isEmpty() || legs.empty()) return false;
+    const AppSettings& s = AppSettings::current();
+    if (!s.loaded) return false;
+    const Koneksi::Server srv = Koneksi::chooseServer(Koneksi::readNetworkCode(AppPaths::connDatPath()), s);
+    DbOptions o;
+    o.socket = s.socket;
+    o.tls = s.tls;
+    DbConnection fresh;
+    fresh.Open(srv.host, s.dbUser, s.dbPassword, QString::fromLatin1(kDatabaseName), srv.port, o);
+    if (!fresh.isOpen()) return false;
+    DbRecordSource rs;
+    const bool there = rs.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans WHERE trans_id = ? "
+                                              "AND trans_rekening = ? AND trans_reg_alias = ?"),
+                               fresh, {r.keys.first(), legs.front().rekening, legs.front().alias}) &&
+                       !rs.AtEnd();
+    fresh.Close();
+    return there;
+  };
+  // A posting reads committed rows only: the accounts it touches are locked by their rows, the
+  // key draw by the largest key, and no gap locks are taken, so clerks posting on neighbouring
+  // accounts or on one prefix never deadlock; two draws of the same number meet at the unique
+  // key and the later one runs again. The connection's own level is restored afterwards.
+  const bool isolate = conn.Execute(QStringLiteral("SET @olvenix_isolation = @@SESSION.tx_isolation")) &&
+                       conn.Execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+  // Clerks of this program drawing on one prefix queue up for it (a named server lock held until
+  // the posting has committed) instead of meeting at the unique key again and again. A cluster
+  // node has no named locks (the server refuses them there): its clerks meet at the unique key
+  // and the posting runs again.
+  QStringList prefixes;
+  for (const TransLeg& leg : legs) prefixes << leg.key.prefix;
+  QStringList held;
+  if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) {
+    if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
+    r.outcome = ServiceOutcome::serverError(conn.lastError());
+    return r;
+  }
   r.outcome = runTransaction(
       conn,
       [&]() -> ServiceOutcome {
@@ -131,6 +202,8 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
         return recompute(conn, accounts + alsoRecompute);
       },
       opt);
+  releasePrefixes(conn, held);
+  if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
   if (!r.ok()) r.keys.clear();
   return r;
 }

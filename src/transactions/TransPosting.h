@@ -28,7 +28,7 @@ class DbConnection;
 namespace TransKeys {
 // The key of each writer: its prefix and the width of its number. Prefixes that two writers
 // share with different widths refuse when full (widen = false); the others widen.
-KeyDrawSpec teller(const QString& kantor, const QString& kode, const QDate& tanggal);   // 12 + 4
+KeyDrawSpec teller(const QString& kantor, const QString& kode, const QDate& tanggal);   // 12 + 4 (01, 14 refuse)
 KeyDrawSpec topup(const QString& kantor, const QString& kode, const QDate& tanggal);    // 12 + 3
 KeyDrawSpec kolektif(const QString& kode, const QDate& tanggal);                        // "MSL" 11 + 4
 KeyDrawSpec bunga(const QString& kantor, const QString& kode, const QDate& tanggal);    // 12 + 3

@@ -139,3 +139,51 @@ TEST_F(Slip, MarginsFromTheTemplatesAndNoPrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lists join the account and customer tables instead of calling the lookup functions per
+// row: the same texts, row for row, as the statements with the functions.
+TEST_F(Statement, JoinsGiveTheTextsOfTheLookupFunctions) {
+  addLeg("X01", QStringLiteral("09.999.99999"), QDate(2024, 4, 2), 100, 0, 1);  // no such account
+  TestDb::exec("UPDATE data_tabungan_trans SET trans_ob_rekening = '09.999.99999' WHERE trans_id = 'A03'");
+  const QDate from(2024, 3, 1), to(2024, 5, 31);
+  const TransLists::Rows rows = TransLists::browse(KoneksiUtama(), from, to);
+  ASSERT_TRUE(rows.ok);
+  DbRecordSource ref;
+  ASSERT_TRUE(ref.Open("SELECT trans_id, GetTabNasabahKelas(trans_rekening) AS Kelas, "
+                       "GetTabNasabahNama(trans_rekening) AS Nama, GetStatusTrans(trans_status) AS Status "
+                       "FROM data_tabungan_trans WHERE (trans_tanggal BETWEEN ? AND ?) ORDER BY trans_reg_time ASC, trans_urut",
+                       KoneksiUtama(), {from, to}));
+  ASSERT_EQ(rows.count, ref.Count());
+  for (int i = 0; i < rows.count; ++i, ref.MoveNext()) {
+    const QStringList c = rows.row(i);
+    SCOPED_TRACE(c[1].toStdString());
+    EXPECT_EQ(c[1], ref.text("trans_id"));
+    EXPECT_EQ(c[9], ref.text("Status"));
+    EXPECT_EQ(c[13], ref.text("Kelas"));
+    EXPECT_EQ(c[14], ref.text("Nama"));
+  }
+  for (const QString& rek : {kA, QStringLiteral("09.999.99999")}) {
+    const TransLists::Statement s = TransLists::statement(KoneksiUtama(), rek, from, to);
+    DbRecordSource st;
+    ASSERT_TRUE(st.Open("SELECT trans_id, GetNasabahNama(GetTabNasabahCif(trans_rekening)) AS Nama, "
+                        "GetNasabahKelas(GetTabNasabahCif(trans_rekening)) AS Kelas, "
+                        "GetNasabahNama(GetTabNasabahCif(trans_ob_rekening)) AS Nama1, "
+                        "GetNasabahKelas(GetTabNasabahCif(trans_ob_rekening)) AS Kelas1 FROM data_tabungan_trans "
+                        "WHERE trans_rekening = ? AND trans_status = 1 AND (trans_tanggal BETWEEN ? AND ?) "
+                        "ORDER BY trans_reg_time ASC, trans_urut",
+                        KoneksiUtama(), {rek, from, to}));
+    ASSERT_EQ(s.count, st.Count());
+    for (int i = 0; i < s.count; ++i, st.MoveNext()) {
+      const QStringList c = s.row(i);
+      EXPECT_EQ(c[1], st.text("trans_id"));
+      EXPECT_EQ(c[11], st.text("Nama"));
+      EXPECT_EQ(c[12], st.text("Kelas"));
+      EXPECT_EQ(c[13], st.text("Nama1"));
+      EXPECT_EQ(c[14], st.text("Kelas1"));
+    }
+  }
+}
+
+}  // namespace

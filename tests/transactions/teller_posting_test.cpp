@@ -167,6 +167,9 @@ TEST_F(TellerPosting, SharedPrefixWidthsAndTheFullSequence) {
   const PostingResult fullTopup = Teller::postTopup(KoneksiUtama(), t);
   EXPECT_EQ(fullTopup.outcome.message, keyFullText());
   EXPECT_EQ(legCount(), n);
+  // a prefix no other writer shares continues with a wider number
+  addLeg("0102202405109999", kA, kHari, 0, 1);
+  EXPECT_EQ(Teller::post(KoneksiUtama(), teller("02", 1000)).keys, QStringList{"01022024051010000"});
   // the same office and code on another day starts again at 1
   TellerInput other = teller("01", 1000);
   other.tanggal = kHari.addDays(1);
