@@ -6,11 +6,8 @@
 #include "transactions/frmProsesTabBunga.h"
 #include "transactions/frmTabTransHarian.h"
 #include "transactions/frmTabTransKolektif.h"
-#include "transactions/rptTabMutasi.h"
 
 void registerBulkTransactionScreens() {
-  // The statement dialog's "Cetak " prints through the statement printout.
-  StatementPrint::attachToStatementDialogs();
   ScreenRegistry& r = ScreenRegistry::instance();
   r.addModal(QStringLiteral("frmTabTransKolektif"),
              [](QWidget* p, const QString&) -> QDialog* { return new frmTabTransKolektif(p); });

@@ -103,25 +103,6 @@ void attach(QDialog* d) {
   });
 }
 
-namespace {
-class StatementWatch : public QObject {
-public:
-  using QObject::QObject;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Show && o->isWidgetType() && o->objectName() == QLatin1String("frmTabMutasi"))
-      attach(qobject_cast<QDialog*>(o));
-    return false;
-  }
-};
-}  // namespace
-
-void attachToStatementDialogs() {
-  static StatementWatch* watch = nullptr;
-  if (watch || !qApp) return;
-  watch = new StatementWatch(qApp);
-  qApp->installEventFilter(watch);
-}
-
 }  // namespace StatementPrint
 
 ReportLayout rptTabMutasi(const MutasiCetak& m) {

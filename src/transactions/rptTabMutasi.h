@@ -39,8 +39,6 @@ bool cetak(const MutasiCetak& m, QWidget* parent, ReportOutput output = ReportOu
 // empty list warns "Tidak ada data!"; otherwise the statement is reloaded for the dates now in
 // the pickers and printed to the preview. Once per dialog.
 void attach(QDialog* statementDialog);
-// Attaches to every statement dialog (objectName "frmTabMutasi") when it is first shown.
-void attachToStatementDialogs();
 }  // namespace StatementPrint
 
 ReportLayout rptTabMutasi(const MutasiCetak& m);
