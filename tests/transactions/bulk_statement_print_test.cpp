@@ -128,7 +128,6 @@ TEST_F(StatementPrintTest, TheStatementDialogsCetakPrintsTheRangeNowInThePickers
   d.RekeningNo = QStringLiteral("01.101.00001");
   d.RekeningNama = QStringLiteral("Ahmad");
   d.Form_Load();
-  StatementPrint::attach(&d);
   d.cmdCetak->click();  // nothing listed yet
   EXPECT_EQ(msgs.last(), QStringLiteral("Tidak ada data!"));
   EXPECT_TRUE(text.isEmpty());
