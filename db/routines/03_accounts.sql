@@ -122,7 +122,7 @@ CREATE OR REPLACE FUNCTION GetNasabahKecamatan(p_nasabah VARCHAR(255)) RETURNS V
                    WHERE nasabah_id = p_nasabah LIMIT 1), '')//
 
 -- A number kept in set_app (0 when the key is missing or holds no number).
-CREATE OR REPLACE FUNCTION GetAppAngka(p_key VARCHAR(255)) RETURNS DECIMAL(18,2)
+CREATE OR REPLACE FUNCTION GetTabAppAngka(p_key VARCHAR(255)) RETURNS DECIMAL(18,2)
   READS SQL DATA
 BEGIN
   DECLARE v TEXT DEFAULT NULL;
@@ -155,7 +155,7 @@ BEGIN
   IF v_tanggal IS NULL THEN
     SET v_tanggal = CURDATE();
   END IF;
-  RETURN GREATEST(GetAppAngka('TransferLimitHarian') -
+  RETURN GREATEST(GetTabAppAngka('TransferLimitHarian') -
          (SELECT COALESCE(SUM(trans_jumlah_keluar), 0) FROM data_tabungan_trans
            WHERE trans_rekening = p_rekening AND trans_status IN (0, 1)
              AND trans_tanggal = v_tanggal AND trans_kode = '14'), 0);
@@ -164,7 +164,7 @@ END//
 -- One weekly spending quota for every card: set_app "JajanKuotaMinggu".
 CREATE OR REPLACE FUNCTION GetJajanKuotaMinggu() RETURNS DECIMAL(18,2)
   READS SQL DATA
-  RETURN GetAppAngka('JajanKuotaMinggu')//
+  RETURN GetTabAppAngka('JajanKuotaMinggu')//
 
 -- What the account's card spent this week (Monday to today): card legs of status 0 and 1.
 CREATE OR REPLACE FUNCTION GetJajanKuotaTerpakai(p_rekening VARCHAR(255)) RETURNS DECIMAL(18,2)
