@@ -6,6 +6,7 @@
 
 #include "app/frmLogin.h"
 #include "browser/Register.h"
+#include "cards/Register.h"
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
 #include "core/screens/Register.h"
@@ -16,6 +17,7 @@ void registerAllScreens() {
   registerCoreScreens();
   registerBrowserScreens();
   registerCustomerScreens();
+  registerCardScreens();
 }
 
 int runOlvenix(QApplication& app) {
