@@ -58,7 +58,12 @@ void identifyDoneCb(GObject* src, GAsyncResult* res, gpointer self) {
   GError* err = nullptr;
   FpPrint* match = nullptr;
   FpPrint* print = nullptr;
-  const bool ok = fp_device_identify_finish(FP_DEVICE(src), res, &match, &print, &err);
+  bool ok = fp_device_identify_finish(FP_DEVICE(src), res, &match, &print, &err);
+  // A reader that keeps its own prints tells a finger it does not know this way: no match.
+  if (!ok && g_error_matches(err, FP_DEVICE_ERROR, FP_DEVICE_ERROR_DATA_NOT_FOUND)) {
+    g_clear_error(&err);
+    ok = true;
+  }
   const bool cancelled = err && g_error_matches(err, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   const bool retry = err && err->domain == FP_DEVICE_RETRY;
   // No finger arrived in time (a reader that gives up waiting): nothing was captured.

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,7 +63,6 @@ public:
       identifying = false;
       emit identifyResult(static_cast<int>(gallery.indexOf("FAKE:" + finger)));
     }
-    emit fingerGone();
   }
 };
 
@@ -118,7 +118,7 @@ TEST_F(Fingerprints, EnrolmentStoresOneTemplateAndReplacesTheOldOne) {
   reader.touch("jempol");
   reader.touch("jempol", false);  // a poor sample does not count
   EXPECT_EQ(dlg.Samples->text(), QStringLiteral("2"));
-  EXPECT_EQ(dlg.statusLines().mid(5, 3),
+  EXPECT_EQ(dlg.statusLines().mid(4, 3),
             (QStringList{QStringLiteral("The fingerprint reader was touched."),
                          QStringLiteral("The quality of the fingerprint sample is poor."),
                          QStringLiteral("The fingerprint sample was captured.")}));
@@ -231,24 +231,31 @@ TEST_F(Fingerprints, HeldTemplateGoesToAndFromFilesWithoutTouchingTheTable) {
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_finger")), 0);
 }
 
-// libfprint's virtual reader (FP_VIRTUAL_DEVICE): takes one command per connection on its
-// socket; "SCAN <id>" is a finger touch of the finger <id>.
+// libfprint's virtual reader with its own storage (FP_VIRTUAL_DEVICE_STORAGE; the plain
+// FP_VIRTUAL_DEVICE cannot identify): takes one command per connection on its socket;
+// "SCAN <id>" is a touch of the finger <id>.
 namespace {
+// The reader takes one connection at a time, served from its GLib main context: the context
+// runs while each command is handed over.
 void sendCommand(const QString& socket, const QByteArray& cmd) {
-  QProcess::execute(QStringLiteral("python3"),
-                    {QStringLiteral("-c"),
-                     QStringLiteral("import socket,sys\ns=socket.socket(socket.AF_UNIX)\ns.connect(sys.argv[1])\n"
-                                    "s.sendall(sys.argv[2].encode())\ns.close()"),
-                     socket, QString::fromLatin1(cmd)});
+  QLocalSocket s;
+  s.connectToServer(socket);
+  ASSERT_TRUE(LibfprintDevice::pumpUntil([&] { return s.state() == QLocalSocket::ConnectedState; }, 3000));
+  s.write(cmd);
+  s.flush();
+  ASSERT_TRUE(LibfprintDevice::pumpUntil([&] { return s.bytesToWrite() == 0; }, 3000));
+  s.disconnectFromServer();
+  LibfprintDevice::pumpUntil([&] { return s.state() == QLocalSocket::UnconnectedState; }, 3000);
+  LibfprintDevice::pumpUntil([] { return false; }, 30);
 }
 }  // namespace
 
 TEST_F(Fingerprints, VirtualReaderEnrolsThenIdentifies) {
   QTemporaryDir dir;
   const QString sock = dir.filePath(QStringLiteral("fp.sock"));
-  qputenv("FP_VIRTUAL_DEVICE", sock.toLocal8Bit());
+  qputenv("FP_VIRTUAL_DEVICE_STORAGE", sock.toLocal8Bit());
   LibfprintDevice dev;
-  qunsetenv("FP_VIRTUAL_DEVICE");
+  qunsetenv("FP_VIRTUAL_DEVICE_STORAGE");
   ASSERT_TRUE(LibfprintDevice::pumpUntil([&] { return dev.available(); }, 5000)) << "no virtual reader";
   const int stages = dev.enrollStages();
   ASSERT_GT(stages, 0);
@@ -282,6 +289,10 @@ TEST_F(Fingerprints, VirtualReaderEnrolsThenIdentifies) {
     int result = -2;
     QObject ctx;
     QObject::connect(&dev, &FingerprintDevice::identifyResult, &ctx, [&](int i) { result = i; });
+    QObject::connect(&dev, &FingerprintDevice::failed, &ctx, [&](const QString& m) {
+      ADD_FAILURE() << m.toStdString();
+      result = -3;
+    });
     sendCommand(sock, "SCAN " + finger);
     dev.startIdentify();
     LibfprintDevice::pumpUntil([&] { return result != -2; }, 10000);
