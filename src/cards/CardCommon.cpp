@@ -10,6 +10,7 @@
 
 #include "core/Format.h"
 #include "core/db/DbRecordSource.h"
+#include "core/ui/ListView.h"
 
 namespace Cards {
 
@@ -76,6 +77,11 @@ QImage pictureOf(const QLabel* box) {
   if (!box) return {};
   const QPixmap p = box->pixmap();
   return p.isNull() ? QImage() : p.toImage();
+}
+
+void fill(ListView* list, std::vector<QStringList>&& rows) {
+  list->setRows(std::move(rows));
+  if (list->rowCount() > 0) list->setCurrentRow(0);
 }
 
 QImage decodePicture(const QByteArray& bytes) {

@@ -6,9 +6,13 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 class DbRecordSource;
+class ListView;
 class QLabel;
 class QWidget;
 
@@ -38,6 +42,9 @@ QVariant openerProperty(const QWidget* from, const char* name);
 // The picture box named `name` above `from` (nullptr when none).
 QLabel* openerPicture(const QWidget* from, const QString& name);
 QImage pictureOf(const QLabel* box);
+
+// Replaces the list's rows; the first row is then the selected one.
+void fill(ListView* list, std::vector<QStringList>&& rows);
 
 // Decodes picture bytes in memory (a null image for empty or unreadable bytes) and shows them
 // stretched over the whole box, proportions not kept; a null image empties the box.

@@ -92,7 +92,7 @@ void frmTabHistoryKartu::DataTrans() {
   for (const CardTrans& t : rows)
     cells.push_back({QString(), t.id, t.tanggal, t.kode, Fmt::angka(t.masuk), Fmt::angka(t.keluar),
                      Fmt::angka(t.saldoAkhir), t.uraian, t.alias, t.regTime});
-  ListView1->setRows(std::move(cells));
+  Cards::fill(ListView1, std::move(cells));
   txtJumlahTrans->setText(Fmt::angka(CardInfoService::totalKeluar(rows)));
   txtJumlah->setText(QString::number(rows.size()));
   QApplication::restoreOverrideCursor();

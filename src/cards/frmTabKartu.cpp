@@ -173,7 +173,7 @@ void frmTabKartu::DataTrans() {
     cells.push_back({QString(), t.id, t.tanggal, t.kode, Fmt::angka(t.masuk), Fmt::angka(t.keluar),
                      Fmt::angka(saldo[i]), t.uraian, t.alias});
   }
-  ListView1->setRows(std::move(cells));
+  Cards::fill(ListView1, std::move(cells));
   QApplication::restoreOverrideCursor();
   if (!ok) Messages::dbError(error, this);
 }

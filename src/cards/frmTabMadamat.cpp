@@ -1,3 +1,4 @@
+#include "cards/CardCommon.h"
 #include "cards/frmTabMadamat.h"
 
 #include <QApplication>
@@ -149,7 +150,7 @@ void frmTabMadamat::DataMadamat() {
   for (const SayyidatRow& r : rows)
     cells.push_back({QString(), r.kode, r.nama, r.rekening, r.status, r.regDate, r.regAlias, r.updDate, r.updAlias,
                      r.saldoNull ? QString() : Fmt::angka(r.saldo)});
-  ListView1->setRows(std::move(cells));
+  Cards::fill(ListView1, std::move(cells));
   txtJumlah->setText(QString::number(rows.size()));
   txtSaldo->setText(Fmt::angka(SayyidatService::totalSaldo(rows)));
   QApplication::restoreOverrideCursor();

@@ -57,6 +57,7 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
   cboJenis->setObjectName(QStringLiteral("cboJenis"));
   txtKdJenis = box(this, "txtKdJenis");
   txtKdJenis->setMaximumWidth(60);
+  txtKdJenis->setMaxLength(10);
   cmdCari = button(this, "cmdCari", QStringLiteral("..."));
   txtKode = greyBox(this, "txtKode");
   txtNorek = box(this, "txtNorek");
@@ -162,7 +163,7 @@ void frmTabMonitor::DataMonitor() {
   cells.reserve(rows.size());
   for (const WatchRow& r : rows)
     cells.push_back({QString(), r.kode, r.jenis, r.rekening, r.nama, r.saldoNull ? QString() : Fmt::angka(r.saldo)});
-  ListView1->setRows(std::move(cells));
+  Cards::fill(ListView1, std::move(cells));
   txtJumlah->setText(QString::number(rows.size()));
   txtSaldo->setText(Fmt::angka(WatchListService::totalSaldo(rows)));
   QApplication::restoreOverrideCursor();
@@ -186,7 +187,9 @@ void frmTabMonitor::ambilBaris(int row) {
 }
 
 void frmTabMonitor::Simpan() {
-  const ServiceOutcome r = WatchListService::save(KoneksiUtama(), txtKode->text(), txtKdJenis->text(),
+  // A typed kind that the picker does not offer counts as not chosen.
+  const QString jenis = cboJenis->currentIndex() >= 0 ? txtKdJenis->text() : QString();
+  const ServiceOutcome r = WatchListService::save(KoneksiUtama(), txtKode->text(), jenis,
                                                   txtNorek->text(), txtNama->text());
   if (!showOutcome(r, this)) return;
   PesanSimpan(this);
@@ -291,7 +294,7 @@ void frmTabMonitorJenis::DataMadamat() {
   WatchListService::kinds(KoneksiUtama(), &kinds);
   std::vector<QStringList> cells;
   for (const auto& [kode, nama] : kinds) cells.push_back({QString(), kode, nama});
-  ListView1->setRows(std::move(cells));
+  Cards::fill(ListView1, std::move(cells));
   QApplication::restoreOverrideCursor();
 }
 

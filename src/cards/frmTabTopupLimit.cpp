@@ -85,7 +85,7 @@ void frmTabTopupLimit::DataTopup() {
   for (const TopupRow& r : rows)
     cells.push_back({QString(), r.kode, r.tanggal, r.rekening, Fmt::angka(r.nilai), r.regDate, r.regAlias, r.status,
                      r.statusText});
-  ListView1->setRows(std::move(cells));
+  Cards::fill(ListView1, std::move(cells));
   QApplication::restoreOverrideCursor();
   if (!ok) Messages::dbError(error, this);
 }

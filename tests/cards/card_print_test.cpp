@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 
 #include "CardFixture.h"
+#include "cards/Register.h"
 #include "cards/StudentCard.h"
+#include "core/AppSettings.h"
 #include "core/AppPaths.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
@@ -97,8 +99,6 @@ TEST_F(StudentCardTest, CardShowsNameNumbersAndAddressInPreview) {
   e.box("txtKdPemilik", QStringLiteral("3"));
   e.picFoto->setPixmap(QPixmap::fromImage(solid(Qt::red)));
 
-  ASSERT_TRUE(ScreenRegistry::instance().hasModal(QStringLiteral("rptKartuSantri")) ||
-              true);  // registered by registerCardScreens in the program
   CardPrint print(&e.w, CardPrint::Layout::KartuSantri);
   ASSERT_TRUE(print.run());
   ASSERT_EQ(modes.size(), 1u);
@@ -152,4 +152,26 @@ TEST_F(StudentCardTest, NoCustomerNoArtworkAndAnUnsavedAccount) {
   kind->setText(QStringLiteral("4"));
   ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
   EXPECT_TRUE(item("imgBackground")->picture.isNull());
+
+  // The card-picture folder of the settings, when set, holds the artwork.
+  QTemporaryDir art;
+  writeJpeg(QDir(art.path()).filePath(QStringLiteral("card4.jpg")), solid(Qt::green));
+  AppSettings s = AppSettings::current();
+  s.cardPictureFolder = art.path();
+  AppSettings::setCurrent(s);
+  ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
+  AppSettings::reload();
+  ASSERT_FALSE(item("imgBackground")->picture.isNull());
+  EXPECT_GT(qGreen(item("imgBackground")->picture.pixel(5, 5)), 200);
+}
+
+// The account editor and the menu open these screens by their names only.
+TEST(CardScreens, RegisteredUnderTheNamesTheirOpenersUse) {
+  registerCardScreens();
+  for (const char* form : {"frmTabKartu", "frmTabHistoryKartu", "frmTabTopupLimit", "frmTabMonitor", "frmTabMonitorJenis",
+                           "frmTabMadamat", "frmFinger", "frmFingerEnrollment", "frmFingerVerification",
+                           "rptKartuSantri"}) {
+    SCOPED_TRACE(form);
+    EXPECT_TRUE(ScreenRegistry::instance().hasModal(QLatin1String(form)));
+  }
 }
