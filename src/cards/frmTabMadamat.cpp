@@ -14,6 +14,7 @@
 
 #include "cards/WatchListService.h"
 #include "cards/frmTabMonitor.h"
+#include "core/DataEvents.h"
 #include "core/Format.h"
 #include "core/FormProcs.h"
 #include "core/Session.h"
@@ -110,6 +111,10 @@ frmTabMadamat::frmTabMadamat(QWidget* parent) : QDialog(parent) {
     pb1->show();
     ExportToXL(ListView1, pb1, QStringLiteral("DATA SAYYIDAT"));
     pb1->hide();
+  });
+
+  connect(&DataEvents::instance(), &DataEvents::changed, this, [this](const QString& kind, const QString&) {
+    if (kind == Cards::Kind::Sayyidat) DataMadamat();
   });
 
   // Load

@@ -14,6 +14,7 @@
 
 #include "cards/CardCommon.h"
 #include "cards/WatchListService.h"
+#include "core/DataEvents.h"
 #include "core/Format.h"
 #include "core/FormProcs.h"
 #include "core/db/Koneksi.h"
@@ -128,6 +129,11 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
   });
   connect(Command1, &QPushButton::clicked, this, [this] {
     ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabMonitor"));
+  });
+
+  connect(&DataEvents::instance(), &DataEvents::changed, this, [this](const QString& kind, const QString&) {
+    if (kind == Cards::Kind::WatchLists) DataMonitor();
+    if (kind == Cards::Kind::WatchKinds) IsiComboJenisMonitor();
   });
 
   // Load

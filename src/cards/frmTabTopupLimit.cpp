@@ -11,6 +11,7 @@
 #include "cards/CardCommon.h"
 #include "cards/TopupLimitService.h"
 #include "core/Clock.h"
+#include "core/DataEvents.h"
 #include "core/Format.h"
 #include "core/FormProcs.h"
 #include "core/Session.h"
@@ -47,6 +48,11 @@ frmTabTopupLimit::frmTabTopupLimit(QWidget* parent) : QDialog(parent) {
   connect(cmdSimpan, &QPushButton::clicked, this, &frmTabTopupLimit::Simpan);
   connect(cmdHapus, &QPushButton::clicked, this, &frmTabTopupLimit::Hapus);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+
+  // Limits saved or deleted in another window.
+  connect(&DataEvents::instance(), &DataEvents::changed, this, [this](const QString& kind, const QString&) {
+    if (kind == Cards::Kind::SpendingLimits) DataTopup();
+  });
 
   // Load
   cboTopup->addItems(TopupLimitService::items());

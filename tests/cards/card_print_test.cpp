@@ -117,6 +117,12 @@ TEST_F(StudentCardTest, CardShowsNameNumbersAndAddressInPreview) {
   EXPECT_FALSE(item("imgFoto")->picture.isNull());
   EXPECT_FALSE(e.picCard->pixmap().isNull());
 
+  // Opened by name, as the account editor's print button does: the preview, then it closes.
+  registerCardScreens();
+  ASSERT_TRUE(ScreenRegistry::instance().showModal(QStringLiteral("rptKartuSantri"), &e.w));
+  ASSERT_EQ(modes.size(), 2u);
+  EXPECT_TRUE(text.contains(QStringLiteral("988101100001 / STB001")));
+
   // The two other layouts, filled the same way.
   e.w.setProperty("Kecamatan", QStringLiteral("Sukamaju"));
   e.w.setProperty("LahirTanggal", QStringLiteral("2011-04-09"));
