@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
+#include "core/DataEvents.h"
 #include "core/FormProcs.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
@@ -21,7 +22,6 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
-#include "customers/BrowserLink.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/CustomerSearch.h"
 
@@ -241,7 +241,7 @@ void frmNasabahMaster::Form_Load() {
   IsiComboStatus(cboStatus);
   BlokKantor();
   if (view == QLatin1String("edit")) {
-    txtKode->setText(nasabahId.isEmpty() ? BrowserLink::selectedKey() : nasabahId);
+    txtKode->setText(nasabahId.isEmpty() ? openerRow.value(1) : nasabahId);
     LoadData();
   } else if (isReadOnlyView(view)) {
     QString id = nasabahId;
@@ -433,7 +433,7 @@ void frmNasabahMaster::Simpan() {
     txtAlt1->setText(saved.alt1);
   }
   PesanSimpan(this);
-  BrowserLink::reloadCustomers();
+  DataEvents::announce(DataKind::Customers, txtKode->text());
   accept();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include "customers/CustomerService.h"
 
@@ -22,9 +23,12 @@ public:
   // The mode, set by the opener before the editor is shown: "tambah", "edit", "TabunganMaster",
   // "KreMaster".
   QString view;
-  // The customer to show, when the opener names it; otherwise edit mode takes the browser's
-  // selected row and the read-only modes the opener's customer number box.
+  // The customer to show, when the opener names it; otherwise edit mode takes cell 1 of the
+  // opener's selected row and the read-only modes the opener's customer number box.
   QString nasabahId;
+  // The cells of the row the opener had selected (cell 0 empty, then 1..n), as the screen
+  // registry hands them over; empty when the opener has no row.
+  QStringList openerRow;
 
   QLabel* lblJudul;
   QLabel* lblSubJudul;
