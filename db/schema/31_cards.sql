@@ -23,9 +23,8 @@ CREATE TABLE IF NOT EXISTS data_tabungan_monitor (
   KEY ix_monitor_jenis (monitor_jenis)
 ) ENGINE=InnoDB;
 
--- The kinds of watch list (the table itself belongs to the accounts' tables).
-ALTER TABLE data_tabungan_monitor_jenis ADD COLUMN IF NOT EXISTS
-  jenis_nama VARCHAR(100) NOT NULL DEFAULT '';
+-- The kinds of watch list are data_tabungan_monitor_jenis (jenis_kode, jenis_nama), kept with
+-- the accounts' tables.
 
 -- Sayyidat records. madamat_kode: three digits, "001" first (wider past "999").
 -- madamat_status: '0' Tidak, '1' Aktif.
