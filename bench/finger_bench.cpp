@@ -128,6 +128,11 @@ int main(int argc, char** argv) {
   return runBenchmarks(
       argc, argv,
       [] {
+        // The benchmark replaces the stored templates: only on the server scripts/bench made.
+        if (qEnvironmentVariable("OLVENIX_BENCH_SERVER") != QLatin1String("throwaway")) {
+          std::fprintf(stderr, "run scripts/bench: this benchmark replaces the stored fingerprint templates\n");
+          return false;
+        }
         g_dir = new QTemporaryDir;
         writeBenchProgramConfig(g_dir->path());
         if (!root().isOpen() || !BukaKoneksiUtama()) return false;
@@ -141,7 +146,8 @@ int main(int argc, char** argv) {
         return enrolAll();
       },
       [] {
-        root().Execute(QStringLiteral("DELETE FROM data_tabungan_finger"));
+        if (!g_dir) return;  // refused above: nothing was touched
+        if (root().isOpen()) root().Execute(QStringLiteral("DELETE FROM data_tabungan_finger"));
         delete g_dev;
         releaseConnections();
         delete g_dir;
