@@ -306,4 +306,44 @@ TEST_F(Fingerprints, VirtualReaderEnrolsThenIdentifies) {
   ASSERT_GE(hitA, 0);
   EXPECT_EQ(g.kode[hitA], kA);
   EXPECT_EQ(identify("never-enrolled"), -1);
+  // An empty table: the touch is not verified.
+  dev.setGallery({}, 0);
+  EXPECT_EQ(identify("finger-a"), -1);
+}
+
+// The two dialogs over the virtual reader: the account the editor shows is enrolled, then the
+// same finger is identified as that account and another finger as none.
+TEST_F(Fingerprints, DialogsEnrolAndIdentifyOnTheVirtualReader) {
+  QTemporaryDir dir;
+  const QString sock = dir.filePath(QStringLiteral("fp.sock"));
+  qputenv("FP_VIRTUAL_DEVICE_STORAGE", sock.toLocal8Bit());
+  LibfprintDevice dev;
+  qunsetenv("FP_VIRTUAL_DEVICE_STORAGE");
+  ASSERT_TRUE(LibfprintDevice::pumpUntil([&] { return dev.available(); }, 5000));
+  Fingerprint::setDevice(&dev);
+  MessageScript msg;
+
+  Editor ed(kB);
+  frmFinger finger(&ed.w);
+  {
+    frmFingerEnrollment enrol(&finger);
+    EXPECT_EQ(enrol.Samples->text(), QString::number(dev.enrollStages()));
+    for (int i = 0; i < dev.enrollStages(); ++i) sendCommand(sock, "SCAN jari-siti");
+    ASSERT_TRUE(LibfprintDevice::pumpUntil([&] { return enrol.templateStored(); }, 10000));
+    EXPECT_EQ(enrol.Samples->text(), QStringLiteral("0"));
+    EXPECT_EQ(msg.last(), QStringLiteral("The fingerprint template was created."));
+  }
+  EXPECT_EQ(rowsOf(kB), 1);
+  EXPECT_TRUE(dev.isTemplate(blobOf(kB)));
+
+  frmFingerVerification verify(&finger);
+  sendCommand(sock, "SCAN jari-siti");
+  ASSERT_TRUE(LibfprintDevice::pumpUntil([&] { return !verify.txtKode->text().isEmpty(); }, 10000));
+  EXPECT_EQ(verify.txtKode->text(), kB);
+  EXPECT_EQ(verify.statusLines().last(), QStringLiteral("The fingerprint was VERIFIED."));
+  sendCommand(sock, "SCAN jari-lain");
+  ASSERT_TRUE(LibfprintDevice::pumpUntil(
+      [&] { return verify.statusLines().last() == QLatin1String("The fingerprint was NOT VERIFIED."); }, 10000));
+  EXPECT_TRUE(verify.txtKode->text().isEmpty());
+  verify.Close->click();
 }
