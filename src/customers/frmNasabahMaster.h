@@ -14,6 +14,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PhotoBox;
 
 class frmNasabahMaster : public QDialog {
   Q_OBJECT
@@ -75,7 +76,7 @@ public:
   QLineEdit* txtUpdDate;
   QLineEdit* txtUpdAlias;
   QLineEdit* txtProfil;
-  QLabel* picFoto;
+  PhotoBox* picFoto;
   QPushButton* cmdFoto;
   QPushButton* cmdFile;
   QPushButton* cmdPelengkap;
@@ -98,6 +99,7 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
+  void limitBoxes();
   void Foto();
   void FilePendukung();
   void Pelengkap();

@@ -20,10 +20,12 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PhotoBox.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/Register.h"
 #include "customers/CustomerSearch.h"
 #include "customers/frmNasabahCari.h"
+#include "core/main/frmMain.h"
 #include "customers/frmNasabahPendukung.h"
 #include "customers/frmNasabahProfil.h"
 #include "support/MessageScript.h"
@@ -421,6 +423,14 @@ TEST_F(CustomerScreens, DocumentsAddIgnoresCancelAndUnreadableFiles) {
   const QString good = writePicture(dir.path(), QStringLiteral("kk.bmp"), picture(800, 1000, Qt::yellow), "BMP");
   const QString bad = QDir(dir.path()).filePath(QStringLiteral("kk.txt"));
   QFile(bad).open(QIODevice::WriteOnly);
+  // A scanned page whose file was cut off: refused like any unreadable file.
+  const QString cut = QDir(dir.path()).filePath(QStringLiteral("kk-terpotong.jpg"));
+  {
+    const QByteArray whole = CustomerPhoto::encodeJpeg(picture(800, 1000, Qt::yellow), 95);
+    QFile f(cut);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(whole.left(whole.size() * 2 / 3));
+  }
   frmNasabahPendukung f;
   f.nasabahId = id;
   f.Form_Load();
@@ -431,7 +441,7 @@ TEST_F(CustomerScreens, DocumentsAddIgnoresCancelAndUnreadableFiles) {
     QString path;
     int messages;
     int documents;
-  } cases[] = {{QString(), 0, 0}, {bad, 1, 0}, {good, 0, 1}};
+  } cases[] = {{QString(), 0, 0}, {bad, 1, 0}, {cut, 1, 0}, {good, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     CustomerPhoto::setChooser([&](QWidget*) { return c.path; });
@@ -506,4 +516,14 @@ TEST_F(CustomerScreens, DocumentsDeleteAsksAndClosesTheWindow) {
   QTest::mouseClick(f.cmdCetak, Qt::LeftButton);
   EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Tidak ada foto!")});
   EXPECT_FALSE(printed);
+}
+
+TEST_F(CustomerScreens, DocumentsWindowKeepsItsDesignedSizeInTheProgramsFont) {
+  const QFont before = QApplication::font();
+  QApplication::setFont(frmMain::programFont(before));
+  {
+    frmNasabahPendukung f;
+    EXPECT_EQ(f.size(), QSize(8220 / 15, 7200 / 15));  // 548 x 480 pixels
+  }
+  QApplication::setFont(before);
 }
