@@ -10,7 +10,9 @@
 
 #include "core/Format.h"
 #include "core/db/DbRecordSource.h"
+#include "core/image/Picture.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PhotoBox.h"
 
 namespace Cards {
 
@@ -84,20 +86,10 @@ void fill(ListView* list, std::vector<QStringList>&& rows) {
   if (list->rowCount() > 0) list->setCurrentRow(0);
 }
 
-QImage decodePicture(const QByteArray& bytes) {
-  QImage img;
-  if (!bytes.isEmpty()) img.loadFromData(bytes);
-  return img;
-}
+QImage decodePicture(const QByteArray& bytes) { return bytes.isEmpty() ? QImage() : Picture::decode(bytes); }
 
 void showStretched(QLabel* box, const QImage& picture) {
-  if (!box) return;
-  if (picture.isNull()) {
-    box->clear();
-    return;
-  }
-  const QSize area = box->contentsRect().size().isEmpty() ? box->size() : box->contentsRect().size();
-  box->setPixmap(QPixmap::fromImage(picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  if (box) PhotoBox::showPicture(box, picture);
 }
 
 }  // namespace Cards

@@ -15,6 +15,7 @@
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/PhotoBox.h"
 
 frmTabKartu::frmTabKartu(QWidget* parent) : QDialog(parent) {
   using namespace DialogLook;
@@ -48,10 +49,8 @@ frmTabKartu::frmTabKartu(QWidget* parent) : QDialog(parent) {
   txtSaldoEfektif = lockedBox(this, "txtSaldoEfektif");
   txtSaldoEfektif->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   txtSaldoEfektif->setFont(bold);
-  picFoto = new QLabel(this);
+  picFoto = new PhotoBox(this, QSize(120, 150));
   picFoto->setObjectName(QStringLiteral("picFoto"));
-  picFoto->setFixedSize(120, 150);
-  picFoto->setFrameShape(QFrame::Box);
   ListView1 = new ListView(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   cmdPreview = button(this, "cmdPreview", QStringLiteral("Preview Mutasi"));
@@ -126,7 +125,7 @@ void frmTabKartu::Bersih() {
     e->clear();
   txtAlamat->clear();
   txtSaldoEfektif->setText(QStringLiteral("0"));
-  picFoto->clear();
+  picFoto->clearPicture();
   ListView1->clear();
 }
 
@@ -156,7 +155,7 @@ void frmTabKartu::LoadData() {
   txtKelas->setText(a.kelas);
   txtAlamat->setPlainText(a.alamat);
   txtAlt1->setText(a.alt1);
-  Cards::showStretched(picFoto, Cards::decodePicture(a.foto));
+  picFoto->showPicture(a.foto);
 }
 
 void frmTabKartu::DataTrans() {

@@ -8,7 +8,7 @@
 #include "cards/CardInfoService.h"
 
 class ListView;
-class QLabel;
+class PhotoBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,7 +21,7 @@ public:
   QLineEdit *txtRfid, *txtNoRekening, *txtAlt1, *txtKode, *txtNamaLengkap, *txtKelas, *txtProduk, *txtPemilik,
       *txtRegistrasi, *txtStatus, *txtSaldoEfektif;
   QPlainTextEdit* txtAlamat;
-  QLabel* picFoto;
+  PhotoBox* picFoto;
   ListView* ListView1;
   QPushButton *cmdCek, *cmdPreview, *cmdKeluar;
 

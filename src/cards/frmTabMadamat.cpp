@@ -20,6 +20,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -37,9 +38,7 @@ frmTabMadamat::frmTabMadamat(QWidget* parent) : QDialog(parent) {
   };
   txtKode = lockedBox(this, "txtKode");
   txtNama = box("txtNama");
-  txtNama->setMaxLength(100);
   txtRekening = box("txtRekening");
-  txtRekening->setMaxLength(20);
   txtNorekNama = box("txtNorekNama");
   txtNorekNama->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(224,224,224); }"));
   txtKdStatus = box("txtKdStatus");
@@ -85,6 +84,8 @@ frmTabMadamat::frmTabMadamat(QWidget* parent) : QDialog(parent) {
   v->addLayout(buttonRow({cmdTambah, cmdSimpan, cmdExport, cmdMutasi, cmdKeluar}));
   setMinimumSize(860, 520);
 
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_madamat_master"),
+                          {{txtNama, "madamat_nama"}, {txtRekening, "madamat_rekening"}});
   PickerPair::bind(cboStatus, txtKdStatus);
   connect(txtRekening, &QLineEdit::textChanged, this, &frmTabMadamat::CekRekening);
   connect(ListView1, &ListView::rowDoubleClicked, this, &frmTabMadamat::ambilBaris);

@@ -20,6 +20,7 @@
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -58,11 +59,9 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
   cboJenis->setObjectName(QStringLiteral("cboJenis"));
   txtKdJenis = box(this, "txtKdJenis");
   txtKdJenis->setMaximumWidth(60);
-  txtKdJenis->setMaxLength(10);
   cmdCari = button(this, "cmdCari", QStringLiteral("..."));
   txtKode = greyBox(this, "txtKode");
   txtNorek = box(this, "txtNorek");
-  txtNorek->setMaxLength(20);
   Command1 = button(this, "Command1", QStringLiteral("..."));
   txtNama = greyBox(this, "txtNama");
   ListView1 = new ListView(this);
@@ -105,6 +104,8 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
   v->addLayout(buttonRow({cmdTambah, cmdHapus, cmdSimpan, cmdExport, cmdMutasi, cmdKeluar}));
   setMinimumSize(720, 520);
 
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_monitor"),
+                          {{txtKdJenis, "monitor_jenis"}, {txtNorek, "monitor_rekening"}});
   PickerPair::bind(cboJenis, txtKdJenis);
   connect(txtKdJenis, &QLineEdit::textChanged, this, &frmTabMonitor::DataMonitor);
   connect(txtNorek, &QLineEdit::textChanged, this, &frmTabMonitor::CekRekening);
@@ -248,7 +249,7 @@ frmTabMonitorJenis::frmTabMonitorJenis(QWidget* parent) : QDialog(parent) {
   fixedDialog(this);
   txtKode = greyBox(this, "txtKode");
   txtNama = box(this, "txtNama");
-  txtNama->setMaxLength(100);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_monitor_jenis"), {{txtNama, "jenis_nama"}});
   cmdTambah = button(this, "cmdTambah", QStringLiteral("Tambah"));
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
