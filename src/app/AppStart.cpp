@@ -13,6 +13,7 @@
 #include "core/db/Koneksi.h"
 #include "core/screens/Register.h"
 #include "customers/Register.h"
+#include "transactions/Register.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
@@ -20,6 +21,7 @@ void registerAllScreens() {
   registerBrowserScreens();
   registerCustomerScreens();
   registerCardScreens();
+  registerTransactionScreens();
 }
 
 int runOlvenix(QApplication& app) {

@@ -41,6 +41,7 @@ protected:
     DbTest::SetUp();
     TestDb::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_keydraw (k VARCHAR(20) NOT NULL PRIMARY KEY, "
                                 "note VARCHAR(20) NOT NULL DEFAULT '') ENGINE=InnoDB"));
+    TestDb::grantToProgram(QStringLiteral("t_keydraw"));
     TestDb::exec(QStringLiteral("DELETE FROM t_keydraw"));
   }
   void TearDown() override {

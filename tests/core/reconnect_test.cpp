@@ -40,6 +40,7 @@ protected:
   void SetUp() override {
     DbTest::SetUp();
     TestDb::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_reconnect (id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB"));
+    TestDb::grantToProgram(QStringLiteral("t_reconnect"));
     TestDb::exec(QStringLiteral("DELETE FROM t_reconnect"));
   }
   void TearDown() override {

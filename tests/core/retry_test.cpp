@@ -14,6 +14,7 @@ protected:
     DbTest::SetUp();
     TestDb::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_retry (id INT NOT NULL PRIMARY KEY, "
                                 "n INT NOT NULL DEFAULT 0) ENGINE=InnoDB"));
+    TestDb::grantToProgram(QStringLiteral("t_retry"));
     TestDb::exec(QStringLiteral("DELETE FROM t_retry"));
     TestDb::exec(QStringLiteral("INSERT INTO t_retry (id) VALUES (1), (2)"));
   }
