@@ -14,6 +14,7 @@
 #include "core/screens/Register.h"
 #include "customers/Register.h"
 #include "transactions/Register.h"
+#include "transactions/RegisterBulk.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
@@ -22,6 +23,7 @@ void registerAllScreens() {
   registerCustomerScreens();
   registerCardScreens();
   registerTransactionScreens();
+  registerBulkTransactionScreens();
 }
 
 int runOlvenix(QApplication& app) {
