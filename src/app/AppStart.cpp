@@ -7,6 +7,7 @@
 #include "accounts/Register.h"
 #include "app/frmLogin.h"
 #include "browser/Register.h"
+#include "cards/Register.h"
 #include "core/Format.h"
 #include "core/LogFile.h"
 #include "core/main/frmMain.h"
@@ -22,6 +23,7 @@ void registerAllScreens() {
   registerBrowserScreens();
   registerCustomerScreens();
   registerAccountScreens();
+  registerCardScreens();
   registerTransactionScreens();
   registerBulkTransactionScreens();
 }
