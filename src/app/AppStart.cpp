@@ -4,8 +4,10 @@
 #include <QFont>
 #include <QLocale>
 
+#include "accounts/Register.h"
 #include "app/frmLogin.h"
 #include "browser/Register.h"
+#include "cards/Register.h"
 #include "core/Format.h"
 #include "core/LogFile.h"
 #include "core/main/frmMain.h"
@@ -13,13 +15,17 @@
 #include "core/screens/Register.h"
 #include "customers/Register.h"
 #include "transactions/Register.h"
+#include "transactions/RegisterBulk.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
   registerCoreScreens();
   registerBrowserScreens();
   registerCustomerScreens();
+  registerAccountScreens();
+  registerCardScreens();
   registerTransactionScreens();
+  registerBulkTransactionScreens();
 }
 
 int runOlvenix(QApplication& app) {
