@@ -17,6 +17,9 @@ class PhotoBox;
 
 class frmTabMaster : public QDialog {
   Q_OBJECT
+  // Read by the screens the hub opens (the student card) from their opener.
+  Q_PROPERTY(QString LahirTanggal MEMBER LahirTanggal)
+  Q_PROPERTY(QString Kecamatan MEMBER Kecamatan)
 public:
   explicit frmTabMaster(QWidget* parent = nullptr);
 

@@ -94,6 +94,9 @@ TEST_F(AccountEditor, EditLoadsOfficeBeforeCollectorAndShowsTheProductsCurrentTe
   EXPECT_EQ(f.lblDigit->text(), QStringLiteral("4 digit"));
   EXPECT_EQ(f.Kecamatan, QStringLiteral("Cibadak"));
   EXPECT_EQ(f.LahirTanggal, QStringLiteral("2011-02-03"));
+  // The screens the hub opens (the student card) read them from their opener by name.
+  EXPECT_EQ(f.property("Kecamatan").toString(), QStringLiteral("Cibadak"));
+  EXPECT_EQ(f.property("LahirTanggal").toString(), QStringLiteral("2011-02-03"));
 }
 
 TEST_F(AccountEditor, SaveCleansTheBoxesAndRefusesWithFocus) {
