@@ -128,13 +128,13 @@ void BM_PlainInsertLoop(benchmark::State& state) {
 void BM_Draw(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   DbConnection& conn = KoneksiUtama();
-  const KeyDrawSpec spec = CustomerService::numberSpec(officeOf(size));
+  const KeyDrawSpec keyRule = CustomerService::numberSpec(officeOf(size));
   QElapsedTimer t;
   qint64 ns = 0, n = 0;
   for (auto _ : state) {
     DbTransaction tx(conn);
     t.start();
-    const KeyDraw d = drawKey(conn, spec);
+    const KeyDraw d = drawKey(conn, keyRule);
     ns += t.nsecsElapsed();
     ++n;
     if (!d.ok()) { state.SkipWithError("draw failed"); break; }

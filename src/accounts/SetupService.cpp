@@ -46,8 +46,8 @@ bool isWhole(const QString& text) {
 }
 
 // Draws a key inside the open transaction; Full and Failed become the body's outcome.
-ServiceOutcome draw(DbConnection& conn, const KeyDrawSpec& spec, QString* key) {
-  const KeyDraw d = drawKey(conn, spec);
+ServiceOutcome draw(DbConnection& conn, const KeyDrawSpec& keyRule, QString* key) {
+  const KeyDraw d = drawKey(conn, keyRule);
   if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(setupKeyFullText());
   if (!d.ok()) return failed(conn);
   *key = d.key;

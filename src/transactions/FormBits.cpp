@@ -1,7 +1,11 @@
 #include "transactions/FormBits.h"
 
+#include "core/image/Picture.h"
+#include "core/ui/PhotoBox.h"
+
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,23 +64,30 @@ void setEditable(QLineEdit* b, bool on) {
   b->setStyleSheet(on ? kWhiteSheet : kGreySheet);
 }
 
-void clearPhoto(QLabel* b) {
-  b->setPixmap(QPixmap());
-  b->clear();
+void addAccountRows(QWidget* form, QGridLayout* g, int& r, const AccountRows& a) {
+  auto lbl = [form](const char* n, const QString& t) { return DialogLook::label(form, n, t); };
+  g->addWidget(lbl("lblKantor", QStringLiteral("Kode Kantor")), r, 0);
+  g->addWidget(a.kdKantor, r, 1);
+  g->addWidget(a.kantor, r++, 2, 1, 3);
+  g->addWidget(lbl("lblNoRekening", QStringLiteral("No. Rekening")), r, 0);
+  g->addWidget(a.noRekening, r, 1);
+  g->addWidget(a.cari, r, 2);
+  g->addWidget(a.nasabahId, r, 3);
+  g->addWidget(a.rekAlternatif, r++, 4);
+  g->addWidget(lbl("lblNama", QStringLiteral("Nama Lengkap")), r, 0);
+  g->addWidget(a.namaLengkap, r, 1, 1, 3);
+  g->addWidget(a.kelas, r++, 4);
+  g->addWidget(lbl("lblAlamat", QStringLiteral("Alamat")), r, 0);
+  g->addWidget(a.alamat, r++, 1, 1, 4);
+  g->addWidget(lbl("lblProduk", QStringLiteral("Produk Simpanan")), r, 0);
+  g->addWidget(a.produk, r++, 1, 1, 4);
 }
 
+void clearPhoto(QLabel* b) { PhotoBox::clearPicture(b); }
+
 void showPhoto(QLabel* b, const QString& nasabahId) {
-  clearPhoto(b);
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT foto_file FROM data_nasabah_foto WHERE foto_kode = ?"), KoneksiUtama(),
-               {nasabahId}) ||
-      rs.AtEnd())
-    return;
   // decoded in memory; a blob that is no picture leaves the box empty
-  const QImage img = QImage::fromData(rs.Value(QStringLiteral("foto_file")).toByteArray());
-  if (img.isNull()) return;
-  const QSize area = b->contentsRect().size();
-  b->setPixmap(QPixmap::fromImage(img.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  PhotoBox::showPicture(b, Picture::decode(loadCustomerPhoto(KoneksiUtama(), nasabahId)));
 }
 
 void openFeeInfo(QWidget* parent, const QString& rekening, const QString& nama, const QString& kelas) {

@@ -10,6 +10,7 @@
 #include "transactions/TransLists.h"
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -26,6 +27,22 @@ QLineEdit* amount(QWidget* parent, const char* name, Colour colour);
 QComboBox* combo(QWidget* parent, const char* name);
 // Editable in white, or read-only in grey.
 void setEditable(QLineEdit* box, bool on);
+
+// The account's rows at the top of a posting form: office, account number with its picker,
+// customer and alternative number, holder and class, address, product; from row r on.
+struct AccountRows {
+  QLineEdit* kdKantor;
+  QComboBox* kantor;
+  QLineEdit* noRekening;
+  QWidget* cari;
+  QLineEdit* nasabahId;
+  QLineEdit* rekAlternatif;
+  QLineEdit* namaLengkap;
+  QLineEdit* kelas;
+  QLineEdit* alamat;
+  QLineEdit* produk;
+};
+void addAccountRows(QWidget* form, QGridLayout* g, int& r, const AccountRows& a);
 
 // The holder's photograph stretched over the box; an empty box when there is none.
 void showPhoto(QLabel* box, const QString& nasabahId);

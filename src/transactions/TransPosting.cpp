@@ -14,7 +14,7 @@ namespace {
 const QString kTable = QStringLiteral("data_tabungan_trans");
 const QString kColumn = QStringLiteral("trans_id");
 
-KeyDrawSpec spec(const QString& prefix, int width, bool widen) {
+KeyDrawSpec keyRule(const QString& prefix, int width, bool widen) {
   return KeyDrawSpec{kTable, kColumn, prefix, width, widen};
 }
 
@@ -55,24 +55,24 @@ namespace TransKeys {
 // codes widen.
 KeyDrawSpec teller(const QString& kantor, const QString& kode, const QDate& t) {
   const bool shared = kode == QLatin1String("01") || kode == QLatin1String("14");
-  return spec(kantor + kode + ymd(t), 4, !shared);
+  return keyRule(kantor + kode + ymd(t), 4, !shared);
 }
 KeyDrawSpec topup(const QString& kantor, const QString& kode, const QDate& t) {
-  return spec(kantor + kode + ymd(t), 3, false);
+  return keyRule(kantor + kode + ymd(t), 3, false);
 }
 KeyDrawSpec kolektif(const QString& kode, const QDate& t) {
-  return spec(QStringLiteral("MSL") + kode + t.toString(QStringLiteral("yyMMdd")), 4, true);
+  return keyRule(QStringLiteral("MSL") + kode + t.toString(QStringLiteral("yyMMdd")), 4, true);
 }
 KeyDrawSpec bunga(const QString& kantor, const QString& kode, const QDate& t) {
-  return spec(kantor + kode + ymd(t), 3, true);
+  return keyRule(kantor + kode + ymd(t), 3, true);
 }
-KeyDrawSpec koreksiSaldoAwal(const QDate& hari) { return spec(QStringLiteral("0100") + ymd(hari), 3, true); }
-KeyDrawSpec virtualAccount(const QDate& hari) { return spec(QStringLiteral("VA13") + ymd(hari), 3, true); }
+KeyDrawSpec koreksiSaldoAwal(const QDate& hari) { return keyRule(QStringLiteral("0100") + ymd(hari), 3, true); }
+KeyDrawSpec virtualAccount(const QDate& hari) { return keyRule(QStringLiteral("VA13") + ymd(hari), 3, true); }
 KeyDrawSpec daftarUlang(const QString& kantor, const QDate& t) {
-  return spec(kantor + QStringLiteral("14") + ymd(t), 3, false);
+  return keyRule(kantor + QStringLiteral("14") + ymd(t), 3, false);
 }
-KeyDrawSpec tagihan(const QDate& hari) { return spec(QStringLiteral("TAG") + ymd(hari), 4, true); }
-KeyDrawSpec tagihanTambahan(const QDate& hari) { return spec(QStringLiteral("TGH") + ymd(hari), 4, true); }
+KeyDrawSpec tagihan(const QDate& hari) { return keyRule(QStringLiteral("TAG") + ymd(hari), 4, true); }
+KeyDrawSpec tagihanTambahan(const QDate& hari) { return keyRule(QStringLiteral("TGH") + ymd(hari), 4, true); }
 }  // namespace TransKeys
 
 QString rekeningTanpaTitik(const QString& rekening) {

@@ -76,21 +76,8 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   auto* g = new QGridLayout;
   int r = 0;
   auto lbl = [this](const char* n, const QString& t) { return DialogLook::label(this, n, t); };
-  g->addWidget(lbl("lblKantor", QStringLiteral("Kode Kantor")), r, 0);
-  g->addWidget(txtKdKantor, r, 1);
-  g->addWidget(cboKantor, r++, 2, 1, 3);
-  g->addWidget(lbl("lblNoRekening", QStringLiteral("No. Rekening")), r, 0);
-  g->addWidget(txtNoRekening, r, 1);
-  g->addWidget(cmdCari, r, 2);
-  g->addWidget(txtNasabahID, r, 3);
-  g->addWidget(txtRekAlternatif, r++, 4);
-  g->addWidget(lbl("lblNama", QStringLiteral("Nama Lengkap")), r, 0);
-  g->addWidget(txtNamaLengkap, r, 1, 1, 3);
-  g->addWidget(txtKelas, r++, 4);
-  g->addWidget(lbl("lblAlamat", QStringLiteral("Alamat")), r, 0);
-  g->addWidget(txtAlamat, r++, 1, 1, 4);
-  g->addWidget(lbl("lblProduk", QStringLiteral("Produk Simpanan")), r, 0);
-  g->addWidget(txtProduk, r++, 1, 1, 4);
+  FormBits::addAccountRows(this, g, r, {txtKdKantor, cboKantor, txtNoRekening, cmdCari, txtNasabahID, txtRekAlternatif,
+                                        txtNamaLengkap, txtKelas, txtAlamat, txtProduk});
   g->addWidget(picFoto, 1, 5, 5, 1);
   g->addWidget(lbl("lblTransID", QStringLiteral("ID Transaksi")), r, 0);
   g->addWidget(txtTransID, r++, 1, 1, 2);

@@ -13,7 +13,7 @@ namespace {
 
 const QString kTable = QStringLiteral("t_keydraw");
 
-KeyDrawSpec spec(const QString& prefix, int width = 5, bool widen = true) {
+KeyDrawSpec keyRule(const QString& prefix, int width = 5, bool widen = true) {
   return {kTable, QStringLiteral("k"), prefix, width, widen};
 }
 
@@ -86,7 +86,7 @@ TEST_F(KeyDrawTest, DrawsOneMoreThanTheLargestUnderThePrefix) {
     TestDb::exec(QStringLiteral("DELETE FROM t_keydraw"));
     for (const QString& k : c.existing) TestDb::exec(QStringLiteral("INSERT INTO t_keydraw (k) VALUES (?)"), {k});
     DbTransaction tx(KoneksiUtama());
-    const KeyDraw d = drawKey(KoneksiUtama(), spec(c.prefix, c.width, c.widen));
+    const KeyDraw d = drawKey(KoneksiUtama(), keyRule(c.prefix, c.width, c.widen));
     EXPECT_EQ(d.status, c.status) << KoneksiUtama().lastError().toStdString();
     EXPECT_EQ(d.key, c.key);
     if (d.ok()) {
@@ -108,7 +108,7 @@ TEST_F(KeyDrawTest, ADrawReadsAFewIndexEntriesOnALargeTable) {
     SCOPED_TRACE(prefix.toStdString());
     DbTransaction tx(conn);
     const qint64 before = rowsTouched(conn);
-    const KeyDraw d = drawKey(conn, spec(prefix));
+    const KeyDraw d = drawKey(conn, keyRule(prefix));
     const qint64 touched = rowsTouched(conn) - before;
     ASSERT_TRUE(d.ok()) << conn.lastError().toStdString();
     EXPECT_LE(touched, 4) << "index entries read by one draw";
@@ -134,7 +134,7 @@ TEST_F(KeyDrawTest, ClerksOnDifferentPrefixesDoNotWaitForEachOther) {
   // The first clerk draws on office 02 and keeps the transaction open.
   DbConnection& first = KoneksiUtama();
   DbTransaction held(first);
-  const KeyDraw mine = drawKey(first, spec(QStringLiteral("02.1.")));
+  const KeyDraw mine = drawKey(first, keyRule(QStringLiteral("02.1.")));
   ASSERT_TRUE(mine.ok());
   ASSERT_TRUE(first.Execute(QStringLiteral("INSERT INTO t_keydraw (k) VALUES (?)"), {mine.key}));
 
@@ -142,7 +142,7 @@ TEST_F(KeyDrawTest, ClerksOnDifferentPrefixesDoNotWaitForEachOther) {
   for (const QString& prefix : {QStringLiteral("01.1."), QStringLiteral("03.1.")}) {
     SCOPED_TRACE(prefix.toStdString());
     DbTransaction tx(other);
-    const KeyDraw d = drawKey(other, spec(prefix));
+    const KeyDraw d = drawKey(other, keyRule(prefix));
     ASSERT_TRUE(d.ok()) << other.lastError().toStdString();
     EXPECT_EQ(d.key, prefix + "00021");
     EXPECT_TRUE(other.Execute(QStringLiteral("INSERT INTO t_keydraw (k) VALUES (?)"), {d.key}))
@@ -152,14 +152,14 @@ TEST_F(KeyDrawTest, ClerksOnDifferentPrefixesDoNotWaitForEachOther) {
   // A clerk of the same office waits for the first (and gives up after its one second here).
   {
     DbTransaction tx(other);
-    const KeyDraw d = drawKey(other, spec(QStringLiteral("02.1.")));
+    const KeyDraw d = drawKey(other, keyRule(QStringLiteral("02.1.")));
     EXPECT_FALSE(d.ok());
     EXPECT_EQ(other.lastErrorNumber(), DbErr::LockWaitTimeout);
   }
   EXPECT_TRUE(held.commit());
   // Once the first committed, the same office continues after its key.
   DbTransaction tx(other);
-  EXPECT_EQ(drawKey(other, spec(QStringLiteral("02.1."))).key, "02.1.00022");
+  EXPECT_EQ(drawKey(other, keyRule(QStringLiteral("02.1."))).key, "02.1.00022");
 }
 
 TEST_F(KeyDrawTest, TwoClerksDrawingOnOnePrefixNeverShareAKeyAndLeaveNoGap) {
@@ -176,7 +176,7 @@ TEST_F(KeyDrawTest, TwoClerksDrawingOnOnePrefixNeverShareAKeyAndLeaveNoGap) {
       const ServiceOutcome o = runTransaction(
           conn,
           [&]() -> ServiceOutcome {
-            const KeyDraw d = drawKey(conn, spec(QStringLiteral("05.1.")));
+            const KeyDraw d = drawKey(conn, keyRule(QStringLiteral("05.1.")));
             if (!d.ok()) return ServiceOutcome::serverError(conn.lastError());
             if (!conn.Execute(QStringLiteral("INSERT INTO t_keydraw (k, note) VALUES (?, ?)"),
                               {d.key, QStringLiteral("clerk %1").arg(who)}))

@@ -39,7 +39,7 @@ struct KeyDraw {
 inline QString keyFullText() { return QStringLiteral("Nomor urut transaksi sudah penuh!"); }
 
 // Draws the next key. Failed leaves the server's error on the connection.
-KeyDraw drawKey(DbConnection& conn, const KeyDrawSpec& spec);
+KeyDraw drawKey(DbConnection& conn, const KeyDrawSpec& keyRule);
 
 // "%", "_" and "\" of a text taken literally inside a LIKE pattern (with the default escape "\").
 QString likeLiteral(const QString& text);
