@@ -10,12 +10,14 @@
 #include "core/db/Koneksi.h"
 #include "core/screens/Register.h"
 #include "customers/Register.h"
+#include "passbook/Register.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
   registerCoreScreens();
   registerBrowserScreens();
   registerCustomerScreens();
+  registerPassbookScreens();
 }
 
 int runOlvenix(QApplication& app) {
