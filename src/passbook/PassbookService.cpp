@@ -59,6 +59,15 @@ bool list(DbConnection& conn, const QString& rekening, const QDate& from, const 
   return true;
 }
 
+bool mayEditTemplates(DbConnection& conn, const QString& group) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT 1 AS ada FROM kode_menu WHERE menu_group = ? AND menu_kode = 'mn020601' "
+                              "AND menu_set = 1"),
+               conn, {group}))
+    return false;
+  return !rs.AtEnd();
+}
+
 int barisMulai(bool halamanBaru, const QString& barisKe) { return halamanBaru ? 1 : val(barisKe) + 1; }
 
 ServiceOutcome check(const PassbookPrintCheck& c) {

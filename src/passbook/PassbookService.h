@@ -56,6 +56,9 @@ int val(const QString& text);
 bool list(DbConnection& conn, const QString& rekening, const QDate& from, const QDate& to,
           std::vector<PassbookRow>& rows, Money* opening, QString* error);
 
+// Whether the user's group holds the template editor's menu key ("Set Cetakan" opens it).
+bool mayEditTemplates(DbConnection& conn, const QString& group);
+
 // The first line of the next print: 1 on a new page, else the last printed line + 1.
 int barisMulai(bool halamanBaru, const QString& barisKe);
 

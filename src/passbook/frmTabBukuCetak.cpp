@@ -204,6 +204,8 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   TabelTrans();
   SetCetakan();
   BarisMulai();
+  // The template editor is open only to those its menu key was granted to.
+  cmdTemplate->setEnabled(Passbook::mayEditTemplates(KoneksiUtama(), session().xUserGroup));
   Timer1->start();
 }
 

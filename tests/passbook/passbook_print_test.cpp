@@ -2,12 +2,15 @@
 // passbook page and cover layouts.
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "PassbookFixture.h"
 #include "core/Format.h"
+#include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/report/Report.h"
 #include "core/ui/ListView.h"
@@ -228,8 +231,12 @@ TEST_F(PassbookTest, ScreenPrintsTickedRowsOnTheNextLinesAndTheCover) {
     pdf << pdfPages(path).join("\f");
     return true;
   });
+  TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('02', 'mn020601', 1)");
   frmTabBukuCetak f;
   EXPECT_EQ(f.txtJumlahBaris->text(), "20");
+  EXPECT_FALSE(f.cmdTemplate->isEnabled());  // group 01 was not granted the template editor
+  session().xUserGroup = "02";
+  EXPECT_TRUE(frmTabBukuCetak().cmdTemplate->isEnabled());
   f.Preview();
   EXPECT_EQ(msgs.last(), "Pilih rekening!");
   f.txtNoRekening->setText(a);
