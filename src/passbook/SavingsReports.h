@@ -26,8 +26,8 @@ struct Statement {
 
 // Detailed transaction report: validated legs dated awal..akhir, in record order.
 struct RinciFilter {
-  QDate awal, akhir;
-  QString kantor, pemilik, trans, kelas, rekening, user;
+  QDate awal = {}, akhir = {};
+  QString kantor = {}, pemilik = {}, trans = {}, kelas = {}, rekening = {}, user = {};
 };
 Statement rinci(const RinciFilter& f);
 // The list's cells 0..16 of the current row.
@@ -46,8 +46,8 @@ QString namaRekening(DbConnection& conn, const QString& rekening);
 // Nominative report: active accounts with a positive stored balance and their balance at the
 // end of `tanggal`.
 struct NominatifFilter {
-  QDate tanggal;
-  QString kantor, produk, pemilik, kelas;
+  QDate tanggal = {};
+  QString kantor = {}, produk = {}, pemilik = {}, kelas = {};
 };
 Statement nominatif(const NominatifFilter& f);
 
