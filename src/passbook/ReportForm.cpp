@@ -38,6 +38,12 @@ ReportForm::ReportForm(const QString& formName, const QString& title, const QStr
   connect(cmdKeluar, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 
+// The list makes its rows from rs_: it goes before rs_ does.
+ReportForm::~ReportForm() {
+  delete ListView1;
+  ListView1 = nullptr;
+}
+
 void ReportForm::arrange(QGridLayout* filters, QGridLayout* figures, int widthTwips, int heightTwips) {
   auto* top = new QHBoxLayout;
   auto* left = new QVBoxLayout;

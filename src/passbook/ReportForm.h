@@ -33,6 +33,8 @@ public:
   // The rows the list shows (kept for the list's lazily made rows and the printout).
   const DbRecordSource& rows() const { return rs_; }
 
+  ~ReportForm() override;
+
 protected:
   ReportForm(const QString& formName, const QString& title, const QString& subtitle, bool withPrint,
              QWidget* parent);

@@ -177,13 +177,24 @@ bool streamPdf(const ReportLayout& started, DbRecordSource* rows, const QString&
 
 bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidget* parent,
           const QString& pdfPath) {
-  if (g_handler && output != ReportOutput::Pdf) {
+  // A layout that prints the page count needs every page laid out before the first is painted,
+  // and so does the preview, which paints its pages again whenever it is asked to: both are laid
+  // out once and kept. Printing and PDF files otherwise paint each page as soon as it is laid out.
+  const bool keep = (g_handler && output != ReportOutput::Pdf) || output == ReportOutput::Preview ||
+                    ReportEngine::printsPageCount(layout);
+  if (keep) {
     ReportDocument doc;
     {
       BusyPointer busy;
       doc = ReportEngine::build(layout, rows);
     }
-    return g_handler(doc, output);
+    switch (output) {
+      case ReportOutput::Preview: return preview(doc, parent);
+      case ReportOutput::Print: return print(doc, parent);
+      case ReportOutput::PrintDialog: return printWithDialog(doc, parent);
+      case ReportOutput::Pdf: return savePdf(doc, pdfPath);
+    }
+    return false;
   }
   {
     BusyPointer busy;
@@ -194,19 +205,6 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
     case ReportOutput::Pdf: {
       BusyPointer busy;
       return streamPdf(layout, rows, pdfPath);
-    }
-    case ReportOutput::Preview: {
-      QPrinter printer(QPrinter::HighResolution);
-      setUpPrinter(printer, paper);
-      QPrintPreviewDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
-      dlg.setWindowTitle(layout.caption.isEmpty() ? Messages::appTitle() : layout.caption);
-      QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&layout, rows](QPrinter* p) {
-        BusyPointer busy;
-        streamOnPrinter(layout, rows, *p);
-      });
-      dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
-      dlg.exec();
-      return true;
     }
     case ReportOutput::Print: {
       const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -220,17 +218,15 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
       return streamOnPrinter(layout, rows, printer);
     }
     case ReportOutput::PrintDialog: {
-      ReportLayout counting = layout;
-      const int pages = ReportEngine::layOut(counting, rows, {});
       QPrinter printer(QPrinter::HighResolution);
       setUpPrinter(printer, paper);
-      printer.setFromTo(1, pages);
       QPrintDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
-      dlg.setMinMax(1, qMax(1, pages));
       if (dlg.exec() != QDialog::Accepted) return false;
       BusyPointer busy;
       return streamOnPrinter(layout, rows, printer);
     }
+    case ReportOutput::Preview:
+      break;
   }
   return false;
 }

@@ -40,7 +40,9 @@ bool printsPageCount(const ReportLayout& layout);
 
 // Paints a started layout page by page on a device (paper of the layout's size, painting from
 // the paper's corner): pages [fromPage, toPage] (1-based; 0 = first / last). Every run starts
-// from a copy of the layout, which stays as it is. Returns the number of pages laid out.
+// from a copy of the layout, which stays as it is; a layout that prints the page count is laid
+// out once more before, to count its pages (its format steps must then keep their state in its
+// items). Returns the number of pages laid out.
 int paintStreamed(const ReportLayout& started, DbRecordSource* rows, QPainter& painter,
                   QPagedPaintDevice& device, int fromPage = 0, int toPage = 0);
 
