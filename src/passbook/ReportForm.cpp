@@ -111,6 +111,21 @@ bool ReportForm::open(const QString& sql, const QVariantList& params) {
   return ok;
 }
 
+qint64 ReportForm::sumShown(const QString& column, const QString& onlyColumn, const QString& onlyText) const {
+  int c = -1, f = -1;
+  for (int i = 0; i < rs_.columnCount(); ++i) {
+    if (c < 0 && rs_.columnName(i).compare(column, Qt::CaseInsensitive) == 0) c = i;
+    if (f < 0 && !onlyColumn.isEmpty() && rs_.columnName(i).compare(onlyColumn, Qt::CaseInsensitive) == 0) f = i;
+  }
+  if (c < 0) return 0;
+  qint64 sum = 0;
+  for (int r = 0; r < rs_.Count(); ++r) {
+    if (!onlyColumn.isEmpty() && rs_.valueAt(r, f).toString() != onlyText) continue;
+    sum += Money::fromVariant(rs_.valueAt(r, c)).roundedRupiah();
+  }
+  return sum;
+}
+
 namespace ReportFormText {
 qint64 amount(const QString& shown) {
   QString t = shown;

@@ -47,6 +47,10 @@ protected:
   QLineEdit* textBox(const char* name, bool readOnly = false);
   QComboBox* comboBox(const char* name);
 
+  // The sum over the rows of rs_ of a column's amounts, each rounded to whole rupiah as the list
+  // shows it; only rows whose `onlyColumn` text equals `onlyText` when onlyColumn is given.
+  qint64 sumShown(const QString& column, const QString& onlyColumn = {}, const QString& onlyText = {}) const;
+
   // Opens a statement into rs_; on failure shows the database error and leaves rs_ empty.
   bool open(const QString& sql, const QVariantList& params);
 

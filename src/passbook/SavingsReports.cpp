@@ -31,7 +31,7 @@ Statement rinci(const RinciFilter& f) {
   Statement s;
   s.sql = QStringLiteral(
       "SELECT t.trans_id, t.trans_tanggal, t.trans_kode, t.trans_kuitansi, t.trans_jumlah_masuk, "
-      "t.trans_jumlah_keluar, t.trans_reg_time, t.trans_reg_alias, t.trans_reg_date, t.trans_uraian, "
+      "t.trans_jumlah_keluar, t.trans_reg_time, t.trans_reg_alias, t.trans_uraian, "
       "t.trans_rekening, GetStatusTrans(t.trans_status) AS Status, "
       "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(n.nasabah_kelas, '') AS Kelas, "
       "COALESCE(n1.nasabah_nama_lengkap, '') AS Nama1, COALESCE(n1.nasabah_kelas, '') AS Kelas1 "

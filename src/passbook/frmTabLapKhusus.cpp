@@ -95,9 +95,7 @@ void frmTabLapKhusus::DataTrans() {
       SavingsReports::khusus(dtAwal->date(), dtAkhir->date(), txtNorek->text(), cboKelas->currentText());
   ListView1->clear();
   open(s.sql, s.params);
-  qint64 total = 0;
-  for (rs_.MoveFirst(); !rs_.AtEnd(); rs_.MoveNext())
-    total += rs_.money(QStringLiteral("trans_jumlah_keluar")).roundedRupiah();
+  const qint64 total = sumShown(QStringLiteral("trans_jumlah_keluar"));
   ListView1->setLazyRows(rs_.Count(), [this](int i) {
     rs_.moveTo(i);
     auto v = [this](const char* c, FieldFormat f = FieldFormat::Text) {

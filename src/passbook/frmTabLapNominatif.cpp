@@ -91,8 +91,7 @@ void frmTabLapNominatif::DataRekap() {
   const SavingsReports::Statement s = SavingsReports::nominatif(filter());
   ListView1->clear();
   open(s.sql, s.params);
-  qint64 total = 0;
-  for (rs_.MoveFirst(); !rs_.AtEnd(); rs_.MoveNext()) total += rs_.money(QStringLiteral("Saldo")).roundedRupiah();
+  const qint64 total = sumShown(QStringLiteral("Saldo"));
   ListView1->setLazyRows(rs_.Count(), [this](int i) {
     rs_.moveTo(i);
     auto v = [this](const char* c, FieldFormat f = FieldFormat::Text) {

@@ -150,12 +150,9 @@ void frmTabLapRinci::DataTrans() {
   ListView1->clear();
   open(s.sql, s.params);
   // Totals of the amounts as the list shows them (whole rupiah), over the validated rows.
-  qint64 masuk = 0, keluar = 0;
-  for (rs_.MoveFirst(); !rs_.AtEnd(); rs_.MoveNext()) {
-    if (rs_.text(QStringLiteral("Status")) != QLatin1String("Validasi")) continue;
-    masuk += rs_.money(QStringLiteral("trans_jumlah_masuk")).roundedRupiah();
-    keluar += rs_.money(QStringLiteral("trans_jumlah_keluar")).roundedRupiah();
-  }
+  const QString status = QStringLiteral("Status"), validasi = QStringLiteral("Validasi");
+  const qint64 masuk = sumShown(QStringLiteral("trans_jumlah_masuk"), status, validasi);
+  const qint64 keluar = sumShown(QStringLiteral("trans_jumlah_keluar"), status, validasi);
   ListView1->setLazyRows(rs_.Count(), [this](int i) {
     rs_.moveTo(i);
     return SavingsReports::rinciCells(rs_);
