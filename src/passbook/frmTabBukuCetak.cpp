@@ -264,8 +264,9 @@ void frmTabBukuCetak::DataTrans() {
   BusyPointer busy;
   QString error;
   std::vector<PassbookRow> rows;
+  Money opening;
   const bool ok = Passbook::list(KoneksiUtama(), txtNoRekening->text(), dtAwal->date(), dtAkhir->date(), rows,
-                                 nullptr, &error);
+                                 &opening, &error);
   ListView1->clear();
   rows_ = std::move(rows);
   std::vector<QStringList> cells;
@@ -274,7 +275,8 @@ void frmTabBukuCetak::DataTrans() {
     cells.push_back({QString(), r.id, Fmt::tanggal(r.tanggal), r.kode, Fmt::angka(r.masuk), Fmt::angka(r.keluar),
                      Fmt::angka(r.saldo), r.uraian, r.user});
   ListView1->setRows(std::move(cells));
-  if (!rows_.empty()) txtSaldoAwal->setText(Fmt::angka(rows_.back().saldo));
+  // Without legs in the range the balance stays the one brought forward.
+  if (ok) txtSaldoAwal->setText(Fmt::angka(rows_.empty() ? opening : rows_.back().saldo));
   CekSelected();
   if (!ok) Messages::dbError(error, this);
 }

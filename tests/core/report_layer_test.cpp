@@ -459,7 +459,7 @@ TEST_F(ReportLayerTest, GroupFootersAndTotalsOfPrintedAmounts) {
   ASSERT_EQ(pages.size(), 1);
   const QString t = pages[0];
   EXPECT_LT(t.indexOf("Kelompok I\n"), t.indexOf("Ani"));
-  EXPECT_EQ(lineWith(t, "Budi 2.000"), "Budi 2.000");
+  EXPECT_TRUE(t.contains(QRegularExpression("Budi\\s+2.000\\n"))) << t.toStdString();
   EXPECT_TRUE(t.contains(QRegularExpression("Budi\\s+3.000")));    // footer of group I: 1.000 + 2.000
   EXPECT_LT(t.indexOf("Kelompok II"), t.indexOf("Cici"));
   EXPECT_TRUE(t.contains(QRegularExpression("Dodi\\s+500\\n")));   // group II: 500 + nothing

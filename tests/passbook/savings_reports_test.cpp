@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -354,7 +355,7 @@ TEST_F(ReportsTest, LongPrintoutNumbersOnAcrossPagesAndStreamsToPdf) {
   ASSERT_GE(pages.size(), 3);
   for (const QString& p : pages) EXPECT_TRUE(p.contains("Keterangan"));  // captions on every page
   EXPECT_EQ(pages.join("\f").count("PONDOK CONTOH"), 1);
-  EXPECT_TRUE(pages.join("\f").contains("150 01-05-2024"));  // numbered on across the pages
+  EXPECT_TRUE(pages.join("\f").contains(QRegularExpression("\\b150\\s+01-05-2024")));  // numbered on across pages
   EXPECT_EQ(lineWith(pages.last(), "Total"), "Total 150.000 0");
   // The streamed file holds what the kept document holds.
   ReportLayout again = SavingsReports::rptTabTransaksi(QDate(2024, 5, 1), QDate(2024, 5, 1));
