@@ -129,18 +129,25 @@ void resetPeak() {
 
 void BM_DetailedReportOnScreen(benchmark::State& state) {
   const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), QDate(2024, 6, 30)});
-  double raw = 0, screen = 0;
+  double raw = 0, screen = 0, source = 0, form = 0;
   int rows = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     const int fetched = rawStatement(st.sql, st.params);
     raw += seconds(t0);
     t0 = std::chrono::steady_clock::now();
+    {
+      DbRecordSource rs;  // the statement into a record source, nothing else
+      rs.Open(st.sql, KoneksiUtama(), st.params);
+      source += seconds(t0);
+    }
+    t0 = std::chrono::steady_clock::now();
     frmTabLapRinci f;
     f.dtAwal->setDate(QDate(2024, 6, 1));
     f.dtAkhir->setDate(QDate(2024, 6, 30));
     f.resize(1400, 800);
     f.show();
+    form += seconds(t0);
     f.DataTrans();
     f.repaint();
     const double t = seconds(t0);
@@ -156,6 +163,8 @@ void BM_DetailedReportOnScreen(benchmark::State& state) {
   state.counters["rows"] = rows;
   state.counters["raw_ms"] = raw / n * 1e3;
   state.counters["screen_ms"] = screen / n * 1e3;
+  state.counters["source_ms"] = source / n * 1e3;  // the rows read into the record source alone
+  state.counters["form_ms"] = form / n * 1e3;      // the empty form built and shown
   state.counters["ratio"] = raw > 0 ? screen / raw : 0;
 }
 BENCHMARK(BM_DetailedReportOnScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
