@@ -1,209 +1,135 @@
-// The master-data browser's account list ("TabunganMaster") over 6,000 accounts of 5,000
-// students: opening the view (columns, statement, rows, count label, painted) and one search
-// keystroke of the third character, each beside the raw statement (sent and every value read)
-// measured in the same iteration. Goals: open under 1.5 x raw; a keystroke no longer than its
-// statement plus a small list refill.
-// Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "98" and go away
-// afterwards.
+// The master-data browser over the data set of scripts/bench (a school, then ten times that):
+// for "DATA SIMPANAN" (TabunganMaster) and "DATA NASABAH" (NasabahMaster), the screen opened
+// (window made, list filled, shown and painted) beside its statement, the best equivalent
+// statement and the statement with per-row lookups it replaced; then a typed word ("Ahmad"),
+// key by key: the slowest key, and the last key's wait until the list is painted (the pause,
+// the search, the paint) against the goal (100 ms beyond the pause at school scale, 500 ms at
+// ten times).
 #include <QApplication>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <chrono>
 #include <cstdio>
 
 #include "BenchMain.h"
+#include "ListBench.h"
 #include "browser/BrowserViews.h"
 #include "browser/Register.h"
 #include "browser/frmData.h"
 #include "core/db/Koneksi.h"
+#include "core/db/LikePattern.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "customers/CustomerViews.h"
 
 namespace {
 
-constexpr int kStudents = 5000;
-constexpr int kAccounts = 6000;
-const QString kSearch = QStringLiteral("Ahm");  // about one student in ten
-
-const QStringList kCleanUp = {
-    QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = '98'"),
-    QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '98'"),
-    QStringLiteral("DELETE FROM data_tabungan_produk WHERE produk_kode IN ('97', '98')"),
-    QStringLiteral("DELETE FROM kode_pemilik WHERE pemilik_kode IN ('97', '98')"),
+struct Case {
+  const char* view;
+  const char* lookups;        // the statement the view had, with its per-row lookups
+  const char* lookupsSearch;  // its search condition
 };
 
-double seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
+const Case kCases[] = {
+    {"TabunganMaster",
+     "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_va_bni, "
+     "GetTabProdukNama(tab_produk) as Produk, tab_saldo_efektif, tab_rfid, "
+     "GetNasabahKelas(tab_nasabah) as Kelas, tab_syahriah, tab_syahriah2, tab_va_mandiri, "
+     "IF(tab_status=0, 'NONE', IF(tab_status=1, 'AKTIF', IF(tab_status=2, 'BLOKIR', "
+     "IF(tab_status=4, 'TUTUP', 'DELETE')))) as Status, GetTabPemilik(tab_pemilik) as Pemilik, "
+     "GetNasabahNama(tab_nasabah) as Nama, GetNasabahAlamat(tab_nasabah) as Alamat FROM data_tabungan_master ",
+     "WHERE tab_rekening LIKE ? OR tab_alternatif LIKE ? OR tab_nasabah LIKE ? "
+     "OR GetNasabahNama(tab_nasabah) LIKE ? OR GetNasabahAlamat(tab_nasabah) LIKE ? "},
+    {"NasabahMaster",
+     "SELECT nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap, "
+     "GetKotaNama(nasabah_kota) as Kota, nasabah_kelas, nasabah_alt2, "
+     "IF(nasabah_status=1, 'AKTIF', 'DELETE') as Status, GetNasabahFoto(nasabah_id) as Foto, "
+     "nasabah_alamat_lengkap, nasabah_status FROM data_nasabah_master ",
+     "WHERE nasabah_id LIKE ? OR nasabah_alt1 LIKE ? OR nasabah_nama_lengkap LIKE ? "
+     "OR nasabah_alamat_lengkap LIKE ? "},
+};
 
-bool run(const QString& sql) {
-  if (KoneksiUtama().Execute(sql)) return true;
-  std::fprintf(stderr, "set-up failed: %s\n", qPrintable(KoneksiUtama().lastError()));
-  return false;
-}
+const QString kWord = QStringLiteral("Ahmad");  // one student in ten
+constexpr int kRuns = 5;
 
-bool setUp() {
-  if (!openBenchRoot(KoneksiUtama())) return false;
-  for (const QString& s : kCleanUp)
-    if (!run(s)) return false;
-  const QString seed[] = {
-      QStringLiteral("INSERT INTO data_tabungan_produk (produk_kode, produk_nama, produk_status) VALUES"
-                     " ('97', 'TABUNGAN SANTRI', 1), ('98', 'TABUNGAN MAKAN', 1)"),
-      QStringLiteral("INSERT INTO kode_pemilik (pemilik_kode, pemilik_nama) VALUES ('97', 'SANTRI'), ('98', 'WALI')"),
-      QStringLiteral(
-          "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_alt2,"
-          " nasabah_nama_lengkap, nasabah_alamat_lengkap, nasabah_kota, nasabah_kelas, nasabah_status)"
-          " SELECT CONCAT('98.1.', LPAD(seq, 5, '0')), '98', CONCAT('981', LPAD(seq, 5, '0')), CONCAT('S', seq),"
-          " CONCAT(ELT(1 + seq MOD 10, 'Ahmad', 'Budi', 'Citra', 'Dewi', 'Eko', 'Fajar', 'Gita', 'Hadi', 'Intan',"
-          " 'Joko'), ' ', ELT(1 + (seq DIV 10) MOD 10, 'Santoso', 'Wijaya', 'Saputra', 'Lestari', 'Pratama',"
-          " 'Hidayat', 'Nugroho', 'Rahayu', 'Kurniawan', 'Setiawan'), ' ', seq),"
-          " CONCAT('Jl. Pesantren No. ', seq MOD 300, ' RT ', seq MOD 12, ' Kel. Contoh'), '7371',"
-          " CONCAT(1 + seq MOD 6, ELT(1 + seq MOD 3, 'A', 'B', 'C')), 1 FROM seq_1_to_5000"),
-      QStringLiteral(
-          "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
-          " tab_status, tab_alternatif, tab_saldo_efektif, tab_rfid, tab_va_bni, tab_syahriah, tab_syahriah2)"
-          " SELECT CONCAT('98.197.', LPAD(seq, 5, '0')), '98', CONCAT('98.1.', LPAD(seq, 5, '0')), '97', '97',"
-          " 1, CONCAT('981', LPAD(seq, 5, '0')), seq * 1250.5, CONCAT('RF', seq), CONCAT('98810000', LPAD(seq, 8, '0')),"
-          " 350000, 450000 FROM seq_1_to_5000"),
-      QStringLiteral(
-          "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
-          " tab_status, tab_alternatif, tab_saldo_efektif)"
-          " SELECT CONCAT('98.198.', LPAD(seq, 5, '0')), '98', CONCAT('98.1.', LPAD(seq, 5, '0')), '98', '98',"
-          " 1, '', seq * 10 FROM seq_1_to_1000"),
-  };
-  for (const QString& s : seed)
-    if (!run(s)) return false;
-  registerBrowserScreens();
-  return true;
-}
-
-void tearDown() {
-  if (KoneksiUtama().isOpen())
-    for (const QString& s : kCleanUp) KoneksiUtama().Execute(s);
-  releaseConnections();
-}
-
-// The statement sent on the same connection and every value of every row read, nothing kept.
-int rawStatement(const Browser::Statement& st) {
-  QSqlQuery q(KoneksiUtama().database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  bool ok;
-  if (st.params.isEmpty()) {
-    ok = q.exec(st.sql);
-  } else {
-    ok = q.prepare(st.sql);
-    for (const QVariant& v : st.params) q.addBindValue(v);
-    ok = ok && q.exec();
-  }
-  if (!ok) return -1;
-  const int n = q.record().count();
-  int rows = 0;
-  while (q.next()) {
-    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
-    ++rows;
-  }
-  return rows;
-}
-
-int countIn(frmData* w) {
-  const QString t = w->lblJumlah->text();
-  return t.mid(t.lastIndexOf(QLatin1Char(' ')) + 1).toInt();
-}
-
-// From the menu's choice to the window with its rows counted and painted.
-void BM_TabunganMasterOpen(benchmark::State& state) {
-  const Browser::View& view = *Browser::find(QStringLiteral("TabunganMaster"));
-  const Browser::Statement st = Browser::statementFor(view, {});
-  double raw = 0, cells = 0, screen = 0;
-  int rows = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    const int fetched = rawStatement(st);
-    raw += seconds(t0);
-
-    t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(Browser::fill(view, {}, KoneksiUtama()));
-    cells += seconds(t0);
-
-    t0 = std::chrono::steady_clock::now();
-    QWidget* created = ScreenRegistry::instance().createChild(QStringLiteral("frmData"), nullptr,
-                                                               QStringLiteral("TabunganMaster"));
-    auto* w = static_cast<frmData*>(created);
-    w->resize(1400, 800);
-    w->show();
-    w->repaint();  // one full paint of the window with its rows
-    const double t = seconds(t0);
-    screen += t;
-    state.SetIterationTime(t);
-    rows = countIn(w);
-    delete w;
-    if (fetched < kAccounts || rows != fetched) {
-      state.SkipWithError("the list does not hold every account");
-      break;
-    }
-  }
-  const double n = double(state.iterations());
-  state.counters["rows"] = rows;
-  state.counters["raw_ms"] = raw / n * 1e3;
-  state.counters["cells_ms"] = cells / n * 1e3;  // the statement through the record source, cell texts made
-  state.counters["screen_ms"] = screen / n * 1e3;
-  state.counters["ratio"] = raw > 0 ? screen / raw : 0;
-}
-BENCHMARK(BM_TabunganMasterOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
-
-// "Ah" stands in the box; the third character is typed: the search statement runs and the list
-// is refilled, its count shown and painted.
-void BM_TabunganMasterSearchKeystroke(benchmark::State& state) {
-  const Browser::View& view = *Browser::find(QStringLiteral("TabunganMaster"));
-  const Browser::Statement st = Browser::statementFor(view, kSearch);
-  auto* w = static_cast<frmData*>(ScreenRegistry::instance().createChild(QStringLiteral("frmData"), nullptr,
-                                                                          QStringLiteral("TabunganMaster")));
+frmData* openBrowser(const char* view) {
+  auto* w = static_cast<frmData*>(
+      ScreenRegistry::instance().createChild(QStringLiteral("frmData"), nullptr, QLatin1String(view)));
   w->resize(1400, 800);
-  w->show();
-  QCoreApplication::processEvents();
-  double raw = 0, cells = 0, screen = 0;
-  int rows = 0;
-  for (auto _ : state) {
-    w->txtCari->setText(kSearch.left(2));  // two characters: nothing is sent, the list is empty
-    QCoreApplication::processEvents();
-
-    auto t0 = std::chrono::steady_clock::now();
-    const int fetched = rawStatement(st);
-    raw += seconds(t0);
-
-    t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(Browser::fill(view, kSearch, KoneksiUtama()));
-    cells += seconds(t0);
-
-    t0 = std::chrono::steady_clock::now();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, kSearch.right(1));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_M, Qt::NoModifier, kSearch.right(1));
-    QApplication::sendEvent(w->txtCari, &press);
-    QApplication::sendEvent(w->txtCari, &release);
-    w->repaint();  // one full paint of the window with its new rows
-    const double t = seconds(t0);
-    screen += t;
-    state.SetIterationTime(t);
-    rows = countIn(w);
-    if (fetched <= 0 || rows != fetched) {
-      state.SkipWithError("the search did not list the matching accounts");
-      break;
-    }
-  }
-  delete w;
-  const double n = double(state.iterations());
-  state.counters["rows"] = rows;
-  state.counters["raw_ms"] = raw / n * 1e3;
-  state.counters["cells_ms"] = cells / n * 1e3;  // the statement through the record source, cell texts made
-  state.counters["screen_ms"] = screen / n * 1e3;
-  state.counters["ratio"] = raw > 0 ? screen / raw : 0;
+  return w;
 }
-BENCHMARK(BM_TabunganMasterSearchKeystroke)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+
+double statementMs(const QString& sql, const QVariantList& params, int* rows = nullptr) {
+  int n = 0;
+  const double t = ListBench::medianMs(kRuns, [&] { n = ListBench::rawStatement(KoneksiUtama(), sql, params); });
+  if (rows) *rows = n;
+  return t;
+}
+
+void run(const Case& c) {
+  const Browser::View& view = *Browser::find(QLatin1String(c.view));
+  const QString title = view.title + QStringLiteral(" (") + view.code + QLatin1Char(')');
+  ListBench::header(qPrintable(title));
+
+  // opening: every row
+  int rows = 0;
+  const double screen = ListBench::medianMs(kRuns, [&] {
+    frmData* w = openBrowser(c.view);
+    ListBench::showAndPaint(w);
+    rows = w->ListView1->rowCount();
+    delete w;
+  });
+  const Browser::Statement all = Browser::statementFor(view, {});
+  int fetched = 0;
+  const double statement = statementMs(all.sql, all.params, &fetched);
+  const double lookups = statementMs(QLatin1String(c.lookups), {});
+  // The list's statement is itself the join: the best equivalent is the same statement.
+  ListBench::line("open (every row)", screen, statement, statement, lookups, rows);
+  if (rows != fetched) std::printf("  !! the list shows %d rows, its statement gives %d\n", rows, fetched);
+
+  // the typed word
+  frmData* w = openBrowser(c.view);
+  ListBench::showAndPaint(w);
+  std::vector<ListBench::TypedWord> typed;
+  for (int i = 0; i < kRuns; ++i)
+    typed.push_back(ListBench::typeWord(w, w->txtCari, kWord, frmData::kSearchPauseMs,
+                                        [w] { return w->searchPending(); }));
+  std::sort(typed.begin(), typed.end(), [](const auto& a, const auto& b) { return a.lastKeyMs < b.lastKeyMs; });
+  const ListBench::TypedWord median = typed[typed.size() / 2];
+  const int found = w->ListView1->rowCount();
+  const double paintOnly = ListBench::medianMs(kRuns, [w] { (void)w->grab(); });
+  delete w;
+  const Browser::Statement search = Browser::statementFor(view, kWord);
+  const double searchStatement = statementMs(search.sql, search.params);
+  QVariantList oldParams;
+  const QString pattern = likeContains(kWord);
+  for (qsizetype i = QString::fromLatin1(c.lookupsSearch).count(QLatin1Char('?')); i > 0; --i) oldParams << pattern;
+  const double searchLookups =
+      statementMs(QLatin1String(c.lookups) + QLatin1String(c.lookupsSearch), oldParams);
+  ListBench::line(qPrintable(QStringLiteral("search \"%1\" (beyond the pause)").arg(kWord)), median.beyondPauseMs,
+                  searchStatement, searchStatement, searchLookups, found);
+  ListBench::keyLine(qPrintable(QStringLiteral("typing \"%1\"").arg(kWord)), median, frmData::kSearchPauseMs);
+  const double fillOnly = ListBench::medianMs(kRuns, [&] { (void)Browser::fill(view, kWord, KoneksiUtama()); });
+  std::printf("  (of the search: the statement through the program's record source, rows kept, %.1f ms; "
+              "a paint of the window alone %.1f ms)\n", fillOnly, paintOnly);
+  // A search "anywhere in the text" cannot use an index: it reads every row of the list's tables
+  // and grows with them.
+  if (ListBench::scale() == QLatin1String("10x") || searchStatement > ListBench::keyGoalMs() / 2)
+    std::printf("  note: LIKE '%%text%%' reads every row of the list's tables: %.1f ms of the wait is the "
+                "statement alone, and it grows with the tables\n", searchStatement);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarks(argc, argv, setUp, tearDown); }
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (!ListBench::onBenchServer() || !openBenchRoot(KoneksiUtama())) return 1;
+  Messages::setHandler([](const MessageRecord& m) {
+    std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
+    return true;
+  });
+  registerBrowserScreens();
+  CustomerViews::registerAll();
+  for (const Case& c : kCases) run(c);
+  releaseConnections();
+  return 0;
+}

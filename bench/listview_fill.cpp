@@ -1,6 +1,7 @@
-// Filling the list view from a query: 20,000 rows of 15 columns, query + fetch + rows on screen,
-// beside the raw query-and-fetch of the same statement. The ratio fill / raw should stay under 1.5.
-// Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); works in a scratch table it drops.
+// Filling the list view from a query: 20,000 rows of 15 columns (200,000 at ten times the
+// school), query + fetch + rows on screen, beside the raw query-and-fetch of the same statement
+// (a plain read of one table: it is its own best equivalent). The ratio fill / raw should stay
+// under 1.5. Runs on the server of scripts/bench only, in a scratch table it makes and drops.
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -9,13 +10,14 @@
 #include <cstdio>
 
 #include "BenchMain.h"
+#include "ListBench.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/ui/ListView.h"
 
 namespace {
 
-constexpr int kRows = 20000;
+const int kRows = ListBench::scale() == QLatin1String("10x") ? 200000 : 20000;
 const QString kSelect = QStringLiteral("SELECT * FROM bench_list_fill ORDER BY id");
 
 DbConnection& conn() {
@@ -24,7 +26,7 @@ DbConnection& conn() {
 }
 
 bool setUp() {
-  if (!openBenchRoot(conn())) return false;
+  if (!ListBench::onBenchServer() || !openBenchRoot(conn())) return false;
   const QString statements[] = {
       QStringLiteral("DROP TABLE IF EXISTS bench_list_fill"),
       QStringLiteral("CREATE TABLE bench_list_fill (id INT PRIMARY KEY, kode VARCHAR(20), nama VARCHAR(60), "
@@ -36,7 +38,7 @@ bool setUp() {
                      "'Kota Contoh', CONCAT('0', seq MOD 9), '01', seq * 1000.5, 25000, "
                      "DATE('2024-01-01') + INTERVAL (seq MOD 365) DAY, "
                      "TIMESTAMP('2025-01-01 10:20:30') + INTERVAL seq SECOND, 1, '01', "
-                     "CONCAT('0812', LPAD(seq, 8, '0')), 'Setoran tunai' FROM seq_1_to_20000"),
+                     "CONCAT('0812', LPAD(seq, 8, '0')), 'Setoran tunai' FROM seq_1_to_") + QString::number(kRows),
   };
   for (const QString& s : statements) {
     if (!conn().Execute(s)) {
@@ -47,7 +49,11 @@ bool setUp() {
   return true;
 }
 
+double g_fillMs = 0, g_rawMs = 0;  // the last run's figures, printed at the end
+
 void tearDown() {
+  ListBench::header("ListView filled from a query (15 columns)");
+  ListBench::line("fill, show, paint", g_fillMs, g_rawMs, g_rawMs, -1, kRows);
   if (conn().isOpen()) conn().Execute(QStringLiteral("DROP TABLE IF EXISTS bench_list_fill"));
   conn().release();
 }
@@ -142,6 +148,8 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
   state.counters["texts_ms"] = parts.texts / n * 1e3;  // handing the rows to the list
   state.counters["show_ms"] = parts.show / n * 1e3;    // first paint (the drawn rows made)
   state.counters["ratio"] = raw > 0 ? fill / raw : 0;  // goal: under 1.5
+  g_fillMs = fill / n * 1e3;
+  g_rawMs = raw / n * 1e3;
 }
 BENCHMARK(BM_FillListViewFromQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 

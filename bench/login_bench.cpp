@@ -1,5 +1,6 @@
 // From the click on "LOGIN " to the main window with its panels, its menu of 100 rows and the login
-// record written, beside the same statements sent raw on one connection.
+// record written, shown and painted, beside the same statements sent raw on one connection.
+// Runs on the throwaway server of scripts/bench only (it adds and removes its own user and menu).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchMain.h"
+#include "ListBench.h"
 #include "app/frmLogin.h"
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
@@ -53,6 +55,8 @@ bool loginOnce() {
   if (!m) return false;
   m->Timer2->stop();
   m->startUp();
+  m->resize(1024, 700);
+  ListBench::showAndPaint(m);
   delete m;
   KoneksiUtama().Close();
   return true;
@@ -103,6 +107,10 @@ BENCHMARK(BM_SameStatementsRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  if (qEnvironmentVariable("OLVENIX_BENCH_SERVER") != QLatin1String("throwaway")) {
+    std::fprintf(stderr, "run the benchmarks through scripts/bench (its own throwaway server)\n");
+    return 1;
+  }
   QTemporaryDir dir;
   writeBenchProgramConfig(dir.path());
   Messages::setHandler([](const MessageRecord&) { return true; });

@@ -168,14 +168,16 @@ SELECT '01', m.menu_kode, IF(m.menu_kode IN ('mn030205', 'mn032100'), 0, 1)
  WHERE NOT EXISTS (SELECT 1 FROM kode_menu k WHERE k.menu_group = '01' AND k.menu_kode = m.menu_kode)
  ORDER BY m.menu_kode;
 
--- Tellers: session items, savings desk, passbook, daily list, detailed report.
+-- Counter clerks (kasir): session items, customers, savings accounts and passbook, the counter's
+-- transactions, the savings reports.
 INSERT INTO kode_menu (menu_group, menu_kode, menu_set)
 SELECT '02', m.menu_kode, 1
   FROM data_menu_master m
  WHERE m.menu_kode IN ('mn01', 'mn0101', 'mn0111', 'mn0112', 'mn0120', 'mn0121',
-                       'mn03', 'mn0312', 'mn031201', 'mn031202', 'mn031213',
-                       'mn0320', 'mn0321', 'mn032101', 'mn032105', 'mn032111',
-                       'mn0330', 'mn0332', 'mn033201', 'mn06', 'mn0601')
+                       'mn03', 'mn0310', 'mn0311', 'mn031101', 'mn031102',
+                       'mn0312', 'mn031201', 'mn031202', 'mn031203', 'mn031213',
+                       'mn0320', 'mn0321', 'mn032101', 'mn032105', 'mn032108', 'mn032111',
+                       'mn0330', 'mn0332', 'mn033201', 'mn033202', 'mn033203', 'mn06', 'mn0601')
    AND NOT EXISTS (SELECT 1 FROM kode_menu k WHERE k.menu_group = '02' AND k.menu_kode = m.menu_kode)
  ORDER BY m.menu_kode;
 

@@ -7,6 +7,8 @@
 #include "app/frmLogin.h"
 #include "browser/Register.h"
 #include "core/Format.h"
+#include "core/LogFile.h"
+#include "core/main/frmMain.h"
 #include "core/db/Koneksi.h"
 #include "core/screens/Register.h"
 #include "customers/Register.h"
@@ -23,11 +25,11 @@ void registerAllScreens() {
 int runOlvenix(QApplication& app) {
   QLocale::setDefault(Fmt::locale());
   app.setApplicationName(QStringLiteral("olvenix"));
+  const QString log = LogFile::install();
+  qInfo("olvenix started; log file %s", qPrintable(log));
   app.setQuitOnLastWindowClosed(false);
-  // The screens' column widths and layouts were drawn for an 8.25-point sans-serif face.
-  QFont font = app.font();
-  font.setPointSizeF(8.25);
-  app.setFont(font);
+  app.setFont(frmMain::programFont(app.font()));
+  app.setWindowIcon(frmMain::programIcon());
   registerAllScreens();
   auto* login = new frmLogin;
   login->setAttribute(Qt::WA_DeleteOnClose);

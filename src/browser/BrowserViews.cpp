@@ -10,6 +10,8 @@
 #include "core/Format.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/LikePattern.h"
+#include "core/DataEvents.h"
 
 Q_LOGGING_CATEGORY(lcBrowser, "olvenix.browser", QtWarningMsg)
 
@@ -83,6 +85,15 @@ QString userStatus(const DbRecordSource& rs) {
   }
 }
 
+// The holder's address on one line, '' for an account without a known holder (n joined).
+const QString kHolderAddress = QStringLiteral(
+    "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '')");
+
+// An account's product and holder (m: the account).
+const QString kAccountJoins = QStringLiteral(
+    "LEFT JOIN data_tabungan_produk p ON p.produk_kode = m.tab_produk "
+    "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah ");
+
 const QString kAccountStatus = QStringLiteral(
     "IF(tab_status=0, 'NONE', IF(tab_status=1, 'AKTIF', IF(tab_status=2, 'BLOKIR', "
     "IF(tab_status=4, 'TUTUP', 'DELETE')))) as Status");
@@ -123,30 +134,8 @@ View editorView(const char* code, const char* title, const char* add, const char
 std::vector<View> buildViews() {
   std::vector<View> out;
 
-  // ---- customers and accounts ------------------------------------------------------------
-  {
-    View v = editorView("NasabahMaster", "DATA NASABAH", "TAMBAH", "KOREKSI", "frmNasabahMaster", true);
-    v.search = SearchBox::Reloads;
-    v.searchMinLength = 1;
-    v.columns = withPlaceholder({{"Nasabah-ID", 1300, C}, {"Kantor", 800, C}, {"Alt-1", 1600, C},
-                                 {"Nama", 3000, L}, {"Alamat", 5000, L}, {"Kota", 2000, L},
-                                 {"Status", 1000, C}, {"Kelas", 800, C}, {"Foto", 800, C},
-                                 {"Alt-2", 1600, C}});
-    v.statement = QStringLiteral(
-        "SELECT nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap, "
-        "GetKotaNama(nasabah_kota) as Kota, nasabah_kelas, nasabah_alt2, "
-        "IF(nasabah_status=1, 'AKTIF', 'DELETE') as Status, GetNasabahFoto(nasabah_id) as Foto, "
-        "nasabah_alamat_lengkap, nasabah_status FROM data_nasabah_master ");
-    v.searchCondition = QStringLiteral(
-        "WHERE nasabah_id LIKE ? OR nasabah_alt1 LIKE ? OR nasabah_nama_lengkap LIKE ? "
-        "OR nasabah_alamat_lengkap LIKE ? ");
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "nasabah_id"), cell(rs, "nasabah_kantor"), cell(rs, "nasabah_alt1"),
-              cell(rs, "nasabah_nama_lengkap"), cell(rs, "nasabah_alamat_lengkap"), cell(rs, "Kota"),
-              cell(rs, "Status"), cell(rs, "nasabah_kelas"), cell(rs, "Foto"), cell(rs, "nasabah_alt2")};
-    };
-    out.push_back(v);
-  }
+  // ---- accounts ----------------------------------------------------------------------------
+  // (the customers' own list is registered by the customers subsystem)
   {
     View v = editorView("TabunganMaster", "DATA SIMPANAN", "TAMBAH", "KOREKSI", "frmTabMaster", true);
     v.search = SearchBox::Reloads;
@@ -157,15 +146,18 @@ std::vector<View> buildViews() {
                                  {"VA-1", 1800, C}, {"RFID", 1100, L}, {"Pemilik", 1000, L},
                                  {"Syahriah", 1000, R}, {"VA-2", 0, C}, {"Syahriah2", 1000, R}});
     v.statement = QStringLiteral(
-        "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_va_bni, "
-        "GetTabProdukNama(tab_produk) as Produk, tab_saldo_efektif, tab_rfid, "
-        "GetNasabahKelas(tab_nasabah) as Kelas, tab_syahriah, tab_syahriah2, tab_va_mandiri, ") +
+        "SELECT m.tab_rekening, m.tab_kantor, m.tab_status, m.tab_alternatif, m.tab_va_bni, "
+        "COALESCE(p.produk_nama, '') as Produk, m.tab_saldo_efektif, m.tab_rfid, "
+        "COALESCE(n.nasabah_kelas, '') as Kelas, m.tab_syahriah, m.tab_syahriah2, m.tab_va_mandiri, ") +
         kAccountStatus +
-        QStringLiteral(", GetTabPemilik(tab_pemilik) as Pemilik, GetNasabahNama(tab_nasabah) as Nama, "
-                       "GetNasabahAlamat(tab_nasabah) as Alamat FROM data_tabungan_master ");
+        QStringLiteral(", COALESCE(o.pemilik_nama, '') as Pemilik, COALESCE(n.nasabah_nama_lengkap, '') as Nama, ") +
+        kHolderAddress + QStringLiteral(" as Alamat FROM data_tabungan_master m ") + kAccountJoins +
+        QStringLiteral("LEFT JOIN kode_pemilik o ON o.pemilik_kode = m.tab_pemilik ");
     v.searchCondition = QStringLiteral(
-        "WHERE tab_rekening LIKE ? OR tab_alternatif LIKE ? OR tab_nasabah LIKE ? "
-        "OR GetNasabahNama(tab_nasabah) LIKE ? OR GetNasabahAlamat(tab_nasabah) LIKE ? ");
+        "WHERE m.tab_rekening LIKE ? OR m.tab_alternatif LIKE ? OR m.tab_nasabah LIKE ? "
+        "OR COALESCE(n.nasabah_nama_lengkap, '') LIKE ? OR ") +
+        kHolderAddress + QStringLiteral(" LIKE ? ");
+    v.dataKinds = {DataKind::Accounts, DataKind::Customers, DataKind::Products};
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "tab_rekening"), cell(rs, "tab_kantor"), cell(rs, "tab_alternatif"),
               cell(rs, "Nama"), cell(rs, "Alamat"), cell(rs, "Produk"), cell(rs, "Status"),
@@ -183,14 +175,15 @@ std::vector<View> buildViews() {
                                  {"Nama", 3000, L}, {"Alamat", 5000, L}, {"Produk", 2000, L},
                                  {"Status", 1000, C}});
     v.statement = QStringLiteral(
-        "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, "
-        "GetTabProdukNama(tab_produk) as Produk, ") +
+        "SELECT m.tab_rekening, m.tab_kantor, m.tab_status, m.tab_alternatif, "
+        "COALESCE(p.produk_nama, '') as Produk, ") +
         kAccountStatus +
-        QStringLiteral(", GetNasabahNama(tab_nasabah) as Nama, GetNasabahAlamat(tab_nasabah) as Alamat "
-                       "FROM data_tabungan_master ");
+        QStringLiteral(", COALESCE(n.nasabah_nama_lengkap, '') as Nama, ") + kHolderAddress +
+        QStringLiteral(" as Alamat FROM data_tabungan_master m ") + kAccountJoins;
     v.searchCondition = QStringLiteral(
-        "WHERE tab_rekening LIKE ? OR tab_alternatif LIKE ? OR GetNasabahNama(tab_nasabah) LIKE ? "
-        "OR GetNasabahAlamat(tab_nasabah) LIKE ? ");
+        "WHERE m.tab_rekening LIKE ? OR m.tab_alternatif LIKE ? OR COALESCE(n.nasabah_nama_lengkap, '') LIKE ? "
+        "OR ") + kHolderAddress + QStringLiteral(" LIKE ? ");
+    v.dataKinds = {DataKind::Accounts, DataKind::Customers, DataKind::Products};
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "tab_rekening"), cell(rs, "tab_kantor"), cell(rs, "tab_alternatif"),
               cell(rs, "Nama"), cell(rs, "Alamat"), cell(rs, "Produk"), cell(rs, "Status")};
@@ -204,8 +197,9 @@ std::vector<View> buildViews() {
                                  {"Nama Bank", 4000, L}, {"Rekening", 2000, L}, {"Atas Nama", 5000, L},
                                  {"Status", 1000, C}});
     v.statement = QStringLiteral(
-        "SELECT *, IF(aba_status=1, 'AKTIF', 'DELETE') as Status, GetBankNama(aba_bank) as NamaBank "
-        "FROM data_aba_master ");
+        "SELECT a.*, IF(a.aba_status=1, 'AKTIF', 'DELETE') as Status, COALESCE(b.bank_text, '') as NamaBank "
+        "FROM data_aba_master a LEFT JOIN kode_bank b ON b.bank_kode = a.aba_bank ");
+    v.dataKinds = {DataKind::InterBank};
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "aba_kode"), cell(rs, "aba_kantor"), cell(rs, "aba_bank"), cell(rs, "NamaBank"),
               cell(rs, "aba_rekening"), cell(rs, "aba_atasnama"), cell(rs, "Status")};
@@ -221,11 +215,21 @@ std::vector<View> buildViews() {
                                  {"Ammount", 1200, R}, {"Expired", 1800, C}, {"Status", 1000, C},
                                  {"ID", 0, L}, {"RegDate", 1500, L}, {"RegAlias", 1300, L},
                                  {"Prefix", 800, L}, {"Lembaga", 2000, L}});
+    // The institution of a prefix: the prefix table, else the institution itself when the prefix
+    // is its own (the last "VaPrefix" and "Kantor" settings, read once for the list).
     v.statement = QStringLiteral(
-        "SELECT *, GetTabNasabahNama(va_rekening) as Nama, va_prefix, GetVaPrefix(va_prefix) as Lembaga, "
-        "GetNasabahStambuk(GetTabNasabahCif(va_rekening)) as Stambuk, GetVaStatus(va_status) as Status, "
-        "GetNasabahKelas(GetTabNasabahCif(va_rekening)) as Kelas FROM va_master ");
-    v.searchCondition = QStringLiteral("WHERE GetTabNasabahNama(va_rekening) LIKE ?");
+        "SELECT v.*, COALESCE(n.nasabah_nama_lengkap, '') as Nama, v.va_prefix, "
+        "COALESCE(x.prefix_nama, IF(v.va_prefix <> '' AND v.va_prefix = s.own_prefix, s.own_name, NULL), '') "
+        "as Lembaga, COALESCE(n.nasabah_alt2, '') as Stambuk, GetVaStatus(v.va_status) as Status, "
+        "COALESCE(n.nasabah_kelas, '') as Kelas FROM va_master v "
+        "LEFT JOIN data_tabungan_master t ON t.tab_rekening = v.va_rekening "
+        "LEFT JOIN data_nasabah_master n ON n.nasabah_id = t.tab_nasabah "
+        "LEFT JOIN ref_va_prefix x ON x.prefix_kode = v.va_prefix "
+        "CROSS JOIN (SELECT (SELECT app_text FROM set_app WHERE BINARY app_case = 'VaPrefix' "
+        "ORDER BY app_id DESC LIMIT 1) AS own_prefix, (SELECT app_text FROM set_app "
+        "WHERE BINARY app_case = 'Kantor' ORDER BY app_id DESC LIMIT 1) AS own_name) s ");
+    v.searchCondition = QStringLiteral("WHERE COALESCE(n.nasabah_nama_lengkap, '') LIKE ?");
+    v.dataKinds = {DataKind::Accounts, DataKind::Customers};
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "va_rekening"), cell(rs, "Stambuk"), cell(rs, "Nama"), cell(rs, "Kelas"),
               cell(rs, "va_number"), cell(rs, "va_type"), amount(rs, "va_ammount"), cell(rs, "va_expired"),
@@ -242,6 +246,7 @@ std::vector<View> buildViews() {
     v.statement = QStringLiteral(
         "SELECT produk_kode, produk_nama, produk_perk_tab, produk_perk_biaya, produk_bunga_persen, "
         "produk_status, produk_reg_date, produk_reg_alias FROM data_tabungan_produk ORDER BY produk_kode ASC ");
+    v.dataKinds = {DataKind::Products};
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "produk_kode"), cell(rs, "produk_nama"),
               cell(rs, "produk_bunga_persen") + QStringLiteral(" %"), cell(rs, "produk_perk_tab"),
@@ -258,6 +263,7 @@ std::vector<View> buildViews() {
                                  {"Kecamatan", 1500, L}, {"Kota", 1500, L}, {"Telpon", 1500, L},
                                  {"Fax", 1500, L}, {"Email", 1500, L}, {"Tgl Buka", 1500, L}});
     v.statement = QStringLiteral("SELECT * FROM data_kantor_master ");
+    v.dataKinds = {DataKind::Settings};
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "kantor_kode"), cell(rs, "kantor_nama"), cell(rs, "kantor_alamat"),
               cell(rs, "kantor_kecamatan"), cell(rs, "kantor_kota"), cell(rs, "kantor_telpon"),
@@ -270,8 +276,10 @@ std::vector<View> buildViews() {
     v.columns = withPlaceholder({{"Kode", 700, C}, {"Nama Group", 3000, L}, {"Tipe Group", 2500, L},
                                  {"Jumlah Menu", 1500, C}, {"Keterangan", 8000, L}});
     v.statement = QStringLiteral(
-        "SELECT group_kode, group_nama, group_akses, group_keterangan, GetGroupJumlah(group_kode) as JumlahMenu "
-        "FROM data_pengguna_group ");
+        "SELECT g.group_kode, g.group_nama, g.group_akses, g.group_keterangan, COALESCE(c.jumlah, 0) as JumlahMenu "
+        "FROM data_pengguna_group g LEFT JOIN (SELECT menu_group, COUNT(*) AS jumlah FROM kode_menu "
+        "WHERE menu_set = 1 GROUP BY menu_group) c ON c.menu_group = g.group_kode ");
+    v.dataKinds = {DataKind::Users};
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "group_kode"), cell(rs, "group_nama"), cell(rs, "group_akses"), cell(rs, "JumlahMenu"),
               cell(rs, "group_keterangan")};
@@ -284,6 +292,7 @@ std::vector<View> buildViews() {
     cols << ListColumn{QStringLiteral("Expired"), 2000, L};
     v.columns = withPlaceholder(cols);
     v.statement = QStringLiteral("SELECT * FROM data_pengguna_alias");
+    v.dataKinds = {DataKind::Users};
     v.cells = userCells;
     out.push_back(v);
   }
@@ -296,8 +305,14 @@ std::vector<View> buildViews() {
     cols << ListColumn{QStringLiteral("Expired"), 0, L} << ListColumn{QStringLiteral("Last Login"), 2000, L}
          << ListColumn{QStringLiteral("Kelas"), 800, L};
     v.columns = withPlaceholder(cols);
+    // The class of the student whose alternative number 1 is the login (an active customer
+    // first), read through the index of that number.
     v.statement = QStringLiteral(
-        "SELECT *, `dizurizo-adm`.GetNasabahKelasAlt(user_alias) as Kelas FROM `wenara-pelk`.data_pengguna_alias");
+        "SELECT u.*, COALESCE((SELECT n.nasabah_kelas FROM `dizurizo-adm`.data_nasabah_master n "
+        "WHERE n.nasabah_alt1 = u.user_alias COLLATE utf8mb4_general_ci AND u.user_alias <> '' "
+        "ORDER BY (n.nasabah_status = 1) DESC, n.nasabah_id LIMIT 1), '') as Kelas "
+        "FROM `wenara-pelk`.data_pengguna_alias u");
+    v.dataKinds = {DataKind::Users, DataKind::Customers};
     v.searchCondition = QStringLiteral(" WHERE user_alias LIKE ? OR user_nama LIKE ? ");
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       QStringList c = userCells(rs);
@@ -344,11 +359,19 @@ std::vector<View> buildViews() {
     v.columns = withPlaceholder({{"Tanggal", 1200, C}, {"Time", 2000, C}, {"Alias", 2000, L},
                                  {"Nama", 2500, L}, {"Kelas", 800, C}, {"No. rekening", 1500, C},
                                  {"Alamat", 4000, L}});
+    // The login's savings account: of the students whose alternative number 1 is the login, an
+    // active account first, then the lowest product code and account number.
     v.statement = QStringLiteral(
-        "SELECT *, GetTabRekening(log_alias) as Rekening, GetTabNasabahCif(GetTabRekening(log_alias)) as CIF, "
-        "GetNasabahAlamat(GetTabNasabahCif(GetTabRekening(log_alias))) as Alamat, "
-        "GetNasabahKelas(GetTabNasabahCif(GetTabRekening(log_alias))) as Kelas FROM log_activity "
-        "WHERE log_tanggal > DATE_ADD(CURDATE(), INTERVAL -3 DAY) ORDER BY log_id DESC ");
+        "SELECT l.*, COALESCE(t.tab_nasabah, '') as CIF, ") + kHolderAddress +
+        QStringLiteral(" as Alamat, COALESCE(n.nasabah_kelas, '') as Kelas FROM (SELECT a.*, "
+                       "COALESCE((SELECT m.tab_rekening FROM data_nasabah_master c "
+                       "JOIN data_tabungan_master m ON m.tab_nasabah = c.nasabah_id "
+                       "WHERE c.nasabah_alt1 = a.log_alias AND a.log_alias <> '' "
+                       "ORDER BY (m.tab_status = 1) DESC, m.tab_produk, m.tab_rekening LIMIT 1), '') as Rekening "
+                       "FROM log_activity a WHERE a.log_tanggal > DATE_ADD(CURDATE(), INTERVAL -3 DAY)) l "
+                       "LEFT JOIN data_tabungan_master t ON t.tab_rekening = l.Rekening "
+                       "LEFT JOIN data_nasabah_master n ON n.nasabah_id = t.tab_nasabah "
+                       "ORDER BY l.log_id DESC ");
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "log_tanggal"), cell(rs, "log_date"), cell(rs, "log_alias"), cell(rs, "log_nama"),
               cell(rs, "Kelas"), cell(rs, "Rekening"), cell(rs, "Alamat")};
@@ -456,7 +479,7 @@ Statement statementFor(const View& view, const QString& searchText) {
   }
   if (searchLength(searchText) < view.searchMinLength) return s;  // nothing is sent
   s.sql = view.statement + view.searchCondition;
-  const QString pattern = QLatin1Char('%') + searchText + QLatin1Char('%');
+  const QString pattern = likeContains(searchText);
   for (qsizetype i = view.searchCondition.count(QLatin1Char('?')); i > 0; --i) s.params << pattern;
   return s;
 }

@@ -1,6 +1,7 @@
 #include "browser/frmData.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,16 +13,18 @@
 
 #include "browser/BrowserViews.h"
 #include "core/AppPaths.h"
+#include "core/DataEvents.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Twips.h"
 
 namespace {
 frmData* g_open = nullptr;
 
-constexpr int px(int twips) { return twips / 15; }
+using Twips::px;
 
 QFont makeFont(const char* family, qreal points, bool bold = false) {
   QFont f{QString::fromLatin1(family)};
@@ -89,8 +92,20 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
   cmdKeluar->setFont(makeFont("Verdana", 8.25, true));
   cmdKeluar->setGeometry(px(9480), px(2640), px(1095), px(615));
 
-  connect(txtCari, &QLineEdit::textChanged, this, &frmData::search);
+  // Typing waits for a pause: each key restarts the timer, so a newer key supersedes the search
+  // still pending and only the final text is searched.
+  searchTimer_ = new QTimer(this);
+  searchTimer_->setObjectName(QStringLiteral("searchTimer"));
+  searchTimer_->setSingleShot(true);
+  searchTimer_->setInterval(kSearchPauseMs);
+  connect(searchTimer_, &QTimer::timeout, this, &frmData::search);
+  connect(txtCari, &QLineEdit::textChanged, this, [this] {
+    const Browser::View* v = Browser::find(view);
+    if (v && v->search == Browser::SearchBox::Reloads) searchTimer_->start();
+  });
   connect(cmdCari, &QPushButton::clicked, this, &frmData::search);
+  // A save elsewhere of data this view shows reloads it.
+  connect(&DataEvents::instance(), &DataEvents::changed, this, &frmData::dataChanged);
   connect(cmdCetak, &QPushButton::clicked, this, &frmData::addClicked);
   connect(cmdFilter, &QPushButton::clicked, this, &frmData::editClicked);
   connect(cmdKeluar, &QPushButton::clicked, this, &frmData::closeBrowser);
@@ -144,6 +159,8 @@ void frmData::fillView(const QString& code) {
   ListView1->setLazyRows(r.count, std::move(r.row));
   if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
   lblJumlah->setText(v->countText + QString::number(ListView1->rowCount()));
+  // A failed statement leaves the list empty and says why.
+  if (!r.ok) Messages::dbError(r.error, this);
 }
 
 void frmData::TabelNasabah() { layoutView(QStringLiteral("NasabahMaster")); }
@@ -182,13 +199,33 @@ void frmData::DataDatabase() { fillView(QStringLiteral("09")); }
 // ---- actions -------------------------------------------------------------------------------
 
 void frmData::search() {
+  searchTimer_->stop();  // a search now answers the pending one
   const Browser::View* v = Browser::find(view);
   if (v && v->search == Browser::SearchBox::Reloads) fillView(v->code);
 }
 
+bool frmData::searchPending() const { return searchTimer_->isActive(); }
+
+void frmData::dataChanged(const QString& kind, const QString& /*key*/) {
+  if (unloaded_) return;  // closed, not yet deleted
+  const Browser::View* v = Browser::find(view);
+  if (!v || !v->hasSteps() || !v->dataKinds.contains(kind)) return;
+  // The search still in the box applies; one pending is answered by this reload.
+  if (v->search == Browser::SearchBox::Reloads) searchTimer_->stop();
+  fillView(v->code);
+}
+
+QStringList frmData::selectedRowCells() const {
+  const int row = ListView1->currentRow();
+  QStringList cells;
+  if (row < 0 || row >= ListView1->rowCount()) return cells;
+  for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
+  return cells;
+}
+
 void frmData::openEditor(const QString& form, const QString& mode) {
-  // An editor that is not built yet opens nothing.
-  ScreenRegistry::instance().showModal(form, this, mode);
+  // An editor that is not built yet opens nothing. It is handed the cells of the selected row.
+  ScreenRegistry::instance().showModal(form, this, mode, selectedRowCells());
 }
 
 void frmData::addClicked() {
@@ -267,8 +304,8 @@ void frmData::unload() {
 void frmData::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The window's rules in twips, each on what the rules before it have set.
-  const int W = width() * 15;
-  const int H = height() * 15;
+  const int W = Twips::twips(width());
+  const int H = Twips::twips(height());
   pb1->move(px(W - (2295 + 300)), pb1->y());
   const int listW = std::max(0, W - 120);
   const int listH = std::max(0, H - 1500);

@@ -1,16 +1,19 @@
 #pragma once
 // The master-data browser: one list window that shows a master table or a log chosen by the
-// view code in `view`, searches some of them, sorts and exports the list, and opens the view's
-// editor to add or edit a row. Editors reach the open browser through instance() and call the
-// view's reload method (DataNasabah, DataTabungan, ...) after they have saved.
+// view code in `view`, searches some of them as the user types, sorts and exports the list, and
+// opens the view's editor (handed the selected row's cells) to add or edit a row. A save
+// announced through DataEvents of a kind the view shows reloads the list through its reload
+// method (DataTabungan, ...); a failed statement leaves the list empty and shows the error.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class ListView;
 
 namespace Browser {
@@ -25,6 +28,9 @@ public:
 
   // The open browser, or nullptr.
   static frmData* instance();
+
+  // The pause after the last key before a typed search runs.
+  static constexpr int kSearchPauseMs = 150;
 
   QString view;  // the view code, set by the opener before Load()
 
@@ -43,7 +49,7 @@ public:
 
   // Layout steps (columns) and fill steps (rows and count) of every view. The fill steps are
   // the reload methods: they apply the search text that stands in txtCari at that moment.
-  void TabelNasabah();
+  void TabelNasabah();   // a view registered by the customers subsystem
   void DataNasabah();
   void TabelTabungan();
   void DataTabungan();
@@ -77,7 +83,10 @@ public:
   void DataDatabase();
 
   // The actions of the window.
-  void search();            // a change of txtCari or a click on cmdCari
+  void search();            // a click on cmdCari, or the pause after the last key in txtCari
+  bool searchPending() const;  // keys typed, their search not run yet
+  void dataChanged(const QString& kind, const QString& key);  // DataEvents::changed
+  QStringList selectedRowCells() const;  // cells 0..n of the selected row; empty: none
   void addClicked();        // cmdCetak
   void editClicked();       // cmdFilter
   void listDoubleClicked(); // a double-click anywhere on the list
@@ -95,4 +104,5 @@ private:
   void openEditor(const QString& form, const QString& mode);
   void unload();
   bool unloaded_ = false;
+  QTimer* searchTimer_ = nullptr;
 };

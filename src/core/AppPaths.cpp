@@ -5,10 +5,30 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace {
 QString g_programDir;
+
+QString userFolder(QStandardPaths::StandardLocation where, const QString& fallback) {
+  QString base = QStandardPaths::writableLocation(where);
+  if (base.isEmpty()) base = QDir::homePath() + fallback;
+  return base;
 }
+
+void ownerOnly(const QString& path) {
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The running program's temporary folder. It lives until the program ends: the static's
+// destructor removes the folder with everything still in it.
+std::unique_ptr<QTemporaryDir>& ownTemp() {
+  static std::unique_ptr<QTemporaryDir> dir;
+  return dir;
+}
+}  // namespace
 
 namespace AppPaths {
 
@@ -29,19 +49,43 @@ QString settingsPath() {
   return QFileInfo::exists(user) ? user : beside;
 }
 
-QString tempDir() {
-  // Under the user's own cache folder, so no other user can have made it or read it.
-  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.cache");
-  const QString path = QDir(base).filePath(QStringLiteral("olvenix/tmp"));
-  QDir().mkpath(path);
-  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+QString exportDir() {
+  const QString path =
+      QDir(userFolder(QStandardPaths::DocumentsLocation, QStringLiteral("/Documents"))).filePath(QStringLiteral("OLVENIX"));
+  if (!QDir().mkpath(path)) return {};
   return path;
 }
 
+QString logDir() {
+  const QString path =
+      QDir(userFolder(QStandardPaths::GenericDataLocation, QStringLiteral("/.local/share"))).filePath(QStringLiteral("olvenix"));
+  QDir().mkpath(path);
+  return path;
+}
+
+QString tempDir() {
+  std::unique_ptr<QTemporaryDir>& dir = ownTemp();
+  if (!dir || !dir->isValid()) {
+    // Under the user's own cache folder, so no other user can have made it or read it; the
+    // random part keeps two running programs apart.
+    const QString base =
+        QDir(userFolder(QStandardPaths::GenericCacheLocation, QStringLiteral("/.cache"))).filePath(QStringLiteral("olvenix"));
+    QDir().mkpath(base);
+    ownerOnly(base);
+    dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("tmp-XXXXXX")));
+    if (!dir->isValid()) return {};
+    ownerOnly(dir->path());
+  }
+  return dir->path();
+}
+
 void deleteTempFiles() {
-  QDir d(tempDir());
+  const std::unique_ptr<QTemporaryDir>& dir = ownTemp();
+  if (!dir || !dir->isValid()) return;
+  QDir d(dir->path());
   for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) QFile::remove(fi.absoluteFilePath());
 }
+
+void removeTempDir() { ownTemp().reset(); }
 
 }  // namespace AppPaths

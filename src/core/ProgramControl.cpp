@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/AppPaths.h"
+
 namespace {
 std::function<void(int)> g_handler;
 }
@@ -10,6 +12,7 @@ std::function<void(int)> g_handler;
 namespace ProgramControl {
 void endNow(int code) {
   if (g_handler) { g_handler(code); return; }
+  AppPaths::removeTempDir();  // ending at once skips the destructors that would remove it
   std::fflush(nullptr);
   std::_Exit(code);
 }

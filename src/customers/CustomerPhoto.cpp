@@ -1,15 +1,13 @@
 #include "customers/CustomerPhoto.h"
 
 #include <QFileDialog>
-#include <QImageReader>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
-#include "core/image/Jpeg.h"
+#include "core/image/Picture.h"
+#include "core/ui/PhotoBox.h"
 #include "core/ui/Messages.h"
 
 namespace CustomerPhoto {
@@ -47,72 +45,16 @@ QString pictureFilter() {
                         "All Files (*.*) (*)");
 }
 
-QString unreadableMessage() { return QStringLiteral("File yang dipilih bukan gambar yang dapat dibaca!"); }
+QString unreadableMessage() { return Picture::unreadableMessage(); }
 
-QImage Streching(const QImage& picture, const QSize& area) {
-  if (picture.isNull() || area.isEmpty()) return {};
-  if (picture.size() == area) return picture;
-  return picture.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-QSize drawingArea(const QLabel* box) { return box ? box->contentsRect().size() : QSize(); }
-
-void Streching(QLabel* box, const QImage& picture) {
-  if (!box) return;
-  const QImage fitted = Streching(picture, drawingArea(box));
-  if (fitted.isNull()) {
-    clearBox(box);
-    return;
-  }
-  box->setPixmap(QPixmap::fromImage(fitted));
-}
-
-QImage boxImage(const QLabel* box) {
-  if (!box) return {};
-  const QPixmap p = box->pixmap();
-  return p.isNull() ? QImage() : p.toImage();
-}
-
-void clearBox(QLabel* box) {
-  if (box) box->setPixmap(QPixmap());
-}
-
-QImage loadFitted(const QString& path, const QSize& area, QString* error) {
-  QImage out;
-  if (!path.isEmpty() && !area.isEmpty()) {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    if (reader.canRead()) {
-      // Decoding straight to the area keeps a camera-sized picture small in memory.
-      reader.setScaledSize(area);
-      out = reader.read();
-      if (!out.isNull() && out.size() != area) out = Streching(out, area);
-      // A stored picture keeps no transparency: the clear parts are shown as they are stored,
-      // on white.
-      if (out.hasAlphaChannel()) {
-        QImage flat(out.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter(&flat).drawImage(0, 0, out);
-        out = flat;
-      }
-    }
-  }
-  if (out.isNull() && error) *error = unreadableMessage();
-  return out;
-}
-
-QByteArray encodeJpeg(const QImage& image, int quality) {
-  QByteArray bytes;
-  // The encoder lays a transparent picture on white; dropping the alpha channel here first
-  // would turn the clear parts black.
-  if (image.isNull() || !EncodeJpg(image, quality, bytes).ok()) return {};
-  return bytes;
-}
-
-QImage decode(const QByteArray& bytes) {
-  if (bytes.isEmpty()) return {};
-  return QImage::fromData(bytes);
-}
+QImage Streching(const QImage& picture, const QSize& area) { return Picture::fit(picture, area); }
+QSize drawingArea(const QLabel* box) { return PhotoBox::drawingArea(box); }
+void Streching(QLabel* box, const QImage& picture) { PhotoBox::showPicture(box, picture); }
+QImage boxImage(const QLabel* box) { return PhotoBox::picture(box); }
+void clearBox(QLabel* box) { PhotoBox::clearPicture(box); }
+QImage loadFitted(const QString& path, const QSize& area, QString* error) { return Picture::loadFitted(path, area, error); }
+QByteArray encodeJpeg(const QImage& image, int quality) { return Picture::encodeJpeg(image, quality); }
+QImage decode(const QByteArray& bytes) { return Picture::decode(bytes); }
 
 bool TampilFoto(QLabel* box, const QString& customerId) { return TampilFoto(box, customerId, KoneksiUtama()); }
 
@@ -125,12 +67,7 @@ bool TampilFoto(QLabel* box, const QString& customerId, DbConnection& conn) {
 }
 
 QByteArray storedPhoto(DbConnection& conn, const QString& customerId, bool* failed) {
-  DbRecordSource rs;
-  const bool ok = rs.Open(QStringLiteral("SELECT foto_file FROM data_nasabah_foto WHERE foto_kode = ?"), conn,
-                          {customerId});
-  if (failed) *failed = !ok;
-  if (!ok || rs.AtEnd()) return {};
-  return rs.Value(QStringLiteral("foto_file")).toByteArray();
+  return loadCustomerPhoto(conn, customerId, failed);
 }
 
 bool SimpanFoto(DbConnection& conn, const QString& customerId, const QImage& fitted, QString* error) {

@@ -1,8 +1,7 @@
 #pragma once
-// The customer's photograph: one JPEG per customer in data_nasabah_foto, shown in a picture
-// box stretched over the box's whole drawing area. TampilFoto and Streching are shared by every
-// screen that shows a student's photograph, each with its own picture box (a QLabel with a fixed
-// size) and its own box holding the customer number. Pictures are encoded and decoded in memory.
+// Storing the customer's photograph: one JPEG per customer in data_nasabah_foto. Showing it is
+// core's (core/ui/PhotoBox.h: PhotoBox::showCustomerPhoto, loadCustomerPhoto; the fitting is in
+// core/image/Picture.h); the names below keep the customer screens' own words for those.
 
 #include <QByteArray>
 #include <QImage>
@@ -11,6 +10,8 @@
 
 #include <functional>
 
+#include "core/image/Picture.h"
+
 class DbConnection;
 class QLabel;
 class QWidget;
@@ -18,7 +19,7 @@ class QWidget;
 namespace CustomerPhoto {
 
 // The JPEG quality of every stored photograph and document.
-constexpr int kJpegQuality = 80;
+constexpr int kJpegQuality = Picture::kJpegQuality;
 // Outer size of the editor's photograph box (border included), in pixels.
 constexpr QSize kEditorBox{185, 241};
 // The file dialog's filter for choosing a picture.

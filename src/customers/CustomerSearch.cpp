@@ -8,6 +8,7 @@
 
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/LikePattern.h"
 #include "customers/CustomerService.h"
 
 bool CustomerSearch::searchesOnTyping(const QString& text) {
@@ -16,11 +17,10 @@ bool CustomerSearch::searchesOnTyping(const QString& text) {
 
 bool CustomerSearch::search(const QString& text, std::vector<QStringList>& rows) {
   rows.clear();
-  const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+  const QString pattern = likeContains(text);
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap, "
-                              "GetNasabahAnggota(nasabah_id) as Anggota, "
-                              "GetNasabahPns(nasabah_id) as Pns, nasabah_kelas, "
+                              "nasabah_anggota as Anggota, nasabah_pns as Pns, nasabah_kelas, "
                               "nasabah_alamat_lengkap, nasabah_status "
                               "FROM data_nasabah_master "
                               "WHERE nasabah_id LIKE ? OR nasabah_alt1 LIKE ? "

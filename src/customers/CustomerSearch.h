@@ -17,7 +17,7 @@ public:
   // Rows of cells 0..9 as the picker lists them (cell 0 empty): customer number, office,
   // Alt-1, name, address, status, membership text, civil-servant text, class. The text is
   // matched anywhere in the number, Alt-1, name or address, exactly as typed ("%" and "_" stay
-  // wildcards). false when the statement failed (lastError()).
+  // wildcards, a backslash is itself). false when the statement failed (lastError()).
   bool search(const QString& text, std::vector<QStringList>& rows);
   QString lastError() const { return error_; }
 

@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/db/Koneksi.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Twips.h"
 #include "customers/CustomerSearch.h"
 
 frmNasabahCari::frmNasabahCari(QWidget* parent) : QDialog(parent), opener(parent) {
@@ -44,11 +46,19 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : QDialog(parent), opener(parent
   v->addWidget(lblSubJudul);
   v->addLayout(search);
   v->addWidget(ListView1, 1);
-  setFixedSize(12510 / 15, 8295 / 15);
+  setFixedSize(Twips::px(12510), Twips::px(8295));
 
   TabelNasabah();
+  // Typing searches after a pause: each key restarts the timer (a key that leaves too short a
+  // text cancels the pending search), so only the final text is searched.
+  searchTimer_ = new QTimer(this);
+  searchTimer_->setObjectName(QStringLiteral("searchTimer"));
+  searchTimer_->setSingleShot(true);
+  searchTimer_->setInterval(kSearchPauseMs);
+  connect(searchTimer_, &QTimer::timeout, this, &frmNasabahCari::DataNasabah);
   connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (CustomerSearch::searchesOnTyping(t)) DataNasabah();
+    if (CustomerSearch::searchesOnTyping(t)) searchTimer_->start();
+    else searchTimer_->stop();
   });
   connect(cmdCari, &QPushButton::clicked, this, &frmNasabahCari::DataNasabah);
   connect(cmdAmbil, &QPushButton::clicked, this, &frmNasabahCari::Ambil);
@@ -92,7 +102,10 @@ void frmNasabahCari::TabelNasabah() {
                          {QStringLiteral("Kelas"), 900, Qt::AlignCenter}});
 }
 
+bool frmNasabahCari::searchPending() const { return searchTimer_->isActive(); }
+
 void frmNasabahCari::DataNasabah() {
+  searchTimer_->stop();  // a search now answers the pending one
   QApplication::setOverrideCursor(Qt::BusyCursor);  // the arrow with the hourglass
   CustomerSearch search(KoneksiUtama());
   std::vector<QStringList> rows;

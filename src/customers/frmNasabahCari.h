@@ -11,6 +11,7 @@ class ListView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 class frmNasabahCari : public QDialog {
   Q_OBJECT
@@ -29,10 +30,14 @@ public:
   QPushButton* cmdKeluar;
   ListView* ListView1;
 
+  // The pause after the last key before a typed search runs; a newer key supersedes it.
+  static constexpr int kSearchPauseMs = 150;
+
   void Form_Load();
   void TabelNasabah();
   void DataNasabah();
   void Ambil();
+  bool searchPending() const;  // keys typed, their search not run yet
 
 protected:
   void showEvent(QShowEvent* e) override;
@@ -41,4 +46,5 @@ protected:
 
 private:
   bool loaded_ = false;
+  QTimer* searchTimer_ = nullptr;
 };

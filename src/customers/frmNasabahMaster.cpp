@@ -12,16 +12,18 @@
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
+#include "core/DataEvents.h"
 #include "core/FormProcs.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
-#include "customers/BrowserLink.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/CustomerSearch.h"
 
@@ -87,7 +89,6 @@ frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
   txtKdKota = box(this, "txtKdKota");
   cboKota = picker(this, "cboKota");
   txtKodepos = box(this, "txtKodepos");
-  txtKodepos->setMaxLength(5);
   txtTelpon = box(this, "txtTelpon");
   txtEmail = box(this, "txtEmail");
   txtKdPendidikan = box(this, "txtKdPendidikan");
@@ -110,11 +111,8 @@ frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
   txtUpdDate = lockedBox(this, "txtUpdDate");
   txtUpdAlias = lockedBox(this, "txtUpdAlias");
   txtProfil = box(this, "txtProfil");
-  picFoto = new QLabel(this);
+  picFoto = new PhotoBox(this, CustomerPhoto::kEditorBox);
   picFoto->setObjectName(QStringLiteral("picFoto"));
-  picFoto->setFrameShape(QFrame::Box);
-  picFoto->setLineWidth(1);
-  picFoto->setFixedSize(CustomerPhoto::kEditorBox);
   cmdFoto = button(this, "cmdFoto", QStringLiteral("Foto"));
   cmdFile = button(this, "cmdFile", QStringLiteral("File Pendukung"));
   cmdPelengkap = button(this, "cmdPelengkap", QStringLiteral("Pelengkap"));
@@ -230,6 +228,7 @@ void frmNasabahMaster::Form_Load() {
   if (loaded_) return;
   loaded_ = true;
   dtLahir->setDate(Clock::today());
+  limitBoxes();
   IsiComboKantor(cboKantor);
   IsiComboKelas(cboKelas);
   IsiComboSex(cboSex);
@@ -241,7 +240,7 @@ void frmNasabahMaster::Form_Load() {
   IsiComboStatus(cboStatus);
   BlokKantor();
   if (view == QLatin1String("edit")) {
-    txtKode->setText(nasabahId.isEmpty() ? BrowserLink::selectedKey() : nasabahId);
+    txtKode->setText(nasabahId.isEmpty() ? openerRow.value(1) : nasabahId);
     LoadData();
   } else if (isReadOnlyView(view)) {
     QString id = nasabahId;
@@ -257,6 +256,25 @@ void frmNasabahMaster::Form_Load() {
     LoadData();
     ProfilTabungan();
   }
+}
+
+void frmNasabahMaster::limitBoxes() {
+  // Each box takes at most what its column holds, in characters.
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_nasabah_master"),
+                          {{txtKode, "nasabah_id"}, {txtKdKantor, "nasabah_kantor"}, {txtAlt1, "nasabah_alt1"},
+                           {txtAlt2, "nasabah_alt2"}, {txtNamaLengkap, "nasabah_nama_lengkap"},
+                           {txtAlias, "nasabah_alias"}, {txtKotaLahir, "nasabah_lahir_kota"}, {txtKTP, "nasabah_nik"},
+                           {txtKdSex, "nasabah_sex"}, {txtKdMarital, "nasabah_marital"}, {txtIbuKandung, "nasabah_ibu"},
+                           {txtPasangan, "nasabah_pasangan_nama"}, {txtAlamatLengkap, "nasabah_alamat_lengkap"},
+                           {txtJalan, "nasabah_alamat"}, {txtDesa, "nasabah_kelurahan"},
+                           {txtKecamatan, "nasabah_kecamatan"}, {txtKdKota, "nasabah_kota"},
+                           {txtKodepos, "nasabah_kodepos"}, {txtTelpon, "nasabah_telpon"}, {txtEmail, "nasabah_email"},
+                           {txtKdPendidikan, "nasabah_pendidikan"}, {txtKetPendidikan, "nasabah_pendidikan_ket"},
+                           {txtKdPekerjaan, "nasabah_kerja_jenis"}, {txtKetPekerjaan, "nasabah_kerja_keterangan"},
+                           {txtKdJenis, "nasabah_jenis"},
+                           {txtRegAlias, "nasabah_reg_alias"}, {txtUpdAlias, "nasabah_upd_alias"}});
+  // The postal code box takes five characters, fewer than its column.
+  BoxLength::limit(txtKodepos, 5);
 }
 
 void frmNasabahMaster::BlokKantor() {
@@ -293,8 +311,6 @@ void frmNasabahMaster::LoadData() {
     put("nasabah_kota", txtKdKota);
     // A stored postal code longer than a clerk may type (written by an import) is shown and
     // saved whole: the box's limit is for typing only.
-    const int kodepos = rs.text(QStringLiteral("nasabah_kodepos")).size();
-    if (kodepos > txtKodepos->maxLength()) txtKodepos->setMaxLength(kodepos);
     put("nasabah_kodepos", txtKodepos);
     put("nasabah_telpon", txtTelpon);
     put("nasabah_email", txtEmail);
@@ -327,7 +343,7 @@ void frmNasabahMaster::LoadData() {
     }
   }
   rs.Close();
-  CustomerPhoto::TampilFoto(picFoto, txtKode->text());
+  picFoto->showCustomerPhoto(KoneksiUtama(), txtKode->text());
 }
 
 void frmNasabahMaster::ProfilTabungan() {
@@ -339,9 +355,14 @@ void frmNasabahMaster::ProfilTabungan() {
 }
 
 CustomerInput frmNasabahMaster::input() const {
+  // A code that matches no item of its list counts as not chosen.
+  auto chosen = [](const QComboBox* list) {
+    const PickerPair* pair = PickerPair::of(list);
+    return pair ? pair->chosenCode() : QString();
+  };
   CustomerInput in;
   in.id = txtKode->text();
-  in.kantor = txtKdKantor->text();
+  in.kantor = chosen(cboKantor);
   in.alt1 = txtAlt1->text();
   in.alt2 = txtAlt2->text();
   in.namaLengkap = txtNamaLengkap->text();
@@ -349,27 +370,27 @@ CustomerInput frmNasabahMaster::input() const {
   in.kotaLahir = txtKotaLahir->text();
   in.lahir = lahirUnknown_ ? QDate() : dtLahir->date();
   in.nik = txtKTP->text();
-  in.sex = txtKdSex->text();
-  in.marital = txtKdMarital->text();
+  in.sex = chosen(cboSex);
+  in.marital = chosen(cboMarital);
   in.ibu = txtIbuKandung->text();
   in.pasangan = txtPasangan->text();
   in.alamatLengkap = txtAlamatLengkap->text();
   in.jalan = txtJalan->text();
   in.desa = txtDesa->text();
   in.kecamatan = txtKecamatan->text();
-  in.kota = txtKdKota->text();
+  in.kota = chosen(cboKota);
   in.kodepos = txtKodepos->text();
   in.telpon = txtTelpon->text();
   in.email = txtEmail->text();
-  in.pendidikan = txtKdPendidikan->text();
+  in.pendidikan = chosen(cboPendidikan);
   in.ketPendidikan = txtKetPendidikan->text();
-  in.pekerjaan = txtKdPekerjaan->text();
+  in.pekerjaan = chosen(cboPekerjaan);
   in.ketPekerjaan = txtKetPekerjaan->text();
-  in.jenis = txtKdJenis->text();
+  in.jenis = chosen(cboJenis);
   in.kelas = cboKelas->currentText();
   in.anggota = chkAnggota->isChecked();
   in.pns = chkPns->isChecked();
-  in.status = txtKdStatus->text();
+  in.status = chosen(cboStatus);
   return in;
 }
 
@@ -433,7 +454,7 @@ void frmNasabahMaster::Simpan() {
     txtAlt1->setText(saved.alt1);
   }
   PesanSimpan(this);
-  BrowserLink::reloadCustomers();
+  DataEvents::announce(DataKind::Customers, txtKode->text());
   accept();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include "customers/CustomerService.h"
 
@@ -13,6 +14,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class PhotoBox;
 
 class frmNasabahMaster : public QDialog {
   Q_OBJECT
@@ -22,9 +24,12 @@ public:
   // The mode, set by the opener before the editor is shown: "tambah", "edit", "TabunganMaster",
   // "KreMaster".
   QString view;
-  // The customer to show, when the opener names it; otherwise edit mode takes the browser's
-  // selected row and the read-only modes the opener's customer number box.
+  // The customer to show, when the opener names it; otherwise edit mode takes cell 1 of the
+  // opener's selected row and the read-only modes the opener's customer number box.
   QString nasabahId;
+  // The cells of the row the opener had selected (cell 0 empty, then 1..n), as the screen
+  // registry hands them over; empty when the opener has no row.
+  QStringList openerRow;
 
   QLabel* lblJudul;
   QLabel* lblSubJudul;
@@ -71,7 +76,7 @@ public:
   QLineEdit* txtUpdDate;
   QLineEdit* txtUpdAlias;
   QLineEdit* txtProfil;
-  QLabel* picFoto;
+  PhotoBox* picFoto;
   QPushButton* cmdFoto;
   QPushButton* cmdFile;
   QPushButton* cmdPelengkap;
@@ -94,6 +99,7 @@ protected:
   void showEvent(QShowEvent* e) override;
 
 private:
+  void limitBoxes();
   void Foto();
   void FilePendukung();
   void Pelengkap();

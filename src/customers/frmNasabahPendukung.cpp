@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/ui/PhotoBox.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
@@ -38,11 +39,8 @@ frmNasabahPendukung::frmNasabahPendukung(QWidget* parent) : QDialog(parent) {
   QFont small = lblIdFoto->font();
   small.setPointSizeF(small.pointSizeF() * 0.8);
   lblIdFoto->setFont(small);
-  imgFoto = new QLabel(this);
+  imgFoto = new PhotoBox(this, CustomerDocuments::kBox);
   imgFoto->setObjectName(QStringLiteral("imgFoto"));
-  imgFoto->setFrameShape(QFrame::Box);
-  imgFoto->setLineWidth(1);
-  imgFoto->setFixedSize(CustomerDocuments::kBox);
   imgFoto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   cmdTambah = button(this, "cmdTambah", QStringLiteral(" +"));
   cmdKurang = button(this, "cmdKurang", QStringLiteral(" -"));
@@ -68,6 +66,8 @@ frmNasabahPendukung::frmNasabahPendukung(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(cmdCetak);
   buttons->addWidget(cmdKeluar);
   auto* v = new QVBoxLayout(this);
+  // The document box (529 pixels) nearly fills the window (548): narrow margins keep it so.
+  v->setContentsMargins(9, 9, 9, 9);
   v->addWidget(lblJudul);
   v->addWidget(lblSubJudul);
   v->addLayout(boxes);

@@ -9,6 +9,7 @@
 #include "customers/CustomerDocuments.h"
 
 class QLabel;
+class PhotoBox;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -31,7 +32,7 @@ public:
   QLineEdit* txtJumlahFoto;
   QLineEdit* txtFotoKe;
   QLabel* lblIdFoto;
-  QLabel* imgFoto;
+  PhotoBox* imgFoto;
   QPushButton* cmdTambah;
   QPushButton* cmdKurang;
   QPushButton* cmdBackward;

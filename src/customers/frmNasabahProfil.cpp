@@ -19,6 +19,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/Twips.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/CustomerProfile.h"
 
@@ -57,7 +58,7 @@ frmNasabahProfil::frmNasabahProfil(QWidget* parent) : QDialog(parent) {
   picFoto->setObjectName(QStringLiteral("picFoto"));
   picFoto->setFrameShape(QFrame::Box);
   picFoto->setLineWidth(1);
-  picFoto->setFixedSize(2055 / 15, 2655 / 15);
+  picFoto->setFixedSize(Twips::px(2055), Twips::px(2655));
   cmdCetak = button(this, "cmdCetak", QStringLiteral("Cetak "));
   cmdExport = button(this, "cmdExport", QStringLiteral("Export"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
@@ -105,7 +106,7 @@ frmNasabahProfil::frmNasabahProfil(QWidget* parent) : QDialog(parent) {
   v->addLayout(top);
   v->addLayout(buttons);
   v->addWidget(ListView1, 1);
-  setFixedSize(10095 / 15, 8430 / 15);
+  setFixedSize(Twips::px(10095), Twips::px(8430));
 
   PickerPair::bind(cboKantor, txtKdKantor);
   TabelNasabah();

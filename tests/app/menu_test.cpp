@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDialog>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -210,4 +213,24 @@ TEST_F(MenuTest, RecomputeAllBalancesCountsSavedAndValidatedRowsOnly) {
   EXPECT_EQ(TestDb::scalar("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = '01.101.00001'").toString(), "75000.00");
   EXPECT_EQ(TestDb::scalar("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = '01.101.00002'").toString(), "0.00");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MenuTest, DropDownMenusTakeTheMenuBarsColoursAndTheWindowCarriesTheIcon) {
+  start("01");
+  EXPECT_FALSE(main->windowIcon().isNull());
+  EXPECT_FALSE(frmMain::programIcon().pixmap(32, 32).isNull());
+  auto* sub = main->SmartMenuXP1->findChild<QMenu*>("mn0311");
+  ASSERT_NE(sub, nullptr);
+  // Drawn as the user sees it: the drop-down's background is the menu bar's blue.
+  sub->ensurePolished();
+  sub->adjustSize();
+  const QImage shot = sub->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  int blue = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixelColor(x, y) == QColor(128, 128, 255)) ++blue;
+  EXPECT_GT(blue, shot.width() * shot.height() / 2);
+  const QImage bar = main->SmartMenuXP1->grab().toImage();
+  EXPECT_EQ(bar.pixelColor(bar.width() - 2, bar.height() / 2), QColor(128, 128, 255));
 }

@@ -7,6 +7,7 @@
 
 #include "browser/Register.h"
 #include "core/main/ScreenRegistry.h"
+#include "customers/CustomerViews.h"
 
 namespace BrowserFixture {
 
@@ -194,6 +195,7 @@ void BrowserTest::SetUp() {
   if (!registered) {
     registered = true;
     registerBrowserScreens();
+    CustomerViews::registerAll();  // the customers' list is shown through the browser as well
   }
   g_test = this;
   g_enabled.clear();
@@ -253,6 +255,14 @@ void BrowserTest::type(const QString& text) {
       QApplication::sendEvent(box, &release);
     }
   }
+  settle();
 }
 
-void BrowserTest::setSearch(const QString& text) { ctl<QLineEdit>("txtCari")->setText(text); }
+void BrowserTest::setSearch(const QString& text) {
+  ctl<QLineEdit>("txtCari")->setText(text);
+  settle();
+}
+
+void BrowserTest::settle() {
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !w_->searchPending(); }, 2000));
+}

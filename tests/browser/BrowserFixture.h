@@ -49,8 +49,10 @@ protected:
   }
   ListView* list() const { return ctl<ListView>("ListView1"); }
   QStringList column(int cell) const;  // every row's text of one cell, in list order
-  void type(const QString& text);      // clears txtCari, then types text key by key
+  void type(const QString& text);      // clears txtCari, types text key by key, waits for its search
   void setSearch(const QString& text); // puts text into txtCari at once (as a paste)
+  // Waits until the search typed last has run (the pause after the last key).
+  void settle();
 
   // Registers stand-in editors for these forms; each call is recorded in calls_.
   void registerEditors(const QStringList& forms);

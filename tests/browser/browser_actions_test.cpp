@@ -16,6 +16,7 @@
 #include "browser/frmFilterTanggal.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
+#include "core/DataEvents.h"
 #include "core/db/Koneksi.h"
 #include "core/ProgramControl.h"
 #include "core/main/ScreenRegistry.h"
@@ -388,4 +389,58 @@ TEST_F(BrowserTest, TheMenuOpensTheBrowserInTheMainWindowAndTheNextCommandCloses
   EXPECT_EQ(main->childWindow("frmData"), nullptr);
   EXPECT_EQ(frmData::instance(), nullptr);
   main.reset();
+}
+
+// A save elsewhere announces what changed; the browser reloads the view it shows when the view
+// lists that kind of data, with the search text still in the box.
+TEST_F(BrowserTest, AnnouncedChangesReloadTheViewThatShowsThatData) {
+  open("TabunganMaster");
+  setSearch("Ahm");
+  ASSERT_EQ(list()->rowCount(), 2);
+  TestDb::exec("UPDATE data_nasabah_master SET nasabah_nama_lengkap = 'Ahmad Budi' WHERE nasabah_id = '02.1.00001'");
+  struct Case {
+    QString kind;
+    int rows;  // after the announcement
+  } cases[] = {{DataKind::InterBank, 2}, {DataKind::Users, 2}, {DataKind::Customers, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind.toStdString());
+    DataEvents::announce(c.kind, QStringLiteral("02.1.00001"));
+    EXPECT_EQ(list()->rowCount(), c.rows);
+    EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), "JUMLAH : " + QString::number(c.rows));
+  }
+  EXPECT_EQ(ctl<QLineEdit>("txtCari")->text(), "Ahm");
+
+  open("AbaMaster");
+  TestDb::exec("DELETE FROM data_aba_master WHERE aba_kode = '01009001'");
+  DataEvents::announce(DataKind::Accounts);
+  EXPECT_EQ(list()->rowCount(), 2);
+  DataEvents::announce(DataKind::InterBank);
+  EXPECT_EQ(list()->rowCount(), 1);
+}
+
+// The editor is handed the cells of the selected row when it opens.
+TEST_F(BrowserTest, TheEditorIsHandedTheSelectedRowsCells) {
+  QStringList handed;
+  bool opened = false;
+  ScreenRegistry::instance().addModal(
+      QStringLiteral("frmTabMaster"),
+      ScreenRegistry::RowModalFactory([&](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
+        handed = row;
+        opened = true;
+        return new QDialog(p);
+      }));
+  open("TabunganMaster");
+  setSearch("Mawar");
+  ASSERT_EQ(list()->rowCount(), 1);
+  QTest::mouseClick(ctl<QPushButton>("cmdFilter"), Qt::LeftButton);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(handed.size(), list()->columns().size());
+  EXPECT_EQ(handed.value(0), "");
+  EXPECT_EQ(handed.value(1), "01.102.00001");
+  EXPECT_EQ(handed.value(4), QString::fromUtf8("عبد الله"));
+  handed.clear();
+  QTest::mouseClick(ctl<QPushButton>("cmdCetak"), Qt::LeftButton);  // add: the selected row all the same
+  EXPECT_EQ(handed.value(1), "01.102.00001");
+  ScreenRegistry::instance().addModal(QStringLiteral("frmTabMaster"),
+                                      [](QWidget*, const QString&) -> QDialog* { return nullptr; });
 }

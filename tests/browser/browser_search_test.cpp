@@ -80,6 +80,7 @@ TEST_F(BrowserTest, ClearingTheBoxListsEverythingAgainAndCariRunsTheSameSearch) 
   type("Ahm");
   EXPECT_EQ(list()->rowCount(), 2);
   ctl<QLineEdit>("txtCari")->clear();
+  settle();
   EXPECT_EQ(list()->rowCount(), 6);
 
   // a row written meanwhile shows on "Cari" with the text still in the box
@@ -153,4 +154,55 @@ TEST(BrowserSearchRule, LengthCountsCharactersBlanksIncluded) {
       }
     }
   }
+}
+
+TEST_F(BrowserTest, ABackslashIsMatchedAsItselfWhileWildcardsStay) {
+  TestDb::exec("UPDATE data_nasabah_master SET nasabah_nama_lengkap = 'Siti a\\\\b' WHERE nasabah_id = '01.1.00002'");
+  const QList<SearchCase> cases = {
+      {"NasabahMaster", "a\\b", true, {"01.1.00002"}},
+      {"NasabahMaster", "\\", true, {"01.1.00002"}},
+      {"NasabahMaster", "a\\%", false, {"01.1.00002"}},  // "%" after it is still a wildcard
+      {"NasabahMaster", "_\\_", false, {"01.1.00002"}},  // and "_" around it
+      {"NasabahMaster", "i ab", false, {}},
+      {"TabunganMaster", "a\\b", true, {"01.101.00002"}},  // the holder's name
+      {"KreditMaster", "\\b", false, {"01.101.00002"}},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(QString("%1 / '%2'").arg(c.view, c.text).toStdString());
+    open(QLatin1String(c.view));
+    if (c.typed) type(c.text);
+    else setSearch(c.text);
+    EXPECT_EQ(sorted(column(c.keyCell)), c.expected);
+  }
+}
+
+// Keys typed one after the other run one search, for the final text, after the pause.
+TEST_F(BrowserTest, TypingSearchesTheFinalTextOnceAfterThePause) {
+  for (const char* view : {"NasabahMaster", "TabunganMaster"}) {
+    SCOPED_TRACE(view);
+    open(QLatin1String(view));
+    int fills = 0;
+    QObject::connect(list()->model(), &QAbstractItemModel::modelReset, [&] { ++fills; });
+    auto* box = ctl<QLineEdit>("txtCari");
+    QTest::keyClicks(box, "Ahmx");
+    QTest::keyClick(box, Qt::Key_Backspace);  // "Ahm"
+    EXPECT_TRUE(w()->searchPending());
+    EXPECT_EQ(fills, 0);  // nothing runs while keys come
+    settle();
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(sorted(column(4)).join('|'), view == QLatin1String("NasabahMaster") ? "Ahmad Fauzi"
+                                                                                   : "Ahmad Fauzi|Ahmad Fauzi");
+    QTest::qWait(2 * frmData::kSearchPauseMs);
+    EXPECT_EQ(fills, 1);
+  }
+  // "Cari" answers at once and takes the place of the pending search
+  open("TabunganMaster");
+  int fills = 0;
+  QObject::connect(list()->model(), &QAbstractItemModel::modelReset, [&] { ++fills; });
+  QTest::keyClicks(ctl<QLineEdit>("txtCari"), "Mawar");
+  QTest::mouseClick(ctl<QPushButton>("cmdCari"), Qt::LeftButton);
+  EXPECT_FALSE(w()->searchPending());
+  EXPECT_EQ(column(1), QStringList{"01.102.00001"});
+  QTest::qWait(2 * frmData::kSearchPauseMs);
+  EXPECT_EQ(fills, 1);
 }

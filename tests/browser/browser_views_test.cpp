@@ -263,16 +263,27 @@ TEST_F(BrowserTest, LogViewsKeepTheirDateWindows) {
   EXPECT_EQ(list()->cell(0, 6), "");  // a login that matches no student
 }
 
-TEST_F(BrowserTest, AFailingStatementLeavesAnEmptyListWithoutAMessage) {
-  KoneksiUtama().Close();
-  for (const char* code : {"TabunganMaster", "04", "09", "03"}) {
-    SCOPED_TRACE(code);
-    open(QLatin1String(code));
+// A list whose statement fails keeps its columns, an empty list and a count of 0, and says why.
+TEST_F(BrowserTest, AFailingStatementLeavesAnEmptyListAndShowsTheDatabaseError) {
+  struct Case {
+    const char* code;
+    const char* table;  // a table its statement reads, moved away for the case
+  } cases[] = {{"TabunganMaster", "kode_pemilik"}, {"NasabahMaster", "data_nasabah_foto"},
+               {"04", "kode_menu"}, {"09", "data_database_master"}, {"03", "log_aktivitas"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    TestDb::exec(QStringLiteral("RENAME TABLE %1 TO %1_away").arg(QLatin1String(c.table)));
+    msgs_->clear();
+    open(QLatin1String(c.code));
+    TestDb::exec(QStringLiteral("RENAME TABLE %1_away TO %1").arg(QLatin1String(c.table)));
     EXPECT_EQ(list()->rowCount(), 0);
     EXPECT_GT(list()->columns().size(), 1);  // the columns stay
     EXPECT_TRUE(ctl<QLabel>("lblJumlah")->text().endsWith(": 0"));
+    ASSERT_EQ(msgs_->count(), 1);
+    EXPECT_TRUE(msgs_->texts().value(0).startsWith("Terjadi kesalahan database:\n"));
+    EXPECT_TRUE(msgs_->texts().value(0).contains(QLatin1String(c.table) + "_away") ||
+                msgs_->texts().value(0).contains(QLatin1String(c.table)));
   }
-  EXPECT_EQ(msgs_->count(), 0);
 }
 
 // The lookups the view statements call row by row answer a text for every key, '' for a key

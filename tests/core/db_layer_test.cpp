@@ -12,6 +12,8 @@ protected:
     DbTest::SetUp();
     TestDb::exec("CREATE TABLE IF NOT EXISTS t_layer (id INT AUTO_INCREMENT PRIMARY KEY, "
                  "nama VARCHAR(30) NULL, jumlah DECIMAL(18,2) NULL, isi MEDIUMBLOB NULL, tgl DATETIME NULL)");
+    // The program's login has rights table by table.
+    TestDb::exec("GRANT SELECT, INSERT, UPDATE, DELETE ON t_layer TO 'oru-dizurizo'@'localhost'");
     TestDb::exec("DELETE FROM t_layer");
   }
   void TearDown() override {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -13,6 +14,8 @@
 #include <quazipfile.h>
 
 #include "core/AppPaths.h"
+#include "core/Clock.h"
+#include "core/LogFile.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
 #include "support/MessageScript.h"
@@ -165,6 +168,10 @@ protected:
   void SetUp() override {
     oldTmp_ = qgetenv("TMPDIR");
     qputenv("TMPDIR", tmp_.path().toUtf8());
+    // The user's documents folder is the test's own.
+    oldHome_ = qgetenv("HOME");
+    qputenv("HOME", tmp_.filePath("home").toUtf8());
+    Clock::setNow(QDateTime(QDate(2025, 12, 13), QTime(10, 20, 30)));
     ListExport::setOpener([this](const QString& p) {
       opened_ << p;
       return openResult_;
@@ -174,9 +181,13 @@ protected:
     ListExport::setOpener(nullptr);
     if (oldTmp_.isEmpty()) qunsetenv("TMPDIR");
     else qputenv("TMPDIR", oldTmp_);
+    qputenv("HOME", oldHome_);
+    Clock::reset();
   }
+  QString exportFolder() const { return QFileInfo(tmp_.filePath("home/Documents/OLVENIX")).absoluteFilePath(); }
   QTemporaryDir tmp_;
   QByteArray oldTmp_;
+  QByteArray oldHome_;
   QStringList opened_;
   bool openResult_ = true;
   MessageScript msgs_;
@@ -214,8 +225,8 @@ TEST_F(Export, WritesTitleHeadersAndTypedCells) {
   const QString path = ExportToXL(&lv, &bar, QStringLiteral("Daftar Rekening"));
   ASSERT_FALSE(path.isEmpty()) << msgs_.texts().join('\n').toStdString();
   EXPECT_EQ(opened_, QStringList{path});
-  EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(AppPaths::tempDir()).absoluteFilePath());
-  EXPECT_EQ(QFileInfo(path).fileName(), "Daftar Rekening.xlsx");
+  EXPECT_EQ(QFileInfo(path).absolutePath(), exportFolder());
+  EXPECT_EQ(QFileInfo(path).fileName(), "Daftar Rekening 2025-12-13 10.20.30.xlsx");
   EXPECT_EQ(msgs_.count(), 0);
   EXPECT_TRUE(bar.isHidden());
   EXPECT_EQ(bar.maximum(), 4);
@@ -320,18 +331,46 @@ TEST_F(Export, FileNamesComeFromTheTitleAndNeverOverwrite) {
     QString title;
     QString file;
   } cases[] = {
-      {"Mutasi Simpanan", "Mutasi Simpanan.xlsx"},
-      {"Mutasi Simpanan", "Mutasi Simpanan (2).xlsx"},
-      {"Laporan 01/12/2025: A*B?", "Laporan 01_12_2025_ A_B_.xlsx"},
-      {"../../etc/passwd", "_.._etc_passwd.xlsx"},
-      {"   ", "Export.xlsx"},
+      {"Mutasi Simpanan", "Mutasi Simpanan 2025-12-13 10.20.30.xlsx"},
+      {"Mutasi Simpanan", "Mutasi Simpanan 2025-12-13 10.20.30 (2).xlsx"},
+      {"Laporan 01/12/2025: A*B?", "Laporan 01_12_2025_ A_B_ 2025-12-13 10.20.30.xlsx"},
+      {"../../etc/passwd", "_.._etc_passwd 2025-12-13 10.20.30.xlsx"},
+      {"   ", "Export 2025-12-13 10.20.30.xlsx"},
   };
   for (const Case& c : cases) {
     const QString path = ExportToXL(&lv, nullptr, c.title);
     EXPECT_EQ(QFileInfo(path).fileName(), c.file) << c.title.toStdString();
-    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(AppPaths::tempDir()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(path).absolutePath(), exportFolder());
     EXPECT_EQ(readWorkbook(path).text("A1"), c.title);
   }
+}
+
+TEST_F(Export, ExportsStayWhenTheTemporaryFilesGoAndEachProgramHasItsOwnTemporaryFolder) {
+  ListView lv;
+  lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 800}});
+  lv.addRow({"", "A"});
+  ASSERT_FALSE(QFileInfo::exists(exportFolder()));  // made when missing
+  const QString path = ExportToXL(&lv, nullptr, QStringLiteral("Data Nasabah"));
+  ASSERT_TRUE(QFileInfo::exists(path));
+
+  const QString temp = AppPaths::tempDir();
+  ASSERT_FALSE(temp.isEmpty());
+  EXPECT_FALSE(path.startsWith(temp));
+  // Not one folder shared by every running program: a folder of its own under the cache folder.
+  EXPECT_NE(QFileInfo(temp).fileName(), "tmp");
+  EXPECT_EQ(QFileInfo(temp).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+  QFile scratch(QDir(temp).filePath("scratch.tmp"));
+  ASSERT_TRUE(scratch.open(QIODevice::WriteOnly));
+  scratch.close();
+
+  AppPaths::deleteTempFiles();  // closing a list, opening another view, signing out
+  EXPECT_FALSE(scratch.exists());
+  AppPaths::removeTempDir();    // the program's end
+  EXPECT_FALSE(QFileInfo::exists(temp));
+  EXPECT_TRUE(QFileInfo::exists(path));  // the export is the user's: never deleted
+  const QString next = AppPaths::tempDir();
+  EXPECT_NE(next, temp);
+  EXPECT_TRUE(QFileInfo(next).isDir());
 }
 
 TEST_F(Export, WithoutADefaultProgramTheUserIsToldWhereTheFileIs) {
@@ -365,7 +404,7 @@ TEST_F(Export, ListClosedDuringTheExportEndsItWithoutAFile) {
   EXPECT_TRUE(ExportToXL(lv, &bar, QStringLiteral("Hilang")).isEmpty());
   EXPECT_TRUE(opened_.isEmpty());
   EXPECT_EQ(msgs_.count(), 0);
-  EXPECT_FALSE(QFileInfo::exists(QDir(AppPaths::tempDir()).filePath("Hilang.xlsx")));
+  EXPECT_TRUE(QDir(exportFolder()).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(bar.isHidden());
 }
 
@@ -483,4 +522,18 @@ TEST_F(Export, RowsNotYetMadeAreWrittenInFull) {
   ASSERT_TRUE(wb.ok);
   EXPECT_EQ(wb.text("B3"), "Santri 1");
   EXPECT_EQ(wb.text("B5"), "Santri 3");
+}
+
+TEST(LogFileTest, WarningsGoToTheLogFileInTheUsersDataFolderDebugOnlyWhenAskedFor) {
+  const QString path = LogFile::install();
+  ASSERT_FALSE(path.isEmpty());
+  EXPECT_TRUE(path.startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
+  qWarning("log-test warning %d", 42);
+  qDebug("log-test debug line");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray text = f.readAll();
+  EXPECT_TRUE(text.contains("warning default: log-test warning 42"));
+  EXPECT_FALSE(text.contains("log-test debug line"));
+  EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 }

@@ -1,5 +1,6 @@
 // The customer registration road through the master-data browser: add and edit open the editor
-// by name, and a save refills the browser's customer list with its search text.
+// by name (edit handed the selected row), and a save announces the change, which refills the
+// browser's customer list with its search text.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,6 +49,7 @@ protected:
 
 TEST_F(CustomerBrowserRoad, EditOpensTheSelectedCustomerAndTheSaveReloadsTheFilteredList) {
   browser_->txtCari->setText(QStringLiteral("u"));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !browser_->searchPending(); }, 2000));
   ASSERT_EQ(names().size(), 2);
   const int row = browser_->ListView1->cell(0, 1) == QLatin1String("01.1.00002") ? 0 : 1;
   browser_->ListView1->setCurrentRow(row);

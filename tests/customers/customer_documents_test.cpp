@@ -2,6 +2,7 @@
 #include "CustomerFixture.h"
 #include "core/db/Koneksi.h"
 #include "customers/CustomerDocuments.h"
+#include "core/ui/PhotoBox.h"
 #include "customers/CustomerPhoto.h"
 
 using namespace CustomerFixture;

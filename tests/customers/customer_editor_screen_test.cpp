@@ -1,5 +1,7 @@
 // The customer editor walked through its controls.
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -12,6 +14,8 @@
 #include "core/Clock.h"
 #include "core/Session.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/BoxLength.h"
+#include "core/ui/PhotoBox.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/Register.h"
 #include "customers/frmNasabahMaster.h"
@@ -352,4 +356,95 @@ TEST_F(CustomerEditorScreen, InEditModeThePhotographIsStoredAndTheDocumentsOpenF
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_foto WHERE foto_kode = '01.1.00004'")), 1);
   QTest::mouseClick(f.cmdFile, Qt::LeftButton);
   EXPECT_EQ(documentsOf, QStringLiteral("01.1.00004"));
+}
+
+TEST_F(CustomerEditorScreen, AnOfficeCodeThatMatchesNoOfficeCountsAsNotChosen) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  struct Case {
+    QString typed;
+    bool saved;
+  } cases[] = {{"99", false}, {"%", false}, {"'", false}, {emoji, false}, {"0", false}, {"02 ", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    const int before = TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master"));
+    frmNasabahMaster f;
+    f.view = QStringLiteral("tambah");
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.txtKdKantor->setFocus();
+    f.txtKdKantor->insert(c.typed);  // as typed (an emoji is one character of two UTF-16 units)
+    QTest::keyClicks(f.txtNamaLengkap, QStringLiteral("Santri Baru"));
+    QTest::keyClicks(f.txtAlamatLengkap, QStringLiteral("Jl. Pondok 1"));
+    choose(f.cboJenis, QStringLiteral("1 :"));
+    choose(f.cboStatus, QStringLiteral("9 :"));
+    MessageScript msgs;
+    QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+    if (c.saved) {
+      EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Data telah disimpan")});
+      EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master")), before + 1);
+    } else {
+      EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Kantor belum dipilih!")});
+      EXPECT_TRUE(f.isVisible());
+      EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master")), before);
+    }
+  }
+  // No customer under an office that does not exist.
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master n "
+                                         "LEFT JOIN data_kantor_master k ON k.kantor_kode = n.nasabah_kantor "
+                                         "WHERE k.kantor_kode IS NULL")),
+            0);
+}
+
+TEST_F(CustomerEditorScreen, OptionalCodesThatMatchNoItemAreSavedEmpty) {
+  frmNasabahMaster f;
+  f.view = QStringLiteral("tambah");
+  f.Form_Load();
+  QTest::keyClicks(f.txtKdKantor, QStringLiteral("02"));
+  choose(f.cboSex, QStringLiteral("L"));
+  QTest::keyClicks(f.txtKdKota, QStringLiteral("ZZ%"));
+  const CustomerInput in = f.input();
+  EXPECT_EQ(in.kantor, QStringLiteral("02"));
+  EXPECT_EQ(in.sex, f.txtKdSex->text());
+  EXPECT_FALSE(in.sex.isEmpty());
+  EXPECT_EQ(in.kota, QString());
+}
+
+TEST_F(CustomerEditorScreen, BoxesTakeWhatTheirColumnsHoldAndAnEmojiIsStoredAsTyped) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  frmNasabahMaster f;
+  f.view = QStringLiteral("tambah");
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  // Every box that is saved has its column's limit.
+  for (QLineEdit* e : {f.txtKdKantor, f.txtAlt2, f.txtNamaLengkap, f.txtAlias, f.txtKotaLahir, f.txtKTP, f.txtIbuKandung,
+                       f.txtPasangan, f.txtAlamatLengkap, f.txtJalan, f.txtDesa, f.txtKecamatan, f.txtKdKota, f.txtTelpon,
+                       f.txtEmail, f.txtKetPendidikan, f.txtKetPekerjaan, f.txtKdSex, f.txtKdMarital, f.txtKdJenis,
+                       f.txtKdPendidikan, f.txtKdPekerjaan})
+    EXPECT_GT(BoxLength::limitOf(e), 0) << e->objectName().toStdString();
+  EXPECT_EQ(BoxLength::limitOf(f.txtNamaLengkap), 100);
+  EXPECT_EQ(BoxLength::limitOf(f.txtKodepos), 5);
+
+  QTest::keyClicks(f.txtKdKantor, QStringLiteral("02"));
+  f.txtNamaLengkap->setFocus();
+  f.txtNamaLengkap->insert(QString(10000, QLatin1Char('n')));  // a paste of 10,000 characters
+  EXPECT_EQ(f.txtNamaLengkap->text(), QString(100, QLatin1Char('n')));
+  QTest::keyClicks(f.txtAlamatLengkap, QStringLiteral("Jl. Pondok 1"));
+  QTest::keyClicks(f.txtKodepos, QStringLiteral("1234"));
+  QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, emoji);
+  QApplication::sendEvent(f.txtKodepos, &key);
+  EXPECT_EQ(f.txtKodepos->text(), QStringLiteral("1234") + emoji);
+  choose(f.cboJenis, QStringLiteral("1 :"));
+  choose(f.cboStatus, QStringLiteral("9 :"));
+  MessageScript msgs;
+  QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+  ASSERT_EQ(msgs.texts(), QStringList{QStringLiteral("Data telah disimpan")});
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT nasabah_kodepos FROM data_nasabah_master WHERE nasabah_id = ?"),
+                           {f.txtKode->text()})
+                .toString(),
+            QStringLiteral("1234") + emoji);
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CHAR_LENGTH(nasabah_nama_lengkap) FROM data_nasabah_master "
+                                          "WHERE nasabah_id = ?"),
+                           {f.txtKode->text()})
+                .toInt(),
+            100);
 }

@@ -10,6 +10,8 @@
 #include "CustomerFixture.h"
 #include "core/db/Koneksi.h"
 #include "customers/CustomerDocuments.h"
+#include "core/ui/PhotoBox.h"
+#include "core/image/Picture.h"
 #include "customers/CustomerPhoto.h"
 #include "support/MessageScript.h"
 
@@ -86,7 +88,7 @@ TEST_F(CustomerPhotoTest, ChosenPictureOfAnyFormatIsStoredAsJpegOfTheBoxSize) {
       QFile f(path);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00"
-                         "\x01\x00\x01\x00\x00\x02\x02D\x01\x00;", 43));
+                         "\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;", 35));  // "\x02" "D": a hex escape would take the D
     } else {
       path = writePicture(dir_.path(), name, picture(400, 300, c.colour), c.format);
     }
@@ -152,12 +154,26 @@ TEST_F(CustomerPhotoTest, CancelledOrUnreadableChoiceChangesNothing) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("bukan gambar, hanya teks");
   }
+  // A camera picture cut off in the middle (an interrupted copy): the decoder would fill the
+  // missing part with grey and report success.
+  const QString truncated = QDir(dir_.path()).filePath(QStringLiteral("terpotong.jpg"));
+  {
+    QImage big(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+      for (int x = 0; x < big.width(); ++x) big.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x * y) % 256));
+    const QByteArray whole = CustomerPhoto::encodeJpeg(big, 90);
+    ASSERT_TRUE(Picture::isComplete(whole));
+    QFile f(truncated);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(whole.left(whole.size() / 2));
+  }
   struct Case {
     const char* what;
     QString path;
     int messages;
   } cases[] = {{"cancelled dialog", QString(), 0},
                {"file that is not a picture", notAPicture, 1},
+               {"JPEG cut off in the middle", truncated, 1},
                {"file that no longer exists", QDir(dir_.path()).filePath(QStringLiteral("hilang.bmp")), 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -20,9 +20,12 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PhotoBox.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/Register.h"
+#include "customers/CustomerSearch.h"
 #include "customers/frmNasabahCari.h"
+#include "core/main/frmMain.h"
 #include "customers/frmNasabahPendukung.h"
 #include "customers/frmNasabahProfil.h"
 #include "support/MessageScript.h"
@@ -130,13 +133,43 @@ TEST_F(CustomerScreens, PickerSearchesFromTheThirdTypedCharacterAndOnTheButton) 
   EXPECT_EQ(f.ListView1->rowCount(), 3);
   EXPECT_EQ(f.ListView1->columns().value(9).header, QStringLiteral("Kelas"));
   QTest::keyClicks(f.txtCari, QStringLiteral("ah"));
+  EXPECT_FALSE(f.searchPending());
   EXPECT_EQ(f.ListView1->rowCount(), 3);  // two letters do not search
   QTest::keyClicks(f.txtCari, QStringLiteral("m"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searchPending(); }, 2000));
   EXPECT_EQ(f.ListView1->rowCount(), 2);  // the name, and the address only
   f.txtCari->clear();
+  EXPECT_FALSE(f.searchPending());
   EXPECT_EQ(f.ListView1->rowCount(), 2);
   QTest::mouseClick(f.cmdCari, Qt::LeftButton);  // "..." with an empty box lists everyone again
   EXPECT_EQ(f.ListView1->rowCount(), 3);
+}
+
+// Keys typed one after the other run one search, for the final text, after the pause; a key that
+// leaves too short a text cancels the search still pending.
+TEST_F(CustomerScreens, PickerSearchesTheFinalTextOnceAfterThePause) {
+  addCustomer({QStringLiteral("01.1.00001"), QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
+  addCustomer({QStringLiteral("01.1.00002"), QStringLiteral("Ahmed"), QStringLiteral("Jl. Kenanga")});
+  addCustomer({QStringLiteral("01.1.00003"), QStringLiteral("Citra"), QStringLiteral("Jl. Mawar")});
+  frmNasabahCari f;
+  f.Form_Load();
+  int searches = 0;
+  QObject::connect(f.ListView1->model(), &QAbstractItemModel::modelReset, [&] { ++searches; });
+  QTest::keyClicks(f.txtCari, QStringLiteral("ahmad"));
+  EXPECT_TRUE(f.searchPending());
+  EXPECT_EQ(f.ListView1->rowCount(), 3);  // nothing searched while keys come
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searchPending(); }, 2000));
+  EXPECT_EQ(searches, 1);
+  ASSERT_EQ(f.ListView1->rowCount(), 1);
+  EXPECT_EQ(f.ListView1->cell(0, CustomerSearch::Nama), QStringLiteral("Ahmad"));
+
+  searches = 0;
+  QTest::keyClicks(f.txtCari, QStringLiteral("x"));
+  for (int i = 0; i < 4; ++i) QTest::keyClick(f.txtCari, Qt::Key_Backspace);  // "ah": too short
+  EXPECT_FALSE(f.searchPending());
+  QTest::qWait(2 * frmNasabahCari::kSearchPauseMs);
+  EXPECT_EQ(searches, 0);
+  EXPECT_EQ(f.ListView1->rowCount(), 1);
 }
 
 TEST_F(CustomerScreens, PickerShowsTheArrowWithHourglassWhileItSearches) {
@@ -150,6 +183,7 @@ TEST_F(CustomerScreens, PickerShowsTheArrowWithHourglassWhileItSearches) {
   });
   f.Form_Load();                                  // the load lists everyone
   QTest::keyClicks(f.txtCari, QStringLiteral("ahm"));  // the third character searches
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searchPending(); }, 2000));
   QTest::mouseClick(f.cmdCari, Qt::LeftButton);
   EXPECT_EQ(pointers, (QList<int>{Qt::BusyCursor, Qt::BusyCursor, Qt::BusyCursor}));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // back to the default
@@ -389,6 +423,14 @@ TEST_F(CustomerScreens, DocumentsAddIgnoresCancelAndUnreadableFiles) {
   const QString good = writePicture(dir.path(), QStringLiteral("kk.bmp"), picture(800, 1000, Qt::yellow), "BMP");
   const QString bad = QDir(dir.path()).filePath(QStringLiteral("kk.txt"));
   QFile(bad).open(QIODevice::WriteOnly);
+  // A scanned page whose file was cut off: refused like any unreadable file.
+  const QString cut = QDir(dir.path()).filePath(QStringLiteral("kk-terpotong.jpg"));
+  {
+    const QByteArray whole = CustomerPhoto::encodeJpeg(picture(800, 1000, Qt::yellow), 95);
+    QFile f(cut);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(whole.left(whole.size() * 2 / 3));
+  }
   frmNasabahPendukung f;
   f.nasabahId = id;
   f.Form_Load();
@@ -399,7 +441,7 @@ TEST_F(CustomerScreens, DocumentsAddIgnoresCancelAndUnreadableFiles) {
     QString path;
     int messages;
     int documents;
-  } cases[] = {{QString(), 0, 0}, {bad, 1, 0}, {good, 0, 1}};
+  } cases[] = {{QString(), 0, 0}, {bad, 1, 0}, {cut, 1, 0}, {good, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     CustomerPhoto::setChooser([&](QWidget*) { return c.path; });
@@ -474,4 +516,14 @@ TEST_F(CustomerScreens, DocumentsDeleteAsksAndClosesTheWindow) {
   QTest::mouseClick(f.cmdCetak, Qt::LeftButton);
   EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Tidak ada foto!")});
   EXPECT_FALSE(printed);
+}
+
+TEST_F(CustomerScreens, DocumentsWindowKeepsItsDesignedSizeInTheProgramsFont) {
+  const QFont before = QApplication::font();
+  QApplication::setFont(frmMain::programFont(before));
+  {
+    frmNasabahPendukung f;
+    EXPECT_EQ(f.size(), QSize(8220 / 15, 7200 / 15));  // 548 x 480 pixels
+  }
+  QApplication::setFont(before);
 }

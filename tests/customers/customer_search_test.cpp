@@ -26,12 +26,13 @@ TEST_F(CustomerPickerSearch, MatchesNumberAltNameOrAddressAndListsTheCells) {
                QStringLiteral("02"), QStringLiteral("2B WUSTHO"), QStringLiteral("0"), QStringLiteral("1")});
   addCustomer({QStringLiteral("01.1.00003"), QStringLiteral("Budi 50%"), QStringLiteral("Jl. Kamboja"),
                QStringLiteral("01")});
+  addCustomer({QStringLiteral("02.1.00004"), QStringLiteral("Dewi a\\b"), QStringLiteral("Jl. Anggrek")});
   CustomerSearch search(KoneksiUtama());
   struct Case {
     const char* text;
     QStringList ids;
   } cases[] = {
-      {"", {"01.1.00001", "02.1.00002", "01.1.00003"}},
+      {"", {"01.1.00001", "02.1.00002", "01.1.00003", "02.1.00004"}},
       {"00002", {"02.1.00002"}},          // number
       {"0110000", {"01.1.00001", "01.1.00003"}},  // Alt-1 (the number without dots)
       {"fauzi", {"01.1.00001"}},          // name, any case
@@ -39,6 +40,9 @@ TEST_F(CustomerPickerSearch, MatchesNumberAltNameOrAddressAndListsTheCells) {
       {"O'Neil", {"02.1.00002"}},         // an apostrophe simply works
       {" Kam", {"01.1.00003"}},           // the blank is part of the text
       {"Jl.%1", {"01.1.00001"}},          // "%" stays a wildcard
+      {"a\\b", {"02.1.00004"}},           // a backslash is itself
+      {"\\", {"02.1.00004"}},
+      {"_\\_", {"02.1.00004"}},           // "_" stays a wildcard beside it
       {"tidak ada", {}},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "core/main/ScreenRegistry.h"
 
 #include <QDialog>
+#include <QPointer>
 
 ScreenRegistry& ScreenRegistry::instance() {
   static ScreenRegistry r;
@@ -20,10 +21,15 @@ QWidget* ScreenRegistry::createChild(const QString& form, QWidget* parent, const
 
 bool ScreenRegistry::showModal(const QString& form, QWidget* parent, const QString& view,
                                const QStringList& row) const {
-  QDialog* dlg = createModal(form, parent, view, row);
+  QPointer<QDialog> dlg = createModal(form, parent, view, row);
   if (!dlg) return false;
   if (runner_) runner_(dlg);
   else dlg->exec();
-  delete dlg;
+  // A screen that went while it was open (with its parent window) is not deleted again; one
+  // still here goes once the events being delivered now are done, never in the middle of them.
+  if (dlg) {
+    dlg->hide();
+    dlg->deleteLater();
+  }
   return true;
 }

@@ -32,6 +32,8 @@ public:
   bool hasChild(const QString& form) const { return child_.contains(form); }
 
   // Shows a modal screen and waits until it closes. Returns false when the form is not built.
+  // The closed screen is deleted later (after the events being delivered now); a screen that
+  // went with its parent window while it was open is not deleted again.
   bool showModal(const QString& form, QWidget* parent, const QString& view = {},
                  const QStringList& row = {}) const;
   // Builds a modal screen without showing it (the caller sets more on it first).

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,12 +35,29 @@ constexpr int kPanelWidthPx[11] = {0, 229, 96, 133, 96, 1, 1, 200, 163, 96, 96};
 
 frmMain* frmMain::instance() { return g_main; }
 
+QFont frmMain::programFont(const QFont& base) {
+  // Arial is Liberation Sans here (fonts-liberation2: the same widths), so windows keep their
+  // designed sizes.
+  QFont font = base;
+  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), base.family()});
+  font.setPointSizeF(8.25);
+  return font;
+}
+
+QIcon frmMain::programIcon() {
+  // The resource lives in the core library: make sure it is registered in any program that
+  // links it.
+  Q_INIT_RESOURCE(olvenix_core);
+  return QIcon(QStringLiteral(":/olvenix/olvenix.png"));
+}
+
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   g_main = this;
   setObjectName(QStringLiteral("frmMain"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   session().xVersi = runningVersion();
   setWindowTitle(Messages::appTitle() + QStringLiteral(" Version ") + session().xVersi);
+  setWindowIcon(programIcon());
 
   mdi = new QMdiArea(this);
   mdi->setObjectName(QStringLiteral("mdi"));
@@ -46,10 +65,17 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 
   SmartMenuXP1 = menuBar();
   SmartMenuXP1->setObjectName(QStringLiteral("SmartMenuXP1"));
+  // The drop-down menus hang from the menu bar and take its colours: background
+  // RGB(128,128,255), selection box RGB(255,128,0) on RGB(255,192,128), separators RGB(192,64,0),
+  // check boxes on the button face.
   SmartMenuXP1->setStyleSheet(QStringLiteral(
       "QMenuBar { background-color: rgb(128,128,255); }"
+      "QMenuBar::item { background: transparent; }"
       "QMenuBar::item:selected { background-color: rgb(255,192,128); border: 1px solid rgb(255,128,0); }"
+      "QMenu { background-color: rgb(128,128,255); color: black; border: 1px solid rgb(64,64,128); }"
+      "QMenu::item { background-color: transparent; padding: 3px 20px 3px 20px; border: 1px solid transparent; }"
       "QMenu::item:selected { background-color: rgb(255,192,128); border: 1px solid rgb(255,128,0); color: black; }"
+      "QMenu::indicator { background-color: palette(button); }"
       "QMenu::separator { height: 1px; background: rgb(192,64,0); margin: 2px 4px; }"));
 
   Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+class QFont;
+class QIcon;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -22,6 +24,9 @@ public:
   explicit frmMain(QWidget* parent = nullptr);
   ~frmMain() override;
   static frmMain* instance();  // the main window of the run, or nullptr
+  static QIcon programIcon();  // the program's own icon
+  // The program's font: the base font as Arial 8.25 points, what the windows are laid out for.
+  static QFont programFont(const QFont& base);
 
   QMenuBar* SmartMenuXP1 = nullptr;
   QToolBar* Toolbar1 = nullptr;

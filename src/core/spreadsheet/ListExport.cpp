@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -22,6 +23,7 @@
 #include <quazipnewinfo.h>
 
 #include "core/AppPaths.h"
+#include "core/Clock.h"
 #include "core/FormProcs.h"
 #include "core/spreadsheet/XlsxWriterLib.h"
 #include "core/ui/ListView.h"
@@ -351,7 +353,10 @@ QString fileForTitle(const QString& title) {
   while (base.startsWith(QLatin1Char('.'))) base.remove(0, 1);
   base = base.left(100).trimmed();
   if (base.isEmpty()) base = QStringLiteral("Export");
-  const QDir dir(AppPaths::tempDir());
+  base += Clock::now().toString(QStringLiteral(" yyyy-MM-dd HH.mm.ss"));
+  const QString folder = AppPaths::exportDir();
+  if (folder.isEmpty()) return {};
+  const QDir dir(folder);
   QString path = dir.filePath(base + QStringLiteral(".xlsx"));
   for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(QStringLiteral("%1 (%2).xlsx").arg(base).arg(n));
   return path;
@@ -462,6 +467,12 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
 QString ExportToXL(ListView* list, QProgressBar* progress, const QString& title) {
   if (!list) return {};
   const QString path = ListExport::fileForTitle(title);
+  if (path.isEmpty()) {
+    Messages::warning(QStringLiteral("File export tidak dapat ditulis:\n%1")
+                          .arg(QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                                        QStringLiteral("/OLVENIX"))));
+    return {};
+  }
   const ListExport::Outcome o = ListExport::writeList(list, progress, title, path);
   if (!o.ok) {
     if (!o.error.isEmpty()) Messages::warning(QStringLiteral("File export tidak dapat ditulis:\n%1").arg(o.error));

@@ -1,7 +1,7 @@
 #pragma once
 // Putting a list into a spreadsheet (.xlsx).
 //
-// ExportToXL writes the rows of a list into a new workbook in the program's temporary folder
+// ExportToXL writes the rows of a list into a new workbook in the user's export folder
 // (title in row 1, column headers in row 2, the rows from row 3; "Arial" 8, rows 1 and 2 bold)
 // and opens it with the desktop's default program. The first list column (placeholder or tick
 // column) is left out; right-aligned columns become numbers, columns headed with "tanggal" or
@@ -37,8 +37,9 @@ constexpr int kRowsPerYield = 100;
 using Opener = std::function<bool(const QString& path)>;
 void setOpener(Opener opener);
 
-// A file name in the temporary folder made from the title ("Data Nasabah" ->
-// ".../Data Nasabah.xlsx"; " (2)", " (3)" ... added when that file already exists).
+// A file name in the user's export folder made from the title and the date and time ("Data
+// Nasabah" -> ".../OLVENIX/Data Nasabah 2025-12-13 10.20.30.xlsx"; " (2)", " (3)" ... added when
+// that file already exists). Empty when the folder cannot be made.
 QString fileForTitle(const QString& title);
 
 struct Outcome {

@@ -3,8 +3,11 @@
 #include <QHeaderView>
 #include <algorithm>
 
+#include "core/ui/Twips.h"
+
 namespace {
-int twipsToPx(int twips) { return twips <= 1 ? 0 : (twips + 7) / 15; }
+// A column of one twip or none is hidden.
+int twipsToPx(int twips) { return twips <= 1 ? 0 : Twips::px(twips); }
 }
 
 QVariant ListModel::data(const QModelIndex& i, int role) const {

@@ -37,3 +37,21 @@ void PickerPair::codeChanged() {
 }
 
 void PickerPair::sync() { codeChanged(); }
+
+QString PickerPair::chosenCode() const {
+  if (!picker_ || !codeBox_) return {};
+  QString code = codeBox_->text();
+  while (code.startsWith(QLatin1Char(' '))) code.remove(0, 1);
+  while (code.endsWith(QLatin1Char(' '))) code.chop(1);
+  if (code.isEmpty()) return {};
+  for (int i = 0; i < picker_->count(); ++i)
+    if (AmbilBagian(picker_->itemText(i), QStringLiteral(":"), 1) == code) return code;
+  return {};
+}
+
+PickerPair* PickerPair::of(const QComboBox* picker) {
+  if (!picker) return nullptr;
+  for (QObject* child : picker->children())
+    if (auto* pair = dynamic_cast<PickerPair*>(child)) return pair;
+  return nullptr;
+}

@@ -23,6 +23,14 @@ public:
 
   QComboBox* picker() const { return picker_; }
   QLineEdit* codeBox() const { return codeBox_; }
+  // The code the pair has chosen: the code box's code (blanks trimmed) when an item of the
+  // picker has that code, else "" (not chosen). A code typed that matches no item counts as not
+  // chosen, so a save refuses it with the pair's own "belum dipilih" message as if the box were
+  // empty. Editors read their pairs' codes through this, never from the code box.
+  QString chosenCode() const;
+  // The pair bound to a picker (nullptr when none).
+  static PickerPair* of(const QComboBox* picker);
+
   // Selects the item of the code box's code again, e.g. after the picker was refilled (a refill
   // leaves the picker with no item chosen and the code box untouched).
   void sync();

@@ -1,0 +1,151 @@
+#pragma once
+// Shared steps of the list benchmarks: the data set scripts/bench made (its scale and sizes), a
+// statement sent raw with every value read, a window shown and painted, a word typed key by key
+// and waited for, and the printed table of figures.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "core/db/DbConnection.h"
+
+namespace ListBench {
+
+// "school" or "10x", as scripts/bench says; empty when not started by it.
+inline QString scale() { return qEnvironmentVariable("OLVENIX_BENCH_SCALE"); }
+inline int students() { return qEnvironmentVariableIntValue("OLVENIX_BENCH_STUDENTS"); }
+inline int accounts() { return qEnvironmentVariableIntValue("OLVENIX_BENCH_ACCOUNTS"); }
+
+// The benchmarks only run on the throwaway server of scripts/bench, which made their data.
+inline bool onBenchServer() {
+  if (qEnvironmentVariable("OLVENIX_BENCH_SERVER") == QLatin1String("throwaway") && students() > 0) return true;
+  std::fprintf(stderr, "run the list benchmarks through scripts/bench (its own throwaway server and data)\n");
+  return false;
+}
+
+// The goal of a typed word's last key, beyond the pause before the search: 100 ms at school
+// scale, 500 ms at ten times that.
+inline double keyGoalMs() { return scale() == QLatin1String("10x") ? 500.0 : 100.0; }
+
+// Milliseconds of one run of f.
+inline double ms(const std::function<void()>& f) {
+  QElapsedTimer t;
+  t.start();
+  f();
+  return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The median of `runs` runs of f (after one run to warm the caches).
+inline double medianMs(int runs, const std::function<void()>& f) {
+  f();
+  std::vector<double> v;
+  for (int i = 0; i < runs; ++i) v.push_back(ms(f));
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The statement sent on conn and every value of every row read, nothing kept. -1: it failed.
+inline int rawStatement(DbConnection& conn, const QString& sql, const QVariantList& params = {}) {
+  QSqlQuery q(conn.database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  bool ok;
+  if (params.isEmpty()) {
+    ok = q.exec(sql);
+  } else {
+    ok = q.prepare(sql);
+    for (const QVariant& v : params) q.addBindValue(v);
+    ok = ok && q.exec();
+  }
+  if (!ok) {
+    std::fprintf(stderr, "statement failed: %s\n", qPrintable(q.lastError().text()));
+    return -1;
+  }
+  const int n = q.record().count();
+  int rows = 0;
+  while (q.next()) {
+    for (int i = 0; i < n; ++i) {
+      const QVariant v = q.value(i);
+      (void)v;
+    }
+    ++rows;
+  }
+  return rows;
+}
+
+// Shows w, waits until it is on screen and has handled its events, and paints it whole.
+inline void showAndPaint(QWidget* w) {
+  w->show();
+  (void)QTest::qWaitForWindowExposed(w, 5000);
+  QCoreApplication::processEvents();
+  (void)w->grab();
+}
+
+// One key as the keyboard delivers it.
+inline void key(QLineEdit* box, QChar c) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  QApplication::sendEvent(box, &press);
+  QApplication::sendEvent(box, &release);
+}
+
+struct TypedWord {
+  double slowestKeyMs = 0;  // the longest a key held the window (no statement runs on a key)
+  double lastKeyMs = 0;     // from the last key to the list painted: the pause, the search, the paint
+  double beyondPauseMs = 0; // lastKeyMs less the pause
+};
+
+// Types word into box key by key (keys come faster than the pause), then waits until the search
+// ran and paints the window. pending: whether a search still waits for its pause.
+inline TypedWord typeWord(QWidget* window, QLineEdit* box, const QString& word, int pauseMs,
+                          const std::function<bool()>& pending) {
+  TypedWord r;
+  box->clear();
+  QCoreApplication::processEvents();
+  QElapsedTimer t;
+  for (const QChar c : word) {
+    t.start();
+    key(box, c);
+    QCoreApplication::processEvents();
+    r.slowestKeyMs = std::max(r.slowestKeyMs, double(t.nsecsElapsed()) / 1e6);
+  }
+  t.start();
+  while (pending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  QCoreApplication::processEvents();
+  (void)window->grab();
+  r.lastKeyMs = double(t.nsecsElapsed()) / 1e6;
+  r.beyondPauseMs = r.lastKeyMs - pauseMs;
+  return r;
+}
+
+inline void header(const char* what) {
+  std::printf("\n%s at %s scale (%d students, %d accounts)\n", what, qPrintable(scale()), students(), accounts());
+  std::printf("  %-34s %10s %12s %12s %12s %7s\n", "", "screen ms", "statement", "best (join)", "lookups", "rows");
+}
+
+// One line of figures: the screen, its statement, the best equivalent, the old lookup form.
+inline void line(const char* what, double screen, double statement, double best, double lookups, int rows) {
+  auto cellOf = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 1); };
+  std::printf("  %-34s %10s %12s %12s %12s %7d\n", what, qPrintable(cellOf(screen)), qPrintable(cellOf(statement)),
+              qPrintable(cellOf(best)), qPrintable(cellOf(lookups)), rows);
+}
+
+inline void keyLine(const char* what, const TypedWord& w, int pauseMs) {
+  const double goal = keyGoalMs();
+  std::printf("  %-34s slowest key %.1f ms; last key to painted %.1f ms = %d ms pause + %.1f ms "
+              "(goal %.0f ms: %s)\n",
+              what, w.slowestKeyMs, w.lastKeyMs, pauseMs, w.beyondPauseMs, goal,
+              w.beyondPauseMs <= goal ? "met" : "MISSED");
+}
+
+}  // namespace ListBench
