@@ -7,6 +7,8 @@
 //  - the nominative report at the end of June beside its raw statement;
 //  - the daily recapitulation of the school account over the year (procedure + read back) beside
 //    one grouped statement.
+// OLVENIX_BENCH_SCALE=10 runs them at ten times the school (20,000 students, 800,000 legs in
+// June, 1,000,000 on the school account); the month's printout then runs over one week only.
 // Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "97" and go away
 // afterwards.
 #include <QDateEdit>
@@ -29,6 +31,11 @@ namespace {
 
 const QString kSekolah = QStringLiteral("97.199.00001");
 
+int scale() {
+  const int s = qEnvironmentVariableIntValue("OLVENIX_BENCH_SCALE");
+  return s > 1 ? s : 1;
+}
+
 const QStringList kCleanUp = {
     QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_kantor = '97'"),
     QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = '97'"),
@@ -50,36 +57,38 @@ bool setUp() {
   if (!openBenchRoot(KoneksiUtama())) return false;
   for (const QString& s : kCleanUp)
     if (!run(s)) return false;
+  const QString students = QString::number(2000 * scale()), june = QString::number(80000 * scale()),
+                school = QString::number(100000 * scale());
   const QString seed[] = {
       QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap,"
                      " nasabah_alamat_lengkap, nasabah_kelas, nasabah_status)"
                      " SELECT CONCAT('97.1.', LPAD(seq, 5, '0')), '97', CONCAT('Santri ', seq),"
                      " CONCAT('Jl. Pesantren No. ', seq MOD 300), CONCAT('P-', 1 + seq MOD 6, ELT(1 + seq MOD 3, 'A',"
-                     " 'B', 'C')), 1 FROM seq_1_to_2000"),
+                     " 'B', 'C')), 1 FROM seq_1_to_%1").arg(students),
       QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
                      " tab_status, tab_tgl_buka) SELECT CONCAT('97.197.', LPAD(seq, 5, '0')), '97',"
-                     " CONCAT('97.1.', LPAD(seq, 5, '0')), '01', '01', 1, '2024-01-02' FROM seq_1_to_2000"),
+                     " CONCAT('97.1.', LPAD(seq, 5, '0')), '01', '01', 1, '2024-01-02' FROM seq_1_to_%1").arg(students),
       QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
                      " tab_status, tab_tgl_buka) VALUES ('97.199.00001', '97', '', '02', '03', 1, '2024-01-01')"),
       // Opening deposits, then June: 40 legs per student.
       QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
                      " trans_jumlah_masuk, trans_status, trans_reg_alias, trans_uraian, trans_reg_time)"
                      " SELECT CONCAT('97B', seq), '2024-01-02', '00', '97', CONCAT('97.197.', LPAD(seq, 5, '0')),"
-                     " 500000, 1, 'admin', 'Saldo awal', '2024-01-02 08:00:00' FROM seq_1_to_2000"),
+                     " 500000, 1, 'admin', 'Saldo awal', '2024-01-02 08:00:00' FROM seq_1_to_%1").arg(students),
       QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
                      " trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias, trans_uraian,"
                      " trans_ob_rekening, trans_reg_time)"
                      " SELECT CONCAT('97J', seq), DATE_ADD('2024-06-01', INTERVAL seq MOD 30 DAY),"
-                     " IF(seq MOD 4 = 0, '01', '14'), '97', CONCAT('97.197.', LPAD(1 + seq MOD 2000, 5, '0')),"
+                     " IF(seq MOD 4 = 0, '01', '14'), '97', CONCAT('97.197.', LPAD(1 + seq MOD %2, 5, '0')),"
                      " IF(seq MOD 4 = 0, 20000, 0), IF(seq MOD 4 = 0, 0, 2500), 1, ELT(1 + seq MOD 3, 'admin',"
                      " 'kasir', 'kantin'), CONCAT('Belanja kantin ', seq), IF(seq MOD 4 = 0, '', '97.199.00001'),"
-                     " DATE_ADD('2024-06-01 07:00:00', INTERVAL seq * 30 SECOND) FROM seq_1_to_80000"),
+                     " DATE_ADD('2024-06-01 07:00:00', INTERVAL seq * 30 SECOND) FROM seq_1_to_%1").arg(june, students),
       QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
                      " trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias, trans_uraian,"
                      " trans_reg_time)"
                      " SELECT CONCAT('97S', seq), DATE_ADD('2024-01-01', INTERVAL seq MOD 366 DAY), '15', '97',"
                      " '97.199.00001', 2500, IF(seq MOD 50 = 0, 100000, 0), 1, 'kantin', 'Terima kantin',"
-                     " DATE_ADD('2024-01-01 07:00:00', INTERVAL seq * 300 SECOND) FROM seq_1_to_100000"),
+                     " DATE_ADD('2024-01-01 07:00:00', INTERVAL seq * 300 SECOND) FROM seq_1_to_%1").arg(school),
       QStringLiteral("CALL HitungTabSaldoAll()"),
   };
   for (const QString& s : seed)
@@ -154,7 +163,7 @@ void BM_DetailedReportOnScreen(benchmark::State& state) {
     screen += t;
     state.SetIterationTime(t);
     rows = f.rows().Count();
-    if (rows != fetched || rows < 80000) {
+    if (rows != fetched || rows < 80000 * scale()) {
       state.SkipWithError("the list does not hold every leg of the month");
       break;
     }
@@ -172,6 +181,10 @@ BENCHMARK(BM_DetailedReportOnScreen)->Unit(benchmark::kMillisecond)->UseManualTi
 // The printout of the detailed report to a PDF file over `days` days of June.
 void BM_DetailedReportToPdf(benchmark::State& state) {
   const int days = int(state.range(0));
+  if (scale() > 1 && days > 7) {
+    state.SkipWithError("the month's printout runs at school scale only");
+    return;
+  }
   const QDate to = QDate(2024, 6, days);
   const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), to});
   QTemporaryDir dir;
@@ -226,7 +239,7 @@ void BM_NominativeOnScreen(benchmark::State& state) {
     screen += t;
     state.SetIterationTime(t);
     rows = f.rows().Count();
-    if (rows != fetched || rows < 2000) {
+    if (rows != fetched || rows < 2000 * scale()) {
       state.SkipWithError("the list does not hold every account");
       break;
     }

@@ -363,3 +363,19 @@ TEST_F(ReportsTest, LongPrintoutNumbersOnAcrossPagesAndStreamsToPdf) {
   EXPECT_EQ(doc.pageCount(), pages.size());
   EXPECT_EQ(doc.detailCount, 150);
 }
+
+TEST_F(ReportsTest, RecapPrintoutAfterARefusedPreview) {
+  MessageScript msgs;
+  PdfCapture pdf;
+  frmTabLapRekap f;
+  f.Cetak();  // no kind: the warning and no printout
+  EXPECT_EQ(msgs.last(), "Pilih jenis!");
+  EXPECT_EQ(pdf.shown, 0);
+  f.txtKdJenis->setText("05");  // the daily kind without an account still prints, with no rows
+  f.Cetak();
+  EXPECT_EQ(msgs.last(), "No. Rekening harus diisi!");
+  ASSERT_EQ(pdf.shown, 1);
+  EXPECT_TRUE(pdf.all().contains("LAPORAN REKAP TABUNGAN"));
+  EXPECT_EQ(lineWith(pdf.all(), "Total"), "Total");  // totals stay empty
+  EXPECT_TRUE(pdf.all().contains("Dibuat"));
+}
