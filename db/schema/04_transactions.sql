@@ -11,7 +11,8 @@ CREATE TABLE IF NOT EXISTS kode_transaksi (
   trans_preview  TINYINT      NOT NULL DEFAULT 0
 ) ENGINE=InnoDB;
 
--- One row per leg; rows are never deleted. trans_status: 0 saved, 1 validated, 9 cancelled.
+-- One row per leg; rows are never deleted. trans_id is the key every writer draws: a prefix
+-- (office, code, date, ...) and a zero-padded number, read backwards on the primary key. trans_status: 0 saved, 1 validated, 9 cancelled.
 -- A balance counts the legs of status 0 and 1: masuk - keluar - bea.
 -- Writers leave out the columns they do not know, so every column has a default.
 CREATE TABLE IF NOT EXISTS data_tabungan_trans (
@@ -36,7 +37,10 @@ CREATE TABLE IF NOT EXISTS data_tabungan_trans (
   trans_rfid           VARCHAR(30)   NULL DEFAULT '',
   trans_urut           BIGINT        NOT NULL AUTO_INCREMENT,
   UNIQUE KEY uq_trans_urut (trans_urut),
-  KEY ix_trans_rekening (trans_rekening, trans_status, trans_tanggal),
+  -- covers the balances (the sums of an account's counted legs up to a date) without the rows
+  KEY ix_trans_rekening (trans_rekening, trans_status, trans_tanggal, trans_jumlah_masuk, trans_jumlah_keluar,
+                         trans_jumlah_bea),
+  KEY ix_trans_kode (trans_kode, trans_tanggal),
   KEY ix_trans_tanggal (trans_tanggal, trans_reg_alias),
   KEY ix_trans_kuitansi (trans_kuitansi),
   KEY ix_trans_ob_rekening (trans_ob_rekening, trans_tanggal),

@@ -13,12 +13,14 @@
 #include "core/screens/Register.h"
 #include "customers/Register.h"
 #include "passbook/Register.h"
+#include "transactions/Register.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
   registerCoreScreens();
   registerBrowserScreens();
   registerCustomerScreens();
+  registerTransactionScreens();
   registerPassbookScreens();
 }
 

@@ -7,6 +7,8 @@
 LoginResult LoginService::check(DbConnection& conn, const QString& alias, const QString& password,
                                  const AppSettings& settings) {
   LoginResult r;
+  // A password changed a moment ago through another cluster node counts at once.
+  conn.catchUp();
   DbRecordSource rs;
   bool ok;
   const bool overridePair = !settings.overrideAlias.isEmpty() && !settings.overridePassword.isEmpty() &&

@@ -103,7 +103,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
 
   // Load
   attempts_ = 3;
-  BukaKoneksiLogin();
+  QString failure;
+  if (!BukaKoneksiLogin(&failure)) Messages::exclamation(failure);
   loadDates();
 }
 
@@ -149,7 +150,11 @@ void frmLogin::Login() {
   // again when it still fails; no attempt is used): without it the server's date is unknown and
   // the date check below could never pass.
   if (!KoneksiLogin().isOpen()) {
-    if (!BukaKoneksiLogin()) return;
+    QString failure;
+    if (!BukaKoneksiLogin(&failure)) {
+      Messages::exclamation(failure, this);
+      return;
+    }
     loadDates();
   }
   if (txtTglKomputer->text() != txtTglServer->text()) {
@@ -187,7 +192,9 @@ void frmLogin::Login() {
   main_->panel(7)->setText(QStringLiteral("DB-Management Tools"));
   s.xKantor = r.office;
   KoneksiLogin().Close();
-  if (!BukaKoneksiUtama()) {
+  QString failure;
+  if (!BukaKoneksiUtama(&failure)) {
+    Messages::exclamation(failure, this);
     ProgramControl::endNow();  // nothing can work without the main connection
     return;
   }

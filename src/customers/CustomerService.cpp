@@ -1,14 +1,14 @@
 #include "customers/CustomerService.h"
 
 #include <QLoggingCategory>
-#include <QThread>
 
 #include "core/Session.h"
 #include "core/db/DbConnection.h"
+#include "core/db/DbRetry.h"
+#include "core/db/KeyDraw.h"
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcCustomers, "olvenix.customers", QtWarningMsg)
 
 ServiceOutcome refused(const char* message, const char* focus) {
   return {ServiceOutcome::Refused, QString::fromUtf8(message), QString::fromLatin1(focus)};
@@ -22,20 +22,6 @@ QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // The birth date as 'yyyy-mm-dd'; a date the picker does not hold is NULL.
 QVariant dateText(const QDate& d) { return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(); }
-
-// "%" and "_" of a prefix are taken literally.
-QString likePrefix(const QString& prefix) {
-  QString p = prefix;
-  p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  p.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-  p.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-  return p + QLatin1Char('%');
-}
-
-bool isDrawCollision(int errorNumber) {
-  return errorNumber == DbErr::DuplicateKey || errorNumber == DbErr::Deadlock ||
-         errorNumber == DbErr::LockWaitTimeout;
-}
 
 }  // namespace
 
@@ -79,18 +65,15 @@ ServiceOutcome CustomerService::save(const QString& mode, const CustomerInput& i
   return o;
 }
 
+KeyDrawSpec CustomerService::numberSpec(const QString& kantor) {
+  // The office's own prefix: no other writer shares it, so past 99,999 the number grows wider.
+  return {QStringLiteral("data_nasabah_master"), QStringLiteral("nasabah_id"), prefixOf(kantor), 5, true};
+}
+
 QString CustomerService::drawNumber(const QString& kantor, bool* failedRead) {
-  const QString prefix = prefixOf(kantor);
-  // The largest number after the prefix, of any width, under a lock on the prefix's range:
-  // a second writer of the same office waits here until this transaction ends.
-  DbRecordSource rs;
-  bool ok = rs.Open(QStringLiteral("SELECT MAX(CAST(SUBSTRING(nasabah_id, CHAR_LENGTH(?) + 1) AS UNSIGNED)) AS n "
-                                   "FROM data_nasabah_master WHERE nasabah_id LIKE ? FOR UPDATE"),
-                    conn_, {prefix, likePrefix(prefix)});
-  if (failedRead) *failedRead = !ok;
-  if (!ok) return {};
-  const qint64 next = rs.AtEnd() || rs.isNull(QStringLiteral("n")) ? 1 : rs.integer(QStringLiteral("n")) + 1;
-  return prefix + QString::number(next).rightJustified(5, QLatin1Char('0'));
+  const KeyDraw d = drawKey(conn_, numberSpec(kantor));
+  if (failedRead) *failedRead = !d.ok();
+  return d.ok() ? d.key : QString();
 }
 
 ServiceOutcome CustomerService::insert(CustomerInput& c) {
@@ -103,68 +86,71 @@ ServiceOutcome CustomerService::insert(CustomerInput& c) {
       "nasabah_kerja_jenis, nasabah_kerja_keterangan, nasabah_status, nasabah_reg_tanggal, nasabah_reg_alias, "
       "nasabah_reg_date, nasabah_reg_ip) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
       "?, ?, ?, ?, ?, ?, ?, 1, CURDATE(), ?, NOW(), ?)");
-  for (int attempt = 1; attempt <= kDrawAttempts; ++attempt) {
-    DbTransaction tx(conn_);
-    if (!tx.ok()) return failed(conn_);
-    bool readFailed = false;
-    const QString id = drawNumber(c.kantor, &readFailed);
-    if (readFailed) {
-      if (isDrawCollision(conn_.lastErrorNumber())) continue;
-      return failed(conn_);
-    }
-    const QString alt1 = alt1Of(id);
-    const QVariantList params{id, flag(c.anggota), alt1, c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias,
-                              c.kelas, c.nik, c.kotaLahir, dateText(c.lahir), c.sex, c.marital, c.pasangan,
-                              c.ibu, c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota, c.kodepos,
-                              c.telpon, flag(c.pns), c.email, c.pendidikan, c.ketPendidikan, c.pekerjaan,
-                              c.ketPekerjaan, session_.xUserAlias, session_.xIp};
-    if (!conn_.Execute(sql, params)) {
-      // Another clerk took the number (or the two draws deadlocked): draw again.
-      if (isDrawCollision(conn_.lastErrorNumber())) {
-        tx.rollback();
-        qCInfo(lcCustomers) << "customer number taken concurrently, drawing again";
-        QThread::msleep(static_cast<unsigned long>(attempt));
-        continue;
-      }
-      return failed(conn_);
-    }
-    if (!tx.commit()) return failed(conn_);
-    c.id = id;
-    c.alt1 = alt1;
-    c.status = QStringLiteral("1");
-    return {};
-  }
-  return failed(conn_);
+  QString id;
+  TxOptions opts;
+  opts.attempts = kDrawAttempts;
+  // Another clerk took the number (a cluster node's clerk, or a draw on an empty office): the
+  // unique key refuses the insert and the whole save runs again with the next number.
+  opts.retryOnDuplicateKey = true;
+  // The connection died during COMMIT: the save stands when its row is there.
+  opts.landed = [&] {
+    DbRecordSource rs;
+    return rs.Open(QStringLiteral("SELECT nasabah_id FROM data_nasabah_master WHERE nasabah_id = ? "
+                                  "AND nasabah_nama_lengkap = ? AND nasabah_reg_alias = ? AND nasabah_reg_ip = ?"),
+                   conn_, {id, c.namaLengkap, session_.xUserAlias, session_.xIp}) &&
+           !rs.AtEnd();
+  };
+  const ServiceOutcome o = runTransaction(
+      conn_,
+      [&]() -> ServiceOutcome {
+        const KeyDraw d = drawKey(conn_, numberSpec(c.kantor));
+        if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
+        if (!d.ok()) return failed(conn_);
+        id = d.key;
+        const QString alt1 = alt1Of(id);
+        const QVariantList params{id, flag(c.anggota), alt1, c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias,
+                                  c.kelas, c.nik, c.kotaLahir, dateText(c.lahir), c.sex, c.marital, c.pasangan,
+                                  c.ibu, c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota, c.kodepos,
+                                  c.telpon, flag(c.pns), c.email, c.pendidikan, c.ketPendidikan, c.pekerjaan,
+                                  c.ketPekerjaan, session_.xUserAlias, session_.xIp};
+        if (!conn_.Execute(sql, params)) return failed(conn_);
+        return {};
+      },
+      opts);
+  if (!o.ok()) return o;
+  c.id = id;
+  c.alt1 = alt1Of(id);
+  c.status = QStringLiteral("1");
+  return {};
 }
 
 ServiceOutcome CustomerService::update(const CustomerInput& c) {
-  DbTransaction tx(conn_);
-  if (!tx.ok()) return failed(conn_);
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT nasabah_id FROM data_nasabah_master WHERE nasabah_id = ? FOR UPDATE"), conn_,
-               {c.id}))
-    return failed(conn_);
-  if (rs.AtEnd()) return ServiceOutcome::notFound();
-  static const QString sql = QStringLiteral(
-      "UPDATE data_nasabah_master SET nasabah_alt1 = ?, nasabah_anggota = ?, nasabah_alt2 = ?, nasabah_jenis = ?, "
-      "nasabah_kantor = ?, nasabah_nama_lengkap = ?, nasabah_alias = ?, nasabah_kelas = ?, nasabah_nik = ?, "
-      "nasabah_lahir_kota = ?, nasabah_lahir_tanggal = ?, nasabah_sex = ?, nasabah_marital = ?, "
-      "nasabah_pasangan_nama = ?, nasabah_ibu = ?, nasabah_alamat_lengkap = ?, nasabah_alamat = ?, "
-      "nasabah_kelurahan = ?, nasabah_kecamatan = ?, nasabah_kota = ?, nasabah_kodepos = ?, nasabah_telpon = ?, "
-      "nasabah_pns = ?, nasabah_email = ?, nasabah_pendidikan = ?, nasabah_pendidikan_ket = ?, "
-      "nasabah_kerja_jenis = ?, nasabah_kerja_keterangan = ?, nasabah_status = ?, nasabah_upd_alias = ?, "
-      "nasabah_upd_date = NOW(), nasabah_upd_ip = ? WHERE nasabah_id = ?");
-  bool statusOk = false;
-  const int status = c.status.toInt(&statusOk);
-  const QVariantList params{c.alt1, flag(c.anggota), c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias, c.kelas,
-                            c.nik, c.kotaLahir, dateText(c.lahir), c.sex, c.marital, c.pasangan, c.ibu,
-                            c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota, c.kodepos, c.telpon,
-                            flag(c.pns), c.email, c.pendidikan, c.ketPendidikan, c.pekerjaan, c.ketPekerjaan,
-                            statusOk ? QVariant(status) : QVariant(c.status), session_.xUserAlias,
-                            session_.xIp, c.id};
-  if (!conn_.Execute(sql, params)) return failed(conn_);
-  if (!tx.commit()) return failed(conn_);
-  return {};
+  return runTransaction(conn_, [&]() -> ServiceOutcome {
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT nasabah_id FROM data_nasabah_master WHERE nasabah_id = ? FOR UPDATE"), conn_,
+                 {c.id}))
+      return failed(conn_);
+    if (rs.AtEnd()) return ServiceOutcome::notFound();
+    static const QString sql = QStringLiteral(
+        "UPDATE data_nasabah_master SET nasabah_alt1 = ?, nasabah_anggota = ?, nasabah_alt2 = ?, nasabah_jenis = ?, "
+        "nasabah_kantor = ?, nasabah_nama_lengkap = ?, nasabah_alias = ?, nasabah_kelas = ?, nasabah_nik = ?, "
+        "nasabah_lahir_kota = ?, nasabah_lahir_tanggal = ?, nasabah_sex = ?, nasabah_marital = ?, "
+        "nasabah_pasangan_nama = ?, nasabah_ibu = ?, nasabah_alamat_lengkap = ?, nasabah_alamat = ?, "
+        "nasabah_kelurahan = ?, nasabah_kecamatan = ?, nasabah_kota = ?, nasabah_kodepos = ?, nasabah_telpon = ?, "
+        "nasabah_pns = ?, nasabah_email = ?, nasabah_pendidikan = ?, nasabah_pendidikan_ket = ?, "
+        "nasabah_kerja_jenis = ?, nasabah_kerja_keterangan = ?, nasabah_status = ?, nasabah_upd_alias = ?, "
+        "nasabah_upd_date = NOW(), nasabah_upd_ip = ? WHERE nasabah_id = ?");
+    bool statusOk = false;
+    const int status = c.status.toInt(&statusOk);
+    const QVariantList params{c.alt1, flag(c.anggota), c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias, c.kelas,
+                              c.nik, c.kotaLahir, dateText(c.lahir), c.sex, c.marital, c.pasangan, c.ibu,
+                              c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota, c.kodepos, c.telpon,
+                              flag(c.pns), c.email, c.pendidikan, c.ketPendidikan, c.pekerjaan, c.ketPekerjaan,
+                              statusOk ? QVariant(status) : QVariant(c.status), session_.xUserAlias,
+                              session_.xIp, c.id};
+    if (!conn_.Execute(sql, params)) return failed(conn_);
+    return {};
+  });
 }
 
 bool CustomerService::load(const QString& id, DbRecordSource& rs) {

@@ -9,6 +9,7 @@
 
 #include "core/ServiceOutcome.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/KeyDraw.h"
 
 class DbConnection;
 struct Session;
@@ -66,9 +67,10 @@ public:
   // with the drawn number and Alt-1 of an insert.
   ServiceOutcome save(const QString& mode, const CustomerInput& in, CustomerInput* saved = nullptr);
 
-  // The next customer number of an office, read inside the caller's transaction with a
-  // locking read over the office's prefix. Empty on a failed read.
+  // The next customer number of an office, drawn inside the caller's transaction by the
+  // key-draw service (one index read). Empty on a failed read.
   QString drawNumber(const QString& kantor, bool* failed = nullptr);
+  static KeyDrawSpec numberSpec(const QString& kantor);
   static QString prefixOf(const QString& kantor) { return kantor + QStringLiteral(".1."); }
   static QString alt1Of(const QString& id) { return QString(id).remove(QLatin1Char('.')); }
 
@@ -77,7 +79,8 @@ public:
   // The customer's savings account numbers joined by ", ", in the server's order.
   QString accountNumbers(const QString& id, bool* failed = nullptr);
 
-  // How often a save draws again after a concurrent writer took the number.
+  // How often a save runs again after a concurrent writer took the number (or the server
+  // aborted it with a deadlock or lock-wait timeout).
   static constexpr int kDrawAttempts = 20;
 
 private:

@@ -324,6 +324,9 @@ void frmNasabahMaster::LoadData() {
     put("nasabah_reg_alias", txtRegAlias);
     put("nasabah_upd_date", txtUpdDate);
     put("nasabah_upd_alias", txtUpdAlias);
+    // Codes read from the record stay chosen even when their list no longer has them.
+    for (QComboBox* list : {cboKantor, cboSex, cboMarital, cboKota, cboPendidikan, cboPekerjaan, cboJenis, cboStatus})
+      if (PickerPair* pair = PickerPair::of(list)) pair->markStored();
     const QVariant lahir = rs.Value(QStringLiteral("nasabah_lahir_tanggal"));
     if (!lahir.isNull() && lahir.toDate().isValid()) dtLahir->setDate(lahir.toDate());
     else lahirUnknown_ = true;

@@ -156,13 +156,17 @@ TEST_F(LoginTest, LoginConnectionDownAtLoadIsOpenedAgainByLogin) {
   AppSettings::setCurrent(down);
   openLogin();
   ASSERT_EQ(msgs.count(), 1);
-  EXPECT_EQ(msgs.last(), "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!");
+  // The warning, what failed, and the command that starts the local server.
+  const QString down1 = msgs.last();
+  EXPECT_TRUE(down1.startsWith("Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!\n\n"));
+  EXPECT_TRUE(down1.contains("/nonexistent/mysqld.sock"));
+  EXPECT_TRUE(down1.contains("scripts/run"));
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Exclamation);
   EXPECT_EQ(login->txtTglServer->text(), "");
   type("admin", "rofet#&#");
   // still down: the connection's own warning again, not the date check; no attempt used
   login->Login();
-  EXPECT_EQ(msgs.texts(), QStringList({"Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!",
-                                       "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!"}));
+  EXPECT_EQ(msgs.texts(), QStringList({down1, down1}));
   EXPECT_EQ(login->attemptsLeft(), 3);
   EXPECT_EQ(login->mainWindow(), nullptr);
   EXPECT_EQ(login->txtUser->text(), "admin");

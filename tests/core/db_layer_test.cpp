@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/AppPaths.h"
@@ -13,7 +15,7 @@ protected:
     TestDb::exec("CREATE TABLE IF NOT EXISTS t_layer (id INT AUTO_INCREMENT PRIMARY KEY, "
                  "nama VARCHAR(30) NULL, jumlah DECIMAL(18,2) NULL, isi MEDIUMBLOB NULL, tgl DATETIME NULL)");
     // The program's login has rights table by table.
-    TestDb::exec("GRANT SELECT, INSERT, UPDATE, DELETE ON t_layer TO 'oru-dizurizo'@'localhost'");
+    TestDb::grantToProgram(QStringLiteral("t_layer"));
     TestDb::exec("DELETE FROM t_layer");
   }
   void TearDown() override {
@@ -103,28 +105,59 @@ TEST_F(DbLayerTest, FailuresAreVisibleAndParametersNeverRunAsSql) {
   EXPECT_FALSE(KoneksiUtama().Execute("DROP TABLE t_layer"));
 }
 
-TEST_F(DbLayerTest, FailedOpenLeavesStateOneAndWarns) {
+TEST_F(DbLayerTest, AFailedOpenSaysWhatFailedAndShowsNothing) {
   MessageScript msgs;
-  AppSettings s = AppSettings::current();
-  s.socket = "/nonexistent/mysqld.sock";
-  AppSettings::setCurrent(s);
-  DbConnection c;
-  EXPECT_FALSE(Koneksi::open(c, QString::fromUtf8(kPesanServerUtama)));
-  EXPECT_EQ(c.State(), 1);
-  EXPECT_EQ(msgs.last(), "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!");
-  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Exclamation);
-  c.Close();
+  const QString warning = QString::fromUtf8(kPesanServerUtama);
+  struct Case {
+    const char* what;
+    void (*change)(AppSettings&);
+    QStringList says;      // pieces the text holds
+    QStringList saysNot;
+  } cases[] = {
+      {"no server on the local socket: the README's run command",
+       [](AppSettings& s) { s.socket = QStringLiteral("/nonexistent/mysqld.sock"); },
+       {warning, "Can't connect to local server", "/nonexistent/mysqld.sock", "scripts/run"}, {}},
+      {"a wrong password: the server's own text, no run command, never the password",
+       [](AppSettings& s) { s.dbPassword = QStringLiteral("Rahasia-987"); },
+       {warning, "Access denied for user"}, {"scripts/run", "Rahasia-987"}},
+      {"an unknown user", [](AppSettings& s) { s.dbUser = QStringLiteral("tidak_ada"); },
+       {warning, "Access denied for user 'tidak_ada'"}, {"scripts/run"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::installProgramConfig(programDir_->path());
+    AppSettings s = AppSettings::current();
+    c.change(s);
+    AppSettings::setCurrent(s);
+    DbConnection conn;
+    QString failure;
+    EXPECT_FALSE(Koneksi::open(conn, warning, &failure));
+    EXPECT_EQ(conn.State(), 1);
+    EXPECT_TRUE(failure.startsWith(warning)) << failure.toStdString();
+    for (const QString& piece : c.says) EXPECT_TRUE(failure.contains(piece)) << failure.toStdString();
+    for (const QString& piece : c.saysNot) EXPECT_FALSE(failure.contains(piece)) << failure.toStdString();
+  }
+  EXPECT_EQ(msgs.count(), 0);  // the caller shows it
 }
 
-TEST_F(DbLayerTest, MissingSettingsFileIsReportedAndNothingOpens) {
+TEST_F(DbLayerTest, AMissingOrUnreadableSettingsFileIsNamed) {
   MessageScript msgs;
-  QFile::remove(AppPaths::settingsPath());
+  const QString path = AppPaths::settingsPath();
+  QString failure;
+  // Unreadable: kept, but its mode lets nobody read it (skipped where the tests run as root).
+  QFile::setPermissions(path, QFileDevice::WriteOwner);
+  if (!QFileInfo(path).isReadable()) {
+    AppSettings::reload();
+    EXPECT_FALSE(BukaKoneksiLogin(&failure));
+    EXPECT_EQ(failure, "File pengaturan tidak dapat dibaca:\n" + QDir::toNativeSeparators(path));
+  }
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  QFile::remove(path);
   AppSettings::reload();
-  DbConnection c;
-  EXPECT_FALSE(BukaKoneksiLogin());
-  ASSERT_EQ(msgs.count(), 2);
-  EXPECT_TRUE(msgs.texts().at(0).contains("olvenix.ini"));
-  EXPECT_EQ(msgs.texts().at(1), "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!");
+  EXPECT_FALSE(BukaKoneksiLogin(&failure));
+  EXPECT_EQ(failure, "File pengaturan tidak ditemukan:\n" + QDir::toNativeSeparators(path));
+  EXPECT_FALSE(failure.contains("server"));
+  EXPECT_EQ(msgs.count(), 0);
 }
 
 TEST_F(DbLayerTest, NullTextIsSentAsEmptyTextAndInvalidVariantAsNull) {

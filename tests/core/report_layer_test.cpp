@@ -130,7 +130,7 @@ protected:
     TestDb::exec("CREATE TABLE IF NOT EXISTS t_laporan (no INT PRIMARY KEY, nama VARCHAR(40) NULL, "
                  "jumlah DECIMAL(18,2) NULL, tgl DATE NULL, foto MEDIUMBLOB NULL)");
     // The program's login has rights table by table.
-    TestDb::exec("GRANT SELECT, INSERT, UPDATE, DELETE ON t_laporan TO 'oru-dizurizo'@'localhost'");
+    TestDb::grantToProgram(QStringLiteral("t_laporan"));
     TestDb::exec("DELETE FROM t_laporan");
     session().xNamaKantor = QStringLiteral("PONDOK PESANTREN CONTOH");
   }

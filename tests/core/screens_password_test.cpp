@@ -142,7 +142,9 @@ TEST_F(PasswordChangeTest, DialogRefusesThenChangesAndEndsTheProgram) {
   ulang->clear();
   QTest::keyClicks(ulang, QStringLiteral("Baru 1"));
   QTest::mouseClick(simpan, Qt::LeftButton);
-  EXPECT_EQ(msgs.last(), "Password telah diganti, \nAplikasi akan ditutup, silahkan login kembali!");
+  // The text keeps its carriage return and line feed; the box shows them as one line break.
+  EXPECT_EQ(msgs.last(), "Password telah diganti, \r\nAplikasi akan ditutup, silahkan login kembali!");
+  EXPECT_EQ(Messages::displayText(msgs.last()), "Password telah diganti, \nAplikasi akan ditutup, silahkan login kembali!");
   EXPECT_EQ(msgs.lastIcon(), MsgIcon::Information);
   EXPECT_EQ(msgs.all().last().title, "OLVENIX");
   EXPECT_EQ(ended, 1);

@@ -144,6 +144,35 @@ TEST_F(CustomerEditorScreen, EditingShowsTheRowKeepsAnUnlistedClassAndLeavesNull
             1);
 }
 
+TEST_F(CustomerEditorScreen, StoredCodesMissingFromTheirListsSurviveASaveButTypedOnesDoNot) {
+  // Codes written before their list items were removed: an edit of the name must not blank them.
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap, "
+      "nasabah_alamat_lengkap, nasabah_jenis, nasabah_status, nasabah_sex, nasabah_marital, nasabah_kota) "
+      "VALUES ('02.1.00007', '02', 'NIS-7', 'Hana', 'Desa Melati', '1', 1, 'X', '7', '9999')"));
+  frmNasabahMaster f;
+  f.view = QStringLiteral("edit");
+  f.nasabahId = QStringLiteral("02.1.00007");
+  f.Form_Load();
+  f.txtNamaLengkap->setText(QStringLiteral("Hana Salsabila"));
+  MessageScript msgs;
+  f.Simpan();
+  EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Data telah disimpan")});
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master WHERE nasabah_id = '02.1.00007' "
+                                         "AND nasabah_sex = 'X' AND nasabah_marital = '7' AND nasabah_kota = '9999' "
+                                         "AND nasabah_nama_lengkap = 'Hana Salsabila'")),
+            1);
+
+  // A code typed over the stored one that matches no item counts as not chosen.
+  frmNasabahMaster g;
+  g.view = QStringLiteral("edit");
+  g.nasabahId = QStringLiteral("02.1.00007");
+  g.Form_Load();
+  g.txtKdSex->setText(QStringLiteral("Q"));
+  EXPECT_TRUE(g.input().sex.isEmpty());
+  EXPECT_EQ(g.input().marital, QStringLiteral("7"));
+}
+
 TEST_F(CustomerEditorScreen, ACustomerSavedUnchangedKeepsEveryStoredValue) {
   // Every column the editor shows and writes, each with a value of its own; the postal code is
   // longer than the box lets a clerk type (written by an import), and must survive a save.

@@ -1,5 +1,6 @@
 // The customer editor's save road, driven through the service against the real server.
 #include <QSet>
+#include <QThread>
 #include <atomic>
 #include <latch>
 #include <thread>
@@ -205,6 +206,28 @@ TEST_F(CustomerSave, AFailingStatementReportsTheServerTextAndWritesNothing) {
   EXPECT_FALSE(o.message.isEmpty());
   EXPECT_EQ(customers(), 0);
   EXPECT_FALSE(KoneksiUtama().inTransaction());
+}
+
+TEST_F(CustomerSave, ASaveOnADroppedConnectionFailsWholeAndTheNextSaveWorks) {
+  CustomerService svc(KoneksiUtama(), session());
+  ASSERT_TRUE(svc.save(QStringLiteral("tambah"), valid()).ok());
+  // The server drops the program's connection (as a restart does).
+  const qint64 id = KoneksiUtama().serverConnectionId();
+  TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+  for (int i = 0; i < 500 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                                         "WHERE id = ?"), {id}) > 0; ++i)
+    QThread::msleep(10);
+  CustomerInput in = valid();
+  in.namaLengkap = QStringLiteral("Santri Kedua");
+  const ServiceOutcome lost = svc.save(QStringLiteral("tambah"), in);
+  EXPECT_EQ(lost.kind, ServiceOutcome::ServerError);
+  EXPECT_FALSE(lost.message.isEmpty());
+  EXPECT_EQ(customers(), 1);
+  CustomerInput saved;
+  const ServiceOutcome again = svc.save(QStringLiteral("tambah"), in, &saved);
+  ASSERT_TRUE(again.ok()) << again.message.toStdString();
+  EXPECT_EQ(saved.id, "01.1.00002");
+  EXPECT_EQ(customers(), 2);
 }
 
 TEST_F(CustomerSave, TwoClerksSavingAtOnceNeverShareANumber) {

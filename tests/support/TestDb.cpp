@@ -45,6 +45,10 @@ void exec(const QString& sql, const QVariantList& params) {
   if (!admin().Execute(sql, params)) ADD_FAILURE() << "SQL failed: " << sql.toStdString() << " : " << admin().lastError().toStdString();
 }
 
+void grantToProgram(const QString& table) {
+  exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON `%1` TO 'oru-dizurizo'@'localhost'").arg(table));
+}
+
 QVariant scalar(const QString& sql, const QVariantList& params) {
   DbRecordSource rs;
   if (!rs.Open(sql, admin(), params)) {

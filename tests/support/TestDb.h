@@ -29,6 +29,9 @@ void runSqlFile(const QString& path);
 void exec(const QString& sql, const QVariantList& params = {});
 QVariant scalar(const QString& sql, const QVariantList& params = {});
 int count(const QString& sql, const QVariantList& params = {});
+// The program's login gets its rights table by table: a table a test creates for itself is
+// granted to it here.
+void grantToProgram(const QString& table);
 // Points the program at the test server: a program folder with conn.dat and olvenix.ini.
 void installProgramConfig(const QString& programDir, const QString& networkCode = QStringLiteral("0"));
 // Opens a connection with the program's own login.

@@ -10,6 +10,7 @@ Q_LOGGING_CATEGORY(lcDb, "olvenix.db", QtWarningMsg)
 
 namespace {
 QAtomicInt g_counter;
+QAtomicInt g_idleCheckMs(10000);
 
 int errorNumber(const QSqlError& e) {
   bool ok = false;
@@ -17,6 +18,22 @@ int errorNumber(const QSqlError& e) {
   return ok ? n : -1;
 }
 }  // namespace
+
+namespace DbErr {
+bool isConnectionLost(int n) {
+  switch (n) {
+    case ServerGone:
+    case ServerLost:
+    case 2055:  // CR_SERVER_LOST_EXTENDED
+    case 1053:  // ER_SERVER_SHUTDOWN
+    case 1927:  // ER_CONNECTION_KILLED
+    case 4031:  // ER_CLIENT_INTERACTION_TIMEOUT
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace DbErr
 
 QVariant dbBindValue(const QVariant& v) {
   if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QVariant(QString(QLatin1String("")));
@@ -26,6 +43,8 @@ QVariant dbBindValue(const QVariant& v) {
 DbConnection::DbConnection() : name_(QStringLiteral("olvenix-%1").arg(g_counter.fetchAndAddRelaxed(1))) {}
 
 DbConnection::~DbConnection() { release(); }
+
+void DbConnection::setIdleCheckAfter(int ms) { g_idleCheckMs.storeRelaxed(ms); }
 
 void DbConnection::release() {
   // Connections that outlive the application object (globals) are released before it ends;
@@ -46,6 +65,8 @@ bool DbConnection::isOpen() const {
 void DbConnection::Open(const QString& host, const QString& user, const QString& password,
                         const QString& database, int port, const DbOptions& options) {
   Close();
+  args_ = {host, user, password, database, port, options};
+  haveArgs_ = true;
   if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_);
   db.setHostName(host);
@@ -60,17 +81,86 @@ void DbConnection::Open(const QString& host, const QString& user, const QString&
   if (options.tls) opts << QStringLiteral("SSL_CIPHER=DEFAULT");
   db.setConnectOptions(opts.join(QLatin1Char(';')));
   if (!db.open()) {
-    lastError_ = db.lastError().text();
+    lastError_ = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
     lastErrorNumber_ = errorNumber(db.lastError());
     qCWarning(lcDb) << "connection failed:" << lastError_;
     return;
   }
+  setUpSession(db);
+}
+
+// What every session of the program has set on it, at the first open and after a reopen.
+bool DbConnection::setUpSession(QSqlDatabase& db) {
   lastError_.clear();
   lastErrorNumber_ = 0;
+  dropped_ = false;
+  inTransaction_ = false;
+  lastUse_.start();
   QSqlQuery q(db);
-  q.exec(QStringLiteral("SET NAMES utf8mb4"));
+  bool ok = q.exec(QStringLiteral("SET NAMES utf8mb4"));
   // A Galera node answers ON here; a single server OFF (or no such variable).
   clusterNode_ = q.exec(QStringLiteral("SELECT @@GLOBAL.wsrep_on")) && q.next() && q.value(0).toInt() == 1;
+  if (!ok) noteFailure(q.lastError());
+  return ok;
+}
+
+bool DbConnection::reopen() {
+  if (!haveArgs_) {
+    setLastError(QStringLiteral("Koneksi database tidak terbuka"), -1);
+    return false;
+  }
+  qCInfo(lcDb) << "opening the connection again";
+  QSqlDatabase db = database();
+  if (!db.isValid()) {
+    const OpenArgs a = args_;
+    Open(a.host, a.user, a.password, a.database, a.port, a.options);
+    return isOpen() && !dropped_;
+  }
+  db.close();
+  inTransaction_ = false;
+  if (!db.open()) {
+    lastError_ = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
+    lastErrorNumber_ = errorNumber(db.lastError());
+    dropped_ = true;  // still gone: the next statement tries again
+    qCWarning(lcDb) << "connection failed:" << lastError_;
+    return false;
+  }
+  const bool ok = setUpSession(db);
+  qCInfo(lcDb) << "opened again:" << ok;
+  return ok;
+}
+
+bool DbConnection::ready() {
+  if (dropped_) {
+    // Inside a transaction the work is lost with the connection: nothing runs until the
+    // transaction is ended, so no statement of it lands on a new connection on its own.
+    if (inTransaction_) return false;
+    return reopen();
+  }
+  if (!isOpen()) {
+    setLastError(QStringLiteral("Koneksi database tidak terbuka"), -1);
+    return false;
+  }
+  const int idle = g_idleCheckMs.loadRelaxed();
+  if (!inTransaction_ && idle >= 0 && lastUse_.isValid() && lastUse_.elapsed() >= idle) {
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("DO 1"))) {
+      noteFailure(q.lastError());
+      if (!dropped_) return false;
+      return reopen();
+    }
+    lastUse_.start();
+  }
+  return true;
+}
+
+void DbConnection::noteFailure(const QSqlError& e) {
+  lastError_ = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  lastErrorNumber_ = errorNumber(e);
+  if (DbErr::isConnectionLost(lastErrorNumber_)) {
+    dropped_ = true;
+    qCWarning(lcDb) << "connection lost:" << lastError_;
+  }
 }
 
 bool DbConnection::run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
@@ -84,9 +174,9 @@ bool DbConnection::run(QSqlQuery& q, const QString& sql, const QVariantList& par
       ok = q.exec();
     }
   }
+  lastUse_.start();
   if (!ok) {
-    lastError_ = q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText();
-    lastErrorNumber_ = errorNumber(q.lastError());
+    noteFailure(q.lastError());
     qCWarning(lcDb) << "statement failed:" << sql << "-" << lastError_;
     return false;
   }
@@ -98,10 +188,7 @@ bool DbConnection::run(QSqlQuery& q, const QString& sql, const QVariantList& par
 bool DbConnection::Execute(const QString& sql, const QVariantList& params) {
   affected_ = 0;
   lastInsertId_.clear();
-  if (!isOpen()) {
-    setLastError(QStringLiteral("Koneksi database tidak terbuka"), -1);
-    return false;
-  }
+  if (!ready()) return false;
   QSqlQuery q(database());
   if (!run(q, sql, params)) return false;
   affected_ = q.numRowsAffected();
@@ -110,18 +197,37 @@ bool DbConnection::Execute(const QString& sql, const QVariantList& params) {
 }
 
 void DbConnection::Close() {
+  inTransaction_ = false;
+  dropped_ = false;
+  haveArgs_ = false;  // closed on purpose: it stays closed
   if (!QSqlDatabase::contains(name_)) return;
   QSqlDatabase db = QSqlDatabase::database(name_, false);
   if (db.isOpen()) db.close();
-  inTransaction_ = false;
+}
+
+qint64 DbConnection::serverConnectionId() {
+  if (!ready()) return 0;
+  QSqlQuery q(database());
+  if (!run(q, QStringLiteral("SELECT CONNECTION_ID()"), {}) || !q.next()) return 0;
+  return q.value(0).toLongLong();
 }
 
 bool DbConnection::catchUp() {
   if (!clusterNode_) return true;
-  return Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+  // One causal wait now: the node applies everything the cluster committed before this moment,
+  // so the reads that follow see it. Only the reads that need it pay for it: measured on a
+  // loopback cluster the wait costs a few milliseconds, which every read of every list would
+  // pay if the session waited before each read (wsrep_sync_wait set for the session).
+  if (!ready()) return false;
+  QSqlQuery q(database());
+  return run(q, QStringLiteral("SET STATEMENT wsrep_sync_wait = 1 FOR SELECT 1"), {});
 }
 
 bool DbConnection::beginTransaction() {
+  if (inTransaction_ && dropped_) {
+    // A transaction whose connection dropped and that was never ended: end it first.
+    rollback();
+  }
   if (!Execute(QStringLiteral("START TRANSACTION"))) return false;
   inTransaction_ = true;
   return true;
@@ -134,7 +240,11 @@ bool DbConnection::commit() {
 }
 
 bool DbConnection::rollback() {
-  if (!isOpen()) { inTransaction_ = false; return false; }
+  if (dropped_ || !isOpen()) {
+    // The server ended the transaction with the connection: nothing to undo here.
+    inTransaction_ = false;
+    return false;
+  }
   QString keep = lastError_;
   int keepNo = lastErrorNumber_;
   bool ok = Execute(QStringLiteral("ROLLBACK"));

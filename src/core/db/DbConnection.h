@@ -2,8 +2,10 @@
 // Database access: one connection to the MariaDB server over Qt Sql (QMYSQL).
 // Every value reaches SQL as a bound parameter; statements are fixed text.
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -23,7 +25,11 @@ public:
   DbConnection(const DbConnection&) = delete;
   DbConnection& operator=(const DbConnection&) = delete;
 
-  // Opens the connection; a failure raises nothing and leaves State() at 1.
+  // Opens the connection; a failure raises nothing and leaves State() at 1. What it was opened
+  // with is kept: a connection the server dropped (restart, timeout, KILL) opens itself again
+  // before the next statement that runs outside a transaction, with the same session settings
+  // (character set, a cluster node's read synchronisation). Never inside a transaction: the
+  // transaction was the server's and is gone; every statement fails until it is rolled back.
   void Open(const QString& host, const QString& user, const QString& password,
             const QString& database, int port, const DbOptions& options = {});
   void SetOption(int) {}  // kept for callers written against the old access component
@@ -48,10 +54,22 @@ public:
   bool inTransaction() const { return inTransaction_; }
 
   // Makes a cluster node catch up with the other nodes before the next read, for reads that must
-  // see the latest writes (sign-in, the session watch, a key draw). Nothing to do on a single
-  // server. False when the statement failed.
+  // see the latest writes (sign-in, the session watch, a key draw): one statement that waits
+  // until the node has applied what the cluster committed before it. Nothing to do on a single
+  // server (isClusterNode(), from @@wsrep_on at Open). False when the statement failed.
   bool catchUp();
   bool isClusterNode() const { return clusterNode_; }
+
+  // The server dropped the connection (error 2006, 2013, ...) and it has not been opened again.
+  bool isDropped() const { return dropped_; }
+  // Opens a dropped or open connection again with what Open was last called with.
+  bool reopen();
+  // A connection idle for longer than this (milliseconds) is checked with a cheap statement
+  // before its next use outside a transaction, so that a connection the server dropped while
+  // nobody used it is opened again instead of failing the clerk's next action. Negative: never.
+  static void setIdleCheckAfter(int ms);
+  // The server's id of this connection (for KILL in tests); 0 when unknown.
+  qint64 serverConnectionId();
 
   QString lastError() const { return lastError_; }
   int lastErrorNumber() const { return lastErrorNumber_; }
@@ -60,6 +78,22 @@ public:
   QString connectionName() const { return name_; }
 
 private:
+  friend class DbRecordSource;
+  // Called before a statement: opens a dropped connection again when outside a transaction.
+  // False (with the error set) when the statement must not run.
+  bool ready();
+  bool setUpSession(QSqlDatabase& db);
+  void noteFailure(const QSqlError& e);
+
+  struct OpenArgs {
+    QString host, user, password, database;
+    int port = 0;
+    DbOptions options;
+  };
+  OpenArgs args_;
+  bool haveArgs_ = false;
+  bool dropped_ = false;
+  QElapsedTimer lastUse_;
   QString name_;
   QString lastError_;
   int lastErrorNumber_ = 0;
@@ -95,4 +129,11 @@ namespace DbErr {
 constexpr int DuplicateKey = 1062;
 constexpr int Deadlock = 1213;
 constexpr int LockWaitTimeout = 1205;
+constexpr int ServerGone = 2006;       // CR_SERVER_GONE_ERROR
+constexpr int ServerLost = 2013;       // CR_SERVER_LOST
+constexpr int LocalConnect = 2002;     // CR_CONNECTION_ERROR: no server on the local socket
+constexpr int HostConnect = 2003;      // CR_CONN_HOST_ERROR
+constexpr int AccessDenied = 1045;
+// The connection is gone: the client lost it, or the server ended it (killed, shut down, idle).
+bool isConnectionLost(int errorNumber);
 }

@@ -15,9 +15,8 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
   conn_ = &conn;
   open_ = true;
   ok_ = false;
-  if (!conn.isOpen()) {
-    lastError_ = QStringLiteral("Koneksi database tidak terbuka");
-    conn.setLastError(lastError_, -1);
+  if (!conn.ready()) {
+    lastError_ = conn.lastError();
     return false;
   }
   QSqlQuery q(conn.database());

@@ -1,5 +1,6 @@
 #include "core/db/DbRetry.h"
 
+#include <QLoggingCategory>
 #include <QThread>
 
 #include "core/db/DbConnection.h"
@@ -8,27 +9,42 @@ bool isTransientError(int n) { return n == DbErr::Deadlock || n == DbErr::LockWa
 
 ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
                               const TxOptions& options) {
+  // Called inside a transaction that someone else began: that transaction is the unit which
+  // commits and runs again; the body is a part of it.
+  if (conn.inTransaction()) return body();
+
   ServiceOutcome last = ServiceOutcome::serverError(conn.lastError());
   for (int attempt = 1; attempt <= options.attempts; ++attempt) {
     if (attempt > 1) QThread::msleep(static_cast<unsigned long>(2 * attempt * attempt));
     DbTransaction tx(conn);
     if (!tx.ok()) {
+      last = ServiceOutcome::serverError(conn.lastError());
       if (isTransientError(conn.lastErrorNumber())) continue;
-      return ServiceOutcome::serverError(conn.lastError());
+      return last;
     }
     ServiceOutcome o = body();
+    int n = 0;
     if (o.ok()) {
       if (tx.commit()) return o;
+      n = conn.lastErrorNumber();
       o = ServiceOutcome::serverError(conn.lastError());
-      if (options.landed && !isTransientError(conn.lastErrorNumber()) && !conn.isOpen() && options.landed())
-        return {};
+      if (DbErr::isConnectionLost(n) && options.landed) {
+        // The connection died during COMMIT: the work may or may not stand. Look on a new
+        // connection before the clerk is told anything.
+        if (options.landed()) {
+          qCInfo(lcDb) << "connection lost at commit; the work had landed";
+          return {};
+        }
+        conn.setLastError(o.message, n);
+      }
     } else {
+      n = conn.lastErrorNumber();
       tx.rollback();
     }
     last = o;
     if (o.kind != ServiceOutcome::ServerError) return o;
-    const int n = conn.lastErrorNumber();
     if (!(isTransientError(n) || (options.retryOnDuplicateKey && n == DbErr::DuplicateKey))) return o;
+    qCInfo(lcDb) << "transaction aborted by the server (" << n << "), running it again";
   }
   return last;
 }

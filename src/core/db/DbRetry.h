@@ -20,7 +20,11 @@ struct TxOptions {
 
 // Begins a transaction, runs body, commits when body returns Done. Any other outcome rolls back
 // and is returned, except a ServerError whose error number (conn.lastErrorNumber()) is one that
-// retries: then the whole body runs again after a short, growing pause.
+// retries: then the whole body runs again after a short, growing pause. A lost connection is
+// not retried: the outcome is the server error (the server undid the transaction), and the
+// connection opens itself again for the next action; when it was lost during COMMIT, `landed`
+// (when given) decides first. Called while conn is already inside a transaction, body simply
+// runs as a part of that transaction.
 ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
                               const TxOptions& options = {});
 

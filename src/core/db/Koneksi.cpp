@@ -1,11 +1,12 @@
 #include "core/db/Koneksi.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
 #include "core/Session.h"
-#include "core/ui/Messages.h"
 
 DbConnection& KoneksiLogin() { static DbConnection c; return c; }
 DbConnection& KoneksiUtama() { static DbConnection c; return c; }
@@ -42,15 +43,32 @@ Server chooseServer(const QString& code, const AppSettings& s) {
   return {QString(), 0};
 }
 
-bool open(DbConnection& conn, const QString& failureWarning) {
+QString settingsFailureText(const QString& path) {
+  const QFileInfo fi(path);
+  if (!fi.exists())
+    return QStringLiteral("File pengaturan tidak ditemukan:\n%1").arg(QDir::toNativeSeparators(path));
+  return QStringLiteral("File pengaturan tidak dapat dibaca:\n%1").arg(QDir::toNativeSeparators(path));
+}
+
+QString failureText(const QString& failureWarning, const DbConnection& conn, const Server& server) {
+  QString text = failureWarning;
+  if (!conn.lastError().isEmpty()) text += QStringLiteral("\n\n") + conn.lastError();
+  // No server answers on the local socket: it is not running.
+  if (server.host.isEmpty() && conn.lastErrorNumber() == DbErr::LocalConnect)
+    text += QStringLiteral("\n\nServer database lokal belum berjalan. Jalankan dengan perintah: %1")
+                .arg(QString::fromLatin1(kPerintahJalankan));
+  return text;
+}
+
+bool open(DbConnection& conn, const QString& failureWarning, QString* failure) {
   Session& ses = session();
   ses.xNetwork = readNetworkCode(AppPaths::connDatPath());
   ses.xDatabase = QString::fromLatin1(kDatabaseName);
   const AppSettings& s = AppSettings::current();
   if (!s.loaded) {
-    Messages::exclamation(QStringLiteral("File pengaturan olvenix.ini tidak ditemukan atau tidak dapat dibaca!"));
+    // Without the settings there is no login to try: say which file, not "is the server running?".
     conn.Close();
-    Messages::exclamation(failureWarning);
+    if (failure) *failure = settingsFailureText(s.path.isEmpty() ? AppPaths::settingsPath() : s.path);
     return false;
   }
   Server srv = chooseServer(ses.xNetwork, s);
@@ -60,7 +78,7 @@ bool open(DbConnection& conn, const QString& failureWarning) {
   conn.Open(srv.host, s.dbUser, s.dbPassword, ses.xDatabase, srv.port, opt);
   conn.SetOption(3);
   if (conn.State() == 1) {
-    Messages::exclamation(failureWarning);
+    if (failure) *failure = failureText(failureWarning, conn, srv);
     return false;
   }
   return true;
@@ -68,8 +86,12 @@ bool open(DbConnection& conn, const QString& failureWarning) {
 
 }  // namespace Koneksi
 
-bool BukaKoneksiLogin() { return Koneksi::open(KoneksiLogin(), QString::fromUtf8(kPesanServerUtama)); }
-bool BukaKoneksiUtama() { return Koneksi::open(KoneksiUtama(), QString::fromUtf8(kPesanServer)); }
+bool BukaKoneksiLogin(QString* failure) {
+  return Koneksi::open(KoneksiLogin(), QString::fromUtf8(kPesanServerUtama), failure);
+}
+bool BukaKoneksiUtama(QString* failure) {
+  return Koneksi::open(KoneksiUtama(), QString::fromUtf8(kPesanServer), failure);
+}
 
 void releaseConnections() {
   rsUtama().Close();

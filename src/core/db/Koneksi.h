@@ -26,17 +26,26 @@ struct Server {
 // enclosing double quotes removed. Missing or empty file: "" (the local server).
 QString readNetworkCode(const QString& connDatPath, bool* fileFound = nullptr);
 Server chooseServer(const QString& networkCode, const AppSettings& settings);
-// Opens conn on the server that conn.dat chooses; on failure shows the given warning.
-// Returns whether the connection is open.
-bool open(DbConnection& conn, const QString& failureWarning);
+// Opens conn on the server that conn.dat chooses. Shows nothing: on failure returns false and
+// puts into *failure the text the caller shows: the given warning followed by what failed (the
+// settings file that could not be read, or the server's own text; for a local server that is
+// not running, the command that starts it).
+bool open(DbConnection& conn, const QString& failureWarning, QString* failure = nullptr);
+// The text of a failed open of conn (its last error) on the given server.
+QString failureText(const QString& failureWarning, const DbConnection& conn, const Server& server);
+// The text for a settings file that is missing or cannot be read.
+QString settingsFailureText(const QString& path);
 }  // namespace Koneksi
 
 // Closes and releases the connections of the run (before the application object ends).
 void releaseConnections();
 
-bool BukaKoneksiLogin();
-bool BukaKoneksiUtama();
+// Open the login / main connection; on failure *failure receives the text to show.
+bool BukaKoneksiLogin(QString* failure = nullptr);
+bool BukaKoneksiUtama(QString* failure = nullptr);
 
 inline const char* const kPesanServerUtama =
     "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!";
 inline const char* const kPesanServer = "Ada kesalahan dengan server, periksa apakah server sudah berjalan!";
+// The command of the README that starts the local server (and the program).
+inline const char* const kPerintahJalankan = "scripts/run";

@@ -6,6 +6,8 @@
 #include "core/Session.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+#include "core/db/KeyDraw.h"
 #include "core/net/NetInfo.h"
 
 namespace SessionService {
@@ -13,13 +15,11 @@ namespace SessionService {
 static QString prefixOf(const QDate& today) { return QStringLiteral("SES") + today.toString(QStringLiteral("yyMMdd")); }
 
 int GenerateCD(DbConnection& conn, const QDate& today) {
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT MAX(RIGHT(user_session, 4)) as Nomor FROM data_pengguna_alias "
-                              "WHERE LEFT(user_session, 9) = ?"),
-               conn, {prefixOf(today)}))
-    return -1;
-  if (rs.AtEnd() || rs.isNull(QStringLiteral("Nomor"))) return 1;
-  return static_cast<int>(rs.text(QStringLiteral("Nomor")).toLongLong() + 1);
+  // One index read of the largest session id of the day (the key-draw service).
+  const KeyDraw d = drawKey(conn, {QStringLiteral("data_pengguna_alias"), QStringLiteral("user_session"),
+                                   prefixOf(today), 4, true});
+  if (!d.ok()) return -1;
+  return static_cast<int>(d.number);
 }
 
 QString IdReg(DbConnection& conn, const QDate& today) {
@@ -38,26 +38,34 @@ bool LogLogin(DbConnection& conn, Session& ses) {
   }
   ses.xKomputer = NetInfo::hostName();
   ses.xIp = ip;
-  DbTransaction tx(conn);
-  if (!tx.ok()) return false;
-  // The draw and the write share one transaction; two logins of one moment may still share a
-  // number, which does no harm: the session check tells users apart by alias.
-  ses.xSession = IdReg(conn, Clock::today());
-  if (ses.xSession.isEmpty()) return false;
-  if (!conn.Execute(QStringLiteral("INSERT INTO log_login SET log_tanggal = CURDATE(), log_time = NOW(), "
-                                   "log_alias = ?, log_level = ?, log_kantor = ?, log_ip = ?, log_komputer = ?, "
-                                   "log_mac = ?, log_version = ?, log_session = ?"),
-                    {ses.xUserAlias, ses.xUserGroup, ses.xKantor, ses.xIp, ses.xKomputer, ses.xMac, ses.xVersi,
-                     ses.xSession}))
+  // The draw and the write share one transaction, run again when the server aborts it; two
+  // logins of one moment may still share a number, which does no harm: the session check tells
+  // users apart by alias.
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    ses.xSession = IdReg(conn, Clock::today());
+    if (ses.xSession.isEmpty()) return ServiceOutcome::serverError(conn.lastError());
+    if (!conn.Execute(QStringLiteral("INSERT INTO log_login SET log_tanggal = CURDATE(), log_time = NOW(), "
+                                     "log_alias = ?, log_level = ?, log_kantor = ?, log_ip = ?, log_komputer = ?, "
+                                     "log_mac = ?, log_version = ?, log_session = ?"),
+                      {ses.xUserAlias, ses.xUserGroup, ses.xKantor, ses.xIp, ses.xKomputer, ses.xMac, ses.xVersi,
+                       ses.xSession}))
+      return ServiceOutcome::serverError(conn.lastError());
+    if (!conn.Execute(QStringLiteral("UPDATE data_pengguna_alias SET user_session = ?, user_last_login = NOW() "
+                                     "WHERE user_alias = ?"),
+                      {ses.xSession, ses.xUserAlias}))
+      return ServiceOutcome::serverError(conn.lastError());
+    return {};
+  });
+  if (!o.ok()) {
+    conn.setLastError(o.message, conn.lastErrorNumber());
     return false;
-  if (!conn.Execute(QStringLiteral("UPDATE data_pengguna_alias SET user_session = ?, user_last_login = NOW() "
-                                   "WHERE user_alias = ?"),
-                    {ses.xSession, ses.xUserAlias}))
-    return false;
-  return tx.commit();
+  }
+  return true;
 }
 
 bool SessionHeld(DbConnection& conn, const Session& ses) {
+  // Must see a sign-in made a moment ago through another cluster node.
+  conn.catchUp();
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT user_session FROM data_pengguna_alias WHERE user_alias = ? AND user_session = ?"),
                conn, {ses.xUserAlias, ses.xSession}))

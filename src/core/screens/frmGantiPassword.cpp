@@ -60,7 +60,7 @@ void frmGantiPassword::Simpan() {
       KoneksiUtama(), session(),
       {txtUser->text(), txtPasswordLama->text(), txtPasswordBaru->text(), txtPasswordUlang->text()});
   if (!showOutcome(r, this)) return;
-  Messages::information(QStringLiteral("Password telah diganti, \nAplikasi akan ditutup, silahkan login kembali!"),
+  Messages::information(QStringLiteral("Password telah diganti, \r\nAplikasi akan ditutup, silahkan login kembali!"),
                         this);
   ProgramControl::endNow();
   accept();

@@ -9,6 +9,12 @@ Messages::Handler g_handler;
 
 QString Messages::appTitle() { return QStringLiteral("OLVENIX"); }
 
+QString Messages::displayText(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
+}
+
 void Messages::setHandler(Handler h) { g_handler = std::move(h); }
 void Messages::clearHandler() { g_handler = nullptr; }
 
@@ -17,7 +23,7 @@ bool Messages::show(MessageRecord rec, QWidget* parent) {
   if (g_handler) return g_handler(rec);
   QMessageBox box(parent ? parent : QApplication::activeWindow());
   box.setWindowTitle(rec.title);
-  box.setText(rec.text);
+  box.setText(displayText(rec.text));
   switch (rec.icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;

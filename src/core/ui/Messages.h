@@ -32,6 +32,10 @@ public:
   // The standard warning for a failed statement: "Terjadi kesalahan database:" + server text.
   static void dbError(const QString& serverText, QWidget* parent = nullptr);
 
+  // The text as a box shows it: a carriage return with its line feed ("\r\n", as some
+  // messages are written) is one line break. Scripts and tests see the text as written.
+  static QString displayText(const QString& text);
+
   // Test hook: every box is handed to the handler instead of being shown; its return value
   // answers a question (true = OK/Yes).
   using Handler = std::function<bool(const MessageRecord&)>;

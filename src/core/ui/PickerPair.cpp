@@ -44,9 +44,18 @@ QString PickerPair::chosenCode() const {
   while (code.startsWith(QLatin1Char(' '))) code.remove(0, 1);
   while (code.endsWith(QLatin1Char(' '))) code.chop(1);
   if (code.isEmpty()) return {};
+  if (code == stored_) return code;
   for (int i = 0; i < picker_->count(); ++i)
     if (AmbilBagian(picker_->itemText(i), QStringLiteral(":"), 1) == code) return code;
   return {};
+}
+
+void PickerPair::markStored() {
+  if (!codeBox_) return;
+  QString code = codeBox_->text();
+  while (code.startsWith(QLatin1Char(' '))) code.remove(0, 1);
+  while (code.endsWith(QLatin1Char(' '))) code.chop(1);
+  stored_ = code;
 }
 
 PickerPair* PickerPair::of(const QComboBox* picker) {

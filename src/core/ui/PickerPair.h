@@ -27,7 +27,11 @@ public:
   // picker has that code, else "" (not chosen). A code typed that matches no item counts as not
   // chosen, so a save refuses it with the pair's own "belum dipilih" message as if the box were
   // empty. Editors read their pairs' codes through this, never from the code box.
+  // A code read from the stored record also counts as chosen while the box still holds it, even
+  // when the list no longer has it: an edit of something else never blanks stored data.
   QString chosenCode() const;
+  // Marks the code box's current code as the one read from the stored record.
+  void markStored();
   // The pair bound to a picker (nullptr when none).
   static PickerPair* of(const QComboBox* picker);
 
@@ -42,6 +46,7 @@ private:
 
   QPointer<QComboBox> picker_;
   QPointer<QLineEdit> codeBox_;
+  QString stored_;
   bool followingCode_ = false;
   bool followingPicker_ = false;
 };

@@ -1,0 +1,344 @@
+// The teller road at school scale (scripts/seed_school.sql: 2,000 accounts, 2 million legs over
+// 24 months, office "07"):
+//  - one teller posting (key draw, leg, recompute, commit): median and 95th percentile beside a
+//    bare single-row insert and commit on the same table;
+//  - the key draw alone, by the key's index (LIKE 'prefix%', descending) beside the scan
+//    MAX(RIGHT(trans_id, 4)) ... WHERE LEFT(trans_id, 12) = prefix;
+//  - 8 connections posting 500 teller transactions each (a third transfers) at once: postings
+//    per second, then the checks (no duplicate key, no half transfer, every stored balance equal
+//    to the sum of its account's legs);
+//  - the transaction browser over one month (about 80,000 rows) on screen beside its raw
+//    statement (goal under 1.5), and the statement of the busiest receiving account over 12
+//    months on screen beside its raw statement.
+// Needs the server of scripts/bench (OLVENIX_TEST_SOCKET). The seed is loaded once; the legs
+// this benchmark posts (alias "bench") are dated 2030 and stay out of the seeded months.
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "BenchMain.h"
+#include "core/Session.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/KeyDraw.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/ListView.h"
+#include "transactions/TellerService.h"
+#include "transactions/TransLists.h"
+#include "transactions/frmTabMutasi.h"
+#include "transactions/frmTabTransBrowse.h"
+
+namespace {
+
+using Clk = std::chrono::steady_clock;
+double ms(Clk::time_point from) { return std::chrono::duration<double, std::milli>(Clk::now() - from).count(); }
+
+QTemporaryDir* g_dir = nullptr;
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+bool runStatements(DbConnection& c, const QString& text) {
+  QString stmt;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    if (line.trimmed().startsWith(QLatin1String("--")) || line.trimmed().isEmpty()) continue;
+    stmt += line + QLatin1Char('\n');
+    if (line.trimmed().endsWith(QLatin1Char(';'))) {
+      stmt.chop(2);
+      if (!c.Execute(stmt)) {
+        std::fprintf(stderr, "seed failed: %s\n%s\n", qPrintable(c.lastError()), qPrintable(stmt.left(200)));
+        return false;
+      }
+      stmt.clear();
+    }
+  }
+  return true;
+}
+
+// Loads the school when its legs are not there yet; the people part again in any case (other
+// benchmarks empty the customer table).
+bool seed() {
+  DbConnection root;
+  if (!openBenchRoot(root)) return false;
+  QFile f(QStringLiteral(OLVENIX_SOURCE_DIR "/scripts/seed_school.sql"));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QString all = QString::fromUtf8(f.readAll());
+  const int cut = all.indexOf(QStringLiteral("-- @legs"));
+  DbRecordSource rs;
+  rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_kantor = '07' AND trans_reg_alias <> 'bench'"),
+          root);
+  const bool seeded = rs.integer(QStringLiteral("n")) >= 2000000;
+  const auto t0 = Clk::now();
+  if (!runStatements(root, seeded ? all.left(cut) : all)) return false;
+  if (!seeded) std::fprintf(stderr, "seeded 2,000,000 legs in %.1f s\n", ms(t0) / 1000);
+  root.Execute(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_reg_alias = 'bench'"));
+  root.Execute(QStringLiteral("CALL HitungTabSaldoAll()"));
+  root.Close();
+  return true;
+}
+
+bool setUp() {
+  if (qEnvironmentVariable("OLVENIX_BENCH_SERVER") != QLatin1String("throwaway")) {
+    std::fprintf(stderr, "run the benchmarks through scripts/bench (its own throwaway server)\n");
+    return false;
+  }
+  if (!seed()) return false;
+  g_dir = new QTemporaryDir;
+  writeBenchProgramConfig(g_dir->path());
+  if (!Koneksi::open(KoneksiUtama(), QStringLiteral("no server"))) return false;
+  session().xUserAlias = QStringLiteral("bench");
+  return true;
+}
+
+void tearDown() {
+  releaseConnections();
+  DbConnection root;
+  if (openBenchRoot(root)) {
+    root.Execute(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_reg_alias = 'bench'"));
+    root.Execute(QStringLiteral("CALL HitungTabSaldoAll()"));
+  }
+  delete g_dir;
+}
+
+QString student(int i) { return QStringLiteral("07.171.%1").arg(1 + i % 1997, 5, 10, QLatin1Char('0')); }
+
+TellerInput deposit(int i, const QDate& day) {
+  TellerInput in;
+  in.kantor = QStringLiteral("07");
+  in.rekening = student(i);
+  in.kode = QStringLiteral("01");
+  in.setor = QStringLiteral("10.000");
+  in.tarik = in.biaya = in.saldoAkhir = QStringLiteral("0");
+  in.keterangan = QStringLiteral("bench");
+  in.tanggal = day;
+  in.alias = QStringLiteral("bench");
+  return in;
+}
+
+void BM_TellerPostingVsBareInsert(benchmark::State& state) {
+  std::vector<double> post, bare;
+  int n = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 400; ++i, ++n) {
+      auto t0 = Clk::now();
+      const PostingResult r = Teller::post(KoneksiUtama(), deposit(n * 7, QDate(2030, 1, 1).addDays(n / 5000)));
+      post.push_back(ms(t0));
+      if (!r.ok()) {
+        state.SkipWithError(qPrintable(r.outcome.message));
+        return;
+      }
+      t0 = Clk::now();
+      KoneksiUtama().beginTransaction();
+      KoneksiUtama().Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, "
+                                            "trans_kantor, trans_rekening, trans_jumlah_masuk, trans_reg_alias, "
+                                            "trans_status) VALUES (?, '2030-06-01', '01', '07', ?, 0, 'bench', 9)"),
+                             {QStringLiteral("BARE%1").arg(n, 10, 10, QLatin1Char('0')), student(n)});
+      KoneksiUtama().commit();
+      bare.push_back(ms(t0));
+    }
+  }
+  state.counters["post_median_ms"] = percentile(post, 0.5);
+  state.counters["post_p95_ms"] = percentile(post, 0.95);
+  state.counters["bare_median_ms"] = percentile(bare, 0.5);
+  state.counters["bare_p95_ms"] = percentile(bare, 0.95);
+  state.counters["ratio_median"] = percentile(post, 0.5) / std::max(1e-9, percentile(bare, 0.5));
+}
+BENCHMARK(BM_TellerPostingVsBareInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_KeyDrawIndexVsLeftScan(benchmark::State& state) {
+  // a busy day's prefix of the seeded deposits (about 274 keys) among 2 million rows
+  const QString prefix = QStringLiteral("070120240515");
+  std::vector<double> like, left;
+  QString a, b;
+  for (auto _ : state) {
+    for (int i = 0; i < 50; ++i) {
+      KoneksiUtama().beginTransaction();
+      auto t0 = Clk::now();
+      const KeyDraw d = drawKey(KoneksiUtama(), KeyDrawSpec{QStringLiteral("data_tabungan_trans"),
+                                                            QStringLiteral("trans_id"), prefix, 4, false});
+      like.push_back(ms(t0));
+      KoneksiUtama().rollback();
+      a = d.key;
+      t0 = Clk::now();
+      DbRecordSource rs;
+      rs.Open(QStringLiteral("SELECT MAX(RIGHT(trans_id, 4)) AS Nomor FROM data_tabungan_trans "
+                             "WHERE LEFT(trans_id, 12) = ?"),
+              KoneksiUtama(), {prefix});
+      left.push_back(ms(t0));
+      b = prefix + QString::number(rs.integer(QStringLiteral("Nomor")) + 1).rightJustified(4, QLatin1Char('0'));
+    }
+  }
+  if (a != b) state.SkipWithError("the two draws disagree");
+  state.counters["like_median_ms"] = percentile(like, 0.5);
+  state.counters["left_median_ms"] = percentile(left, 0.5);
+  state.counters["left_over_like"] = percentile(left, 0.5) / std::max(1e-9, percentile(like, 0.5));
+}
+BENCHMARK(BM_KeyDrawIndexVsLeftScan)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 8 clerks, 500 transactions each, every third a transfer to another student; all at once.
+void BM_EightClerks(benchmark::State& state) {
+  constexpr int kClerks = 8, kEach = 500;
+  std::atomic<int> failed{0};
+  double seconds = 0;
+  for (auto _ : state) {
+    const QDate day(2031, 1, 1);
+    std::vector<QThread*> threads;
+    const auto t0 = Clk::now();
+    for (int c = 0; c < kClerks; ++c) {
+      threads.push_back(QThread::create([c, day, &failed] {
+        DbConnection conn;
+        Koneksi::open(conn, QStringLiteral("no server"));
+        for (int i = 0; i < kEach; ++i) {
+          const int k = c * 100003 + i * 37;
+          TellerInput in = deposit(k, day);
+          if (i % 3 == 0) {
+            in.kode = QStringLiteral("14");
+            in.setor = QStringLiteral("0");
+            in.tarik = QStringLiteral("1.000");
+            in.obRekening = student(k + 11);
+          }
+          if (!Teller::post(conn, in).ok()) ++failed;
+        }
+        conn.Close();
+      }));
+      threads.back()->start();
+    }
+    for (QThread* t : threads) {
+      t->wait();
+      delete t;
+    }
+    seconds = ms(t0) / 1000;
+  }
+  DbConnection root;
+  openBenchRoot(root);
+  DbRecordSource rs;
+  rs.Open(QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT trans_id) AS d, SUM(trans_kode = '14') AS deb, "
+                         "SUM(trans_kode = '15') AS cre FROM data_tabungan_trans WHERE trans_tanggal = '2031-01-01'"),
+          root);
+  const qint64 n = rs.integer("n"), distinct = rs.integer("d"), deb = rs.integer("deb"), cre = rs.integer("cre");
+  // a debit leg without its credit: a "14-" receipt whose pair is missing
+  DbRecordSource half;
+  half.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans d WHERE d.trans_tanggal = '2031-01-01' "
+                           "AND d.trans_kode = '14' AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans c "
+                           "WHERE c.trans_tanggal = d.trans_tanggal AND c.trans_kode = '15' "
+                           "AND c.trans_kuitansi = d.trans_kuitansi AND c.trans_rekening = d.trans_ob_rekening "
+                           "AND c.trans_jumlah_masuk = d.trans_jumlah_keluar)"),
+            root);
+  DbRecordSource off;
+  off.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, "
+                          "SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) AS s FROM data_tabungan_trans "
+                          "WHERE trans_status IN (0, 1) GROUP BY trans_rekening) t ON t.trans_rekening = m.tab_rekening "
+                          "WHERE m.tab_kantor = '07' AND m.tab_saldo_efektif <> COALESCE(t.s, 0)"),
+           root);
+  state.counters["postings_per_s"] = double(kClerks * kEach) / std::max(1e-9, seconds);
+  state.counters["failed"] = failed.load();
+  state.counters["legs"] = double(n);
+  state.counters["duplicate_keys"] = double(n - distinct);
+  state.counters["half_transfers"] = double(half.integer("n")) + double(std::abs(deb - cre));
+  state.counters["balances_off"] = double(off.integer("n"));
+}
+BENCHMARK(BM_EightClerks)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int rawRows(const QString& sql, const QVariantList& params) {
+  QSqlQuery q(KoneksiUtama().database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  q.prepare(sql);
+  for (const QVariant& v : params) q.addBindValue(v);
+  if (!q.exec()) return -1;
+  const int n = q.record().count();
+  int rows = 0;
+  while (q.next()) {
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
+    ++rows;
+  }
+  return rows;
+}
+
+// One month: "..." pressed, the list filled, totals and marks made, the window painted.
+void BM_BrowserOneMonth(benchmark::State& state) {
+  const QDate from(2024, 5, 1), to(2024, 5, 31);
+  double raw = 0, screen = 0;
+  int rows = 0;
+  frmTabTransBrowse w;
+  w.resize(1400, 800);
+  w.show();
+  QCoreApplication::processEvents();
+  w.dtAwal->setDate(from);
+  w.dtAkhir->setDate(to);
+  for (auto _ : state) {
+    auto t0 = Clk::now();
+    const int fetched = rawRows(TransLists::browseSql(), {from, to});
+    raw += ms(t0);
+    t0 = Clk::now();
+    w.Preview();
+    w.repaint();
+    const double t = ms(t0);
+    screen += t;
+    state.SetIterationTime(t / 1000);
+    rows = w.ListView1->rowCount();
+    if (rows != fetched) {
+      state.SkipWithError("the list does not hold every leg");
+      break;
+    }
+  }
+  const double n = double(state.iterations());
+  state.counters["rows"] = rows;
+  state.counters["raw_ms"] = raw / n;
+  state.counters["screen_ms"] = screen / n;
+  state.counters["ratio"] = raw > 0 ? screen / raw : 0;
+}
+BENCHMARK(BM_BrowserOneMonth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_StatementBusiestReceiver12Months(benchmark::State& state) {
+  const QDate from(2024, 1, 1), to(2024, 12, 31);
+  const QString rek = QStringLiteral("07.172.00001");
+  double raw = 0, screen = 0;
+  int rows = 0;
+  frmTabMutasi w;
+  w.RekeningNo = rek;
+  w.RekeningNama = QStringLiteral("Kantin Bench");
+  w.show();
+  QCoreApplication::processEvents();
+  w.dtAwal->setDate(from);
+  w.dtAkhir->setDate(to);
+  for (auto _ : state) {
+    auto t0 = Clk::now();
+    DbRecordSource o;
+    o.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, DATE_ADD(?, INTERVAL -1 DAY)) AS Saldo"), KoneksiUtama(), {rek, from});
+    const int fetched = rawRows(TransLists::statementSql(), {rek, from, to});
+    raw += ms(t0);
+    t0 = Clk::now();
+    w.DataTrans();
+    w.repaint();
+    const double t = ms(t0);
+    screen += t;
+    state.SetIterationTime(t / 1000);
+    rows = w.ListView1->rowCount();
+    if (rows != fetched) {
+      state.SkipWithError("the statement does not hold every leg");
+      break;
+    }
+  }
+  const double n = double(state.iterations());
+  state.counters["rows"] = rows;
+  state.counters["raw_ms"] = raw / n;
+  state.counters["screen_ms"] = screen / n;
+  state.counters["ratio"] = raw > 0 ? screen / raw : 0;
+}
+BENCHMARK(BM_StatementBusiestReceiver12Months)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, setUp, tearDown); }

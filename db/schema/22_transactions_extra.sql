@@ -1,0 +1,40 @@
+-- What the savings transactions need of tables that other subsystems own, created only where
+-- they are missing (their owners' files define them in full), and the counter of server-made keys.
+
+ALTER TABLE IF EXISTS data_tabungan_trans ADD INDEX IF NOT EXISTS ix_trans_kode (trans_kode, trans_tanggal);
+
+-- Bill-payment rows: trans_reff holds the trans_id of the payment's credit leg; status 1 active,
+-- 9 cancelled. A cancelled savings leg frees its bill through trans_reff.
+CREATE TABLE IF NOT EXISTS data_tagihan_trans (
+  trans_kode    VARCHAR(30)   NOT NULL PRIMARY KEY,
+  trans_reff    VARCHAR(30)   NOT NULL DEFAULT '',
+  trans_status  TINYINT       NOT NULL DEFAULT 1
+) ENGINE=InnoDB;
+ALTER TABLE IF EXISTS data_tagihan_trans ADD INDEX IF NOT EXISTS ix_tagihan_reff (trans_reff);
+
+-- Journal lines the server side keeps per savings transaction (read only here).
+CREATE TABLE IF NOT EXISTS data_akuntansi_jurnal (
+  jurnal_id         BIGINT        NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  jurnal_trans      VARCHAR(30)   NOT NULL DEFAULT '',
+  jurnal_perkiraan  VARCHAR(20)   NOT NULL DEFAULT '',
+  jurnal_debet      DECIMAL(18,2) NOT NULL DEFAULT 0,
+  jurnal_kredit     DECIMAL(18,2) NOT NULL DEFAULT 0,
+  jurnal_tob        TINYINT       NOT NULL DEFAULT 0,
+  jurnal_uraian     VARCHAR(255)  NOT NULL DEFAULT '',
+  jurnal_status     TINYINT       NOT NULL DEFAULT 1,
+  KEY ix_jurnal_trans (jurnal_trans)
+) ENGINE=InnoDB;
+
+-- Print templates: named layout values per kind ("Tabungan", "Kredit"), distances in twips.
+CREATE TABLE IF NOT EXISTS set_template (
+  template_jenis  VARCHAR(20)  NOT NULL,
+  template_nama   VARCHAR(50)  CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,
+  template_nilai  VARCHAR(50)  NOT NULL DEFAULT '',
+  PRIMARY KEY (template_jenis, template_nama)
+) ENGINE=InnoDB;
+
+-- The running number of the keys CreateIDTransTabungan makes (one row, made on first use).
+CREATE TABLE IF NOT EXISTS seq_trans_tabungan (
+  seq_id  TINYINT  NOT NULL PRIMARY KEY,
+  seq_no  BIGINT   NOT NULL DEFAULT 0
+) ENGINE=InnoDB;

@@ -1,0 +1,123 @@
+#include "transactions/FormBits.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QVariant>
+
+#include "core/db/DbRecordSource.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/ui/AmountBox.h"
+#include "core/ui/DialogLook.h"
+
+namespace FormBits {
+
+namespace {
+const QString kWhiteSheet = QStringLiteral("QLineEdit { background-color: rgb(255,255,255); }");
+const QString kGreySheet = QStringLiteral("QLineEdit { background-color: rgb(224,224,224); }");
+const QString kYellowSheet = QStringLiteral("QLineEdit { background-color: rgb(255,255,0); }");
+}  // namespace
+
+QLineEdit* box(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  return e;
+}
+
+QLineEdit* grey(QWidget* parent, const char* name) {
+  auto* e = box(parent, name);
+  e->setReadOnly(true);
+  e->setStyleSheet(kGreySheet);
+  return e;
+}
+
+QLineEdit* yellow(QWidget* parent, const char* name) {
+  auto* e = box(parent, name);
+  e->setReadOnly(true);
+  e->setStyleSheet(kYellowSheet);
+  return e;
+}
+
+QLineEdit* amount(QWidget* parent, const char* name, Colour colour) {
+  auto* e = colour == kYellow ? yellow(parent, name) : colour == kGrey ? grey(parent, name) : box(parent, name);
+  e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  AmountBox::attach(e);
+  return e;
+}
+
+QComboBox* combo(QWidget* parent, const char* name) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QLatin1String(name));
+  return c;
+}
+
+void setEditable(QLineEdit* b, bool on) {
+  b->setReadOnly(!on);
+  b->setStyleSheet(on ? kWhiteSheet : kGreySheet);
+}
+
+void clearPhoto(QLabel* b) {
+  b->setPixmap(QPixmap());
+  b->clear();
+}
+
+void showPhoto(QLabel* b, const QString& nasabahId) {
+  clearPhoto(b);
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT foto_file FROM data_nasabah_foto WHERE foto_kode = ?"), KoneksiUtama(),
+               {nasabahId}) ||
+      rs.AtEnd())
+    return;
+  // decoded in memory; a blob that is no picture leaves the box empty
+  const QImage img = QImage::fromData(rs.Value(QStringLiteral("foto_file")).toByteArray());
+  if (img.isNull()) return;
+  const QSize area = b->contentsRect().size();
+  b->setPixmap(QPixmap::fromImage(img.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void openFeeInfo(QWidget* parent, const QString& rekening, const QString& nama, const QString& kelas) {
+  QDialog* d = ScreenRegistry::instance().createModal(QStringLiteral("frmTabInfoSpp"), parent);
+  if (!d) return;
+  d->setProperty("RekeningNo", rekening);
+  d->setProperty("RekeningNama", nama);
+  d->setProperty("RekeningKelas", kelas);
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  d->exec();
+}
+
+QList<ListColumn> transColumns() {
+  return {{QStringLiteral("0"), 1, Qt::AlignLeft},
+          {QStringLiteral("Trans ID"), 1800, Qt::AlignCenter},
+          {QStringLiteral("Tanggal"), 1200, Qt::AlignCenter},
+          {QStringLiteral("Kode"), 600, Qt::AlignCenter},
+          {QStringLiteral("Bukti"), 1500, Qt::AlignLeft},
+          {QStringLiteral("Uraian"), 5000, Qt::AlignLeft},
+          {QStringLiteral("Masuk"), 1000, Qt::AlignRight},
+          {QStringLiteral("Keluar"), 1000, Qt::AlignRight},
+          {QStringLiteral("Uraian"), 0, Qt::AlignLeft},
+          {QStringLiteral("Status"), 1000, Qt::AlignCenter},
+          {QStringLiteral("Reg. time"), 1700, Qt::AlignLeft},
+          {QStringLiteral("User"), 1500, Qt::AlignLeft},
+          {QStringLiteral("Norek"), 1300, Qt::AlignLeft},
+          {QStringLiteral("Kelas"), 800, Qt::AlignCenter},
+          {QStringLiteral("a/n"), 2000, Qt::AlignLeft}};
+}
+
+void fillTransList(ListView* list, TransLists::Rows&& rows) {
+  list->setLazyRows(rows.count, std::move(rows.row));
+  const QColor red(255, 0, 0);
+  if (list->sortColumn() >= 0) {
+    // sorted again by the kept column: the rows are made already, find the cancelled ones
+    for (int r = 0; r < list->rowCount(); ++r)
+      if (list->cell(r, 9) == QLatin1String("Delete")) list->setRowColors(r, red);
+  } else {
+    for (int r : rows.deleted) list->setRowColors(r, red);
+  }
+  if (list->rowCount() > 0) list->setCurrentRow(0);
+}
+
+}  // namespace FormBits

@@ -1,0 +1,42 @@
+#pragma once
+// Small pieces the transaction screens share: boxes in the form's colours, the amount boxes,
+// the photograph of the account's holder, the fee information dialog and the columns of the
+// transaction lists.
+
+#include <QList>
+#include <QString>
+
+#include "core/ui/ListView.h"
+#include "transactions/TransLists.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace FormBits {
+
+enum Colour { kWhite, kGrey, kYellow };
+
+QLineEdit* box(QWidget* parent, const char* name);      // editable, white
+QLineEdit* grey(QWidget* parent, const char* name);     // read-only, light grey
+QLineEdit* yellow(QWidget* parent, const char* name);   // read-only, yellow
+// A right-aligned amount box formatted "#,##0" on every change; read-only in grey or yellow.
+QLineEdit* amount(QWidget* parent, const char* name, Colour colour);
+QComboBox* combo(QWidget* parent, const char* name);
+// Editable in white, or read-only in grey.
+void setEditable(QLineEdit* box, bool on);
+
+// The holder's photograph stretched over the box; an empty box when there is none.
+void showPhoto(QLabel* box, const QString& nasabahId);
+void clearPhoto(QLabel* box);
+
+// The fee information dialog of one account (frmTabInfoSpp), when that screen is built.
+void openFeeInfo(QWidget* parent, const QString& rekening, const QString& nama, const QString& kelas);
+
+// The columns of the transaction browser's list (the counter top-up's day list hides some).
+QList<ListColumn> transColumns();
+// Fills a transaction list from loaded rows: the rows, cancelled ones in red, the first one current.
+void fillTransList(ListView* list, TransLists::Rows&& rows);
+
+}  // namespace FormBits

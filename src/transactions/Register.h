@@ -1,0 +1,3 @@
+#pragma once
+// Registers the screens of the savings transactions by form name.
+void registerTransactionScreens();

@@ -1,0 +1,200 @@
+#include "transactions/TellerService.h"
+
+#include "core/Clock.h"
+#include "core/FormProcs.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+
+namespace {
+
+// Largest amount a DECIMAL(18,2) column holds, in whole rupiah.
+constexpr qint64 kMaxRupiah = 9999999999999999LL;
+
+bool exists(DbConnection& conn, const QString& sql, const QString& key, bool* failed) {
+  DbRecordSource rs;
+  if (!rs.Open(sql, conn, {key})) {
+    *failed = true;
+    return false;
+  }
+  return !rs.AtEnd();
+}
+
+ServiceOutcome dbFail(DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
+
+}  // namespace
+
+namespace Teller {
+
+bool isTellerCode(const QString& k) {
+  return k == kKodeSetor || k == kKodeTarik || k == kKodeSetorAntarBank || k == kKodeTransfer ||
+         k == kKodeTarikAntarBank;
+}
+
+Money amount(const QString& text, bool* ok) {
+  bool good = false;
+  const QString t = text.trimmed();
+  // only what an amount box holds: digits, the grouping dots, a decimal comma, a minus sign
+  for (const QChar c : t)
+    if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char('-')) {
+      if (ok) *ok = false;
+      return Money();
+    }
+  Money m = t.isEmpty() ? Money() : NilaiAngkaUang(t, &good);
+  if (good && (m.roundedRupiah() > kMaxRupiah || m.roundedRupiah() < -kMaxRupiah)) good = false;
+  if (ok) *ok = good;
+  return good ? Money::fromRupiah(m.roundedRupiah()) : Money();
+}
+
+bool asksDate(const QDate& tanggal) { return tanggal != Clock::today(); }
+
+ServiceOutcome check(DbConnection& conn, const TellerInput& in) {
+  const QString k = in.kode;
+  bool failed = false;
+  // 1. an office that exists (a code of another length would break the key's prefix)
+  if (in.kantor.isEmpty() ||
+      !exists(conn, QStringLiteral("SELECT kantor_kode FROM data_kantor_master WHERE kantor_kode = ?"), in.kantor,
+              &failed)) {
+    if (failed) return dbFail(conn);
+    return ServiceOutcome::refuse(QStringLiteral("Kantor belum dipilih!"), QStringLiteral("cboKantor"));
+  }
+  // 2.
+  if (in.rekening.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Rekening tabungan belum dipilih!"), QStringLiteral("cmdCari"));
+  // 3. only the five codes the form has a mode for
+  if (!isTellerCode(k))
+    return ServiceOutcome::refuse(QStringLiteral("Jenis transaksi belum dipilih!"), QStringLiteral("cboJenis"));
+  const QString harusDiisi = QStringLiteral("Rekening pemindahbukuan harus diisi!");
+  const QString ob = QStringLiteral("txtOBRekening");
+  // 4.
+  if (k == kKodeSetorAntarBank && in.obRekening.isEmpty()) return ServiceOutcome::refuse(harusDiisi, ob);
+  // 5.
+  if (k == kKodeTransfer && in.obRekening.isEmpty()) return ServiceOutcome::refuse(harusDiisi, ob);
+  // 6.
+  if (k == kKodeTransfer && in.obRekening == in.rekening)
+    return ServiceOutcome::refuse(QStringLiteral("No. Rekening tidak boleh sama dengan sumber rekening!"), ob);
+  // a transfer goes only to an account that exists
+  if (k == kKodeTransfer &&
+      !exists(conn, QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ?"),
+              in.obRekening, &failed)) {
+    if (failed) return dbFail(conn);
+    return ServiceOutcome::refuse(QStringLiteral("Rekening pemindahbukuan tidak ditemukan!"), ob);
+  }
+  // 7.
+  if (k == kKodeTarikAntarBank && in.obRekening.isEmpty()) return ServiceOutcome::refuse(harusDiisi, ob);
+  // amounts that are no number, negative or beyond the column
+  bool okSetor = false, okTarik = false, okBiaya = false, okAkhir = false;
+  const Money setor = amount(in.setor, &okSetor);
+  const Money tarik = amount(in.tarik, &okTarik);
+  amount(in.biaya, &okBiaya);
+  const Money akhir = amount(in.saldoAkhir, &okAkhir);
+  const QString tidakValid = QStringLiteral("Jumlah tidak valid!");
+  if (!okSetor || setor.isNegative()) return ServiceOutcome::refuse(tidakValid, QStringLiteral("txtJumlahSetor"));
+  if (!okTarik || tarik.isNegative()) return ServiceOutcome::refuse(tidakValid, QStringLiteral("txtJumlahTarik"));
+  if (!okBiaya) return ServiceOutcome::refuse(tidakValid, QStringLiteral("txtBiaya"));
+  // 8. (the focus stays)
+  if (!okAkhir || akhir.isNegative()) return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
+  // 9.
+  if (setor.isZero() && (k == kKodeSetorAntarBank || k == kKodeSetor))
+    return ServiceOutcome::refuse(QStringLiteral("Jumlah setor tidak boleh NOL"), QStringLiteral("txtJumlahSetor"));
+  // 10.
+  if (tarik.isZero() && (k == kKodeTarikAntarBank || k == kKodeTransfer || k == kKodeTarik))
+    return ServiceOutcome::refuse(QStringLiteral("Jumlah tarik tidak boleh NOL"), QStringLiteral("txtJumlahTarik"));
+  return {};
+}
+
+std::vector<TransLeg> legs(const TellerInput& in) {
+  const bool setorSide = in.kode == kKodeSetor || in.kode == kKodeSetorAntarBank;
+  const Money setor = setorSide ? amount(in.setor, nullptr) : Money();
+  const Money tarik = setorSide ? Money() : amount(in.tarik, nullptr);
+  const bool transfer = in.kode == kKodeTransfer;
+  const QString kuitansi = transfer ? QStringLiteral("14-") + rekeningTanpaTitik(in.rekening) : QString();
+  const QString uraian = in.keterangan.trimmed();
+
+  TransLeg first;
+  first.key = TransKeys::teller(in.kantor, in.kode, in.tanggal);
+  first.tanggal = in.tanggal;
+  first.kode = in.kode;
+  first.kantor = in.kantor;
+  first.rekening = in.rekening;
+  first.nasabah = in.nasabah;
+  first.masuk = setor;
+  first.keluar = tarik;
+  first.bea = Money();  // the teller charges no fee
+  first.obRekening = (in.kode == kKodeSetor || in.kode == kKodeTarik) ? QString() : in.obRekening;
+  first.kuitansi = kuitansi;
+  first.uraian = uraian;
+  first.alias = in.alias;
+  std::vector<TransLeg> out{first};
+  if (transfer) {
+    TransLeg credit;
+    credit.key = first.key;  // the next number under the debit's prefix
+    credit.tanggal = in.tanggal;
+    credit.kode = kKodeTransferMasuk;
+    credit.kantor = in.kantor;
+    credit.rekening = in.obRekening;  // the holder comes from the server
+    credit.masuk = tarik;
+    credit.kuitansi = kuitansi;
+    credit.uraian = uraian;
+    credit.alias = in.alias;
+    out.push_back(credit);
+  }
+  return out;
+}
+
+PostingResult post(DbConnection& conn, const TellerInput& in) {
+  const bool transfer = in.kode == kKodeTransfer;
+  auto before = [&](std::vector<TransLeg>& legs) -> ServiceOutcome {
+    ServiceOutcome o = TransPosting::lockAccounts(conn, {in.rekening, transfer ? in.obRekening : QString()});
+    if (!o.ok()) return o;
+    // The balance is read again under the lock: another clerk may have posted since the form
+    // showed it.
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, ?) AS Saldo"), conn, {in.rekening, in.tanggal}))
+      return dbFail(conn);
+    TransLeg& first = legs.front();
+    const Money akhir = rs.money(QStringLiteral("Saldo")) + first.masuk - first.keluar - first.bea;
+    if (akhir.isNegative()) return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
+    first.saldoAkhir = akhir;
+    return {};
+  };
+  return TransPosting::post(conn, legs(in), before);
+}
+
+ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in) {
+  bool failed = false;
+  if (in.kantor.isEmpty() ||
+      !exists(conn, QStringLiteral("SELECT kantor_kode FROM data_kantor_master WHERE kantor_kode = ?"), in.kantor,
+              &failed)) {
+    if (failed) return dbFail(conn);
+    return ServiceOutcome::refuse(QStringLiteral("Kantor belum dipilih!"), QStringLiteral("cboKantor"));
+  }
+  if (in.rekening.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Rekening tabungan belum dipilih!"), QStringLiteral("cmdCari"));
+  // a code of two digits (the key's prefix holds exactly two)
+  if (in.kode.size() != 2 || !in.kode.at(0).isDigit() || !in.kode.at(1).isDigit())
+    return ServiceOutcome::refuse(QStringLiteral("Jenis transaksi belum dipilih!"), QStringLiteral("cboJenis"));
+  bool ok = false;
+  const Money m = amount(in.setor, &ok);
+  if (!ok || in.setor.trimmed().isEmpty() || m.isNegative())
+    return ServiceOutcome::refuse(QStringLiteral("Jumlah tidak valid!"), QStringLiteral("txtJumlahSetor"));
+  return {};
+}
+
+PostingResult postTopup(DbConnection& conn, const TopupInput& in) {
+  TransLeg leg;
+  leg.key = TransKeys::topup(in.kantor, in.kode, in.tanggal);
+  leg.tanggal = in.tanggal;
+  leg.kode = in.kode;
+  leg.kantor = in.kantor;
+  leg.rekening = in.rekening;
+  leg.nasabah = in.nasabah;
+  leg.masuk = amount(in.setor, nullptr);
+  leg.kuitansi = in.kode == Teller::kKodeTransfer ? QStringLiteral("14-") + rekeningTanpaTitik(in.rekening) : QString();
+  leg.uraian = in.keterangan.trimmed();
+  leg.alias = in.alias;
+  return TransPosting::post(conn, {leg}, [&](std::vector<TransLeg>&) {
+    return TransPosting::lockAccounts(conn, {in.rekening});
+  });
+}
+
+}  // namespace Teller

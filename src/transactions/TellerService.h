@@ -1,0 +1,70 @@
+#pragma once
+// The teller's transaction (codes 01 cash deposit, 02 cash withdrawal, 13 deposit from an
+// inter-bank account, 14 transfer to another savings account, 23 withdrawal to an inter-bank
+// account) and the counter top-up (one credit, code 01): the checks in their order and the
+// posting through TransPosting.
+
+#include <QDate>
+#include <QString>
+
+#include "core/Money.h"
+#include "core/ServiceOutcome.h"
+#include "transactions/TransPosting.h"
+
+class DbConnection;
+
+// The boxes of the teller form as the checks and the posting read them.
+struct TellerInput {
+  QString kantor;      // txtKdKantor
+  QString rekening;    // txtNoRekening
+  QString nasabah;     // txtNasabahID
+  QString kode;        // txtKdJenis
+  QString obRekening;  // txtOBRekening
+  QString setor;       // txtJumlahSetor (text as shown)
+  QString tarik;       // txtJumlahTarik
+  QString biaya;       // txtBiaya
+  QString saldoAkhir;  // txtSaldoAkhir
+  QString keterangan;  // txtKeterangan
+  QDate tanggal;       // txtTanggalTrans (the working date)
+  QString alias;       // the user
+};
+
+struct TopupInput {
+  QString kantor, rekening, nasabah, kode, setor, keterangan;
+  QDate tanggal;
+  QString alias;
+};
+
+namespace Teller {
+
+inline const QString kKodeSetor = QStringLiteral("01");
+inline const QString kKodeTarik = QStringLiteral("02");
+inline const QString kKodeSetorAntarBank = QStringLiteral("13");
+inline const QString kKodeTransfer = QStringLiteral("14");
+inline const QString kKodeTransferMasuk = QStringLiteral("15");
+inline const QString kKodeTarikAntarBank = QStringLiteral("23");
+bool isTellerCode(const QString& kode);  // 01, 02, 13, 14, 23
+
+// An amount box read as a whole amount; ok=false for a text that is no number.
+Money amount(const QString& text, bool* ok);
+
+// The checks of "Validasi" up to the date question, in their order; Done when all pass.
+ServiceOutcome check(DbConnection& conn, const TellerInput& in);
+// Whether the working date differs from the computer's date (the question before posting).
+bool asksDate(const QDate& tanggal);
+inline const QString kTanyaTanggal =
+    QStringLiteral("Tanggal transaksi bukan tanggal sekarang, yakin akan melanjutkan?");
+
+// The legs of the transaction: one, or two for a transfer (the debit, then its credit).
+std::vector<TransLeg> legs(const TellerInput& in);
+// Posts the checked input: locks the accounts, recomputes the closing balance from the balance
+// at the end of the working date and refuses "Saldo akhir kurang dari nol" when it went below
+// zero meanwhile, inserts the legs and recomputes the paying and the receiving account.
+// keys: the trans_id of each leg (the last one is the one the slip prints).
+PostingResult post(DbConnection& conn, const TellerInput& in);
+
+// The top-up's checks (office, account, code, amount) before the date question.
+ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in);
+PostingResult postTopup(DbConnection& conn, const TopupInput& in);
+
+}  // namespace Teller

@@ -1,0 +1,153 @@
+#include "transactions/TransLists.h"
+
+#include <QDateTime>
+#include <vector>
+
+#include "core/Format.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+
+namespace {
+
+QString dateText(const QVariant& v) { return v.isNull() ? QString() : Fmt::tanggal(v.toDate()); }
+QString timeText(const QVariant& v) {
+  return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+qint64 rupiah(const QVariant& v) { return Money::fromVariant(v).roundedRupiah(); }
+
+const char* const kBrowseSelect =
+    "SELECT t.trans_id, t.trans_tanggal, t.trans_kode, t.trans_kuitansi, t.trans_uraian, "
+    "t.trans_jumlah_masuk, t.trans_jumlah_keluar, GetStatusTrans(t.trans_status) AS Status, t.trans_reg_time, "
+    "t.trans_reg_alias, t.trans_rekening, COALESCE(n.nasabah_kelas, '') AS Kelas, "
+    "COALESCE(n.nasabah_nama_lengkap, '') AS Nama "
+    "FROM data_tabungan_trans t "
+    "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.trans_rekening "
+    "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah ";
+
+TransLists::Rows rowsOf(std::shared_ptr<DbRecordSource> rs) {
+  TransLists::Rows r;
+  r.ok = true;
+  r.count = rs->Count();
+  // columns by position, as selected above
+  for (int i = 0; i < r.count; ++i) {
+    const QString st = rs->valueAt(i, 7).toString();
+    if (st == QLatin1String("Validasi")) {
+      r.masukValidasi += rupiah(rs->valueAt(i, 5));
+      r.keluarValidasi += rupiah(rs->valueAt(i, 6));
+    } else if (st == QLatin1String("Delete")) {
+      r.deleted.push_back(i);
+    }
+  }
+  r.row = [rs](int i) {
+    return QStringList{QString(),
+                       rs->valueAt(i, 0).toString(),
+                       dateText(rs->valueAt(i, 1)),
+                       rs->valueAt(i, 2).toString(),
+                       rs->valueAt(i, 3).toString(),
+                       rs->valueAt(i, 4).toString(),
+                       Fmt::angka(rupiah(rs->valueAt(i, 5))),
+                       Fmt::angka(rupiah(rs->valueAt(i, 6))),
+                       QString(),
+                       rs->valueAt(i, 7).toString(),
+                       timeText(rs->valueAt(i, 8)),
+                       rs->valueAt(i, 9).toString(),
+                       rs->valueAt(i, 10).toString(),
+                       rs->valueAt(i, 11).toString(),
+                       rs->valueAt(i, 12).toString()};
+  };
+  return r;
+}
+
+TransLists::Rows open(DbConnection& conn, const QString& sql, const QVariantList& params) {
+  auto rs = std::make_shared<DbRecordSource>();
+  if (!rs->Open(sql, conn, params)) {
+    TransLists::Rows r;
+    r.error = rs->lastError();
+    r.row = [](int) { return QStringList(); };
+    return r;
+  }
+  return rowsOf(rs);
+}
+
+}  // namespace
+
+namespace TransLists {
+
+QString browseSql() {
+  return QLatin1String(kBrowseSelect) +
+         QStringLiteral("WHERE t.trans_tanggal BETWEEN ? AND ? ORDER BY t.trans_reg_time ASC, t.trans_urut ASC");
+}
+
+Rows browse(DbConnection& conn, const QDate& from, const QDate& to) { return open(conn, browseSql(), {from, to}); }
+
+Rows userDay(DbConnection& conn, const QDate& day, const QString& alias) {
+  return open(conn,
+              QLatin1String(kBrowseSelect) + QStringLiteral("WHERE t.trans_tanggal = ? AND t.trans_reg_alias = ? "
+                                                            "ORDER BY t.trans_reg_time ASC, t.trans_urut ASC"),
+              {day, alias});
+}
+
+QString statementSql() {
+  return QStringLiteral(
+      "SELECT t.trans_id, t.trans_tanggal, t.trans_kode, t.trans_jumlah_masuk, t.trans_jumlah_keluar, "
+      "t.trans_uraian, t.trans_reg_alias, t.trans_reg_time, t.trans_ob_rekening, "
+      "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(n.nasabah_kelas, '') AS Kelas, "
+      "COALESCE(n1.nasabah_nama_lengkap, '') AS Nama1, COALESCE(n1.nasabah_kelas, '') AS Kelas1 "
+      "FROM data_tabungan_trans t "
+      "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.trans_rekening "
+      "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+      "LEFT JOIN data_tabungan_master m1 ON m1.tab_rekening = t.trans_ob_rekening "
+      "LEFT JOIN data_nasabah_master n1 ON n1.nasabah_id = m1.tab_nasabah "
+      "WHERE t.trans_rekening = ? AND t.trans_status = 1 AND t.trans_tanggal BETWEEN ? AND ? "
+      "ORDER BY t.trans_reg_time ASC, t.trans_urut ASC");
+}
+
+Statement statement(DbConnection& conn, const QString& rekening, const QDate& from, const QDate& to) {
+  Statement s;
+  DbRecordSource open;
+  if (!open.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, DATE_ADD(?, INTERVAL -1 DAY)) AS Saldo"), conn,
+                 {rekening, from})) {
+    s.error = open.lastError();
+    s.row = [](int) { return QStringList(); };
+    return s;
+  }
+  s.saldoAwal = open.money(QStringLiteral("Saldo")).roundedRupiah();
+  auto rs = std::make_shared<DbRecordSource>();
+  if (!rs->Open(statementSql(), conn, {rekening, from, to})) {
+    s.error = rs->lastError();
+    s.row = [](int) { return QStringList(); };
+    return s;
+  }
+  s.ok = true;
+  s.count = rs->Count();
+  auto saldo = std::make_shared<std::vector<qint64>>(size_t(s.count));
+  qint64 b = s.saldoAwal;
+  for (int i = 0; i < s.count; ++i) {
+    const qint64 in = rupiah(rs->valueAt(i, 3)), out = rupiah(rs->valueAt(i, 4));
+    b += in - out;
+    (*saldo)[size_t(i)] = b;
+    s.masuk += in;
+    s.keluar += out;
+  }
+  s.saldoAkhir = b;
+  s.row = [rs, saldo](int i) {
+    return QStringList{QString(),
+                       rs->valueAt(i, 0).toString(),
+                       dateText(rs->valueAt(i, 1)),
+                       rs->valueAt(i, 2).toString(),
+                       Fmt::angka(rupiah(rs->valueAt(i, 3))),
+                       Fmt::angka(rupiah(rs->valueAt(i, 4))),
+                       Fmt::angka((*saldo)[size_t(i)]),
+                       rs->valueAt(i, 5).toString(),
+                       rs->valueAt(i, 6).toString(),
+                       timeText(rs->valueAt(i, 7)),
+                       rs->valueAt(i, 8).toString(),
+                       rs->valueAt(i, 9).toString(),
+                       rs->valueAt(i, 10).toString(),
+                       rs->valueAt(i, 11).toString(),
+                       rs->valueAt(i, 12).toString()};
+  };
+  return s;
+}
+
+}  // namespace TransLists

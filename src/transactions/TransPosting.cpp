@@ -1,0 +1,211 @@
+#include "transactions/TransPosting.h"
+
+#include <algorithm>
+
+#include "core/AppPaths.h"
+#include "core/AppSettings.h"
+#include "core/db/DbConnection.h"
+#include "core/db/Koneksi.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+
+namespace {
+
+const QString kTable = QStringLiteral("data_tabungan_trans");
+const QString kColumn = QStringLiteral("trans_id");
+
+KeyDrawSpec spec(const QString& prefix, int width, bool widen) {
+  return KeyDrawSpec{kTable, kColumn, prefix, width, widen};
+}
+
+QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+ServiceOutcome failed(DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
+
+QString lockName(const QString& prefix) { return QStringLiteral("olvenix.trans.") + prefix; }
+
+void releasePrefixes(DbConnection& conn, const QStringList& held) {
+  for (const QString& p : held) conn.Execute(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(p)});
+}
+
+// Takes the named lock of each prefix, in a fixed order. False (nothing held) when one is not
+// had within the wait: the server's error, or a lock-wait text.
+bool holdPrefixes(DbConnection& conn, QStringList prefixes, QStringList* held) {
+  prefixes.removeDuplicates();
+  std::sort(prefixes.begin(), prefixes.end());
+  for (const QString& p : prefixes) {
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT GET_LOCK(?, 20) AS ok"), conn, {lockName(p)}) || rs.integer("ok") != 1) {
+      if (rs.ok()) conn.setLastError(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
+                                     DbErr::LockWaitTimeout);
+      releasePrefixes(conn, *held);
+      held->clear();
+      return false;
+    }
+    held->append(p);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace TransKeys {
+// Teller and counter top-up share office+"01"+date with widths 4 and 3, the teller and the
+// re-registration office+"14"+date with 4 and 3: those refuse when full; the teller's other
+// codes widen.
+KeyDrawSpec teller(const QString& kantor, const QString& kode, const QDate& t) {
+  const bool shared = kode == QLatin1String("01") || kode == QLatin1String("14");
+  return spec(kantor + kode + ymd(t), 4, !shared);
+}
+KeyDrawSpec topup(const QString& kantor, const QString& kode, const QDate& t) {
+  return spec(kantor + kode + ymd(t), 3, false);
+}
+KeyDrawSpec kolektif(const QString& kode, const QDate& t) {
+  return spec(QStringLiteral("MSL") + kode + t.toString(QStringLiteral("yyMMdd")), 4, true);
+}
+KeyDrawSpec bunga(const QString& kantor, const QString& kode, const QDate& t) {
+  return spec(kantor + kode + ymd(t), 3, true);
+}
+KeyDrawSpec koreksiSaldoAwal(const QDate& hari) { return spec(QStringLiteral("0100") + ymd(hari), 3, true); }
+KeyDrawSpec virtualAccount(const QDate& hari) { return spec(QStringLiteral("VA13") + ymd(hari), 3, true); }
+KeyDrawSpec daftarUlang(const QString& kantor, const QDate& t) {
+  return spec(kantor + QStringLiteral("14") + ymd(t), 3, false);
+}
+KeyDrawSpec tagihan(const QDate& hari) { return spec(QStringLiteral("TAG") + ymd(hari), 4, true); }
+KeyDrawSpec tagihanTambahan(const QDate& hari) { return spec(QStringLiteral("TGH") + ymd(hari), 4, true); }
+}  // namespace TransKeys
+
+QString rekeningTanpaTitik(const QString& rekening) {
+  QString r = rekening;
+  r.remove(QLatin1Char('.'));
+  return r;
+}
+
+namespace TransPosting {
+
+ServiceOutcome insertLeg(DbConnection& conn, const TransLeg& leg, QString* key) {
+  KeyDrawSpec s = leg.key;
+  if (s.table.isEmpty()) s.table = kTable;
+  if (s.column.isEmpty()) s.column = kColumn;
+  const KeyDraw d = drawKey(conn, s);
+  if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
+  if (!d.ok()) return failed(conn);
+
+  QVariantList p{d.key, leg.tanggal, leg.kode, leg.kantor, leg.rekening};
+  QString nasabah = QStringLiteral("?");
+  if (leg.nasabah.isEmpty()) {
+    nasabah = QStringLiteral("GetTabNasabahID(?)");
+    p << leg.rekening;
+  } else {
+    p << leg.nasabah;
+  }
+  p << leg.masuk.toDecimalText() << leg.keluar.toDecimalText() << leg.bea.toDecimalText()
+    << (leg.saldoAkhir ? leg.saldoAkhir->toDecimalText() : QStringLiteral("0")) << leg.obJenis << leg.obRekening
+    << leg.kuitansi << leg.uraian << leg.alias;
+  const QString sql =
+      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                     "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, "
+                     "trans_saldo_akhir, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
+                     "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
+                     "VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)")
+          .arg(nasabah);
+  if (!conn.Execute(sql, p)) return failed(conn);
+  if (key) *key = d.key;
+  return {};
+}
+
+ServiceOutcome recompute(DbConnection& conn, const QStringList& accounts) {
+  QStringList done;
+  for (const QString& a : accounts) {
+    if (a.isEmpty() || done.contains(a)) continue;
+    done << a;
+    if (!conn.Execute(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {a})) return failed(conn);
+  }
+  return {};
+}
+
+ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts) {
+  accounts.removeAll(QString());
+  accounts.removeDuplicates();
+  std::sort(accounts.begin(), accounts.end());
+  for (const QString& a : accounts) {
+    if (!conn.Execute(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE"),
+                      {a}))
+      return failed(conn);
+  }
+  return {};
+}
+
+PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
+                   const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
+                   const QStringList& alsoRecompute) {
+  PostingResult r;
+  TxOptions opt;
+  opt.retryOnDuplicateKey = true;
+  opt.attempts = 12;
+  // The connection lost during COMMIT: the posting may stand all the same; a fresh connection
+  // tells, so that the clerk is not asked to post it twice.
+  opt.landed = [&]() {
+    if (r.keys.isEmpty() || legs.empty()) return false;
+    const AppSettings& s = AppSettings::current();
+    if (!s.loaded) return false;
+    const Koneksi::Server srv = Koneksi::chooseServer(Koneksi::readNetworkCode(AppPaths::connDatPath()), s);
+    DbOptions o;
+    o.socket = s.socket;
+    o.tls = s.tls;
+    DbConnection fresh;
+    fresh.Open(srv.host, s.dbUser, s.dbPassword, QString::fromLatin1(kDatabaseName), srv.port, o);
+    if (!fresh.isOpen()) return false;
+    DbRecordSource rs;
+    const bool there = rs.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans WHERE trans_id = ? "
+                                              "AND trans_rekening = ? AND trans_reg_alias = ?"),
+                               fresh, {r.keys.first(), legs.front().rekening, legs.front().alias}) &&
+                       !rs.AtEnd();
+    fresh.Close();
+    return there;
+  };
+  // A posting reads committed rows only: the accounts it touches are locked by their rows, the
+  // key draw by the largest key, and no gap locks are taken, so clerks posting on neighbouring
+  // accounts or on one prefix never deadlock; two draws of the same number meet at the unique
+  // key and the later one runs again. The connection's own level is restored afterwards.
+  const bool isolate = conn.Execute(QStringLiteral("SET @olvenix_isolation = @@SESSION.tx_isolation")) &&
+                       conn.Execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+  // Clerks of this program drawing on one prefix queue up for it (a named server lock held until
+  // the posting has committed) instead of meeting at the unique key again and again. A cluster
+  // node has no named locks (the server refuses them there): its clerks meet at the unique key
+  // and the posting runs again.
+  QStringList prefixes;
+  for (const TransLeg& leg : legs) prefixes << leg.key.prefix;
+  QStringList held;
+  if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) {
+    if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
+    r.outcome = ServiceOutcome::serverError(conn.lastError());
+    return r;
+  }
+  r.outcome = runTransaction(
+      conn,
+      [&]() -> ServiceOutcome {
+        r.keys.clear();
+        std::vector<TransLeg> work = legs;
+        if (before) {
+          ServiceOutcome o = before(work);
+          if (!o.ok()) return o;
+        }
+        QStringList accounts;
+        for (const TransLeg& leg : work) {
+          QString key;
+          ServiceOutcome o = insertLeg(conn, leg, &key);
+          if (!o.ok()) return o;
+          r.keys << key;
+          accounts << leg.rekening;
+        }
+        return recompute(conn, accounts + alsoRecompute);
+      },
+      opt);
+  releasePrefixes(conn, held);
+  if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
+  if (!r.ok()) r.keys.clear();
+  return r;
+}
+
+}  // namespace TransPosting

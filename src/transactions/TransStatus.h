@@ -1,0 +1,26 @@
+#pragma once
+// Validation (status 0 -> 1) and cancellation (1 -> 9) of one leg of data_tabungan_trans, each
+// guarded on the stored status: a row that another clerk moved on meanwhile is refused.
+// A cancellation recomputes the leg's account and frees the bill a bill-payment leg paid, in the
+// same transaction.
+
+#include <QString>
+
+#include "core/ServiceOutcome.h"
+
+class DbConnection;
+
+namespace TransStatus {
+
+inline const QString kSimpan = QStringLiteral("Simpan");
+inline const QString kValidasi = QStringLiteral("Validasi");
+inline const QString kDelete = QStringLiteral("Delete");
+inline const QString kTidakDapat = QStringLiteral("Data tidak dapat divalidasi!");
+
+// 0 -> 1. Refused with kTidakDapat when the row is not (any more) saved; NotFound when it is gone.
+ServiceOutcome validate(DbConnection& conn, const QString& transId);
+// 1 -> 9, then HitungTabSaldoNasabah of the row's account and the bill rows keyed by the id
+// (trans_kode) or paid by it (trans_reff) set to 9.
+ServiceOutcome cancel(DbConnection& conn, const QString& transId);
+
+}  // namespace TransStatus

@@ -1,0 +1,304 @@
+#include "transactions/frmTabTrans.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Clock.h"
+#include "core/DataEvents.h"
+#include "core/FormProcs.h"
+#include "core/Format.h"
+#include "core/KodeKode.h"
+#include "core/Session.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/ui/AmountBox.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
+#include "core/ui/PickerPair.h"
+#include "transactions/FormBits.h"
+#include "transactions/ValidationSlip.h"
+
+using namespace FormBits;
+
+frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmTabTrans"));
+  DialogLook::fixedDialog(this);
+  lblJudul = DialogLook::titleLabel(this, QStringLiteral("FORM TRANSAKSI SIMPANAN"));
+  lblSubJudul = DialogLook::subtitleLabel(this, QStringLiteral("Form ini untuk setup transaksi simpanan"));
+
+  txtKdKantor = box(this, "txtKdKantor");
+  txtKdKantor->setMaxLength(2);
+  cboKantor = combo(this, "cboKantor");
+  txtNoRekening = DialogLook::lockedBox(this, "txtNoRekening");
+  txtNasabahID = DialogLook::lockedBox(this, "txtNasabahID");
+  txtRekAlternatif = DialogLook::lockedBox(this, "txtRekAlternatif");
+  txtNamaLengkap = grey(this, "txtNamaLengkap");
+  txtKelas = DialogLook::lockedBox(this, "txtKelas");
+  txtAlamat = grey(this, "txtAlamat");
+  txtProduk = grey(this, "txtProduk");
+  picFoto = new QLabel(this);
+  picFoto->setObjectName(QStringLiteral("picFoto"));
+  picFoto->setFixedSize(120, 150);
+  picFoto->setFrameShape(QFrame::Box);
+  txtTransID = grey(this, "txtTransID");
+  txtKdJenis = box(this, "txtKdJenis");
+  txtKdJenis->setMaxLength(2);
+  cboJenis = combo(this, "cboJenis");
+  cboKhusus = combo(this, "cboKhusus");
+  txtTanggalTrans = yellow(this, "txtTanggalTrans");
+  txtTanggalTrans->setAlignment(Qt::AlignCenter);
+  txtKeterangan = box(this, "txtKeterangan");
+  txtSaldoAwal = amount(this, "txtSaldoAwal", kYellow);
+  txtJumlahSetor = amount(this, "txtJumlahSetor", kGrey);
+  txtJumlahTarik = amount(this, "txtJumlahTarik", kGrey);
+  txtBiaya = amount(this, "txtBiaya", kGrey);
+  txtSaldoAkhir = amount(this, "txtSaldoAkhir", kGrey);
+  txtOBRekening = yellow(this, "txtOBRekening");
+  txtOBNama = yellow(this, "txtOBNama");
+  txtOBSaldo = amount(this, "txtOBSaldo", kYellow);
+  cmdCari = DialogLook::button(this, "cmdCari", QStringLiteral("..."));
+  cmdCariOb = DialogLook::button(this, "cmdCariOb", QStringLiteral("..."));
+  cmdCariOb->setEnabled(false);
+  cmdValidasi = DialogLook::button(this, "cmdValidasi", QStringLiteral("Validasi"));
+  cmdBaru = DialogLook::button(this, "cmdBaru", QStringLiteral("Baru "));
+  cmdInfo = DialogLook::button(this, "cmdInfo", QStringLiteral("Info SPP Makan"));
+  cmdKeluar = DialogLook::button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  for (QLineEdit* b : {txtSaldoAwal, txtJumlahSetor, txtJumlahTarik, txtBiaya, txtSaldoAkhir, txtOBSaldo})
+    b->setText(QStringLiteral("0"));
+
+  auto* g = new QGridLayout;
+  int r = 0;
+  auto lbl = [this](const char* n, const QString& t) { return DialogLook::label(this, n, t); };
+  g->addWidget(lbl("lblKantor", QStringLiteral("Kode Kantor")), r, 0);
+  g->addWidget(txtKdKantor, r, 1);
+  g->addWidget(cboKantor, r++, 2, 1, 3);
+  g->addWidget(lbl("lblNoRekening", QStringLiteral("No. Rekening")), r, 0);
+  g->addWidget(txtNoRekening, r, 1);
+  g->addWidget(cmdCari, r, 2);
+  g->addWidget(txtNasabahID, r, 3);
+  g->addWidget(txtRekAlternatif, r++, 4);
+  g->addWidget(lbl("lblNama", QStringLiteral("Nama Lengkap")), r, 0);
+  g->addWidget(txtNamaLengkap, r, 1, 1, 3);
+  g->addWidget(txtKelas, r++, 4);
+  g->addWidget(lbl("lblAlamat", QStringLiteral("Alamat")), r, 0);
+  g->addWidget(txtAlamat, r++, 1, 1, 4);
+  g->addWidget(lbl("lblProduk", QStringLiteral("Produk Simpanan")), r, 0);
+  g->addWidget(txtProduk, r++, 1, 1, 4);
+  g->addWidget(picFoto, 1, 5, 5, 1);
+  g->addWidget(lbl("lblTransID", QStringLiteral("ID Transaksi")), r, 0);
+  g->addWidget(txtTransID, r++, 1, 1, 2);
+  g->addWidget(lbl("lblJenis", QStringLiteral("Jenis Transaksi")), r, 0);
+  g->addWidget(txtKdJenis, r, 1);
+  g->addWidget(cboJenis, r++, 2, 1, 3);
+  g->addWidget(lbl("lblKhusus", QStringLiteral("List Khusus")), r, 0);
+  g->addWidget(cboKhusus, r++, 1, 1, 4);
+  g->addWidget(lbl("lblTanggal", QStringLiteral("Tanggal Transaksi")), r, 0);
+  g->addWidget(txtTanggalTrans, r++, 1);
+  g->addWidget(lbl("lblKeterangan", QStringLiteral("Keterangan")), r, 0);
+  g->addWidget(txtKeterangan, r++, 1, 1, 5);
+  g->addWidget(lbl("lblSaldoAwal", QStringLiteral("Saldo Awal")), r, 0);
+  g->addWidget(txtSaldoAwal, r++, 1);
+  g->addWidget(lbl("lblSetor", QStringLiteral("Jumlah setoran")), r, 0);
+  g->addWidget(txtJumlahSetor, r++, 1);
+  g->addWidget(lbl("lblTarik", QStringLiteral("Jumlah penarikan")), r, 0);
+  g->addWidget(txtJumlahTarik, r++, 1);
+  g->addWidget(lbl("lblBiaya", QStringLiteral("Nominal Biaya")), r, 0);
+  g->addWidget(txtBiaya, r++, 1);
+  g->addWidget(lbl("lblSaldoAkhir", QStringLiteral("Saldo Akhir")), r, 0);
+  g->addWidget(txtSaldoAkhir, r++, 1);
+  g->addWidget(DialogLook::label(this, "lblOB", QStringLiteral("Rekening Pemindahbukuan"), true), r++, 0, 1, 3);
+  g->addWidget(lbl("lblOBRekening", QStringLiteral("No. Rekening")), r, 0);
+  g->addWidget(txtOBRekening, r, 1);
+  g->addWidget(cmdCariOb, r, 2);
+  g->addWidget(txtOBNama, r++, 3, 1, 3);
+  g->addWidget(lbl("lblOBSaldo", QStringLiteral("Saldo Akhir")), r, 0);
+  g->addWidget(txtOBSaldo, r++, 1);
+
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul);
+  v->addWidget(lblSubJudul);
+  v->addLayout(g);
+  v->addLayout(DialogLook::buttonRow({cmdInfo, cmdValidasi, cmdBaru, cmdKeluar}));
+
+  PickerPair::bind(cboKantor, txtKdKantor);
+  PickerPair::bind(cboJenis, txtKdJenis);
+  connect(txtKdJenis, &QLineEdit::textChanged, this, [this] { SetMode(); });
+  for (QLineEdit* b : {txtJumlahSetor, txtJumlahTarik, txtBiaya, txtSaldoAwal})
+    connect(b, &QLineEdit::textChanged, this, [this] { SaldoAkhir(); });
+  connect(txtNoRekening, &QLineEdit::textChanged, this, [this] {
+    if (txtNoRekening->text().size() > 5) TampilFoto();
+    else clearPhoto(picFoto);
+    SaldoAwal();
+  });
+  connect(txtOBRekening, &QLineEdit::textChanged, this, [this] { CekRekening(); });
+  connect(cboKhusus, &QComboBox::currentIndexChanged, this, [this] { AmbilProdukMandiri(); });
+  connect(cboKhusus, &QComboBox::activated, this, [this] { AmbilProdukMandiri(); });
+  connect(cmdCari, &QPushButton::clicked, this, [this] {
+    if (txtKdKantor->text().isEmpty()) {
+      Messages::warning(QStringLiteral("Kantor belum dipilih!"), this);
+      cboKantor->setFocus();
+      return;
+    }
+    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabTrans"));
+  });
+  connect(cmdCariOb, &QPushButton::clicked, this, [this] {
+    const QString k = txtKdJenis->text();
+    if (k == Teller::kKodeSetorAntarBank || k == Teller::kKodeTarikAntarBank)
+      ScreenRegistry::instance().showModal(QStringLiteral("frmAbaCari"), this, QStringLiteral("TabTrans"));
+    else if (k == Teller::kKodeTransfer)
+      ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TarikTabungan"));
+  });
+  connect(cmdInfo, &QPushButton::clicked, this, [this] {
+    if (txtNoRekening->text().isEmpty()) {
+      Messages::warning(QStringLiteral("Pilih No. Rekening tabungan!"), this);
+      return;
+    }
+    openFeeInfo(this, txtNoRekening->text(), txtNamaLengkap->text(), txtKelas->text());
+  });
+  connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
+  connect(cmdBaru, &QPushButton::clicked, this, [this] { Bersih(); });
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  Form_Load();
+}
+
+void frmTabTrans::Form_Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  IsiComboKantor(cboKantor);
+  IsiComboTransaksi(cboJenis);
+  IsiComboProdukMandiri(cboKhusus);
+  cboKhusus->setCurrentIndex(-1);
+  txtTanggalTrans->setText(session().xTanggalKerja);
+  SetMode();
+}
+
+void frmTabTrans::SetMode() {
+  const QString k = txtKdJenis->text();
+  const bool setor = k == Teller::kKodeSetor || k == Teller::kKodeSetorAntarBank;
+  const bool tarik = k == Teller::kKodeTarik || k == Teller::kKodeTransfer || k == Teller::kKodeTarikAntarBank;
+  setEditable(txtJumlahSetor, setor);
+  setEditable(txtJumlahTarik, tarik);
+  if (tarik) txtJumlahSetor->setText(QStringLiteral("0"));
+  if (setor) txtJumlahTarik->setText(QStringLiteral("0"));
+  cmdCariOb->setEnabled(k == Teller::kKodeSetorAntarBank || k == Teller::kKodeTransfer ||
+                        k == Teller::kKodeTarikAntarBank);
+  txtOBRekening->setText(QString());
+  txtOBNama->setText(QString());
+  txtOBSaldo->setText(QStringLiteral("0"));
+  cboKhusus->setEnabled(k == Teller::kKodeTransfer);
+  if (cboKhusus->currentIndex() != -1) cboKhusus->setCurrentIndex(-1);
+  else AmbilProdukMandiri();
+}
+
+void frmTabTrans::SaldoAwal() {
+  DbRecordSource rs;
+  const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
+  if (rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, ?) AS Saldo"), KoneksiUtama(),
+              {txtNoRekening->text(), d.isValid() ? QVariant(d) : QVariant(Clock::today())}) &&
+      !rs.AtEnd())
+    txtSaldoAwal->setText(Fmt::angka(rs.money(QStringLiteral("Saldo"))));
+}
+
+void frmTabTrans::SaldoAkhir() {
+  bool a = false, b = false, c = false, d = false;
+  const Money awal = Teller::amount(txtSaldoAwal->text(), &a);
+  const Money setor = Teller::amount(txtJumlahSetor->text(), &b);
+  const Money tarik = Teller::amount(txtJumlahTarik->text(), &c);
+  const Money biaya = Teller::amount(txtBiaya->text(), &d);
+  if (!(a && b && c && d)) return;
+  txtSaldoAkhir->setText(Fmt::angka(awal + setor - tarik - biaya));
+}
+
+void frmTabTrans::CekRekening() {
+  const QString ob = txtOBRekening->text();
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT n.nasabah_nama_lengkap AS Nama, GetTabSaldoAktif(?, NOW()) AS Saldo "
+                              "FROM (SELECT 1) x LEFT JOIN data_tabungan_master m ON m.tab_rekening = ? "
+                              "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah"),
+               KoneksiUtama(), {ob, ob}) ||
+      rs.AtEnd())
+    return;
+  // a step that gives nothing leaves its box as it was
+  if (!rs.isNull(QStringLiteral("Nama"))) txtOBNama->setText(rs.text(QStringLiteral("Nama")));
+  if (!rs.isNull(QStringLiteral("Saldo"))) txtOBSaldo->setText(Fmt::angka(rs.money(QStringLiteral("Saldo"))));
+}
+
+void frmTabTrans::AmbilProdukMandiri() {
+  if (txtKdJenis->text() != Teller::kKodeTransfer) {
+    txtOBRekening->setText(QString());
+    txtKeterangan->setText(QString());
+    return;
+  }
+  const QString item = cboKhusus->currentText();
+  DbRecordSource rs;
+  if (item.isEmpty() ||
+      !rs.Open(QStringLiteral("SELECT mandiri_rekening FROM data_mandiri_produk WHERE mandiri_kode = ?"), KoneksiUtama(),
+               {AmbilBagian(item, QStringLiteral(":"), 1)}) ||
+      rs.AtEnd()) {
+    txtOBRekening->setText(QString());
+    txtKeterangan->setText(QString());
+    return;
+  }
+  txtOBRekening->setText(rs.text(QStringLiteral("mandiri_rekening")));
+  txtKeterangan->setText(AmbilBagian(item, QStringLiteral(":"), 2) + QLatin1Char(' ') + txtNoRekening->text() +
+                         QStringLiteral(" a.n ") + txtNamaLengkap->text());
+}
+
+void frmTabTrans::TampilFoto() { showPhoto(picFoto, txtNasabahID->text()); }
+
+void frmTabTrans::Bersih() {
+  for (QLineEdit* b : {txtNoRekening, txtNamaLengkap, txtNasabahID, txtAlamat, txtRekAlternatif, txtProduk, txtTransID,
+                       txtKdJenis, txtKeterangan})
+    b->setText(QString());
+  for (QLineEdit* b : {txtSaldoAwal, txtJumlahSetor, txtJumlahTarik, txtBiaya, txtSaldoAkhir})
+    b->setText(QStringLiteral("0"));
+  txtOBNama->setText(QString());
+  txtOBRekening->setText(QString());
+  txtOBSaldo->setText(QStringLiteral("0"));
+  clearPhoto(picFoto);
+  txtKelas->setText(QString());
+}
+
+TellerInput frmTabTrans::input() const {
+  TellerInput in;
+  in.kantor = txtKdKantor->text();
+  in.rekening = txtNoRekening->text();
+  in.nasabah = txtNasabahID->text();
+  in.kode = txtKdJenis->text();
+  in.obRekening = txtOBRekening->text();
+  in.setor = txtJumlahSetor->text();
+  in.tarik = txtJumlahTarik->text();
+  in.biaya = txtBiaya->text();
+  in.saldoAkhir = txtSaldoAkhir->text();
+  in.keterangan = txtKeterangan->text();
+  in.tanggal = Fmt::parseTanggal(txtTanggalTrans->text());
+  in.alias = session().xUserAlias;
+  return in;
+}
+
+void frmTabTrans::Validasi() {
+  const TellerInput in = input();
+  if (!showOutcome(Teller::check(KoneksiUtama(), in), this)) return;
+  if (Teller::asksDate(in.tanggal) && !Messages::question(Teller::kTanyaTanggal, MsgButtons::YesNo, this)) return;
+  ValidasiTransaksi();
+}
+
+bool frmTabTrans::ValidasiTransaksi() {
+  const PostingResult r = Teller::post(KoneksiUtama(), input());
+  if (!showOutcome(r.outcome, this)) return false;  // nothing posted, the inputs stay
+  txtTransID->setText(r.keys.last());
+  DataEvents::announce(DataKind::Transactions, r.keys.last());
+  DataEvents::announce(DataKind::Accounts, txtNoRekening->text());
+  Messages::information(QStringLiteral("Validasi Sukses"), this);
+  if (Messages::question(QStringLiteral("Apakah akan mencetak validasi?"), MsgButtons::YesNo, this))
+    CetakValidasi(txtTransID->text(), this);
+  Bersih();
+  return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// FORM TRANSAKSI SIMPANAN: the teller's screen for one transaction at a time on one savings
+// account (codes 01, 02, 13, 14, 23). The checks and the posting live in TellerService.
+
+#include <QDialog>
+#include <QString>
+
+#include "transactions/TellerService.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmTabTrans : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmTabTrans(QWidget* parent = nullptr);
+  QString view;
+
+  QLabel *lblJudul, *lblSubJudul, *picFoto;
+  QLineEdit *txtKdKantor, *txtNoRekening, *txtNasabahID, *txtRekAlternatif, *txtNamaLengkap, *txtKelas, *txtAlamat,
+      *txtProduk, *txtTransID, *txtKdJenis, *txtTanggalTrans, *txtKeterangan, *txtSaldoAwal, *txtJumlahSetor,
+      *txtJumlahTarik, *txtBiaya, *txtSaldoAkhir, *txtOBRekening, *txtOBNama, *txtOBSaldo;
+  QComboBox *cboKantor, *cboJenis, *cboKhusus;
+  QPushButton *cmdCari, *cmdCariOb, *cmdValidasi, *cmdBaru, *cmdInfo, *cmdKeluar;
+
+  void Form_Load();
+  void Bersih();
+  void SetMode();
+  void SaldoAwal();
+  void SaldoAkhir();
+  void CekRekening();
+  void AmbilProdukMandiri();
+  void TampilFoto();
+  // "Validasi": the checks, the date question, then ValidasiTransaksi.
+  void Validasi();
+  // The posting; true when posted.
+  bool ValidasiTransaksi();
+  TellerInput input() const;
+
+private:
+  bool loaded_ = false;
+  bool settingMode_ = false;
+};

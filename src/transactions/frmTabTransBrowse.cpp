@@ -1,0 +1,293 @@
+#include "transactions/frmTabTransBrowse.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Clock.h"
+#include "core/DataEvents.h"
+#include "core/FormProcs.h"
+#include "core/Format.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/spreadsheet/ListExport.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
+#include "transactions/FormBits.h"
+#include "transactions/TransLists.h"
+#include "transactions/TransStatus.h"
+#include "transactions/ValidationSlip.h"
+
+namespace {
+const QString kTidakAdaData = QStringLiteral("Tidak ada data!");
+
+QDateEdit* datePicker(QWidget* parent, const char* name) {
+  auto* d = new QDateEdit(parent);
+  d->setObjectName(QLatin1String(name));
+  d->setCalendarPopup(true);
+  d->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+  d->setFixedSize(1575 / 15, 300 / 15);
+  return d;
+}
+
+QPushButton* themed(QWidget* parent, const char* name, const QString& caption) {
+  QPushButton* b = DialogLook::button(parent, name, caption);
+  b->setFixedSize(1215 / 15, 615 / 15);
+  b->setFont(QFont(QStringLiteral("Verdana"), 8));
+  return b;
+}
+}  // namespace
+
+frmTabTransBrowse::frmTabTransBrowse(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("frmTabTransBrowse"));
+  setWindowTitle(QString());
+  DialogLook::setBackground(this, 0x0000C000);
+  lblJudul1 = DialogLook::label(this, "lblJudul1", QStringLiteral("BROWSE TRANSAKSI SIMPANAN"), true);
+  lblJudul1->setFont(QFont(QStringLiteral("Arial Narrow"), 14, QFont::Bold));
+  lblJudul2 = DialogLook::label(this, "lblJudul2", QStringLiteral("Form ini untuk melihat transaksi simpanan"));
+  lblTanggal = DialogLook::label(this, "lblTanggal", QStringLiteral("Tanggal"));
+  lblSd = DialogLook::label(this, "lblSd", QStringLiteral("s/d"));
+  for (QLabel* l : {lblJudul1, lblJudul2, lblTanggal, lblSd}) DialogLook::setTextColor(l, 0x0000FFFF);
+  lblJudul1->setAlignment(Qt::AlignCenter);
+  lblJudul2->setAlignment(Qt::AlignCenter);
+  dtAwal = datePicker(this, "dtAwal");
+  dtAkhir = datePicker(this, "dtAkhir");
+  cmdPreview = DialogLook::button(this, "cmdPreview", QStringLiteral("..."));
+  lblJumlahData = DialogLook::label(this, "lblJumlahData", QStringLiteral("JumlahData"));
+  ListView1 = new ListView(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  ListView2 = new ListView(this);
+  ListView2->setObjectName(QStringLiteral("ListView2"));
+  ListView2->header()->setSectionsClickable(false);  // the journal list does not sort
+  lblJumlahMasuk = DialogLook::label(this, "lblJumlahMasuk", QStringLiteral("Jumlah Masuk"));
+  lblJumlahKeluar = DialogLook::label(this, "lblJumlahKeluar", QStringLiteral("Jumlah Keluar"));
+  txtJumlahMasuk = DialogLook::lockedBox(this, "txtJumlahMasuk");
+  txtJumlahKeluar = DialogLook::lockedBox(this, "txtJumlahKeluar");
+  for (QLineEdit* t : {txtJumlahMasuk, txtJumlahKeluar}) {
+    t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    t->setFixedSize(1455 / 15, 285 / 15);
+    t->setText(QStringLiteral("0"));
+  }
+  pb1 = new QProgressBar(this);
+  pb1->setObjectName(QStringLiteral("pb1"));
+  pb1->setFixedSize(2295 / 15, 150 / 15);
+  cmdKeluar = themed(this, "cmdKeluar", QStringLiteral("Keluar"));
+  cmdValidasi = themed(this, "cmdValidasi", QStringLiteral("Validasi"));
+  cmdBatal = themed(this, "cmdBatal", QStringLiteral("Batal "));
+  cmdExport = themed(this, "cmdExport", QStringLiteral("Export"));
+  cmdCetak = themed(this, "cmdCetak", QStringLiteral("Cetak "));
+  cmdMutasi = themed(this, "cmdMutasi", QStringLiteral("Mutasi"));
+  cmdInfo = themed(this, "cmdInfo", QStringLiteral("   SPP Makan"));
+
+  auto* dates = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{lblTanggal, dtAwal, lblSd, dtAkhir, cmdPreview, lblJumlahData})
+    dates->addWidget(w);
+  dates->addStretch();
+  auto* totals = new QGridLayout;
+  totals->addWidget(lblJumlahMasuk, 0, 0);
+  totals->addWidget(txtJumlahMasuk, 0, 1);
+  totals->addWidget(lblJumlahKeluar, 1, 0);
+  totals->addWidget(txtJumlahKeluar, 1, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addLayout(totals);
+  bottom->addWidget(pb1);
+  bottom->addStretch();
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdInfo, cmdMutasi, cmdCetak, cmdExport, cmdBatal, cmdValidasi,
+                                                    cmdKeluar})
+    bottom->addWidget(w);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul1);
+  v->addWidget(lblJudul2);
+  v->addLayout(dates);
+  v->addWidget(ListView1, 1);
+  v->addLayout(bottom);
+  v->addWidget(ListView2, 1);
+
+  connect(cmdPreview, &QPushButton::clicked, this, [this] { Preview(); });
+  connect(ListView1, &ListView::rowDoubleClicked, this, [this](int) {
+    if (!emptyList()) DataJurnal();
+  });
+  connect(cmdExport, &QPushButton::clicked, this, [this] { Export(); });
+  connect(cmdKeluar, &QPushButton::clicked, this, &QWidget::close);
+  connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
+  connect(cmdBatal, &QPushButton::clicked, this, [this] { Batal(); });
+  connect(cmdCetak, &QPushButton::clicked, this, [this] { Cetak(); });
+  connect(cmdMutasi, &QPushButton::clicked, this, [this] { Mutasi(); });
+  connect(cmdInfo, &QPushButton::clicked, this, [this] { Info(); });
+  // postings and status changes elsewhere reload a list that has been loaded
+  connect(&DataEvents::instance(), &DataEvents::changed, this, [this](const QString& kind, const QString&) {
+    if (kind == DataKind::Transactions && loaded_ && !reloading_) DataTrans();
+  });
+
+  dtAwal->setDate(Clock::today());
+  dtAkhir->setDate(Clock::today());
+  pb1->hide();
+  TabelTrans();
+  TabelJurnal();
+}
+
+void frmTabTransBrowse::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void frmTabTransBrowse::TabelTrans() { ListView1->setColumns(FormBits::transColumns()); }
+
+void frmTabTransBrowse::TabelJurnal() {
+  ListView2->setColumns({{QStringLiteral("0"), 1, Qt::AlignLeft},
+                         {QStringLiteral("Kode"), 1000, Qt::AlignLeft},
+                         {QStringLiteral("Perkiraan"), 4500, Qt::AlignLeft},
+                         {QStringLiteral("Debet"), 1200, Qt::AlignRight},
+                         {QStringLiteral("Kredit"), 1200, Qt::AlignRight},
+                         {QStringLiteral("T/O"), 600, Qt::AlignCenter},
+                         {QStringLiteral("Uraian"), 8500, Qt::AlignLeft}});
+}
+
+void frmTabTransBrowse::Preview() {
+  if (dtAkhir->date() < dtAwal->date()) {
+    Messages::warning(QStringLiteral("Tanggal akhir tidak boleh lebih kecil dari tanggal awal!"), this);
+    dtAkhir->setFocus();
+    return;
+  }
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  DataTrans();
+  QApplication::restoreOverrideCursor();
+}
+
+void frmTabTransBrowse::DataTrans() {
+  loaded_ = true;
+  TransLists::Rows rows = TransLists::browse(KoneksiUtama(), dtAwal->date(), dtAkhir->date());
+  const bool ok = rows.ok;
+  const QString error = rows.error;
+  const qint64 masuk = rows.masukValidasi, keluar = rows.keluarValidasi;
+  FormBits::fillTransList(ListView1, std::move(rows));
+  lblJumlahData->setText(QStringLiteral("Jumlah : ") + QString::number(ListView1->rowCount()));
+  txtJumlahMasuk->setText(Fmt::angka(masuk));
+  txtJumlahKeluar->setText(Fmt::angka(keluar));
+  if (!ok) Messages::dbError(error, this);
+}
+
+void frmTabTransBrowse::DataJurnal() {
+  const QString id = ListView1->cell(ListView1->currentRow() < 0 ? 0 : ListView1->currentRow(), 1);
+  DbRecordSource rs;
+  std::vector<QStringList> rows;
+  if (!rs.Open(QStringLiteral("SELECT j.jurnal_perkiraan, COALESCE(p.perk_nama, '') AS Nama, j.jurnal_debet, "
+                              "j.jurnal_kredit, IF(j.jurnal_tob = 0, 'T', 'O') AS ToB, j.jurnal_uraian "
+                              "FROM data_akuntansi_jurnal j "
+                              "LEFT JOIN kode_perkiraan p ON p.perk_kode = j.jurnal_perkiraan "
+                              "WHERE j.jurnal_status = 1 AND j.jurnal_trans = ? ORDER BY j.jurnal_perkiraan ASC"),
+               KoneksiUtama(), {id})) {
+    ListView2->clear();
+    Messages::dbError(rs.lastError(), this);
+    return;
+  }
+  for (; !rs.AtEnd(); rs.MoveNext())
+    rows.push_back({QString(), rs.text(QStringLiteral("jurnal_perkiraan")), rs.text(QStringLiteral("Nama")),
+                    Fmt::angka(rs.money(QStringLiteral("jurnal_debet"))),
+                    Fmt::angka(rs.money(QStringLiteral("jurnal_kredit"))), rs.text(QStringLiteral("ToB")),
+                    rs.text(QStringLiteral("jurnal_uraian"))});
+  ListView2->setRows(std::move(rows));
+}
+
+bool frmTabTransBrowse::emptyList() {
+  if (ListView1->rowCount() > 0) return false;
+  Messages::warning(kTidakAdaData, this);
+  return true;
+}
+
+void frmTabTransBrowse::afterChange(bool changed) {
+  // the list is read again in any case: a row another clerk moved on shows its true status
+  reloading_ = true;
+  if (changed) DataEvents::announce(DataKind::Transactions);
+  reloading_ = false;
+  DataTrans();
+  ListView2->clear();
+}
+
+void frmTabTransBrowse::Validasi() {
+  if (emptyList()) return;
+  const int row = std::max(0, ListView1->currentRow());
+  if (ListView1->cell(row, 9) != TransStatus::kSimpan) {
+    Messages::warning(TransStatus::kTidakDapat, this);
+    return;
+  }
+  if (!Messages::question(QStringLiteral("Apakah yakin akan memvalidasi data ini?"), MsgButtons::YesNo, this,
+                          QStringLiteral("")))
+    return;
+  const ServiceOutcome o = TransStatus::validate(KoneksiUtama(), ListView1->cell(row, 1));
+  if (showOutcome(o, this)) PesanValidasi(this);
+  else if (o.kind == ServiceOutcome::ServerError) return;  // the list stays as it was
+  afterChange(o.ok());
+}
+
+void frmTabTransBrowse::Batal() {
+  if (emptyList()) return;
+  const int row = std::max(0, ListView1->currentRow());
+  if (ListView1->cell(row, 9) != TransStatus::kValidasi) {
+    Messages::warning(TransStatus::kTidakDapat, this);
+    return;
+  }
+  if (!Messages::question(QStringLiteral("Apakah yakin akan membatalkan data ini?"), MsgButtons::YesNo, this,
+                          QStringLiteral("")))
+    return;
+  const QString rekening = ListView1->cell(row, 12);
+  const ServiceOutcome o = TransStatus::cancel(KoneksiUtama(), ListView1->cell(row, 1));
+  if (showOutcome(o, this)) {
+    DataEvents::announce(DataKind::Accounts, rekening);
+    PesanHapus(this);
+  } else if (o.kind == ServiceOutcome::ServerError) {
+    return;
+  }
+  afterChange(o.ok());
+}
+
+void frmTabTransBrowse::Cetak() {
+  if (emptyList()) return;
+  const int row = std::max(0, ListView1->currentRow());
+  if (ListView1->cell(row, 9) != TransStatus::kValidasi) {
+    Messages::warning(QStringLiteral("Data ini tidak dapat di cetak validasi!"), this);
+    return;
+  }
+  if (!Messages::question(QStringLiteral("Apakah akan mencetak validasi?"), MsgButtons::YesNo, this)) return;
+  CetakValidasi(ListView1->cell(row, 1), this);
+}
+
+void frmTabTransBrowse::Mutasi() {
+  if (emptyList()) return;
+  const int row = std::max(0, ListView1->currentRow());
+  // the statement takes the account and its holder's name from the row it is handed
+  ScreenRegistry::instance().showModal(QStringLiteral("frmTabMutasi"), this, {},
+                                       {QString(), ListView1->cell(row, 12), ListView1->cell(row, 14)});
+}
+
+void frmTabTransBrowse::Info() {
+  if (emptyList()) return;
+  const int row = std::max(0, ListView1->currentRow());
+  if (ListView1->cell(row, 13).isEmpty()) {
+    Messages::warning(QStringLiteral("Kelas tidak ditemukan"), this);
+    return;
+  }
+  FormBits::openFeeInfo(this, ListView1->cell(row, 12), ListView1->cell(row, 14), ListView1->cell(row, 13));
+}
+
+void frmTabTransBrowse::Export() {
+  if (emptyList()) return;
+  pb1->show();
+  ExportToXL(ListView1, pb1, QStringLiteral("Browse Transaksi Simpanan"));
+  pb1->hide();
+}

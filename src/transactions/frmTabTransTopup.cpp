@@ -1,0 +1,263 @@
+#include "transactions/frmTabTransTopup.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Clock.h"
+#include "core/DataEvents.h"
+#include "core/FormProcs.h"
+#include "core/Format.h"
+#include "core/KodeKode.h"
+#include "core/Session.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/spreadsheet/ListExport.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
+#include "core/ui/PickerPair.h"
+#include "transactions/FormBits.h"
+#include "transactions/ValidationSlip.h"
+
+using namespace FormBits;
+
+frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmTabTransTopup"));
+  DialogLook::fixedDialog(this);
+  lblJudul = DialogLook::titleLabel(this, QStringLiteral("FORM TRANSAKSI TOPUP"));
+  lblSubJudul = DialogLook::subtitleLabel(this, QStringLiteral("Form ini untuk setup transaksi topup"));
+  txtKdKantor = box(this, "txtKdKantor");
+  txtKdKantor->setMaxLength(2);
+  cboKantor = combo(this, "cboKantor");
+  txtNoRekening = DialogLook::lockedBox(this, "txtNoRekening");
+  txtNasabahID = DialogLook::lockedBox(this, "txtNasabahID");
+  txtRekAlternatif = DialogLook::lockedBox(this, "txtRekAlternatif");
+  txtNamaLengkap = grey(this, "txtNamaLengkap");
+  txtKelas = DialogLook::lockedBox(this, "txtKelas");
+  txtAlamat = grey(this, "txtAlamat");
+  txtProduk = grey(this, "txtProduk");
+  txtRfid = grey(this, "txtRfid");
+  picFoto = new QLabel(this);
+  picFoto->setObjectName(QStringLiteral("picFoto"));
+  picFoto->setFixedSize(120, 150);
+  picFoto->setFrameShape(QFrame::Box);
+  txtTransID = grey(this, "txtTransID");
+  txtKdJenis = box(this, "txtKdJenis");
+  txtKdJenis->setMaxLength(2);
+  cboJenis = combo(this, "cboJenis");
+  txtTanggalTrans = grey(this, "txtTanggalTrans");
+  txtNoKuitansi = box(this, "txtNoKuitansi");
+  txtKeterangan = box(this, "txtKeterangan");
+  txtSaldoAwal = amount(this, "txtSaldoAwal", kGrey);
+  txtJumlahSetor = amount(this, "txtJumlahSetor", kWhite);
+  txtSaldoAwal->setText(QStringLiteral("0"));
+  txtJumlahSetor->setText(QStringLiteral("0"));
+  txtJumlah = DialogLook::lockedBox(this, "txtJumlah");
+  txtJumlahMasuk = DialogLook::lockedBox(this, "txtJumlahMasuk");
+  txtJumlahMasuk->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  dtHistory = new QDateEdit(this);
+  dtHistory->setObjectName(QStringLiteral("dtHistory"));
+  dtHistory->setCalendarPopup(true);
+  dtHistory->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+  ListView1 = new ListView(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  ListView1->header()->setSectionsClickable(false);
+  pb1 = new QProgressBar(this);
+  pb1->setObjectName(QStringLiteral("pb1"));
+  cmdCari = DialogLook::button(this, "cmdCari", QStringLiteral("..."));
+  cmdValidasi = DialogLook::button(this, "cmdValidasi", QStringLiteral("Validasi"));
+  cmdBaru = DialogLook::button(this, "cmdBaru", QStringLiteral("Baru "));
+  cmdReset = DialogLook::button(this, "cmdReset", QStringLiteral("Reset "));
+  cmdKeluar = DialogLook::button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  cmdExport = DialogLook::button(this, "cmdExport", QStringLiteral("Export"));
+
+  auto* g = new QGridLayout;
+  int r = 0;
+  auto lbl = [this](const char* n, const QString& t) { return DialogLook::label(this, n, t); };
+  g->addWidget(lbl("lblKantor", QStringLiteral("Kode Kantor")), r, 0);
+  g->addWidget(txtKdKantor, r, 1);
+  g->addWidget(cboKantor, r++, 2, 1, 3);
+  g->addWidget(lbl("lblNoRekening", QStringLiteral("No. Rekening")), r, 0);
+  g->addWidget(txtNoRekening, r, 1);
+  g->addWidget(cmdCari, r, 2);
+  g->addWidget(txtNasabahID, r, 3);
+  g->addWidget(txtRekAlternatif, r++, 4);
+  g->addWidget(lbl("lblNama", QStringLiteral("Nama Lengkap")), r, 0);
+  g->addWidget(txtNamaLengkap, r, 1, 1, 3);
+  g->addWidget(txtKelas, r++, 4);
+  g->addWidget(lbl("lblAlamat", QStringLiteral("Alamat")), r, 0);
+  g->addWidget(txtAlamat, r++, 1, 1, 4);
+  g->addWidget(lbl("lblProduk", QStringLiteral("Produk Simpanan")), r, 0);
+  g->addWidget(txtProduk, r++, 1, 1, 4);
+  g->addWidget(lbl("lblRfid", QStringLiteral("RFID")), r, 0);
+  g->addWidget(txtRfid, r++, 1, 1, 2);
+  g->addWidget(picFoto, 1, 5, 5, 1);
+  g->addWidget(lbl("lblTransID", QStringLiteral("ID Transaksi")), r, 0);
+  g->addWidget(txtTransID, r++, 1, 1, 2);
+  g->addWidget(lbl("lblJenis", QStringLiteral("Jenis Transaksi")), r, 0);
+  g->addWidget(txtKdJenis, r, 1);
+  g->addWidget(cboJenis, r++, 2, 1, 3);
+  g->addWidget(lbl("lblTanggal", QStringLiteral("Tanggal Transaksi")), r, 0);
+  g->addWidget(txtTanggalTrans, r++, 1);
+  g->addWidget(lbl("lblKuitansi", QStringLiteral("No. Kuitansi")), r, 0);
+  g->addWidget(txtNoKuitansi, r++, 1, 1, 2);
+  g->addWidget(lbl("lblKeterangan", QStringLiteral("Keterangan")), r, 0);
+  g->addWidget(txtKeterangan, r++, 1, 1, 5);
+  g->addWidget(lbl("lblSaldoAwal", QStringLiteral("Saldo Awal")), r, 0);
+  g->addWidget(txtSaldoAwal, r++, 1);
+  g->addWidget(lbl("lblSetor", QStringLiteral("Jumlah setoran")), r, 0);
+  g->addWidget(txtJumlahSetor, r++, 1);
+  g->addWidget(DialogLook::label(this, "lblHistory", QStringLiteral("HISTORY TRANSAKSI"), true), r, 0);
+  g->addWidget(dtHistory, r++, 1);
+  g->addWidget(ListView1, r++, 0, 1, 6);
+  g->addWidget(lbl("lblJumlah", QStringLiteral("Jumlah data")), r, 0);
+  g->addWidget(txtJumlah, r, 1);
+  g->addWidget(txtJumlahMasuk, r++, 2);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul);
+  v->addWidget(lblSubJudul);
+  v->addLayout(g);
+  v->addWidget(pb1);
+  v->addLayout(DialogLook::buttonRow({cmdExport, cmdReset, cmdValidasi, cmdBaru, cmdKeluar}));
+
+  PickerPair::bind(cboKantor, txtKdKantor);
+  // the kind list writes its code; a typed code does not move the list
+  connect(cboJenis, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i >= 0) txtKdJenis->setText(AmbilBagian(cboJenis->currentText(), QStringLiteral(":"), 1));
+  });
+  connect(cboJenis, &QComboBox::activated, this, [this] {
+    txtKdJenis->setText(AmbilBagian(cboJenis->currentText(), QStringLiteral(":"), 1));
+  });
+  connect(txtKdJenis, &QLineEdit::textChanged, this, [this] {
+    txtKeterangan->setText(QStringLiteral("Topup saldo dari ") + txtNoRekening->text() + QStringLiteral(" an. ") +
+                           txtNamaLengkap->text());
+  });
+  connect(txtNoRekening, &QLineEdit::textChanged, this, [this] {
+    if (txtNoRekening->text().size() > 5) showPhoto(picFoto, txtNasabahID->text());
+    else clearPhoto(picFoto);
+    SaldoAwal();
+  });
+  connect(dtHistory, &QDateEdit::dateChanged, this, [this] { DataTrans(); });
+  connect(cmdCari, &QPushButton::clicked, this, [this] {
+    if (txtKdKantor->text().isEmpty()) {
+      Messages::warning(QStringLiteral("Kantor belum dipilih!"), this);
+      cboKantor->setFocus();
+      return;
+    }
+    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabTransTopup"));
+  });
+  connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
+  connect(cmdBaru, &QPushButton::clicked, this, [this] { Bersih(); });
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  connect(cmdExport, &QPushButton::clicked, this, [this] {
+    if (ListView1->rowCount() == 0) {
+      Messages::warning(QStringLiteral("Tidak ada data!"), this);
+      return;
+    }
+    pb1->show();
+    ExportToXL(ListView1, pb1, QStringLiteral("Transaksi Topup"));
+    pb1->hide();
+  });
+  connect(&DataEvents::instance(), &DataEvents::changed, this, [this](const QString& kind, const QString&) {
+    if (kind == DataKind::Transactions) DataTrans();
+  });
+
+  // Load
+  IsiComboKantor(cboKantor);
+  txtTanggalTrans->setText(session().xTanggalKerja);
+  pb1->hide();
+  {
+    QSignalBlocker b(dtHistory);
+    dtHistory->setDate(Clock::today());
+  }
+  {
+    QSignalBlocker b(cboJenis);  // the one item, nothing chosen
+    cboJenis->addItem(QStringLiteral("01 : Topup Saldo"));
+    cboJenis->setCurrentIndex(-1);
+  }
+  QList<ListColumn> cols = transColumns();
+  for (int c : {3, 4, 7, 8, 11, 12, 13, 14}) cols[c].widthTwips = 0;
+  cols[5].widthTwips = 3000;
+  ListView1->setColumns(cols);
+  DataTrans();
+}
+
+void frmTabTransTopup::SaldoAwal() {
+  DbRecordSource rs;
+  const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
+  if (rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, ?) AS Saldo"), KoneksiUtama(),
+              {txtNoRekening->text(), d.isValid() ? QVariant(d) : QVariant(Clock::today())}) &&
+      !rs.AtEnd())
+    txtSaldoAwal->setText(Fmt::angka(rs.money(QStringLiteral("Saldo"))));
+}
+
+void frmTabTransTopup::DataTrans() {
+  TransLists::Rows rows = TransLists::userDay(KoneksiUtama(), dtHistory->date(), session().xUserAlias);
+  const qint64 masuk = rows.masukValidasi;
+  const bool ok = rows.ok;
+  const QString error = rows.error;
+  fillTransList(ListView1, std::move(rows));
+  txtJumlah->setText(QString::number(ListView1->rowCount()));
+  txtJumlahMasuk->setText(Fmt::angka(masuk));
+  if (!ok) Messages::dbError(error, this);
+}
+
+void frmTabTransTopup::Bersih() {
+  for (QLineEdit* b : {txtNoRekening, txtNamaLengkap, txtNasabahID, txtAlamat, txtRekAlternatif, txtProduk, txtTransID,
+                       txtKdJenis, txtKeterangan})
+    b->setText(QString());
+  txtSaldoAwal->setText(QStringLiteral("0"));
+  txtJumlahSetor->setText(QStringLiteral("0"));
+  clearPhoto(picFoto);
+  txtKelas->setText(QString());
+  txtRfid->setText(QString());
+  txtKeterangan->setText(QString());
+}
+
+TopupInput frmTabTransTopup::input() const {
+  TopupInput in;
+  in.kantor = txtKdKantor->text();
+  in.rekening = txtNoRekening->text();
+  in.nasabah = txtNasabahID->text();
+  in.kode = txtKdJenis->text();
+  in.setor = txtJumlahSetor->text();
+  in.keterangan = txtKeterangan->text();
+  in.tanggal = Fmt::parseTanggal(txtTanggalTrans->text());
+  in.alias = session().xUserAlias;
+  return in;
+}
+
+void frmTabTransTopup::Validasi() {
+  const TopupInput in = input();
+  if (!showOutcome(Teller::checkTopup(KoneksiUtama(), in), this)) return;
+  if (Teller::asksDate(in.tanggal) && !Messages::question(Teller::kTanyaTanggal, MsgButtons::YesNo, this)) return;
+  ValidasiTransaksi();
+}
+
+bool frmTabTransTopup::ValidasiTransaksi() {
+  const QString rekening = txtNoRekening->text();
+  const PostingResult r = Teller::postTopup(KoneksiUtama(), input());
+  if (!showOutcome(r.outcome, this)) return false;
+  txtTransID->setText(r.keys.last());
+  Messages::information(QStringLiteral("Validasi Sukses"), this);
+  if (Messages::question(QStringLiteral("Apakah akan mencetak validasi?"), MsgButtons::YesNo, this))
+    CetakValidasi(txtTransID->text(), this);
+  {
+    QSignalBlocker b(dtHistory);
+    dtHistory->setDate(Clock::today());
+  }
+  Bersih();
+  // the announcement reloads this list as well as any other open list
+  DataEvents::announce(DataKind::Accounts, rekening);
+  DataEvents::announce(DataKind::Transactions, r.keys.last());
+  return true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// FORM TRANSAKSI TOPUP: the counter clerk credits money to one student's account (code 01), with
+// the list of the clerk's own legs of one booking date below.
+
+#include <QDialog>
+#include <QString>
+
+#include "transactions/TellerService.h"
+
+class ListView;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class frmTabTransTopup : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmTabTransTopup(QWidget* parent = nullptr);
+  QString view;
+
+  QLabel *lblJudul, *lblSubJudul, *picFoto;
+  QLineEdit *txtKdKantor, *txtNoRekening, *txtNasabahID, *txtRekAlternatif, *txtNamaLengkap, *txtKelas, *txtAlamat,
+      *txtProduk, *txtRfid, *txtTransID, *txtKdJenis, *txtTanggalTrans, *txtNoKuitansi, *txtKeterangan, *txtSaldoAwal,
+      *txtJumlahSetor, *txtJumlah, *txtJumlahMasuk;
+  QComboBox *cboKantor, *cboJenis;
+  QDateEdit* dtHistory;
+  ListView* ListView1;
+  QProgressBar* pb1;
+  QPushButton *cmdCari, *cmdValidasi, *cmdBaru, *cmdReset, *cmdKeluar, *cmdExport;
+
+  void Bersih();
+  void SaldoAwal();
+  void DataTrans();
+  void Validasi();
+  bool ValidasiTransaksi();
+  TopupInput input() const;
+};

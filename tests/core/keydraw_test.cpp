@@ -1,0 +1,201 @@
+// The key-draw service against the real server: formats, widening, refusal, the cost of a draw
+// on a large table, and what two clerks drawing at once do to each other.
+#include <QSet>
+#include <atomic>
+#include <thread>
+
+#include "core/db/DbRetry.h"
+#include "core/db/KeyDraw.h"
+#include "core/db/Koneksi.h"
+#include "support/TestDb.h"
+
+namespace {
+
+const QString kTable = QStringLiteral("t_keydraw");
+
+KeyDrawSpec spec(const QString& prefix, int width = 5, bool widen = true) {
+  return {kTable, QStringLiteral("k"), prefix, width, widen};
+}
+
+// Handler_read_* of the session: how many index entries and rows the server touched.
+qint64 rowsTouched(DbConnection& conn) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'"), conn)) return -1;
+  qint64 n = 0;
+  for (; !rs.AtEnd(); rs.MoveNext()) n += rs.integer(QStringLiteral("Value"));
+  return n;
+}
+
+// Inserts count keys prefix + 00001.. through the server's own sequence (fast set-up).
+void fill(const QString& prefix, int count) {
+  TestDb::exec(QStringLiteral("INSERT INTO t_keydraw (k) SELECT CONCAT(?, LPAD(seq, 5, '0')) FROM seq_1_to_%1")
+                   .arg(count),
+               {prefix});
+}
+
+}  // namespace
+
+class KeyDrawTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    TestDb::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_keydraw (k VARCHAR(20) NOT NULL PRIMARY KEY, "
+                                "note VARCHAR(20) NOT NULL DEFAULT '') ENGINE=InnoDB"));
+    TestDb::grantToProgram(QStringLiteral("t_keydraw"));
+    TestDb::exec(QStringLiteral("DELETE FROM t_keydraw"));
+  }
+  void TearDown() override {
+    TestDb::exec(QStringLiteral("DROP TABLE IF EXISTS t_keydraw"));
+    DbTest::TearDown();
+  }
+};
+
+TEST_F(KeyDrawTest, DrawsOneMoreThanTheLargestUnderThePrefix) {
+  struct Case {
+    const char* what;
+    QStringList existing;
+    QString prefix;
+    int width;
+    bool widen;
+    KeyDraw::Status status;
+    QString key;
+  } cases[] = {
+      {"empty table", {}, "01.1.", 5, true, KeyDraw::Drawn, "01.1.00001"},
+      {"the largest, not the last written", {"01.1.00041", "01.1.00007"}, "01.1.", 5, true, KeyDraw::Drawn,
+       "01.1.00042"},
+      {"neighbouring prefixes count alone", {"01.1.00041", "02.1.00500", "01.10.0009", "01.1"}, "02.1.", 5, true,
+       KeyDraw::Drawn, "02.1.00501"},
+      {"a longer prefix that starts the same is not read", {"01.1.00041", "01.10.0009"}, "01.1.", 5, true,
+       KeyDraw::Drawn, "01.1.00042"},
+      {"another kind of key sharing the prefix is no number", {"AB123", "A0007"}, "A", 4, true, KeyDraw::Drawn,
+       "A0008"},
+      {"a key of another width is not this sequence", {"P0000099", "P00003"}, "P", 5, false, KeyDraw::Drawn,
+       "P00004"},
+      {"pattern characters in the prefix are taken literally", {"1_%00005", "1ab00009", "1\\x00011"}, "1_%", 5, true,
+       KeyDraw::Drawn, "1_%00006"},
+      {"past the width: one wider", {"01.1.99998", "01.1.99999"}, "01.1.", 5, true, KeyDraw::Drawn, "01.1.100000"},
+      {"after widening the wider keys continue", {"01.1.99999", "01.1.100000", "01.1.100007", "01.1.00005"}, "01.1.",
+       5, true, KeyDraw::Drawn, "01.1.100008"},
+      {"widened twice", {"01.1.99999", "01.1.999999", "01.1.1000002"}, "01.1.", 5, true, KeyDraw::Drawn,
+       "01.1.1000003"},
+      {"a shared prefix refuses past its width", {"T01.99998", "T01.99999"}, "T01.", 5, false, KeyDraw::Full, ""},
+      {"a shared prefix below its end still draws", {"T01.99998"}, "T01.", 5, false, KeyDraw::Drawn, "T01.99999"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::exec(QStringLiteral("DELETE FROM t_keydraw"));
+    for (const QString& k : c.existing) TestDb::exec(QStringLiteral("INSERT INTO t_keydraw (k) VALUES (?)"), {k});
+    DbTransaction tx(KoneksiUtama());
+    const KeyDraw d = drawKey(KoneksiUtama(), spec(c.prefix, c.width, c.widen));
+    EXPECT_EQ(d.status, c.status) << KoneksiUtama().lastError().toStdString();
+    EXPECT_EQ(d.key, c.key);
+    if (d.ok()) {
+      EXPECT_EQ(d.key, c.prefix + QString::number(d.number).rightJustified(c.width, QLatin1Char('0')));
+    }
+  }
+  EXPECT_EQ(keyFullText(), "Nomor urut transaksi sudah penuh!");
+}
+
+// The draw reads the key's index backwards from the end of the prefix: a handful of index
+// entries whatever the size of the table, in the middle of the key range or at its end.
+TEST_F(KeyDrawTest, ADrawReadsAFewIndexEntriesOnALargeTable) {
+  fill(QStringLiteral("01.1."), 30000);
+  fill(QStringLiteral("02.1."), 30000);
+  fill(QStringLiteral("03.1."), 10);
+  DbConnection& conn = KoneksiUtama();
+  for (const QString& prefix : {QStringLiteral("01.1."), QStringLiteral("02.1."), QStringLiteral("03.1."),
+                               QStringLiteral("00.1.")}) {
+    SCOPED_TRACE(prefix.toStdString());
+    DbTransaction tx(conn);
+    const qint64 before = rowsTouched(conn);
+    const KeyDraw d = drawKey(conn, spec(prefix));
+    const qint64 touched = rowsTouched(conn) - before;
+    ASSERT_TRUE(d.ok()) << conn.lastError().toStdString();
+    EXPECT_LE(touched, 4) << "index entries read by one draw";
+  }
+  // The server's plan of the draw's read: a range of the primary key, read backwards.
+  DbRecordSource plan;
+  ASSERT_TRUE(plan.Open(QStringLiteral("EXPLAIN SELECT k FROM t_keydraw WHERE k LIKE '01.1._____' "
+                                       "AND SUBSTRING(k, 6) REGEXP '^[0-9]{5}$' ORDER BY k DESC LIMIT 1 FOR UPDATE"),
+                        TestDb::admin()));
+  EXPECT_EQ(plan.text(QStringLiteral("key")), "PRIMARY");
+  EXPECT_EQ(plan.text(QStringLiteral("type")), "range");
+  EXPECT_FALSE(plan.text(QStringLiteral("Extra")).contains("filesort"));
+}
+
+TEST_F(KeyDrawTest, ClerksOnDifferentPrefixesDoNotWaitForEachOther) {
+  fill(QStringLiteral("01.1."), 20);
+  fill(QStringLiteral("02.1."), 20);
+  fill(QStringLiteral("03.1."), 20);
+  DbConnection other;
+  TestDb::openAsApp(other);
+  ASSERT_TRUE(other.Execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")));
+
+  // The first clerk draws on office 02 and keeps the transaction open.
+  DbConnection& first = KoneksiUtama();
+  DbTransaction held(first);
+  const KeyDraw mine = drawKey(first, spec(QStringLiteral("02.1.")));
+  ASSERT_TRUE(mine.ok());
+  ASSERT_TRUE(first.Execute(QStringLiteral("INSERT INTO t_keydraw (k) VALUES (?)"), {mine.key}));
+
+  // Clerks of the neighbouring offices draw, insert and commit without waiting.
+  for (const QString& prefix : {QStringLiteral("01.1."), QStringLiteral("03.1.")}) {
+    SCOPED_TRACE(prefix.toStdString());
+    DbTransaction tx(other);
+    const KeyDraw d = drawKey(other, spec(prefix));
+    ASSERT_TRUE(d.ok()) << other.lastError().toStdString();
+    EXPECT_EQ(d.key, prefix + "00021");
+    EXPECT_TRUE(other.Execute(QStringLiteral("INSERT INTO t_keydraw (k) VALUES (?)"), {d.key}))
+        << other.lastError().toStdString();
+    EXPECT_TRUE(tx.commit()) << other.lastError().toStdString();
+  }
+  // A clerk of the same office waits for the first (and gives up after its one second here).
+  {
+    DbTransaction tx(other);
+    const KeyDraw d = drawKey(other, spec(QStringLiteral("02.1.")));
+    EXPECT_FALSE(d.ok());
+    EXPECT_EQ(other.lastErrorNumber(), DbErr::LockWaitTimeout);
+  }
+  EXPECT_TRUE(held.commit());
+  // Once the first committed, the same office continues after its key.
+  DbTransaction tx(other);
+  EXPECT_EQ(drawKey(other, spec(QStringLiteral("02.1."))).key, "02.1.00022");
+}
+
+TEST_F(KeyDrawTest, TwoClerksDrawingOnOnePrefixNeverShareAKeyAndLeaveNoGap) {
+  constexpr int kEach = 150;
+  std::atomic<int> failures{0};
+  std::atomic<int> refusals{0};
+  auto clerk = [&](int who) {
+    DbConnection conn;
+    TestDb::openAsApp(conn);
+    TxOptions opts;
+    opts.retryOnDuplicateKey = true;
+    opts.attempts = 20;
+    for (int i = 0; i < kEach; ++i) {
+      const ServiceOutcome o = runTransaction(
+          conn,
+          [&]() -> ServiceOutcome {
+            const KeyDraw d = drawKey(conn, spec(QStringLiteral("05.1.")));
+            if (!d.ok()) return ServiceOutcome::serverError(conn.lastError());
+            if (!conn.Execute(QStringLiteral("INSERT INTO t_keydraw (k, note) VALUES (?, ?)"),
+                              {d.key, QStringLiteral("clerk %1").arg(who)}))
+              return ServiceOutcome::serverError(conn.lastError());
+            return {};
+          },
+          opts);
+      if (o.kind == ServiceOutcome::ServerError) ++failures;
+      else if (!o.ok()) ++refusals;
+    }
+    conn.release();
+  };
+  std::thread a(clerk, 1), b(clerk, 2);
+  a.join();
+  b.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(refusals.load(), 0);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM t_keydraw")), 2 * kEach);
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT MAX(k) FROM t_keydraw")).toString(),
+            QStringLiteral("05.1.%1").arg(2 * kEach, 5, 10, QLatin1Char('0')));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(DISTINCT note) FROM t_keydraw")), 2);
+}

@@ -1,0 +1,151 @@
+// A service transaction that the server aborts (lock-wait timeout, deadlock) runs again from its
+// start; everything else is reported once and leaves nothing behind.
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+#include "core/db/DbRetry.h"
+#include "core/db/Koneksi.h"
+#include "support/TestDb.h"
+
+class RetryTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    TestDb::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_retry (id INT NOT NULL PRIMARY KEY, "
+                                "n INT NOT NULL DEFAULT 0) ENGINE=InnoDB"));
+    TestDb::grantToProgram(QStringLiteral("t_retry"));
+    TestDb::exec(QStringLiteral("DELETE FROM t_retry"));
+    TestDb::exec(QStringLiteral("INSERT INTO t_retry (id) VALUES (1), (2)"));
+  }
+  void TearDown() override {
+    TestDb::exec(QStringLiteral("DROP TABLE IF EXISTS t_retry"));
+    DbTest::TearDown();
+  }
+  static ServiceOutcome failed(DbConnection& c) { return ServiceOutcome::serverError(c.lastError()); }
+  static int n(int id) { return TestDb::count(QStringLiteral("SELECT n FROM t_retry WHERE id = ?"), {id}); }
+};
+
+TEST_F(RetryTest, ALockWaitTimeoutRunsTheWholeTransactionAgain) {
+  DbConnection& conn = KoneksiUtama();
+  ASSERT_TRUE(conn.Execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")));
+  DbConnection holder;
+  TestDb::openAsApp(holder);
+  DbTransaction held(holder);
+  ASSERT_TRUE(holder.Execute(QStringLiteral("UPDATE t_retry SET n = 100 WHERE id = 2")));
+
+  int attempts = 0;
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    ++attempts;
+    if (attempts == 2) held.commit();  // the other clerk finishes before the second run
+    // The first statement's work must not be counted twice: the aborted run is rolled back.
+    if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 1"))) return failed(conn);
+    if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 2"))) return failed(conn);
+    return {};
+  });
+  EXPECT_TRUE(o.ok()) << o.message.toStdString();
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(n(1), 1);
+  EXPECT_EQ(n(2), 101);
+}
+
+TEST_F(RetryTest, ADeadlockRunsTheLoserAgain) {
+  DbConnection& conn = KoneksiUtama();
+  std::atomic<bool> otherDone{false};
+  std::thread other;
+  int attempts = 0;
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    ++attempts;
+    if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 1"))) return failed(conn);
+    if (attempts == 1) {
+      // Another clerk, heavier (more rows written), takes row 2 and then waits for row 1.
+      other = std::thread([&] {
+        DbConnection c;
+        TestDb::openAsApp(c);
+        DbTransaction tx(c);
+        c.Execute(QStringLiteral("INSERT INTO t_retry (id) SELECT seq + 10 FROM seq_1_to_20"));
+        c.Execute(QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 2"));
+        c.Execute(QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 1"));
+        tx.commit();
+        c.release();
+        otherDone = true;
+      });
+      // Wait (bounded) until the other clerk waits for our lock.
+      for (int i = 0; i < 500 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
+                                                             "WHERE trx_state = 'LOCK WAIT'")) == 0;
+           ++i)
+        QThread::msleep(10);
+    }
+    // Now row 2: a deadlock; the server aborts the lighter transaction, ours.
+    if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 2"))) return failed(conn);
+    return {};
+  });
+  other.join();
+  EXPECT_TRUE(otherDone);
+  EXPECT_TRUE(o.ok()) << o.message.toStdString();
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(n(1), 11);
+  EXPECT_EQ(n(2), 11);
+}
+
+TEST_F(RetryTest, OtherOutcomesAreReportedOnceAndLeaveNothing) {
+  struct Case {
+    const char* what;
+    bool retryOnDuplicateKey;
+    ServiceOutcome::Kind kind;
+    int attempts;
+    int duplicateFrom;  // the body's insert collides on attempts below this
+  } cases[] = {
+      {"a refusal", false, ServiceOutcome::Refused, 1, 0},
+      {"a row that is gone", false, ServiceOutcome::NotFound, 1, 0},
+      {"a failed statement", false, ServiceOutcome::ServerError, 1, 0},
+      {"a duplicate key without a key draw", false, ServiceOutcome::ServerError, 1, 99},
+      {"a duplicate key of a key draw runs again", true, ServiceOutcome::Done, 3, 3},
+      {"a duplicate key that stays is reported after the last run", true, ServiceOutcome::ServerError, 4, 99},
+  };
+  DbConnection& conn = KoneksiUtama();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::exec(QStringLiteral("DELETE FROM t_retry WHERE id > 2"));
+    int attempts = 0;
+    TxOptions opts;
+    opts.retryOnDuplicateKey = c.retryOnDuplicateKey;
+    opts.attempts = 4;
+    const ServiceOutcome o = runTransaction(
+        conn,
+        [&]() -> ServiceOutcome {
+          ++attempts;
+          if (!conn.Execute(QStringLiteral("INSERT INTO t_retry (id) VALUES (?)"), {100 + attempts}))
+            return failed(conn);
+          if (c.kind == ServiceOutcome::Refused) return ServiceOutcome::refuse(QStringLiteral("Tidak boleh!"));
+          if (c.kind == ServiceOutcome::NotFound) return ServiceOutcome::notFound();
+          if (attempts < c.duplicateFrom && !conn.Execute(QStringLiteral("INSERT INTO t_retry (id) VALUES (1)")))
+            return failed(conn);
+          if (c.kind == ServiceOutcome::ServerError && c.duplicateFrom == 0 &&
+              !conn.Execute(QStringLiteral("INSERT INTO tidak_ada VALUES (1)")))
+            return failed(conn);
+          return {};
+        },
+        opts);
+    EXPECT_EQ(o.kind, c.kind) << o.message.toStdString();
+    EXPECT_EQ(attempts, c.attempts);
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM t_retry WHERE id > 2")), c.kind == ServiceOutcome::Done ? 1 : 0);
+    EXPECT_FALSE(conn.inTransaction());
+  }
+}
+
+TEST_F(RetryTest, InsideAnOpenTransactionTheBodyIsAPartOfIt) {
+  DbConnection& conn = KoneksiUtama();
+  {
+    DbTransaction outer(conn);
+    int attempts = 0;
+    const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+      ++attempts;
+      return conn.Execute(QStringLiteral("UPDATE t_retry SET n = 5 WHERE id = 1")) ? ServiceOutcome{} : failed(conn);
+    });
+    EXPECT_TRUE(o.ok());
+    EXPECT_EQ(attempts, 1);
+    EXPECT_TRUE(conn.inTransaction());  // not committed by the inner part
+  }  // the outer transaction rolls back
+  EXPECT_EQ(n(1), 0);
+}
