@@ -14,6 +14,7 @@
 #include "customers/Register.h"
 #include "passbook/Register.h"
 #include "transactions/Register.h"
+#include "transactions/RegisterBulk.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
@@ -21,6 +22,7 @@ void registerAllScreens() {
   registerBrowserScreens();
   registerCustomerScreens();
   registerTransactionScreens();
+  registerBulkTransactionScreens();
   registerPassbookScreens();
 }
 

@@ -18,6 +18,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "transactions/TransLists.h"
+#include "transactions/rptTabMutasi.h"
 
 frmTabMutasi::frmTabMutasi(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabMutasi"));
@@ -58,8 +59,6 @@ frmTabMutasi::frmTabMutasi(QWidget* parent) : QDialog(parent) {
   cmdCetak = DialogLook::button(this, "cmdCetak", QStringLiteral("Cetak "));
   cmdExport = DialogLook::button(this, "cmdExport", QStringLiteral("Export"));
   cmdKeluar = DialogLook::button(this, "cmdKeluar", QStringLiteral("Keluar"));
-  // the printout of the statement belongs to its own screen; until then the button does nothing
-  cmdCetak->setEnabled(false);
 
   auto* g = new QGridLayout;
   auto lbl = [this](const char* n, const QString& t) { return DialogLook::label(this, n, t); };
@@ -102,6 +101,8 @@ frmTabMutasi::frmTabMutasi(QWidget* parent) : QDialog(parent) {
     pb1->hide();
   });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  // "Cetak " prints the statement for the dates in the pickers.
+  StatementPrint::attach(this);
 }
 
 void frmTabMutasi::showEvent(QShowEvent* e) {

@@ -1,0 +1,83 @@
+#include "transactions/MigrationBalances.h"
+
+#include "core/Format.h"
+#include "core/FormProcs.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+#include "transactions/TransPosting.h"
+
+bool MigrationBalances::list(const QString& produk, const QDate& tanggalMigrasi, std::vector<QStringList>& rows) {
+  rows.clear();
+  if (!tanggalMigrasi.isValid()) return true;  // no migration date: nothing matches
+  DbRecordSource rs;
+  const QString sql = QStringLiteral(
+      "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, COALESCE(p.produk_nama, '') AS Produk, tab_nasabah, "
+      "IF(tab_status=0, 'NONE', IF(tab_status=1, 'AKTIF', IF(tab_status=2, 'BLOKIR', "
+      "IF(tab_status=4, 'TUTUP', 'DELETE')))) AS Status, "
+      "trans_jumlah_masuk AS Saldo, trans_id, "
+      "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, "
+      "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '') AS Alamat "
+      "FROM data_tabungan_master "
+      "JOIN data_tabungan_trans ON trans_rekening = tab_rekening "
+      "LEFT JOIN data_tabungan_produk p ON p.produk_kode = tab_produk "
+      "LEFT JOIN data_nasabah_master n ON n.nasabah_id = tab_nasabah "
+      "WHERE trans_kode = '00' AND trans_status = 1 AND tab_produk = ? AND trans_tanggal = ?");
+  if (!rs.Open(sql, conn_, {produk, Fmt::tanggalSql(tanggalMigrasi)})) {
+    lastError_ = rs.lastError();
+    return false;
+  }
+  for (; !rs.AtEnd(); rs.MoveNext())
+    rows.push_back({QString(), rs.text(QStringLiteral("tab_rekening")), rs.text(QStringLiteral("tab_kantor")),
+                    rs.text(QStringLiteral("tab_alternatif")), rs.text(QStringLiteral("Nama")),
+                    rs.text(QStringLiteral("Alamat")), rs.text(QStringLiteral("Produk")),
+                    rs.text(QStringLiteral("Status")), Fmt::angka(rs.money(QStringLiteral("Saldo"))),
+                    rs.text(QStringLiteral("trans_id")), rs.text(QStringLiteral("tab_nasabah"))});
+  return true;
+}
+
+ServiceOutcome MigrationBalances::correct(const MigrasiKoreksi& k, QString* newId) {
+  // The amount is read before anything is written: the old leg is never cancelled without its
+  // replacement.
+  bool ok = false;
+  const Money saldo = NilaiAngkaUang(k.saldoText, &ok);
+  if (!ok || k.saldoText.trimmed().isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Saldo tidak valid!"), QStringLiteral("txtSaldo"));
+  const Money amount = Money::fromRupiah(saldo.roundedRupiah());
+  QString key;
+  ServiceOutcome o = runTransaction(
+      conn_,
+      [&]() -> ServiceOutcome {
+        if (!conn_.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
+                                          "WHERE trans_id = ? AND trans_status = 1"),
+                           {k.transId}))
+          return ServiceOutcome::serverError(conn_.lastError());
+        if (conn_.affectedRows() != 1) {
+          DbRecordSource rs;
+          if (!rs.Open(QStringLiteral("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = ?"), conn_,
+                       {k.transId}))
+            return ServiceOutcome::serverError(rs.lastError());
+          if (rs.AtEnd()) return ServiceOutcome::notFound();
+          // replaced or cancelled meanwhile
+          return ServiceOutcome::refuse(QStringLiteral("Data tidak dapat divalidasi!"));
+        }
+        TransLeg leg;
+        leg.key = TransKeys::koreksiSaldoAwal(k.hariIni);
+        leg.tanggal = k.tanggalMigrasi;
+        leg.kode = QStringLiteral("00");
+        leg.kantor = QStringLiteral("01");
+        leg.rekening = k.rekening;
+        leg.nasabah = k.nasabah;
+        leg.masuk = amount;
+        leg.saldoAkhir = amount;
+        leg.alias = k.alias;
+        ServiceOutcome o = TransPosting::insertLeg(conn_, leg, &key);
+        if (!o.ok()) return o;
+        o = TransPosting::recompute(conn_, {k.rekening});
+        if (!o.ok()) return o;
+        return {};
+      },
+      TxOptions{6, true, {}});
+  if (o.ok() && newId) *newId = key;
+  return o;
+}

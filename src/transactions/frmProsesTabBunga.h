@@ -1,0 +1,64 @@
+#pragma once
+// PROSES POSTING BUNGA: the monthly profit-share run of one savings product: the run list, its
+// totals and export, saving the run rows and posting them.
+
+#include <QDialog>
+#include <vector>
+
+#include "transactions/InterestRun.h"
+
+class ListView;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class frmProsesTabBunga : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmProsesTabBunga(QWidget* parent = nullptr);
+
+  QLabel* lblJudul;
+  QLabel* lblSubJudul;
+  QLineEdit* txtKdKantor;
+  QComboBox* cboKantor;
+  QLineEdit* txtKdProduk;
+  QComboBox* cboProduk;
+  QComboBox* cboPeriode;
+  QLineEdit* txtTahun;
+  QDateEdit* dtBuku;
+  ListView* ListView1;
+  QLineEdit* txtJumlah;
+  QLineEdit* txtSaldoAwal;
+  QLineEdit* txtBunga;
+  QLineEdit* txtPajak;
+  QLineEdit* txtAdmRekening;
+  QLineEdit* txtAdmPasif;
+  QLineEdit* txtSaldoAkhir;
+  QProgressBar* pb1;
+  QLabel* lblProgress;
+  QPushButton* cmdHitung;
+  QPushButton* cmdCekAll;
+  QPushButton* cmdReset;
+  QPushButton* cmdExport;
+  QPushButton* cmdSimpan;
+  QPushButton* cmdValidasi;
+  QPushButton* cmdKeluar;
+
+  void TabelTabungan();
+  void DataTabungan();
+  void Hitung();
+  void Simpan();
+  void Validasi();
+
+private:
+  InterestQuery query() const;
+  void progress(int done, const InterestRow& r);
+  void startProgress();
+  void endProgress();
+
+  std::vector<InterestRow> rows_;
+  InterestQuery computed_;
+};

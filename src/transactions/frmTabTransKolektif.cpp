@@ -1,0 +1,291 @@
+#include "transactions/frmTabTransKolektif.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Clock.h"
+#include "core/DataEvents.h"
+#include "core/Format.h"
+#include "core/FormProcs.h"
+#include "core/KodeKode.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/spreadsheet/ListExport.h"
+#include "core/ui/AmountBox.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
+#include "core/ui/PickerPair.h"
+#include "transactions/CollectiveRun.h"
+
+namespace {
+constexpr quint32 kWhite = 0x00FFFFFF;
+constexpr quint32 kGrey = 0x00E0E0E0;
+
+QLineEdit* box(QWidget* p, const char* name) {
+  auto* b = new QLineEdit(p);
+  b->setObjectName(QString::fromLatin1(name));
+  return b;
+}
+void mode(QLineEdit* b, bool on) {
+  b->setEnabled(on);
+  DialogLook::setBackground(b, on ? kWhite : kGrey);
+  QPalette p = b->palette();
+  p.setColor(QPalette::Base, on ? QColor(255, 255, 255) : QColor(224, 224, 224));
+  b->setPalette(p);
+}
+}  // namespace
+
+frmTabTransKolektif::frmTabTransKolektif(QWidget* parent) : QDialog(parent) {
+  using namespace DialogLook;
+  setObjectName(QStringLiteral("frmTabTransKolektif"));
+  fixedDialog(this);
+  setWindowTitle(QString());
+  lblJudul = titleLabel(this, QStringLiteral("TRANSAKSI TABUNGAN KOLEKTIF"));
+  lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk melakukan transaksi tabungan kolektif"));
+  txtTanggal = lockedBox(this, "txtTanggal");
+  txtKdTransaksi = box(this, "txtKdTransaksi");
+  txtKdTransaksi->setMaximumWidth(40);
+  cboTransaksi = new QComboBox(this);
+  cboTransaksi->setObjectName(QStringLiteral("cboTransaksi"));
+  txtKdPemilik = box(this, "txtKdPemilik");
+  txtKdPemilik->setMaximumWidth(40);
+  cboPemilik = new QComboBox(this);
+  cboPemilik->setObjectName(QStringLiteral("cboPemilik"));
+  cboKelas = new QComboBox(this);
+  cboKelas->setObjectName(QStringLiteral("cboKelas"));
+  txtNorek = box(this, "txtNorek");
+  txtNorek->setReadOnly(true);
+  cmdCari = button(this, "cmdCari", QStringLiteral("..."));
+  cmdCari->setFixedWidth(28);
+  txtNama = lockedBox(this, "txtNama");
+  txtNama->setAlignment(Qt::AlignLeft);
+  txtMasuk = box(this, "txtMasuk");
+  txtMasuk->setAlignment(Qt::AlignRight);
+  txtKeluar = box(this, "txtKeluar");
+  txtKeluar->setAlignment(Qt::AlignRight);
+  txtJumlah = box(this, "txtJumlah");
+  txtJumlah->setReadOnly(true);
+  txtJumlahMasuk = box(this, "txtJumlahMasuk");
+  txtJumlahMasuk->setReadOnly(true);
+  txtJumlahMasuk->setAlignment(Qt::AlignRight);
+  txtJumlahKeluar = box(this, "txtJumlahKeluar");
+  txtJumlahKeluar->setReadOnly(true);
+  txtJumlahKeluar->setAlignment(Qt::AlignRight);
+  cmdCekAll = button(this, "cmdCekAll", QStringLiteral("Cek All"));
+  cmdReset = button(this, "cmdReset", QStringLiteral("Reset"));
+  cmdPreview = button(this, "cmdPreview", QStringLiteral("Preview"));
+  cmdExport = button(this, "cmdExport", QStringLiteral("Export"));
+  cmdValidasi = button(this, "cmdValidasi", QStringLiteral("VALIDASI"));
+  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  ListView1 = new ListView(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  pb1 = new QProgressBar(this);
+  pb1->setObjectName(QStringLiteral("pb1"));
+
+  auto* g = new QGridLayout;
+  g->addWidget(label(this, "lblTanggal", QStringLiteral("Tanggal")), 0, 0);
+  g->addWidget(txtTanggal, 0, 1, 1, 2);
+  g->addWidget(label(this, "lblTransaksi", QStringLiteral("Jenis Transaksi")), 1, 0);
+  g->addWidget(txtKdTransaksi, 1, 1);
+  g->addWidget(cboTransaksi, 1, 2);
+  g->addWidget(label(this, "lblPemilik", QStringLiteral("Jenis Pemilik")), 2, 0);
+  g->addWidget(txtKdPemilik, 2, 1);
+  g->addWidget(cboPemilik, 2, 2);
+  g->addWidget(label(this, "lblKelas", QStringLiteral("Kelas")), 3, 0);
+  g->addWidget(cboKelas, 3, 1, 1, 2);
+  g->addWidget(label(this, "lblNorek", QStringLiteral("No. Rek Tujuan")), 0, 3);
+  g->addWidget(txtNorek, 0, 4);
+  g->addWidget(cmdCari, 0, 5);
+  g->addWidget(label(this, "lblNama", QStringLiteral("Nama Rekening")), 1, 3);
+  g->addWidget(txtNama, 1, 4, 1, 2);
+  g->addWidget(label(this, "lblMasuk", QStringLiteral("Jumlah Masuk")), 2, 3);
+  g->addWidget(txtMasuk, 2, 4, 1, 2);
+  g->addWidget(label(this, "lblKeluar", QStringLiteral("Jumlah Keluar")), 3, 3);
+  g->addWidget(txtKeluar, 3, 4, 1, 2);
+  g->addWidget(cmdPreview, 3, 6);
+  auto* t = new QGridLayout;
+  t->addWidget(label(this, "lblJumlah", QStringLiteral("Jumlah Data")), 0, 0);
+  t->addWidget(txtJumlah, 0, 1);
+  t->addWidget(label(this, "lblJumlahMasuk", QStringLiteral("Jumlah Masuk")), 0, 2);
+  t->addWidget(txtJumlahMasuk, 0, 3);
+  t->addWidget(label(this, "lblJumlahKeluar", QStringLiteral("Jumlah Keluar")), 0, 4);
+  t->addWidget(txtJumlahKeluar, 0, 5);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul);
+  v->addWidget(lblSubJudul);
+  v->addLayout(g);
+  v->addWidget(ListView1, 1);
+  v->addLayout(t);
+  v->addWidget(pb1);
+  v->addLayout(buttonRow({cmdCekAll, cmdReset, cmdExport, cmdValidasi, cmdKeluar}));
+  fixSize(this, 13500, 8800);
+
+  AmountBox::attach(txtMasuk);
+  AmountBox::attach(txtKeluar);
+  connect(txtKdTransaksi, &QLineEdit::textChanged, this, [this](const QString& code) {
+    PilihCombo(code, cboTransaksi, QStringLiteral(":"), 1);
+    CekValidasi();
+  });
+  auto takeCode = [this] {
+    if (cboTransaksi->currentIndex() >= 0)
+      txtKdTransaksi->setText(AmbilBagian(cboTransaksi->currentText(), QStringLiteral(":"), 1));
+  };
+  connect(cboTransaksi, &QComboBox::currentIndexChanged, this, takeCode);
+  connect(cboTransaksi, &QComboBox::activated, this, takeCode);
+  PickerPair::bind(cboPemilik, txtKdPemilik);
+  connect(cmdPreview, &QPushButton::clicked, this, &frmTabTransKolektif::DataTabungan);
+  connect(cmdCari, &QPushButton::clicked, this, [this] {
+    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabKolektif"));
+  });
+  connect(cmdCekAll, &QPushButton::clicked, this, [this] {
+    for (int i = 0; i < ListView1->rowCount(); ++i) ListView1->setChecked(i, true);
+  });
+  connect(cmdReset, &QPushButton::clicked, this, [this] {
+    for (int i = 0; i < ListView1->rowCount(); ++i) ListView1->setChecked(i, false);
+  });
+  connect(cmdExport, &QPushButton::clicked, this, [this] {
+    if (ListView1->rowCount() == 0) return Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    pb1->setVisible(true);
+    ExportToXL(ListView1, pb1, QStringLiteral("Mutasi Simpanan"));
+    pb1->setVisible(false);
+  });
+  connect(cmdValidasi, &QPushButton::clicked, this, &frmTabTransKolektif::Validasi);
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+
+  // Load
+  tanggal_ = Clock::today();
+  txtTanggal->setText(Fmt::tanggal(tanggal_));
+  txtMasuk->setText(QStringLiteral("0"));
+  txtKeluar->setText(QStringLiteral("0"));
+  IsiComboTransaksiKolektif(cboTransaksi);
+  cboTransaksi->setCurrentIndex(-1);
+  IsiComboKelas(cboKelas);
+  IsiComboPemilik(cboPemilik);
+  cboPemilik->setCurrentIndex(-1);
+  TabelTabungan();
+  pb1->setVisible(false);
+}
+
+void frmTabTransKolektif::reject() {
+  if (running_) return;
+  QDialog::reject();
+}
+
+void frmTabTransKolektif::TabelTabungan() {
+  ListView1->setCheckboxes(true);
+  ListView1->setColumns({{QStringLiteral("V"), 300, Qt::AlignLeft},
+                         {QStringLiteral("No. Rekening"), 1300, Qt::AlignCenter},
+                         {QStringLiteral("Kantor"), 0, Qt::AlignCenter},
+                         {QStringLiteral("Alternatif"), 0, Qt::AlignCenter},
+                         {QStringLiteral("Nama"), 3000, Qt::AlignLeft},
+                         {QStringLiteral("Alamat"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Produk"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Status"), 0, Qt::AlignCenter},
+                         {QStringLiteral("Saldo"), 1200, Qt::AlignRight},
+                         {QStringLiteral("Kelas"), 900, Qt::AlignCenter},
+                         {QStringLiteral("TransID"), 2000, Qt::AlignLeft},
+                         {QStringLiteral("Masuk"), 1200, Qt::AlignRight},
+                         {QStringLiteral("Keluar"), 1200, Qt::AlignRight},
+                         {QStringLiteral("Status"), 1500, Qt::AlignLeft}});
+}
+
+void frmTabTransKolektif::DataTabungan() {
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  CollectiveRun run(KoneksiUtama());
+  std::vector<QStringList> rows;
+  const bool ok = run.load(txtKdPemilik->text(), cboKelas->currentText(), rows);
+  ListView1->setRows(std::move(rows));
+  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  txtJumlah->setText(QString::number(ListView1->rowCount()));
+  JumlahMasukKeluar();
+  QApplication::restoreOverrideCursor();
+  if (!ok) Messages::dbError(run.lastError(), this);
+  Messages::information(QStringLiteral("Silahkan cek list data untuk melanjutkan transaksi!"), this);
+}
+
+void frmTabTransKolektif::JumlahMasukKeluar() {
+  Money masuk, keluar;
+  for (int i = 0; i < ListView1->rowCount(); ++i) {
+    bool ok = false;
+    const Money m = NilaiAngkaUang(ListView1->cell(i, KolektifCol::Masuk), &ok);
+    if (ok) masuk += m;
+    const Money k = NilaiAngkaUang(ListView1->cell(i, KolektifCol::Keluar), &ok);
+    if (ok) keluar += k;
+  }
+  txtJumlahMasuk->setText(Fmt::angka(masuk));
+  txtJumlahKeluar->setText(Fmt::angka(keluar));
+}
+
+void frmTabTransKolektif::CekValidasi() {
+  const QString code = txtKdTransaksi->text();
+  if (code != QLatin1String("01") && code != QLatin1String("02") && code != QLatin1String("14")) return;
+  txtMasuk->setText(QStringLiteral("0"));
+  txtKeluar->setText(QStringLiteral("0"));
+  txtNorek->clear();
+  txtNama->clear();
+  mode(txtMasuk, code == QLatin1String("01"));
+  mode(txtKeluar, code != QLatin1String("01"));
+  cmdCari->setEnabled(code == QLatin1String("14"));
+}
+
+void frmTabTransKolektif::Validasi() {
+  KolektifInput in;
+  in.kode = txtKdTransaksi->text();
+  in.target = txtNorek->text();
+  in.masukText = txtMasuk->text();
+  in.keluarText = txtKeluar->text();
+  in.tanggal = tanggal_;
+  in.alias = session().xUserAlias;
+  CollectiveRun run(KoneksiUtama());
+  run.recomputeTargetPerRow = recomputeTargetPerRow;
+  if (!showOutcome(run.check(in, ListView1->rowCount()), this)) return;
+  if (!Messages::question(QStringLiteral("Apakah yakin akan memvalidasi transaksi ini?"), MsgButtons::YesNo, this,
+                          QStringLiteral("")))
+    return;
+  running_ = true;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  const int n = ListView1->rowCount();
+  int failed = 0, posted = 0;
+  QString firstError;
+  bool transferred = false;
+  for (int i = 0; i < n; ++i) {
+    if (!ListView1->isChecked(i)) continue;
+    // A row this form has already posted is not posted again.
+    if (ListView1->cell(i, KolektifCol::Hasil) == QLatin1String("VALIDASI")) continue;
+    const KolektifResult r = run.postRow(in, ListView1->cell(i, KolektifCol::Rekening), ListView1->cell(i, KolektifCol::Nama));
+    if (r.hasil.isEmpty()) continue;
+    ListView1->setCell(i, KolektifCol::TransID, r.transId);
+    ListView1->setCell(i, KolektifCol::Masuk, r.masuk);
+    ListView1->setCell(i, KolektifCol::Keluar, r.keluar);
+    ListView1->setCell(i, KolektifCol::Hasil, r.hasil);
+    if (r.hasil == QLatin1String("VALIDASI")) {
+      ++posted;
+      transferred = transferred || in.kode == QLatin1String("14");
+    } else if (!r.error.isEmpty()) {
+      ++failed;
+      if (firstError.isEmpty()) firstError = r.error;
+    }
+    if (i % 20 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  // The target's stored balance, once for the whole run.
+  bool targetOk = true;
+  if (transferred && !recomputeTargetPerRow) targetOk = run.recomputeTarget(in.target);
+  JumlahMasukKeluar();
+  QApplication::restoreOverrideCursor();
+  running_ = false;
+  if (posted > 0) DataEvents::announce(DataKind::Transactions);
+  Messages::information(QStringLiteral("Transaksi telah di validasi!"), this);
+  if (failed > 0)
+    Messages::dbError(firstError + QStringLiteral("\n(%1 baris gagal)").arg(failed), this);
+  else if (!targetOk)
+    Messages::dbError(run.lastError(), this);
+}

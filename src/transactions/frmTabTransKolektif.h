@@ -1,0 +1,59 @@
+#pragma once
+// TRANSAKSI TABUNGAN KOLEKTIF: one kind and one amount posted to every ticked account of a list.
+
+#include <QDate>
+#include <QDialog>
+
+class ListView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class frmTabTransKolektif : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmTabTransKolektif(QWidget* parent = nullptr);
+
+  QLabel* lblJudul;
+  QLabel* lblSubJudul;
+  QLineEdit* txtTanggal;
+  QLineEdit* txtKdTransaksi;
+  QComboBox* cboTransaksi;
+  QLineEdit* txtKdPemilik;
+  QComboBox* cboPemilik;
+  QComboBox* cboKelas;
+  QLineEdit* txtNorek;
+  QPushButton* cmdCari;
+  QLineEdit* txtNama;
+  QLineEdit* txtMasuk;
+  QLineEdit* txtKeluar;
+  QLineEdit* txtJumlah;
+  QLineEdit* txtJumlahMasuk;
+  QLineEdit* txtJumlahKeluar;
+  QPushButton* cmdCekAll;
+  QPushButton* cmdReset;
+  QPushButton* cmdPreview;
+  QPushButton* cmdExport;
+  QPushButton* cmdValidasi;
+  QPushButton* cmdKeluar;
+  ListView* ListView1;
+  QProgressBar* pb1;
+
+  void TabelTabungan();
+  void DataTabungan();
+  void JumlahMasukKeluar();
+  void CekValidasi();
+  void Validasi();
+
+  // Compare the two ways of keeping a transfer target's balance (benchmarks).
+  bool recomputeTargetPerRow = false;
+
+protected:
+  void reject() override;  // not while a run is posting
+
+private:
+  QDate tanggal_;
+  bool running_ = false;
+};

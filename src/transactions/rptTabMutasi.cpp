@@ -1,0 +1,223 @@
+#include "transactions/rptTabMutasi.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "core/Format.h"
+#include "core/FormProcs.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+#include "core/Session.h"
+#include "core/Clock.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+
+namespace StatementPrint {
+
+bool fill(DbConnection& conn, const QString& rekening, const QDate& awal, const QDate& akhir, QString* error) {
+  ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    if (!conn.Execute(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()")))
+      return ServiceOutcome::serverError(conn.lastError());
+    const QString sql = QStringLiteral(
+        "INSERT INTO temp_tab_mutasi (temp_koneksi, temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
+        "temp_jumlah_keluar, temp_saldo_akhir, temp_uraian, temp_reg_alias, temp_reg_time, temp_ob_rekening) "
+        "SELECT CONNECTION_ID(), trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
+        "GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) + SUM(trans_jumlah_masuk - trans_jumlah_keluar) "
+        "OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
+        "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening "
+        "FROM data_tabungan_trans "
+        "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? "
+        "ORDER BY trans_reg_time, trans_urut");
+    if (!conn.Execute(sql, {rekening, Fmt::tanggalSql(awal), rekening, Fmt::tanggalSql(awal), Fmt::tanggalSql(akhir)}))
+      return ServiceOutcome::serverError(conn.lastError());
+    return {};
+  });
+  if (!o.ok() && error) *error = o.message;
+  return o.ok();
+}
+
+bool open(DbConnection& conn, DbRecordSource& rows) {
+  return rows.Open(QStringLiteral("SELECT * FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID() "
+                                  "ORDER BY temp_urut"),
+                   conn);
+}
+
+bool cetak(const MutasiCetak& m, QWidget* parent, ReportOutput output, const QString& pdfPath) {
+  QString error;
+  if (!fill(KoneksiUtama(), m.rekening, m.awal, m.akhir, &error)) {
+    Messages::dbError(error, parent);
+    return false;
+  }
+  DbRecordSource& rows = rsReport();
+  if (!open(KoneksiUtama(), rows)) {
+    Messages::dbError(rows.lastError(), parent);
+    return false;
+  }
+  ReportLayout layout = rptTabMutasi(m);
+  const bool shown = Report::show(layout, &rows, output, parent, pdfPath);
+  rows.Close();
+  return shown;
+}
+
+void attach(QDialog* d) {
+  if (!d || d->property("olvenixCetak").toBool()) return;
+  auto* btn = d->findChild<QPushButton*>(QStringLiteral("cmdCetak"));
+  auto* preview = d->findChild<QPushButton*>(QStringLiteral("cmdPreview"));
+  auto* list = d->findChild<ListView*>(QStringLiteral("ListView1"));
+  if (!btn || !preview || !list) return;
+  d->setProperty("olvenixCetak", true);
+  btn->setEnabled(true);
+  QObject::connect(btn, &QPushButton::clicked, d, [d, preview, list] {
+    if (list->rowCount() == 0) {
+      Messages::exclamation(QStringLiteral("Tidak ada data!"), d);
+      return;
+    }
+    preview->click();  // the statement again, for the dates now in the pickers
+    auto text = [d](const char* name) {
+      auto* b = d->findChild<QLineEdit*>(QString::fromLatin1(name));
+      return b ? b->text() : QString();
+    };
+    auto date = [d](const char* name) {
+      auto* e = d->findChild<QDateEdit*>(QString::fromLatin1(name));
+      return e ? e->date() : QDate();
+    };
+    MutasiCetak m;
+    m.rekening = text("txtNoRekening");
+    m.nama = text("txtNamaLengkap");
+    m.awal = date("dtAwal");
+    m.akhir = date("dtAkhir");
+    m.saldoAwal = text("txtSaldoAwal");
+    m.saldoAkhir = text("txtSaldoAkhir");
+    m.namaKantor = session().xNamaKantor;
+    m.alamatKantor = session().xAlamatKantor;
+    m.alias = session().xUserAlias;
+    m.dicetak = Clock::now();
+    StatementPrint::cetak(m, d);
+  });
+}
+
+}  // namespace StatementPrint
+
+ReportLayout rptTabMutasi(const MutasiCetak& m) {
+  ReportLayout l;
+  l.caption = QStringLiteral("MUTASI TABUNGAN");
+  l.page.size = QPageSize(QPageSize::Legal);
+  l.page.orientation = QPageLayout::Portrait;
+  l.page.setMargins(720, 720, 720, 720);
+  const ReportFont f7 = ReportFont::of(7);
+  const ReportFont f7b = ReportFont::of(7, true);
+  const ReportFont f85b = ReportFont::of(8.5, true);
+  const int right = 10630;
+
+  ReportBand& rh = l.reportHeader;
+  rh.height = 2265;
+  rh.addLabel(QStringLiteral("lblNamaBank"), 0, 0, 8504, 425, m.namaKantor.toUpper(), ReportFont::of(11, true));
+  rh.addLabel(QStringLiteral("lblAlamatBank"), 0, 425, 10205, 284, m.alamatKantor, ReportFont::of(9));
+  rh.addLine(QStringLiteral("lnAtas1"), 0, 709, right, 709);
+  rh.addLine(QStringLiteral("lnAtas2"), 0, 750, right, 750);
+  rh.addLabel(QStringLiteral("lblJudulLaporan"), 0, 1134, right, 283, QStringLiteral("MUTASI TABUNGAN"), f85b,
+              Qt::AlignHCenter);
+  rh.addLabel(QStringLiteral("lblPeriode"), 0, 1417, right, 284,
+              QStringLiteral("Periode: ") + Fmt::tanggal(m.awal) + QStringLiteral(" s/d ") + Fmt::tanggal(m.akhir), f85b,
+              Qt::AlignHCenter);
+  rh.addLabel(QStringLiteral("lblCapSaldoAwal"), 0, 1984, 850, 284, QStringLiteral("Saldo Awal : "), f7);
+  rh.addLabel(QStringLiteral("lblSaldoAwal"), 850, 1984, 1418, 284, m.saldoAwal, f7);
+  rh.addLabel(QStringLiteral("lblCapNoRekening"), 6236, 1984, 992, 284, QStringLiteral("No. Rekening : "), f7);
+  rh.addLabel(QStringLiteral("lblNoRekening"), 7228, 1984, 3402, 284, m.rekening + QStringLiteral(" a/n ") + m.nama, f7);
+
+  struct Col {
+    int left, width;
+    const char* heading;
+    const char* field;
+    Qt::Alignment align;
+  };
+  static const Col cols[] = {
+      {0, 425, "No", "lblNo", Qt::AlignHCenter},
+      {425, 1418, "Tanggal", "lblTanggal", Qt::AlignHCenter},
+      {1843, 4960, "Keterangan", "lblKeterangan", Qt::AlignLeft},
+      {6803, 851, "Masuk", "lblMasuk", Qt::AlignRight},
+      {7654, 850, "Keluar", "lblKeluar", Qt::AlignRight},
+      {8504, 992, "Saldo", "lblSaldo", Qt::AlignRight},
+      {9496, 1134, "User", "lblUser", Qt::AlignLeft},
+  };
+  ReportBand& ph = l.pageHeader;
+  ph.height = 425;
+  ph.addLine(QStringLiteral("lnHeadTop"), 0, 0, right, 0);
+  ph.addLine(QStringLiteral("lnHeadBottom"), 0, 425, right, 425);
+  ReportBand& d = l.detail;
+  d.height = 300;
+  d.addLine(QStringLiteral("lnDetail"), 0, 300, right, 300);
+  for (const Col& c : cols) {
+    ph.addLabel(QStringLiteral("cap") + QString::fromLatin1(c.heading), c.left, 71, c.width, 283,
+                QString::fromLatin1(c.heading), f7b, Qt::AlignHCenter);
+    ph.addLine(QStringLiteral("lnHead%1").arg(c.left), c.left, 0, c.left, 425);
+    d.addLabel(QString::fromLatin1(c.field), c.left + 30, 8, c.width - 60, 283, QString(), f7, c.align);
+    d.addLine(QStringLiteral("lnDet%1").arg(c.left), c.left, 0, c.left, 300);
+  }
+  ph.addLine(QStringLiteral("lnHeadRight"), right, 0, right, 425);
+  d.addLine(QStringLiteral("lnDetRight"), right, 0, right, 300);
+
+  ReportBand& rf = l.reportFooter;
+  rf.height = 2430;
+  rf.addLine(QStringLiteral("lnTotBottom"), 0, 425, right, 425);
+  for (int x : {0, 6803, 7654, 8504, 9496, right}) rf.addLine(QStringLiteral("lnTot%1").arg(x), x, 0, x, 425);
+  rf.addLabel(QStringLiteral("lblTotal"), 0, 71, 6803, 283, QStringLiteral("Total"), f7, Qt::AlignHCenter);
+  rf.addLabel(QStringLiteral("lblTotalMasuk"), 6833, 71, 791, 283, QString(), f7, Qt::AlignRight);
+  rf.addLabel(QStringLiteral("lblTotalKeluar"), 7684, 71, 790, 283, QString(), f7, Qt::AlignRight);
+  rf.addLabel(QStringLiteral("lblTotalSaldo"), 8534, 71, 932, 283, m.saldoAkhir, f7, Qt::AlignRight);
+  rf.addBox(QStringLiteral("boxTtdJudul"), 0, 567, 5102, 283);
+  rf.addLine(QStringLiteral("lnTtd1"), 1701, 567, 1701, 2126);
+  rf.addLine(QStringLiteral("lnTtd2"), 3402, 567, 3402, 2126);
+  rf.addLabel(QStringLiteral("capDibuat"), 0, 600, 1701, 250, QStringLiteral("Dibuat"), f7, Qt::AlignHCenter);
+  rf.addLabel(QStringLiteral("capDiperiksa"), 1701, 600, 1701, 250, QStringLiteral("Diperiksa"), f7, Qt::AlignHCenter);
+  rf.addLabel(QStringLiteral("capDisahkan"), 3402, 600, 1700, 250, QStringLiteral("Disahkan"), f7, Qt::AlignHCenter);
+  rf.addBox(QStringLiteral("boxTtd"), 0, 992, 5102, 1134);
+  const ReportFont f85 = ReportFont::of(8.5);
+  rf.addLabel(QStringLiteral("lblDibuat"), 0, 1843, 1701, 283, QString(), f85, Qt::AlignHCenter);
+  rf.addLabel(QStringLiteral("lblDiperiksa"), 1701, 1843, 1701, 283, QString(), f85, Qt::AlignHCenter);
+  rf.addLabel(QStringLiteral("lblDisahkan"), 3402, 1843, 1700, 283, QString(), f85, Qt::AlignHCenter);
+  rf.addLabel(QStringLiteral("capSaldoAkhir"), 8362, 567, 851, 283, QStringLiteral("Saldo Akhir : "), f7);
+  rf.addLabel(QStringLiteral("lblSaldoAkhir"), 9213, 567, 1417, 283, m.saldoAkhir, f7);
+  rf.addLabel(QStringLiteral("lblDicetak"), 0, 2126, 5102, 283,
+              QStringLiteral("Dicetak oleh ") + m.alias + QStringLiteral(", Tanggal ") + Fmt::tanggal(m.dicetak.date()) +
+                  QStringLiteral(", Jam ") + Fmt::jam(m.dicetak.time()),
+              f7);
+
+  // Running row number and the totals of the printed figures (empty until a row is printed).
+  auto totals = std::make_shared<std::pair<Money, Money>>();
+  auto any = std::make_shared<bool>(false);
+  l.onReportStart = [totals, any](ReportLayout&) {
+    *totals = {};
+    *any = false;
+  };
+  d.onFormat = [totals, any](ReportBand& b, ReportContext& ctx) {
+    const DbRecordSource* r = ctx.rows;
+    if (!r) return;
+    const Money masuk = Money::fromRupiah(r->money(QStringLiteral("temp_jumlah_masuk")).roundedRupiah());
+    const Money keluar = Money::fromRupiah(r->money(QStringLiteral("temp_jumlah_keluar")).roundedRupiah());
+    b.setText(QStringLiteral("lblNo"), QString::number(ctx.rowNumber));
+    const QDateTime reg = NilaiTanggalWaktu(r->text(QStringLiteral("temp_reg_time")));
+    b.setText(QStringLiteral("lblTanggal"),
+              reg.isValid() ? Fmt::tanggal(reg.date()) + QLatin1Char(' ') + Fmt::jam(reg.time()) : QString());
+    b.setText(QStringLiteral("lblKeterangan"), r->text(QStringLiteral("temp_uraian")) + QLatin1Char(' '));
+    b.setText(QStringLiteral("lblMasuk"), Fmt::angka(masuk));
+    b.setText(QStringLiteral("lblKeluar"), Fmt::angka(keluar));
+    b.setText(QStringLiteral("lblSaldo"), Fmt::angka(r->money(QStringLiteral("temp_saldo_akhir"))));
+    b.setText(QStringLiteral("lblUser"), r->text(QStringLiteral("temp_reg_alias")));
+    totals->first += masuk;
+    totals->second += keluar;
+    *any = true;
+  };
+  rf.onFormat = [totals, any](ReportBand& b, ReportContext&) {
+    b.setText(QStringLiteral("lblTotalMasuk"), *any ? Fmt::angka(totals->first) : QString());
+    b.setText(QStringLiteral("lblTotalKeluar"), *any ? Fmt::angka(totals->second) : QString());
+  };
+  return l;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The printed account statement: the statement's lines are written into the work table
+// temp_tab_mutasi under this connection's id (two clerks printing at once never see or clear
+// each other's lines), in one set-based statement, and read back in the order written.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include "core/report/Report.h"
+
+class DbConnection;
+class DbRecordSource;
+class QDialog;
+class QWidget;
+
+struct MutasiCetak {
+  QString rekening;      // txtNoRekening
+  QString nama;          // txtNamaLengkap
+  QDate awal, akhir;     // dtAwal, dtAkhir
+  QString saldoAwal;     // txtSaldoAwal as shown
+  QString saldoAkhir;    // txtSaldoAkhir as shown
+  QString namaKantor, alamatKantor, alias;  // institution and the printing user
+  QDateTime dicetak;     // when printed
+};
+
+namespace StatementPrint {
+// Replaces this connection's lines by the validated legs of the account in the range, in the
+// statement's order (registration time), each with its running balance from the balance at the
+// end of the day before the range. One transaction.
+bool fill(DbConnection& conn, const QString& rekening, const QDate& awal, const QDate& akhir, QString* error);
+// Opens this connection's lines in the order written.
+bool open(DbConnection& conn, DbRecordSource& rows);
+// Fills, opens and shows the printout (preview by default) on the main connection.
+bool cetak(const MutasiCetak& m, QWidget* parent, ReportOutput output = ReportOutput::Preview,
+           const QString& pdfPath = {});
+// Gives a statement dialog its "Cetak " (the dialog's named controls: cmdCetak, cmdPreview,
+// ListView1, dtAwal, dtAkhir, txtSaldoAwal, txtSaldoAkhir, txtNoRekening, txtNamaLengkap): an
+// empty list warns "Tidak ada data!"; otherwise the statement is reloaded for the dates now in
+// the pickers and printed to the preview. Once per dialog.
+void attach(QDialog* statementDialog);
+}  // namespace StatementPrint
+
+ReportLayout rptTabMutasi(const MutasiCetak& m);

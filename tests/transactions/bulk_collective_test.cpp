@@ -1,0 +1,208 @@
+// Collective transactions: the legs of each code, the strict balance test on the current balance,
+// units that fail alone, and a second run that posts nothing twice.
+#include <QApplication>
+
+#include "bulk_fixture.h"
+#include "core/Clock.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/ListView.h"
+#include "support/MessageScript.h"
+#include "transactions/CollectiveRun.h"
+#include "transactions/frmTabTransKolektif.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QDate kDay(2024, 3, 5);
+
+class CollectiveTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Clock::setNow(QDateTime(kDay, QTime(9, 0)));
+    TestDb::exec(QStringLiteral("INSERT INTO kode_transaksi (trans_kode, trans_nama, trans_jenis, trans_preview) VALUES "
+                                "('01', 'SETOR TUNAI', 1, 1), ('02', 'TARIK TUNAI', 1, 1), ('14', 'PEMINDAHBUKUAN', 1, 1)"));
+    Bulk::product(QStringLiteral("01"), 0);
+    for (int i = 1; i <= 4; ++i) {
+      const QString cif = QStringLiteral("01.1.0000%1").arg(i);
+      Bulk::customer(cif, QStringLiteral("Santri %1").arg(i), i == 4 ? QStringLiteral("P-8B") : QStringLiteral("P-7A"));
+      const QString rek = QStringLiteral("01.101.0000%1").arg(i);
+      Bulk::account({rek, cif});
+      Bulk::leg(QStringLiteral("M%1").arg(i), rek, QDate(2024, 1, 1), QStringLiteral("00"), 100000 * i, 0);
+      Bulk::recompute(rek);
+    }
+    Bulk::customer(QStringLiteral("01.1.00009"), QStringLiteral("Kantin"));
+    Bulk::account({QStringLiteral("01.101.00009"), QStringLiteral("01.1.00009")});
+  }
+
+  KolektifInput input(const QString& kode, qint64 masuk, qint64 keluar, const QString& target = {}) {
+    KolektifInput in;
+    in.kode = kode;
+    in.masukText = QString::number(masuk);
+    in.keluarText = QString::number(keluar);
+    in.target = target;
+    in.tanggal = kDay;
+    in.alias = QStringLiteral("admin");
+    return in;
+  }
+};
+
+TEST_F(CollectiveTest, EachCodeWritesItsLegsPerRow) {
+  CollectiveRun run(KoneksiUtama());
+  // deposit
+  KolektifResult r = run.postRow(input(QStringLiteral("01"), 50000, 0), QStringLiteral("01.101.00001"),
+                                 QStringLiteral("Santri 1"));
+  EXPECT_EQ(r.hasil, QStringLiteral("VALIDASI"));
+  EXPECT_EQ(r.transId, QStringLiteral("MSL01240305" "0001"));
+  EXPECT_EQ(r.masuk, QStringLiteral("50.000"));
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = 'MSL012403050001' AND trans_kode = '01' AND trans_kantor = '01' "
+                                      "AND trans_tanggal = '2024-03-05' AND trans_jumlah_masuk = 50000 AND trans_status = 0 "
+                                      "AND trans_nasabah = '01.1.00001' AND trans_kuitansi = 'MSL-0110100001' "
+                                      "AND trans_uraian = 'Setor tunai kolektif 01.101.00001 a/n Santri 1' "
+                                      "AND trans_reg_alias = 'admin'")),
+            1);
+  EXPECT_EQ(Bulk::stored(QStringLiteral("01.101.00001")), QStringLiteral("150000"));
+  // withdrawal
+  r = run.postRow(input(QStringLiteral("02"), 0, 30000), QStringLiteral("01.101.00002"), QStringLiteral("Santri 2"));
+  EXPECT_EQ(r.transId, QStringLiteral("MSL022403050001"));
+  EXPECT_EQ(r.keluar, QStringLiteral("30.000"));
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = 'MSL022403050001' AND trans_jumlah_keluar = 30000 "
+                                      "AND trans_uraian = 'Tarik tunai kolektif 01.101.00002 a/n Santri 2'")),
+            1);
+  EXPECT_EQ(Bulk::stored(QStringLiteral("01.101.00002")), QStringLiteral("170000"));
+  // transfers: debit and credit legs alternate under the prefix of code 14; the row shows the credit
+  const QString target = QStringLiteral("01.101.00009");
+  r = run.postRow(input(QStringLiteral("14"), 0, 20000, target), QStringLiteral("01.101.00003"), QStringLiteral("Santri 3"));
+  EXPECT_EQ(r.transId, QStringLiteral("MSL142403050002"));
+  r = run.postRow(input(QStringLiteral("14"), 0, 20000, target), QStringLiteral("01.101.00004"), QStringLiteral("Santri 4"));
+  EXPECT_EQ(r.transId, QStringLiteral("MSL142403050004"));
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = 'MSL142403050003' AND trans_kode = '14' AND trans_rekening = '01.101.00004' "
+                                      "AND trans_ob_rekening = ? AND trans_jumlah_keluar = 20000 "
+                                      "AND trans_uraian = 'Tarik tunai kolektif 01.101.00004 a/n Santri 4'"),
+                       {target}),
+            1);
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = 'MSL142403050004' AND trans_kode = '15' AND trans_rekening = ? "
+                                      "AND trans_nasabah = '01.1.00009' AND trans_jumlah_masuk = 20000 "
+                                      "AND trans_kuitansi = 'MSL-0110100004' "
+                                      "AND trans_uraian = 'Transfer kolektif dari 01.101.00004 a/n Santri 4'"),
+                       {target}),
+            1);
+  EXPECT_EQ(Bulk::stored(QStringLiteral("01.101.00004")), QStringLiteral("380000"));
+  // the target is brought up to date once, at the end of the run
+  EXPECT_TRUE(run.recomputeTarget(target));
+  EXPECT_EQ(Bulk::stored(target), QStringLiteral("40000"));
+  // a code the combo does not offer writes nothing
+  EXPECT_TRUE(run.postRow(input(QStringLiteral("03"), 5, 5), QStringLiteral("01.101.00001"), {}).hasil.isEmpty());
+}
+
+TEST_F(CollectiveTest, StrictTestOnTheCurrentBalanceAndTheAccountsStatusNow) {
+  CollectiveRun run(KoneksiUtama());
+  struct Case {
+    const char* what;
+    const char* rekening;
+    qint64 amount;
+    const char* hasil;
+  } cases[] = {
+      {"amount equal to the balance", "01.101.00001", 100000, "GAGAL"},
+      {"one unit less", "01.101.00001", 99999, "VALIDASI"},
+      {"listed 200,000 but 150,000 spent since", "01.101.00002", 60000, "GAGAL"},
+      {"blocked since the listing", "01.101.00003", 1000, "GAGAL"},
+  };
+  Bulk::leg(QStringLiteral("X1"), QStringLiteral("01.101.00002"), kDay, QStringLiteral("02"), 0, 150000, 0);
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_status = 2 WHERE tab_rekening = '01.101.00003'"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = Bulk::legs(QStringLiteral("trans_id LIKE 'MSL%'"));
+    const KolektifResult r = run.postRow(input(QStringLiteral("02"), 0, c.amount), QLatin1String(c.rekening), {});
+    EXPECT_EQ(r.hasil, QLatin1String(c.hasil));
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id LIKE 'MSL%'")) - before, r.hasil == QLatin1String("GAGAL") ? 0 : 1);
+  }
+}
+
+TEST_F(CollectiveTest, ChecksInOrder) {
+  CollectiveRun run(KoneksiUtama());
+  struct Case {
+    const char* what;
+    KolektifInput in;
+    int rows;
+    const char* message;
+    const char* focus;
+  } cases[] = {
+      {"empty list", input(QStringLiteral("01"), 1, 0), 0, "Tidak ada data!", ""},
+      {"no code", input({}, 1, 0), 3, "Pilih jenis transaksi!", "cboTransaksi"},
+      {"transfer without target", input(QStringLiteral("14"), 0, 1), 3, "Rekening pemindahbukuan harus diisi!", "txtNorek"},
+      {"negative in", input(QStringLiteral("02"), -1, 5), 3, "Jumlah masuk tidak valid!", "txtMasuk"},
+      {"negative out", input(QStringLiteral("01"), 5, -1), 3, "Jumlah keluar tidak valid!", "txtKeluar"},
+      {"deposit of 0", input(QStringLiteral("01"), 0, 0), 3, "Jumlah masuk tidak valid!", "txtMasuk"},
+      {"withdrawal of 0", input(QStringLiteral("02"), 0, 0), 3, "Jumlah keluar tidak valid!", "txtKeluar"},
+      {"transfer of 0", input(QStringLiteral("14"), 0, 0, QStringLiteral("01.101.00009")), 3, "Jumlah keluar tidak valid!",
+       "txtKeluar"},
+      {"target that does not exist", input(QStringLiteral("14"), 0, 5, QStringLiteral("09.109.99999")), 3,
+       "Rekening pemindahbukuan tidak ditemukan!", "txtNorek"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ServiceOutcome o = run.check(c.in, c.rows);
+    EXPECT_EQ(o.message, QLatin1String(c.message));
+    EXPECT_EQ(o.focus, QLatin1String(c.focus));
+  }
+  KolektifInput letters = input(QStringLiteral("01"), 0, 0);
+  letters.masukText = QStringLiteral("abc");
+  EXPECT_EQ(run.check(letters, 3).message, QStringLiteral("Jumlah masuk tidak valid!"));
+  EXPECT_TRUE(run.check(input(QStringLiteral("03"), 0, 0), 3).ok());  // passes, and writes nothing
+}
+
+// The screen: a unit that fails leaves the others posted and marked; a second run posts nothing twice.
+TEST_F(CollectiveTest, FailedUnitAloneAndSecondRunPostsNothingTwice) {
+  MessageScript msgs;
+  frmTabTransKolektif f;
+  f.cmdPreview->click();
+  ASSERT_EQ(f.ListView1->rowCount(), 5);
+  EXPECT_EQ(msgs.last(), QStringLiteral("Silahkan cek list data untuk melanjutkan transaksi!"));
+  int kantin = -1;
+  for (int i = 0; i < f.ListView1->rowCount(); ++i) {
+    if (f.ListView1->cell(i, KolektifCol::Rekening) == QLatin1String("01.101.00009")) kantin = i;
+    else f.ListView1->setChecked(i, true);
+  }
+  ASSERT_GE(kantin, 0);
+  // A holder name too long for the description makes that one unit fail at the server.
+  int broken = kantin == 0 ? 1 : 0;
+  f.ListView1->setCell(broken, KolektifCol::Nama, QString(600, QLatin1Char('x')));
+  f.txtKdTransaksi->setText(QStringLiteral("14"));
+  f.txtNorek->setText(QStringLiteral("01.101.00009"));
+  f.txtKeluar->setText(QStringLiteral("10.000"));
+  f.cmdValidasi->click();
+  EXPECT_EQ(msgs.all().at(msgs.count() - 2).text, QStringLiteral("Transaksi telah di validasi!"));
+  EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Terjadi kesalahan database:")));
+  EXPECT_EQ(f.ListView1->cell(broken, KolektifCol::Hasil), QStringLiteral("GAGAL"));
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '14'")), 3);
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '15'")), 3);
+  EXPECT_EQ(Bulk::stored(QStringLiteral("01.101.00009")), QStringLiteral("30000"));
+  EXPECT_EQ(f.txtJumlahKeluar->text(), QStringLiteral("30.000"));
+
+  // Again: the posted rows are passed over, the failed one is tried again (now with a good name).
+  f.ListView1->setCell(broken, KolektifCol::Nama, QStringLiteral("Santri"));
+  f.cmdValidasi->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Transaksi telah di validasi!"));
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '14'")), 4);
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '15'")), 4);
+  f.cmdValidasi->click();
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '14'")), 4);
+  for (const char* rek : {"01.101.00001", "01.101.00002", "01.101.00003", "01.101.00004", "01.101.00009"})
+    EXPECT_EQ(Bulk::stored(QLatin1String(rek)), Bulk::sumOf(QLatin1String(rek))) << rek;
+  // The question carries the form's empty caption.
+  bool asked = false;
+  for (const MessageRecord& m : msgs.all())
+    if (m.icon == MsgIcon::Question) {
+      asked = true;
+      EXPECT_EQ(m.title, QString(""));
+      EXPECT_FALSE(m.title.isNull());
+    }
+  EXPECT_TRUE(asked);
+}
+
+}  // namespace
