@@ -123,3 +123,35 @@ CREATE TABLE IF NOT EXISTS data_tabungan_monitor_jenis (
   jenis_kode  INT          NOT NULL AUTO_INCREMENT PRIMARY KEY,
   jenis_nama  VARCHAR(100) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB;
+
+-- One row per PIN reset of a card. The PIN itself is never logged.
+CREATE TABLE IF NOT EXISTS log_pin (
+  log_id         INT          NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  log_tanggal    DATETIME     NULL,
+  log_time       DATETIME     NULL,
+  log_nama       VARCHAR(150) NOT NULL DEFAULT '',
+  log_kantor     CHAR(2)      NOT NULL DEFAULT '',
+  log_reg_date   DATETIME     NULL,
+  log_rfid       VARCHAR(30)  NOT NULL DEFAULT '',
+  log_reg_alias  VARCHAR(40)  NOT NULL DEFAULT '',
+  log_reg_ip     VARCHAR(45)  NOT NULL DEFAULT '',
+  log_version    VARCHAR(20)  NOT NULL DEFAULT '',
+  log_rekening   VARCHAR(20)  NOT NULL DEFAULT '',
+  KEY ix_log_pin_rekening (log_rekening)
+) ENGINE=InnoDB;
+
+-- Spending limits of the card side: one active row (status 1) per account, older rows 9.
+-- topup_kode: yyyymmdd + 3-digit sequence of that day.
+CREATE TABLE IF NOT EXISTS data_tabungan_topup (
+  topup_kode       VARCHAR(14)   NOT NULL PRIMARY KEY,
+  topup_rekening   VARCHAR(20)   NOT NULL DEFAULT '',
+  topup_tanggal    DATETIME      NULL,
+  topup_nilai      DECIMAL(18,2) NOT NULL DEFAULT 0,
+  topup_status     TINYINT       NOT NULL DEFAULT 1,
+  topup_reg_date   DATETIME      NULL,
+  topup_reg_alias  VARCHAR(40)   NULL,
+  KEY ix_topup_rekening (topup_rekening, topup_status)
+) ENGINE=InnoDB;
+
+-- Columns and keys added after the tables above were first created.
+ALTER TABLE data_tabungan_master ADD INDEX IF NOT EXISTS ix_tab_status_va (tab_status, tab_va_bni);

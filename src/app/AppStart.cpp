@@ -4,8 +4,10 @@
 #include <QFont>
 #include <QLocale>
 
+#include "accounts/Register.h"
 #include "app/frmLogin.h"
 #include "browser/Register.h"
+#include "cards/Register.h"
 #include "core/Format.h"
 #include "core/LogFile.h"
 #include "core/main/frmMain.h"
@@ -21,6 +23,8 @@ void registerAllScreens() {
   registerCoreScreens();
   registerBrowserScreens();
   registerCustomerScreens();
+  registerAccountScreens();
+  registerCardScreens();
   registerTransactionScreens();
   registerBulkTransactionScreens();
   registerPassbookScreens();

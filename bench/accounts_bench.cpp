@@ -1,0 +1,308 @@
+// The account picker over 10,000 accounts of 10,000 students (and ten times that): the list of
+// every account ("..." on an empty box) and one search keystroke ("ahm", then widened by one
+// character), each as the clerk waits for it (the typing pause, the search, the list painted),
+// beside the raw statement written with the lookup functions and the best join. Then the balance
+// function on one account with 10,000 legs, beside a plain indexed SUM over the same rows.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+#include "BenchMain.h"
+#include "accounts/AccountSearch.h"
+#include "accounts/frmTabCari.h"
+#include "core/ProgramControl.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+
+namespace {
+
+constexpr int kSchool = 10000;
+const QString kBusy = QStringLiteral("01.101.99999");  // the account with 10,000 legs
+
+DbConnection& root() {
+  static DbConnection c;
+  if (!c.isOpen()) openBenchRoot(c);
+  return c;
+}
+
+void exec(const QString& sql, const QVariantList& p = {}) {
+  if (!root().Execute(sql, p)) std::fprintf(stderr, "seed failed: %s\n", qPrintable(root().lastError()));
+}
+
+// n students at offices 01 and 02, one account each; product names for the join.
+void seed(int n) {
+  exec(QStringLiteral("DELETE FROM data_tabungan_trans"));
+  exec(QStringLiteral("DELETE FROM data_tabungan_master"));
+  exec(QStringLiteral("DELETE FROM data_nasabah_master"));
+  exec(QStringLiteral("INSERT IGNORE INTO data_tabungan_produk (produk_kode, produk_nama) VALUES ('01', 'TABUNGAN SANTRI')"));
+  exec(QStringLiteral("SET SESSION max_recursive_iterations = 1000000"));
+  exec(QStringLiteral(
+           "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap, "
+           "nasabah_alamat_lengkap, nasabah_kelas, nasabah_jenis, nasabah_status) "
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+           "SELECT CONCAT(k, '.1.', LPAD(i, 6, '0')), k, CONCAT(k, '1', LPAD(i, 6, '0')), "
+           "UPPER(CONCAT(ELT(1 + i % 12, 'Ahmad', 'Muhammad', 'Abdullah', 'Umar', 'Ali', 'Hasan', 'Siti', "
+           "'Fatimah', 'Aisyah', 'Zahra', 'Nur', 'Budi'), ' ', ELT(1 + (i * 7) % 10, 'Hidayat', 'Saputra', "
+           "'Ramadhan', 'Maulana', 'Kurniawan', 'Lestari', 'Rahmawati', 'Permata', 'Sari', 'Utami'))), "
+           "CONCAT('Jl. ', ELT(1 + (i * 3) % 8, 'Merdeka', 'Pahlawan', 'Melati', 'Kenanga', 'Mawar', 'Cempaka', "
+           "'Veteran', 'Pasar Baru'), ' No. ', i % 120, ', Desa ', ELT(1 + i % 5, 'Sukamaju', 'Cibadak', "
+           "'Margasari', 'Babakan', 'Mekarjaya')), CONCAT(7 + i % 6, ELT(1 + i % 3, 'A', 'B', 'C')), '01', 1 "
+           "FROM (SELECT i, IF(i % 2 = 0, '01', '02') AS k FROM n) x"),
+       {n});
+  exec(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
+                      "tab_alternatif, tab_tgl_buka, tab_va_bni) "
+                      "SELECT CONCAT(nasabah_kantor, '.101.', RIGHT(nasabah_id, 6)), nasabah_kantor, nasabah_id, '01', "
+                      "IF(RIGHT(nasabah_id, 2) = '00', 4, 1), nasabah_alt1, '2024-07-01', "
+                      "IF(RIGHT(nasabah_id, 1) IN ('3', '6'), CONCAT('98801234', nasabah_alt1), '') "
+                      "FROM data_nasabah_master"));
+}
+
+void seedLegs() {
+  exec(QStringLiteral("INSERT IGNORE INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk) "
+                      "VALUES (?, '01', '01.1.000002', '01')"),
+       {kBusy});
+  exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                      "trans_rekening, trans_jumlah_masuk, trans_jumlah_keluar, trans_status) "
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                      "SELECT CONCAT('B', LPAD(i, 8, '0')), DATE('2024-01-01') + INTERVAL (i DIV 14) DAY, "
+                      "IF(i % 3 = 0, '02', '01'), '01', ?, IF(i % 3 = 0, 0, 25000), IF(i % 3 = 0, 20000, 0), "
+                      "IF(i % 17 = 0, 9, i % 2) FROM n"),
+       {kBusy});
+  // Other accounts' legs around it, so the index has neighbours.
+  exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_rekening, trans_jumlah_masuk, "
+                      "trans_status) SELECT CONCAT('O', tab_rekening), '2024-07-01', tab_rekening, 50000, 1 "
+                      "FROM data_tabungan_master WHERE tab_rekening <> ?"),
+       {kBusy});
+}
+
+// The picker's statement written with the lookup functions, every row read.
+QString functionForm() {
+  return QStringLiteral(
+      "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_nasabah, tab_tgl_buka, "
+      "IF(tab_status=0, 'NONE', IF(tab_status=1, 'AKTIF', IF(tab_status=2, 'BLOKIR', "
+      "IF(tab_status=4, 'TUTUP', 'DELETE')))) as Status, tab_va_bni, GetNasabahKelas(tab_nasabah) as Kelas, "
+      "CONCAT(tab_produk, ' : ', GetTabProdukNama(tab_produk)) as Produk, "
+      "GetNasabahNama(tab_nasabah) as Nama, GetNasabahAlamat(tab_nasabah) as Alamat FROM data_tabungan_master  "
+      "WHERE tab_rekening LIKE ? OR tab_alternatif LIKE ? OR GetNasabahNama(tab_nasabah) LIKE ? "
+      "OR GetNasabahAlamat(tab_nasabah) LIKE ? ");
+}
+
+int raw(const QString& sql, const QString& text) {
+  const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+  QSqlQuery q(KoneksiUtama().database());
+  q.setForwardOnly(true);
+  q.prepare(sql);
+  for (int i = 0; i < 4; ++i) q.addBindValue(pattern);
+  q.exec();
+  int rows = 0;
+  while (q.next()) {
+    for (int c = 0; c < 12; ++c) benchmark::DoNotOptimize(q.value(c));
+    ++rows;
+  }
+  return rows;
+}
+
+void type(QLineEdit* box, QChar c) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  QApplication::sendEvent(box, &press);
+  QApplication::sendEvent(box, &release);
+}
+
+// The clerk's wait after a key: the pending search runs after the typing pause, then the list
+// is painted.
+void waitForList(frmTabCari& p) {
+  while (p.searchPending()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::usleep(200);
+  }
+  p.ListView1->viewport()->repaint();
+}
+
+// "..." on an empty box: every account listed and painted.
+int openAll(frmTabCari& p) {
+  p.txtCari->clear();
+  p.cmdCari->click();
+  p.ListView1->viewport()->repaint();
+  return p.ListView1->rowCount();
+}
+
+// "ah" in the box, then the keys `keys` typed one after the other, each waited for.
+int keystrokes(frmTabCari& p, const QString& start, const QString& keys) {
+  p.txtCari->blockSignals(true);
+  p.txtCari->setText(start);
+  p.txtCari->blockSignals(false);
+  for (QChar c : keys) {
+    type(p.txtCari, c);
+    waitForList(p);
+  }
+  return p.ListView1->rowCount();
+}
+
+frmTabCari* picker() {
+  static frmTabCari* p = [] {
+    auto* d = new frmTabCari;
+    d->view = QStringLiteral("TabTrans");
+    d->show();
+    QApplication::processEvents();
+    return d;
+  }();
+  return p;
+}
+
+void BM_PickerListAll(benchmark::State& state) {
+  int rows = 0;
+  for (auto _ : state) rows = openAll(*picker());
+  state.counters["rows"] = rows;
+}
+void BM_PickerListAllFunctionForm(benchmark::State& state) {
+  for (auto _ : state) state.counters["rows"] = raw(functionForm(), QString());
+}
+void BM_PickerListAllJoin(benchmark::State& state) {
+  for (auto _ : state) state.counters["rows"] = raw(AccountSearch::statement(QStringLiteral("TabTrans")), QString());
+}
+void BM_PickerKeystrokeAhm(benchmark::State& state) {
+  int rows = 0;
+  for (auto _ : state) rows = keystrokes(*picker(), QStringLiteral("ah"), QStringLiteral("m"));
+  state.counters["rows"] = rows;
+}
+void BM_PickerKeystrokeAhmFunctionForm(benchmark::State& state) {
+  for (auto _ : state) state.counters["rows"] = raw(functionForm(), QStringLiteral("ahm"));
+}
+void BM_PickerKeystrokeAhmJoin(benchmark::State& state) {
+  for (auto _ : state)
+    state.counters["rows"] = raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahm"));
+}
+void BM_PickerKeystrokeWiden(benchmark::State& state) {
+  int rows = 0;
+  for (auto _ : state) rows = keystrokes(*picker(), QStringLiteral("ahm"), QStringLiteral("a"));
+  state.counters["rows"] = rows;
+}
+
+QString kTanggal() { return QStringLiteral("2025-06-30"); }
+
+void BM_SaldoFunction(benchmark::State& state) {
+  QSqlQuery q(KoneksiUtama().database());
+  q.prepare(QStringLiteral("SELECT GetTabSaldoAktif(?, ?)"));
+  for (auto _ : state) {
+    q.addBindValue(kBusy);
+    q.addBindValue(kTanggal());
+    q.exec();
+    q.next();
+    benchmark::DoNotOptimize(q.value(0));
+  }
+}
+void BM_SaldoPlainSum(benchmark::State& state) {
+  QSqlQuery q(KoneksiUtama().database());
+  q.prepare(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
+                           "FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1) "
+                           "AND trans_tanggal <= ?"));
+  for (auto _ : state) {
+    q.addBindValue(kBusy);
+    q.addBindValue(kTanggal());
+    q.exec();
+    q.next();
+    benchmark::DoNotOptimize(q.value(0));
+  }
+}
+
+double ms(const std::function<void()>& f, int times) {
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < times; ++i) f();
+  return double(t.nsecsElapsed()) / 1e6 / times;
+}
+
+void report(int n) {
+  frmTabCari& p = *picker();
+  const int reps = n > kSchool ? 3 : 10;
+  int listed = 0, found = 0, widened = 0;
+  const double all = ms([&] { listed = openAll(p); }, reps);
+  const double allFn = ms([] { raw(functionForm(), QString()); }, reps);
+  const double allJoin = ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QString()); }, reps);
+  const double key = ms([&] { found = keystrokes(p, QStringLiteral("ah"), QStringLiteral("m")); }, reps);
+  const double keyFn = ms([] { raw(functionForm(), QStringLiteral("ahm")); }, reps);
+  const double keyJoin = ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahm")); }, reps);
+  const double wide = ms([&] { widened = keystrokes(p, QStringLiteral("ahm"), QStringLiteral("a")); }, reps);
+  const double wideJoin = ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahma")); }, reps);
+  const double pause = frmTabCari::kTypingPauseMs;
+  std::printf("\n== %d accounts of %d students ==\n", n, n);
+  std::printf("list of every account (%d rows): screen %.1f ms | function form %.1f ms | join %.1f ms | "
+              "ratio to join %.2f (goal < 1.5)\n",
+              listed, all, allFn, allJoin, all / allJoin);
+  std::printf("keystroke \"ahm\" (%d rows): whole wait %.1f ms (typing pause %.0f ms + %.1f ms) | function form "
+              "%.1f ms | join %.1f ms | search part / join %.2f (goal < 1.5) | whole wait %s 200 ms\n",
+              found, key, pause, key - pause, keyFn, keyJoin, (key - pause) / keyJoin, key < 200 ? "<" : ">=");
+  std::printf("widened to \"ahma\" (%d rows): whole wait %.1f ms (pause + %.1f ms) | join %.1f ms | %s 200 ms\n",
+              widened, wide, wide - pause, wideJoin, wide < 200 ? "<" : ">=");
+}
+
+}  // namespace
+
+BENCHMARK(BM_PickerListAll)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PickerListAllFunctionForm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PickerListAllJoin)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PickerKeystrokeAhm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PickerKeystrokeAhmFunctionForm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PickerKeystrokeAhmJoin)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PickerKeystrokeWiden)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SaldoFunction)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_SaldoPlainSum)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir dir;
+  writeBenchProgramConfig(dir.path());
+  Messages::setHandler([](const MessageRecord&) { return true; });
+  ProgramControl::setEndHandler([](int) {});
+  if (!root().isOpen()) return 1;
+  seed(kSchool);
+  seedLegs();
+  if (!BukaKoneksiUtama()) {
+    std::fprintf(stderr, "main connection failed\n");
+    return 1;
+  }
+  session().xKantor = QStringLiteral("00");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  report(kSchool);
+  {
+    // The balance per call, side by side.
+    QSqlQuery f(KoneksiUtama().database()), s(KoneksiUtama().database());
+    f.prepare(QStringLiteral("SELECT GetTabSaldoAktif(?, ?)"));
+    s.prepare(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
+                             "FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1) "
+                             "AND trans_tanggal <= ?"));
+    auto call = [](QSqlQuery& q) {
+      q.addBindValue(kBusy);
+      q.addBindValue(kTanggal());
+      q.exec();
+      q.next();
+      return q.value(0).toString();
+    };
+    const QString a = call(f), b = call(s);
+    const double tf = ms([&] { call(f); }, 1000), ts = ms([&] { call(s); }, 1000);
+    std::printf("GetTabSaldoAktif over 10,000 legs: %.3f ms a call (1,000 calls) | plain indexed SUM %.3f ms | "
+                "ratio %.2f | same value: %s (%s)\n",
+                tf, ts, tf / ts, a == b ? "yes" : "NO", qPrintable(a));
+  }
+  if (qEnvironmentVariable("OLVENIX_BENCH_TENFOLD") != QLatin1String("0")) {
+    seed(10 * kSchool);
+    report(10 * kSchool);
+  }
+  delete picker();
+  releaseConnections();
+  root().release();
+  return 0;
+}

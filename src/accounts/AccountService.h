@@ -1,0 +1,94 @@
+#pragma once
+// The savings account record: the editor's ordered checks, the account number drawn inside the
+// inserting transaction, the insert and update with their audit columns, the load of one
+// account with the figures the server computes for it, and the card PIN reset.
+
+#include <QDate>
+#include <QString>
+
+#include "core/ServiceOutcome.h"
+#include "core/db/DbRecordSource.h"
+
+class DbConnection;
+struct Session;
+
+// Every box of the account editor that reaches data_tabungan_master.
+struct AccountInput {
+  QString rekening;        // txtNoRekening (empty in add mode until the save)
+  QString kantor;          // txtKdKantor
+  QString nasabah;         // txtKode
+  QString produk;          // txtKdProduk
+  QString pemilik;         // txtKdPemilik
+  QString kolektor;        // txtKdKolektor
+  QString bungaMetode;     // txtKdBunga
+  QString status;          // txtKdStatus
+  QString alternatif;      // txtRekAlternatif
+  QString rfid;            // txtRfid
+  QString vaBni;           // txtVaBni
+  QDate tglBuka;           // dtReg
+  // Amount boxes as they read ("#,##0" text) and the rate as typed.
+  QString setoranMinimal;  // txtSetoranMinimal
+  QString saldoMinimal;    // txtSaldoMinimal
+  QString adminBulanan;    // txtAdminBulanan
+  QString saldoMinBunga;   // txtSaldoMinBunga
+  QString bungaPersen;     // txtBunga
+  QString vaAdmin;         // txtVaAdmin
+  QString syahriah;        // txtSyahriah
+  QString syahriah2;       // txtSyahriah2
+};
+
+class AccountService {
+public:
+  AccountService(DbConnection& conn, const Session& session) : conn_(conn), session_(session) {}
+
+  // Blanks trimmed and each apostrophe replaced by a backquote, in every text box (what the
+  // editor's boxes show before the checks run).
+  static AccountInput cleaned(const AccountInput& in);
+  static QString cleanedText(const QString& s);
+  // The rate with each "," turned into ".".
+  static QString rateText(const QString& s) { return QString(s).replace(QLatin1Char(','), QLatin1Char('.')); }
+
+  // The seven checks in their order (a pair's code is the code it has chosen, "" for none),
+  // then the amounts and the rate must read as numbers.
+  static ServiceOutcome check(const AccountInput& in);
+
+  // Cleans, checks and writes. Add mode ("tambah") draws the account number and inserts with
+  // status 1; any other mode updates the row of in.rekening (never its number). `saved`
+  // receives the cleaned values written, with the drawn number of an insert.
+  ServiceOutcome save(const QString& mode, const AccountInput& in, AccountInput* saved = nullptr);
+
+  // The next account number of an office and product: office, ".1", product, "." and five
+  // digits, wider once 99999 is passed. Savings and loan accounts share it. Runs inside the
+  // caller's open transaction; an empty result leaves the server's error on the connection.
+  static QString drawNumber(DbConnection& conn, const QString& kantor, const QString& produk);
+  static QString prefixOf(const QString& kantor, const QString& produk) {
+    return kantor + QStringLiteral(".1") + produk + QLatin1Char('.');
+  }
+
+  // A new PIN for the account's card: six digits from the system's cryptographic source, stored
+  // with one log_pin row (without the PIN) in one transaction. `pin` receives it, to be shown
+  // once. Refused without an account number or a card code.
+  ServiceOutcome resetPin(const QString& rekening, const QString& nama, const QString& rfid, QString* pin);
+  static QString drawPin();
+
+  // The account's row joined with its holder, with the figures the server computes (quotas,
+  // class, flags, birth date, sub-district). false when the read failed.
+  bool load(const QString& rekening, DbRecordSource& rs);
+  // The holder's name, address and alternative number 1.
+  bool loadCustomer(const QString& nasabah, DbRecordSource& rs);
+  // The product's terms (every column of the product row).
+  bool loadProduct(const QString& produk, DbRecordSource& rs);
+
+private:
+  ServiceOutcome insert(AccountInput& in);
+  ServiceOutcome update(const AccountInput& in);
+  DbConnection& conn_;
+  const Session& session_;
+};
+
+// The account status label: 0 "NONE", 1 "AKTIF", 2 "BLOKIR", 4 "TUTUP", anything else "DELETE".
+QString accountStatusText(int status);
+// The same label computed by the server in a list statement ("... as Status").
+QString accountStatusSql(const QString& column = QStringLiteral("tab_status"));
+// The refusal of an amount box or a rate that holds no number.
+inline QString invalidAmountText() { return QStringLiteral("Jumlah tidak valid!"); }

@@ -1,0 +1,3 @@
+#pragma once
+// The account side's screens and browser views, registered by name.
+void registerAccountScreens();

@@ -1,0 +1,121 @@
+#include "accounts/frmTabCari.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "accounts/AccountSearch.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+
+frmTabCari::frmTabCari(QWidget* parent) : QDialog(parent), opener(parent) {
+  using namespace DialogLook;
+  setObjectName(QStringLiteral("frmTabCari"));
+  fixedDialog(this);
+  lblJudul = titleLabel(this, QStringLiteral("FORM PENCARIAN SIMPANAN"));
+  lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk mencari data simpanan"));
+  lblCari = label(this, "lblCari", QStringLiteral("Cari"));
+  txtCari = new QLineEdit(this);
+  txtCari->setObjectName(QStringLiteral("txtCari"));
+  txtCari->setAlignment(Qt::AlignCenter);
+  cmdCari = button(this, "cmdCari", QStringLiteral("..."));
+  cmdCari->setFixedWidth(28);
+  cmdAmbil = button(this, "cmdAmbil", QStringLiteral("Ambil "));
+  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  ListView1 = new ListView(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  // This list does not sort.
+  disconnect(ListView1->header(), &QHeaderView::sectionClicked, ListView1, &ListView::sortBy);
+
+  auto* search = new QHBoxLayout;
+  search->addWidget(lblCari);
+  search->addWidget(txtCari, 1);
+  search->addWidget(cmdCari);
+  search->addSpacing(20);
+  search->addWidget(cmdAmbil);
+  search->addWidget(cmdKeluar);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul);
+  v->addWidget(lblSubJudul);
+  v->addLayout(search);
+  v->addWidget(ListView1, 1);
+  setFixedSize(12510 / 15, 8295 / 15);
+
+  TabelTabungan();  // the list stays empty until the first search
+  typing_ = new QTimer(this);
+  typing_->setSingleShot(true);
+  typing_->setInterval(kTypingPauseMs);
+  connect(typing_, &QTimer::timeout, this, &frmTabCari::DataTabungan);
+  // A newer key supersedes a pending search; a text shorter than three characters keeps the rows.
+  connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (AccountSearch::searchesOnTyping(t)) typing_->start();
+    else typing_->stop();
+  });
+  connect(cmdCari, &QPushButton::clicked, this, &frmTabCari::DataTabungan);
+  connect(cmdAmbil, &QPushButton::clicked, this, &frmTabCari::Ambil);
+  ListView1->viewport()->installEventFilter(this);
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool frmTabCari::searchPending() const { return typing_->isActive(); }
+
+bool frmTabCari::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick && watched == ListView1->viewport()) {
+    Ambil();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmTabCari::TabelTabungan() {
+  ListView1->clear();
+  ListView1->setColumns({{QString(), 0, Qt::AlignLeft},
+                         {QStringLiteral("No. Rekening"), 1200, Qt::AlignHCenter},
+                         {QStringLiteral("Kantor"), 0, Qt::AlignHCenter},
+                         {QStringLiteral("Alternatif"), 0, Qt::AlignHCenter},
+                         {QStringLiteral("Nama"), 2500, Qt::AlignLeft},
+                         {QStringLiteral("Alamat"), 3500, Qt::AlignLeft},
+                         {QStringLiteral("Status"), 700, Qt::AlignHCenter},
+                         {QStringLiteral("NasabahID"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Produk"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Tgl Buka"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Kelas"), 800, Qt::AlignHCenter},
+                         {QStringLiteral("Saldo"), 0, Qt::AlignRight},
+                         {QStringLiteral("VA"), 1800, Qt::AlignLeft}});
+}
+
+void frmTabCari::DataTabungan() {
+  typing_->stop();
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  AccountSearch search(KoneksiUtama());
+  // The rows stay with the list; each becomes cells when the list first needs it.
+  auto result = std::make_shared<DbRecordSource>();
+  const bool ok = search.open(txtCari->text(), view, *result);
+  ListView1->setLazyRows(result->Count(), [result](int i) { return AccountSearch::cellsOf(*result, i); });
+  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  QApplication::restoreOverrideCursor();
+  if (!ok) Messages::dbError(search.lastError(), this);
+}
+
+void frmTabCari::Ambil() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  if (AccountPick::targetForm(view).isEmpty()) return;  // no such mode: nothing written, stays open
+  const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
+  QStringList cells;
+  for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
+  AccountPick::write(AccountPick::findTarget(view, opener ? opener.data() : parentWidget()), view, cells);
+  accept();
+}

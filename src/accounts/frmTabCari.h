@@ -1,0 +1,45 @@
+#pragma once
+// FORM PENCARIAN SIMPANAN: the account picker. The opener sets `view` (the mode) and shows it
+// modally; "Ambil " writes the chosen row into the opener's boxes in the mode's order and closes.
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class ListView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+class frmTabCari : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmTabCari(QWidget* parent = nullptr);
+
+  QString view;
+  QPointer<QWidget> opener;  // where the target form is looked for first (default: the parent)
+
+  QLabel* lblJudul;
+  QLabel* lblSubJudul;
+  QLabel* lblCari;
+  QLineEdit* txtCari;
+  QPushButton* cmdCari;
+  QPushButton* cmdAmbil;
+  QPushButton* cmdKeluar;
+  ListView* ListView1;
+
+  void TabelTabungan();
+  void DataTabungan();
+  void Ambil();
+
+  // The pause after the last key before a typed search runs.
+  static constexpr int kTypingPauseMs = 150;
+  bool searchPending() const;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QTimer* typing_;
+};

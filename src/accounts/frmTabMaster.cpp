@@ -1,0 +1,510 @@
+#include "accounts/frmTabMaster.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "accounts/AccountSearch.h"
+#include "core/Clock.h"
+#include "core/FormProcs.h"
+#include "core/Format.h"
+#include "core/KodeKode.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/ui/AmountBox.h"
+#include "core/ui/BoxLength.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
+#include "core/ui/PhotoBox.h"
+#include "core/ui/PickerPair.h"
+
+namespace {
+
+QLineEdit* box(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  return e;
+}
+
+QLineEdit* amountBox(QWidget* parent, const char* name) {
+  QLineEdit* e = box(parent, name);
+  e->setAlignment(Qt::AlignRight);
+  e->setText(QStringLiteral("0"));
+  AmountBox::attach(e);
+  return e;
+}
+
+QComboBox* picker(QWidget* parent, const char* name) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QLatin1String(name));
+  c->setEditable(false);
+  return c;
+}
+
+// Writes a box only when the text changes, so its change handling runs only then.
+void put(QLineEdit* e, const QString& s) {
+  if (e->text() != s) e->setText(s);
+}
+
+}  // namespace
+
+frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
+  using namespace DialogLook;
+  setObjectName(QStringLiteral("frmTabMaster"));
+  fixedDialog(this);
+  setWindowTitle(QString());  // no caption: only "Keluar" or Esc close it
+  lblJudul = titleLabel(this, QStringLiteral("FORM MASTER SIMPANAN"));
+  lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk setup master simpanan"));
+
+  txtKdKantor = box(this, "txtKdKantor");
+  cboKantor = picker(this, "cboKantor");
+  txtKode = box(this, "txtKode");
+  txtKode->setReadOnly(true);
+  cmdCari = button(this, "cmdCari", QStringLiteral("..."));
+  cmdCari->setFixedWidth(28);
+  txtNamaLengkap = box(this, "txtNamaLengkap");
+  txtNamaLengkap->setReadOnly(true);
+  txtAlamat = box(this, "txtAlamat");
+  txtAlamat->setReadOnly(true);
+  txtAlt1 = box(this, "txtAlt1");
+  txtAlt1->hide();
+  txtStambuk = box(this, "txtStambuk");
+  txtStambuk->setReadOnly(true);
+  txtKelas = box(this, "txtKelas");
+  txtKelas->setReadOnly(true);
+  txtAnggota = box(this, "txtAnggota");
+  txtAnggota->hide();
+  txtPns = box(this, "txtPns");
+  txtPns->hide();
+  picFoto = new PhotoBox(this, QSize(130, 160));
+  picFoto->setObjectName(QStringLiteral("picFoto"));
+  txtNoRekening = lockedBox(this, "txtNoRekening");
+  dtReg = new QDateEdit(this);
+  dtReg->setObjectName(QStringLiteral("dtReg"));
+  dtReg->setCalendarPopup(true);
+  dtReg->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+  txtKdProduk = box(this, "txtKdProduk");
+  cboProduk = picker(this, "cboProduk");
+  txtKdPemilik = box(this, "txtKdPemilik");
+  cboPemilik = picker(this, "cboPemilik");
+  txtKdKolektor = box(this, "txtKdKolektor");
+  cboKolektor = picker(this, "cboKolektor");
+  txtSetoranMinimal = amountBox(this, "txtSetoranMinimal");
+  txtSaldoMinimal = amountBox(this, "txtSaldoMinimal");
+  txtAdminBulanan = amountBox(this, "txtAdminBulanan");
+  txtBunga = box(this, "txtBunga");
+  txtBunga->setAlignment(Qt::AlignRight);
+  txtBunga->setText(QStringLiteral("0"));
+  txtKdBunga = box(this, "txtKdBunga");
+  cboBunga = picker(this, "cboBunga");
+  txtSaldoMinBunga = amountBox(this, "txtSaldoMinBunga");
+  txtKdStatus = box(this, "txtKdStatus");
+  cboStatus = picker(this, "cboStatus");
+  txtRekAlternatif = box(this, "txtRekAlternatif");
+  txtRfid = box(this, "txtRfid");
+  txtVaBni = box(this, "txtVaBni");
+  lblDigit = label(this, "lblDigit", QStringLiteral("Digit"));
+  txtVaAdmin = amountBox(this, "txtVaAdmin");
+  txtSyahriah = amountBox(this, "txtSyahriah");
+  txtSyahriah2 = amountBox(this, "txtSyahriah2");
+  txtSaldoAwal = amountBox(this, "txtSaldoAwal");
+  txtSaldoAwal->setReadOnly(true);
+  txtSaldoEfektif = amountBox(this, "txtSaldoEfektif");
+  txtSaldoEfektif->setReadOnly(true);
+  auto quota = [this](const char* name) {
+    QLineEdit* e = box(this, name);
+    e->setAlignment(Qt::AlignRight);
+    e->setReadOnly(true);
+    e->setText(QStringLiteral("0"));
+    return e;
+  };
+  txtJajanKuota = quota("txtJajanKuota");
+  txtJajanTerpakai = quota("txtJajanTerpakai");
+  txtJajanSisa = quota("txtJajanSisa");
+  txtKuotaTransfer = quota("txtKuotaTransfer");
+  picCard = new QLabel(this);
+  picCard->setObjectName(QStringLiteral("picCard"));
+  picCard->hide();
+  cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
+  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  cmdProfil = button(this, "cmdProfil", QStringLiteral("Profil"));
+  cmdMutasi = button(this, "cmdMutasi", QStringLiteral("Mutasi"));
+  cmdCetak = button(this, "cmdCetak", QStringLiteral("Cetak Kartu"));
+  cmdPin = button(this, "cmdPin", QStringLiteral("Reset PIN"));
+  cmdHistory = button(this, "cmdHistory", QStringLiteral("History Dizurizo"));
+  cmdInfo = button(this, "cmdInfo", QStringLiteral("Info SPP Makan"));
+  cmdTopUp = button(this, "cmdTopUp", QStringLiteral("Topup Transaksi Jajan"));
+  cmdFinger = button(this, "cmdFinger", QStringLiteral("Finger Scan"));
+  cmdTagihan = button(this, "cmdTagihan", QStringLiteral("Tagihan Tambahan"));
+
+  for (auto [code, list] : {std::pair{txtKdKantor, cboKantor}, {txtKdProduk, cboProduk}, {txtKdPemilik, cboPemilik},
+                            {txtKdKolektor, cboKolektor}, {txtKdBunga, cboBunga}, {txtKdStatus, cboStatus}}) {
+    code->setFixedWidth(55);
+    list->setMinimumWidth(170);
+    PickerPair::bind(list, code);
+  }
+
+  // ---- layout ----
+  auto pair = [](QWidget* a, QWidget* b) {
+    auto* h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(a);
+    h->addWidget(b, 1);
+    return h;
+  };
+  int r = 0;
+  auto row = [&](QGridLayout* g, const char* name, const QString& caption, QWidget* w) {
+    g->addWidget(label(this, name, caption), r, 0);
+    g->addWidget(w, r++, 1);
+  };
+  auto rowL = [&](QGridLayout* g, const char* name, const QString& caption, QLayout* l) {
+    g->addWidget(label(this, name, caption), r, 0);
+    g->addLayout(l, r++, 1);
+  };
+  auto* left = new QGridLayout;
+  rowL(left, "lblKantor", QStringLiteral("Kode Kantor"), pair(txtKdKantor, cboKantor));
+  rowL(left, "lblKode", QStringLiteral("ID-Sistem"), pair(txtKode, cmdCari));
+  row(left, "lblNamaLengkap", QStringLiteral("Nama Lengkap"), txtNamaLengkap);
+  row(left, "lblAlamat", QStringLiteral("Alamat"), txtAlamat);
+  row(left, "lblStambuk", QStringLiteral("No. Stambuk"), txtStambuk);
+  row(left, "lblKelas", QStringLiteral("Kelas "), txtKelas);
+  row(left, "lblNoRekening", QStringLiteral("No. Rekening"), txtNoRekening);
+  row(left, "lblReg", QStringLiteral("Tanggal Reg."), dtReg);
+  rowL(left, "lblProduk", QStringLiteral("Jenis Produk"), pair(txtKdProduk, cboProduk));
+  rowL(left, "lblPemilik", QStringLiteral("Jenis Pemilik"), pair(txtKdPemilik, cboPemilik));
+  rowL(left, "lblKolektor", QStringLiteral("Kolektor"), pair(txtKdKolektor, cboKolektor));
+  rowL(left, "lblStatus", QStringLiteral("Status Rekening"), pair(txtKdStatus, cboStatus));
+  row(left, "lblRekAlternatif", QStringLiteral("No. Alternatif"), txtRekAlternatif);
+  row(left, "lblRfid", QStringLiteral("RFID-Code"), txtRfid);
+  rowL(left, "lblVaBni", QStringLiteral("No VA"), pair(txtVaBni, lblDigit));
+  row(left, "lblVaAdmin", QStringLiteral("Admin VA Rp."), txtVaAdmin);
+  auto* right = new QGridLayout;
+  r = 0;
+  row(right, "lblSetoranMinimal", QStringLiteral("Setoran Minimal"), txtSetoranMinimal);
+  row(right, "lblSaldoMinimal", QStringLiteral("Saldo Minimal"), txtSaldoMinimal);
+  row(right, "lblAdminBulanan", QStringLiteral("Admin Bulanan"), txtAdminBulanan);
+  rowL(right, "lblBunga", QStringLiteral("Bunga Per tahun"), pair(txtBunga, label(this, "lblPersen", QStringLiteral("%"))));
+  rowL(right, "lblKdBunga", QStringLiteral("Metode Bunga"), pair(txtKdBunga, cboBunga));
+  row(right, "lblSaldoMinBunga", QStringLiteral("Saldo Min. Bunga"), txtSaldoMinBunga);
+  row(right, "lblSyahriah", QStringLiteral("Iuran Pondok"), txtSyahriah);
+  row(right, "lblSyahriah2", QStringLiteral("Iuran Makan"), txtSyahriah2);
+  row(right, "lblSaldoAwal", QStringLiteral("Saldo Awal"), txtSaldoAwal);
+  row(right, "lblSaldoEfektif", QStringLiteral("Saldo Efektir"), txtSaldoEfektif);
+  row(right, "lblJajanKuota", QStringLiteral("Kuota Jajan"), txtJajanKuota);
+  row(right, "lblJajanTerpakai", QStringLiteral("Terpakai"), txtJajanTerpakai);
+  row(right, "lblJajanSisa", QStringLiteral("Sisa Kuota"), txtJajanSisa);
+  row(right, "lblKuotaTransfer", QStringLiteral("Kuota Transfer"), txtKuotaTransfer);
+  auto* photo = new QVBoxLayout;
+  photo->addWidget(picFoto);
+  photo->addWidget(cmdProfil);
+  photo->addWidget(cmdCetak);
+  photo->addWidget(cmdPin);
+  photo->addStretch();
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left, 3);
+  columns->addSpacing(8);
+  columns->addLayout(right, 2);
+  columns->addSpacing(8);
+  columns->addLayout(photo);
+  auto* hub = new QHBoxLayout;
+  for (QPushButton* b : {cmdMutasi, cmdHistory, cmdInfo, cmdTopUp, cmdFinger, cmdTagihan}) hub->addWidget(b);
+  hub->addStretch();
+  hub->addWidget(cmdSimpan);
+  hub->addWidget(cmdKeluar);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul);
+  v->addWidget(lblSubJudul);
+  v->addLayout(columns);
+  v->addLayout(hub);
+  fixSize(this, 10935, 8040);
+
+  // ---- change handling ----
+  connect(txtKdKantor, &QLineEdit::textChanged, this, [this] {
+    txtKdKolektor->clear();
+    IsiComboKolektor(cboKolektor, txtKdKantor->text());
+  });
+  connect(txtKdProduk, &QLineEdit::textChanged, this, &frmTabMaster::ProdukDetail);
+  connect(txtKode, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (t.size() > 4) TampilFoto();
+  });
+  connect(txtVaBni, &QLineEdit::textChanged, this, [this](const QString& t) {
+    lblDigit->setText(QString::number(t.trimmed().size()) + QStringLiteral(" digit"));
+  });
+
+  connect(cmdSimpan, &QPushButton::clicked, this, &frmTabMaster::Simpan);
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  connect(cmdCari, &QPushButton::clicked, this, &frmTabMaster::CariNasabah);
+  connect(cmdProfil, &QPushButton::clicked, this, &frmTabMaster::Profil);
+  connect(cmdMutasi, &QPushButton::clicked, this, &frmTabMaster::Mutasi);
+  connect(cmdCetak, &QPushButton::clicked, this, &frmTabMaster::Cetak);
+  connect(cmdPin, &QPushButton::clicked, this, &frmTabMaster::ResetPin);
+  connect(cmdHistory, &QPushButton::clicked, this, &frmTabMaster::History);
+  connect(cmdInfo, &QPushButton::clicked, this, &frmTabMaster::Info);
+  connect(cmdTopUp, &QPushButton::clicked, this, &frmTabMaster::TopUp);
+  connect(cmdFinger, &QPushButton::clicked, this, &frmTabMaster::Finger);
+  connect(cmdTagihan, &QPushButton::clicked, this, &frmTabMaster::Tagihan);
+}
+
+void frmTabMaster::showEvent(QShowEvent* e) {
+  if (!loaded_) Form_Load();
+  QDialog::showEvent(e);
+}
+
+void frmTabMaster::Form_Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  // Each box takes at most what its column holds, in characters.
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"),
+                          {{txtKdKantor, "tab_kantor"}, {txtKdProduk, "tab_produk"}, {txtKdPemilik, "tab_pemilik"},
+                           {txtKdKolektor, "tab_kolektor"}, {txtKdBunga, "tab_bunga_metode"},
+                           {txtRekAlternatif, "tab_alternatif"}, {txtRfid, "tab_rfid"}, {txtVaBni, "tab_va_bni"}});
+  IsiComboKantor(cboKantor);
+  IsiComboProduk(cboProduk);
+  IsiComboPemilik(cboPemilik);
+  IsiComboHitungBunga(cboBunga);
+  IsiComboStatusRekening(cboStatus);
+  BlokKantor();
+  dtReg->setDate(Clock::today());
+  put(txtKdBunga, QStringLiteral("1"));
+  if (view == QLatin1String("tambah")) {
+    put(txtKdStatus, QStringLiteral("1"));
+    put(txtKdPemilik, QString());
+  } else if (view == QLatin1String("edit")) {
+    cmdCari->hide();
+    QString rekening = openerRow.value(1);
+    if (rekening.isEmpty() && parentWidget()) {
+      // The browser's list: its selected row's first data column.
+      if (auto* list = parentWidget()->findChild<ListView*>(QStringLiteral("ListView1"))) {
+        const int r = list->currentRow();
+        if (r >= 0) rekening = list->cell(r, 1);
+      }
+    }
+    txtNoRekening->setText(rekening);
+    LoadData();
+  }
+}
+
+void frmTabMaster::BlokKantor() { DialogLook::BlokKantor(txtKdKantor, cboKantor); }
+
+void frmTabMaster::LoadData() {
+  AccountService svc(KoneksiUtama(), session());
+  DbRecordSource rs;
+  // Errors are not shown: a failed or empty read leaves the boxes as they are.
+  if (svc.load(txtNoRekening->text(), rs) && !rs.AtEnd()) {
+    auto text = [&rs](const char* column, QLineEdit* e) {
+      const QVariant v = rs.Value(QLatin1String(column));
+      if (!v.isNull()) put(e, v.toString());
+    };
+    auto money = [&rs](const char* column, QLineEdit* e) {
+      if (!rs.isNull(QLatin1String(column))) put(e, Fmt::angka(rs.money(QLatin1String(column))));
+    };
+    text("tab_kantor", txtKdKantor);  // before the collector: the office empties it
+    text("tab_nasabah", txtKode);
+    text("tab_produk", txtKdProduk);
+    text("tab_pemilik", txtKdPemilik);
+    text("tab_kolektor", txtKdKolektor);
+    text("tab_status", txtKdStatus);
+    text("tab_alternatif", txtRekAlternatif);
+    text("tab_rfid", txtRfid);
+    const QVariant tgl = rs.Value(QStringLiteral("tab_tgl_buka"));
+    if (!tgl.isNull() && tgl.toDate().isValid()) dtReg->setDate(tgl.toDate());
+    text("tab_va_bni", txtVaBni);
+    text("Anggota", txtAnggota);
+    text("Pns", txtPns);
+    text("Kelas", txtKelas);
+    money("tab_va_admin", txtVaAdmin);
+    money("tab_min_setoran", txtSetoranMinimal);
+    money("tab_min_saldo", txtSaldoMinimal);
+    money("tab_adm_bulanan", txtAdminBulanan);
+    text("tab_bunga_persen", txtBunga);
+    text("tab_bunga_metode", txtKdBunga);
+    money("tab_bunga_minsaldo", txtSaldoMinBunga);
+    money("tab_saldo_awal", txtSaldoAwal);
+    money("tab_saldo_efektif", txtSaldoEfektif);
+    money("KuotaMinggu", txtJajanKuota);
+    money("KuotaTerpakai", txtJajanTerpakai);
+    money("KuotaSisa", txtJajanSisa);
+    money("LimitTransfer", txtKuotaTransfer);
+    money("tab_syahriah", txtSyahriah);
+    money("tab_syahriah2", txtSyahriah2);
+    text("nasabah_alt2", txtStambuk);
+    if (!rs.isNull(QStringLiteral("Kecamatan"))) Kecamatan = rs.text(QStringLiteral("Kecamatan"));
+    const QVariant lahir = rs.Value(QStringLiteral("TanggalLahir"));
+    if (!lahir.isNull()) LahirTanggal = lahir.toDate().isValid() ? Fmt::tanggalSql(lahir.toDate()) : lahir.toString();
+    // The stored codes stay chosen while the boxes hold them, listed or not.
+    for (QComboBox* c : {cboKantor, cboProduk, cboPemilik, cboKolektor, cboBunga, cboStatus})
+      if (PickerPair* pair = PickerPair::of(c)) pair->markStored();
+  }
+  rs.Close();
+  DataNasabah();
+  ProdukDetail();
+}
+
+void frmTabMaster::DataNasabah() {
+  AccountService svc(KoneksiUtama(), session());
+  DbRecordSource rs;
+  if (!svc.loadCustomer(txtKode->text(), rs) || rs.AtEnd()) return;
+  put(txtNamaLengkap, rs.text(QStringLiteral("nasabah_nama_lengkap")));
+  put(txtAlamat, rs.text(QStringLiteral("nasabah_alamat_lengkap")));
+  put(txtAlt1, rs.text(QStringLiteral("nasabah_alt1")));
+}
+
+void frmTabMaster::ProdukDetail() {
+  AccountService svc(KoneksiUtama(), session());
+  DbRecordSource rs;
+  if (!svc.loadProduct(txtKdProduk->text(), rs) || rs.AtEnd()) return;  // no product: nothing changes
+  put(txtSetoranMinimal, Fmt::angka(rs.money(QStringLiteral("produk_min_setoran_awal"))));
+  put(txtSaldoMinimal, Fmt::angka(rs.money(QStringLiteral("produk_min_saldo"))));
+  put(txtAdminBulanan, Fmt::angka(rs.money(QStringLiteral("produk_adm_bulanan"))));
+  put(txtBunga, rs.text(QStringLiteral("produk_bunga_persen")));
+  put(txtKdBunga, rs.text(QStringLiteral("produk_bunga_metode")));
+  put(txtSaldoMinBunga, Fmt::angka(rs.money(QStringLiteral("produk_bunga_minsaldo"))));
+}
+
+void frmTabMaster::TampilFoto() {
+  // Stretched over the whole box; no photograph, or an unreadable one, leaves it empty.
+  picFoto->clearPicture();
+  picFoto->showCustomerPhoto(KoneksiUtama(), txtKode->text());
+}
+
+void frmTabMaster::ValidasiText() {
+  for (QLineEdit* e : findChildren<QLineEdit*>()) {
+    if (!e->objectName().startsWith(QLatin1String("txt"))) continue;
+    put(e, AccountService::cleanedText(e->text()));
+  }
+}
+
+AccountInput frmTabMaster::input() const {
+  AccountInput in;
+  in.rekening = txtNoRekening->text();
+  auto chosen = [](QComboBox* c) {
+    PickerPair* pair = PickerPair::of(c);
+    return pair ? pair->chosenCode() : QString();
+  };
+  in.kantor = chosen(cboKantor);
+  in.nasabah = txtKode->text();
+  in.produk = chosen(cboProduk);
+  in.pemilik = chosen(cboPemilik);
+  in.kolektor = chosen(cboKolektor);
+  in.bungaMetode = chosen(cboBunga);
+  in.status = chosen(cboStatus);
+  in.alternatif = txtRekAlternatif->text();
+  in.rfid = txtRfid->text();
+  in.vaBni = txtVaBni->text();
+  in.tglBuka = dtReg->date();
+  in.setoranMinimal = txtSetoranMinimal->text();
+  in.saldoMinimal = txtSaldoMinimal->text();
+  in.adminBulanan = txtAdminBulanan->text();
+  in.saldoMinBunga = txtSaldoMinBunga->text();
+  in.bungaPersen = txtBunga->text();
+  in.vaAdmin = txtVaAdmin->text();
+  in.syahriah = txtSyahriah->text();
+  in.syahriah2 = txtSyahriah2->text();
+  return in;
+}
+
+void frmTabMaster::Simpan() {
+  ValidasiText();
+  AccountService svc(KoneksiUtama(), session());
+  if (!showOutcome(AccountService::check(input()), this)) return;
+  put(txtBunga, AccountService::rateText(txtBunga->text()));
+  AccountInput saved;
+  if (!showOutcome(svc.save(view, input(), &saved), this)) return;
+  put(txtNoRekening, saved.rekening);
+  PesanSimpan(this);
+  accept();  // the browser reloads on the change announced by the save
+}
+
+bool frmTabMaster::refuseEmpty(QLineEdit* b, const char* message) {
+  if (!b->text().isEmpty()) return false;
+  Messages::warning(QString::fromUtf8(message), this);
+  return true;
+}
+
+void frmTabMaster::ResetPin() {
+  if (refuseEmpty(txtNoRekening, "Simpan data terlebih dahulu!")) return;
+  if (refuseEmpty(txtRfid, "RFID-CODE masih kosong!")) return;
+  // Titled with the form's own caption, which is empty.
+  if (!Messages::question(QStringLiteral("Apakah yakin akan mereset PIN?"), MsgButtons::YesNo, this,
+                          QStringLiteral("")))
+    return;
+  AccountService svc(KoneksiUtama(), session());
+  QString pin;
+  if (!showOutcome(svc.resetPin(txtNoRekening->text(), txtNamaLengkap->text(), txtRfid->text(), &pin), this)) return;
+  Messages::information(QStringLiteral("PIN telah direset, PIN default = ") + pin +
+                            QStringLiteral("\n==> Silahkan ganti PIN default tersebut!"),
+                        this);
+  pin.fill(QLatin1Char('0'));
+}
+
+void frmTabMaster::CariNasabah() {
+  if (txtKdKantor->text().isEmpty()) {
+    Messages::warning(QStringLiteral("Pilih kantor!"), this);
+    cboKantor->setFocus();
+    return;
+  }
+  ScreenRegistry::instance().showModal(QStringLiteral("frmNasabahCari"), this, QStringLiteral("TabunganMaster"));
+}
+
+void frmTabMaster::openScreen(const QString& form, const QList<QPair<const char*, QString>>& members) {
+  QDialog* d = ScreenRegistry::instance().createModal(form, this, view);
+  if (!d) return;  // that screen is not part of this build yet
+  for (const auto& [name, value] : members) d->setProperty(name, value);
+  d->exec();
+  delete d;
+}
+
+void frmTabMaster::Profil() {
+  if (refuseEmpty(txtKode, "Pilih data!")) return;
+  ScreenRegistry::instance().showModal(QStringLiteral("frmNasabahMaster"), this, QStringLiteral("TabunganMaster"));
+}
+
+void frmTabMaster::Mutasi() {
+  if (refuseEmpty(txtNoRekening, "Simpan data terlebih dahulu!")) return;
+  openScreen(QStringLiteral("frmTabMutasi"),
+             {{"RekeningNama", txtNamaLengkap->text()}, {"RekeningNo", txtNoRekening->text()}});
+}
+
+void frmTabMaster::Cetak() {
+  if (refuseEmpty(txtNamaLengkap, "Pilih data!")) return;
+  openScreen(QStringLiteral("rptKartuSantri"), {});
+}
+
+void frmTabMaster::History() {
+  if (refuseEmpty(txtNoRekening, "Simpan data terlebih dahulu!")) return;
+  openScreen(QStringLiteral("frmTabHistoryKartu"), {});
+}
+
+void frmTabMaster::Info() {
+  if (refuseEmpty(txtNoRekening, "Pilih No. Rekening tabungan!")) return;
+  openScreen(QStringLiteral("frmTabInfoSpp"), {{"RekeningNo", txtNoRekening->text()},
+                                               {"RekeningNama", txtNamaLengkap->text()},
+                                               {"RekeningKelas", txtKelas->text()}});
+}
+
+void frmTabMaster::TopUp() {
+  if (refuseEmpty(txtNoRekening, "Simpan data terlebih dahulu!")) return;
+  openScreen(QStringLiteral("frmTabTopupLimit"), {{"NoRekening", txtNoRekening->text()}});
+}
+
+void frmTabMaster::Finger() {
+  if (refuseEmpty(txtNoRekening, "Rekening belum tersimpan!")) return;
+  openScreen(QStringLiteral("frmFinger"), {});
+}
+
+void frmTabMaster::Tagihan() {
+  if (refuseEmpty(txtNoRekening, "Simpan data terlebih dahulu!")) return;
+  openScreen(QStringLiteral("frmTabTagihan"), {{"xNama", txtNamaLengkap->text()},
+                                               {"xKelas", txtKelas->text()},
+                                               {"xNorek", txtNoRekening->text()}});
+}

@@ -1,0 +1,117 @@
+#pragma once
+// FORM MASTER SIMPANAN: opens a savings account for a customer or edits one, shows what the
+// server computes for it, and is the hub to the account's other screens.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include "accounts/AccountService.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class PhotoBox;
+
+class frmTabMaster : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmTabMaster(QWidget* parent = nullptr);
+
+  QString view;        // "tambah" or "edit", set by the opener before the form is shown
+  QStringList openerRow;     // the opener's selected list row (cell 1 = account number), when handed over
+  QString LahirTanggal;
+  QString Kecamatan;
+
+  QLabel* lblJudul;
+  QLabel* lblSubJudul;
+  QLineEdit* txtKdKantor;
+  QComboBox* cboKantor;
+  QLineEdit* txtKode;
+  QPushButton* cmdCari;
+  QLineEdit* txtNamaLengkap;
+  QLineEdit* txtAlamat;
+  QLineEdit* txtAlt1;
+  QLineEdit* txtStambuk;
+  QLineEdit* txtKelas;
+  QLineEdit* txtAnggota;
+  QLineEdit* txtPns;
+  PhotoBox* picFoto;
+  QLineEdit* txtNoRekening;
+  QDateEdit* dtReg;
+  QLineEdit* txtKdProduk;
+  QComboBox* cboProduk;
+  QLineEdit* txtKdPemilik;
+  QComboBox* cboPemilik;
+  QLineEdit* txtKdKolektor;
+  QComboBox* cboKolektor;
+  QLineEdit* txtSetoranMinimal;
+  QLineEdit* txtSaldoMinimal;
+  QLineEdit* txtAdminBulanan;
+  QLineEdit* txtBunga;
+  QLineEdit* txtKdBunga;
+  QComboBox* cboBunga;
+  QLineEdit* txtSaldoMinBunga;
+  QLineEdit* txtKdStatus;
+  QComboBox* cboStatus;
+  QLineEdit* txtRekAlternatif;
+  QLineEdit* txtRfid;
+  QLineEdit* txtVaBni;
+  QLabel* lblDigit;
+  QLineEdit* txtVaAdmin;
+  QLineEdit* txtSyahriah;
+  QLineEdit* txtSyahriah2;
+  QLineEdit* txtSaldoAwal;
+  QLineEdit* txtSaldoEfektif;
+  QLineEdit* txtJajanKuota;
+  QLineEdit* txtJajanTerpakai;
+  QLineEdit* txtJajanSisa;
+  QLineEdit* txtKuotaTransfer;
+  QLabel* picCard;
+  QPushButton* cmdSimpan;
+  QPushButton* cmdKeluar;
+  QPushButton* cmdProfil;
+  QPushButton* cmdMutasi;
+  QPushButton* cmdCetak;
+  QPushButton* cmdPin;
+  QPushButton* cmdHistory;
+  QPushButton* cmdInfo;
+  QPushButton* cmdTopUp;
+  QPushButton* cmdFinger;
+  QPushButton* cmdTagihan;
+
+  // Runs once, when the form is first shown (after the opener has set `view`).
+  void Form_Load();
+  void BlokKantor();
+  void LoadData();
+  void DataNasabah();
+  void ProdukDetail();
+  void TampilFoto();
+  void ValidasiText();
+  void Simpan();
+  void ResetPin();
+
+  // The boxes as a record.
+  AccountInput input() const;
+
+protected:
+  void showEvent(QShowEvent* e) override;
+
+private:
+  void CariNasabah();
+  void Profil();
+  void Mutasi();
+  void Cetak();
+  void History();
+  void Info();
+  void TopUp();
+  void Finger();
+  void Tagihan();
+  // Opens a screen of another subsystem by name with its public members set; nothing when it
+  // is not there.
+  void openScreen(const QString& form, const QList<QPair<const char*, QString>>& members);
+  bool refuseEmpty(QLineEdit* box, const char* message);
+  bool loaded_ = false;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The student card: a card-sized page with the artwork of the account's owner kind as its
+// background, the holder's photograph, name and address and one line of numbers. Three layouts:
+// rptKartuSantri (the one the account editor prints), rptKartu (landscape, account number) and
+// rptKartuSantri2 (portrait, student number and birth line).
+//
+// The card reads what the account editor shows at that moment; nothing comes from the database.
+// The artwork comes from the card-picture folder of the settings ("card1.jpg" .. "card6.jpg",
+// one per owner kind "1" .. "6"), read into memory.
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+
+#include "core/report/ReportLayout.h"
+
+struct CardFace {
+  QString nama, alamat, vaBni, stambuk, noRekening, alt1;
+  QString kecamatan, lahirTanggal;  // the editor's Kecamatan and LahirTanggal
+  QImage background;                // null: no artwork
+  QImage foto;                      // null: no photograph
+
+  // What the account editor `editor` (or a window below it) shows: its boxes txtNamaLengkap,
+  // txtAlamat, txtVaBni, txtStambuk, txtNoRekening, txtAlt1, its picture box picFoto, its
+  // properties Kecamatan and LahirTanggal, and the artwork of the owner kind in txtKdPemilik.
+  static CardFace fromEditor(const QWidget* editor);
+};
+
+namespace StudentCard {
+
+// The card-picture folder: the setting, else the program's folder.
+QString pictureFolder();
+// The artwork of an owner kind "1".."6" read into memory; null for any other kind, or when the
+// file is missing or unreadable.
+QImage background(const QString& ownerKind);
+
+ReportLayout rptKartuSantri(const CardFace& face);
+ReportLayout rptKartu(const CardFace& face);
+ReportLayout rptKartuSantri2(const CardFace& face);
+
+}  // namespace StudentCard
+
+// Prints a card from the account editor: "Pilih data!" without a customer, else the layout in
+// the preview window, from which the user prints. Registered under the layout's name; showing
+// it runs the print and closes at once.
+class CardPrint : public QDialog {
+  Q_OBJECT
+public:
+  enum class Layout { KartuSantri, Kartu, KartuSantri2 };
+  CardPrint(QWidget* editor, Layout layout);
+  // Runs the print; false when nothing was shown ("Pilih data!").
+  bool run();
+  void setVisible(bool visible) override;
+
+private:
+  QWidget* editor_;
+  Layout layout_;
+  bool ran_ = false;
+};

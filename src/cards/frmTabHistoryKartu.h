@@ -1,0 +1,28 @@
+#pragma once
+// Card usage history of one account: its validated card payments since the migration date, the
+// number of rows and the total spent; exported to a spreadsheet. Opened from the account editor,
+// whose account number and holder's name it copies when it loads.
+
+#include <QDialog>
+
+class ListView;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class frmTabHistoryKartu : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmTabHistoryKartu(QWidget* parent = nullptr);
+
+  QLineEdit *txtNoRekening, *txtNamaLengkap, *txtJumlahTrans, *txtJumlah;
+  ListView* ListView1;
+  QPushButton *cmdExport, *cmdKeluar;
+  QProgressBar* pb1;
+
+  void DataTrans();
+
+private:
+  void TabelTrans();
+  void Export();
+};

@@ -1,0 +1,315 @@
+#include "cards/frmTabMonitor.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "cards/CardCommon.h"
+#include "cards/WatchListService.h"
+#include "core/DataEvents.h"
+#include "core/Format.h"
+#include "core/FormProcs.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
+#include "core/ui/PickerPair.h"
+
+namespace {
+QLineEdit* box(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QLatin1String(name));
+  return e;
+}
+// Grey, but the user may type into it.
+QLineEdit* greyBox(QWidget* parent, const char* name) {
+  QLineEdit* e = box(parent, name);
+  e->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(224,224,224); }"));
+  return e;
+}
+}  // namespace
+
+void showStatement(QWidget* parent, const QString& rekening) {
+  const QString nama = WatchListService::customerName(KoneksiUtama(), rekening);
+  ScreenRegistry& reg = ScreenRegistry::instance();
+  std::unique_ptr<QDialog> dlg(reg.createModal(QStringLiteral("frmTabMutasi"), parent, {}, {QString(), rekening, nama}));
+  if (!dlg) return;
+  dlg->setProperty("RekeningNo", rekening);
+  dlg->setProperty("RekeningNama", nama);
+  dlg->exec();
+}
+
+frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
+  using namespace DialogLook;
+  setObjectName(QStringLiteral("frmTabMonitor"));
+  fixedDialog(this);
+  cboJenis = new QComboBox(this);
+  cboJenis->setObjectName(QStringLiteral("cboJenis"));
+  txtKdJenis = box(this, "txtKdJenis");
+  txtKdJenis->setMaximumWidth(60);
+  cmdCari = button(this, "cmdCari", QStringLiteral("..."));
+  txtKode = greyBox(this, "txtKode");
+  txtNorek = box(this, "txtNorek");
+  Command1 = button(this, "Command1", QStringLiteral("..."));
+  txtNama = greyBox(this, "txtNama");
+  ListView1 = new ListView(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  txtJumlah = lockedBox(this, "txtJumlah");
+  txtSaldo = lockedBox(this, "txtSaldo");
+  txtSaldo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  cmdTambah = button(this, "cmdTambah", QStringLiteral("Tambah"));
+  cmdHapus = button(this, "cmdHapus", QStringLiteral("Hapus "));
+  cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
+  cmdExport = button(this, "cmdExport", QStringLiteral("Export"));
+  cmdMutasi = button(this, "cmdMutasi", QStringLiteral("Mutasi"));
+  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  pb1 = new QProgressBar(this);
+  pb1->setObjectName(QStringLiteral("pb1"));
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(label(this, "lblJenis", QStringLiteral("Jenis Monitoring")), 0, 0);
+  grid->addWidget(txtKdJenis, 0, 1);
+  grid->addWidget(cboJenis, 0, 2);
+  grid->addWidget(cmdCari, 0, 3);
+  grid->addWidget(label(this, "lblKode", QStringLiteral("Kode")), 1, 0);
+  grid->addWidget(txtKode, 1, 1);
+  grid->addWidget(label(this, "lblNorek", QStringLiteral("No. Rekening")), 2, 0);
+  grid->addWidget(txtNorek, 2, 1, 1, 2);
+  grid->addWidget(Command1, 2, 3);
+  grid->addWidget(txtNama, 3, 1, 1, 2);
+  auto* totals = new QHBoxLayout;
+  totals->addWidget(label(this, "lblJumlah", QStringLiteral("Jumlah Data")));
+  totals->addWidget(txtJumlah);
+  totals->addWidget(label(this, "lblSaldo", QStringLiteral("Jumlah Saldo")));
+  totals->addWidget(txtSaldo);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(titleLabel(this, QStringLiteral("FORM MONITORING REKENING")));
+  v->addWidget(subtitleLabel(this, QStringLiteral("Form ini untuk monitoring rekening tabungan")));
+  v->addLayout(grid);
+  v->addWidget(ListView1, 1);
+  v->addLayout(totals);
+  v->addWidget(pb1);
+  v->addLayout(buttonRow({cmdTambah, cmdHapus, cmdSimpan, cmdExport, cmdMutasi, cmdKeluar}));
+  setMinimumSize(720, 520);
+
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_monitor"),
+                          {{txtKdJenis, "monitor_jenis"}, {txtNorek, "monitor_rekening"}});
+  PickerPair::bind(cboJenis, txtKdJenis);
+  connect(txtKdJenis, &QLineEdit::textChanged, this, &frmTabMonitor::DataMonitor);
+  connect(txtNorek, &QLineEdit::textChanged, this, &frmTabMonitor::CekRekening);
+  connect(ListView1, &ListView::rowDoubleClicked, this, &frmTabMonitor::ambilBaris);
+  connect(cmdSimpan, &QPushButton::clicked, this, &frmTabMonitor::Simpan);
+  connect(cmdHapus, &QPushButton::clicked, this, &frmTabMonitor::Hapus);
+  connect(cmdTambah, &QPushButton::clicked, this, &frmTabMonitor::Bersih);
+  connect(cmdMutasi, &QPushButton::clicked, this, &frmTabMonitor::Mutasi);
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  connect(cmdExport, &QPushButton::clicked, this, [this] {
+    if (ListView1->rowCount() == 0) {
+      Messages::warning(QStringLiteral("Tidak ada data!"), this);
+      return;
+    }
+    pb1->show();
+    ExportToXL(ListView1, pb1, QStringLiteral("FORM MONITORING REKENING"));
+    pb1->hide();
+  });
+  connect(cmdCari, &QPushButton::clicked, this, [this] {
+    ScreenRegistry::instance().showModal(QStringLiteral("frmTabMonitorJenis"), this);
+    IsiComboJenisMonitor();
+  });
+  connect(Command1, &QPushButton::clicked, this, [this] {
+    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabMonitor"));
+  });
+
+  connect(&DataEvents::instance(), &DataEvents::changed, this, [this](const QString& kind, const QString&) {
+    if (kind == Cards::Kind::WatchLists) DataMonitor();
+    if (kind == Cards::Kind::WatchKinds) IsiComboJenisMonitor();
+  });
+
+  // Load
+  pb1->hide();
+  IsiComboJenisMonitor();
+  TabelMonitor();
+  DataMonitor();
+}
+
+void frmTabMonitor::IsiComboJenisMonitor() {
+  std::vector<std::pair<QString, QString>> kinds;
+  WatchListService::kinds(KoneksiUtama(), &kinds);
+  const QSignalBlocker block(cboJenis);
+  cboJenis->clear();
+  for (const auto& [kode, nama] : kinds) cboJenis->addItem(kode + QStringLiteral(" : ") + nama);
+  cboJenis->setCurrentIndex(-1);
+}
+
+void frmTabMonitor::TabelMonitor() {
+  ListView1->setColumns({{QString(), 0, Qt::AlignLeft},
+                         {QStringLiteral("Kode"), 800, Qt::AlignHCenter},
+                         {QStringLiteral("Jenis"), 800, Qt::AlignHCenter},
+                         {QStringLiteral("Rekening"), 1500, Qt::AlignHCenter},
+                         {QStringLiteral("Nama"), 3500, Qt::AlignLeft},
+                         {QStringLiteral("Saldo"), 1500, Qt::AlignRight}});
+}
+
+void frmTabMonitor::DataMonitor() {
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  std::vector<WatchRow> rows;
+  WatchListService::entries(KoneksiUtama(), txtKdJenis->text(), &rows);  // a failed read lists nothing
+  std::vector<QStringList> cells;
+  cells.reserve(rows.size());
+  for (const WatchRow& r : rows)
+    cells.push_back({QString(), r.kode, r.jenis, r.rekening, r.nama, r.saldoNull ? QString() : Fmt::angka(r.saldo)});
+  Cards::fill(ListView1, std::move(cells));
+  txtJumlah->setText(QString::number(rows.size()));
+  txtSaldo->setText(Fmt::angka(WatchListService::totalSaldo(rows)));
+  QApplication::restoreOverrideCursor();
+}
+
+void frmTabMonitor::CekRekening() {
+  // An unknown number gives an empty name, so the save refuses it.
+  txtNama->setText(WatchListService::holderName(KoneksiUtama(), txtNorek->text()));
+}
+
+void frmTabMonitor::ambilBaris(int row) {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  if (row < 0) row = ListView1->currentRow();
+  if (row < 0) return;
+  txtKode->setText(ListView1->cell(row, 1));
+  txtKdJenis->setText(ListView1->cell(row, 2));
+  txtNorek->setText(ListView1->cell(row, 3));
+}
+
+void frmTabMonitor::Simpan() {
+  // A typed kind that the picker does not offer counts as not chosen.
+  const QString jenis = cboJenis->currentIndex() >= 0 ? txtKdJenis->text() : QString();
+  const ServiceOutcome r = WatchListService::save(KoneksiUtama(), txtKode->text(), jenis,
+                                                  txtNorek->text(), txtNama->text());
+  if (!showOutcome(r, this)) return;
+  PesanSimpan(this);
+  DataMonitor();
+  Bersih();
+}
+
+void frmTabMonitor::Hapus() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  if (txtKode->text().isEmpty()) {
+    Messages::warning(QStringLiteral("Pilih data!"), this);
+    return;
+  }
+  if (!Messages::question(QStringLiteral("Apakah yakin akan menghapus data ini?"), MsgButtons::YesNo, this,
+                          QStringLiteral("")))  // the form's own caption: empty
+    return;
+  const ServiceOutcome r = WatchListService::remove(KoneksiUtama(), txtKode->text());
+  if (!showOutcome(r, this)) return;
+  PesanHapus(this);
+  DataMonitor();
+  Bersih();
+}
+
+void frmTabMonitor::Bersih() {
+  txtKode->clear();
+  txtKdJenis->clear();
+  txtNorek->clear();
+  txtNama->clear();
+}
+
+void frmTabMonitor::Mutasi() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  const int row = ListView1->currentRow();
+  if (row < 0) {
+    Messages::warning(QStringLiteral("Pilih data!"), this);
+    return;
+  }
+  showStatement(this, ListView1->cell(row, 3));
+}
+
+frmTabMonitorJenis::frmTabMonitorJenis(QWidget* parent) : QDialog(parent) {
+  using namespace DialogLook;
+  setObjectName(QStringLiteral("frmTabMonitorJenis"));
+  fixedDialog(this);
+  txtKode = greyBox(this, "txtKode");
+  txtNama = box(this, "txtNama");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_monitor_jenis"), {{txtNama, "jenis_nama"}});
+  cmdTambah = button(this, "cmdTambah", QStringLiteral("Tambah"));
+  cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
+  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  ListView1 = new ListView(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  auto* grid = new QGridLayout;
+  grid->addWidget(label(this, "lblKode", QStringLiteral("Kode")), 0, 0);
+  grid->addWidget(txtKode, 0, 1);
+  grid->addWidget(label(this, "lblNama", QStringLiteral("Nama")), 1, 0);
+  grid->addWidget(txtNama, 1, 1);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(titleLabel(this, QStringLiteral("JJENIS MONITORING")));
+  v->addWidget(subtitleLabel(this, QStringLiteral("Form ini untuk setup jenis monitoring")));
+  v->addLayout(grid);
+  v->addWidget(ListView1, 1);
+  v->addLayout(buttonRow({cmdTambah, cmdSimpan, cmdKeluar}));
+  setMinimumSize(420, 380);
+
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    txtKode->clear();
+    txtNama->clear();
+  });
+  connect(cmdSimpan, &QPushButton::clicked, this, &frmTabMonitorJenis::Simpan);
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ListView1, &ListView::rowDoubleClicked, this, [this](int row) {
+    if (ListView1->rowCount() == 0) {
+      Messages::warning(QStringLiteral("Tidak ada data!"), this);
+      return;
+    }
+    if (row < 0) row = ListView1->currentRow();
+    if (row < 0) return;
+    txtKode->setText(ListView1->cell(row, 1));
+    txtNama->setText(ListView1->cell(row, 2));
+  });
+
+  TabelMadamat();
+  DataMadamat();
+}
+
+void frmTabMonitorJenis::TabelMadamat() {
+  ListView1->setColumns({{QString(), 0, Qt::AlignLeft},
+                         {QStringLiteral("Kode"), 800, Qt::AlignHCenter},
+                         {QStringLiteral("Nama"), 4000, Qt::AlignLeft}});
+}
+
+void frmTabMonitorJenis::DataMadamat() {
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  std::vector<std::pair<QString, QString>> kinds;
+  WatchListService::kinds(KoneksiUtama(), &kinds);
+  std::vector<QStringList> cells;
+  for (const auto& [kode, nama] : kinds) cells.push_back({QString(), kode, nama});
+  Cards::fill(ListView1, std::move(cells));
+  QApplication::restoreOverrideCursor();
+}
+
+void frmTabMonitorJenis::Simpan() {
+  const ServiceOutcome r = WatchListService::saveKind(KoneksiUtama(), txtKode->text(), txtNama->text());
+  if (!showOutcome(r, this)) return;
+  PesanSimpan(this);
+  DataMadamat();
+  txtKode->clear();
+  txtNama->clear();
+}

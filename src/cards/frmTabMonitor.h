@@ -1,0 +1,56 @@
+#pragma once
+// Watch lists: the accounts of one monitoring kind with the holder's name and today's balance,
+// the number of accounts and the sum of their balances; entries added, changed and deleted.
+// frmTabMonitorJenis keeps the kinds.
+
+#include <QDialog>
+
+class ListView;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class frmTabMonitor : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmTabMonitor(QWidget* parent = nullptr);
+
+  QComboBox* cboJenis;
+  QLineEdit *txtKdJenis, *txtKode, *txtNorek, *txtNama, *txtJumlah, *txtSaldo;
+  QPushButton *cmdCari, *Command1, *cmdTambah, *cmdHapus, *cmdSimpan, *cmdExport, *cmdMutasi, *cmdKeluar;
+  ListView* ListView1;
+  QProgressBar* pb1;
+
+  void DataMonitor();
+  void Simpan();
+  void Hapus();
+  void Bersih();
+  void Mutasi();
+
+private:
+  void IsiComboJenisMonitor();
+  void TabelMonitor();
+  void CekRekening();
+  void ambilBaris(int row);
+};
+
+class frmTabMonitorJenis : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmTabMonitorJenis(QWidget* parent = nullptr);
+
+  QLineEdit *txtKode, *txtNama;
+  QPushButton *cmdTambah, *cmdSimpan, *cmdKeluar;
+  ListView* ListView1;
+
+  void DataMadamat();
+  void Simpan();
+
+private:
+  void TabelMadamat();
+};
+
+// Opens the account statement of an account (the statement dialog of the transactions): its
+// account number and holder's name are handed over as RekeningNo and RekeningNama.
+void showStatement(QWidget* parent, const QString& rekening);

@@ -1,0 +1,105 @@
+// The account number: drawn per office and product inside the inserting transaction.
+#include <QSet>
+#include <atomic>
+#include <latch>
+#include <thread>
+
+#include "AccountFixture.h"
+#include "accounts/AccountService.h"
+#include "core/Session.h"
+#include "core/db/DbRetry.h"
+#include "core/db/Koneksi.h"
+
+namespace {
+
+AccountInput valid() {
+  AccountInput in;
+  in.kantor = QStringLiteral("01");
+  in.nasabah = QStringLiteral("01.1.00001");
+  in.produk = QStringLiteral("01");
+  in.pemilik = QStringLiteral("1");
+  in.kolektor = QStringLiteral("01001");
+  in.bungaMetode = QStringLiteral("1");
+  in.status = QStringLiteral("1");
+  in.tglBuka = QDate(2024, 5, 6);
+  for (QString* s : {&in.setoranMinimal, &in.saldoMinimal, &in.adminBulanan, &in.saldoMinBunga, &in.bungaPersen,
+                     &in.vaAdmin, &in.syahriah, &in.syahriah2})
+    *s = QStringLiteral("0");
+  return in;
+}
+
+}  // namespace
+
+using AccountNumber = AccountTest;
+
+TEST_F(AccountNumber, NextInTheOfficeAndProductOnly) {
+  struct Case {
+    const char* what;
+    QStringList existing;
+    const char* kantor;
+    const char* produk;
+    const char* expected;
+  } cases[] = {
+      {"first of its prefix", {}, "01", "01", "01.101.00001"},
+      {"after the ninth", {"01.101.00009", "01.101.00003"}, "01", "01", "01.101.00010"},
+      {"other offices and products do not count", {"02.101.00050", "01.102.00070"}, "01", "01", "01.101.00001"},
+      {"past the 16-bit limit", {"01.101.32767"}, "01", "01", "01.101.32768"},
+      {"past five digits, wider", {"01.101.99999"}, "01", "01", "01.101.100000"},
+      {"product 02 of office 02", {"01.101.00004"}, "02", "02", "02.102.00001"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::exec(QStringLiteral("DELETE FROM data_tabungan_master"));
+    for (const QString& r : c.existing) AccountFixture::addAccount(r, QStringLiteral("01.1.00002"));
+    QString drawn;
+    const ServiceOutcome o = runTransaction(KoneksiUtama(), [&]() -> ServiceOutcome {
+      drawn = AccountService::drawNumber(KoneksiUtama(), QLatin1String(c.kantor), QLatin1String(c.produk));
+      return {};
+    });
+    EXPECT_TRUE(o.ok());
+    EXPECT_EQ(drawn, QLatin1String(c.expected));
+  }
+}
+
+TEST_F(AccountNumber, AMovedAccountKeepsItsNumberAndStillCountsForItsOldPrefix) {
+  AccountService svc(KoneksiUtama(), session());
+  AccountInput saved;
+  ASSERT_TRUE(svc.save(QStringLiteral("tambah"), valid(), &saved).ok());
+  EXPECT_EQ(saved.rekening, QStringLiteral("01.101.00001"));
+  AccountInput moved = saved;
+  moved.produk = QStringLiteral("02");
+  ASSERT_TRUE(svc.save(QStringLiteral("edit"), moved).ok());
+  EXPECT_EQ(AccountFixture::column(QStringLiteral("01.101.00001"), QStringLiteral("tab_produk")), QStringLiteral("02"));
+  AccountInput next;
+  ASSERT_TRUE(svc.save(QStringLiteral("tambah"), valid(), &next).ok());
+  EXPECT_EQ(next.rekening, QStringLiteral("01.101.00002"));
+}
+
+TEST_F(AccountNumber, TwoClerksSavingAtOnceNeverShareANumber) {
+  constexpr int kEach = 12;
+  std::latch start(2);
+  std::atomic<int> failures{0};
+  QStringList numbers[2];
+  auto clerk = [&](int who) {
+    DbConnection conn;
+    TestDb::openAsApp(conn);
+    Session s = session();
+    AccountService svc(conn, s);
+    start.arrive_and_wait();
+    for (int i = 0; i < kEach; ++i) {
+      AccountInput saved;
+      if (!svc.save(QStringLiteral("tambah"), valid(), &saved).ok()) ++failures;
+      else numbers[who] << saved.rekening;
+    }
+  };
+  std::thread a(clerk, 0), b(clerk, 1);
+  a.join();
+  b.join();
+  EXPECT_EQ(failures.load(), 0);
+  QSet<QString> all;
+  for (const QStringList& l : numbers)
+    for (const QString& n : l) all.insert(n);
+  EXPECT_EQ(all.size(), 2 * kEach);
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT MAX(tab_rekening) FROM data_tabungan_master")).toString(),
+            QStringLiteral("01.101.%1").arg(2 * kEach, 5, 10, QLatin1Char('0')));
+}

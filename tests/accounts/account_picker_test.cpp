@@ -1,0 +1,235 @@
+// The account picker: its search (joins that give what the lookup functions give), and each
+// mode's ordered write into a recording opener.
+#include <QDialog>
+#include <QLineEdit>
+#include <QMap>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "AccountFixture.h"
+#include "accounts/AccountSearch.h"
+#include "accounts/frmAbaCari.h"
+#include "accounts/frmTabCari.h"
+#include "core/db/Koneksi.h"
+#include "core/db/LikePattern.h"
+#include "core/ui/ListView.h"
+#include "support/MessageScript.h"
+
+namespace {
+
+void seedAccounts() {
+  AccountFixture::addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"), 1, QString(),
+                             QStringLiteral("ALT-AHMAD"));
+  AccountFixture::addAccount(QStringLiteral("01.101.00002"), QStringLiteral("01.1.00002"), 1, QStringLiteral("9881002"));
+  AccountFixture::addAccount(QStringLiteral("02.101.00001"), QStringLiteral("02.1.00001"), 2);
+  AccountFixture::addAccount(QStringLiteral("01.102.00001"), QStringLiteral("01.1.00001"), 9);
+  AccountFixture::addAccount(QStringLiteral("01.101.00003"), QStringLiteral("09.1.00404"), 0);  // holder gone
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_status = 3 WHERE tab_rekening = '01.102.00001'"));
+}
+
+// The list statement written with the lookup functions, as the picker's rows were first defined.
+QString functionForm(const QString& mode) {
+  QString sql = QStringLiteral(
+      "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_nasabah, tab_tgl_buka, "
+      "IF(tab_status=0, 'NONE', IF(tab_status=1, 'AKTIF', IF(tab_status=2, 'BLOKIR', "
+      "IF(tab_status=4, 'TUTUP', 'DELETE')))) as Status, tab_va_bni, GetNasabahKelas(tab_nasabah) as Kelas, "
+      "CONCAT(tab_produk, ' : ', GetTabProdukNama(tab_produk)) as Produk, "
+      "GetNasabahNama(tab_nasabah) as Nama, GetNasabahAlamat(tab_nasabah) as Alamat FROM data_tabungan_master  ");
+  const QString cond = QStringLiteral(
+      "tab_rekening LIKE ? OR tab_alternatif LIKE ? OR GetNasabahNama(tab_nasabah) LIKE ? "
+      "OR GetNasabahAlamat(tab_nasabah) LIKE ? ");
+  if (mode == QLatin1String("VA")) return sql + QStringLiteral("WHERE (") + cond + QStringLiteral(") AND tab_status=1 AND tab_va_bni = '' ");
+  return sql + QStringLiteral("WHERE ") + cond;
+}
+
+QStringList rowsOf(const QString& sql, const QString& text) {
+  const QString p = likeContains(text);
+  DbRecordSource rs;
+  EXPECT_TRUE(rs.Open(sql, KoneksiUtama(), {p, p, p, p})) << rs.lastError().toStdString();
+  QStringList out;
+  for (; !rs.AtEnd(); rs.MoveNext()) {
+    QStringList c;
+    for (const char* col : {"tab_rekening", "tab_kantor", "tab_alternatif", "Nama", "Alamat", "Status", "tab_nasabah",
+                            "Produk", "tab_tgl_buka", "Kelas", "tab_va_bni"})
+      c << rs.text(QLatin1String(col));
+    out << c.join(QLatin1Char('|'));
+  }
+  return out;
+}
+
+QStringList rekenings(const std::vector<QStringList>& rows) {
+  QStringList out;
+  for (const QStringList& r : rows) out << r.value(AccountSearch::Rekening);
+  return out;
+}
+
+}  // namespace
+
+using AccountPicker = AccountTest;
+
+TEST_F(AccountPicker, JoinGivesTheRowsOfTheLookupFunctions) {
+  seedAccounts();
+  for (const char* mode : {"TabTrans", "VA"})
+    for (const char* text : {"", "ahm", "01.1", "'", "%", "Melati No", "zzz", "  Asri", "\\"}) {
+      SCOPED_TRACE(std::string(mode) + " / " + text);
+      EXPECT_EQ(rowsOf(AccountSearch::statement(QLatin1String(mode)), QString::fromUtf8(text)),
+                rowsOf(functionForm(QLatin1String(mode)), QString::fromUtf8(text)));
+    }
+}
+
+TEST_F(AccountPicker, SearchFindsAnywhereAndModeVAOffersActiveAccountsWithoutNumber) {
+  seedAccounts();
+  AccountSearch s(KoneksiUtama());
+  std::vector<QStringList> rows;
+  struct Case {
+    const char* what;
+    const char* mode;
+    const char* text;
+    QStringList expected;
+  } cases[] = {
+      {"name", "TabTrans", "fauzi", {"01.101.00001", "01.102.00001"}},
+      {"an apostrophe simply works", "TabTrans", "O'H", {"01.101.00002"}},
+      {"address on one line", "TabTrans", "Melati No", {"01.101.00002"}},
+      {"% stays a wildcard", "TabTrans", "Jl.%1", {"01.101.00001", "01.102.00001"}},
+      {"a % typed", "TabTrans", "100%", {"02.101.00001"}},
+      {"alternative number", "CetakBuku", "alt-ahm", {"01.101.00001"}},
+      {"VA: active, without a number", "VA", "", {"01.101.00001"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(s.search(QLatin1String(c.text), QLatin1String(c.mode), rows));
+    QStringList got = rekenings(rows), want = c.expected;
+    got.sort();
+    want.sort();
+    EXPECT_EQ(got, want);
+  }
+  ASSERT_TRUE(s.search(QStringLiteral("00002"), QStringLiteral("TabTrans"), rows));
+  ASSERT_EQ(rows.size(), 1u);
+  const QStringList expected{QString(),        "01.101.00002", "01", "", "Siti O'Hara", "Jl. Melati No. 2", "AKTIF",
+                             "01.1.00002",     "01 : TABUNGAN SANTRI", "15-01-2024", "I-8B", "0", "9881002"};
+  EXPECT_EQ(rows[0], expected);
+  ASSERT_TRUE(s.search(QStringLiteral("01.102"), QStringLiteral("TabTrans"), rows));
+  EXPECT_EQ(rows.at(0).value(AccountSearch::Status), QStringLiteral("DELETE"));  // status 3
+}
+
+TEST_F(AccountPicker, EachModeWritesItsBoxesInOrderIntoItsOpener) {
+  // mode -> form, then box=column in the order written
+  const QMap<QString, QStringList> table{
+      {"TabTrans", {"frmTabTrans", "txtNasabahID=7", "txtNoRekening=1", "txtRekAlternatif=3", "txtNamaLengkap=4",
+                    "txtAlamat=5", "txtProduk=8", "txtKelas=10"}},
+      {"TarikTabungan", {"frmTabTrans", "txtOBRekening=1", "txtOBNama=4"}},
+      {"TabTransTopup", {"frmTabTransTopup", "txtNasabahID=7", "txtNoRekening=1", "txtRekAlternatif=3",
+                         "txtNamaLengkap=4", "txtAlamat=5", "txtProduk=8", "txtKelas=10"}},
+      {"TabKolektif", {"frmTabTransKolektif", "txtNorek=1", "txtNama=4"}},
+      {"CetakBuku", {"frmTabBukuCetak", "txtNasabahID=7", "txtNoRekening=1", "txtRekAlternatif=3",
+                     "txtNamaLengkap=4", "txtAlamat=5", "txtTglReg=9", "txtProduk=8"}},
+      {"TabLaporan", {"frmTabLapRinci", "txtNoRekening=1", "txtNamaLengkap=4"}},
+      {"TabLaporanRekap", {"frmTabLapRekap", "txtNorek=1", "txtNama=4"}},
+      {"TabLaporanKhusus", {"frmTabLapKhusus", "txtNorek=1", "txtNama=4"}},
+      {"TabMonitor", {"frmTabMonitor", "txtNorek=1", "txtNama=4"}},
+      {"Tagihan", {"frmTagihan", "txtNorek=1", "txtNama=4", "txtKelas=10"}},
+      {"TagihanBayar", {"frmTagihanBayar", "txtRekTujuan=1", "txtAtasNama=4"}},
+      {"TagihanTambahan1", {"frmTabTagihanTambah", "txtNorek=1", "txtNorekNama=4"}},
+      {"TagihanTambahan2", {"frmTabTagihanTambah", "txtNorekTujuan=1", "txtNorekTujuanNama=4"}},
+      {"TagihanTrans", {"frmTagihanDaftar", "txtNoRekening=1", "txtNamaLengkap=4", "txtNasabahID=7", "txtKelas=10"}},
+      {"VA", {"frmVATabungan", "txtNorek=1", "txtStambuk=3", "txtNama=4", "txtDeskripsi=4"}},
+      {"DaftarUlang", {"frmSetupDaftarUlang", "txtRekening=1", "txtRekNama=4"}},
+      {"TabTransDu", {"frmTabTransDU", "txtNasabahID=7", "txtNoRekening=1", "txtRekAlternatif=3",
+                      "txtNamaLengkap=4", "txtAlamat=5", "txtProduk=8", "txtKelas=10"}},
+      {"Beasiswa", {"frmTabTransBeasiswaEdit", "txtNoRekening=1", "txtNamaLengkap=4", "txtKelas=10"}},
+  };
+  EXPECT_EQ(AccountPick::modes().size(), 18);
+  AccountFixture::addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"), 1, QString(),
+                             QStringLiteral("ALT-1"));
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    SCOPED_TRACE(it.key().toStdString());
+    QDialog opener;
+    opener.setObjectName(it.value().first());
+    QStringList written;
+    QMap<QString, QLineEdit*> boxes;
+    for (const char* name : {"txtNasabahID", "txtNoRekening", "txtRekAlternatif", "txtNamaLengkap", "txtAlamat",
+                             "txtProduk", "txtKelas", "txtOBRekening", "txtOBNama", "txtNorek", "txtNama", "txtTglReg",
+                             "txtRekTujuan", "txtAtasNama", "txtNorekNama", "txtNorekTujuan", "txtNorekTujuanNama",
+                             "txtStambuk", "txtDeskripsi", "txtRekening", "txtRekNama"}) {
+      const QString b = QLatin1String(name);
+      auto* e = new QLineEdit(&opener);
+      e->setObjectName(b);
+      e->setReadOnly(b.endsWith(QLatin1String("Nama")));  // locked boxes are written too
+      boxes[b] = e;
+      // A change handler sees the boxes written before it: record how many were filled then.
+      QObject::connect(e, &QLineEdit::textChanged, [&written, b, e] { written << b + QLatin1Char('=') + e->text(); });
+    }
+    frmTabCari picker(&opener);
+    picker.view = it.key();
+    picker.cmdCari->click();
+    ASSERT_EQ(picker.ListView1->rowCount(), 1);
+    QStringList cells;
+    for (int c = 0; c < picker.ListView1->columns().size(); ++c) cells << picker.ListView1->cell(0, c);
+    QStringList expected;
+    for (int i = 1; i < it.value().size(); ++i) {
+      const QStringList bc = it.value()[i].split(QLatin1Char('='));
+      expected << bc[0] + QLatin1Char('=') + cells.value(bc[1].toInt());
+    }
+    picker.cmdAmbil->click();
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+  }
+}
+
+TEST_F(AccountPicker, UnknownModeOrEmptyListWritesNothingAndStaysOpen) {
+  AccountFixture::addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"));
+  QDialog opener;
+  opener.setObjectName(QStringLiteral("frmTabTrans"));
+  auto* box = new QLineEdit(&opener);
+  box->setObjectName(QStringLiteral("txtNoRekening"));
+  MessageScript ms;
+  frmTabCari picker(&opener);
+  picker.view = QStringLiteral("tabtrans");  // compared exactly
+  picker.cmdAmbil->click();
+  EXPECT_EQ(ms.texts(), QStringList{QStringLiteral("Tidak ada data!")});
+  picker.cmdCari->click();
+  picker.cmdAmbil->click();
+  EXPECT_TRUE(box->text().isEmpty());
+  EXPECT_NE(picker.result(), QDialog::Accepted);
+  // Typing waits for a pause; fewer than three characters keep the rows.
+  picker.txtCari->setText(QStringLiteral("ah"));
+  EXPECT_FALSE(picker.searchPending());
+  picker.txtCari->setText(QStringLiteral("ahm"));
+  EXPECT_TRUE(picker.searchPending());
+  picker.txtCari->setText(QStringLiteral("  "));
+  EXPECT_FALSE(picker.searchPending());
+  EXPECT_EQ(picker.ListView1->rowCount(), 1);
+}
+
+TEST_F(AccountPicker, InterBankPickerListsEveryAccountAndWritesCodeThenBankNumber) {
+  TestDb::exec(QStringLiteral("INSERT INTO data_aba_master (aba_kode, aba_kantor, aba_bank, aba_rekening, aba_atasnama, "
+                              "aba_status) VALUES ('01002001','01','002','7012345678','YAYASAN',1), "
+                              "('02008001','02','008','1320077','UNIT PUTRI',9), ('01009001','01','009','55','X',1)"));
+  QDialog opener;
+  opener.setObjectName(QStringLiteral("frmTabTrans"));
+  QStringList written;
+  for (const char* name : {"txtOBRekening", "txtOBNama"}) {
+    auto* e = new QLineEdit(&opener);
+    e->setObjectName(QLatin1String(name));
+    QObject::connect(e, &QLineEdit::textChanged, [&written, e] { written << e->objectName() + QLatin1Char('=') + e->text(); });
+  }
+  frmAbaCari picker(&opener);
+  picker.view = QStringLiteral("TabTrans");
+  picker.show();
+  ASSERT_EQ(picker.ListView1->rowCount(), 3);
+  int deleted = -1, unknownBank = -1;
+  for (int r = 0; r < 3; ++r) {
+    if (picker.ListView1->cell(r, 1) == QLatin1String("02008001")) deleted = r;
+    if (picker.ListView1->cell(r, 1) == QLatin1String("01009001")) unknownBank = r;
+  }
+  ASSERT_GE(deleted, 0);
+  ASSERT_GE(unknownBank, 0);
+  EXPECT_TRUE(picker.ListView1->cell(unknownBank, 4).isEmpty());  // a bank code without a name
+  EXPECT_EQ(picker.ListView1->cell(deleted, 4), QStringLiteral("BANK MANDALA"));
+  EXPECT_EQ(picker.ListView1->cell(deleted, 7), QStringLiteral("DELETE"));
+  picker.ListView1->setCurrentRow(deleted);
+  picker.cmdAmbil->click();
+  EXPECT_EQ(written, (QStringList{QStringLiteral("txtOBRekening=02008001"), QStringLiteral("txtOBNama=1320077")}));
+  EXPECT_EQ(picker.result(), QDialog::Accepted);
+}

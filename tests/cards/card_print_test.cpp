@@ -1,0 +1,183 @@
+// The student card: its text read back from the PDF it renders, its artwork by owner kind.
+#include <QPushButton>
+#include <QProcess>
+#include <QBuffer>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "CardFixture.h"
+#include "cards/Register.h"
+#include "cards/StudentCard.h"
+#include "core/AppSettings.h"
+#include "core/AppPaths.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/report/Report.h"
+#include "support/MessageScript.h"
+
+namespace {
+
+QString pdfText(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    ADD_FAILURE() << "pdftotext failed";
+    return {};
+  }
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A stand-in for the account editor: the boxes the card reads, by their names.
+struct Editor {
+  QDialog w;
+  QLineEdit* box(const char* name, const QString& text) {
+    auto* e = new QLineEdit(&w);
+    e->setObjectName(QLatin1String(name));
+    e->setText(text);
+    return e;
+  }
+  QLabel* picFoto = new QLabel(&w);
+  QLabel* picCard = new QLabel(&w);
+  Editor() {
+    picFoto->setObjectName(QStringLiteral("picFoto"));
+    picCard->setObjectName(QStringLiteral("picCard"));
+    picCard->resize(100, 60);
+  }
+};
+
+QImage solid(QColor c) {
+  QImage img(40, 30, QImage::Format_RGB32);
+  img.fill(c);
+  return img;
+}
+
+void writeJpeg(const QString& path, const QImage& img) { ASSERT_TRUE(img.save(path, "JPG")); }
+
+}  // namespace
+
+class StudentCardTest : public CardTest {
+protected:
+  void SetUp() override {
+    CardTest::SetUp();
+    Report::setHandler([this](const ReportDocument& doc, ReportOutput mode) {
+      modes.push_back(mode);
+      docs.push_back(doc);
+      const QString path = dir.filePath(QStringLiteral("card%1.pdf").arg(docs.size()));
+      EXPECT_TRUE(Report::savePdf(doc, path));
+      text = pdfText(path);
+      return true;
+    });
+  }
+  void TearDown() override {
+    Report::clearHandler();
+    CardTest::TearDown();
+  }
+  const ReportItem* item(const char* name) const {
+    for (const ReportItem& it : docs.back().pages.at(0))
+      if (it.name == QLatin1String(name)) return &it;
+    return nullptr;
+  }
+  QTemporaryDir dir;
+  std::vector<ReportOutput> modes;
+  std::vector<ReportDocument> docs;
+  QString text;
+};
+
+TEST_F(StudentCardTest, CardShowsNameNumbersAndAddressInPreview) {
+  writeJpeg(QDir(AppPaths::programDir()).filePath(QStringLiteral("card3.jpg")), solid(Qt::blue));
+  Editor e;
+  e.box("txtNamaLengkap", QStringLiteral("Ahmad Fauzi"));
+  e.box("txtAlamat", QStringLiteral("Jl. Pondok 1"));
+  e.box("txtVaBni", QStringLiteral("988101100001"));
+  e.box("txtStambuk", QStringLiteral("STB001"));
+  e.box("txtNoRekening", QStringLiteral("01.101.00001"));
+  e.box("txtAlt1", QStringLiteral("ALT001"));
+  e.box("txtKdPemilik", QStringLiteral("3"));
+  e.picFoto->setPixmap(QPixmap::fromImage(solid(Qt::red)));
+
+  CardPrint print(&e.w, CardPrint::Layout::KartuSantri);
+  ASSERT_TRUE(print.run());
+  ASSERT_EQ(modes.size(), 1u);
+  EXPECT_EQ(modes[0], ReportOutput::Preview);
+  EXPECT_EQ(docs[0].caption, QStringLiteral("Cetak Kartu Dizurizo"));
+  EXPECT_EQ(docs[0].pageCount(), 1);
+  EXPECT_TRUE(text.contains(QStringLiteral("Ahmad Fauzi")));
+  EXPECT_TRUE(text.contains(QStringLiteral("988101100001 / STB001")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Jl. Pondok 1")));
+  EXPECT_FALSE(text.contains(QStringLiteral("No. Rekening")));  // design texts replaced
+  const ReportItem* bg = item("imgBackground");
+  ASSERT_NE(bg, nullptr);
+  ASSERT_FALSE(bg->picture.isNull());
+  EXPECT_GT(qBlue(bg->picture.pixel(5, 5)), 200);  // card3.jpg
+  ASSERT_NE(item("imgFoto"), nullptr);
+  EXPECT_FALSE(item("imgFoto")->picture.isNull());
+  EXPECT_FALSE(e.picCard->pixmap().isNull());
+
+  // Opened by name, as the account editor's print button does: the preview, then it closes.
+  registerCardScreens();
+  ASSERT_TRUE(ScreenRegistry::instance().showModal(QStringLiteral("rptKartuSantri"), &e.w));
+  ASSERT_EQ(modes.size(), 2u);
+  EXPECT_TRUE(text.contains(QStringLiteral("988101100001 / STB001")));
+
+  // The two other layouts, filled the same way.
+  e.w.setProperty("Kecamatan", QStringLiteral("Sukamaju"));
+  e.w.setProperty("LahirTanggal", QStringLiteral("2011-04-09"));
+  CardPrint(&e.w, CardPrint::Layout::Kartu).run();
+  EXPECT_TRUE(text.contains(QStringLiteral("01.101.00001 / ALT001")));
+  CardPrint(&e.w, CardPrint::Layout::KartuSantri2).run();
+  EXPECT_TRUE(text.contains(QStringLiteral("Sukamaju, 09/04/2011")));
+  EXPECT_TRUE(text.contains(QStringLiteral("ALT001")));
+}
+
+TEST_F(StudentCardTest, NoCustomerNoArtworkAndAnUnsavedAccount) {
+  MessageScript msg;
+  Editor e;
+  e.box("txtNamaLengkap", QString());
+  EXPECT_FALSE(CardPrint(&e.w, CardPrint::Layout::KartuSantri).run());
+  EXPECT_EQ(msg.last(), QStringLiteral("Pilih data!"));
+  EXPECT_TRUE(modes.empty());
+
+  // Kind 9 after a card of kind 3: no artwork left over from the earlier card; a missing file
+  // prints without one too.
+  writeJpeg(QDir(AppPaths::programDir()).filePath(QStringLiteral("card3.jpg")), solid(Qt::blue));
+  Editor e2;
+  e2.box("txtNamaLengkap", QStringLiteral("Siti"));
+  QLineEdit* kind = e2.box("txtKdPemilik", QStringLiteral("3"));
+  e2.box("txtVaBni", QStringLiteral("98811"));
+  ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
+  kind->setText(QStringLiteral("9"));
+  ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
+  EXPECT_TRUE(item("imgBackground")->picture.isNull());
+  EXPECT_TRUE(e2.picCard->pixmap().isNull());
+  EXPECT_TRUE(item("imgFoto")->picture.isNull());
+  EXPECT_TRUE(text.contains(QStringLiteral("98811 /")));  // no registration number before a save
+  kind->setText(QStringLiteral("4"));
+  ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
+  EXPECT_TRUE(item("imgBackground")->picture.isNull());
+
+  // The card-picture folder of the settings, when set, holds the artwork.
+  QTemporaryDir art;
+  writeJpeg(QDir(art.path()).filePath(QStringLiteral("card4.jpg")), solid(Qt::green));
+  AppSettings s = AppSettings::current();
+  s.cardPictureFolder = art.path();
+  AppSettings::setCurrent(s);
+  ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
+  AppSettings::reload();
+  ASSERT_FALSE(item("imgBackground")->picture.isNull());
+  EXPECT_GT(qGreen(item("imgBackground")->picture.pixel(5, 5)), 200);
+}
+
+// The account editor and the menu open these screens by their names only.
+TEST(CardScreens, RegisteredUnderTheNamesTheirOpenersUse) {
+  registerCardScreens();
+  for (const char* form : {"frmTabKartu", "frmTabHistoryKartu", "frmTabTopupLimit", "frmTabMonitor", "frmTabMonitorJenis",
+                           "frmTabMadamat", "frmFinger", "frmFingerEnrollment", "frmFingerVerification",
+                           "rptKartuSantri"}) {
+    SCOPED_TRACE(form);
+    EXPECT_TRUE(ScreenRegistry::instance().hasModal(QLatin1String(form)));
+  }
+}
