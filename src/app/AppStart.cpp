@@ -14,6 +14,7 @@
 #include "core/db/Koneksi.h"
 #include "core/screens/Register.h"
 #include "customers/Register.h"
+#include "passbook/Register.h"
 #include "transactions/Register.h"
 #include "transactions/RegisterBulk.h"
 
@@ -26,6 +27,7 @@ void registerAllScreens() {
   registerCardScreens();
   registerTransactionScreens();
   registerBulkTransactionScreens();
+  registerPassbookScreens();
 }
 
 int runOlvenix(QApplication& app) {

@@ -426,3 +426,45 @@ TEST(ReportLayer, FieldFormats) {
 }
 
 }  // namespace
+
+// Groups of consecutive rows with a header and a footer, and running totals of printed amounts
+// in a group footer, the report footer and the page footer; written page by page into a PDF.
+TEST_F(ReportLayerTest, GroupFootersAndTotalsOfPrintedAmounts) {
+  TestDb::exec("INSERT INTO t_laporan (no, nama, jumlah) VALUES (1, 'Ani', 1000.40), (2, 'Budi', 2000.40), "
+               "(3, 'Cici', 500.00), (4, 'Dodi', NULL)");
+  ReportLayout l;
+  l.page.size = QPageSize(QPageSize::A5);
+  l.page.setMargins(720, 720, 720, 720);
+  l.detail.height = 300;
+  l.detail.addField("fNama", 0, 0, 2500, 300, "Nama");
+  l.detail.addField("fJumlah", 2600, 0, 1800, 300, "jumlah", FieldFormat::Angka, {}, Qt::AlignRight);
+  ReportGroup g;
+  g.key = [](const DbRecordSource& rs) { return rs.integer("no") <= 2 ? QStringLiteral("I") : QStringLiteral("II"); };
+  g.header.height = 300;
+  g.header.addLabel("lblKelompok", 0, 0, 2500, 300, "Kelompok");
+  g.header.onFormat = [](ReportBand& b, ReportContext& ctx) {
+    b.setText("lblKelompok", QStringLiteral("Kelompok ") + (ctx.rows->integer("no") <= 2 ? "I" : "II"));
+  };
+  g.footer.height = 300;
+  g.footer.addField("fAkhir", 0, 0, 2500, 300, "Nama");  // the group's last row
+  g.footer.addLabel("lblSub", 2600, 0, 1800, 300, {}, {}, Qt::AlignRight).sumOf = "fJumlah";
+  l.groups.push_back(g);
+  l.reportFooter.height = 300;
+  l.reportFooter.addLabel("lblGrand", 2600, 0, 1800, 300, {}, {}, Qt::AlignRight).sumOf = "fJumlah";
+  l.pageFooter.height = 300;
+  l.pageFooter.addLabel("lblHal", 0, 0, 1800, 300, "Hal. %1").pageNumbers = true;
+  l.pageFooter.addLabel("lblPage", 2600, 0, 1800, 300, {}, {}, Qt::AlignRight).sumOf = "fJumlah";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("groups.pdf");
+  ASSERT_TRUE(Report::show(l, &openRows(), ReportOutput::Pdf, nullptr, path));
+  const QStringList pages = pdfPages(path);
+  ASSERT_EQ(pages.size(), 1);
+  const QString t = pages[0];
+  EXPECT_LT(t.indexOf("Kelompok I\n"), t.indexOf("Ani"));
+  EXPECT_TRUE(t.contains(QRegularExpression("Budi\\s+2.000\\n"))) << t.toStdString();
+  EXPECT_TRUE(t.contains(QRegularExpression("Budi\\s+3.000")));    // footer of group I: 1.000 + 2.000
+  EXPECT_LT(t.indexOf("Kelompok II"), t.indexOf("Cici"));
+  EXPECT_TRUE(t.contains(QRegularExpression("Dodi\\s+500\\n")));   // group II: 500 + nothing
+  EXPECT_TRUE(t.contains(QRegularExpression("Hal. 1\\s+3.500")));  // page footer
+  EXPECT_EQ(countOf(t, "3.500"), 2);                               // and the report footer
+}

@@ -121,18 +121,112 @@ bool savePdf(const ReportDocument& doc, const QString& path) {
   return file.commit();
 }
 
+namespace {
+
+// A started layout painted page by page on a printer: no page is kept once painted.
+bool streamOnPrinter(const ReportLayout& started, DbRecordSource* rows, QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    qCWarning(lcReport) << "cannot start printing on" << printer.printerName();
+    return false;
+  }
+  int from = 0, to = 0;
+  if (printer.printRange() == QPrinter::PageRange) {
+    from = printer.fromPage();
+    to = printer.toPage();
+  }
+  ReportEngine::paintStreamed(started, rows, painter, printer, from, to);
+  return painter.end();
+}
+
+ReportDocument paperOf(const ReportLayout& started) {
+  ReportDocument d;  // the paper and the caption only
+  d.caption = started.caption;
+  d.page = started.page;
+  return d;
+}
+
+}  // namespace
+
+bool streamPdf(const ReportLayout& started, DbRecordSource* rows, const QString& path) {
+  if (path.isEmpty()) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    qCWarning(lcReport) << "cannot write" << path << "-" << file.errorString();
+    return false;
+  }
+  {
+    QPdfWriter writer(&file);
+    writer.setResolution(1200);
+    writer.setPageLayout(paperLayout(paperOf(started)));
+    writer.setTitle(started.caption);
+    writer.setCreator(Messages::appTitle());
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+      file.cancelWriting();
+      return false;
+    }
+    ReportEngine::paintStreamed(started, rows, painter, writer);
+    if (!painter.end()) {
+      file.cancelWriting();
+      return false;
+    }
+  }
+  return file.commit();
+}
+
 bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidget* parent,
           const QString& pdfPath) {
-  ReportDocument doc;
+  // A layout that prints the page count needs every page laid out before the first is painted,
+  // and so does the preview, which paints its pages again whenever it is asked to: both are laid
+  // out once and kept. Printing and PDF files otherwise paint each page as soon as it is laid out.
+  const bool keep = (g_handler && output != ReportOutput::Pdf) || output == ReportOutput::Preview ||
+                    ReportEngine::printsPageCount(layout);
+  if (keep) {
+    ReportDocument doc;
+    {
+      BusyPointer busy;
+      doc = ReportEngine::build(layout, rows);
+    }
+    switch (output) {
+      case ReportOutput::Preview: return preview(doc, parent);
+      case ReportOutput::Print: return print(doc, parent);
+      case ReportOutput::PrintDialog: return printWithDialog(doc, parent);
+      case ReportOutput::Pdf: return savePdf(doc, pdfPath);
+    }
+    return false;
+  }
   {
     BusyPointer busy;
-    doc = ReportEngine::build(layout, rows);
+    ReportEngine::start(layout);
   }
+  const ReportDocument paper = paperOf(layout);
   switch (output) {
-    case ReportOutput::Preview: return preview(doc, parent);
-    case ReportOutput::Print: return print(doc, parent);
-    case ReportOutput::PrintDialog: return printWithDialog(doc, parent);
-    case ReportOutput::Pdf: return savePdf(doc, pdfPath);
+    case ReportOutput::Pdf: {
+      BusyPointer busy;
+      return streamPdf(layout, rows, pdfPath);
+    }
+    case ReportOutput::Print: {
+      const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+      if (info.isNull()) {
+        Messages::warning(QString::fromUtf8(kPesanTanpaPrinter), parent);
+        return false;
+      }
+      QPrinter printer(info, QPrinter::HighResolution);
+      setUpPrinter(printer, paper);
+      BusyPointer busy;
+      return streamOnPrinter(layout, rows, printer);
+    }
+    case ReportOutput::PrintDialog: {
+      QPrinter printer(QPrinter::HighResolution);
+      setUpPrinter(printer, paper);
+      QPrintDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
+      if (dlg.exec() != QDialog::Accepted) return false;
+      BusyPointer busy;
+      return streamOnPrinter(layout, rows, printer);
+    }
+    case ReportOutput::Preview:
+      break;
   }
   return false;
 }

@@ -30,7 +30,9 @@ enum class ReportOutput {
 namespace Report {
 
 // Runs the layout over rows (null = no rows) and sends the result to the output; pdfPath only for
-// ReportOutput::Pdf. Shows the busy pointer while the layout runs. Returns false when nothing
+// ReportOutput::Pdf. Printing and PDF files paint each page as soon as it is laid out, so a
+// report of any length holds one page at a time; the preview, and a layout that prints the page
+// count ("%2"), lay every page out first. Shows the busy pointer while the layout runs. Returns false when nothing
 // was printed or written (no printer, a cancelled dialog, a file that cannot be written).
 bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidget* parent = nullptr,
           const QString& pdfPath = {});
@@ -39,6 +41,10 @@ bool preview(const ReportDocument& doc, QWidget* parent = nullptr);
 bool print(const ReportDocument& doc, QWidget* parent = nullptr);          // default printer
 bool printWithDialog(const ReportDocument& doc, QWidget* parent = nullptr);
 bool savePdf(const ReportDocument& doc, const QString& path);               // always a real file
+// A layout whose start step has run, laid out and written page by page into a PDF file: only
+// one page is held at a time, however many rows the report has. A layout that prints the page
+// count is laid out twice (see ReportEngine::paintStreamed).
+bool streamPdf(const ReportLayout& started, DbRecordSource* rows, const QString& path);
 
 // Test hook: preview and printing hand the document to the handler instead of opening a window
 // or a printer; the handler's result is theirs.

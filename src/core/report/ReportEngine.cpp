@@ -50,44 +50,107 @@ namespace {
 
 bool isEmptyBand(const ReportBand& b) { return b.height <= 0 && b.items().empty(); }
 
+// The whole-number value of a printed amount ("1.234.567", "-1.000"); 0 for an empty or
+// unreadable text.
+qint64 printedAmount(const QString& text) {
+  QString t = text;
+  t.remove(QLatin1Char('.'));
+  t = t.trimmed();
+  bool ok = false;
+  const qint64 v = t.toLongLong(&ok);
+  return ok ? v : 0;
+}
+
 class Builder {
 public:
-  Builder(ReportLayout& layout, DbRecordSource* rows) : l_(layout), rows_(rows) {}
+  Builder(ReportLayout& layout, DbRecordSource* rows, const PageSink& sink)
+      : l_(layout), rows_(rows), sink_(sink) {}
 
-  ReportDocument run() {
-    doc_.caption = l_.caption;
-    doc_.page = l_.page;
-    if (l_.onReportStart) l_.onReportStart(l_);
-    doc_.page = l_.page;  // the start step may still set the page
+  int run(int* details) {
     printHeight_ = l_.page.printHeight();
     limit_ = printHeight_ - (l_.pageFooter.visible ? qMax(0, l_.pageFooter.height) : 0);
     if (rows_) rows_->MoveFirst();
+    keys_.assign(l_.groups.size(), QString());
+    open_ = false;
 
     startPage(true);
+    int row = 0;
     while (rows_ && !rows_->AtEnd()) {
       ++ctx_.rowNumber;
       ctx_.skip = false;
       ReportBand& d = l_.detail;
       if (format(d)) {
+        groupChanges(row);
         if (mustBreak(d)) breakPage();
         place(d);
-        ++doc_.detailCount;
+        addTotals();
+        ++detailCount_;
         rows_->MoveNext();
+        ++row;
         if (d.newPageAfter && !rows_->AtEnd()) breakPage();
         continue;
       }
       rows_->MoveNext();
+      ++row;
     }
+    if (open_) closeGroups(0, row);
     ReportBand& f = l_.reportFooter;
     if (format(f)) {
       if (mustBreak(f)) breakPage();
       place(f);
     }
     finishPage();
-    return std::move(doc_);
+    if (details) *details = detailCount_;
+    return pages_;
   }
 
 private:
+  QString groupKey(const ReportGroup& g) const {
+    if (!rows_ || rows_->AtEnd()) return {};
+    if (g.key) return g.key(*rows_);
+    return rows_->text(g.column);
+  }
+
+  // Before the detail of row `row`: the footers of the groups that end and the headers of the
+  // groups that begin.
+  void groupChanges(int row) {
+    if (l_.groups.empty()) return;
+    std::size_t first = l_.groups.size();
+    for (std::size_t i = 0; i < l_.groups.size(); ++i) {
+      const QString k = groupKey(l_.groups[i]);
+      if (!open_ || k != keys_[i]) {
+        first = i;
+        break;
+      }
+    }
+    if (first == l_.groups.size()) return;
+    if (open_) closeGroups(first, row);
+    for (std::size_t i = first; i < l_.groups.size(); ++i) {
+      keys_[i] = groupKey(l_.groups[i]);
+      ReportBand& h = l_.groups[i].header;
+      if (format(h)) {
+        if (mustBreak(h)) breakPage();
+        place(h);
+      }
+    }
+    open_ = true;
+  }
+
+  // The footers of groups [first, last], innermost first, filled from the group's last row
+  // (the row before `row`).
+  void closeGroups(std::size_t first, int row) {
+    if (rows_) rows_->moveTo(row - 1);
+    for (std::size_t i = l_.groups.size(); i-- > first;) {
+      ReportBand& f = l_.groups[i].footer;
+      if (format(f)) {
+        if (mustBreak(f)) breakPage();
+        place(f);
+      }
+      resetTotals(f);
+    }
+    if (rows_) rows_->moveTo(row);
+  }
+
   // Fills the band's fields from the current row and runs its format step.
   // Returns whether the band is to be placed.
   bool format(ReportBand& b) {
@@ -110,6 +173,26 @@ private:
     return placed;
   }
 
+  void addTotalsTo(ReportBand& b) {
+    for (ReportItem& it : b.items()) {
+      if (it.sumOf.isEmpty()) continue;
+      const ReportItem* src = l_.detail.find(it.sumOf);
+      if (!src) continue;
+      it.text = Fmt::angka(printedAmount(it.text) + printedAmount(src->text));
+    }
+  }
+
+  void addTotals() {
+    for (ReportGroup& g : l_.groups) addTotalsTo(g.footer);
+    addTotalsTo(l_.reportFooter);
+    addTotalsTo(l_.pageFooter);
+  }
+
+  static void resetTotals(ReportBand& b) {
+    for (ReportItem& it : b.items())
+      if (!it.sumOf.isEmpty()) it.text.clear();
+  }
+
   // A band that does not fit goes to the next page, unless that page would hold it no better
   // (a band taller than a page is placed where it is, so a report always ends).
   bool mustBreak(const ReportBand& b) const {
@@ -118,21 +201,21 @@ private:
   }
 
   void place(const ReportBand& b) {
-    std::vector<ReportItem>& page = doc_.pages.back();
     for (const ReportItem& it : b.items()) {
       if (!it.visible) continue;
       ReportItem p = it;
       p.y += y_;
       p.y2 += y_;
-      page.push_back(std::move(p));
+      page_.push_back(std::move(p));
     }
     y_ += qMax(0, b.height);
   }
 
   void startPage(bool first) {
-    doc_.pages.emplace_back();
+    page_.clear();
+    ++pages_;
     y_ = 0;
-    ctx_.pageNumber = doc_.pageCount();
+    ctx_.pageNumber = pages_;
     if (first && format(l_.reportHeader)) place(l_.reportHeader);
     if (format(l_.pageHeader)) place(l_.pageHeader);
   }
@@ -142,6 +225,9 @@ private:
       y_ = printHeight_ - qMax(0, l_.pageFooter.height);
       place(l_.pageFooter);
     }
+    resetTotals(l_.pageFooter);
+    if (sink_) sink_(pages_, page_);
+    page_.clear();
   }
 
   void breakPage() {
@@ -151,8 +237,13 @@ private:
 
   ReportLayout& l_;
   DbRecordSource* rows_;
-  ReportDocument doc_;
+  const PageSink& sink_;
+  std::vector<ReportItem> page_;
+  std::vector<QString> keys_;
+  bool open_ = false;
   ReportContext ctx_;
+  int pages_ = 0;
+  int detailCount_ = 0;
   int y_ = 0;
   int limit_ = 0;
   int printHeight_ = 0;
@@ -247,23 +338,80 @@ void drawItem(QPainter& p, const ReportItem& it, int page, int pages) {
 
 }  // namespace
 
-ReportDocument build(ReportLayout& layout, DbRecordSource* rows) { return Builder(layout, rows).run(); }
+void start(ReportLayout& layout) {
+  if (layout.onReportStart) layout.onReportStart(layout);
+}
+
+int layOut(ReportLayout& layout, DbRecordSource* rows, const PageSink& sink, int* details) {
+  return Builder(layout, rows, sink).run(details);
+}
+
+bool printsPageCount(const ReportLayout& l) {
+  auto in = [](const ReportBand& b) {
+    for (const ReportItem& it : b.items())
+      if (it.pageNumbers && it.text.contains(QLatin1String("%2"))) return true;
+    return false;
+  };
+  if (in(l.reportHeader) || in(l.pageHeader) || in(l.detail) || in(l.reportFooter) || in(l.pageFooter))
+    return true;
+  for (const ReportGroup& g : l.groups)
+    if (in(g.header) || in(g.footer)) return true;
+  return false;
+}
+
+ReportDocument build(ReportLayout& layout, DbRecordSource* rows) {
+  ReportDocument doc;
+  doc.caption = layout.caption;
+  start(layout);
+  doc.page = layout.page;  // the start step may set the page
+  layOut(layout, rows, [&doc](int, std::vector<ReportItem>& items) { doc.pages.push_back(std::move(items)); },
+         &doc.detailCount);
+  return doc;
+}
+
+namespace {
+void paintPage(const ReportPage& page, const std::vector<ReportItem>& items, QPainter& painter,
+               QPagedPaintDevice& device, int n, int pages) {
+  const double sx = device.logicalDpiX() / 1440.0;
+  const double sy = device.logicalDpiY() / 1440.0;
+  painter.save();
+  painter.scale(sx, sy);
+  painter.translate(page.marginLeft, page.marginTop);
+  for (const ReportItem& it : items) drawItem(painter, it, n, pages);
+  painter.restore();
+}
+}  // namespace
+
+int paintStreamed(const ReportLayout& started, DbRecordSource* rows, QPainter& painter, QPagedPaintDevice& device,
+                  int fromPage, int toPage) {
+  int pages = 0;
+  if (printsPageCount(started)) {
+    ReportLayout counting = started;
+    pages = layOut(counting, rows, {});
+  }
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  const int first = fromPage > 0 ? fromPage : 1;
+  bool painted = false;
+  ReportLayout run = started;
+  const ReportPage page = started.page;
+  return layOut(run, rows, [&](int n, std::vector<ReportItem>& items) {
+    if (n < first || (toPage > 0 && n > toPage)) return;
+    if (painted) device.newPage();
+    painted = true;
+    paintPage(page, items, painter, device, n, pages > 0 ? pages : n);
+  });
+}
 
 void paint(const ReportDocument& doc, QPainter& painter, QPagedPaintDevice& device, int fromPage, int toPage) {
   const int pages = doc.pageCount();
   const int first = fromPage > 0 ? fromPage : 1;
   const int last = toPage > 0 ? qMin(toPage, pages) : pages;
-  const double sx = device.logicalDpiX() / 1440.0;
-  const double sy = device.logicalDpiY() / 1440.0;
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   for (int n = first; n <= last; ++n) {
     if (n > first) device.newPage();
-    painter.save();
-    painter.scale(sx, sy);
-    painter.translate(doc.page.marginLeft, doc.page.marginTop);
-    for (const ReportItem& it : doc.pages[n - 1]) drawItem(painter, it, n, pages);
-    painter.restore();
+    paintPage(doc.page, doc.pages[n - 1], painter, device, n, pages);
   }
 }
 

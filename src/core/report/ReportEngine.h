@@ -2,6 +2,7 @@
 // Runs a layout over its rows into pages, and paints the pages on a printer or a PDF.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "core/report/ReportLayout.h"
@@ -22,6 +23,28 @@ struct ReportDocument {
 };
 
 namespace ReportEngine {
+
+// Receives each finished page (1-based number) with its items; the page is not kept.
+using PageSink = std::function<void(int pageNumber, std::vector<ReportItem>& items)>;
+
+// Runs the layout's start step (headings, opening its rows).
+void start(ReportLayout& layout);
+
+// Lays the bands out over the rows, from the first row, handing each page to sink as soon as it
+// is complete: only one page's items are held at a time. Returns the number of pages; details
+// gets the number of detail bands printed. The start step is not run.
+int layOut(ReportLayout& layout, DbRecordSource* rows, const PageSink& sink, int* details = nullptr);
+
+// Whether an item prints the page count ("%2"), which needs the pages counted first.
+bool printsPageCount(const ReportLayout& layout);
+
+// Paints a started layout page by page on a device (paper of the layout's size, painting from
+// the paper's corner): pages [fromPage, toPage] (1-based; 0 = first / last). Every run starts
+// from a copy of the layout, which stays as it is; a layout that prints the page count is laid
+// out once more before, to count its pages (its format steps must then keep their state in its
+// items). Returns the number of pages laid out.
+int paintStreamed(const ReportLayout& started, DbRecordSource* rows, QPainter& painter,
+                  QPagedPaintDevice& device, int fromPage = 0, int toPage = 0);
 
 // Runs the layout: its start step, then its bands, the detail once per row of rows, read forward
 // from the first row in the statement's order. rows may be null (a report without rows).

@@ -21,6 +21,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class DbRecordSource;
 
@@ -79,6 +80,11 @@ struct ReportItem {
   QColor color = Qt::black; // text, line and frame colour
   QColor background;        // invalid = transparent
   int lineWidth = 15;       // twips; lines, frames and boxes
+  // A running total (labels and fields of a footer band): the name of a detail item whose
+  // printed amount ("#,##0", the "." removed) each detail row adds to this item's own text, so
+  // the total is the sum of the amounts as printed. Empty until the first row; a group footer's
+  // total starts again after the footer printed, a page footer's on every page.
+  QString sumOf;
 };
 
 class ReportBand;
@@ -140,11 +146,25 @@ struct ReportPage {
   int printHeight() const { return paperHeight() - marginTop - marginBottom; }
 };
 
+// A group of consecutive rows that share a key: its header prints before the group's first
+// detail, its footer after its last (the footer's fields show the group's last row). Groups
+// nest in the order of ReportLayout::groups, the first the outermost.
+struct ReportGroup {
+  QString column;                                     // the key: this column's text, or
+  std::function<QString(const DbRecordSource&)> key;  // this function's text when set
+  ReportBand header;
+  ReportBand footer;
+};
+
+// A layout may be laid out more than once (a preview that repaints, a page count of "%2"):
+// every run starts from the layout as its start step left it, so format steps keep their state
+// in the band they are handed (its items' texts), never in variables of their own.
 struct ReportLayout {
   QString caption;  // title of the preview window and name of the print job
   ReportPage page;
   ReportBand reportHeader;
   ReportBand pageHeader;
+  std::vector<ReportGroup> groups;
   ReportBand detail;
   ReportBand reportFooter;
   ReportBand pageFooter;

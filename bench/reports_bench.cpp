@@ -1,0 +1,295 @@
+// The savings reports at school scale: 2,000 students' accounts with 80,000 validated legs in
+// June 2024 and a school account with 100,000 legs over the year.
+//  - the detailed report over June on screen (loaded, counted, painted) beside its raw statement
+//    (goal under 1.5 x raw);
+//  - its printout to PDF over one week and over the month: time, pages, and the memory the
+//    printing needs above the loaded rows (it must not grow with the number of rows);
+//  - the nominative report at the end of June beside its raw statement;
+//  - the daily recapitulation of the school account over the year (procedure + read back) beside
+//    one grouped statement.
+// OLVENIX_BENCH_SCALE=10 runs them at ten times the school (20,000 students, 800,000 legs in
+// June, 1,000,000 on the school account); the month's printout then runs over one week only.
+// Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "97" and go away
+// afterwards.
+#include <QDateEdit>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+
+#include "BenchMain.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/report/Report.h"
+#include "passbook/SavingsReports.h"
+#include "passbook/frmTabLapNominatif.h"
+#include "passbook/frmTabLapRinci.h"
+
+namespace {
+
+const QString kSekolah = QStringLiteral("97.199.00001");
+
+int scale() {
+  const int s = qEnvironmentVariableIntValue("OLVENIX_BENCH_SCALE");
+  return s > 1 ? s : 1;
+}
+
+const QStringList kCleanUp = {
+    QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_kantor = '97'"),
+    QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = '97'"),
+    QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '97'"),
+    QStringLiteral("DELETE FROM temp_tab_lap_bulanan"),
+};
+
+double seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+bool run(const QString& sql) {
+  if (KoneksiUtama().Execute(sql)) return true;
+  std::fprintf(stderr, "set-up failed: %s\n", qPrintable(KoneksiUtama().lastError()));
+  return false;
+}
+
+bool setUp() {
+  if (!openBenchRoot(KoneksiUtama())) return false;
+  for (const QString& s : kCleanUp)
+    if (!run(s)) return false;
+  const QString students = QString::number(2000 * scale()), june = QString::number(80000 * scale()),
+                school = QString::number(100000 * scale());
+  const QString seed[] = {
+      QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap,"
+                     " nasabah_alamat_lengkap, nasabah_kelas, nasabah_status)"
+                     " SELECT CONCAT('97.1.', LPAD(seq, 5, '0')), '97', CONCAT('Santri ', seq),"
+                     " CONCAT('Jl. Pesantren No. ', seq MOD 300), CONCAT('P-', 1 + seq MOD 6, ELT(1 + seq MOD 3, 'A',"
+                     " 'B', 'C')), 1 FROM seq_1_to_%1").arg(students),
+      QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
+                     " tab_status, tab_tgl_buka) SELECT CONCAT('97.197.', LPAD(seq, 5, '0')), '97',"
+                     " CONCAT('97.1.', LPAD(seq, 5, '0')), '01', '01', 1, '2024-01-02' FROM seq_1_to_%1").arg(students),
+      QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
+                     " tab_status, tab_tgl_buka) VALUES ('97.199.00001', '97', '', '02', '03', 1, '2024-01-01')"),
+      // Opening deposits, then June: 40 legs per student.
+      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+                     " trans_jumlah_masuk, trans_status, trans_reg_alias, trans_uraian, trans_reg_time)"
+                     " SELECT CONCAT('97B', seq), '2024-01-02', '00', '97', CONCAT('97.197.', LPAD(seq, 5, '0')),"
+                     " 500000, 1, 'admin', 'Saldo awal', '2024-01-02 08:00:00' FROM seq_1_to_%1").arg(students),
+      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+                     " trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias, trans_uraian,"
+                     " trans_ob_rekening, trans_reg_time)"
+                     " SELECT CONCAT('97J', seq), DATE_ADD('2024-06-01', INTERVAL seq MOD 30 DAY),"
+                     " IF(seq MOD 4 = 0, '01', '14'), '97', CONCAT('97.197.', LPAD(1 + seq MOD %2, 5, '0')),"
+                     " IF(seq MOD 4 = 0, 20000, 0), IF(seq MOD 4 = 0, 0, 2500), 1, ELT(1 + seq MOD 3, 'admin',"
+                     " 'kasir', 'kantin'), CONCAT('Belanja kantin ', seq), IF(seq MOD 4 = 0, '', '97.199.00001'),"
+                     " DATE_ADD('2024-06-01 07:00:00', INTERVAL seq * 30 SECOND) FROM seq_1_to_%1").arg(june, students),
+      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+                     " trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias, trans_uraian,"
+                     " trans_reg_time)"
+                     " SELECT CONCAT('97S', seq), DATE_ADD('2024-01-01', INTERVAL seq MOD 366 DAY), '15', '97',"
+                     " '97.199.00001', 2500, IF(seq MOD 50 = 0, 100000, 0), 1, 'kantin', 'Terima kantin',"
+                     " DATE_ADD('2024-01-01 07:00:00', INTERVAL seq * 300 SECOND) FROM seq_1_to_%1").arg(school),
+      QStringLiteral("CALL HitungTabSaldoAll()"),
+  };
+  for (const QString& s : seed)
+    if (!run(s)) return false;
+  session().xNamaKantor = QStringLiteral("Pondok Contoh");
+  session().xAlamatKantor = QStringLiteral("Jl. Pesantren 1");
+  session().xUserAlias = QStringLiteral("admin");
+  return true;
+}
+
+void tearDown() {
+  if (KoneksiUtama().isOpen())
+    for (const QString& s : kCleanUp) KoneksiUtama().Execute(s);
+  releaseConnections();
+}
+
+// The statement sent on the same connection and every value of every row read, nothing kept.
+int rawStatement(const QString& sql, const QVariantList& params) {
+  QSqlQuery q(KoneksiUtama().database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  bool ok = q.prepare(sql);
+  for (const QVariant& v : params) q.addBindValue(v);
+  ok = ok && q.exec();
+  if (!ok) return -1;
+  const int n = q.record().count();
+  int rows = 0;
+  while (q.next()) {
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
+    ++rows;
+  }
+  return rows;
+}
+
+// Resident memory and its high-water mark, in MB (Linux).
+double procStatus(const char* key) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith(key)) return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+void resetPeak() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+void BM_DetailedReportOnScreen(benchmark::State& state) {
+  const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), QDate(2024, 6, 30)});
+  double raw = 0, screen = 0, source = 0, form = 0;
+  int rows = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    const int fetched = rawStatement(st.sql, st.params);
+    raw += seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    {
+      DbRecordSource rs;  // the statement into a record source, nothing else
+      rs.Open(st.sql, KoneksiUtama(), st.params);
+      source += seconds(t0);
+    }
+    t0 = std::chrono::steady_clock::now();
+    frmTabLapRinci f;
+    f.dtAwal->setDate(QDate(2024, 6, 1));
+    f.dtAkhir->setDate(QDate(2024, 6, 30));
+    f.resize(1400, 800);
+    f.show();
+    form += seconds(t0);
+    f.DataTrans();
+    f.repaint();
+    const double t = seconds(t0);
+    screen += t;
+    state.SetIterationTime(t);
+    rows = f.rows().Count();
+    if (rows != fetched || rows < 80000 * scale()) {
+      state.SkipWithError("the list does not hold every leg of the month");
+      break;
+    }
+  }
+  const double n = double(state.iterations());
+  state.counters["rows"] = rows;
+  state.counters["raw_ms"] = raw / n * 1e3;
+  state.counters["screen_ms"] = screen / n * 1e3;
+  state.counters["source_ms"] = source / n * 1e3;  // the rows read into the record source alone
+  state.counters["form_ms"] = form / n * 1e3;      // the empty form built and shown
+  state.counters["ratio"] = raw > 0 ? screen / raw : 0;
+}
+BENCHMARK(BM_DetailedReportOnScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The printout of the detailed report to a PDF file over `days` days of June.
+void BM_DetailedReportToPdf(benchmark::State& state) {
+  const int days = int(state.range(0));
+  if (scale() > 1 && days > 7) {
+    state.SkipWithError("the month's printout runs at school scale only");
+    return;
+  }
+  const QDate to = QDate(2024, 6, days);
+  const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), to});
+  QTemporaryDir dir;
+  double loaded = 0, extra = 0, secondsPdf = 0;
+  int rows = 0;
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    if (!BukaReport(st.sql, st.params)) {
+      state.SkipWithError("the rows cannot be opened");
+      break;
+    }
+    rows = rsReport().Count();
+    loaded = procStatus("VmRSS:");
+    resetPeak();
+    const auto t0 = std::chrono::steady_clock::now();
+    ReportLayout l = SavingsReports::rptTabTransaksi(QDate(2024, 6, 1), to);
+    const QString path = dir.filePath(QStringLiteral("rinci.pdf"));
+    if (!Report::show(l, &rsReport(), ReportOutput::Pdf, nullptr, path)) {
+      state.SkipWithError("the PDF was not written");
+      break;
+    }
+    const double t = seconds(t0);
+    secondsPdf += t;
+    state.SetIterationTime(t);
+    extra = procStatus("VmHWM:") - loaded;
+    bytes = QFile(path).size();
+  }
+  state.counters["rows"] = rows;
+  state.counters["pdf_ms"] = secondsPdf / double(state.iterations()) * 1e3;
+  state.counters["rows_loaded_rss_MB"] = loaded;
+  state.counters["peak_above_rows_MB"] = extra;
+  state.counters["pdf_MB"] = double(bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_DetailedReportToPdf)->Arg(7)->Arg(30)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_NominativeOnScreen(benchmark::State& state) {
+  const SavingsReports::Statement st = SavingsReports::nominatif({QDate(2024, 6, 30)});
+  double raw = 0, screen = 0;
+  int rows = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    const int fetched = rawStatement(st.sql, st.params);
+    raw += seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    frmTabLapNominatif f;
+    f.dtAwal->setDate(QDate(2024, 6, 30));
+    f.resize(1200, 800);
+    f.show();
+    f.DataRekap();
+    f.repaint();
+    const double t = seconds(t0);
+    screen += t;
+    state.SetIterationTime(t);
+    rows = f.rows().Count();
+    if (rows != fetched || rows < 2000 * scale()) {
+      state.SkipWithError("the list does not hold every account");
+      break;
+    }
+  }
+  const double n = double(state.iterations());
+  state.counters["rows"] = rows;
+  state.counters["raw_ms"] = raw / n * 1e3;
+  state.counters["screen_ms"] = screen / n * 1e3;
+  state.counters["ratio"] = raw > 0 ? screen / raw : 0;
+}
+BENCHMARK(BM_NominativeOnScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+void BM_DailyRecapOfTheBusiestAccount(benchmark::State& state) {
+  const QString grouped = QStringLiteral(
+      "SELECT trans_tanggal, SUM(trans_jumlah_masuk), SUM(trans_jumlah_keluar) FROM data_tabungan_trans "
+      "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? GROUP BY trans_tanggal");
+  const QVariantList p = {kSekolah, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")};
+  double raw = 0, recap = 0;
+  int rows = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    const int fetched = rawStatement(grouped, p);
+    raw += seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    if (!SavingsReports::rekapHarian(KoneksiUtama(), kSekolah, QDate(2024, 1, 1), QDate(2024, 12, 31)).ok()) {
+      state.SkipWithError("the procedure failed");
+      break;
+    }
+    const SavingsReports::Statement rs = SavingsReports::rekapHarianRows();
+    rows = rawStatement(rs.sql, rs.params);
+    const double t = seconds(t0);
+    recap += t;
+    state.SetIterationTime(t);
+    if (rows != fetched) {
+      state.SkipWithError("the recapitulation misses days");
+      break;
+    }
+  }
+  const double n = double(state.iterations());
+  state.counters["days"] = rows;
+  state.counters["grouped_ms"] = raw / n * 1e3;
+  state.counters["recap_ms"] = recap / n * 1e3;
+  state.counters["ratio"] = raw > 0 ? recap / raw : 0;
+}
+BENCHMARK(BM_DailyRecapOfTheBusiestAccount)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir program;
+  writeBenchProgramConfig(program.path());
+  return runBenchmarks(argc, argv, setUp, tearDown);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the passbook and savings-report screens with the screen registry.
+void registerPassbookScreens();

@@ -1,0 +1,378 @@
+#include "passbook/frmTabBukuCetak.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/report/Report.h"
+#include "core/spreadsheet/ListExport.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
+
+namespace {
+
+QLineEdit* box(QWidget* parent, const char* name, bool readOnly = false) {
+  auto* t = new QLineEdit(parent);
+  t->setObjectName(QString::fromLatin1(name));
+  if (readOnly) {
+    t->setReadOnly(true);
+    t->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(224,224,224); }"));
+  }
+  return t;
+}
+
+QDateEdit* datePicker(QWidget* parent, const char* name) {
+  auto* d = new QDateEdit(parent);
+  d->setObjectName(QString::fromLatin1(name));
+  d->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+  d->setCalendarPopup(true);
+  return d;
+}
+
+// The migration date as set_app holds it: "dd-mm-yyyy" or "yyyy-mm-dd".
+QDate migrationDate(const QString& text) {
+  QDate d = Fmt::parseTanggal(text);
+  if (!d.isValid()) d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+  return d;
+}
+
+struct BusyPointer {
+  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
+  using namespace DialogLook;
+  setObjectName(QStringLiteral("frmTabBukuCetak"));
+  fixedDialog(this);
+  lblJudul = titleLabel(this, QStringLiteral("CETAK BUKU SIMPANAN"));
+  lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk cetak buku simpanan"));
+
+  txtNoRekening = box(this, "txtNoRekening");
+  cmdCari = button(this, "cmdCari", QStringLiteral("..."));
+  cmdCari->setFixedWidth(28);
+  txtRekAlternatif = box(this, "txtRekAlternatif", true);
+  txtNasabahID = box(this, "txtNasabahID", true);
+  txtNamaLengkap = box(this, "txtNamaLengkap", true);
+  txtTglReg = box(this, "txtTglReg", true);
+  txtAlamat = box(this, "txtAlamat", true);
+  txtProduk = box(this, "txtProduk", true);
+  dtAwal = datePicker(this, "dtAwal");
+  dtAkhir = datePicker(this, "dtAkhir");
+  txtSaldoAwal = box(this, "txtSaldoAwal", true);
+  txtSaldoAwal->setAlignment(Qt::AlignRight);
+  txtJumlahAtas = box(this, "txtJumlahAtas", true);
+  txtJumlahBawah = box(this, "txtJumlahBawah", true);
+  txtJumlahBaris = box(this, "txtJumlahBaris", true);
+  txtBarisKe = box(this, "txtBarisKe");
+  txtBarisKe->setText(QStringLiteral("0"));
+  chkHalamanBaru = new QCheckBox(QStringLiteral("Halaman Baru"), this);
+  chkHalamanBaru->setObjectName(QStringLiteral("chkHalamanBaru"));
+  chkLIst = new QCheckBox(QStringLiteral("Check ALL"), this);
+  chkLIst->setObjectName(QStringLiteral("chkLIst"));
+  txtSelected = box(this, "txtSelected", true);
+  txtBarisMulai = box(this, "txtBarisMulai", true);
+  pb1 = new QProgressBar(this);
+  pb1->setObjectName(QStringLiteral("pb1"));
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(1000);
+  ListView1 = new ListView(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  cmdPreview = button(this, "cmdPreview", QStringLiteral("PREVIEW MUTASI"));
+  cmdCetak = button(this, "cmdCetak", QStringLiteral("    CETAK"));
+  cmdCover = button(this, "cmdCover", QStringLiteral("Cetak Cover"));
+  cmdTemplate = button(this, "cmdTemplate", QStringLiteral("Set Cetakan"));
+  cmdExport = button(this, "cmdExport", QStringLiteral("Export"));
+  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+
+  auto* akun = new QGridLayout;
+  int r = 0;
+  auto* rek = new QHBoxLayout;
+  rek->addWidget(txtNoRekening, 1);
+  rek->addWidget(cmdCari);
+  akun->addWidget(new QLabel(QStringLiteral("No. Rekening"), this), r, 0);
+  akun->addLayout(rek, r, 1);
+  akun->addWidget(new QLabel(QStringLiteral("No. Alternatif"), this), r, 2);
+  akun->addWidget(txtRekAlternatif, r, 3);
+  akun->addWidget(txtNasabahID, r++, 4);
+  akun->addWidget(new QLabel(QStringLiteral("Nama Lengkap"), this), r, 0);
+  akun->addWidget(txtNamaLengkap, r, 1);
+  akun->addWidget(new QLabel(QStringLiteral("Tgl. Reg"), this), r, 2);
+  akun->addWidget(txtTglReg, r++, 3);
+  akun->addWidget(new QLabel(QStringLiteral("Alamat"), this), r, 0);
+  akun->addWidget(txtAlamat, r, 1);
+  akun->addWidget(txtProduk, r++, 3, 1, 2);
+  auto* tgl = new QHBoxLayout;
+  tgl->addWidget(dtAwal);
+  tgl->addWidget(new QLabel(QStringLiteral("s/d"), this));
+  tgl->addWidget(dtAkhir);
+  tgl->addStretch(1);
+  akun->addWidget(new QLabel(QStringLiteral("Tanggal Mutasi"), this), r, 0);
+  akun->addLayout(tgl, r, 1);
+  akun->addWidget(new QLabel(QStringLiteral("Saldo Akhir"), this), r, 2);
+  akun->addWidget(txtSaldoAwal, r++, 3);
+
+  auto* halaman = new QGridLayout;
+  halaman->addWidget(new QLabel(QStringLiteral("Jumlah Atas"), this), 0, 0);
+  halaman->addWidget(txtJumlahAtas, 0, 1);
+  halaman->addWidget(new QLabel(QStringLiteral("Jumlah Bawah"), this), 1, 0);
+  halaman->addWidget(txtJumlahBawah, 1, 1);
+  halaman->addWidget(new QLabel(QStringLiteral("Jumlah Baris"), this), 2, 0);
+  halaman->addWidget(txtJumlahBaris, 2, 1);
+  halaman->addWidget(txtBarisKe, 3, 1);
+  halaman->addWidget(chkHalamanBaru, 4, 1);
+  halaman->addWidget(chkLIst, 5, 1);
+  halaman->addWidget(new QLabel(QStringLiteral("Selected"), this), 6, 0);
+  halaman->addWidget(txtSelected, 6, 1);
+  halaman->addWidget(new QLabel(QStringLiteral("Baris Mulai"), this), 7, 0);
+  halaman->addWidget(txtBarisMulai, 7, 1);
+  auto* legenda = new QGroupBox(QStringLiteral("Kode Transaksi:"), this);
+  auto* lv = new QVBoxLayout(legenda);
+  for (const char* t : {"00 : Saldo Migrasi ", "01 : Setoran Tunai", "02 : Penarikan Tunai", "03 : Bunga Tabungan",
+                        "04 : Biaya Adm. Tabungan", "05 : Biaya Rek. Pasif", "06 : Pajak Tabungan",
+                        "11 : Bunga Deposito", "12 : OB Antar Tabungan", "13 : Setoran dari ABA",
+                        "14 : Setoran Deposito", "15 : Penarikan Deposito", "16 : Realisasi Kredit",
+                        "17 : Angsuran Kredit", "18 : Potongan Kredit", "19 : Pembayaran lain2",
+                        "21 : Setoran dari COA", "22 : Tarik ke COA"})
+    lv->addWidget(new QLabel(QString::fromUtf8(t), legenda));
+  auto* kanan = new QVBoxLayout;
+  kanan->addLayout(halaman);
+  kanan->addWidget(legenda);
+  kanan->addStretch(1);
+  auto* tengah = new QHBoxLayout;
+  tengah->addWidget(ListView1, 1);
+  tengah->addLayout(kanan);
+
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul);
+  v->addWidget(lblSubJudul);
+  v->addLayout(akun);
+  v->addLayout(tengah, 1);
+  v->addWidget(pb1);
+  v->addLayout(buttonRow({cmdPreview, cmdCetak, cmdCover, cmdTemplate, cmdExport, cmdKeluar}));
+  resize(13500 / 15, 9000 / 15);
+
+  connect(cmdCari, &QPushButton::clicked, this, &frmTabBukuCetak::Cari);
+  connect(cmdPreview, &QPushButton::clicked, this, &frmTabBukuCetak::Preview);
+  connect(cmdCetak, &QPushButton::clicked, this, &frmTabBukuCetak::Cetak);
+  connect(cmdCover, &QPushButton::clicked, this, &frmTabBukuCetak::Cover);
+  connect(cmdTemplate, &QPushButton::clicked, this,
+          [this] { ScreenRegistry::instance().showModal(QStringLiteral("frmTemplateTabungan"), this); });
+  connect(cmdExport, &QPushButton::clicked, this, &frmTabBukuCetak::Export);
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  connect(chkLIst, &QCheckBox::clicked, this, &frmTabBukuCetak::CheckAll);
+  connect(ListView1, &QAbstractItemView::clicked, this, [this] {
+    if (ListView1->rowCount() == 0) Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    else CekSelected();
+  });
+  // "Baris Mulai" and "Selected" follow every change at once, so a print never starts from a
+  // value the timer has not caught up with yet.
+  connect(ListView1->model(), &QAbstractItemModel::dataChanged, this, &frmTabBukuCetak::CekSelected);
+  connect(txtBarisKe, &QLineEdit::textChanged, this, &frmTabBukuCetak::BarisMulai);
+  connect(chkHalamanBaru, &QCheckBox::toggled, this, &frmTabBukuCetak::BarisMulai);
+  connect(Timer1, &QTimer::timeout, this, [this] {
+    SetCetakan();
+    CekSelected();
+    BarisMulai();
+  });
+
+  // Load
+  pb1->setVisible(false);
+  const QDate migrasi = migrationDate(session().xTanggalMigrasi);
+  dtAwal->setDate(migrasi.isValid() ? migrasi : Clock::today());
+  dtAkhir->setDate(Clock::today());
+  TabelTrans();
+  SetCetakan();
+  BarisMulai();
+  // The template editor is open only to those its menu key was granted to.
+  cmdTemplate->setEnabled(Passbook::mayEditTemplates(KoneksiUtama(), session().xUserGroup));
+  Timer1->start();
+}
+
+void frmTabBukuCetak::TabelTrans() {
+  ListView1->clear();
+  ListView1->setCheckboxes(true);
+  ListView1->setColumns({{QStringLiteral("V"), 300, Qt::AlignLeft},
+                         {QStringLiteral("ID"), 0, Qt::AlignHCenter},
+                         {QStringLiteral("Tanggal"), 1200, Qt::AlignHCenter},
+                         {QStringLiteral("Kode"), 700, Qt::AlignHCenter},
+                         {QStringLiteral("Masuk"), 1100, Qt::AlignRight},
+                         {QStringLiteral("Keluar"), 1100, Qt::AlignRight},
+                         {QStringLiteral("Saldo"), 1200, Qt::AlignRight},
+                         {QStringLiteral("Ket"), 3500, Qt::AlignLeft},
+                         {QStringLiteral("User"), 1500, Qt::AlignLeft}});
+  ListView1->header()->setSectionsClickable(false);  // this list does not sort
+}
+
+void frmTabBukuCetak::SetCetakan() {
+  QHash<QString, QString> values;
+  if (!Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan), values)) return;
+  bool any = false;
+  if (values.contains(QStringLiteral("MutasiJumlahBarisAtas"))) {
+    txtJumlahAtas->setText(values.value(QStringLiteral("MutasiJumlahBarisAtas")));
+    any = true;
+  }
+  if (values.contains(QStringLiteral("MutasiJumlahBarisBawah"))) {
+    txtJumlahBawah->setText(values.value(QStringLiteral("MutasiJumlahBarisBawah")));
+    any = true;
+  }
+  if (any)
+    txtJumlahBaris->setText(
+        QString::number(Passbook::val(txtJumlahAtas->text()) + Passbook::val(txtJumlahBawah->text())));
+}
+
+void frmTabBukuCetak::CekSelected() {
+  int n = 0;
+  for (int i = 0; i < ListView1->rowCount(); ++i)
+    if (ListView1->isChecked(i)) ++n;
+  txtSelected->setText(QString::number(n));
+}
+
+void frmTabBukuCetak::BarisMulai() {
+  txtBarisMulai->setText(QString::number(Passbook::barisMulai(chkHalamanBaru->isChecked(), txtBarisKe->text())));
+}
+
+void frmTabBukuCetak::Preview() {
+  if (txtNoRekening->text().isEmpty()) {
+    Messages::warning(QStringLiteral("Pilih rekening!"), this);
+    return;
+  }
+  DataTrans();
+}
+
+void frmTabBukuCetak::DataTrans() {
+  BusyPointer busy;
+  QString error;
+  std::vector<PassbookRow> rows;
+  Money opening;
+  const bool ok = Passbook::list(KoneksiUtama(), txtNoRekening->text(), dtAwal->date(), dtAkhir->date(), rows,
+                                 &opening, &error);
+  ListView1->clear();
+  rows_ = std::move(rows);
+  std::vector<QStringList> cells;
+  cells.reserve(rows_.size());
+  for (const PassbookRow& r : rows_)
+    cells.push_back({QString(), r.id, Fmt::tanggal(r.tanggal), r.kode, Fmt::angka(r.masuk), Fmt::angka(r.keluar),
+                     Fmt::angka(r.saldo), r.uraian, r.user});
+  ListView1->setRows(std::move(cells));
+  // Without legs in the range the balance stays the one brought forward.
+  if (ok) txtSaldoAwal->setText(Fmt::angka(rows_.empty() ? opening : rows_.back().saldo));
+  CekSelected();
+  if (!ok) Messages::dbError(error, this);
+}
+
+void frmTabBukuCetak::CheckAll() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada mutasi!"), this);
+    chkLIst->setChecked(false);
+    return;
+  }
+  for (int i = 0; i < ListView1->rowCount(); ++i) ListView1->setChecked(i, chkLIst->isChecked());
+  CekSelected();
+}
+
+void frmTabBukuCetak::Cetak() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada mutasi!"), this);
+    return;
+  }
+  if (chkHalamanBaru->isChecked()) txtBarisKe->setText(QStringLiteral("0"));
+  CekSelected();
+  BarisMulai();
+  PassbookPrintCheck c;
+  c.listRows = ListView1->rowCount();
+  c.ticked = txtSelected->text().toInt();
+  c.barisKe = txtBarisKe->text();
+  c.halamanBaru = chkHalamanBaru->isChecked();
+  c.barisMulai = txtBarisMulai->text();
+  c.jumlahBaris = txtJumlahBaris->text();
+  if (!showOutcome(Passbook::check(c), this)) return;
+  int baris = 0;
+  if (chkHalamanBaru->isChecked()) {
+    if (!Messages::question(QStringLiteral("Yakin akan mencetak mutasi pada halaman baru?"), MsgButtons::YesNo, this))
+      return;
+  } else {
+    baris = Passbook::val(txtBarisKe->text());
+    if (baris == 0) {
+      Messages::warning(QStringLiteral("Baris ke tidak boleh dari baris ke-0!"), this);
+      txtBarisKe->setFocus();
+      return;
+    }
+  }
+  std::vector<PassbookLine> lines;
+  for (int i = 0; i < ListView1->rowCount() && i < int(rows_.size()); ++i) {
+    if (!ListView1->isChecked(i)) continue;
+    const PassbookRow& r = rows_[std::size_t(i)];
+    lines.push_back({++baris, r.tanggal, r.kode, r.keluar, r.masuk, r.saldo, r.user});
+  }
+  if (!showOutcome(Passbook::writeLines(KoneksiUtama(), lines), this)) return;
+  QHash<QString, QString> values;
+  QString error;
+  if (!Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan), values, &error)) {
+    Messages::dbError(error, this);
+    return;
+  }
+  if (!BukaReport(Passbook::linesStatement())) {
+    Messages::dbError(rsReport().lastError(), this);
+    return;
+  }
+  ReportLayout layout = Passbook::rptMutasiTabungan(TemplateValues(values), lines.front().no);
+  Report::show(layout, &rsReport(), ReportOutput::Preview, this);
+}
+
+void frmTabBukuCetak::Cover() {
+  if (txtNoRekening->text().isEmpty()) {
+    Messages::warning(QStringLiteral("Rekening belum dipilih!"), this);
+    return;
+  }
+  if (txtNamaLengkap->text().isEmpty()) {
+    Messages::warning(QStringLiteral("Nama belum dipilih!"), this);
+    return;
+  }
+  QHash<QString, QString> values;
+  QString error;
+  if (!Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan), values, &error)) {
+    Messages::dbError(error, this);
+    return;
+  }
+  ReportLayout layout = Passbook::rptCoverTabungan(
+      TemplateValues(values), {txtNasabahID->text(), txtNoRekening->text(), txtNamaLengkap->text(), txtAlamat->text()});
+  Report::show(layout, nullptr, ReportOutput::Preview, this);
+}
+
+void frmTabBukuCetak::Export() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  pb1->setVisible(true);
+  ExportToXL(ListView1, pb1, QStringLiteral("Mutasi Simpanan"));
+  pb1->setVisible(false);
+}
+
+void frmTabBukuCetak::Cari() {
+  ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("CetakBuku"));
+  ListView1->clear();
+  rows_.clear();
+  CekSelected();
+}

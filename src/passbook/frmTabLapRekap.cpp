@@ -1,0 +1,190 @@
+#include "passbook/frmTabLapRekap.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "core/FormProcs.h"
+#include "core/KodeKode.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/report/Report.h"
+#include "core/report/ReportEngine.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
+#include "core/ui/PickerPair.h"
+
+frmTabLapRekap::frmTabLapRekap(QWidget* parent)
+    : ReportForm(QStringLiteral("frmTabLapRekap"), QStringLiteral("LAPORAN REKAP"),
+                 QStringLiteral("Form ini untuk melihat laporan rekap tabungan"), true, parent) {
+  dtAwal = datePicker("dtAwal");
+  dtAkhir = datePicker("dtAkhir");
+  txtKdJenis = textBox("txtKdJenis");
+  txtKdJenis->setFixedWidth(40);
+  cboJenis = comboBox("cboJenis");
+  txtNorek = textBox("txtNorek");
+  cmdCari = DialogLook::button(this, "cmdCari", QStringLiteral("..."));
+  cmdCari->setFixedWidth(28);
+  txtNama = textBox("txtNama", true);
+  txtJumlah = textBox("txtJumlah", true);
+
+  auto* g = new QGridLayout;
+  auto* tgl = new QHBoxLayout;
+  tgl->addWidget(dtAwal);
+  tgl->addWidget(new QLabel(QStringLiteral("s/d"), this));
+  tgl->addWidget(dtAkhir);
+  tgl->addStretch(1);
+  g->addWidget(new QLabel(QStringLiteral("Tanggal"), this), 0, 0);
+  g->addLayout(tgl, 0, 1);
+  auto* jenis = new QHBoxLayout;
+  jenis->addWidget(txtKdJenis);
+  jenis->addWidget(cboJenis, 1);
+  g->addWidget(new QLabel(QStringLiteral("Jenis"), this), 1, 0);
+  g->addLayout(jenis, 1, 1);
+  auto* rek = new QHBoxLayout;
+  rek->addWidget(txtNorek);
+  rek->addWidget(cmdCari);
+  rek->addWidget(txtNama, 1);
+  g->addWidget(new QLabel(QStringLiteral("No. Rekening"), this), 2, 0);
+  g->addLayout(rek, 2, 1);
+  auto* fig = new QGridLayout;
+  fig->addWidget(new QLabel(QStringLiteral("Jumlah Data"), this), 0, 0);
+  fig->addWidget(txtJumlah, 0, 1);
+  arrange(g, fig, 12000, 8500);
+
+  // Load
+  dtAwal->setDate(Clock::today());
+  dtAkhir->setDate(Clock::today());
+  IsiComboLaporan(cboJenis);
+  PickerPair::bind(cboJenis, txtKdJenis);
+  layOutList(false);
+
+  // The holder's name follows the typed account after a short pause; a newer key supersedes it.
+  lookup_.setSingleShot(true);
+  lookup_.setInterval(150);
+  connect(&lookup_, &QTimer::timeout, this, &frmTabLapRekap::CekRekening);
+  connect(txtNorek, &QLineEdit::textChanged, this, [this] {
+    txtNama->clear();
+    lookup_.start();
+  });
+  connect(cmdPreview, &QPushButton::clicked, this, [this] { PreviewData(); });
+  connect(cmdCetak, &QPushButton::clicked, this, &frmTabLapRekap::Cetak);
+  connect(cmdCari, &QPushButton::clicked, this, [this] {
+    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabLaporanRekap"));
+    lookup_.stop();  // the picker wrote the holder's name itself
+  });
+}
+
+void frmTabLapRekap::CekRekening() {
+  txtNama->setText(SavingsReports::namaRekening(KoneksiUtama(), txtNorek->text()));
+}
+
+void frmTabLapRekap::layOutList(bool harian) {
+  ListView1->clear();
+  if (harian)
+    ListView1->setColumns({{QString(), 0, Qt::AlignLeft},
+                           {QStringLiteral("No"), 700, Qt::AlignHCenter},
+                           {QStringLiteral("Tanggal"), 1200, Qt::AlignHCenter},
+                           {QStringLiteral("Rekening"), 1200, Qt::AlignHCenter},
+                           {QStringLiteral("Nama"), 2500, Qt::AlignLeft},
+                           {QStringLiteral("Masuk"), 1200, Qt::AlignRight},
+                           {QStringLiteral("Keluar"), 1200, Qt::AlignRight},
+                           {QStringLiteral("Jumlah"), 1200, Qt::AlignRight}});
+  else
+    ListView1->setColumns({{QString(), 0, Qt::AlignLeft},
+                           {QStringLiteral("No"), 700, Qt::AlignHCenter},
+                           {QStringLiteral("Rekening"), 1200, Qt::AlignHCenter},
+                           {QStringLiteral("Nama"), 2500, Qt::AlignLeft},
+                           {QStringLiteral("Alamat"), 2500, Qt::AlignLeft},
+                           {QStringLiteral("Kelas"), 700, Qt::AlignHCenter},
+                           {QStringLiteral("Masuk"), 1200, Qt::AlignRight},
+                           {QStringLiteral("Keluar"), 1200, Qt::AlignRight}});
+}
+
+bool frmTabLapRekap::PreviewData() {
+  const QString kode = txtKdJenis->text();
+  if (kode.isEmpty()) {
+    Messages::warning(QStringLiteral("Pilih jenis!"), this);
+    cboJenis->setFocus();
+    return false;
+  }
+  if (kode == QLatin1String("05") && txtNorek->text().isEmpty()) {
+    Messages::warning(QStringLiteral("No. Rekening harus diisi!"), this);
+    txtKdJenis->setFocus();
+    return false;
+  }
+  TglAwal = Fmt::tanggalSql(dtAwal->date());
+  TglAkhir = Fmt::tanggalSql(dtAkhir->date());
+  strSQL = {};
+  kind_ = kode;
+  const bool harian = kode == QLatin1String("05");
+  if (harian) {
+    if (!showOutcome(SavingsReports::rekapHarian(KoneksiUtama(), txtNorek->text(), dtAwal->date(), dtAkhir->date()),
+                     this)) {
+      layOutList(true);
+      return true;
+    }
+    strSQL = SavingsReports::rekapHarianRows();
+  } else {
+    strSQL = SavingsReports::rekap(kode, dtAwal->date(), dtAkhir->date());
+  }
+  layOutList(harian);
+  if (strSQL.sql.isEmpty()) {
+    rs_.Close();
+    return true;
+  }
+  open(strSQL.sql, strSQL.params);
+  ListView1->setLazyRows(rs_.Count(), [this, harian](int i) {
+    rs_.moveTo(i);
+    using E = FieldFormat;
+    auto v = [this](const char* c, E f = E::Text) {
+      return ReportEngine::formatValue(rs_.Value(QString::fromLatin1(c)), f);
+    };
+    if (harian)
+      return QStringList{QString(),        QString::number(i + 1), v("temp_tanggal", E::Tanggal), v("temp_rekening"),
+                         v("temp_nama"),   v("temp_masuk", E::Angka), v("temp_keluar", E::Angka),
+                         v("temp_jumlah", E::Angka)};
+    return QStringList{QString(), QString::number(i + 1), v("trans_rekening"), v("Nama"),
+                       v("Alamat"), v("Kelas"),   v("Masuk", E::Angka),   v("Keluar", E::Angka)};
+  });
+  return true;
+}
+
+void frmTabLapRekap::Cetak() {
+  PreviewData();
+  const QString kode = txtKdJenis->text();
+  if (kode == QLatin1String("05")) {
+    // The daily printout computes its rows again, for the account and period on the form.
+    if (!showOutcome(SavingsReports::rekapHarian(KoneksiUtama(), txtNorek->text(), dtAwal->date(), dtAkhir->date()),
+                     this))
+      return;
+    const SavingsReports::Statement s = SavingsReports::rekapHarianRows();
+    if (!BukaReport(s.sql, s.params)) {
+      Messages::dbError(rsReport().lastError(), this);
+      return;
+    }
+    ReportLayout layout = SavingsReports::rptTabRekapHarian(dtAwal->date(), dtAkhir->date());
+    Report::show(layout, &rsReport(), ReportOutput::Preview, this);
+  } else if (kode == QLatin1String("01") || kode == QLatin1String("02") || kode == QLatin1String("03") ||
+             kode == QLatin1String("04")) {
+    DbRecordSource* rows = nullptr;
+    if (!strSQL.sql.isEmpty()) {
+      if (!BukaReport(strSQL.sql, strSQL.params)) {
+        Messages::dbError(rsReport().lastError(), this);
+        return;
+      }
+      rows = &rsReport();
+    }
+    ReportLayout layout = SavingsReports::rptTabRekap(AmbilBagian(cboJenis->currentText(), QStringLiteral(":"), 2),
+                                                      dtAwal->date(), dtAkhir->date());
+    Report::show(layout, rows, ReportOutput::Preview, this);
+  }
+}
