@@ -93,7 +93,7 @@ bool IsiComboKelas(QComboBox* cbo) {
 bool IsiComboBagianKelas(QComboBox* cbo) {
   return fill("IsiComboBagianKelas", cbo, Empty::Yes,
               QStringLiteral("SELECT MID(kelas_nama, 3, 10) as kelas FROM set_kelas GROUP BY MID(kelas_nama, 3, 10) "
-                             "ORDER BY kelas_urut ASC "),
+                             "ORDER BY MIN(kelas_urut) ASC "),
               QStringLiteral("kelas"));
 }
 
