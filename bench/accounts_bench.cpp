@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
+#include "core/ui/TypingPause.h"
 #include "BenchMain.h"
 #include "accounts/AccountSearch.h"
 #include "accounts/frmTabCari.h"
@@ -234,7 +235,7 @@ void report(int n) {
   const double keyJoin = ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahm")); }, reps);
   const double wide = ms([&] { widened = keystrokes(p, QStringLiteral("ahm"), QStringLiteral("a")); }, reps);
   const double wideJoin = ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahma")); }, reps);
-  const double pause = frmTabCari::kTypingPauseMs;
+  const double pause = kTypingPauseMs;
   std::printf("\n== %d accounts of %d students ==\n", n, n);
   std::printf("list of every account (%d rows): screen %.1f ms | function form %.1f ms | join %.1f ms | "
               "ratio to join %.2f (goal < 1.5)\n",

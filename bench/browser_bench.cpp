@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "core/ui/TypingPause.h"
 #include "BenchMain.h"
 #include "ListBench.h"
 #include "browser/BrowserViews.h"
@@ -90,7 +91,7 @@ void run(const Case& c) {
   ListBench::showAndPaint(w);
   std::vector<ListBench::TypedWord> typed;
   for (int i = 0; i < kRuns; ++i)
-    typed.push_back(ListBench::typeWord(w, w->txtCari, kWord, frmData::kSearchPauseMs,
+    typed.push_back(ListBench::typeWord(w, w->txtCari, kWord, kTypingPauseMs,
                                         [w] { return w->searchPending(); }));
   std::sort(typed.begin(), typed.end(), [](const auto& a, const auto& b) { return a.lastKeyMs < b.lastKeyMs; });
   const ListBench::TypedWord median = typed[typed.size() / 2];
@@ -106,7 +107,7 @@ void run(const Case& c) {
       statementMs(QLatin1String(c.lookups) + QLatin1String(c.lookupsSearch), oldParams);
   ListBench::line(qPrintable(QStringLiteral("search \"%1\" (beyond the pause)").arg(kWord)), median.beyondPauseMs,
                   searchStatement, searchStatement, searchLookups, found);
-  ListBench::keyLine(qPrintable(QStringLiteral("typing \"%1\"").arg(kWord)), median, frmData::kSearchPauseMs);
+  ListBench::keyLine(qPrintable(QStringLiteral("typing \"%1\"").arg(kWord)), median, kTypingPauseMs);
   const double fillOnly = ListBench::medianMs(kRuns, [&] { (void)Browser::fill(view, kWord, KoneksiUtama()); });
   std::printf("  (of the search: the statement through the program's record source, rows kept, %.1f ms; "
               "a paint of the window alone %.1f ms)\n", fillOnly, paintOnly);

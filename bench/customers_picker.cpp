@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "core/ui/TypingPause.h"
 #include "BenchMain.h"
 #include "ListBench.h"
 #include "core/ProgramControl.h"
@@ -81,14 +82,14 @@ int main(int argc, char** argv) {
   ListBench::showAndPaint(&picker);
   std::vector<ListBench::TypedWord> typed;
   for (int i = 0; i < kRuns; ++i)
-    typed.push_back(ListBench::typeWord(&picker, picker.txtCari, kWord, frmNasabahCari::kSearchPauseMs,
+    typed.push_back(ListBench::typeWord(&picker, picker.txtCari, kWord, kTypingPauseMs,
                                         [&] { return picker.searchPending(); }));
   std::sort(typed.begin(), typed.end(), [](const auto& a, const auto& b) { return a.lastKeyMs < b.lastKeyMs; });
   const ListBench::TypedWord median = typed[typed.size() / 2];
   const double search = statementMs(joined(), kWord);
   ListBench::line(qPrintable(QStringLiteral("search \"%1\" (beyond the pause)").arg(kWord)), median.beyondPauseMs,
                   search, search, statementMs(lookups(), kWord), picker.ListView1->rowCount());
-  ListBench::keyLine(qPrintable(QStringLiteral("typing \"%1\"").arg(kWord)), median, frmNasabahCari::kSearchPauseMs);
+  ListBench::keyLine(qPrintable(QStringLiteral("typing \"%1\"").arg(kWord)), median, kTypingPauseMs);
   picker.hide();
   releaseConnections();
   return 0;

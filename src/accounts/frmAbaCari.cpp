@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/AccountSearch.h"
+#include "core/ui/TypingPause.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
@@ -52,10 +53,7 @@ frmAbaCari::frmAbaCari(QWidget* parent) : QDialog(parent), opener(parent) {
   TabelAba();
   // The list always shows every account: the text only triggers a reload.
   // Typing reloads after the typing pause; a newer key supersedes a pending reload.
-  auto* typing = new QTimer(this);
-  typing->setSingleShot(true);
-  typing->setInterval(150);
-  connect(typing, &QTimer::timeout, this, &frmAbaCari::DataAba);
+  QTimer* typing = typingPause(this, &frmAbaCari::DataAba);
   connect(txtCari, &QLineEdit::textChanged, this, [typing](const QString& t) {
     if (AccountSearch::searchesOnTyping(t)) typing->start();
   });

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "accounts/AccountSearch.h"
+#include "core/ui/TypingPause.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/DialogLook.h"
@@ -52,10 +53,7 @@ frmTabCari::frmTabCari(QWidget* parent) : QDialog(parent), opener(parent) {
   setFixedSize(12510 / 15, 8295 / 15);
 
   TabelTabungan();  // the list stays empty until the first search
-  typing_ = new QTimer(this);
-  typing_->setSingleShot(true);
-  typing_->setInterval(kTypingPauseMs);
-  connect(typing_, &QTimer::timeout, this, &frmTabCari::DataTabungan);
+  typing_ = typingPause(this, &frmTabCari::DataTabungan);
   // A newer key supersedes a pending search; a text shorter than three characters keeps the rows.
   connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (AccountSearch::searchesOnTyping(t)) typing_->start();

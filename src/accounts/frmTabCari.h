@@ -33,9 +33,7 @@ public:
   void DataTabungan();
   void Ambil();
 
-  // The pause after the last key before a typed search runs.
-  static constexpr int kTypingPauseMs = 150;
-  bool searchPending() const;
+  bool searchPending() const;  // a typed search waits for the typing pause
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "browser/BrowserViews.h"
+#include "core/ui/TypingPause.h"
 #include "core/AppPaths.h"
 #include "core/DataEvents.h"
 #include "core/db/Koneksi.h"
@@ -94,11 +95,8 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
 
   // Typing waits for a pause: each key restarts the timer, so a newer key supersedes the search
   // still pending and only the final text is searched.
-  searchTimer_ = new QTimer(this);
+  searchTimer_ = typingPause(this, &frmData::search);
   searchTimer_->setObjectName(QStringLiteral("searchTimer"));
-  searchTimer_->setSingleShot(true);
-  searchTimer_->setInterval(kSearchPauseMs);
-  connect(searchTimer_, &QTimer::timeout, this, &frmData::search);
   connect(txtCari, &QLineEdit::textChanged, this, [this] {
     const Browser::View* v = Browser::find(view);
     if (v && v->search == Browser::SearchBox::Reloads) searchTimer_->start();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -28,9 +29,6 @@ public:
 
   // The open browser, or nullptr.
   static frmData* instance();
-
-  // The pause after the last key before a typed search runs.
-  static constexpr int kSearchPauseMs = 150;
 
   QString view;  // the view code, set by the opener before Load()
 

@@ -130,16 +130,6 @@ QString holderName(DbConnection& conn, const QString& rekening) {
   return rs.text(QStringLiteral("Nama"));
 }
 
-QString customerName(DbConnection& conn, const QString& rekening) {
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT GetNasabahNama(tab_nasabah) as Nama FROM data_tabungan_master "
-                              "WHERE tab_rekening = ?"),
-               conn, {rekening}) ||
-      rs.AtEnd())
-    return {};
-  return rs.text(QStringLiteral("Nama"));
-}
-
 }  // namespace WatchListService
 
 namespace SayyidatService {

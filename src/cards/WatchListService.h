@@ -46,8 +46,6 @@ ServiceOutcome remove(DbConnection& conn, const QString& kode);
 
 // The holder's name of an account number; "" for an unknown number or a failed read.
 QString holderName(DbConnection& conn, const QString& rekening);
-// The holder's name through the account's customer (for the statement dialog); "" when none.
-QString customerName(DbConnection& conn, const QString& rekening);
 
 }  // namespace WatchListService
 

@@ -163,7 +163,7 @@ void frmTabMadamat::DataMadamat() {
 }
 
 void frmTabMadamat::CekRekening() {
-  txtNorekNama->setText(WatchListService::customerName(KoneksiUtama(), txtRekening->text()));
+  txtNorekNama->setText(WatchListService::holderName(KoneksiUtama(), txtRekening->text()));
 }
 
 void frmTabMadamat::ambilBaris(int row) {

@@ -42,7 +42,7 @@ QLineEdit* greyBox(QWidget* parent, const char* name) {
 }  // namespace
 
 void showStatement(QWidget* parent, const QString& rekening) {
-  const QString nama = WatchListService::customerName(KoneksiUtama(), rekening);
+  const QString nama = WatchListService::holderName(KoneksiUtama(), rekening);
   ScreenRegistry& reg = ScreenRegistry::instance();
   std::unique_ptr<QDialog> dlg(reg.createModal(QStringLiteral("frmTabMutasi"), parent, {}, {QString(), rekening, nama}));
   if (!dlg) return;

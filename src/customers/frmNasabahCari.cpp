@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/ui/TypingPause.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
@@ -51,11 +52,8 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : QDialog(parent), opener(parent
   TabelNasabah();
   // Typing searches after a pause: each key restarts the timer (a key that leaves too short a
   // text cancels the pending search), so only the final text is searched.
-  searchTimer_ = new QTimer(this);
+  searchTimer_ = typingPause(this, &frmNasabahCari::DataNasabah);
   searchTimer_->setObjectName(QStringLiteral("searchTimer"));
-  searchTimer_->setSingleShot(true);
-  searchTimer_->setInterval(kSearchPauseMs);
-  connect(searchTimer_, &QTimer::timeout, this, &frmNasabahCari::DataNasabah);
   connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (CustomerSearch::searchesOnTyping(t)) searchTimer_->start();
     else searchTimer_->stop();

@@ -30,9 +30,6 @@ public:
   QPushButton* cmdKeluar;
   ListView* ListView1;
 
-  // The pause after the last key before a typed search runs; a newer key supersedes it.
-  static constexpr int kSearchPauseMs = 150;
-
   void Form_Load();
   void TabelNasabah();
   void DataNasabah();

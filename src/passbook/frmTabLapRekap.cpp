@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/ui/TypingPause.h"
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/FormProcs.h"
@@ -69,7 +70,7 @@ frmTabLapRekap::frmTabLapRekap(QWidget* parent)
 
   // The holder's name follows the typed account after a short pause; a newer key supersedes it.
   lookup_.setSingleShot(true);
-  lookup_.setInterval(150);
+  lookup_.setInterval(kTypingPauseMs);
   connect(&lookup_, &QTimer::timeout, this, &frmTabLapRekap::CekRekening);
   connect(txtNorek, &QLineEdit::textChanged, this, [this] {
     txtNama->clear();

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/ui/TypingPause.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
 #include "core/FormProcs.h"
@@ -44,9 +45,7 @@ frmMigrasiTabungan::frmMigrasiTabungan(QWidget* parent) : QDialog(parent) {
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
   pb1 = new QProgressBar(this);
   pb1->setObjectName(QStringLiteral("pb1"));
-  typing_ = new QTimer(this);
-  typing_->setSingleShot(true);
-  typing_->setInterval(kTypingPauseMs);
+  typing_ = typingPause(this, &frmMigrasiTabungan::DataTabungan);
 
   auto* top = new QHBoxLayout;
   top->addWidget(label(this, "lblProduk", QStringLiteral("Produk")));
@@ -67,7 +66,6 @@ frmMigrasiTabungan::frmMigrasiTabungan(QWidget* parent) : QDialog(parent) {
 
   PickerPair::bind(cboProduk, txtKdProduk);
   connect(txtKdProduk, &QLineEdit::textChanged, typing_, qOverload<>(&QTimer::start));
-  connect(typing_, &QTimer::timeout, this, &frmMigrasiTabungan::DataTabungan);
   connect(ListView1, &ListView::rowDoubleClicked, this, [this](int) { Koreksi(); });
   connect(cmdExport, &QPushButton::clicked, this, [this] {
     if (ListView1->rowCount() == 0) return Messages::warning(QStringLiteral("Tidak ada data!"), this);

@@ -32,9 +32,6 @@ public:
   void DataTabungan();
   void Koreksi();  // the double-click
 
-  // The pause after the last typed character of the product code before the list reloads.
-  static constexpr int kTypingPauseMs = 150;
-
 private:
   QTimer* typing_;
 };

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "core/ui/TypingPause.h"
 #include "browser/BrowserFixture.h"
 #include "browser/BrowserViews.h"
 
@@ -192,7 +193,7 @@ TEST_F(BrowserTest, TypingSearchesTheFinalTextOnceAfterThePause) {
     EXPECT_EQ(fills, 1);
     EXPECT_EQ(sorted(column(4)).join('|'), view == QLatin1String("NasabahMaster") ? "Ahmad Fauzi"
                                                                                    : "Ahmad Fauzi|Ahmad Fauzi");
-    QTest::qWait(2 * frmData::kSearchPauseMs);
+    QTest::qWait(2 * kTypingPauseMs);
     EXPECT_EQ(fills, 1);
   }
   // "Cari" answers at once and takes the place of the pending search
@@ -203,6 +204,6 @@ TEST_F(BrowserTest, TypingSearchesTheFinalTextOnceAfterThePause) {
   QTest::mouseClick(ctl<QPushButton>("cmdCari"), Qt::LeftButton);
   EXPECT_FALSE(w()->searchPending());
   EXPECT_EQ(column(1), QStringList{"01.102.00001"});
-  QTest::qWait(2 * frmData::kSearchPauseMs);
+  QTest::qWait(2 * kTypingPauseMs);
   EXPECT_EQ(fills, 1);
 }

@@ -15,6 +15,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include "core/ui/TypingPause.h"
 #include "CustomerFixture.h"
 #include "core/Session.h"
 #include "core/main/ScreenRegistry.h"
@@ -167,7 +168,7 @@ TEST_F(CustomerScreens, PickerSearchesTheFinalTextOnceAfterThePause) {
   QTest::keyClicks(f.txtCari, QStringLiteral("x"));
   for (int i = 0; i < 4; ++i) QTest::keyClick(f.txtCari, Qt::Key_Backspace);  // "ah": too short
   EXPECT_FALSE(f.searchPending());
-  QTest::qWait(2 * frmNasabahCari::kSearchPauseMs);
+  QTest::qWait(2 * kTypingPauseMs);
   EXPECT_EQ(searches, 0);
   EXPECT_EQ(f.ListView1->rowCount(), 1);
 }
