@@ -25,31 +25,16 @@ frmTabCari::frmTabCari(QWidget* parent) : QDialog(parent), opener(parent) {
   fixedDialog(this);
   lblJudul = titleLabel(this, QStringLiteral("FORM PENCARIAN SIMPANAN"));
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk mencari data simpanan"));
-  lblCari = label(this, "lblCari", QStringLiteral("Cari"));
-  txtCari = new QLineEdit(this);
-  txtCari->setObjectName(QStringLiteral("txtCari"));
-  txtCari->setAlignment(Qt::AlignCenter);
-  cmdCari = button(this, "cmdCari", QStringLiteral("..."));
-  cmdCari->setFixedWidth(28);
-  cmdAmbil = button(this, "cmdAmbil", QStringLiteral("Ambil "));
-  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
-  ListView1 = new ListView(this);
-  ListView1->setObjectName(QStringLiteral("ListView1"));
+  const PickerFace face = pickerFace(this, lblJudul, lblSubJudul);
+  lblCari = face.lblCari;
+  txtCari = face.txtCari;
+  cmdCari = face.cmdCari;
+  cmdAmbil = face.cmdAmbil;
+  cmdKeluar = face.cmdKeluar;
+  ListView1 = face.ListView1;
   // This list does not sort.
   disconnect(ListView1->header(), &QHeaderView::sectionClicked, ListView1, &ListView::sortBy);
 
-  auto* search = new QHBoxLayout;
-  search->addWidget(lblCari);
-  search->addWidget(txtCari, 1);
-  search->addWidget(cmdCari);
-  search->addSpacing(20);
-  search->addWidget(cmdAmbil);
-  search->addWidget(cmdKeluar);
-  auto* v = new QVBoxLayout(this);
-  v->addWidget(lblJudul);
-  v->addWidget(lblSubJudul);
-  v->addLayout(search);
-  v->addWidget(ListView1, 1);
   setFixedSize(12510 / 15, 8295 / 15);
 
   TabelTabungan();  // the list stays empty until the first search

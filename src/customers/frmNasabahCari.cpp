@@ -23,30 +23,15 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : QDialog(parent), opener(parent
   fixedDialog(this);
   lblJudul = titleLabel(this, QStringLiteral("FORM PENCARIAN NASABAH"));
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk mencari data nasabah"));
-  lblCari = label(this, "lblCari", QStringLiteral("Cari"));
-  txtCari = new QLineEdit(this);
-  txtCari->setObjectName(QStringLiteral("txtCari"));
-  txtCari->setAlignment(Qt::AlignCenter);
-  cmdCari = button(this, "cmdCari", QStringLiteral("..."));
+  const PickerFace face = pickerFace(this, lblJudul, lblSubJudul);
+  lblCari = face.lblCari;
+  txtCari = face.txtCari;
+  cmdCari = face.cmdCari;
+  cmdAmbil = face.cmdAmbil;
+  cmdKeluar = face.cmdKeluar;
+  ListView1 = face.ListView1;
   cmdCari->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,255,0); }"));
-  cmdCari->setFixedWidth(28);
-  cmdAmbil = button(this, "cmdAmbil", QStringLiteral("Ambil "));
-  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
-  ListView1 = new ListView(this);
-  ListView1->setObjectName(QStringLiteral("ListView1"));
 
-  auto* search = new QHBoxLayout;
-  search->addWidget(lblCari);
-  search->addWidget(txtCari, 1);
-  search->addWidget(cmdCari);
-  search->addSpacing(20);
-  search->addWidget(cmdAmbil);
-  search->addWidget(cmdKeluar);
-  auto* v = new QVBoxLayout(this);
-  v->addWidget(lblJudul);
-  v->addWidget(lblSubJudul);
-  v->addLayout(search);
-  v->addWidget(ListView1, 1);
   setFixedSize(Twips::px(12510), Twips::px(8295));
 
   TabelNasabah();

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/Session.h"
+#include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PanelText.h"
 
@@ -83,6 +85,33 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons) {
   row->addStretch();
   for (QWidget* b : buttons) row->addWidget(b);
   return row;
+}
+
+PickerFace pickerFace(QDialog* d, QLabel* title, QLabel* subtitle) {
+  PickerFace f;
+  f.lblCari = label(d, "lblCari", QStringLiteral("Cari"));
+  f.txtCari = new QLineEdit(d);
+  f.txtCari->setObjectName(QStringLiteral("txtCari"));
+  f.txtCari->setAlignment(Qt::AlignCenter);
+  f.cmdCari = button(d, "cmdCari", QStringLiteral("..."));
+  f.cmdCari->setFixedWidth(28);
+  f.cmdAmbil = button(d, "cmdAmbil", QStringLiteral("Ambil "));
+  f.cmdKeluar = button(d, "cmdKeluar", QStringLiteral("Keluar"));
+  f.ListView1 = new ListView(d);
+  f.ListView1->setObjectName(QStringLiteral("ListView1"));
+  auto* search = new QHBoxLayout;
+  search->addWidget(f.lblCari);
+  search->addWidget(f.txtCari, 1);
+  search->addWidget(f.cmdCari);
+  search->addSpacing(20);
+  search->addWidget(f.cmdAmbil);
+  search->addWidget(f.cmdKeluar);
+  auto* v = new QVBoxLayout(d);
+  v->addWidget(title);
+  v->addWidget(subtitle);
+  v->addLayout(search);
+  v->addWidget(f.ListView1, 1);
+  return f;
 }
 
 QLabel* titleLabel(QWidget* parent, const QString& text) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 class QDialog;
+class ListView;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,18 @@ QLabel* titleLabel(QWidget* parent, const QString& text);
 QLabel* subtitleLabel(QWidget* parent, const QString& text);
 // A row of buttons on the right of a form.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+
+// A picker's face: its heading, then "Cari" with its box (centred), "...", "Ambil " and "Keluar" on
+// one row, and the list under them.
+struct PickerFace {
+  QLabel* lblCari;
+  QLineEdit* txtCari;
+  QPushButton* cmdCari;
+  QPushButton* cmdAmbil;
+  QPushButton* cmdKeluar;
+  ListView* ListView1;
+};
+PickerFace pickerFace(QDialog* d, QLabel* title, QLabel* subtitle);
 // Locks an office picker pair to the user's own office unless the user works at office "00":
 // the code box holds the office, both are locked and grey.
 void BlokKantor(QLineEdit* txtKdKantor, QWidget* cboKantor);
