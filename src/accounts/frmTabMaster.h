@@ -89,6 +89,7 @@ public:
   void Form_Load();
   void BlokKantor();
   void LoadData();
+  void showRecord(const AccountRecord& r);
   void DataNasabah();
   void ProdukDetail();
   void TampilFoto();
@@ -98,9 +99,6 @@ public:
 
   // The boxes as a record.
   AccountInput input() const;
-
-protected:
-  void showEvent(QShowEvent* e) override;
 
 private:
   void CariNasabah();
@@ -116,5 +114,4 @@ private:
   // is not there.
   void openScreen(const QString& form, const QList<QPair<const char*, QString>>& members);
   bool refuseEmpty(QLineEdit* box, const char* message);
-  bool loaded_ = false;
 };

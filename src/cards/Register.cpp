@@ -6,6 +6,7 @@
 #include "cards/frmTabKartu.h"
 #include "cards/frmTabMadamat.h"
 #include "cards/frmTabMonitor.h"
+#include "cards/frmTabMonitorJenis.h"
 #include "cards/frmTabTopupLimit.h"
 #include "core/main/ScreenRegistry.h"
 

@@ -9,7 +9,7 @@
 #include "cards/CardCommon.h"
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
-#include "core/FormProcs.h"
+#include "core/TextParse.h"
 #include "core/report/Report.h"
 #include "core/ui/Messages.h"
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class ListView;
+class PhotoBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -31,7 +32,7 @@ public:
   QLineEdit* txtAnggota;
   QLineEdit* txtPns;
   QLineEdit* txtJumlah;
-  QLabel* picFoto;
+  PhotoBox* picFoto;
   QPushButton* cmdCetak;
   QPushButton* cmdExport;
   QPushButton* cmdKeluar;
@@ -44,10 +45,4 @@ public:
   void DataNasabah();
   void Cari();
   void Export();
-
-protected:
-  void showEvent(QShowEvent* e) override;
-
-private:
-  bool loaded_ = false;
 };

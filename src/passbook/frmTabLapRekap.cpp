@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/TextParse.h"
 #include "core/ui/TypingPause.h"
 #include "core/Clock.h"
 #include "core/Format.h"
-#include "core/FormProcs.h"
 #include "core/KodeKode.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "core/Money.h"
+#include "core/Result.h"
+#include "core/Rows.h"
 
 class DbConnection;
 class DbRecordSource;
@@ -50,5 +52,9 @@ struct Statement {
 };
 Statement statement(DbConnection& conn, const QString& rekening, const QDate& from, const QDate& to);
 QString statementSql();
+
+// The journal lines of one transaction (posted lines, by account code); cells 1 Perkiraan,
+// 2 Nama, 3 Debet, 4 Kredit, 5 T/O, 6 Uraian.
+Result<::Rows> journal(DbConnection& conn, const QString& transId);
 
 }  // namespace TransLists

@@ -8,6 +8,7 @@
 #include "transactions/TellerService.h"
 
 class QComboBox;
+class PhotoBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,7 +19,8 @@ public:
   explicit frmTabTrans(QWidget* parent = nullptr);
   QString view;
 
-  QLabel *lblJudul, *lblSubJudul, *picFoto;
+  QLabel *lblJudul, *lblSubJudul;
+  PhotoBox* picFoto;
   QLineEdit *txtKdKantor, *txtNoRekening, *txtNasabahID, *txtRekAlternatif, *txtNamaLengkap, *txtKelas, *txtAlamat,
       *txtProduk, *txtTransID, *txtKdJenis, *txtTanggalTrans, *txtKeterangan, *txtSaldoAwal, *txtJumlahSetor,
       *txtJumlahTarik, *txtBiaya, *txtSaldoAkhir, *txtOBRekening, *txtOBNama, *txtOBSaldo;

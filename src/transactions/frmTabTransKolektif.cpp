@@ -12,14 +12,17 @@
 #include "core/Clock.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
-#include "core/FormProcs.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
+#include "core/TextParse.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
+#include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -27,14 +30,10 @@
 #include "transactions/CollectiveRun.h"
 
 namespace {
+using Kit::box;
 constexpr quint32 kWhite = 0x00FFFFFF;
 constexpr quint32 kGrey = 0x00E0E0E0;
 
-QLineEdit* box(QWidget* p, const char* name) {
-  auto* b = new QLineEdit(p);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
 void mode(QLineEdit* b, bool on) {
   b->setEnabled(on);
   DialogLook::setBackground(b, on ? kWhite : kGrey);
@@ -199,7 +198,7 @@ void frmTabTransKolektif::TabelTabungan() {
 }
 
 void frmTabTransKolektif::DataTabungan() {
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   CollectiveRun run(KoneksiUtama());
   std::vector<QStringList> rows;
   const bool ok = run.load(txtKdPemilik->text(), cboKelas->currentText(), rows);
@@ -207,7 +206,7 @@ void frmTabTransKolektif::DataTabungan() {
   if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   JumlahMasukKeluar();
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(run.lastError(), this);
   Messages::information(QStringLiteral("Silahkan cek list data untuk melanjutkan transaksi!"), this);
 }
@@ -252,7 +251,7 @@ void frmTabTransKolektif::Validasi() {
                           QStringLiteral("")))
     return;
   running_ = true;
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   const int n = ListView1->rowCount();
   int failed = 0, posted = 0;
   QString firstError;
@@ -280,7 +279,7 @@ void frmTabTransKolektif::Validasi() {
   bool targetOk = true;
   if (transferred && !recomputeTargetPerRow) targetOk = run.recomputeTarget(in.target);
   JumlahMasukKeluar();
-  QApplication::restoreOverrideCursor();
+  busy.end();
   running_ = false;
   if (posted > 0) DataEvents::announce(DataKind::Transactions);
   Messages::information(QStringLiteral("Transaksi telah di validasi!"), this);

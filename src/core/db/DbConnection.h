@@ -32,7 +32,6 @@ public:
   // transaction was the server's and is gone; every statement fails until it is rolled back.
   void Open(const QString& host, const QString& user, const QString& password,
             const QString& database, int port, const DbOptions& options = {});
-  void SetOption(int) {}  // kept for callers written against the old access component
   int State() const { return isOpen() ? 0 : 1; }  // 0 open, 1 not open
   bool isOpen() const;
 

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include "core/db/Koneksi.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/Messages.h"
 
 namespace Report {
@@ -46,12 +47,6 @@ bool paintOnPrinter(const ReportDocument& doc, QPrinter& printer) {
   ReportEngine::paint(doc, painter, printer, from, to);
   return painter.end();
 }
-
-// Restores the pointer on every way out.
-struct BusyPointer {
-  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -185,7 +180,7 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
   if (keep) {
     ReportDocument doc;
     {
-      BusyPointer busy;
+      BusyCursor busy(Qt::WaitCursor);
       doc = ReportEngine::build(layout, rows);
     }
     switch (output) {
@@ -197,13 +192,13 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
     return false;
   }
   {
-    BusyPointer busy;
+    BusyCursor busy(Qt::WaitCursor);
     ReportEngine::start(layout);
   }
   const ReportDocument paper = paperOf(layout);
   switch (output) {
     case ReportOutput::Pdf: {
-      BusyPointer busy;
+      BusyCursor busy(Qt::WaitCursor);
       return streamPdf(layout, rows, pdfPath);
     }
     case ReportOutput::Print: {
@@ -214,7 +209,7 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
       }
       QPrinter printer(info, QPrinter::HighResolution);
       setUpPrinter(printer, paper);
-      BusyPointer busy;
+      BusyCursor busy(Qt::WaitCursor);
       return streamOnPrinter(layout, rows, printer);
     }
     case ReportOutput::PrintDialog: {
@@ -222,7 +217,7 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
       setUpPrinter(printer, paper);
       QPrintDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
       if (dlg.exec() != QDialog::Accepted) return false;
-      BusyPointer busy;
+      BusyCursor busy(Qt::WaitCursor);
       return streamOnPrinter(layout, rows, printer);
     }
     case ReportOutput::Preview:

@@ -1,9 +1,10 @@
 #include "core/ui/PickerPair.h"
+#include "core/TextParse.h"
+#include "core/ui/FormHelpers.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "core/FormProcs.h"
 
 PickerPair* PickerPair::bind(QComboBox* picker, QLineEdit* codeBox) {
   if (!picker || !codeBox) return nullptr;
