@@ -79,3 +79,25 @@ qint64 legsSum(const QString& rek) {
 }
 
 }  // namespace FeeFixture
+
+#include <QProcess>
+
+namespace FeeFixture {
+
+QString pdfText(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+    ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
+    return {};
+  }
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString lineWith(const QString& text, const QString& s) {
+  for (const QString& l : text.split(QLatin1Char('\n')))
+    if (l.contains(s)) return l.simplified();
+  return {};
+}
+
+}  // namespace FeeFixture

@@ -43,3 +43,9 @@ protected:
     FeeFixture::seed();
   }
 };
+
+namespace FeeFixture {
+// The text of a PDF (pdftotext -layout), and its first line holding s, blanks simplified.
+QString pdfText(const QString& path);
+QString lineWith(const QString& text, const QString& s);
+}  // namespace FeeFixture

@@ -1,0 +1,20 @@
+#include "fees/Register.h"
+
+#include "core/main/ScreenRegistry.h"
+#include "fees/FeeScreens.h"
+#include "fees/frmTabInfoSpp.h"
+
+void registerFeeScreens() {
+  ScreenRegistry& r = ScreenRegistry::instance();
+  // The fee information of one account: the opener hands the row {"", account, name, class} (or
+  // sets the properties RekeningNo, RekeningNama and RekeningKelas on a dialog from createModal).
+  r.addModal(QStringLiteral("frmTabInfoSpp"),
+             ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
+               auto* d = new frmTabInfoSpp(p);
+               const FeeAccount a = FeeScreens::accountFromRow(row);
+               d->RekeningNo = a.rekening;
+               d->RekeningNama = a.nama;
+               d->RekeningKelas = a.kelas;
+               return d;
+             }));
+}
