@@ -52,10 +52,10 @@ DELIMITER ;
 -- The twelve periods of the current school year (none when "TanggalAwalTahun" is not a date).
 CREATE OR REPLACE VIEW v_spp_periode AS
 SELECT k.n AS periode_no,
-       DATE_FORMAT(s.awal + INTERVAL (k.n - 1) MONTH, '%Y%m') AS periode_kode,
-       CONCAT(ELT(MONTH(s.awal + INTERVAL (k.n - 1) MONTH), 'Januari', 'Februari', 'Maret', 'April', 'Mei',
-                  'Juni', 'Juli', 'Agustus', 'September', 'Oktober', 'November', 'Desember'),
-              ' ', YEAR(s.awal + INTERVAL (k.n - 1) MONTH)) AS periode_nama,
+       CONVERT(DATE_FORMAT(s.awal + INTERVAL (k.n - 1) MONTH, '%Y%m') USING utf8mb4) AS periode_kode,
+       CONVERT(CONCAT(ELT(MONTH(s.awal + INTERVAL (k.n - 1) MONTH), 'Januari', 'Februari', 'Maret', 'April', 'Mei',
+                          'Juni', 'Juli', 'Agustus', 'September', 'Oktober', 'November', 'Desember'),
+                      ' ', YEAR(s.awal + INTERVAL (k.n - 1) MONTH)) USING utf8mb4) AS periode_nama,
        s.awal + INTERVAL (k.n - 1) MONTH AS periode_awal
   FROM (SELECT GetSppAwalTahun() AS awal) s
   JOIN (SELECT 1 AS n UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5

@@ -1,8 +1,12 @@
 #include "fees/Register.h"
 
+#include "core/main/ScreenForms.h"
 #include "core/main/ScreenRegistry.h"
 #include "fees/FeeScreens.h"
+#include "fees/frmSppAuto.h"
 #include "fees/frmTabInfoSpp.h"
+#include "fees/frmTabInfoSppEdit.h"
+#include "fees/frmTabInfoSppHistory.h"
 
 void registerFeeScreens() {
   ScreenRegistry& r = ScreenRegistry::instance();
@@ -17,4 +21,22 @@ void registerFeeScreens() {
                d->RekeningKelas = a.kelas;
                return d;
              }));
+  r.addModal(QStringLiteral("frmTabInfoSppHistory"),
+             ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
+               auto* d = new frmTabInfoSppHistory(p);
+               const FeeAccount a = FeeScreens::accountFromRow(row);
+               d->RekeningNo = a.rekening;
+               d->RekeningNama = a.nama;
+               d->RekeningKelas = a.kelas;
+               return d;
+             }));
+  // The correction of one fee payment: the row {"", debit leg's id}.
+  r.addModal(QStringLiteral("frmTabInfoSppEdit"),
+             ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
+               auto* d = new frmTabInfoSppEdit(p);
+               d->TransID = row.value(1);
+               return d;
+             }));
+  // "mn032107"
+  ScreenForms::addModal<frmSppAuto>(QStringLiteral("frmSppAuto"));
 }
