@@ -4,6 +4,8 @@
 #include "core/main/ScreenRegistry.h"
 #include "fees/FeeScreens.h"
 #include "fees/frmSppAuto.h"
+#include "fees/frmSppLajur.h"
+#include "fees/frmSppRekap.h"
 #include "fees/frmTabInfoSpp.h"
 #include "fees/frmTabInfoSppEdit.h"
 #include "fees/frmTabInfoSppHistory.h"
@@ -39,4 +41,8 @@ void registerFeeScreens() {
              }));
   // "mn032107"
   ScreenForms::addModal<frmSppAuto>(QStringLiteral("frmSppAuto"));
+  // "mn031212"
+  ScreenForms::addModal<frmSppRekap>(QStringLiteral("frmSppRekap"));
+  // No menu key reaches the twelve-period report; it opens through the registry only.
+  ScreenForms::addModal<frmSppLajur>(QStringLiteral("frmSppLajur"));
 }
