@@ -16,6 +16,7 @@
 #include "core/db/Koneksi.h"
 #include "core/screens/Register.h"
 #include "customers/Register.h"
+#include "fees/Register.h"
 #include "passbook/Register.h"
 #include "transactions/Register.h"
 #include "transactions/RegisterBulk.h"
@@ -31,6 +32,7 @@ void registerAllScreens() {
   registerTransactionScreens();
   registerBulkTransactionScreens();
   registerPassbookScreens();
+  registerFeeScreens();
   registerVirtualAccountScreens();
   registerAdminScreens();
   registerClientDbToolScreens();
