@@ -31,7 +31,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/KeyDraw.h"
 #include "core/db/Koneksi.h"
-#include "transactions/TransPosting.h"
+#include "ledger/TransPosting.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "transactions/CollectiveRun.h"
