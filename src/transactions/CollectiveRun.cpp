@@ -205,12 +205,14 @@ ServiceOutcome CollectiveRun::begin(const KolektifInput& in, const QStringList& 
     constexpr int kChunk = 500;
     for (int from = 0; from < accounts.size(); from += kChunk) {
       const int n = int(std::min<qsizetype>(kChunk, accounts.size() - from));
-      QString sql = QStringLiteral("INSERT IGNORE INTO data_tabungan_kolektif_unit (kolektif_id, unit_rekening) VALUES ");
+      QString sql = QStringLiteral("INSERT INTO data_tabungan_kolektif_unit (kolektif_id, unit_rekening) VALUES ");
       QVariantList params;
       for (int i = 0; i < n; ++i) {
         sql += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
         params << id << accounts.at(from + i);
       }
+      // an account already in the run keeps its mark
+      sql += QStringLiteral(" ON DUPLICATE KEY UPDATE unit_rekening = unit_rekening");
       if (!conn_.Execute(sql, params)) return ServiceOutcome::serverError(conn_.lastError());
     }
     return {};
