@@ -1,5 +1,6 @@
 #include "transactions/Register.h"
 
+#include "core/main/ScreenForms.h"
 #include "core/main/ScreenRegistry.h"
 #include "transactions/frmTabMutasi.h"
 #include "transactions/frmTabTrans.h"
@@ -18,15 +19,8 @@ void registerTransactionScreens() {
     d->view = view;
     return d;
   });
-  // The account statement of one account: the opener hands the row {"", account number, holder's
-  // name} (or sets the properties RekeningNo and RekeningNama on a dialog from createModal).
-  r.addModal(QStringLiteral("frmTabMutasi"),
-             ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
-               auto* d = new frmTabMutasi(p);
-               d->RekeningNo = row.value(1);
-               d->RekeningNama = row.value(2);
-               return d;
-             }));
+  // The account statement of one account: the opener hands the account (an AccountArg).
+  ScreenForms::addModal<frmTabMutasi>(QStringLiteral("frmTabMutasi"));
   r.addChild(QStringLiteral("frmTabTransBrowse"), [](QWidget* p, const QString&) -> QWidget* {
     return new frmTabTransBrowse(p);
   });

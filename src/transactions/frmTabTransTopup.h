@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "transactions/FormBits.h"
 #include "transactions/TellerService.h"
 
 class ListView;
@@ -37,4 +38,7 @@ public:
   void Validasi();
   bool ValidasiTransaksi();
   TopupInput input() const;
+
+private:
+  FormBits::AccountRows accountRows() const;
 };

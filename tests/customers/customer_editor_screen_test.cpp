@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "core/ui/FileChooser.h"
 #include "CustomerFixture.h"
 #include "core/Clock.h"
 #include "core/Session.h"
@@ -34,7 +35,7 @@ protected:
   }
   void TearDown() override {
     ScreenRegistry::instance().setModalRunner(nullptr);
-    CustomerPhoto::setChooser(nullptr);
+    FileChooser::setScript(nullptr);
     CustomerTest::TearDown();
   }
   static void choose(QComboBox* c, const QString& startsWith) {
@@ -339,7 +340,7 @@ TEST_F(CustomerEditorScreen, PhotographAndDocumentsWaitForASavedCustomer) {
                {"cmdFile", "Simpan data terlebih dahulu!", "txtKode"},
                {"cmdPelengkap", "Simpan dulu data ini!", "cmdSimpan"}};
   bool chooserAsked = false, documentsOpened = false;
-  CustomerPhoto::setChooser([&](QWidget*) {
+  FileChooser::setScript([&](QWidget*, FileChooser::Kind, const QString&) {
     chooserAsked = true;
     return QString();
   });
@@ -365,7 +366,7 @@ TEST_F(CustomerEditorScreen, InEditModeThePhotographIsStoredAndTheDocumentsOpenF
   addCustomer({QStringLiteral("01.1.00004"), QStringLiteral("Ali"), QStringLiteral("Jl. C")});
   QTemporaryDir dir;
   const QString path = writePicture(dir.path(), QStringLiteral("ali.png"), picture(300, 200, Qt::green), "PNG");
-  CustomerPhoto::setChooser([&](QWidget*) { return path; });
+  FileChooser::setScript([&](QWidget*, FileChooser::Kind, const QString&) { return path; });
   QString documentsOf;
   ScreenRegistry::instance().setModalRunner([&](QDialog* d) {
     auto* docs = qobject_cast<frmNasabahPendukung*>(d);
