@@ -41,4 +41,5 @@ public:
 
 private:
   FormBits::AccountRows accountRows() const;
+  bool posting_ = false;  // a posting of this window is running: its own announcement is not reloaded
 };
