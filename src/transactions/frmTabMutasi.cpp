@@ -108,10 +108,8 @@ frmTabMutasi::frmTabMutasi(QWidget* parent) : QDialog(parent) {
 void frmTabMutasi::setArg(const AccountArg& account) {
   RekeningNo = account.rekening;
   RekeningNama = account.nama;
-  if (account.tanggal.isValid()) {
-    dtAwal->setDate(account.tanggal);
-    dtAkhir->setDate(account.tanggal);
-  }
+  if (account.awal.isValid()) dtAwal->setDate(account.awal);
+  if (account.akhir.isValid()) dtAkhir->setDate(account.akhir);
 }
 
 void frmTabMutasi::Cetak() {

@@ -2,7 +2,7 @@
 // FORM MUTASI SIMPANAN: the validated legs of one account over a date range, from the balance at
 // the end of the day before, with the running balance, the totals and the closing balance.
 // Opened with the account (an AccountArg through the screen registry: number, holder's name and,
-// when the opener names one, the day both ends of the range start on).
+// when the opener names them, the first and last day of the range).
 
 #include <QDialog>
 #include <QString>

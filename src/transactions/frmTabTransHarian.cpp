@@ -183,5 +183,5 @@ void frmTabTransHarian::Mutasi() {
     nama = rs.text(QStringLiteral("Nama"));
   // The statement dialog of the account and its holder, for the listed day as both ends of its range.
   ScreenRegistry::instance().openOrTell(QStringLiteral("frmTabMutasi"), this,
-                                        ScreenArgs::with(AccountArg{rekening, nama, {}, dtLaporan->date()}));
+                                        ScreenArgs::with(AccountArg{rekening, nama, {}, dtLaporan->date(), dtLaporan->date()}));
 }

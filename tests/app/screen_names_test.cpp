@@ -29,11 +29,11 @@ namespace {
 const QSet<QString> kNotBuiltYet = {
     // menu
     "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
-    "frmSetupDaftarUlang", "frmQuery", "frmKelasMigrasi", "frmSppRekap", "frmTagihan", "frmVaKolektif",
-    "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransDU", "frmTabTransBeasiswa", "frmSppAuto",
+    "frmSetupDaftarUlang", "frmQuery", "frmKelasMigrasi", "frmTagihan", "frmVaKolektif",
+    "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransDU", "frmTabTransBeasiswa",
     "frmTagihanTrans", "frmTabTransBrowseVA", "frmQorReport",
     // the buttons of built screens
-    "frmTabInfoSpp", "frmTabTagihan",
+    "frmTabTagihan",
 };
 
 // Form names that code in src/ opens by name: the first argument of the registry's openers.

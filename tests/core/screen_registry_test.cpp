@@ -83,7 +83,8 @@ TEST(ScreenRegistryArgs, AScreenTakesTheValueItDeclaresAndRefusesAnyOther) {
   ScreenForms::addModal<ProbeAccount>(QStringLiteral("frmProbeAccount"));
   ScreenForms::addModal<ProbePlain>(QStringLiteral("frmProbePlain"));
   ScreenRegistry& r = ScreenRegistry::instance();
-  const AccountArg account{QStringLiteral("01.101.00001"), QStringLiteral("Ahmad"), QStringLiteral("P-7A"), QDate(2024, 5, 1)};
+  r.addModal(QStringLiteral("frmProbeMode"), [](QWidget* p, const QString&) -> QDialog* { return new QDialog(p); });
+  const AccountArg account{QStringLiteral("01.101.00001"), QStringLiteral("Ahmad"), QStringLiteral("P-7A"), QDate(2024, 5, 1), QDate(2024, 5, 31)};
   std::unique_ptr<QDialog> d(r.create(QStringLiteral("frmProbeAccount"), nullptr, ScreenArgs::with(account, QStringLiteral("edit"))));
   ASSERT_TRUE(d);
   auto* probe = static_cast<ProbeAccount*>(d.get());
@@ -91,7 +92,8 @@ TEST(ScreenRegistryArgs, AScreenTakesTheValueItDeclaresAndRefusesAnyOther) {
   EXPECT_EQ(probe->arg.rekening, account.rekening);
   EXPECT_EQ(probe->arg.nama, account.nama);
   EXPECT_EQ(probe->arg.kelas, account.kelas);
-  EXPECT_EQ(probe->arg.tanggal, account.tanggal);
+  EXPECT_EQ(probe->arg.awal, account.awal);
+  EXPECT_EQ(probe->arg.akhir, account.akhir);
 
   std::unique_ptr<QDialog> plain(r.create(QStringLiteral("frmProbePlain"), nullptr,
                                           ScreenArgs{QStringLiteral("tambah"), {QString(), QStringLiteral("K1")}, {}}));
@@ -105,6 +107,7 @@ TEST(ScreenRegistryArgs, AScreenTakesTheValueItDeclaresAndRefusesAnyOther) {
   } refused[] = {
       {"a value of another type", "frmProbeAccount", ScreenArgs::with(CustomerArg{QStringLiteral("01.1.00001")})},
       {"a value to a screen that takes none", "frmProbePlain", ScreenArgs::with(account)},
+      {"a value to a screen registered with its mode only", "frmProbeMode", ScreenArgs::with(account)},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);

@@ -312,15 +312,14 @@ TEST_F(CustomerEditorScreen, ReadOnlyViewOfTheAccountEditorsCustomer) {
   addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00003"), QStringLiteral("01"), QStringLiteral("0"));
   addAccount(QStringLiteral("01.102.00007"), QStringLiteral("01.1.00003"), QStringLiteral("02"), QStringLiteral("0"));
   addPhoto(QStringLiteral("01.1.00003"), CustomerPhoto::encodeJpeg(picture(40, 40, Qt::blue)));
-  QWidget account;  // the savings account editor, showing this customer
-  account.setObjectName(QStringLiteral("frmTabMaster"));
-  auto* kode = new QLineEdit(&account);
-  kode->setObjectName(QStringLiteral("txtKode"));
-  kode->setText(QStringLiteral("01.1.00003"));
+  QWidget account;  // the savings account editor, which hands over the customer it shows
   for (const char* view : {"TabunganMaster", "KreMaster"}) {
     SCOPED_TRACE(view);
-    frmNasabahMaster f(&account);
-    f.view = QString::fromLatin1(view);
+    std::unique_ptr<QDialog> d(ScreenRegistry::instance().create(
+        QStringLiteral("frmNasabahMaster"), &account,
+        ScreenArgs::with(CustomerArg{QStringLiteral("01.1.00003")}, QString::fromLatin1(view))));
+    ASSERT_TRUE(d);
+    auto& f = static_cast<frmNasabahMaster&>(*d);
     f.Form_Load();
     EXPECT_EQ(f.txtKode->text(), QStringLiteral("01.1.00003"));
     EXPECT_EQ(f.txtNamaLengkap->text(), QStringLiteral("Umar"));

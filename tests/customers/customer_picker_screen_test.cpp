@@ -363,11 +363,11 @@ TEST_F(CustomerScreens, DocumentsStepThroughInUploadOrder) {
   for (const QColor& c : colours)
     TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_pendukung (foto_nasabah, foto_file) VALUES (?, ?)"),
                  {id, CustomerPhoto::encodeJpeg(picture(527, 319, c))});
-  QWidget editor;  // the customer editor opens the window; its number box names the customer
-  auto* kode = new QLineEdit(&editor);
-  kode->setObjectName(QStringLiteral("txtKode"));
-  kode->setText(id);
-  frmNasabahPendukung f(&editor);
+  QWidget editor;  // the customer editor opens the window and hands over its customer
+  std::unique_ptr<QDialog> d(ScreenRegistry::instance().create(QStringLiteral("frmNasabahPendukung"), &editor,
+                                                               ScreenArgs::with(CustomerArg{id})));
+  ASSERT_TRUE(d);
+  auto& f = static_cast<frmNasabahPendukung&>(*d);
   f.Form_Load();
   EXPECT_EQ(f.txtKode->text(), id);
   EXPECT_EQ(f.txtJumlahFoto->text(), QStringLiteral("3"));

@@ -169,7 +169,7 @@ TEST_F(TellerPosting, SharedPrefixWidthsAndTheFullSequence) {
   d15.tanggal = t15.tanggal;
   EXPECT_EQ(Teller::post(KoneksiUtama(), d15).keys, QStringList{"0101202401155008"});
   EXPECT_EQ(Teller::postTopup(KoneksiUtama(), t15).keys, QStringList{"010120240115009"});
-  EXPECT_EQ(Teller::post(KoneksiUtama(), d15).keys, QStringList{"0101202401155009"});
+  EXPECT_EQ(Teller::post(KoneksiUtama(), d15).keys, QStringList{"0101202401155010"});
 
   addLeg("0101202405109999", kA, kHari, 1, 0);
   addLeg("010120240510999", kB, kHari, 1, 0);

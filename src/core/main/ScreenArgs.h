@@ -32,10 +32,13 @@ struct CustomerArg {
 
 // The account a screen is about, as its opener shows it.
 struct AccountArg {
+  AccountArg(QString rekening = {}, QString nama = {}, QString kelas = {}, QDate awal = {}, QDate akhir = {})
+      : rekening(std::move(rekening)), nama(std::move(nama)), kelas(std::move(kelas)), awal(awal), akhir(akhir) {}
   QString rekening;  // account number
   QString nama;      // holder's name
   QString kelas;     // holder's class
-  QDate tanggal;     // the day a dated screen starts on; null: the screen's own default
+  QDate awal;        // the first day of a dated screen's range; null: the screen's own default
+  QDate akhir;       // its last day; null: the screen's own default
 };
 
 // The holder of an account as the account editor shows it at that moment, for the card prints.

@@ -14,6 +14,12 @@ ScreenRegistry& ScreenRegistry::instance() {
   return r;
 }
 
+bool ScreenRegistry::refusesValue(const QString& form, const ScreenArgs& args) {
+  if (!args.value.has_value()) return false;
+  qCWarning(lcScreens) << form << "takes no value but was handed one:" << args.value.type().name();
+  return true;
+}
+
 QDialog* ScreenRegistry::create(const QString& form, QWidget* parent, const ScreenArgs& args) const {
   auto it = modal_.constFind(form);
   return it == modal_.constEnd() ? nullptr : (*it)(parent, args);

@@ -29,11 +29,16 @@ public:
   static ScreenRegistry& instance();
 
   void addModal(const QString& form, Factory f) { modal_.insert(form, std::move(f)); }
+  // These take no value: one handed to them is refused (nothing is built, the refusal is logged).
   void addModal(const QString& form, ModalFactory f) {
-    modal_.insert(form, [f = std::move(f)](QWidget* p, const ScreenArgs& a) { return f(p, a.view); });
+    modal_.insert(form, [form, f = std::move(f)](QWidget* p, const ScreenArgs& a) -> QDialog* {
+      return refusesValue(form, a) ? nullptr : f(p, a.view);
+    });
   }
   void addModal(const QString& form, RowModalFactory f) {
-    modal_.insert(form, [f = std::move(f)](QWidget* p, const ScreenArgs& a) { return f(p, a.view, a.row); });
+    modal_.insert(form, [form, f = std::move(f)](QWidget* p, const ScreenArgs& a) -> QDialog* {
+      return refusesValue(form, a) ? nullptr : f(p, a.view, a.row);
+    });
   }
   void addChild(const QString& form, ChildFactory f) { child_.insert(form, std::move(f)); }
   bool hasModal(const QString& form) const { return modal_.contains(form); }
@@ -67,6 +72,7 @@ public:
   void setModalRunner(ModalRunner r) { runner_ = std::move(r); }
 
 private:
+  static bool refusesValue(const QString& form, const ScreenArgs& args);
   QHash<QString, Factory> modal_;
   QHash<QString, ChildFactory> child_;
   ModalRunner runner_;
