@@ -26,7 +26,6 @@
 #include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
 #include "customers/CustomerPhoto.h"
-#include "customers/CustomerSearch.h"
 
 namespace {
 using Kit::box;
@@ -219,12 +218,7 @@ void frmNasabahMaster::Form_Load() {
     txtKode->setText(nasabahId.isEmpty() ? openerRow.value(1) : nasabahId);
     LoadData();
   } else if (isReadOnlyView(view)) {
-    QString id = nasabahId;
-    if (id.isEmpty()) id = PickerHandOver::boxText(parentWidget(), QStringLiteral("txtKode"));
-    if (id.isEmpty())
-      id = PickerHandOver::boxText(PickerHandOver::findTarget(QStringLiteral("TabunganMaster"), parentWidget()),
-                                   QStringLiteral("txtKode"));
-    txtKode->setText(id);
+    txtKode->setText(nasabahId);
     cmdSimpan->hide();
     cmdFoto->hide();
     cmdFile->hide();
@@ -448,7 +442,8 @@ void frmNasabahMaster::FilePendukung() {
     txtKode->setFocus();
     return;
   }
-  ScreenRegistry::instance().showModal(QStringLiteral("frmNasabahPendukung"), this);
+  ScreenRegistry::instance().openOrTell(QStringLiteral("frmNasabahPendukung"), this,
+                                        ScreenArgs::with(CustomerArg{txtKode->text()}));
 }
 
 void frmNasabahMaster::Pelengkap() {

@@ -14,7 +14,6 @@
 #include "core/ui/Messages.h"
 #include "core/ui/PhotoBox.h"
 #include "customers/CustomerPhoto.h"
-#include "customers/CustomerSearch.h"
 #include "customers/rptFilePendukung.h"
 
 namespace {
@@ -88,8 +87,7 @@ frmNasabahPendukung::frmNasabahPendukung(QWidget* parent) : QDialog(parent) {
 void frmNasabahPendukung::Form_Load() {
   xFotoKe = 0;
   xFotoLimit = 0;
-  txtKode->setText(nasabahId.isEmpty() ? PickerHandOver::boxText(parentWidget(), QStringLiteral("txtKode"))
-                                       : nasabahId);
+  txtKode->setText(nasabahId);
   JumlahFoto();
   TampilFoto();
   Timer1->start();
