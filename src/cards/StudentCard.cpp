@@ -52,6 +52,16 @@ QImage background(const QString& ownerKind) {
   return img;
 }
 
+QString missingPictures(const CardFace& face, const QString& ownerKind) {
+  QStringList lines;
+  if (face.background.isNull())
+    lines << QStringLiteral("Gambar kartu %1 tidak ditemukan atau tidak dapat dibaca di folder:\n%2")
+                 .arg(QStringLiteral("card%1.jpg").arg(ownerKind), QDir::toNativeSeparators(pictureFolder()));
+  if (face.foto.isNull()) lines << QStringLiteral("Foto santri belum ada.");
+  if (lines.isEmpty()) return {};
+  return lines.join(QLatin1Char('\n')) + QStringLiteral("\nKartu tidak dicetak.");
+}
+
 namespace {
 
 ReportLayout cardPage(int widthTwips, int heightTwips, QPageLayout::Orientation o) {
@@ -152,6 +162,13 @@ bool CardPrint::run() {
   const CardFace face = CardFace::fromEditor(editor_);
   // The editor's card box shows the artwork being printed (empty outside the six kinds).
   if (QLabel* picCard = Cards::openerPicture(editor_, QStringLiteral("picCard"))) Cards::showStretched(picCard, face.background);
+  // A card without its artwork or without the holder's photograph would come out blank: the
+  // clerk is told what is missing and nothing is printed.
+  const QString missing = StudentCard::missingPictures(face, Cards::openerText(editor_, QStringLiteral("txtKdPemilik")));
+  if (!missing.isEmpty()) {
+    Messages::warning(missing, editor_);
+    return false;
+  }
   ReportLayout l = layout_ == Layout::Kartu           ? StudentCard::rptKartu(face)
                    : layout_ == Layout::KartuSantri2 ? StudentCard::rptKartuSantri2(face)
                                                       : StudentCard::rptKartuSantri(face);

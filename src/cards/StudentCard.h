@@ -34,13 +34,18 @@ QString pictureFolder();
 // file is missing or unreadable.
 QImage background(const QString& ownerKind);
 
+// What a card of this face would lack: the artwork of the owner kind, the photograph. Empty when
+// nothing is missing, else the message that tells the clerk (nothing is printed then).
+QString missingPictures(const CardFace& face, const QString& ownerKind);
+
 ReportLayout rptKartuSantri(const CardFace& face);
 ReportLayout rptKartu(const CardFace& face);
 ReportLayout rptKartuSantri2(const CardFace& face);
 
 }  // namespace StudentCard
 
-// Prints a card from the account editor: "Pilih data!" without a customer, else the layout in
+// Prints a card from the account editor: "Pilih data!" without a customer, the missing pictures
+// named when the artwork or the photograph is not there, else the layout in
 // the preview window, from which the user prints. Registered under the layout's name; showing
 // it runs the print and closes at once.
 class CardPrint : public QDialog {

@@ -40,6 +40,7 @@ public:
   TellerInput input() const;
 
 private:
+  void firstEntry();  // focus to the first entry control, after a posting
   bool loaded_ = false;
   bool settingMode_ = false;
 };

@@ -141,23 +141,41 @@ TEST_F(StudentCardTest, NoCustomerNoArtworkAndAnUnsavedAccount) {
   EXPECT_EQ(msg.last(), QStringLiteral("Pilih data!"));
   EXPECT_TRUE(modes.empty());
 
-  // Kind 9 after a card of kind 3: no artwork left over from the earlier card; a missing file
-  // prints without one too.
+  // Kind 9 after a card of kind 3: no artwork left over from the earlier card; a card whose
+  // artwork or photograph is missing is not printed blank: the clerk is told what is missing.
   writeJpeg(QDir(AppPaths::programDir()).filePath(QStringLiteral("card3.jpg")), solid(Qt::blue));
   Editor e2;
   e2.box("txtNamaLengkap", QStringLiteral("Siti"));
   QLineEdit* kind = e2.box("txtKdPemilik", QStringLiteral("3"));
   e2.box("txtVaBni", QStringLiteral("98811"));
+  e2.picFoto->setPixmap(QPixmap::fromImage(solid(Qt::red)));
   ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
-  kind->setText(QStringLiteral("9"));
-  ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
-  EXPECT_TRUE(item("imgBackground")->picture.isNull());
-  EXPECT_TRUE(e2.picCard->pixmap().isNull());
-  EXPECT_TRUE(item("imgFoto")->picture.isNull());
   EXPECT_TRUE(text.contains(QStringLiteral("98811 /")));  // no registration number before a save
-  kind->setText(QStringLiteral("4"));
-  ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
-  EXPECT_TRUE(item("imgBackground")->picture.isNull());
+  struct Case {
+    const char* kind;
+    bool photo;
+    QStringList said;
+  } cases[] = {
+      {"9", true, {"card9.jpg"}},
+      {"4", true, {"card4.jpg"}},
+      {"3", false, {"Foto santri belum ada."}},
+      {"4", false, {"card4.jpg", "Foto santri belum ada."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    kind->setText(QString::fromLatin1(c.kind));
+    e2.picFoto->setPixmap(c.photo ? QPixmap::fromImage(solid(Qt::red)) : QPixmap());
+    const size_t printed = modes.size();
+    msg.clear();
+    EXPECT_FALSE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
+    EXPECT_EQ(modes.size(), printed);  // nothing printed
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.lastIcon(), MsgIcon::Warning);
+    for (const QString& s : c.said) EXPECT_TRUE(msg.last().contains(s)) << s.toStdString();
+    EXPECT_TRUE(msg.last().endsWith("Kartu tidak dicetak."));
+  }
+  EXPECT_TRUE(e2.picCard->pixmap().isNull());  // no artwork left over from the earlier card
+  e2.picFoto->setPixmap(QPixmap::fromImage(solid(Qt::red)));
 
   // The card-picture folder of the settings, when set, holds the artwork.
   QTemporaryDir art;

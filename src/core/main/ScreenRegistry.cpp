@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "core/ui/DialogLook.h"
+
 ScreenRegistry& ScreenRegistry::instance() {
   static ScreenRegistry r;
   return r;
@@ -11,7 +13,10 @@ ScreenRegistry& ScreenRegistry::instance() {
 QDialog* ScreenRegistry::createModal(const QString& form, QWidget* parent, const QString& view,
                                      const QStringList& row) const {
   auto it = modal_.constFind(form);
-  return it == modal_.constEnd() ? nullptr : (*it)(parent, view, row);
+  if (it == modal_.constEnd()) return nullptr;
+  QDialog* d = (*it)(parent, view, row);
+  DialogLook::settleScreen(d);  // Tab stops, title, a window that fits the screen
+  return d;
 }
 
 QWidget* ScreenRegistry::createChild(const QString& form, QWidget* parent, const QString& view) const {
