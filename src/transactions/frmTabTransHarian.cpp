@@ -170,8 +170,10 @@ void frmTabTransHarian::DataTrans() {
     masuk += NilaiAngkaUang(r[6]);
     keluar += NilaiAngkaUang(r[7]);
   }
+  // the clerk's account stays chosen across a reload; the first row otherwise
+  const QString kept = ListView1->currentRow() >= 0 ? ListView1->cell(ListView1->currentRow(), 2) : QString();
   ListView1->setRows(std::move(rows));
-  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  if (ListView1->rowCount() > 0) ListView1->selectByKey(2, kept);
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtJumlahMasuk->setText(Fmt::angka(masuk));
   txtJumlahKeluar->setText(Fmt::angka(keluar));

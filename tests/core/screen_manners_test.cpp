@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -86,8 +87,17 @@ TEST(ScreenFit, ScreensMadeByTheRegistryAreSettled) {
   });
   std::unique_ptr<QDialog> d(ScreenRegistry::instance().createModal(QStringLiteral("frmUjiTanpaJudul"), nullptr));
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->windowTitle(), "OLVENIX");  // never the program's file name
   EXPECT_FALSE(d->findChild<QLineEdit*>("txtBaca")->focusPolicy() & Qt::TabFocus);
+  // A window without a caption keeps it empty (messages may carry it) and its title bar reads
+  // the application title, never the program's file name; a caption of its own stays.
+  d->show();
+  EXPECT_EQ(d->windowTitle(), "");
+  ASSERT_NE(d->windowHandle(), nullptr);
+  EXPECT_EQ(d->windowHandle()->title(), "OLVENIX");
+  QDialog titled;
+  titled.setWindowTitle("Cetak");
+  titled.show();
+  EXPECT_EQ(titled.windowHandle()->title(), "Cetak");
 }
 
 TEST(ScreenBoxes, ReadOnlyBoxesAreNoTabStopsAndShowTheirStart) {

@@ -156,8 +156,18 @@ TEST_F(ScreenKeys, ACashDepositByKeyboardAlone) {
   EXPECT_EQ(QApplication::focusWidget(), t->txtKdKantor);  // ready for the next transaction
 }
 
-TEST_F(ScreenKeys, DailyListShowsEveryColumnWithinTheWindow) {
+TEST_F(ScreenKeys, DailyListShowsEveryColumnWithinTheWindowAndKeepsTheChosenAccount) {
+  addLeg("H1", kA, QDate(2024, 5, 10), 0, 20000, 1, "02", "2024-05-10 08:00:00");
+  addLeg("H2", kB, QDate(2024, 5, 10), 0, 90000, 1, "02", "2024-05-10 08:01:00");
   frmTabTransHarian f;
+  f.dtLaporan->setDate(QDate(2024, 5, 10));
+  f.cmdPreview->click();
+  ASSERT_EQ(f.ListView1->rowCount(), 2);
+  EXPECT_EQ(f.ListView1->cell(f.ListView1->currentRow(), 2), kB);  // the largest total out first
+  f.ListView1->setCurrentRow(f.ListView1->findRow(2, kA));
+  f.cmdPreview->click();
+  EXPECT_EQ(f.ListView1->cell(f.ListView1->currentRow(), 2), kA);  // still the clerk's account
+
   f.show();
   QApplication::processEvents();
   ListView* l = f.ListView1;

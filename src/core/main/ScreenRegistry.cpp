@@ -21,7 +21,9 @@ QDialog* ScreenRegistry::createModal(const QString& form, QWidget* parent, const
 
 QWidget* ScreenRegistry::createChild(const QString& form, QWidget* parent, const QString& view) const {
   auto it = child_.constFind(form);
-  return it == child_.constEnd() ? nullptr : (*it)(parent, view);
+  if (it == child_.constEnd()) return nullptr;
+  DialogLook::titleUntitledWindows();
+  return (*it)(parent, view);
 }
 
 bool ScreenRegistry::showModal(const QString& form, QWidget* parent, const QString& view,

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "core/Session.h"
@@ -105,7 +106,35 @@ QSize frameExtra(const QWidget* w) {
 
 }  // namespace
 
+namespace {
+
+// Gives a window without a caption the application title in its title bar, where the desktop
+// would show the program's file name; the window's own caption (which messages may carry) stays
+// empty.
+class TitleBars : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(o);
+      if (w->isWindow() && w->windowTitle().isEmpty() && w->windowHandle() &&
+          w->windowHandle()->title().isEmpty())
+        w->windowHandle()->setTitle(Messages::appTitle());
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 namespace DialogLook {
+
+void titleUntitledWindows() {
+  static bool installed = false;
+  if (installed || !qApp) return;
+  installed = true;
+  qApp->installEventFilter(new TitleBars(qApp));
+}
 
 void settleBoxes(QWidget* screen) {
   if (!screen) return;
@@ -125,8 +154,8 @@ void settleBoxes(QWidget* screen) {
 void settleScreen(QWidget* screen) {
   if (!screen) return;
   settleBoxes(screen);
+  titleUntitledWindows();
   if (!screen->isWindow()) return;
-  if (screen->windowTitle().isEmpty()) screen->setWindowTitle(Messages::appTitle());
   const QWidget* near = screen->parentWidget() ? screen->parentWidget()->window() : nullptr;
   QScreen* where = near ? near->screen() : QGuiApplication::primaryScreen();
   if (where) fitToScreen(screen, where->availableGeometry());
