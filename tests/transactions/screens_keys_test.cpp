@@ -2,6 +2,7 @@
 // marked, a deposit entered by keyboard alone, windows closed while their export runs.
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QFont>
 #include <QHeaderView>

@@ -1,5 +1,6 @@
 #include "core/ui/WindowHold.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QList>
 
@@ -34,6 +35,13 @@ public:
   QList<QPointer<QObject>> watched;
   QList<QPointer<QObject>> pending;
 
+  // A deletion asked from inside the events just run may still wait in the queue (Qt delivers it
+  // at the next turn): it is taken now, and kept back like the others.
+  void takeQueued() {
+    for (const QPointer<QObject>& o : QList<QPointer<QObject>>(watched))
+      if (o) QCoreApplication::sendPostedEvents(o, QEvent::DeferredDelete);
+  }
+
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() != QEvent::DeferredDelete) return false;
     if (!pending.contains(o)) pending.append(o);
@@ -52,6 +60,7 @@ WindowHold::WindowHold(QWidget* widget) : widget_(widget) {
 
 WindowHold::~WindowHold() {
   if (!filter_) return;
+  filter_->takeQueued();
   for (const QPointer<QObject>& o : filter_->watched)
     if (o) o->removeEventFilter(filter_);
   const QList<QPointer<QObject>> pending = filter_->pending;
@@ -64,6 +73,7 @@ WindowHold::~WindowHold() {
 
 bool WindowHold::closing() const {
   if (!widget_) return true;
+  if (filter_) filter_->takeQueued();
   const QList<QPointer<QObject>>& doomed = Reaper::doomed();
   for (const QWidget* w = widget_; w; w = w->parentWidget()) {
     if (filter_)
