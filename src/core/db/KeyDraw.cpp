@@ -3,6 +3,8 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 
+#include <QSqlQuery>
+
 QString likeLiteral(const QString& text) {
   QString p = text;
   p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -23,10 +25,27 @@ bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64*
                           .arg(s.table, s.column);
   const QString pattern = likeLiteral(s.prefix) + QString(width, QLatin1Char('_'));
   const QString digits = QStringLiteral("^[0-9]{%1}$").arg(width);
-  DbRecordSource rs;
-  if (!rs.Open(sql, conn, {pattern, static_cast<int>(s.prefix.size()) + 1, digits})) return false;
-  *found = !rs.AtEnd();
-  *number = *found ? rs.text(QStringLiteral("k")).mid(s.prefix.size()).toLongLong() : 0;
+  QSqlQuery* q = conn.runKept(sql, {pattern, static_cast<int>(s.prefix.size()) + 1, digits});
+  if (!q) return false;
+  *found = q->next();
+  *number = *found ? q->value(0).toString().mid(s.prefix.size()).toLongLong() : 0;
+  return true;
+}
+
+// A prefix shared with writers of other widths: the largest value of the last `width` characters
+// among all keys under the prefix, whatever their length (a shorter key lends the window its
+// prefix's last characters, a longer one gives its last digits). The read walks the prefix's
+// range of the key's index; every writer of such a prefix refuses when its width is full, so the
+// range never holds more than the widths allow, however large the table grows.
+bool largestAcrossWidths(DbConnection& conn, const KeyDrawSpec& s, qint64* number, bool* found) {
+  const QString sql = QStringLiteral("SELECT MAX(CAST(RIGHT(%2, ?) AS UNSIGNED)) AS n FROM %1 "
+                                     "WHERE %2 LIKE ? AND RIGHT(%2, ?) REGEXP ? FOR UPDATE")
+                          .arg(s.table, s.column);
+  const QString digits = QStringLiteral("^[0-9]{%1}$").arg(s.width);
+  QSqlQuery* q = conn.runKept(sql, {s.width, likeLiteral(s.prefix) + QLatin1Char('%'), s.width, digits});
+  if (!q) return false;
+  *found = q->next() && !q->value(0).isNull();
+  *number = *found ? q->value(0).toLongLong() : 0;
   return true;
 }
 
@@ -43,7 +62,9 @@ KeyDraw drawKey(DbConnection& conn, const KeyDrawSpec& s) {
   KeyDraw d;
   qint64 largest = 0;
   bool found = false;
-  if (!largestOfWidth(conn, s, s.width, &largest, &found)) return d;
+  if (!(s.widen ? largestOfWidth(conn, s, s.width, &largest, &found)
+                : largestAcrossWidths(conn, s, &largest, &found)))
+    return d;
   int width = s.width;
   if (s.widen && found && largest >= widthLimit(s.width)) {
     // The width is exhausted: later keys are wider. Only then are wider widths read (each read

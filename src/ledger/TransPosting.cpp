@@ -1,31 +1,28 @@
-#include "transactions/TransPosting.h"
+#include "ledger/TransPosting.h"
 
 #include <algorithm>
 
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
+#include "core/DataEvents.h"
 #include "core/db/DbConnection.h"
 #include "core/db/Koneksi.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+
+#include <QSqlQuery>
 
 namespace {
 
 const QString kTable = QStringLiteral("data_tabungan_trans");
 const QString kColumn = QStringLiteral("trans_id");
 
-KeyDrawSpec keyRule(const QString& prefix, int width, bool widen) {
-  return KeyDrawSpec{kTable, kColumn, prefix, width, widen};
-}
-
-QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
-
 ServiceOutcome failed(DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
 
 QString lockName(const QString& prefix) { return QStringLiteral("olvenix.trans.") + prefix; }
 
 void releasePrefixes(DbConnection& conn, const QStringList& held) {
-  for (const QString& p : held) conn.Execute(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(p)});
+  for (const QString& p : held) conn.runKept(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(p)});
 }
 
 // Takes the named lock of each prefix, in a fixed order. False (nothing held) when one is not
@@ -34,10 +31,10 @@ bool holdPrefixes(DbConnection& conn, QStringList prefixes, QStringList* held) {
   prefixes.removeDuplicates();
   std::sort(prefixes.begin(), prefixes.end());
   for (const QString& p : prefixes) {
-    DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT GET_LOCK(?, 20) AS ok"), conn, {lockName(p)}) || rs.integer("ok") != 1) {
-      if (rs.ok()) conn.setLastError(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
-                                     DbErr::LockWaitTimeout);
+    QSqlQuery* q = conn.runKept(QStringLiteral("SELECT GET_LOCK(?, 20)"), {lockName(p)});
+    if (!q || !q->next() || q->value(0).toInt() != 1) {
+      if (q) conn.setLastError(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
+                               DbErr::LockWaitTimeout);
       releasePrefixes(conn, *held);
       held->clear();
       return false;
@@ -49,39 +46,25 @@ bool holdPrefixes(DbConnection& conn, QStringList prefixes, QStringList* held) {
 
 }  // namespace
 
-namespace TransKeys {
-// Teller and counter top-up share office+"01"+date with widths 4 and 3, the teller and the
-// re-registration office+"14"+date with 4 and 3: those refuse when full; the teller's other
-// codes widen.
-KeyDrawSpec teller(const QString& kantor, const QString& kode, const QDate& t) {
-  const bool shared = kode == QLatin1String("01") || kode == QLatin1String("14");
-  return keyRule(kantor + kode + ymd(t), 4, !shared);
-}
-KeyDrawSpec topup(const QString& kantor, const QString& kode, const QDate& t) {
-  return keyRule(kantor + kode + ymd(t), 3, false);
-}
-KeyDrawSpec kolektif(const QString& kode, const QDate& t) {
-  return keyRule(QStringLiteral("MSL") + kode + t.toString(QStringLiteral("yyMMdd")), 4, true);
-}
-KeyDrawSpec bunga(const QString& kantor, const QString& kode, const QDate& t) {
-  return keyRule(kantor + kode + ymd(t), 3, true);
-}
-KeyDrawSpec koreksiSaldoAwal(const QDate& hari) { return keyRule(QStringLiteral("0100") + ymd(hari), 3, true); }
-KeyDrawSpec virtualAccount(const QDate& hari) { return keyRule(QStringLiteral("VA13") + ymd(hari), 3, true); }
-KeyDrawSpec daftarUlang(const QString& kantor, const QDate& t) {
-  return keyRule(kantor + QStringLiteral("14") + ymd(t), 3, false);
-}
-KeyDrawSpec tagihan(const QDate& hari) { return keyRule(QStringLiteral("TAG") + ymd(hari), 4, true); }
-KeyDrawSpec tagihanTambahan(const QDate& hari) { return keyRule(QStringLiteral("TGH") + ymd(hari), 4, true); }
-}  // namespace TransKeys
-
-QString rekeningTanpaTitik(const QString& rekening) {
-  QString r = rekening;
-  r.remove(QLatin1Char('.'));
-  return r;
-}
-
 namespace TransPosting {
+
+TransLeg transferCredit(const TransLeg& debit, const QString& receiving) {
+  TransLeg credit;
+  credit.key = debit.key;  // the next number under the debit's prefix
+  credit.tanggal = debit.tanggal;
+  credit.kode = kKodeTransferMasuk;
+  credit.kantor = debit.kantor;
+  credit.rekening = receiving;  // the holder comes from the server
+  credit.masuk = debit.keluar;
+  credit.kuitansi = debit.kuitansi;
+  credit.uraian = debit.uraian;
+  credit.alias = debit.alias;
+  return credit;
+}
+
+std::vector<TransLeg> transferPair(const TransLeg& debit, const QString& receiving) {
+  return {debit, transferCredit(debit, receiving)};
+}
 
 ServiceOutcome insertLeg(DbConnection& conn, const TransLeg& leg, QString* key) {
   KeyDrawSpec s = leg.key;
@@ -109,8 +92,32 @@ ServiceOutcome insertLeg(DbConnection& conn, const TransLeg& leg, QString* key) 
                      "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
                      "VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)")
           .arg(nasabah);
-  if (!conn.Execute(sql, p)) return failed(conn);
+  if (!conn.runKept(sql, p)) return failed(conn);
   if (key) *key = d.key;
+  return {};
+}
+
+ServiceOutcome addToBalances(DbConnection& conn, const std::vector<TransLeg>& legs) {
+  QStringList accounts;
+  std::vector<Money> changes;
+  for (const TransLeg& leg : legs) {
+    if (leg.rekening.isEmpty()) continue;
+    const qsizetype i = accounts.indexOf(leg.rekening);
+    const Money change = leg.masuk - leg.keluar - leg.bea;
+    if (i < 0) {
+      accounts << leg.rekening;
+      changes.push_back(change);
+    } else {
+      changes[size_t(i)] += change;
+    }
+  }
+  for (qsizetype i = 0; i < accounts.size(); ++i) {
+    if (changes[size_t(i)].isZero()) continue;
+    if (!conn.runKept(QStringLiteral("UPDATE data_tabungan_master "
+                                     "SET tab_saldo_efektif = COALESCE(tab_saldo_efektif, 0) + ? WHERE tab_rekening = ?"),
+                      {changes[size_t(i)].toDecimalText(), accounts.at(i)}))
+      return failed(conn);
+  }
   return {};
 }
 
@@ -129,7 +136,7 @@ ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts) {
   accounts.removeDuplicates();
   std::sort(accounts.begin(), accounts.end());
   for (const QString& a : accounts) {
-    if (!conn.Execute(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE"),
+    if (!conn.runKept(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE"),
                       {a}))
       return failed(conn);
   }
@@ -168,12 +175,10 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
     fresh.Close();
     return there;
   };
-  // A posting reads committed rows only: the accounts it touches are locked by their rows, the
-  // key draw by the largest key, and no gap locks are taken, so clerks posting on neighbouring
-  // accounts or on one prefix never deadlock; two draws of the same number meet at the unique
-  // key and the later one runs again. The connection's own level is restored afterwards.
-  const bool isolate = conn.Execute(QStringLiteral("SET @olvenix_isolation = @@SESSION.tx_isolation")) &&
-                       conn.Execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+  // A posting reads committed rows only (the session's level, see DbConnection): the accounts it
+  // touches are locked by their rows, the key draw by the largest key, and no gap locks are
+  // taken, so clerks posting on neighbouring accounts or on one prefix never deadlock; two draws
+  // of the same number meet at the unique key and the later one runs again.
   // Clerks of this program drawing on one prefix queue up for it (a named server lock held until
   // the posting has committed) instead of meeting at the unique key again and again. A cluster
   // node has no named locks (the server refuses them there): its clerks meet at the unique key
@@ -182,7 +187,6 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
   for (const TransLeg& leg : legs) prefixes << leg.key.prefix;
   QStringList held;
   if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) {
-    if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
     r.outcome = ServiceOutcome::serverError(conn.lastError());
     return r;
   }
@@ -199,20 +203,32 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
           ServiceOutcome o = before(work);
           if (!o.ok()) return o;
         }
-        QStringList accounts;
         for (const TransLeg& leg : work) {
           QString key;
           ServiceOutcome o = insertLeg(conn, leg, &key);
           if (!o.ok()) return o;
           r.keys << key;
-          accounts << leg.rekening;
         }
-        return recompute(conn, accounts + alsoRecompute);
+        // Each account's stored balance takes its legs' amounts under the row lock the update
+        // holds to the commit: the same figure as summing every leg, at a cost that does not
+        // grow with the account's history.
+        ServiceOutcome o = addToBalances(conn, work);
+        if (!o.ok()) return o;
+        return recompute(conn, alsoRecompute);
       },
       opt);
   releasePrefixes(conn, held);
-  if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
-  if (!r.ok()) r.keys.clear();
+  if (!r.ok()) {
+    r.keys.clear();
+    return r;
+  }
+  if (!r.keys.isEmpty()) DataEvents::announce(DataKind::Transactions, r.keys.last());
+  QStringList announced;
+  for (const TransLeg& leg : legs) announced << leg.rekening;
+  announced << alsoRecompute;
+  announced.removeAll(QString());
+  announced.removeDuplicates();
+  for (const QString& a : announced) DataEvents::announce(DataKind::Accounts, a);
   return r;
 }
 
