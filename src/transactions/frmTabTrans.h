@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "transactions/FormBits.h"
 #include "transactions/TellerService.h"
 
 class QComboBox;
@@ -41,6 +42,7 @@ public:
 
 private:
   void firstEntry();  // focus to the first entry control, after a posting
+  FormBits::AccountRows accountRows() const;
   bool loaded_ = false;
   bool settingMode_ = false;
 };
