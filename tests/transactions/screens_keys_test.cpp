@@ -19,10 +19,12 @@
 #include "TransFixture.h"
 #include "core/Clock.h"
 #include "core/Session.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PickerDialog.h"
 #include "support/MessageScript.h"
 #include "transactions/Register.h"
 #include "transactions/frmTabTrans.h"
@@ -113,14 +115,18 @@ TEST_F(ScreenKeys, BrowserKeepsTheClerksRowAcrossReloadsAndMarksCancelledRows) {
 
 TEST_F(ScreenKeys, ACashDepositByKeyboardAlone) {
   // the account picker, chosen by Space on "..." and answered as a clerk's Enter in it would
-  ScreenRegistry::instance().addModal(QStringLiteral("frmTabCari"),
-                                      [](QWidget* p, const QString&) -> QDialog* { return new QDialog(p); });
+  ScreenRegistry::instance().addModal(
+      QStringLiteral("frmTabCari"),
+      ScreenRegistry::Factory([](QWidget* p, const ScreenArgs&) -> QDialog* { return new PickerDialog(p); }));
   ScreenRegistry::instance().setModalRunner([](QDialog* d) {
-    auto* form = qobject_cast<frmTabTrans*>(d->parentWidget());
-    ASSERT_NE(form, nullptr);
-    form->txtNasabahID->setText(kCifA);
-    form->txtNoRekening->setText(kA);
-    form->txtNamaLengkap->setText("Ahmad Fauzi");
+    auto* picker = qobject_cast<PickerDialog*>(d);
+    ASSERT_NE(picker, nullptr);
+    QStringList row(13);
+    using namespace PickedAccount;
+    row[NasabahID] = kCifA;
+    row[Rekening] = kA;
+    row[Nama] = "Ahmad Fauzi";
+    picker->take(row);
   });
   std::unique_ptr<QDialog> dlg(ScreenRegistry::instance().createModal(QStringLiteral("frmTabTrans"), nullptr));
   auto* t = qobject_cast<frmTabTrans*>(dlg.get());
