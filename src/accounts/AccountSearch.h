@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/db/BackgroundList.h"
+
 class DbConnection;
 class DbRecordSource;
 class QWidget;
@@ -31,10 +33,18 @@ public:
   // The statement and its values for a text and mode.
   static QString statement(const QString& mode);
 
+  // The search as you type, run off the window's thread: the accounts whose holder's name begins
+  // with the text (an index finds them), the first screenful, then the whole result, whose rows
+  // are those of open(). rowCells() makes a result row's cells.
+  static std::vector<BackgroundList::Step> steps(const QString& text, const QString& mode);
+  static QStringList rowCells(const DbRecordSource& rs);
+  static constexpr int kFirstScreen = 100;
+
   // Typing searches once the text, trimmed of blanks, has three characters or more.
   static bool searchesOnTyping(const QString& text);
 
 private:
+  static QString statementOf(const QString& mode, bool prefixOnly);
   DbConnection& conn_;
   QString error_;
 };
