@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
@@ -85,6 +86,7 @@ void memory() {
   w->DataTabungan();
   (void)w->grab();
   const int rows = w->ListView1->rowCount();
+  malloc_trim(0);  // what the reading freed goes back; the rows stay
   const double steady = rssMb();
   resetPeak();
   w->DataTabungan();
@@ -112,43 +114,34 @@ void memory() {
   }
 }
 
-// Processes events until `until` (ms on t), painting the window whenever its list changed.
-void runUntil(QElapsedTimer& t, double until, QWidget* w, bool& dirty) {
+// Processes events until `until` (ms on t): results arrive and the window paints what changed,
+// as the program's event loop does.
+void runUntil(QElapsedTimer& t, double until) {
   while (double(t.nsecsElapsed()) / 1e6 < until) {
     const int left = std::max(1, int(until - double(t.nsecsElapsed()) / 1e6));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, std::min(left, 5));
-    if (dirty) {
-      dirty = false;
-      (void)w->grab();
-    }
   }
 }
 
 void keyEcho(frmData* w, int perKeyMs) {
   const QString word = QStringLiteral("Ahmad Santoso");
-  bool dirty = false;
-  auto c1 = QObject::connect(w->ListView1->model(), &QAbstractItemModel::modelReset, [&] { dirty = true; });
-  auto c2 = QObject::connect(w->ListView1->model(), &QAbstractItemModel::rowsInserted, [&] { dirty = true; });
   w->txtCari->clear();
   w->DataTabungan();
-  (void)w->grab();
+  QCoreApplication::processEvents();
   QElapsedTimer t;
   t.start();
   double slowest = 0;
   int late = 0;
   for (int k = 0; k < word.size(); ++k) {
     const double due = double(k) * perKeyMs;
-    runUntil(t, due, w, dirty);
+    runUntil(t, due);
     ListBench::key(w->txtCari, word[k]);
-    QCoreApplication::processEvents();
-    (void)w->txtCari->grab();
+    w->txtCari->repaint();  // the key on screen
     const double shown = double(t.nsecsElapsed()) / 1e6 - due;
     slowest = std::max(slowest, shown);
     if (shown > 16.0) ++late;
   }
-  while (w->searchPending()) runUntil(t, double(t.nsecsElapsed()) / 1e6 + 5, w, dirty);
-  QObject::disconnect(c1);
-  QObject::disconnect(c2);
+  while (w->searchPending()) runUntil(t, double(t.nsecsElapsed()) / 1e6 + 5);
   std::printf("  %3d ms a key: slowest key on screen after %.1f ms, %d of %d keys later than 16 ms (goal: every key "
               "within 16 ms: %s); %d rows in the end\n",
               perKeyMs, slowest, late, int(word.size()), late == 0 ? "met" : "MISSED", w->ListView1->rowCount());
@@ -167,25 +160,28 @@ Found searchAfterPause(frmData* w, const QString& text) {
   w->DataTabungan();
   (void)w->grab();
   bool changed = false;
+  double fired = -1;
+  QElapsedTimer t;
+  auto* pause = w->findChild<QTimer*>(QStringLiteral("searchTimer"));
+  auto c0 = QObject::connect(pause, &QTimer::timeout, [&] { fired = double(t.nsecsElapsed()) / 1e6; });
   auto c1 = QObject::connect(w->ListView1->model(), &QAbstractItemModel::modelReset, [&] { changed = true; });
   auto c2 = QObject::connect(w->ListView1->model(), &QAbstractItemModel::rowsInserted, [&] { changed = true; });
-  for (const QChar c : text) ListBench::key(w->txtCari, c);
-  QCoreApplication::processEvents();
-  changed = false;
-  QElapsedTimer t;
   t.start();
+  for (const QChar c : text) ListBench::key(w->txtCari, c);
+  changed = false;
   while (w->searchPending()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
     if (changed && f.firstMs == 0 && w->ListView1->rowCount() > 0) {
-      (void)w->grab();
-      f.firstMs = double(t.nsecsElapsed()) / 1e6 - kTypingPauseMs;
+      w->ListView1->viewport()->repaint();
+      f.firstMs = double(t.nsecsElapsed()) / 1e6 - fired;
     }
   }
-  QCoreApplication::processEvents();
-  (void)w->grab();
-  f.countMs = double(t.nsecsElapsed()) / 1e6 - kTypingPauseMs;
+  w->ListView1->viewport()->repaint();
+  w->lblJumlah->repaint();
+  f.countMs = double(t.nsecsElapsed()) / 1e6 - fired;
   if (f.firstMs == 0) f.firstMs = f.countMs;
   f.rows = w->ListView1->rowCount();
+  QObject::disconnect(c0);
   QObject::disconnect(c1);
   QObject::disconnect(c2);
   return f;
@@ -194,7 +190,7 @@ Found searchAfterPause(frmData* w, const QString& text) {
 void searches(frmData* w) {
   const Browser::View& v = *Browser::find(kView);
   std::printf("\nDATA SIMPANAN search after the %d ms pause at %s scale (first screenful goal 100 ms, count goal "
-              "300 ms, both beyond the pause)\n",
+              "300 ms, both from the end of the pause)\n",
               kTypingPauseMs, qPrintable(ListBench::scale()));
   for (const QString& text : {QStringLiteral("Ahmad"), QStringLiteral("Hadi Saputra 4327")}) {
     std::vector<Found> runs;
