@@ -21,9 +21,9 @@ std::vector<BackgroundList::Step> AccountSearch::steps(const QString& text, cons
   const QVariantList four{pattern, pattern, pattern, pattern};
   const QString limit = QStringLiteral(" LIMIT %1").arg(kFirstScreen);
   return {
-      // the holders whose name begins with the text, through the name index, in the order of a scan
-      {statementOf(mode, true) + QStringLiteral(" ORDER BY m.tab_rekening") + limit, {likePrefix(text)}},
-      {statement(mode) + limit, four},
+      // the holders whose name begins with the text, through the name index
+      {statementOf(mode, true) + limit, {likePrefix(text)}},
+      {statement(mode) + limit, four, true},  // the first screenful, when the index found none
       {statement(mode), four},
   };
 }

@@ -34,8 +34,8 @@ public:
   static QString statement(const QString& mode);
 
   // The search as you type, run off the window's thread: the accounts whose holder's name begins
-  // with the text (an index finds them), the first screenful, then the whole result, whose rows
-  // are those of open(). rowCells() makes a result row's cells.
+  // with the text (an index finds them), the first screenful when the index found none, then the
+  // whole result, whose rows are those of open(). rowCells() makes a result row's cells.
   static std::vector<BackgroundList::Step> steps(const QString& text, const QString& mode);
   static QStringList rowCells(const DbRecordSource& rs);
   static constexpr int kFirstScreen = 100;

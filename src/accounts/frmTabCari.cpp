@@ -42,6 +42,8 @@ frmTabCari::frmTabCari(QWidget* parent) : QDialog(parent), opener(parent) {
   typing_ = typingPause(this, &frmTabCari::searchInBackground);
   // A newer key supersedes a pending search; a text shorter than three characters keeps the rows.
   connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
+    // A newer text: the search of the older one stops now, its rows would only be replaced.
+    if (background_) background_->cancel();
     if (AccountSearch::searchesOnTyping(t)) typing_->start();
     else typing_->stop();
   });

@@ -158,8 +158,7 @@ std::vector<View> buildViews() {
         "WHERE m.tab_rekening LIKE ? OR m.tab_alternatif LIKE ? OR m.tab_nasabah LIKE ? "
         "OR COALESCE(n.nasabah_nama_lengkap, '') LIKE ? OR ") +
         kHolderAddress + QStringLiteral(" LIKE ? ");
-    // In the order a scan of the accounts gives, so that these rows mostly stay where they are.
-    v.prefixCondition = QStringLiteral("WHERE n.nasabah_nama_lengkap LIKE ? ORDER BY m.tab_rekening ");
+    v.prefixCondition = QStringLiteral("WHERE n.nasabah_nama_lengkap LIKE ? ");
     v.dataKinds = {DataKind::Accounts, DataKind::Customers, DataKind::Products};
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "tab_rekening"), cell(rs, "tab_kantor"), cell(rs, "tab_alternatif"),
@@ -533,6 +532,7 @@ std::vector<Statement> searchSteps(const View& view, const QString& searchText) 
   }
   Statement first = full;
   first.sql += QStringLiteral(" LIMIT %1").arg(kFirstScreen);
+  first.unlessFound = !out.empty();  // the index's rows, when it found some, are the first screen
   out.push_back(first);
   out.push_back(full);
   return out;

@@ -47,6 +47,7 @@ FillResult fill(const View& view, const QString& searchText, DbConnection& conn)
 struct Statement {
   QString sql;
   QVariantList params;
+  bool unlessFound = false;  // a search step skipped when an earlier step found rows
 };
 Statement statementFor(const View& view, const QString& searchText);
 
@@ -55,8 +56,8 @@ inline constexpr int kFirstScreen = 100;
 
 // The statements of a search as you type, run in order off the window's thread: the rows an
 // index finds for a text typed from the start of a name (when the view has such a condition;
-// they are among the search's rows), the first screenful of the search, then its whole result
-// (the statement fill() sends, whose rows are the list's in the end).
+// they are among the search's rows), the first screenful of the search (when the index found
+// none), then its whole result (the statement fill() sends, whose rows are the list's in the end).
 std::vector<Statement> searchSteps(const View& view, const QString& searchText);
 
 // A result row as the list holds it: cell 0 empty, then the view's cells.

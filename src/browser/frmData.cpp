@@ -100,7 +100,11 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
   searchTimer_->setObjectName(QStringLiteral("searchTimer"));
   connect(txtCari, &QLineEdit::textChanged, this, [this] {
     const Browser::View* v = Browser::find(view);
-    if (v && v->search == Browser::SearchBox::Reloads) searchTimer_->start();
+    if (v && v->search == Browser::SearchBox::Reloads) {
+      // A newer text: the search of the older one stops now, its rows would only be replaced.
+      if (background_) background_->cancel();
+      searchTimer_->start();
+    }
   });
   connect(cmdCari, &QPushButton::clicked, this, &frmData::search);
   // A save elsewhere of data this view shows reloads it.
@@ -228,7 +232,7 @@ void frmData::searchInBackground() {
     });
   }
   std::vector<BackgroundList::Step> run;
-  for (const Browser::Statement& s : steps) run.push_back({s.sql, s.params});
+  for (const Browser::Statement& s : steps) run.push_back({s.sql, s.params, s.unlessFound});
   background_->start(std::move(run), Browser::rowCells(*v));
 }
 

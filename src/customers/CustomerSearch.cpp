@@ -54,11 +54,11 @@ std::vector<BackgroundList::Step> CustomerSearch::steps(const QString& text) {
   const QString pattern = likeContains(text);
   const QString full = QLatin1String(kColumns) + QLatin1String(kWhere);
   return {
-      // the names that begin with the text, through the name index, in the order of a scan
-      {QLatin1String(kColumns) + QStringLiteral("WHERE nasabah_nama_lengkap LIKE ? ORDER BY nasabah_id LIMIT %1")
-                                     .arg(kFirstScreen),
+      // the names that begin with the text, through the name index
+      {QLatin1String(kColumns) + QStringLiteral("WHERE nasabah_nama_lengkap LIKE ? LIMIT %1").arg(kFirstScreen),
        {likePrefix(text)}},
-      {full + QStringLiteral(" LIMIT %1").arg(kFirstScreen), {pattern, pattern, pattern, pattern}},
+      // the first screenful, when the index found none
+      {full + QStringLiteral(" LIMIT %1").arg(kFirstScreen), {pattern, pattern, pattern, pattern}, true},
       {full, {pattern, pattern, pattern, pattern}},
   };
 }

@@ -23,8 +23,8 @@ public:
   // wildcards, a backslash is itself). false when the statement failed (lastError()).
   bool search(const QString& text, std::vector<QStringList>& rows);
   // The same search as you type, run off the window's thread: the names that begin with the
-  // text (an index finds them), the first screenful, then the whole result, whose rows are
-  // those of search(). cells() makes a result row's cells.
+  // text (an index finds them), the first screenful when the index found none, then the
+  // whole result, whose rows are those of search(). cells() makes a result row's cells.
   static std::vector<BackgroundList::Step> steps(const QString& text);
   static QStringList cells(const DbRecordSource& rs, int row = 0);
   static constexpr int kFirstScreen = 100;

@@ -41,6 +41,8 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : QDialog(parent), opener(parent
   searchTimer_ = typingPause(this, &frmNasabahCari::searchInBackground);
   searchTimer_->setObjectName(QStringLiteral("searchTimer"));
   connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
+    // A newer text: the search of the older one stops now, its rows would only be replaced.
+    if (background_) background_->cancel();
     if (CustomerSearch::searchesOnTyping(t)) searchTimer_->start();
     else searchTimer_->stop();
   });

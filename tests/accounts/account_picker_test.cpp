@@ -253,12 +253,13 @@ TEST_F(AccountPicker, TypedSearchEndsWithExactlyTheSearchRows) {
       got.clear();
       bg.start(AccountSearch::steps(QString::fromUtf8(text), QLatin1String(mode)), &AccountSearch::rowCells);
       ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
-      ASSERT_EQ(got.size(), 3u);
+      ASSERT_GE(got.size(), 2u);  // the first screenful is skipped when the name index found rows
+      ASSERT_TRUE(got.back().last);
       std::vector<QStringList> last;
       for (int i = 0; i < got.back().rows->size(); ++i) last.push_back(got.back().rows->row(i));
       EXPECT_EQ(last, expected);
       std::sort(expected.begin(), expected.end());
-      for (size_t step = 0; step < 2; ++step) {
+      for (size_t step = 0; step + 1 < got.size(); ++step) {
         ASSERT_TRUE(got[step].ok) << got[step].error.toStdString();
         std::vector<QStringList> part;
         for (int i = 0; i < got[step].rows->size(); ++i) part.push_back(got[step].rows->row(i));

@@ -212,7 +212,9 @@ TEST_F(ListStatements, SearchAsYouTypeEndsWithExactlyTheSearchRows) {
       got.clear();
       bg.start(std::move(run), Browser::rowCells(*v));
       ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
-      ASSERT_EQ(got.size(), plan.size());
+      ASSERT_FALSE(got.empty());
+      ASSERT_TRUE(got.back().last);
+      EXPECT_EQ(got.back().step, int(plan.size()) - 1);  // the whole search always runs
       const std::vector<QStringList> expected = rowsOf(*v, text, false);
       std::vector<QStringList> last;
       for (int i = 0; i < got.back().rows->size(); ++i) last.push_back(got.back().rows->row(i));
@@ -225,7 +227,7 @@ TEST_F(ListStatements, SearchAsYouTypeEndsWithExactlyTheSearchRows) {
         for (int i = 0; i < got[step].rows->size(); ++i) part.push_back(got[step].rows->row(i));
         std::sort(part.begin(), part.end());
         EXPECT_TRUE(std::includes(all.begin(), all.end(), part.begin(), part.end())) << "step " << step;
-        if (step + 2 == got.size()) {  // the first screenful: as many rows as there are, up to a screen
+        if (got[step].step + 2 == int(plan.size())) {  // the first screenful: up to a screen of rows
           EXPECT_EQ(part.size(), std::min(all.size(), size_t(Browser::kFirstScreen)));
         }
       }
@@ -246,12 +248,13 @@ TEST_F(ListStatements, CustomerPickerTypedSearchEndsWithExactlyTheSearchRows) {
     got.clear();
     bg.start(CustomerSearch::steps(text), [](const DbRecordSource& rs) { return CustomerSearch::cells(rs); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
-    ASSERT_EQ(got.size(), 3u);
+    ASSERT_GE(got.size(), 2u);  // the first screenful is skipped when the name index found rows
+    ASSERT_TRUE(got.back().last);
     std::vector<QStringList> last;
     for (int i = 0; i < got.back().rows->size(); ++i) last.push_back(got.back().rows->row(i));
     expectSameRows(last, expected);
     std::sort(expected.begin(), expected.end());
-    for (size_t step = 0; step < 2; ++step) {
+    for (size_t step = 0; step + 1 < got.size(); ++step) {
       ASSERT_TRUE(got[step].ok) << got[step].error.toStdString();
       std::vector<QStringList> part;
       for (int i = 0; i < got[step].rows->size(); ++i) part.push_back(got[step].rows->row(i));

@@ -140,6 +140,24 @@ TEST_F(BackgroundListTest, EachStepReportsItsRowsInOrder) {
   EXPECT_EQ(got[0].rows->row(1), QStringList({QString(), "dua"}));
   EXPECT_EQ(got[1].rows->row(0), QStringList({QString(), "tiga"}));
 
+  // A step marked "unless found" runs only when the steps before it found nothing.
+  struct Case {
+    const char* first;
+    std::vector<int> reported;
+  } cases[] = {{"SELECT 'x' AS a", {0, 2}}, {"SELECT 'x' AS a FROM DUAL WHERE 1 = 0", {0, 1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    got.clear();
+    bg.start({{QString::fromLatin1(c.first), {}}, {QStringLiteral("SELECT 'y' AS a"), {}, true},
+              {QStringLiteral("SELECT 'z' AS a"), {}}},
+             firstColumn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
+    std::vector<int> steps;
+    for (const BackgroundList::Result& r : got) steps.push_back(r.step);
+    EXPECT_EQ(steps, c.reported);
+    EXPECT_TRUE(got.back().last);
+  }
+
   // A failed step ends the request with the server's text.
   got.clear();
   bg.start(steps({"SELECT nothing_here FROM data_kantor_master", "SELECT 1"}), firstColumn);

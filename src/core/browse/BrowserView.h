@@ -42,8 +42,8 @@ struct View {
   QString statement;             // the full list
   QString searchCondition;       // appended for a search; every "?" gets '%' + text + '%'
   // Optional: a condition an index answers, appended for a search to find at once the rows
-  // whose name begins with the text (every "?" gets text + '%'), with its ORDER BY. Its rows
-  // must be among those of searchCondition; the full search still decides the list.
+  // whose name begins with the text (every "?" gets text + '%'). Its rows must be among those
+  // of searchCondition; the full search still decides the list and its order.
   QString prefixCondition;
   // Extra values for the "?" of the statement itself (the activity log's client date).
   std::function<QVariantList()> statementParams;

@@ -11,7 +11,7 @@
 #include "core/db/DbRecordSource.h"
 
 namespace {
-constexpr int kQueryInterrupted = 1317;  // ER_QUERY_INTERRUPTED: the statement was killed
+constexpr int kQueryInterrupted = 1317;  // ER_QUERY_INTERRUPTED: the statement was cancelled
 }
 
 struct BackgroundList::Shared {
@@ -59,8 +59,10 @@ private:
   bool current(quint64 ticket) const { return s_->latest.load() == ticket; }
 
   void runRequest(DbConnection& conn, const Shared::Request& req) {
+    bool found = false;  // an earlier step of the request found rows
     for (size_t i = 0; i < req.steps.size(); ++i) {
       if (!current(req.ticket)) return;
+      if (found && req.steps[i].unlessFound) continue;
       Result r;
       r.ticket = req.ticket;
       r.step = int(i);
@@ -82,6 +84,7 @@ private:
         break;
       }
       if (!current(req.ticket)) return;
+      found = found || rows->size() > 0;
       r.rows = std::move(rows);
       if (!r.ok) r.last = true;
       QMetaObject::invokeMethod(owner_, [owner = owner_, r] { owner->deliver(r); }, Qt::QueuedConnection);

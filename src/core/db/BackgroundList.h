@@ -24,6 +24,7 @@ public:
   struct Step {
     QString sql;
     QVariantList params;
+    bool unlessFound = false;  // skipped when an earlier step of the request found rows
   };
   // The cells of one row, cell 0 included.
   using Cells = std::function<QStringList(const DbRecordSource&)>;
