@@ -47,6 +47,44 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
   return true;
 }
 
+bool DbRecordSource::OpenEach(const QString& sql, DbConnection& conn, const QVariantList& params,
+                              const std::function<bool(const DbRecordSource&)>& row) {
+  Close();
+  conn_ = &conn;
+  open_ = true;
+  ok_ = false;
+  if (!conn.ready()) {
+    lastError_ = conn.lastError();
+    return false;
+  }
+  QSqlQuery q(conn.database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  if (!conn.run(q, sql, params)) {
+    lastError_ = conn.lastError();
+    return false;
+  }
+  QSqlRecord rec = q.record();
+  for (int i = 0; i < rec.count(); ++i) {
+    columns_ << rec.fieldName(i);
+    const QString key = rec.fieldName(i).toLower();
+    if (!index_.contains(key)) index_.insert(key, i);
+  }
+  const int n = rec.count();
+  cells_.resize(size_t(n));
+  rowCount_ = 1;
+  pos_ = 0;
+  bool more = true;
+  while (more && q.next()) {
+    for (int i = 0; i < n; ++i) cells_[size_t(i)] = q.value(i);
+    more = row(*this);
+  }
+  cells_.clear();
+  rowCount_ = 0;
+  ok_ = true;
+  return true;
+}
+
 void DbRecordSource::Close() {
   open_ = false;
   ok_ = false;
