@@ -30,7 +30,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/KeyDraw.h"
 #include "core/db/Koneksi.h"
-#include "transactions/TransPosting.h"
+#include "ledger/TransPosting.h"
 #include "core/ui/ListView.h"
 #include "transactions/CollectiveRun.h"
 #include "transactions/InterestRun.h"

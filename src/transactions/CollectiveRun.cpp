@@ -8,7 +8,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
-#include "transactions/TransPosting.h"
+#include "ledger/TransPosting.h"
 
 namespace {
 
@@ -286,12 +286,7 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, con
         deltas[rekening] += deposit ? amount : -amount;
         if (transfer) {
           // the credit leg on the target, numbered next under the prefix of code 14
-          TransLeg credit = leg;
-          credit.kode = QStringLiteral("15");
-          credit.rekening = in.target;
-          credit.masuk = amount;
-          credit.keluar = Money();
-          credit.obRekening.clear();
+          TransLeg credit = TransPosting::transferCredit(leg, in.target);
           credit.uraian = QStringLiteral("Transfer kolektif dari ") + rekening + QStringLiteral(" a/n ") + nama;
           o = TransPosting::insertLeg(conn_, credit, &shownId);
           if (!o.ok()) return o;

@@ -10,7 +10,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
-#include "transactions/TransPosting.h"
+#include "ledger/TransPosting.h"
 
 namespace {
 
