@@ -2,7 +2,13 @@
 -- The audit tables (log_*) take new rows and are read; their rows are never changed or deleted
 -- by the program. MariaDB cannot take one table out of a database-wide grant, so row rights are
 -- granted table by table: every table of both databases gets SELECT, INSERT, UPDATE, DELETE,
--- except the log_* tables, which get SELECT and INSERT. Run after the schema (db_load does).
+-- except the log_* tables, which get SELECT and INSERT, and the posted money (the savings legs
+-- data_tabungan_trans and the bill payments data_tagihan_trans), which gets SELECT, INSERT and
+-- UPDATE of trans_status alone: a posted row is never deleted, and its amounts, accounts and
+-- dates never change once written. Its status only moves forward (0 -> 1 or 9, 1 -> 9; a
+-- cancelled row stays cancelled), which the triggers at the end hold for this login. Work that
+-- must change more of a posted row goes through a stored routine that checks what it changes.
+-- Run after the schema (db_load does).
 CREATE USER IF NOT EXISTS 'oru-dizurizo'@'localhost' IDENTIFIED BY 'ranumkec3158$$';
 GRANT EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* TO 'oru-dizurizo'@'localhost';
 
@@ -40,6 +46,23 @@ BEGIN
       END;
       SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT ON `', REPLACE(db, '`', '``'), '`.`',
                                 REPLACE(tbl, '`', '``'), '` TO ''oru-dizurizo''@''localhost''');
+    ELSEIF db = 'dizurizo-adm' AND tbl IN ('data_tabungan_trans', 'data_tagihan_trans') THEN
+      -- Whole-row rights of an earlier version of this file go, one at a time (a right that is
+      -- not held does not stop the other).
+      BEGIN
+        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+        SET @olvenix_sql = CONCAT('REVOKE UPDATE ON `', REPLACE(db, '`', '``'), '`.`',
+                                  REPLACE(tbl, '`', '``'), '` FROM ''oru-dizurizo''@''localhost''');
+        PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+      END;
+      BEGIN
+        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+        SET @olvenix_sql = CONCAT('REVOKE DELETE ON `', REPLACE(db, '`', '``'), '`.`',
+                                  REPLACE(tbl, '`', '``'), '` FROM ''oru-dizurizo''@''localhost''');
+        PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+      END;
+      SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT, UPDATE (trans_status) ON `', REPLACE(db, '`', '``'), '`.`',
+                                REPLACE(tbl, '`', '``'), '` TO ''oru-dizurizo''@''localhost''');
     ELSE
       SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', REPLACE(db, '`', '``'), '`.`',
                                 REPLACE(tbl, '`', '``'), '` TO ''oru-dizurizo''@''localhost''');
@@ -47,6 +70,29 @@ BEGIN
     PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
   END LOOP;
   CLOSE cur;
+END //
+
+-- A posted row's status only moves forward when this login changes it: a saved row (0) is
+-- validated (1) or cancelled (9), a validated one cancelled; a cancelled row stays cancelled.
+-- The server's own routines run for the program are bound too (they run in its session); an
+-- administrator's session and the peers' logins are not.
+CREATE OR REPLACE TRIGGER data_tabungan_trans_status BEFORE UPDATE ON data_tabungan_trans FOR EACH ROW
+BEGIN
+  IF NOT (NEW.trans_status <=> OLD.trans_status
+          OR (OLD.trans_status = 0 AND NEW.trans_status IN (1, 9))
+          OR (OLD.trans_status = 1 AND NEW.trans_status = 9))
+     AND SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status transaksi tidak dapat diubah';
+  END IF;
+END //
+CREATE OR REPLACE TRIGGER data_tagihan_trans_status BEFORE UPDATE ON data_tagihan_trans FOR EACH ROW
+BEGIN
+  IF NOT (NEW.trans_status <=> OLD.trans_status
+          OR (OLD.trans_status = 0 AND NEW.trans_status IN (1, 9))
+          OR (OLD.trans_status = 1 AND NEW.trans_status = 9))
+     AND SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status transaksi tidak dapat diubah';
+  END IF;
 END //
 DELIMITER ;
 CALL olvenix_grant_tables();

@@ -83,8 +83,8 @@ ServiceOutcome CollectiveRun::check(const KolektifInput& in, int listRows) {
   if (in.kode == QLatin1String("14") && in.target.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Rekening pemindahbukuan harus diisi!"), QStringLiteral("txtNorek"));
   bool okMasuk = false, okKeluar = false;
-  const Money masuk = NilaiAngkaUang(in.masukText, &okMasuk);
-  const Money keluar = NilaiAngkaUang(in.keluarText, &okKeluar);
+  const Money masuk = Money::fromAmountText(in.masukText, &okMasuk);
+  const Money keluar = Money::fromAmountText(in.keluarText, &okKeluar);
   // A box that holds no number is that box's invalid amount.
   if (!okMasuk || masuk < Money())
     return ServiceOutcome::refuse(QStringLiteral("Jumlah masuk tidak valid!"), QStringLiteral("txtMasuk"));
@@ -111,8 +111,8 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, const QString& re
   const bool withdrawal = in.kode == QLatin1String("02");
   const bool transfer = in.kode == QLatin1String("14");
   if (!deposit && !withdrawal && !transfer) return res;
-  const QString amountText = Fmt::angka(NilaiAngkaUang(deposit ? in.masukText : in.keluarText));
-  const Money amount = Money::fromRupiah(NilaiAngkaUang(deposit ? in.masukText : in.keluarText).roundedRupiah());
+  const Money amount = Money::fromAmountText(deposit ? in.masukText : in.keluarText);
+  const QString amountText = Fmt::angka(amount);
   const QString kuitansi = QStringLiteral("MSL-") + rekeningTanpaTitik(rekening);
   bool refused = false;
   QString lastId;

@@ -55,3 +55,71 @@ TEST_F(Grants, AuditRowsAreAddedAndReadButNeverChangedOrDeleted) {
       << app.lastError().toStdString();
   EXPECT_TRUE(app.Execute(QStringLiteral("DELETE FROM data_nasabah_foto WHERE 1 = 0"))) << app.lastError().toStdString();
 }
+
+// Posted money, as the program's login: a row is added and its status moves forward (saved ->
+// validated -> cancelled); its amounts never change, no row is deleted, and a cancelled or
+// validated row never goes back. Each refusal leaves the row exactly as it was.
+TEST_F(Grants, PostedMoneyIsNeverRaisedDeletedOrRevived) {
+  constexpr int kColumnAccessDenied = 1143;
+  constexpr int kSignal = 1644;
+  DbConnection& app = KoneksiUtama();
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, trans_jumlah_masuk, "
+      "trans_status) VALUES ('G0', '2024-05-01', '01', '01.101.00001', 50000, 0), "
+      "('G1', '2024-05-01', '01', '01.101.00001', 75000, 1), ('G9', '2024-05-01', '01', '01.101.00001', 9000, 9)"));
+  TestDb::exec(QStringLiteral("INSERT INTO data_tagihan_trans (trans_kode, trans_reff, trans_status) "
+                              "VALUES ('B1', 'R1', 1), ('B9', 'R9', 9)"));
+  auto snapshot = [] {
+    return TestDb::scalar(QStringLiteral(
+                              "SELECT GROUP_CONCAT(trans_id, ':', trans_jumlah_masuk, ':', trans_jumlah_keluar, ':', "
+                              "trans_rekening, ':', trans_status ORDER BY trans_id) FROM data_tabungan_trans"))
+               .toString() +
+           TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(trans_kode, ':', trans_reff, ':', trans_status "
+                                         "ORDER BY trans_kode) FROM data_tagihan_trans"))
+               .toString();
+  };
+  const QString before = snapshot();
+  struct Case {
+    const char* what;
+    const char* sql;
+    int error;
+  } forbidden[] = {
+      {"raise a validated amount",
+       "UPDATE data_tabungan_trans SET trans_jumlah_masuk = trans_jumlah_masuk + 1000000 WHERE trans_id = 'G1'",
+       kColumnAccessDenied},
+      {"move a leg to another account", "UPDATE data_tabungan_trans SET trans_rekening = '01.101.00002' WHERE trans_id = 'G1'",
+       kColumnAccessDenied},
+      {"delete a validated row", "DELETE FROM data_tabungan_trans WHERE trans_id = 'G1'", kTableAccessDenied},
+      {"delete a saved row", "DELETE FROM data_tabungan_trans WHERE trans_id = 'G0'", kTableAccessDenied},
+      {"set a cancelled row back to 0", "UPDATE data_tabungan_trans SET trans_status = 0 WHERE trans_id = 'G9'", kSignal},
+      {"set a cancelled row back to 1", "UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id = 'G9'", kSignal},
+      {"set a validated row back to 0", "UPDATE data_tabungan_trans SET trans_status = 0 WHERE trans_id = 'G1'", kSignal},
+      {"a status no leg has", "UPDATE data_tabungan_trans SET trans_status = 5 WHERE trans_id = 'G0'", kSignal},
+      {"rewrite a bill payment", "UPDATE data_tagihan_trans SET trans_reff = 'X' WHERE trans_kode = 'B1'",
+       kColumnAccessDenied},
+      {"delete a bill payment", "DELETE FROM data_tagihan_trans WHERE trans_kode = 'B1'", kTableAccessDenied},
+      {"revive a cancelled bill payment", "UPDATE data_tagihan_trans SET trans_status = 1 WHERE trans_kode = 'B9'",
+       kSignal},
+  };
+  for (const Case& c : forbidden) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(app.Execute(QLatin1String(c.sql)));
+    EXPECT_EQ(app.lastErrorNumber(), c.error) << app.lastError().toStdString();
+    EXPECT_EQ(snapshot(), before);
+  }
+  // What the program does with them stays allowed: validate a saved row, cancel a validated one.
+  ASSERT_TRUE(app.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 1 "
+                                         "WHERE trans_id = 'G0' AND trans_status = 0")))
+      << app.lastError().toStdString();
+  ASSERT_TRUE(app.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
+                                         "WHERE trans_id = 'G1' AND trans_status = 1")))
+      << app.lastError().toStdString();
+  ASSERT_TRUE(app.Execute(QStringLiteral("UPDATE data_tagihan_trans SET trans_status = 9 "
+                                         "WHERE trans_kode = 'B1' OR trans_reff = 'B1'")))
+      << app.lastError().toStdString();
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(trans_status ORDER BY trans_id) FROM data_tabungan_trans"))
+                .toString(),
+            QStringLiteral("1,9,9"));
+  // An administrator is not bound by the program's rules.
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 0 WHERE trans_id = 'G9'"));
+}
