@@ -6,7 +6,8 @@
 -- data_tabungan_trans and the bill payments data_tagihan_trans), which gets SELECT, INSERT and
 -- UPDATE of trans_status alone: a posted row is never deleted, and its amounts, accounts and
 -- dates never change once written. Its status only moves forward (0 -> 1 or 9, 1 -> 9; a
--- cancelled row stays cancelled), which the triggers at the end hold for this login. Work that
+-- cancelled row stays cancelled), which the triggers at the end hold for this login; accounts
+-- (data_tabungan_master) are never deleted either. Work that
 -- must change more of a posted row goes through a stored routine that checks what it changes.
 -- Run after the schema (db_load does).
 CREATE USER IF NOT EXISTS 'oru-dizurizo'@'localhost' IDENTIFIED BY 'ranumkec3158$$';
@@ -62,6 +63,17 @@ BEGIN
         PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
       END;
       SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT, UPDATE (trans_status) ON `', REPLACE(db, '`', '``'), '`.`',
+                                REPLACE(tbl, '`', '``'), '` TO ''oru-dizurizo''@''localhost''');
+    ELSEIF db = 'dizurizo-adm' AND tbl = 'data_tabungan_master' THEN
+      -- An account is closed or marked deleted by its status, never deleted: its legs and its
+      -- stored balance stay with it.
+      BEGIN
+        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+        SET @olvenix_sql = CONCAT('REVOKE DELETE ON `', REPLACE(db, '`', '``'), '`.`',
+                                  REPLACE(tbl, '`', '``'), '` FROM ''oru-dizurizo''@''localhost''');
+        PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+      END;
+      SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT, UPDATE ON `', REPLACE(db, '`', '``'), '`.`',
                                 REPLACE(tbl, '`', '``'), '` TO ''oru-dizurizo''@''localhost''');
     ELSE
       SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', REPLACE(db, '`', '``'), '`.`',

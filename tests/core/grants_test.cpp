@@ -98,6 +98,7 @@ TEST_F(Grants, PostedMoneyIsNeverRaisedDeletedOrRevived) {
       {"rewrite a bill payment", "UPDATE data_tagihan_trans SET trans_reff = 'X' WHERE trans_kode = 'B1'",
        kColumnAccessDenied},
       {"delete a bill payment", "DELETE FROM data_tagihan_trans WHERE trans_kode = 'B1'", kTableAccessDenied},
+      {"delete an account", "DELETE FROM data_tabungan_master WHERE 1 = 0", kTableAccessDenied},
       {"revive a cancelled bill payment", "UPDATE data_tagihan_trans SET trans_status = 1 WHERE trans_kode = 'B9'",
        kSignal},
   };
