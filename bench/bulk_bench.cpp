@@ -1,14 +1,19 @@
 // The bulk savings runs at school scale: 5,000 active accounts of one product with 300 legs each
-// over a year (1.5 million legs), and a receiving account with 50,000 legs.
-//  - interest list: "Hitung Bunga" on screen (statement, rows, totals, painted) beside the raw
-//    statement sent and read. Goals: under 1.5 x raw, under 5 s.
-//  - interest posting of the 5,000 accounts (per account one transaction) beside one multi-row
-//    insert of the same legs per account in as many transactions (goal: within 3 x), and beside
-//    the row-by-row way of old (a MAX(RIGHT()) scan per key, every statement on its own; measured
-//    on a sample and scaled).
-//  - collective transfer of 1,000 ticked rows to the 50,000-leg account: the target recomputed
-//    after every row beside once at the end of the run.
-//  - the statement printout of that account over 12 months to PDF: time and peak memory.
+// over a year (1.5 million legs), a receiving account with 50,000 legs in that year, and a second
+// one with the same year after 450,000 legs of earlier years (ten times its year's history).
+//  - interest list: "Hitung Bunga" on screen (statement, rows, totals, painted) beside its
+//    statement sent raw and beside the former statement of per-account functions. Goal: the
+//    screen within 1.5 x the statement.
+//  - interest posting of the 5,000 accounts (set statements per chunk of 500 accounts) beside the
+//    set-based floor (the same legs, keys, run-row marks and balances written by the bare set
+//    statements in one transaction) and beside the former form (per account a transaction, per
+//    leg a key draw and an insert; measured on 1,000 accounts and scaled). Goal: within 3 x the
+//    floor.
+//  - collective transfer of 1,000 ticked rows to the 50,000-leg account, each unit in its own
+//    transaction with both balances kept.
+//  - the statement printout's lines (the work table written and read back) for 3 and 12 months of
+//    each receiving account, beside the same rows' raw statement; the former per-line opening
+//    balance measured over one week. Goals: within 1.5 x raw, and flat in the earlier history.
 // Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "97" and go away
 // afterwards.
 #include <QDir>
@@ -22,7 +27,10 @@
 #include "BenchMain.h"
 #include "core/Clock.h"
 #include "core/Session.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/KeyDraw.h"
 #include "core/db/Koneksi.h"
+#include "ledger/TransPosting.h"
 #include "core/ui/ListView.h"
 #include "transactions/CollectiveRun.h"
 #include "transactions/InterestRun.h"
@@ -37,10 +45,13 @@ namespace {
 
 constexpr int kAccounts = 5000;
 const QString kTarget = QStringLiteral("97.196.99999");
+const QString kTargetOld = QStringLiteral("97.196.99998");  // the same year after ten times its history
 
 const QStringList kCleanUp = {
     QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening LIKE '97.%'"),
     QStringLiteral("DELETE FROM data_tabungan_trans_bunga WHERE trans_rekening LIKE '97.%'"),
+    QStringLiteral("DELETE FROM data_tabungan_kolektif_unit WHERE unit_rekening LIKE '97.%'"),
+    QStringLiteral("DELETE FROM data_tabungan_kolektif WHERE kolektif_reg_alias = 'bench'"),
     QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = '97'"),
     QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '97'"),
     QStringLiteral("DELETE FROM data_tabungan_produk WHERE produk_kode = '96'"),
@@ -54,19 +65,6 @@ bool run(const QString& sql) {
   if (KoneksiUtama().Execute(sql)) return true;
   std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(KoneksiUtama().lastError()), qPrintable(sql.left(200)));
   return false;
-}
-
-long peakKb() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& l : f.readAll().split('\n'))
-    if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').first().toLong();
-  return 0;
-}
-
-void resetPeak() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
 bool setUp() {
@@ -99,6 +97,18 @@ bool setUp() {
                      " SELECT CONCAT('R', LPAD(seq, 8, '0')), DATE_ADD('2024-01-01', INTERVAL (seq * 365) DIV 50001 DAY), '15',"
                      " '97', '97.196.99999', 1000, 1, CONCAT('Kantin dari santri ', seq), 'bench',"
                      " DATE_ADD('2024-01-01 07:00:00', INTERVAL seq * 630 SECOND) FROM seq_1_to_50000"),
+      QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
+                     " VALUES ('97.196.99998', '97', '97.1.00002', '95', 1)"),
+      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+                     " trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
+                     " SELECT CONCAT('S', LPAD(seq, 8, '0')), DATE_ADD('2024-01-01', INTERVAL (seq * 365) DIV 50001 DAY), '15',"
+                     " '97', '97.196.99998', 1000, 1, CONCAT('Kantin dari santri ', seq), 'bench',"
+                     " DATE_ADD('2024-01-01 07:00:00', INTERVAL seq * 630 SECOND) FROM seq_1_to_50000"),
+      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+                     " trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
+                     " SELECT CONCAT('T', LPAD(seq, 8, '0')), DATE_ADD('2016-01-01', INTERVAL (seq * 2920) DIV 450001 DAY),"
+                     " '15', '97', '97.196.99998', 1000, 1, CONCAT('Kantin dahulu ', seq), 'bench',"
+                     " DATE_ADD('2016-01-01 07:00:00', INTERVAL seq * 560 SECOND) FROM seq_1_to_450000"),
       QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar) s"
                      " FROM data_tabungan_trans WHERE trans_rekening LIKE '97.%' GROUP BY trans_rekening) x"
                      " ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"),
@@ -135,8 +145,9 @@ int rawStatement(const QString& sql, const QVariantList& params) {
 }
 
 void BM_InterestList(benchmark::State& state) {
-  QVariantList params;
+  QVariantList params, formerParams;
   const QString sql = InterestRun::listSql(kJune, &params);
+  const QString former = InterestRun::listSqlPerAccount(kJune, &formerParams);
   frmProsesTabBunga f;
   f.resize(1200, 700);
   f.show();
@@ -144,7 +155,7 @@ void BM_InterestList(benchmark::State& state) {
   f.txtKdProduk->setText(kJune.produk);
   f.cboPeriode->setCurrentIndex(kJune.bulan);
   f.txtTahun->setText(kJune.tahun);
-  double raw = 0, screen = 0;
+  double raw = 0, screen = 0, old = 0;
   int rows = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -156,58 +167,112 @@ void BM_InterestList(benchmark::State& state) {
     const double t = seconds(t0);
     screen += t;
     state.SetIterationTime(t);
-    if (rows != kAccounts || f.ListView1->rowCount() != rows) {
+    t0 = std::chrono::steady_clock::now();
+    const int oldRows = rawStatement(former, formerParams);
+    old += seconds(t0);
+    if (rows != kAccounts || f.ListView1->rowCount() != rows || oldRows != rows) {
       state.SkipWithError("the list does not hold every account");
       break;
     }
   }
   const double n = double(state.iterations());
   state.counters["rows"] = rows;
-  state.counters["raw_ms"] = raw / n * 1e3;
+  state.counters["statement_ms"] = raw / n * 1e3;
   state.counters["screen_ms"] = screen / n * 1e3;
+  state.counters["former_statement_ms"] = old / n * 1e3;
   state.counters["ratio"] = raw > 0 ? screen / raw : 0;
+  std::fprintf(stderr, "interest list: screen %.0f ms, statement %.0f ms (%.2f x, goal 1.5: %s), former statement %.0f ms\n",
+               screen / n * 1e3, raw / n * 1e3, raw > 0 ? screen / raw : 0,
+               raw > 0 && screen / raw <= 1.5 ? "met" : "GOAL MISSED", old / n * 1e3);
 }
 BENCHMARK(BM_InterestList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
-// Saving, then posting every account; beside the floor and the row-by-row way.
+// Takes the run's legs out again and brings the run rows back to saved and the balances to their
+// legs (not timed).
+void undoPosting() {
+  run(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_kuitansi = '202406' AND trans_rekening LIKE '97.%'"));
+  run(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 0 WHERE trans_periode = '202406'"));
+  run(QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
+                     " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '97.%' AND trans_status IN (0, 1)"
+                     " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"));
+}
+
+// Accounts of office 97 whose stored balance is not the sum of their legs.
+int balancesOff() {
+  QSqlQuery q(KoneksiUtama().database());
+  q.exec(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk"
+                        " - trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '97.%'"
+                        " AND trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening"
+                        " WHERE m.tab_kantor = '97' AND m.tab_saldo_efektif <> COALESCE(x.s, 0)"));
+  return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The floor: the run's legs, keys, marks and balances by the bare set statements, one transaction.
+bool floorPosting(const QDate& buku) {
+  DbConnection& c = KoneksiUtama();
+  if (!c.beginTransaction()) return false;
+  QVariantList firsts;
+  for (const char* kode : {"03", "04"}) {
+    const KeyDraw d = drawKey(c, TransKeys::bunga(QStringLiteral("97"), QLatin1String(kode), buku));
+    firsts << d.number;
+  }
+  const QString legs = QStringLiteral(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, trans_nasabah,"
+      " trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status,"
+      " trans_reg_date, trans_reg_time, trans_reg_alias)"
+      " SELECT CONCAT('97', c.kode, '20240701', LPAD(c.mulai + ROW_NUMBER() OVER (PARTITION BY c.kode ORDER BY b.trans_rekening) - 1,"
+      " 3, '0')), '2024-07-01', c.kode, '97', b.trans_rekening, m.tab_nasabah, IF(c.kode = '03', b.trans_bunga, 0),"
+      " IF(c.kode = '03', 0, b.trans_adm_bulanan), IF(c.kode = '03', '', '0'), '202406',"
+      " CONCAT(c.uraian, b.trans_rekening, ' a.n ', n.nasabah_nama_lengkap), 0, NOW(), NOW(), 'bench'"
+      " FROM data_tabungan_trans_bunga b JOIN data_tabungan_master m ON m.tab_rekening = b.trans_rekening"
+      " JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah"
+      " JOIN (SELECT '03' AS kode, ? AS mulai, 'Posting Jasa Bulanan No. rek ' AS uraian"
+      " UNION ALL SELECT '04', ?, 'Biaya Adm Simpanan No. rek ') c"
+      " ON IF(c.kode = '03', b.trans_bunga, b.trans_adm_bulanan) > 0"
+      " WHERE b.trans_periode = '202406' AND b.trans_status = 0 ORDER BY b.trans_rekening, c.kode");
+  bool ok = c.Execute(legs, firsts) &&
+            c.Execute(QStringLiteral("UPDATE data_tabungan_master m JOIN data_tabungan_trans_bunga b ON b.trans_rekening = m.tab_rekening"
+                                     " SET m.tab_saldo_efektif = m.tab_saldo_efektif + b.trans_bunga - b.trans_adm_bulanan"
+                                     " WHERE b.trans_periode = '202406' AND b.trans_status = 0")) &&
+            c.Execute(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 1 WHERE trans_periode = '202406'"
+                                     " AND trans_status = 0"));
+  if (!ok) {
+    std::fprintf(stderr, "floor failed: %s\n", qPrintable(c.lastError()));
+    c.rollback();
+    return false;
+  }
+  return c.commit();
+}
+
+// Saving, then posting every account; beside the floor and the former way.
 void BM_InterestPosting(benchmark::State& state) {
   InterestRun svc(KoneksiUtama());
   std::vector<InterestRow> rows;
   const QDate buku(2024, 7, 1);
   double save = 0, post = 0, floorT = 0, oldT = 0;
+  int off = -1;
   for (auto _ : state) {
-    KoneksiUtama().Execute(QStringLiteral("DELETE FROM data_tabungan_trans_bunga WHERE trans_rekening LIKE '97.%'"));
-    KoneksiUtama().Execute(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_id LIKE '970_20240701%' "
-                                          "OR trans_id LIKE 'Z%' OR trans_id LIKE 'Y%'"));
+    run(QStringLiteral("DELETE FROM data_tabungan_trans_bunga WHERE trans_rekening LIKE '97.%'"));
+    undoPosting();
     if (!svc.list(kJune, rows)) {
       state.SkipWithError("list failed");
       break;
     }
-    // The floor, first (it pays for reading the cold index pages): the same legs (interest and
-    // monthly fee) with one multi-row insert per account, one transaction per account.
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < int(rows.size()); ++i) {
-      const InterestRow& r = rows[i];
-      KoneksiUtama().beginTransaction();
-      KoneksiUtama().Execute(
-          QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
-                         " trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_rekening, trans_kuitansi, trans_uraian,"
-                         " trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES"
-                         " (?, '2024-07-01', '03', '97', ?, ?, ?, 0, '', '202406', ?, 0, NOW(), NOW(), 'bench'),"
-                         " (?, '2024-07-01', '04', '97', ?, ?, 0, ?, '0', '202406', ?, 0, NOW(), NOW(), 'bench')"),
-          {QStringLiteral("Z%1").arg(i, 6, 10, QLatin1Char('0')), r.rekening, r.nasabah, r.bunga.toDecimalText(),
-           QStringLiteral("Posting Jasa Bulanan No. rek ") + r.rekening, QStringLiteral("Y%1").arg(i, 6, 10, QLatin1Char('0')),
-           r.rekening, r.nasabah, r.admBulanan.toDecimalText(), QStringLiteral("Biaya Adm Simpanan No. rek ") + r.rekening});
-      KoneksiUtama().commit();
-    }
-    floorT += seconds(t0);
-    t0 = std::chrono::steady_clock::now();
     if (!svc.save(kJune, buku, QStringLiteral("bench"), rows, {}).ok()) {
       state.SkipWithError("save failed");
       break;
     }
     save += seconds(t0);
     if (!svc.list(kJune, rows)) break;
+    // The floor first (it pays for reading the cold index pages).
+    t0 = std::chrono::steady_clock::now();
+    if (!floorPosting(buku)) {
+      state.SkipWithError("floor failed");
+      break;
+    }
+    floorT += seconds(t0);
+    undoPosting();
     t0 = std::chrono::steady_clock::now();
     int posted = 0;
     const ServiceOutcome o = svc.post(kJune, buku, QStringLiteral("bench"), rows, {}, &posted);
@@ -218,101 +283,137 @@ void BM_InterestPosting(benchmark::State& state) {
       state.SkipWithError(qPrintable(QStringLiteral("post failed: ") + o.message));
       break;
     }
-    // The old way on a sample of 10 accounts: per leg a MAX(RIGHT()) over LEFT() (no index), then
-    // the insert, then the run row's update, each statement on its own.
-    const int sample = 10;
+    off = balancesOff();
+    // The former way on 1,000 accounts, scaled to the run.
+    undoPosting();
+    const int sample = 1000;
+    std::vector<InterestRow> part(rows.begin(), rows.begin() + sample);
     t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < sample; ++i) {
-      const InterestRow& r = rows[i];
-      for (const char* kode : {"03", "04"}) {
-        const QString prefix = QStringLiteral("97") + QLatin1String(kode) + QStringLiteral("20240702");
-        QSqlQuery q(KoneksiUtama().database());
-        q.exec(QStringLiteral("SELECT MAX(RIGHT(trans_id, 3)) as Nomor FROM data_tabungan_trans WHERE LEFT(trans_id, 12) = '") +
-               prefix + QStringLiteral("'"));
-        const int next = q.next() ? q.value(0).toInt() + 1 : 1;
-        KoneksiUtama().Execute(QStringLiteral("INSERT INTO data_tabungan_trans SET trans_id = ?, trans_tanggal = '2024-07-02',"
-                                              " trans_kode = ?, trans_kantor = '97', trans_rekening = ?, trans_status = 0"),
-                               {prefix + QStringLiteral("%1").arg(next, 3, 10, QLatin1Char('0')), QLatin1String(kode), r.rekening});
-      }
-      KoneksiUtama().Execute(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 1 WHERE trans_rekening = ? "
-                                            "AND trans_periode = '999999'"),
-                             {r.rekening});
-    }
+    svc.postEachAccount(kJune, buku, QStringLiteral("bench"), part, {}, &posted);
     oldT += seconds(t0) * (double(kAccounts) / sample);
-    KoneksiUtama().Execute(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_id LIKE '970_20240702%'"));
+    undoPosting();
   }
   const double n = double(state.iterations());
   state.counters["accounts"] = kAccounts;
   state.counters["save_ms"] = save / n * 1e3;
   state.counters["post_ms"] = post / n * 1e3;
   state.counters["floor_ms"] = floorT / n * 1e3;
-  state.counters["old_way_ms_scaled"] = oldT / n * 1e3;
+  state.counters["former_ms_scaled"] = oldT / n * 1e3;
   state.counters["post_vs_floor"] = floorT > 0 ? post / floorT : 0;
-  state.counters["old_vs_post"] = post > 0 ? oldT / post : 0;
+  state.counters["balances_off"] = off;
+  std::fprintf(stderr,
+               "interest posting, %d accounts: %.0f ms; set-based floor %.0f ms (%.2f x, goal 3: %s); former form %.0f ms "
+               "(scaled from 1,000); balances not equal to their legs: %d\n",
+               kAccounts, post / n * 1e3, floorT / n * 1e3, floorT > 0 ? post / floorT : 0,
+               floorT > 0 && post / floorT <= 3 ? "met" : "GOAL MISSED", oldT / n * 1e3, off);
 }
 BENCHMARK(BM_InterestPosting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// 1,000 ticked rows transferred to the receiving account.
+// 1,000 ticked rows transferred to the receiving account: each unit in its own transaction, the
+// unit marked posted and both stored balances taking its amounts under the row locks.
 void BM_CollectiveTransfer(benchmark::State& state) {
-  const bool perRow = state.range(0) == 1;
   CollectiveRun svc(KoneksiUtama());
-  svc.recomputeTargetPerRow = perRow;
   KolektifInput in;
   in.kode = QStringLiteral("14");
   in.target = kTarget;
   in.keluarText = QStringLiteral("1000");
   in.masukText = QStringLiteral("0");
-  in.tanggal = perRow ? QDate(2025, 1, 2) : QDate(2025, 1, 3);
+  in.tanggal = QDate(2025, 1, 3);
   in.alias = QStringLiteral("bench");
+  QStringList accounts;
+  for (int i = 1; i <= 1000; ++i) accounts << QStringLiteral("97.196.%1").arg(i, 5, 10, QLatin1Char('0'));
   int ok = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 1; i <= 1000; ++i) {
-      const KolektifResult r =
-          svc.postRow(in, QStringLiteral("97.196.%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Santri %1").arg(i));
+    qint64 id = 0;
+    if (!svc.begin(in, accounts, 0, &id).ok()) {
+      state.SkipWithError("the run could not begin");
+      break;
+    }
+    for (int i = 0; i < accounts.size(); ++i) {
+      const KolektifResult r = svc.postRow(in, id, accounts.at(i), QStringLiteral("Santri %1").arg(i + 1));
       if (r.hasil == QLatin1String("VALIDASI")) ++ok;
     }
-    if (!perRow) svc.recomputeTarget(kTarget);
+    svc.finish(id);
     state.SetIterationTime(seconds(t0));
   }
   state.counters["rows_posted"] = ok;
-  state.SetLabel(perRow ? "target recomputed after every row" : "target recomputed once per run");
 }
-BENCHMARK(BM_CollectiveTransfer)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_CollectiveTransfer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The receiving account's statement over 12 months, to PDF.
+// The printout's lines of a receiving account over 3 or 12 months (written to the work table and
+// read back) beside the same rows' raw statement; arg 1: the account with ten times the earlier
+// history.
 void BM_StatementPrintout(benchmark::State& state) {
-  QTemporaryDir dir;
-  MutasiCetak m;
-  m.rekening = kTarget;
-  m.nama = QStringLiteral("Kantin");
-  m.awal = QDate(2024, 1, 1);
-  m.akhir = QDate(2024, 12, 31);
-  m.saldoAwal = QStringLiteral("0");
-  m.saldoAkhir = QStringLiteral("0");
-  m.alias = QStringLiteral("bench");
-  m.dicetak = QDateTime::currentDateTime();
-  long peak = 0;
+  const int months = int(state.range(0));
+  const QString account = state.range(1) ? kTargetOld : kTarget;
+  const QDate from(2024, 1, 1);
+  const QDate to = from.addMonths(months).addDays(-1);
+  const QString rawSql = QStringLiteral(
+      "SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
+      "SUM(trans_jumlah_masuk - trans_jumlah_keluar) OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
+      "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening FROM data_tabungan_trans "
+      "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? ORDER BY trans_reg_time, trans_urut");
+  double fillT = 0, rawT = 0;
   int lines = 0;
   for (auto _ : state) {
-    resetPeak();
-    const long before = peakKb();
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!StatementPrint::cetak(m, nullptr, ReportOutput::Pdf, dir.filePath(QStringLiteral("m.pdf")))) {
-      state.SkipWithError("printout failed");
+    auto t0 = std::chrono::steady_clock::now();
+    const int rawRows = rawStatement(rawSql, {account, from, to});
+    rawT += seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    QString error;
+    if (!StatementPrint::fill(KoneksiUtama(), account, from, to, &error)) {
+      state.SkipWithError(qPrintable(error));
       break;
     }
-    state.SetIterationTime(seconds(t0));
-    peak = peakKb() - before;
-    QSqlQuery q(KoneksiUtama().database());
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()"));
-    lines = q.next() ? q.value(0).toInt() : 0;
+    DbRecordSource rows;
+    StatementPrint::open(KoneksiUtama(), rows);
+    lines = 0;
+    for (; !rows.AtEnd(); rows.MoveNext()) {
+      benchmark::DoNotOptimize(rows.money(QStringLiteral("temp_saldo_akhir")));
+      ++lines;
+    }
+    const double t = seconds(t0);
+    fillT += t;
+    state.SetIterationTime(t);
+    if (lines != rawRows) {
+      state.SkipWithError("the lines are not the statement's rows");
+      break;
+    }
   }
+  const double n = double(state.iterations());
   state.counters["lines"] = lines;
-  state.counters["peak_extra_MB"] = double(peak) / 1024.0;
-  state.counters["pdf_MB"] = double(QFile(dir.filePath(QStringLiteral("m.pdf"))).size()) / 1048576.0;
+  state.counters["printout_ms"] = fillT / n * 1e3;
+  state.counters["raw_ms"] = rawT / n * 1e3;
+  state.counters["ratio"] = rawT > 0 ? fillT / rawT : 0;
+  std::fprintf(stderr, "statement printout, %d months, %s: %.0f ms for %d lines; raw statement %.0f ms (%.2f x, goal 1.5: %s)\n",
+               months, state.range(1) ? "450,000 earlier legs" : "no earlier legs", fillT / n * 1e3, lines, rawT / n * 1e3,
+               rawT > 0 ? fillT / rawT : 0, rawT > 0 && fillT / rawT <= 1.5 ? "met" : "GOAL MISSED");
 }
-BENCHMARK(BM_StatementPrintout)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_StatementPrintout)->Args({3, 0})->Args({12, 0})->Args({3, 1})->Args({12, 1})
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The former printout, its opening balance summed again for every line: one week of the account
+// with the earlier history.
+void BM_StatementPrintoutPerLine(benchmark::State& state) {
+  const QString perLine = QStringLiteral(
+      "INSERT INTO temp_tab_mutasi (temp_koneksi, temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
+      "temp_jumlah_keluar, temp_saldo_akhir, temp_uraian, temp_reg_alias, temp_reg_time, temp_ob_rekening) "
+      "SELECT CONNECTION_ID(), trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
+      "GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) + SUM(trans_jumlah_masuk - trans_jumlah_keluar) "
+      "OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
+      "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening FROM data_tabungan_trans "
+      "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? ORDER BY trans_reg_time, trans_urut");
+  const QString from = QStringLiteral("2024-03-01"), to = QStringLiteral("2024-03-07");
+  for (auto _ : state) {
+    run(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()"));
+    const auto t0 = std::chrono::steady_clock::now();
+    KoneksiUtama().Execute(perLine, {kTargetOld, from, kTargetOld, from, to});
+    state.SetIterationTime(seconds(t0));
+    state.counters["lines"] = double(KoneksiUtama().affectedRows());
+  }
+}
+BENCHMARK(BM_StatementPrintoutPerLine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

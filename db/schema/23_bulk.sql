@@ -32,3 +32,29 @@ ALTER TABLE temp_tab_mutasi ADD INDEX IF NOT EXISTS ix_temp_tab_mutasi_koneksi (
 -- their amounts: with the amounts in the index those reads never visit the rows.
 ALTER TABLE data_tabungan_trans ADD INDEX IF NOT EXISTS ix_trans_saldo
   (trans_rekening, trans_status, trans_tanggal, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea);
+
+-- A collective run (one code, one amount, one transfer target, many accounts) and its units.
+-- The run and every ticked account are written before the first leg; each unit is marked posted
+-- in the transaction of its legs. A run cut off (program or server stopped) keeps status 0: the
+-- next window shows what it posted and posts only the rest. kolektif_status: 0 running or cut
+-- off, 1 finished, 2 replaced by a later run of the same user.
+CREATE TABLE IF NOT EXISTS data_tabungan_kolektif (
+  kolektif_id         BIGINT        NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  kolektif_tanggal    DATE          NOT NULL,
+  kolektif_kode       CHAR(2)       NOT NULL,
+  kolektif_jumlah     DECIMAL(18,2) NOT NULL DEFAULT 0,
+  kolektif_target     VARCHAR(20)   NOT NULL DEFAULT '',
+  kolektif_status     TINYINT       NOT NULL DEFAULT 0,
+  kolektif_reg_alias  VARCHAR(255)  NOT NULL DEFAULT '',
+  kolektif_reg_time   DATETIME      NULL,
+  KEY ix_kolektif_terbuka (kolektif_reg_alias, kolektif_status)
+) ENGINE=InnoDB;
+
+-- unit_status: 0 to post, 1 posted (unit_trans_id: the id the list shows, a transfer's credit leg).
+CREATE TABLE IF NOT EXISTS data_tabungan_kolektif_unit (
+  kolektif_id     BIGINT       NOT NULL,
+  unit_rekening   VARCHAR(20)  NOT NULL,
+  unit_status     TINYINT      NOT NULL DEFAULT 0,
+  unit_trans_id   VARCHAR(30)  NOT NULL DEFAULT '',
+  PRIMARY KEY (kolektif_id, unit_rekening)
+) ENGINE=InnoDB;

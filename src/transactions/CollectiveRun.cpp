@@ -1,27 +1,16 @@
 #include "transactions/CollectiveRun.h"
 
+#include <map>
+
 #include "core/Format.h"
 #include "core/FormProcs.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
-#include "transactions/TransPosting.h"
+#include "ledger/TransPosting.h"
 
 namespace {
-
-// After the connection died during COMMIT: is the leg of that key on the server? Asked on a
-// fresh connection, so that a unit that did land is marked posted and never posted again.
-bool legLanded(const QString& key) {
-  if (key.isEmpty()) return false;
-  DbConnection fresh;
-  if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
-  DbRecordSource rs;
-  const bool found = rs.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans WHERE trans_id = ?"), fresh, {key}) &&
-                     !rs.AtEnd();
-  fresh.Close();
-  return found;
-}
 
 // The balance of all counted legs of an account (status 0 and 1), read from the legs themselves.
 bool currentBalance(DbConnection& conn, const QString& rekening, Money* balance, QString* error) {
@@ -36,9 +25,40 @@ bool currentBalance(DbConnection& conn, const QString& rekening, Money* balance,
   return true;
 }
 
+// Inside the unit's transaction, the account rows locked: each stored balance takes the amounts
+// of the legs just written.
+ServiceOutcome addToBalances(DbConnection& conn, const std::map<QString, Money>& deltas) {
+  for (const auto& [rekening, delta] : deltas) {
+    if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = tab_saldo_efektif + ? "
+                                     "WHERE tab_rekening = ?"),
+                      {delta.toDecimalText(), rekening}))
+      return ServiceOutcome::serverError(conn.lastError());
+  }
+  return {};
+}
+
+// A unit's mark, read on a connection of its own (after the connection died during COMMIT).
+bool unitPostedElsewhere(qint64 runId, const QString& rekening, QString* transId) {
+  DbConnection fresh;
+  if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
+  DbRecordSource rs;
+  const bool posted = rs.Open(QStringLiteral("SELECT unit_status, unit_trans_id FROM data_tabungan_kolektif_unit "
+                                             "WHERE kolektif_id = ? AND unit_rekening = ?"),
+                              fresh, {runId, rekening}) &&
+                      !rs.AtEnd() && rs.integer(QStringLiteral("unit_status")) == 1;
+  if (posted && transId) *transId = rs.text(QStringLiteral("unit_trans_id"));
+  fresh.Close();
+  return posted;
+}
+
 }  // namespace
 
-bool CollectiveRun::load(const QString& pemilik, const QString& kelas, std::vector<QStringList>& rows) {
+Money CollectiveRun::amountOf(const KolektifInput& in) {
+  const bool deposit = in.kode == QLatin1String("01");
+  return Money::fromAmountText(deposit ? in.masukText : in.keluarText);
+}
+
+bool CollectiveRun::load(const QString& pemilik, const QString& kelas, std::vector<QStringList>& rows, qint64 withRun) {
   rows.clear();
   QString sql = QStringLiteral(
       "SELECT tab_rekening, tab_kantor, tab_alternatif, COALESCE(p.produk_nama, '') AS Produk, tab_saldo_efektif, "
@@ -50,7 +70,7 @@ bool CollectiveRun::load(const QString& pemilik, const QString& kelas, std::vect
       "FROM data_tabungan_master "
       "LEFT JOIN data_tabungan_produk p ON p.produk_kode = tab_produk "
       "LEFT JOIN data_nasabah_master n ON n.nasabah_id = tab_nasabah "
-      "WHERE tab_status = 1 ");
+      "WHERE (tab_status = 1 ");
   QVariantList params;
   if (!pemilik.isEmpty()) {
     sql += QStringLiteral(" AND tab_pemilik = ? ");
@@ -59,6 +79,11 @@ bool CollectiveRun::load(const QString& pemilik, const QString& kelas, std::vect
   if (!kelas.isEmpty()) {
     sql += QStringLiteral(" AND COALESCE(n.nasabah_kelas, '') = ? ");
     params << kelas;
+  }
+  sql += QStringLiteral(")");
+  if (withRun != 0) {
+    sql += QStringLiteral(" OR tab_rekening IN (SELECT unit_rekening FROM data_tabungan_kolektif_unit WHERE kolektif_id = ?)");
+    params << withRun;
   }
   DbRecordSource rs;
   if (!rs.Open(sql, conn_, params)) {
@@ -105,26 +130,130 @@ ServiceOutcome CollectiveRun::check(const KolektifInput& in, int listRows) {
   return {};
 }
 
-KolektifResult CollectiveRun::postRow(const KolektifInput& in, const QString& rekening, const QString& nama) {
+bool CollectiveRun::unfinished(const QString& alias, KolektifRun* run, std::vector<KolektifUnit>* units) {
+  *run = {};
+  units->clear();
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral(
+                   "SELECT k.kolektif_id, k.kolektif_tanggal, k.kolektif_kode, k.kolektif_jumlah, k.kolektif_target, "
+                   "COALESCE(n.nasabah_nama_lengkap, '') AS Nama "
+                   "FROM data_tabungan_kolektif k "
+                   "LEFT JOIN data_tabungan_master m ON m.tab_rekening = k.kolektif_target "
+                   "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+                   "WHERE k.kolektif_reg_alias = ? AND k.kolektif_status = 0 ORDER BY k.kolektif_id DESC LIMIT 1"),
+               conn_, {alias})) {
+    lastError_ = rs.lastError();
+    return false;
+  }
+  if (rs.AtEnd()) return true;
+  run->id = rs.integer(QStringLiteral("kolektif_id"));
+  run->tanggal = rs.Value(QStringLiteral("kolektif_tanggal")).toDate();
+  run->kode = rs.text(QStringLiteral("kolektif_kode"));
+  run->jumlah = rs.money(QStringLiteral("kolektif_jumlah"));
+  run->target = rs.text(QStringLiteral("kolektif_target"));
+  run->targetNama = rs.text(QStringLiteral("Nama"));
+  DbRecordSource us;
+  if (!us.Open(QStringLiteral("SELECT unit_rekening, unit_status, unit_trans_id FROM data_tabungan_kolektif_unit "
+                              "WHERE kolektif_id = ?"),
+               conn_, {run->id})) {
+    lastError_ = us.lastError();
+    *run = {};
+    return false;
+  }
+  for (; !us.AtEnd(); us.MoveNext()) {
+    KolektifUnit u;
+    u.rekening = us.text(QStringLiteral("unit_rekening"));
+    u.posted = us.integer(QStringLiteral("unit_status")) == 1;
+    u.transId = us.text(QStringLiteral("unit_trans_id"));
+    if (u.posted) ++run->posted;
+    units->push_back(std::move(u));
+  }
+  run->units = int(units->size());
+  return true;
+}
+
+ServiceOutcome CollectiveRun::begin(const KolektifInput& in, const QStringList& accounts, qint64 continueId,
+                                    qint64* runId) {
+  const Money jumlah = amountOf(in);
+  const QString target = in.kode == QLatin1String("14") ? in.target : QString();
+  qint64 id = 0;
+  ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
+    id = 0;
+    if (continueId != 0) {
+      DbRecordSource rs;
+      if (!rs.Open(QStringLiteral("SELECT kolektif_kode, kolektif_jumlah, kolektif_target FROM data_tabungan_kolektif "
+                                  "WHERE kolektif_id = ? AND kolektif_status = 0 FOR UPDATE"),
+                   conn_, {continueId}))
+        return ServiceOutcome::serverError(rs.lastError());
+      if (!rs.AtEnd() && rs.text(QStringLiteral("kolektif_kode")) == in.kode &&
+          rs.money(QStringLiteral("kolektif_jumlah")) == jumlah && rs.text(QStringLiteral("kolektif_target")) == target)
+        id = continueId;
+    }
+    if (id == 0) {
+      if (!conn_.Execute(QStringLiteral("INSERT INTO data_tabungan_kolektif (kolektif_tanggal, kolektif_kode, kolektif_jumlah, "
+                                        "kolektif_target, kolektif_status, kolektif_reg_alias, kolektif_reg_time) "
+                                        "VALUES (?, ?, ?, ?, 0, ?, NOW())"),
+                         {Fmt::tanggalSql(in.tanggal), in.kode, jumlah.toDecimalText(), target, in.alias}))
+        return ServiceOutcome::serverError(conn_.lastError());
+      id = conn_.lastInsertId().toLongLong();
+    }
+    // One unfinished run per user: the one the clerk goes on with.
+    if (!conn_.Execute(QStringLiteral("UPDATE data_tabungan_kolektif SET kolektif_status = 2 "
+                                      "WHERE kolektif_reg_alias = ? AND kolektif_status = 0 AND kolektif_id <> ?"),
+                       {in.alias, id}))
+      return ServiceOutcome::serverError(conn_.lastError());
+    constexpr int kChunk = 500;
+    for (int from = 0; from < accounts.size(); from += kChunk) {
+      const int n = int(std::min<qsizetype>(kChunk, accounts.size() - from));
+      QString sql = QStringLiteral("INSERT IGNORE INTO data_tabungan_kolektif_unit (kolektif_id, unit_rekening) VALUES ");
+      QVariantList params;
+      for (int i = 0; i < n; ++i) {
+        sql += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
+        params << id << accounts.at(from + i);
+      }
+      if (!conn_.Execute(sql, params)) return ServiceOutcome::serverError(conn_.lastError());
+    }
+    return {};
+  });
+  if (o.ok()) *runId = id;
+  return o;
+}
+
+KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, const QString& rekening, const QString& nama) {
   KolektifResult res;
   const bool deposit = in.kode == QLatin1String("01");
   const bool withdrawal = in.kode == QLatin1String("02");
   const bool transfer = in.kode == QLatin1String("14");
   if (!deposit && !withdrawal && !transfer) return res;
-  const Money amount = Money::fromAmountText(deposit ? in.masukText : in.keluarText);
+  const Money amount = amountOf(in);
   const QString amountText = Fmt::angka(amount);
   const QString kuitansi = QStringLiteral("MSL-") + rekeningTanpaTitik(rekening);
-  bool refused = false;
-  QString lastId;
+  bool refused = false, earlier = false;
+  QString shownId;
   ServiceOutcome o = runTransaction(
       conn_,
       [&]() -> ServiceOutcome {
-        refused = false;
-        // The account row is locked for the unit: its status and balance are read now, not as
-        // the list showed them.
+        refused = earlier = false;
+        shownId.clear();
+        // The rows of every account the unit touches are locked first, in a fixed order.
+        ServiceOutcome o = TransPosting::lockAccounts(conn_, {rekening, transfer ? in.target : QString()});
+        if (!o.ok()) return o;
+        // The unit is marked posted in the transaction of its legs: a second run, a run started
+        // again after a cut, or another window finds it posted and passes it over.
+        DbRecordSource unit;
+        if (!unit.Open(QStringLiteral("SELECT unit_status, unit_trans_id FROM data_tabungan_kolektif_unit "
+                                      "WHERE kolektif_id = ? AND unit_rekening = ? FOR UPDATE"),
+                       conn_, {runId, rekening}))
+          return ServiceOutcome::serverError(unit.lastError());
+        if (unit.AtEnd()) return ServiceOutcome::serverError(QStringLiteral("Rekening ") + rekening + QStringLiteral(" tidak ada dalam transaksi kolektif ini"));
+        if (unit.integer(QStringLiteral("unit_status")) == 1) {
+          earlier = true;
+          shownId = unit.text(QStringLiteral("unit_trans_id"));
+          return ServiceOutcome::refuse(QString());
+        }
+        // The account's status and balance now, not as the list showed them.
         DbRecordSource acc;
-        if (!acc.Open(QStringLiteral("SELECT tab_status FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE"),
-                      conn_, {rekening}))
+        if (!acc.Open(QStringLiteral("SELECT tab_status FROM data_tabungan_master WHERE tab_rekening = ?"), conn_, {rekening}))
           return ServiceOutcome::serverError(acc.lastError());
         if (acc.AtEnd() || acc.integer(QStringLiteral("tab_status")) != 1) {
           refused = true;
@@ -151,36 +280,35 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, const QString& re
         leg.uraian = (deposit ? QStringLiteral("Setor tunai kolektif ") : QStringLiteral("Tarik tunai kolektif ")) +
                      rekening + QStringLiteral(" a/n ") + nama;
         leg.alias = in.alias;
-        ServiceOutcome o = TransPosting::insertLeg(conn_, leg, &lastId);
+        o = TransPosting::insertLeg(conn_, leg, &shownId);
         if (!o.ok()) return o;
+        std::map<QString, Money> deltas;
+        deltas[rekening] += deposit ? amount : -amount;
         if (transfer) {
           // the credit leg on the target, numbered next under the prefix of code 14
-          TransLeg credit = leg;
-          credit.kode = QStringLiteral("15");
-          credit.rekening = in.target;
-          credit.masuk = amount;
-          credit.keluar = Money();
-          credit.obRekening.clear();
+          TransLeg credit = TransPosting::transferCredit(leg, in.target);
           credit.uraian = QStringLiteral("Transfer kolektif dari ") + rekening + QStringLiteral(" a/n ") + nama;
-          o = TransPosting::insertLeg(conn_, credit, &lastId);
+          o = TransPosting::insertLeg(conn_, credit, &shownId);
           if (!o.ok()) return o;
+          deltas[in.target] += amount;
         }
-        o = TransPosting::recompute(conn_, {rekening});
+        o = addToBalances(conn_, deltas);
         if (!o.ok()) return o;
-        if (transfer && recomputeTargetPerRow) {
-          o = TransPosting::recompute(conn_, {in.target});
-          if (!o.ok()) return o;
-        }
+        if (!conn_.Execute(QStringLiteral("UPDATE data_tabungan_kolektif_unit SET unit_status = 1, unit_trans_id = ? "
+                                          "WHERE kolektif_id = ? AND unit_rekening = ?"),
+                           {shownId, runId, rekening}))
+          return ServiceOutcome::serverError(conn_.lastError());
         return {};
       },
-      TxOptions{6, true, [&lastId] { return legLanded(lastId); }});
-  if (o.ok()) {
-    res.transId = lastId;
+      TxOptions{6, true, [&] { return unitPostedElsewhere(runId, rekening, &shownId); }});
+  if (o.ok() || earlier) {
+    res.transId = shownId;
     if (deposit)
       res.masuk = amountText;
     else
       res.keluar = amountText;
     res.hasil = QStringLiteral("VALIDASI");
+    res.earlier = earlier;
   } else {
     res.hasil = QStringLiteral("GAGAL");
     if (!refused) res.error = o.message;
@@ -188,9 +316,11 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, const QString& re
   return res;
 }
 
-bool CollectiveRun::recomputeTarget(const QString& target) {
-  if (target.isEmpty()) return true;
-  const ServiceOutcome o = TransPosting::recompute(conn_, {target});
-  if (!o.ok()) lastError_ = o.message;
-  return o.ok();
+bool CollectiveRun::finish(qint64 runId) {
+  if (conn_.Execute(QStringLiteral("UPDATE data_tabungan_kolektif SET kolektif_status = 1 WHERE kolektif_id = ? "
+                                   "AND kolektif_status = 0"),
+                    {runId}))
+    return true;
+  lastError_ = conn_.lastError();
+  return false;
 }

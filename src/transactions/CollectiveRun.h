@@ -1,8 +1,14 @@
 #pragma once
-// Collective transactions: one kind and one amount posted to many savings accounts. Each ticked
-// row is one unit in its own database transaction (its legs and its balance recompute), tested
-// against the account's current balance inside that transaction; a failed unit is marked and the
-// run goes on. A transfer's target account is recomputed once at the end of the run.
+// Collective transactions: one kind and one amount posted to many savings accounts.
+//
+// A run is written to the server before its first leg: its code, amount, target and every ticked
+// account as a unit still to post (data_tabungan_kolektif and its units). Each unit then posts in
+// a transaction of its own: the unit is marked posted, its legs are written, and the stored
+// balance of every account they touch (the row's account and a transfer's target) takes their
+// amounts under the accounts' row locks, so a balance equals its legs at every unit's commit. The
+// balance test reads the account's current balance inside that transaction; a failed unit is
+// marked on screen and the run goes on. A run cut off (program or server stopped) stays
+// unfinished: the next window lists what it posted, and continuing it posts only the rest.
 
 #include <QDate>
 #include <QString>
@@ -34,26 +40,54 @@ struct KolektifResult {
   QString keluar = QStringLiteral("0");
   QString hasil;        // "VALIDASI" or "GAGAL"
   QString error;        // a failed statement's message
+  bool earlier = false; // posted before, by this run (nothing written now)
+};
+
+// A run as stored: what it posts and how far it got.
+struct KolektifRun {
+  qint64 id = 0;        // 0: none
+  QDate tanggal;
+  QString kode;
+  Money jumlah;
+  QString target, targetNama;
+  int units = 0, posted = 0;
+};
+
+struct KolektifUnit {
+  QString rekening;
+  bool posted = false;
+  QString transId;
 };
 
 class CollectiveRun {
 public:
   explicit CollectiveRun(DbConnection& conn) : conn_(conn) {}
 
-  // The active accounts of an owner kind ("" = every kind) and class ("" = every class).
-  bool load(const QString& pemilik, const QString& kelas, std::vector<QStringList>& rows);
+  // The active accounts of an owner kind ("" = every kind) and class ("" = every class), and
+  // the accounts of run `withRun` (when not 0) whatever their kind, class or status.
+  bool load(const QString& pemilik, const QString& kelas, std::vector<QStringList>& rows, qint64 withRun = 0);
 
   // The checks before the question, in order.
   ServiceOutcome check(const KolektifInput& in, int listRows);
 
-  // Posts one row. Rows whose code is none of 01, 02, 14 are passed over (empty hasil).
-  KolektifResult postRow(const KolektifInput& in, const QString& rekening, const QString& nama);
+  // The latest run of the user that was cut off before its end (run->id 0 when none), with its
+  // units.
+  bool unfinished(const QString& alias, KolektifRun* run, std::vector<KolektifUnit>* units);
 
-  // The stored balance of the transfer target after a run.
-  bool recomputeTarget(const QString& target);
+  // Writes a run for the accounts and commits it, before any leg. When `continueId` names an
+  // unfinished run with the same code, amount and target, that run goes on (the accounts not yet
+  // in it join it); any other unfinished run of the user is closed as replaced.
+  ServiceOutcome begin(const KolektifInput& in, const QStringList& accounts, qint64 continueId, qint64* runId);
 
-  // Recompute the target after every transferred row instead of once per run (for comparison).
-  bool recomputeTargetPerRow = false;
+  // Posts one unit of run `runId` in its own transaction. Codes other than 01, 02, 14 are passed
+  // over (empty hasil); a unit posted before is not posted again (earlier, with its id).
+  KolektifResult postRow(const KolektifInput& in, qint64 runId, const QString& rekening, const QString& nama);
+
+  // The run has visited every unit.
+  bool finish(qint64 runId);
+
+  // The amount the run posts per unit (whole rupiah of the code's box).
+  static Money amountOf(const KolektifInput& in);
 
   QString lastError() const { return lastError_; }
 

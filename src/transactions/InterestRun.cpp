@@ -1,11 +1,16 @@
 #include "transactions/InterestRun.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "core/Format.h"
+#include "core/db/KeyDraw.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
-#include "transactions/TransPosting.h"
+#include "ledger/TransPosting.h"
 
 namespace {
 
@@ -77,9 +82,71 @@ ServiceOutcome InterestRun::checkRun(const InterestQuery& q, int listRows, const
 QString InterestRun::listSql(const InterestQuery& q, QVariantList* params) {
   const QString periode = periodText(q);
   const QString awal = firstDay(q);
-  // Names, addresses and product names come by joins; the balance, interest, tax, fees and run
-  // state stay with the server's functions (a balance at a date and the run's own rules). The
-  // balance is computed once per account and filtered on by its alias.
+  // The figures of HitungTabBunga, HitungTabPajakPersen, HitungTabPajak, GetTabAdmBulanan,
+  // GetTabBungaPosting and GetTabSaldoAktif at the month's end, computed from what the month
+  // needs: per account the balance before the month (one sum) and the month's legs by day. The
+  // arithmetic is theirs, step by step (the basis kept to two decimals, the rate to six).
+  const QString accounts = QStringLiteral(
+      "SELECT tab_rekening FROM data_tabungan_master WHERE tab_status = 1 AND tab_produk = ? %1");
+  const QString office = q.kantor.isEmpty() ? QString() : QStringLiteral("AND tab_kantor = ?");
+  QVariantList accountParams{q.produk};
+  if (!q.kantor.isEmpty()) accountParams << q.kantor;
+  const QString amount = QStringLiteral("t.trans_jumlah_masuk - t.trans_jumlah_keluar - t.trans_jumlah_bea");
+  QString sql = QStringLiteral(
+      "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_nasabah, tab_bunga_metode, "
+      "produk_bunga_persen, Produk, AdmBulanan, AdmPasif, PostingStatus, Bunga, "
+      "PajakPersen, "
+      "IF(Persen <= 0, 0, ROUND(Bunga * Persen / 100, 0)) AS Pajak, SaldoAktif, Status, Nama, Alamat "
+      "FROM (SELECT x.*, CAST(PajakPersen AS DECIMAL(18,6)) AS Persen, "
+      "CAST(IF(Dasar <= 0 OR Dasar < tab_bunga_minsaldo OR BungaPersen <= 0, 0, "
+      "ROUND(Dasar * BungaPersen * DAY(Akhir) / 36500, 0)) AS DECIMAL(18,2)) AS Bunga "
+      "FROM (SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_nasabah, tab_bunga_metode, "
+      "tab_bunga_minsaldo, produk_bunga_persen, COALESCE(p.produk_nama, '') AS Produk, "
+      "COALESCE(tab_adm_bulanan, 0) AS AdmBulanan, GetTabAdmPasif(tab_rekening) AS AdmPasif, "
+      "COALESCE(IF(r.trans_status = 0, 'SIMPAN', IF(r.trans_status = 1, 'POSTING', '')), '') AS PostingStatus, "
+      "CAST(tab_bunga_persen AS DECIMAL(18,6)) AS BungaPersen, a.Akhir, "
+      "CAST(CASE WHEN tab_bunga_metode IS NULL THEN 0 "
+      "WHEN tab_bunga_metode = '2' THEN COALESCE(h.Awal, 0) + COALESCE(d.Tertimbang, 0) / DAY(a.Akhir) "
+      "WHEN tab_bunga_metode = '3' THEN COALESCE(h.Awal, 0) + COALESCE(d.Bulan, 0) "
+      "ELSE LEAST(COALESCE(h.Awal, 0), COALESCE(h.Awal, 0) + COALESCE(d.Terendah, 0)) END AS DECIMAL(18,2)) AS Dasar, "
+      "CAST(COALESCE(h.Awal, 0) + COALESCE(d.Bulan, 0) AS DECIMAL(18,2)) AS SaldoAktif, "
+      "IF(COALESCE(h.Awal, 0) + COALESCE(d.Bulan, 0) > a.PajakMinimal, a.PajakPersen, 0) AS PajakPersen, "
+      "IF(tab_status=0, 'NONE', IF(tab_status=1, 'AKTIF', IF(tab_status=2, 'BLOKIR', "
+      "IF(tab_status=4, 'TUTUP', 'DELETE')))) AS Status, "
+      "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, "
+      "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '') AS Alamat "
+      "FROM data_tabungan_master "
+      "JOIN (SELECT LAST_DAY(?) AS Akhir, GetAppAngka('PajakSaldoMinimal', 7500000) AS PajakMinimal, "
+      "CAST(GetAppAngka('PajakPersen', 20) AS DOUBLE) AS PajakPersen) a "
+      "LEFT JOIN data_tabungan_produk p ON p.produk_kode = tab_produk "
+      "LEFT JOIN data_nasabah_master n ON n.nasabah_id = tab_nasabah "
+      "LEFT JOIN data_tabungan_trans_bunga r ON r.trans_periode = ? AND r.trans_rekening = tab_rekening "
+      // the balance at the end of the day before the month
+      "LEFT JOIN (SELECT t.trans_rekening, CAST(SUM(%2) AS DECIMAL(18,2)) AS Awal FROM data_tabungan_trans t "
+      "WHERE t.trans_rekening IN (%1) AND t.trans_status IN (0, 1) AND t.trans_tanggal < ? "
+      "GROUP BY t.trans_rekening) h ON h.trans_rekening = tab_rekening "
+      // the month's legs: their sum, their sum weighted by the days each stood, the lowest of the
+      // end-of-day running sums
+      "LEFT JOIN (SELECT trans_rekening, SUM(Hari) AS Bulan, SUM(Hari * (DATEDIFF(LAST_DAY(?), trans_tanggal) + 1)) AS Tertimbang, "
+      "MIN(Berjalan) AS Terendah FROM (SELECT trans_rekening, trans_tanggal, Hari, "
+      "SUM(Hari) OVER (PARTITION BY trans_rekening ORDER BY trans_tanggal) AS Berjalan "
+      "FROM (SELECT t.trans_rekening, t.trans_tanggal, SUM(%2) AS Hari FROM data_tabungan_trans t "
+      "WHERE t.trans_rekening IN (%1) AND t.trans_status IN (0, 1) AND t.trans_tanggal BETWEEN ? AND LAST_DAY(?) "
+      "GROUP BY t.trans_rekening, t.trans_tanggal) d0) d1 GROUP BY trans_rekening) d ON d.trans_rekening = tab_rekening "
+      "WHERE tab_status = 1 AND tab_produk = ? %3) x) y "
+      "WHERE SaldoAktif > 0")
+                    .arg(accounts.arg(office), amount, office);
+  *params = {awal, periode};
+  *params << accountParams << awal << awal << accountParams << awal << awal << q.produk;
+  if (!q.kantor.isEmpty()) *params << q.kantor;
+  return sql;
+}
+
+QString InterestRun::listSqlPerAccount(const InterestQuery& q, QVariantList* params) {
+  const QString periode = periodText(q);
+  const QString awal = firstDay(q);
+  // Names, addresses and product names by joins; the balance, interest, tax, fees and run state
+  // by the server's functions, each reading the account's legs again.
   QString sql = QStringLiteral(
       "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_nasabah, tab_bunga_metode, "
       "produk_bunga_persen, COALESCE(p.produk_nama, '') AS Produk, "
@@ -107,9 +174,19 @@ QString InterestRun::listSql(const InterestQuery& q, QVariantList* params) {
 }
 
 bool InterestRun::list(const InterestQuery& q, std::vector<InterestRow>& rows) {
-  rows.clear();
   QVariantList params;
   const QString sql = listSql(q, &params);
+  return listBy(sql, params, rows);
+}
+
+bool InterestRun::listPerAccount(const InterestQuery& q, std::vector<InterestRow>& rows) {
+  QVariantList params;
+  const QString sql = listSqlPerAccount(q, &params);
+  return listBy(sql, params, rows);
+}
+
+bool InterestRun::listBy(const QString& sql, const QVariantList& params, std::vector<InterestRow>& rows) {
+  rows.clear();
   DbRecordSource rs;
   if (!rs.Open(sql, conn_, params)) {
     lastError_ = rs.lastError();
@@ -185,8 +262,9 @@ ServiceOutcome InterestRun::save(const InterestQuery& q, const QDate& buku, cons
   return o;
 }
 
-ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, const QString& alias,
-                                 const std::vector<InterestRow>& rows, const Progress& progress, int* posted) {
+ServiceOutcome InterestRun::postEachAccount(const InterestQuery& q, const QDate& buku, const QString& alias,
+                                            const std::vector<InterestRow>& rows, const Progress& progress,
+                                            int* posted) {
   const QString periode = periodText(q);
   int count = 0;
   for (int i = 0; i < int(rows.size()); ++i) {
@@ -264,6 +342,170 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
     }
     if (progress) progress(i + 1, r);
   }
+  if (posted) *posted = count;
+  return {};
+}
+
+namespace {
+
+// The four legs of a posted account, in the order they are written.
+struct LegKind {
+  const char* kode;
+  const char* column;
+  const char* uraian;
+  bool credit;
+};
+constexpr LegKind kLegKinds[] = {
+    {"03", "trans_bunga", "Posting Jasa Bulanan No. rek ", true},
+    {"06", "trans_pajak", "Pajak Jasa Simpanan No. rek ", false},
+    {"04", "trans_adm_bulanan", "Biaya Adm Simpanan No. rek ", false},
+    {"05", "trans_adm_pasif", "Biaya Adm Simpanan pasif Rek ", false},
+};
+
+// The chunk's accounts as a JSON array the statements read as a table: list position, account,
+// name and customer id as the list shows them.
+const char* const kChunkTable =
+    "JSON_TABLE(?, '$[*]' COLUMNS (pos INT PATH '$.p', rek VARCHAR(20) PATH '$.r', "
+    "nama VARCHAR(255) PATH '$.n', cif VARCHAR(20) PATH '$.c')) j";
+
+}  // namespace
+
+ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, const QString& alias,
+                                 const std::vector<InterestRow>& rows, const Progress& progress, int* posted) {
+  const QString periode = periodText(q);
+  const QString chunkTable = QString::fromLatin1(kChunkTable);
+  int count = 0;
+  std::vector<int> todo;
+  for (int i = 0; i < int(rows.size()); ++i)
+    if (rows[i].postingStatus == QLatin1String("SIMPAN")) todo.push_back(i);
+  int reported = 0;
+  const int chunk = qMax(1, chunkSize);
+  for (size_t from = 0; from < todo.size(); from += size_t(chunk)) {
+    const size_t to = std::min(todo.size(), from + size_t(chunk));
+    QJsonArray list;
+    for (size_t k = from; k < to; ++k) {
+      const InterestRow& r = rows[size_t(todo[k])];
+      list.append(QJsonObject{{QStringLiteral("p"), todo[k]},
+                              {QStringLiteral("r"), r.rekening},
+                              {QStringLiteral("n"), r.nama},
+                              {QStringLiteral("c"), r.nasabah}});
+    }
+    const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    int chunkPosted = 0;
+    ServiceOutcome o = runTransaction(
+        conn_,
+        [&]() -> ServiceOutcome {
+          chunkPosted = 0;
+          // The chunk's saved run rows, locked: what this transaction posts and no one else.
+          DbRecordSource saved;
+          if (!saved.Open(QStringLiteral("SELECT b.trans_bunga > 0 AS n03, b.trans_pajak > 0 AS n06, "
+                                         "b.trans_adm_bulanan > 0 AS n04, b.trans_adm_pasif > 0 AS n05 "
+                                         "FROM data_tabungan_trans_bunga b JOIN ") +
+                              chunkTable +
+                              QStringLiteral(" ON b.trans_rekening = j.rek WHERE b.trans_periode = ? AND b.trans_status = 0 "
+                                             "FOR UPDATE"),
+                          conn_, {json, periode}))
+            return ServiceOutcome::serverError(saved.lastError());
+          if (saved.AtEnd()) return {};
+          int legsOf[4] = {0, 0, 0, 0};
+          for (; !saved.AtEnd(); saved.MoveNext())
+            for (int k = 0; k < 4; ++k)
+              legsOf[k] += int(saved.integer(QStringLiteral("n") + QString::fromLatin1(kLegKinds[k].kode)));
+          // The first number of each code that has legs here (one read of its largest key).
+          QVariantList first, width;
+          for (int k = 0; k < 4; ++k) {
+            const KeyDrawSpec spec = TransKeys::bunga(q.kantor, QString::fromLatin1(kLegKinds[k].kode), buku);
+            qint64 number = 0;
+            int w = spec.width;
+            if (legsOf[k] > 0) {
+              const KeyDraw d = drawKey(conn_, spec);
+              if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
+              if (!d.ok()) return ServiceOutcome::serverError(conn_.lastError());
+              number = d.number;
+              w = int(d.key.size() - spec.prefix.size());
+            }
+            first << number;
+            width << w;
+          }
+          // Every leg of the chunk in one statement, in list order and within an account in the
+          // order 03, 06, 04, 05; each code numbers on from its first number.
+          const QString legs = QStringLiteral(
+              "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+              "trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, trans_saldo_akhir, "
+              "trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, "
+              "trans_reg_time, trans_reg_alias) "
+              "SELECT CONCAT(?, x.kode, ?, LPAD(x.nomor, GREATEST(x.lebar, LENGTH(x.nomor)), '0')), ?, x.kode, ?, x.rek, "
+              "IF(x.cif = '', GetTabNasabahID(x.rek), x.cif), IF(x.kredit, x.jumlah, 0), IF(x.kredit, 0, x.jumlah), 0, 0, "
+              "0, IF(x.kredit, '', '0'), ?, CONCAT(CASE x.kode WHEN '03' THEN 'Posting Jasa Bulanan No. rek ' "
+              "WHEN '06' THEN 'Pajak Jasa Simpanan No. rek ' WHEN '04' THEN 'Biaya Adm Simpanan No. rek ' "
+              "ELSE 'Biaya Adm Simpanan pasif Rek ' END, x.rek, ' a.n ', x.nama), 0, NOW(), NOW(), ? "
+              "FROM (SELECT j.pos, j.rek, COALESCE(j.nama, '') AS nama, COALESCE(j.cif, '') AS cif, c.kode, c.urut, "
+              "c.kredit, c.lebar, "
+              "CASE c.kode WHEN '03' THEN b.trans_bunga WHEN '06' THEN b.trans_pajak "
+              "WHEN '04' THEN b.trans_adm_bulanan ELSE b.trans_adm_pasif END AS jumlah, "
+              "c.mulai + ROW_NUMBER() OVER (PARTITION BY c.kode ORDER BY j.pos) - 1 AS nomor "
+              "FROM data_tabungan_trans_bunga b JOIN ") +
+              chunkTable +
+              QStringLiteral(
+                  " ON b.trans_rekening = j.rek "
+                  "JOIN (SELECT '03' AS kode, 1 AS urut, 1 AS kredit, ? AS mulai, ? AS lebar "
+                  "UNION ALL SELECT '06', 2, 0, ?, ? UNION ALL SELECT '04', 3, 0, ?, ? "
+                  "UNION ALL SELECT '05', 4, 0, ?, ?) c "
+                  "ON CASE c.kode WHEN '03' THEN b.trans_bunga WHEN '06' THEN b.trans_pajak "
+                  "WHEN '04' THEN b.trans_adm_bulanan ELSE b.trans_adm_pasif END > 0 "
+                  "WHERE b.trans_periode = ? AND b.trans_status = 0) x "
+                  "ORDER BY x.pos, x.urut");
+          QVariantList p{q.kantor, buku.toString(QStringLiteral("yyyyMMdd")), Fmt::tanggalSql(buku), q.kantor, periode,
+                         alias, json};
+          for (int k = 0; k < 4; ++k) p << first[k] << width[k];
+          p << periode;
+          if (!conn_.Execute(legs, p)) return ServiceOutcome::serverError(conn_.lastError());
+          // Each stored balance takes its account's legs (the row locked by this update).
+          if (!conn_.Execute(QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT b.trans_rekening, "
+                                            "IF(b.trans_bunga > 0, b.trans_bunga, 0) - IF(b.trans_pajak > 0, b.trans_pajak, 0) "
+                                            "- IF(b.trans_adm_bulanan > 0, b.trans_adm_bulanan, 0) "
+                                            "- IF(b.trans_adm_pasif > 0, b.trans_adm_pasif, 0) AS selisih "
+                                            "FROM data_tabungan_trans_bunga b JOIN ") +
+                                 chunkTable +
+                                 QStringLiteral(" ON b.trans_rekening = j.rek WHERE b.trans_periode = ? AND b.trans_status = 0) x "
+                                                "ON m.tab_rekening = x.trans_rekening "
+                                                "SET m.tab_saldo_efektif = m.tab_saldo_efektif + x.selisih"),
+                             {json, periode}))
+            return ServiceOutcome::serverError(conn_.lastError());
+          if (!conn_.Execute(QStringLiteral("UPDATE data_tabungan_trans_bunga b JOIN ") + chunkTable +
+                                 QStringLiteral(" ON b.trans_rekening = j.rek SET b.trans_status = 1 "
+                                                "WHERE b.trans_periode = ? AND b.trans_status = 0"),
+                             {json, periode}))
+            return ServiceOutcome::serverError(conn_.lastError());
+          chunkPosted = int(conn_.affectedRows());
+          return {};
+        },
+        TxOptions{6, true, [&] {
+                     // the connection died during COMMIT: the chunk stands when its run rows are posted
+                     DbConnection fresh;
+                     if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
+                     DbRecordSource st;
+                     const InterestRow& last = rows[size_t(todo[to - 1])];
+                     const bool done = st.Open(QStringLiteral("SELECT trans_status FROM data_tabungan_trans_bunga "
+                                                              "WHERE trans_periode = ? AND trans_rekening = ?"),
+                                               fresh, {periode, last.rekening}) &&
+                                       !st.AtEnd() && st.integer(QStringLiteral("trans_status")) == 1;
+                     fresh.Close();
+                     return done;
+                   }});
+    if (!o.ok()) {
+      if (posted) *posted = count;
+      return o;
+    }
+    count += chunkPosted;
+    if (progress) {
+      const int upTo = to < todo.size() ? todo[to] : int(rows.size());
+      for (int i = reported; i < upTo; ++i) progress(i + 1, rows[size_t(i)]);
+      reported = upTo;
+    }
+  }
+  if (progress)
+    for (int i = reported; i < int(rows.size()); ++i) progress(i + 1, rows[size_t(i)]);
   if (posted) *posted = count;
   return {};
 }

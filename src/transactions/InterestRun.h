@@ -49,26 +49,40 @@ public:
   // The checks of "Simpan" and "Validasi", in order; `computed` is what the list was computed for.
   static ServiceOutcome checkRun(const InterestQuery& q, int listRows, const InterestQuery& computed);
 
-  // The run list's one statement and its values.
+  // The run list's one statement and its values: per account the balance before the month once,
+  // then the month's legs.
   static QString listSql(const InterestQuery& q, QVariantList* params);
   // Computes the run list in one statement. False on a failed statement (lastError()).
   bool list(const InterestQuery& q, std::vector<InterestRow>& rows);
+  // The same list through the server's per-account functions, each reading the account's legs
+  // again (the former statement, kept to compare with).
+  static QString listSqlPerAccount(const InterestQuery& q, QVariantList* params);
+  bool listPerAccount(const InterestQuery& q, std::vector<InterestRow>& rows);
 
   using Progress = std::function<void(int done, const InterestRow& row)>;
   // Stores every row as the period's run row (status 0), in one transaction. A row already
   // posted for the period is left as it is (*skipped counts them).
   ServiceOutcome save(const InterestQuery& q, const QDate& buku, const QString& alias,
                       const std::vector<InterestRow>& rows, const Progress& progress, int* skipped = nullptr);
-  // Posts every row whose run state is "SIMPAN": per account one transaction that marks the run
-  // row posted (only from saved) and writes its legs 03, 06, 04, 05 (each when above 0) from the
-  // run row's amounts. An account posted meanwhile is passed over. Stops at the first failure;
-  // accounts posted before it stay posted.
+  // Posts every row whose run state is "SIMPAN", a chunk of accounts at a time. A chunk is one
+  // transaction of a few set statements: it locks the chunk's saved run rows, draws the keys of
+  // each code once, writes the legs 03, 06, 04, 05 of every account (each when above 0, from the
+  // run row's amounts, keys numbered in list order), adds them to the accounts' stored balances
+  // and marks the run rows posted. A run row posted meanwhile is passed over. Stops at the first
+  // failed chunk; the chunks before it stay posted, and posting again posts only the rest.
   ServiceOutcome post(const InterestQuery& q, const QDate& buku, const QString& alias,
                       const std::vector<InterestRow>& rows, const Progress& progress, int* posted = nullptr);
+  int chunkSize = 500;
+
+  // The same legs, keys and marks written account by account, each in its own transaction, leg by
+  // leg (the former way, kept to compare with). Leaves the stored balances as they were.
+  ServiceOutcome postEachAccount(const InterestQuery& q, const QDate& buku, const QString& alias,
+                                 const std::vector<InterestRow>& rows, const Progress& progress, int* posted = nullptr);
 
   QString lastError() const { return lastError_; }
 
 private:
+  bool listBy(const QString& sql, const QVariantList& params, std::vector<InterestRow>& rows);
   DbConnection& conn_;
   QString lastError_;
 };

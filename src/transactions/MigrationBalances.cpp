@@ -5,7 +5,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
-#include "transactions/TransPosting.h"
+#include "ledger/TransPosting.h"
 
 bool MigrationBalances::list(const QString& produk, const QDate& tanggalMigrasi, std::vector<QStringList>& rows) {
   rows.clear();

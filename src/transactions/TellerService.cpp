@@ -4,6 +4,7 @@
 #include "core/FormProcs.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
+#include "ledger/LedgerAccounts.h"
 
 namespace {
 
@@ -123,21 +124,8 @@ std::vector<TransLeg> legs(const TellerInput& in) {
   first.kuitansi = kuitansi;
   first.uraian = uraian;
   first.alias = in.alias;
-  std::vector<TransLeg> out{first};
-  if (transfer) {
-    TransLeg credit;
-    credit.key = first.key;  // the next number under the debit's prefix
-    credit.tanggal = in.tanggal;
-    credit.kode = kKodeTransferMasuk;
-    credit.kantor = in.kantor;
-    credit.rekening = in.obRekening;  // the holder comes from the server
-    credit.masuk = tarik;
-    credit.kuitansi = kuitansi;
-    credit.uraian = uraian;
-    credit.alias = in.alias;
-    out.push_back(credit);
-  }
-  return out;
+  if (transfer) return TransPosting::transferPair(first, in.obRekening);
+  return {first};
 }
 
 PostingResult post(DbConnection& conn, const TellerInput& in) {
@@ -147,11 +135,11 @@ PostingResult post(DbConnection& conn, const TellerInput& in) {
     if (!o.ok()) return o;
     // The balance is read again under the lock: another clerk may have posted since the form
     // showed it.
-    DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, ?) AS Saldo"), conn, {in.rekening, in.tanggal}))
-      return dbFail(conn);
+    QString error;
+    const std::optional<Money> saldo = Ledger::balanceAt(conn, in.rekening, in.tanggal, &error);
+    if (!saldo) return ServiceOutcome::serverError(error);
     TransLeg& first = legs.front();
-    const Money akhir = rs.money(QStringLiteral("Saldo")) + first.masuk - first.keluar - first.bea;
+    const Money akhir = *saldo + first.masuk - first.keluar - first.bea;
     if (akhir.isNegative()) return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
     first.saldoAkhir = akhir;
     return {};

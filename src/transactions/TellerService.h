@@ -10,7 +10,7 @@
 
 #include "core/Money.h"
 #include "core/ServiceOutcome.h"
-#include "transactions/TransPosting.h"
+#include "ledger/TransPosting.h"
 
 class DbConnection;
 

@@ -272,7 +272,11 @@ void frmProsesTabBunga::Validasi() {
   const ServiceOutcome o = run.post(q, dtBuku->date(), session().xUserAlias, rows_,
                                     [this](int n, const InterestRow& r) { progress(n, r); }, &posted);
   endProgress();
-  if (posted > 0) DataEvents::announce(DataKind::Transactions);
+  if (posted > 0) {
+    // the legs, and the stored balances they moved
+    DataEvents::announce(DataKind::Transactions);
+    DataEvents::announce(DataKind::Accounts);
+  }
   if (!showOutcome(o, this)) {
     DataTabungan();
     return;

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
-#include "core/DataEvents.h"
 #include "core/FormProcs.h"
 #include "core/Format.h"
 #include "core/KodeKode.h"
@@ -23,6 +22,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
+#include "ledger/LedgerAccounts.h"
 #include "transactions/FormBits.h"
 #include "transactions/ValidationSlip.h"
 
@@ -189,12 +189,9 @@ void frmTabTrans::SetMode() {
 }
 
 void frmTabTrans::SaldoAwal() {
-  DbRecordSource rs;
   const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
-  if (rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, ?) AS Saldo"), KoneksiUtama(),
-              {txtNoRekening->text(), d.isValid() ? QVariant(d) : QVariant(Clock::today())}) &&
-      !rs.AtEnd())
-    txtSaldoAwal->setText(Fmt::angka(rs.money(QStringLiteral("Saldo"))));
+  if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today()))
+    txtSaldoAwal->setText(Fmt::angka(*saldo));
 }
 
 void frmTabTrans::SaldoAkhir() {
@@ -211,16 +208,9 @@ void frmTabTrans::SaldoAkhir() {
 
 void frmTabTrans::CekRekening() {
   const QString ob = txtOBRekening->text();
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT n.nasabah_nama_lengkap AS Nama, GetTabSaldoAktif(?, NOW()) AS Saldo "
-                              "FROM (SELECT 1) x LEFT JOIN data_tabungan_master m ON m.tab_rekening = ? "
-                              "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah"),
-               KoneksiUtama(), {ob, ob}) ||
-      rs.AtEnd())
-    return;
   // a step that gives nothing leaves its box as it was
-  if (!rs.isNull(QStringLiteral("Nama"))) txtOBNama->setText(rs.text(QStringLiteral("Nama")));
-  if (!rs.isNull(QStringLiteral("Saldo"))) txtOBSaldo->setText(Fmt::angka(rs.money(QStringLiteral("Saldo"))));
+  if (const auto h = Ledger::holder(KoneksiUtama(), ob)) txtOBNama->setText(h->nama);
+  if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), ob, Clock::today())) txtOBSaldo->setText(Fmt::angka(*saldo));
 }
 
 void frmTabTrans::AmbilProdukMandiri() {
@@ -286,9 +276,7 @@ void frmTabTrans::Validasi() {
 bool frmTabTrans::ValidasiTransaksi() {
   const PostingResult r = Teller::post(KoneksiUtama(), input());
   if (!showOutcome(r.outcome, this)) return false;  // nothing posted, the inputs stay
-  txtTransID->setText(r.keys.last());
-  DataEvents::announce(DataKind::Transactions, r.keys.last());
-  DataEvents::announce(DataKind::Accounts, txtNoRekening->text());
+  txtTransID->setText(r.keys.last());  // the ledger announced the posting
   Messages::information(QStringLiteral("Validasi Sukses"), this);
   if (Messages::question(QStringLiteral("Apakah akan mencetak validasi?"), MsgButtons::YesNo, this))
     CetakValidasi(txtTransID->text(), this);

@@ -27,7 +27,7 @@
 #include "core/ui/Outcome.h"
 #include "transactions/FormBits.h"
 #include "transactions/TransLists.h"
-#include "transactions/TransStatus.h"
+#include "ledger/TransStatus.h"
 #include "transactions/ValidationSlip.h"
 
 namespace {
@@ -210,11 +210,8 @@ bool frmTabTransBrowse::emptyList() {
   return true;
 }
 
-void frmTabTransBrowse::afterChange(bool changed) {
+void frmTabTransBrowse::afterChange(bool) {
   // the list is read again in any case: a row another clerk moved on shows its true status
-  reloading_ = true;
-  if (changed) DataEvents::announce(DataKind::Transactions);
-  reloading_ = false;
   DataTrans();
   ListView2->clear();
 }
@@ -229,7 +226,9 @@ void frmTabTransBrowse::Validasi() {
   if (!Messages::question(QStringLiteral("Apakah yakin akan memvalidasi data ini?"), MsgButtons::YesNo, this,
                           QStringLiteral("")))
     return;
+  reloading_ = true;  // the ledger announces the change; this list reloads below
   const ServiceOutcome o = TransStatus::validate(KoneksiUtama(), ListView1->cell(row, 1));
+  reloading_ = false;
   if (showOutcome(o, this)) PesanValidasi(this);
   else if (o.kind == ServiceOutcome::ServerError) return;  // the list stays as it was
   afterChange(o.ok());
@@ -245,10 +244,10 @@ void frmTabTransBrowse::Batal() {
   if (!Messages::question(QStringLiteral("Apakah yakin akan membatalkan data ini?"), MsgButtons::YesNo, this,
                           QStringLiteral("")))
     return;
-  const QString rekening = ListView1->cell(row, 12);
+  reloading_ = true;  // the ledger announces the change; this list reloads below
   const ServiceOutcome o = TransStatus::cancel(KoneksiUtama(), ListView1->cell(row, 1));
+  reloading_ = false;
   if (showOutcome(o, this)) {
-    DataEvents::announce(DataKind::Accounts, rekening);
     PesanHapus(this);
   } else if (o.kind == ServiceOutcome::ServerError) {
     return;

@@ -8,6 +8,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QPointer>
+#include <QSet>
+#include <QHash>
 
 #include "core/Clock.h"
 #include "core/DataEvents.h"
@@ -205,14 +208,52 @@ void frmTabTransKolektif::TabelTabungan() {
 void frmTabTransKolektif::DataTabungan() {
   QApplication::setOverrideCursor(Qt::BusyCursor);
   CollectiveRun run(KoneksiUtama());
+  // A run of this user that was cut off before its end is listed with what it posted.
+  KolektifRun cut;
+  std::vector<KolektifUnit> units;
+  bool ok = run.unfinished(session().xUserAlias, &cut, &units);
   std::vector<QStringList> rows;
-  const bool ok = run.load(txtKdPemilik->text(), cboKelas->currentText(), rows);
+  ok = ok && run.load(txtKdPemilik->text(), cboKelas->currentText(), rows, cut.id);
+  runId_ = cut.id;
+  if (cut.id != 0) {
+    QHash<QString, const KolektifUnit*> byAccount;
+    for (const KolektifUnit& u : units) byAccount.insert(u.rekening, &u);
+    const QString amount = Fmt::angka(cut.jumlah);
+    for (QStringList& r : rows) {
+      const KolektifUnit* u = byAccount.value(r[KolektifCol::Rekening]);
+      if (!u || !u->posted) continue;
+      r[KolektifCol::TransID] = u->transId;
+      r[cut.kode == QLatin1String("01") ? KolektifCol::Masuk : KolektifCol::Keluar] = amount;
+      r[KolektifCol::Hasil] = QStringLiteral("VALIDASI");
+    }
+  }
   ListView1->setRows(std::move(rows));
+  if (cut.id != 0) {
+    QSet<QString> inRun;
+    for (const KolektifUnit& u : units) inRun.insert(u.rekening);
+    for (int i = 0; i < ListView1->rowCount(); ++i)
+      ListView1->setChecked(i, inRun.contains(ListView1->cell(i, KolektifCol::Rekening)));
+    // The run's code, amount and target, so that "VALIDASI" goes on with it.
+    txtKdTransaksi->setText(cut.kode);
+    if (cut.kode == QLatin1String("01"))
+      txtMasuk->setText(Fmt::angka(cut.jumlah));
+    else
+      txtKeluar->setText(Fmt::angka(cut.jumlah));
+    txtNorek->setText(cut.target);
+    txtNama->setText(cut.targetNama);
+  }
   if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   JumlahMasukKeluar();
   QApplication::restoreOverrideCursor();
   if (!ok) Messages::dbError(run.lastError(), this);
+  if (cut.id != 0)
+    Messages::information(QStringLiteral("Transaksi kolektif tanggal %1 terhenti sebelum selesai: %2 dari %3 rekening "
+                                         "sudah divalidasi. VALIDASI melanjutkan sisanya.")
+                              .arg(Fmt::tanggal(cut.tanggal))
+                              .arg(cut.posted)
+                              .arg(cut.units),
+                          this);
   Messages::information(QStringLiteral("Silahkan cek list data untuk melanjutkan transaksi!"), this);
 }
 
@@ -250,46 +291,67 @@ void frmTabTransKolektif::Validasi() {
   in.tanggal = tanggal_;
   in.alias = session().xUserAlias;
   CollectiveRun run(KoneksiUtama());
-  run.recomputeTargetPerRow = recomputeTargetPerRow;
   if (!showOutcome(run.check(in, ListView1->rowCount()), this)) return;
   if (!Messages::question(QStringLiteral("Apakah yakin akan memvalidasi transaksi ini?"), MsgButtons::YesNo, this,
                           QStringLiteral("")))
     return;
-  running_ = true;
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  const bool known = in.kode == QLatin1String("01") || in.kode == QLatin1String("02") || in.kode == QLatin1String("14");
   const int n = ListView1->rowCount();
-  int failed = 0, posted = 0;
-  QString firstError;
-  bool transferred = false;
+  // The ticked rows this window has not posted yet are the run's units. A row this window has
+  // already posted is not posted again.
+  std::vector<int> todo;
+  QStringList accounts;
   for (int i = 0; i < n; ++i) {
     if (!ListView1->isChecked(i)) continue;
-    // A row this form has already posted is not posted again.
     if (ListView1->cell(i, KolektifCol::Hasil) == QLatin1String("VALIDASI")) continue;
-    const KolektifResult r = run.postRow(in, ListView1->cell(i, KolektifCol::Rekening), ListView1->cell(i, KolektifCol::Nama));
-    if (r.hasil.isEmpty()) continue;
-    ListView1->setCell(i, KolektifCol::TransID, r.transId);
-    ListView1->setCell(i, KolektifCol::Masuk, r.masuk);
-    ListView1->setCell(i, KolektifCol::Keluar, r.keluar);
-    ListView1->setCell(i, KolektifCol::Hasil, r.hasil);
-    if (r.hasil == QLatin1String("VALIDASI")) {
-      ++posted;
-      transferred = transferred || in.kode == QLatin1String("14");
-    } else if (!r.error.isEmpty()) {
-      ++failed;
-      if (firstError.isEmpty()) firstError = r.error;
-    }
-    if (i % 20 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    todo.push_back(i);
+    accounts << ListView1->cell(i, KolektifCol::Rekening);
   }
-  // The target's stored balance, once for the whole run.
-  bool targetOk = true;
-  if (transferred && !recomputeTargetPerRow) targetOk = run.recomputeTarget(in.target);
+  int failed = 0, posted = 0;
+  QString firstError;
+  QPointer<frmTabTransKolektif> self(this);
+  if (known && !todo.empty()) {
+    qint64 runId = 0;
+    const ServiceOutcome begun = run.begin(in, accounts, runId_, &runId);
+    if (!showOutcome(begun, this)) return;
+    runId_ = runId;
+    running_ = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    for (size_t k = 0; k < todo.size(); ++k) {
+      const int i = todo[k];
+      const KolektifResult r = run.postRow(in, runId, ListView1->cell(i, KolektifCol::Rekening),
+                                           ListView1->cell(i, KolektifCol::Nama));
+      ListView1->setCell(i, KolektifCol::TransID, r.transId);
+      ListView1->setCell(i, KolektifCol::Masuk, r.masuk);
+      ListView1->setCell(i, KolektifCol::Keluar, r.keluar);
+      ListView1->setCell(i, KolektifCol::Hasil, r.hasil);
+      if (r.hasil == QLatin1String("VALIDASI")) {
+        if (!r.earlier) ++posted;
+      } else if (!r.error.isEmpty()) {
+        ++failed;
+        if (firstError.isEmpty()) firstError = r.error;
+      }
+      if (k % 20 == 0) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!self) {
+          QApplication::restoreOverrideCursor();
+          return;
+        }
+      }
+    }
+    if (!run.finish(runId) && firstError.isEmpty()) {
+      ++failed;
+      firstError = run.lastError();
+    }
+    QApplication::restoreOverrideCursor();
+    running_ = false;
+  }
   JumlahMasukKeluar();
-  QApplication::restoreOverrideCursor();
-  running_ = false;
-  if (posted > 0) DataEvents::announce(DataKind::Transactions);
+  if (posted > 0) {
+    // the legs, and the stored balances they moved
+    DataEvents::announce(DataKind::Transactions);
+    DataEvents::announce(DataKind::Accounts);
+  }
   Messages::information(QStringLiteral("Transaksi telah di validasi!"), this);
-  if (failed > 0)
-    Messages::dbError(firstError + QStringLiteral("\n(%1 baris gagal)").arg(failed), this);
-  else if (!targetOk)
-    Messages::dbError(run.lastError(), this);
+  if (failed > 0) Messages::dbError(firstError + QStringLiteral("\n(%1 baris gagal)").arg(failed), this);
 }

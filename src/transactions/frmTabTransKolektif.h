@@ -47,13 +47,12 @@ public:
   void CekValidasi();
   void Validasi();
 
-  // Compare the two ways of keeping a transfer target's balance (benchmarks).
-  bool recomputeTargetPerRow = false;
-
 protected:
   void reject() override;  // not while a run is posting
 
 private:
   QDate tanggal_;
   bool running_ = false;
+  // The run this window goes on with: one found cut off by "Preview", or the last one it posted.
+  qint64 runId_ = 0;
 };

@@ -25,6 +25,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
+#include "ledger/LedgerAccounts.h"
 #include "transactions/FormBits.h"
 #include "transactions/ValidationSlip.h"
 
@@ -155,7 +156,7 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
     pb1->hide();
   });
   connect(&DataEvents::instance(), &DataEvents::changed, this, [this](const QString& kind, const QString&) {
-    if (kind == DataKind::Transactions) DataTrans();
+    if (kind == DataKind::Transactions && !posting_) DataTrans();
   });
 
   // Load
@@ -179,12 +180,9 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
 }
 
 void frmTabTransTopup::SaldoAwal() {
-  DbRecordSource rs;
   const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
-  if (rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, ?) AS Saldo"), KoneksiUtama(),
-              {txtNoRekening->text(), d.isValid() ? QVariant(d) : QVariant(Clock::today())}) &&
-      !rs.AtEnd())
-    txtSaldoAwal->setText(Fmt::angka(rs.money(QStringLiteral("Saldo"))));
+  if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today()))
+    txtSaldoAwal->setText(Fmt::angka(*saldo));
 }
 
 void frmTabTransTopup::DataTrans() {
@@ -231,8 +229,9 @@ void frmTabTransTopup::Validasi() {
 }
 
 bool frmTabTransTopup::ValidasiTransaksi() {
-  const QString rekening = txtNoRekening->text();
+  posting_ = true;  // the list is read once, below, on the day the posting shows
   const PostingResult r = Teller::postTopup(KoneksiUtama(), input());
+  posting_ = false;
   if (!showOutcome(r.outcome, this)) return false;
   txtTransID->setText(r.keys.last());
   Messages::information(QStringLiteral("Validasi Sukses"), this);
@@ -243,8 +242,6 @@ bool frmTabTransTopup::ValidasiTransaksi() {
     dtHistory->setDate(Clock::today());
   }
   Bersih();
-  // the announcement reloads this list as well as any other open list
-  DataEvents::announce(DataKind::Accounts, rekening);
-  DataEvents::announce(DataKind::Transactions, r.keys.last());
+  DataTrans();  // the ledger's announcement reloaded every other open list
   return true;
 }

@@ -37,4 +37,7 @@ public:
   void Validasi();
   bool ValidasiTransaksi();
   TopupInput input() const;
+
+private:
+  bool posting_ = false;  // a posting of this window is running: its own announcement is not reloaded
 };

@@ -23,24 +23,33 @@ namespace StatementPrint {
 
 bool fill(DbConnection& conn, const QString& rekening, const QDate& awal, const QDate& akhir, QString* error) {
   ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    // The balance at the end of the day before the range, read once for the whole printout.
+    DbRecordSource opening;
+    if (!opening.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) AS Saldo"), conn,
+                      {rekening, Fmt::tanggalSql(awal)}))
+      return ServiceOutcome::serverError(opening.lastError());
+    const QString saldoAwal = opening.money(QStringLiteral("Saldo")).toDecimalText();
     if (!conn.Execute(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()")))
       return ServiceOutcome::serverError(conn.lastError());
-    const QString sql = QStringLiteral(
-        "INSERT INTO temp_tab_mutasi (temp_koneksi, temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
-        "temp_jumlah_keluar, temp_saldo_akhir, temp_uraian, temp_reg_alias, temp_reg_time, temp_ob_rekening) "
-        "SELECT CONNECTION_ID(), trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
-        "GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) + SUM(trans_jumlah_masuk - trans_jumlah_keluar) "
-        "OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
-        "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening "
-        "FROM data_tabungan_trans "
-        "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? "
-        "ORDER BY trans_reg_time, trans_urut");
-    if (!conn.Execute(sql, {rekening, Fmt::tanggalSql(awal), rekening, Fmt::tanggalSql(awal), Fmt::tanggalSql(akhir)}))
+    if (!conn.Execute(fillSql(), {saldoAwal, rekening, Fmt::tanggalSql(awal), Fmt::tanggalSql(akhir)}))
       return ServiceOutcome::serverError(conn.lastError());
     return {};
   });
   if (!o.ok() && error) *error = o.message;
   return o.ok();
+}
+
+QString fillSql() {
+  return QStringLiteral(
+      "INSERT INTO temp_tab_mutasi (temp_koneksi, temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
+      "temp_jumlah_keluar, temp_saldo_akhir, temp_uraian, temp_reg_alias, temp_reg_time, temp_ob_rekening) "
+      "SELECT CONNECTION_ID(), trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
+      "CAST(? AS DECIMAL(18,2)) + SUM(trans_jumlah_masuk - trans_jumlah_keluar) "
+      "OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
+      "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening "
+      "FROM data_tabungan_trans "
+      "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? "
+      "ORDER BY trans_reg_time, trans_urut");
 }
 
 bool open(DbConnection& conn, DbRecordSource& rows) {

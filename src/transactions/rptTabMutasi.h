@@ -27,8 +27,10 @@ struct MutasiCetak {
 namespace StatementPrint {
 // Replaces this connection's lines by the validated legs of the account in the range, in the
 // statement's order (registration time), each with its running balance from the balance at the
-// end of the day before the range. One transaction.
+// end of the day before the range (read once). One transaction.
 bool fill(DbConnection& conn, const QString& rekening, const QDate& awal, const QDate& akhir, QString* error);
+// The statement that writes the lines; its values: the opening balance, the account, from, to.
+QString fillSql();
 // Opens this connection's lines in the order written.
 bool open(DbConnection& conn, DbRecordSource& rows);
 // Fills, opens and shows the printout (preview by default) on the main connection.

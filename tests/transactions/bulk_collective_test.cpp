@@ -1,5 +1,6 @@
 // Collective transactions: the legs of each code, the strict balance test on the current balance,
-// units that fail alone, and a second run that posts nothing twice.
+// units that fail alone, stored balances equal to the legs at every unit's commit, a second run
+// that posts nothing twice, and a run cut off in the middle and started again.
 #include <QApplication>
 
 #include "bulk_fixture.h"
@@ -48,12 +49,29 @@ protected:
     in.alias = QStringLiteral("admin");
     return in;
   }
+
+  // A run of the given accounts, written before its first leg.
+  qint64 begin(CollectiveRun& run, const KolektifInput& in, const QStringList& accounts, qint64 continueId = 0) {
+    qint64 id = 0;
+    const ServiceOutcome o = run.begin(in, accounts, continueId, &id);
+    EXPECT_TRUE(o.ok()) << o.message.toStdString();
+    return id;
+  }
+
+  static void expectBalancesEqualLegs() {
+    for (const char* rek : {"01.101.00001", "01.101.00002", "01.101.00003", "01.101.00004", "01.101.00009"})
+      EXPECT_EQ(Bulk::stored(QLatin1String(rek)), Bulk::sumOf(QLatin1String(rek))) << rek;
+  }
 };
+
+const QStringList kSantri = {QStringLiteral("01.101.00001"), QStringLiteral("01.101.00002"),
+                             QStringLiteral("01.101.00003"), QStringLiteral("01.101.00004")};
 
 TEST_F(CollectiveTest, EachCodeWritesItsLegsPerRow) {
   CollectiveRun run(KoneksiUtama());
   // deposit
-  KolektifResult r = run.postRow(input(QStringLiteral("01"), 50000, 0), QStringLiteral("01.101.00001"),
+  const qint64 setor = begin(run, input(QStringLiteral("01"), 50000, 0), kSantri);
+  KolektifResult r = run.postRow(input(QStringLiteral("01"), 50000, 0), setor, QStringLiteral("01.101.00001"),
                                  QStringLiteral("Santri 1"));
   EXPECT_EQ(r.hasil, QStringLiteral("VALIDASI"));
   EXPECT_EQ(r.transId, QStringLiteral("MSL01240305" "0001"));
@@ -66,7 +84,8 @@ TEST_F(CollectiveTest, EachCodeWritesItsLegsPerRow) {
             1);
   EXPECT_EQ(Bulk::stored(QStringLiteral("01.101.00001")), QStringLiteral("150000"));
   // withdrawal
-  r = run.postRow(input(QStringLiteral("02"), 0, 30000), QStringLiteral("01.101.00002"), QStringLiteral("Santri 2"));
+  const qint64 tarik = begin(run, input(QStringLiteral("02"), 0, 30000), kSantri);
+  r = run.postRow(input(QStringLiteral("02"), 0, 30000), tarik, QStringLiteral("01.101.00002"), QStringLiteral("Santri 2"));
   EXPECT_EQ(r.transId, QStringLiteral("MSL022403050001"));
   EXPECT_EQ(r.keluar, QStringLiteral("30.000"));
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = 'MSL022403050001' AND trans_jumlah_keluar = 30000 "
@@ -75,9 +94,14 @@ TEST_F(CollectiveTest, EachCodeWritesItsLegsPerRow) {
   EXPECT_EQ(Bulk::stored(QStringLiteral("01.101.00002")), QStringLiteral("170000"));
   // transfers: debit and credit legs alternate under the prefix of code 14; the row shows the credit
   const QString target = QStringLiteral("01.101.00009");
-  r = run.postRow(input(QStringLiteral("14"), 0, 20000, target), QStringLiteral("01.101.00003"), QStringLiteral("Santri 3"));
+  const qint64 pindah = begin(run, input(QStringLiteral("14"), 0, 20000, target), kSantri);
+  r = run.postRow(input(QStringLiteral("14"), 0, 20000, target), pindah, QStringLiteral("01.101.00003"),
+                  QStringLiteral("Santri 3"));
   EXPECT_EQ(r.transId, QStringLiteral("MSL142403050002"));
-  r = run.postRow(input(QStringLiteral("14"), 0, 20000, target), QStringLiteral("01.101.00004"), QStringLiteral("Santri 4"));
+  // the target's stored balance takes every unit's credit at that unit's commit
+  EXPECT_EQ(Bulk::stored(target), QStringLiteral("20000"));
+  r = run.postRow(input(QStringLiteral("14"), 0, 20000, target), pindah, QStringLiteral("01.101.00004"),
+                  QStringLiteral("Santri 4"));
   EXPECT_EQ(r.transId, QStringLiteral("MSL142403050004"));
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = 'MSL142403050003' AND trans_kode = '14' AND trans_rekening = '01.101.00004' "
                                       "AND trans_ob_rekening = ? AND trans_jumlah_keluar = 20000 "
@@ -91,11 +115,17 @@ TEST_F(CollectiveTest, EachCodeWritesItsLegsPerRow) {
                        {target}),
             1);
   EXPECT_EQ(Bulk::stored(QStringLiteral("01.101.00004")), QStringLiteral("380000"));
-  // the target is brought up to date once, at the end of the run
-  EXPECT_TRUE(run.recomputeTarget(target));
   EXPECT_EQ(Bulk::stored(target), QStringLiteral("40000"));
+  expectBalancesEqualLegs();
+  // a unit posted is not posted again, and shows the id it was posted with
+  r = run.postRow(input(QStringLiteral("14"), 0, 20000, target), pindah, QStringLiteral("01.101.00004"),
+                  QStringLiteral("Santri 4"));
+  EXPECT_TRUE(r.earlier);
+  EXPECT_EQ(r.hasil, QStringLiteral("VALIDASI"));
+  EXPECT_EQ(r.transId, QStringLiteral("MSL142403050004"));
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '15'")), 2);
   // a code the combo does not offer writes nothing
-  EXPECT_TRUE(run.postRow(input(QStringLiteral("03"), 5, 5), QStringLiteral("01.101.00001"), {}).hasil.isEmpty());
+  EXPECT_TRUE(run.postRow(input(QStringLiteral("03"), 5, 5), pindah, QStringLiteral("01.101.00001"), {}).hasil.isEmpty());
 }
 
 TEST_F(CollectiveTest, StrictTestOnTheCurrentBalanceAndTheAccountsStatusNow) {
@@ -116,7 +146,8 @@ TEST_F(CollectiveTest, StrictTestOnTheCurrentBalanceAndTheAccountsStatusNow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int before = Bulk::legs(QStringLiteral("trans_id LIKE 'MSL%'"));
-    const KolektifResult r = run.postRow(input(QStringLiteral("02"), 0, c.amount), QLatin1String(c.rekening), {});
+    const qint64 id = begin(run, input(QStringLiteral("02"), 0, c.amount), kSantri);
+    const KolektifResult r = run.postRow(input(QStringLiteral("02"), 0, c.amount), id, QLatin1String(c.rekening), {});
     EXPECT_EQ(r.hasil, QLatin1String(c.hasil));
     EXPECT_TRUE(r.error.isEmpty());
     EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id LIKE 'MSL%'")) - before, r.hasil == QLatin1String("GAGAL") ? 0 : 1);
@@ -203,6 +234,113 @@ TEST_F(CollectiveTest, FailedUnitAloneAndSecondRunPostsNothingTwice) {
       EXPECT_FALSE(m.title.isNull());
     }
   EXPECT_TRUE(asked);
+}
+
+// A transfer run cut off after two units (the program stopped: no end of the run), with the unit
+// after them failing inside its transaction: a new window lists what the run posted, continues
+// it with the same code, amount and target, and no student is debited twice.
+TEST_F(CollectiveTest, RunCutOffAndStartedAgainPostsEachUnitOnce) {
+  const QString target = QStringLiteral("01.101.00009");
+  const KolektifInput in = input(QStringLiteral("14"), 0, 10000, target);
+  {
+    CollectiveRun dying(KoneksiUtama());
+    const qint64 id = begin(dying, in, kSantri);
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(dying.postRow(in, id, kSantri[k], QStringLiteral("Santri")).hasil, QStringLiteral("VALIDASI"));
+      expectBalancesEqualLegs();  // at each unit's commit
+    }
+    // The third unit breaks between its debit and its credit: neither leg stays, nor its mark.
+    TestDb::exec(QStringLiteral("CREATE TRIGGER t_uji_putus BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
+                                "BEGIN IF NEW.trans_kode = '15' AND NEW.trans_kuitansi = 'MSL-0110100003' THEN "
+                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'terputus'; END IF; END"));
+    const KolektifResult broken = dying.postRow(in, id, kSantri[2], QStringLiteral("Santri"));
+    TestDb::exec(QStringLiteral("DROP TRIGGER t_uji_putus"));
+    EXPECT_EQ(broken.hasil, QStringLiteral("GAGAL"));
+    EXPECT_EQ(Bulk::legs(QStringLiteral("trans_rekening = '01.101.00003' AND trans_kode = '14'")), 0);
+    expectBalancesEqualLegs();
+    // ... and the program stops here: the run is never finished.
+  }
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_kolektif_unit WHERE unit_status = 1")), 2);
+
+  MessageScript msgs;
+  frmTabTransKolektif f;
+  f.cmdPreview->click();
+  ASSERT_GE(msgs.count(), 2);
+  EXPECT_EQ(msgs.all().at(msgs.count() - 2).text,
+            QStringLiteral("Transaksi kolektif tanggal 05-03-2024 terhenti sebelum selesai: 2 dari 4 rekening sudah "
+                           "divalidasi. VALIDASI melanjutkan sisanya."));
+  EXPECT_EQ(msgs.last(), QStringLiteral("Silahkan cek list data untuk melanjutkan transaksi!"));
+  EXPECT_EQ(f.txtKdTransaksi->text(), QStringLiteral("14"));
+  EXPECT_EQ(f.txtKeluar->text(), QStringLiteral("10.000"));
+  EXPECT_EQ(f.txtNorek->text(), target);
+  EXPECT_EQ(f.txtNama->text(), QStringLiteral("Kantin"));
+  EXPECT_EQ(f.txtJumlahKeluar->text(), QStringLiteral("20.000"));
+  ASSERT_EQ(f.ListView1->rowCount(), 5);
+  for (int i = 0; i < f.ListView1->rowCount(); ++i) {
+    const QString rek = f.ListView1->cell(i, KolektifCol::Rekening);
+    SCOPED_TRACE(rek.toStdString());
+    const bool posted = rek == kSantri[0] || rek == kSantri[1];
+    EXPECT_EQ(f.ListView1->cell(i, KolektifCol::Hasil), posted ? QStringLiteral("VALIDASI") : QString());
+    EXPECT_EQ(f.ListView1->cell(i, KolektifCol::TransID).isEmpty(), !posted);
+    EXPECT_EQ(f.ListView1->isChecked(i), kSantri.contains(rek));
+  }
+  f.cmdValidasi->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Transaksi telah di validasi!"));
+  for (const QString& rek : kSantri) {
+    SCOPED_TRACE(rek.toStdString());
+    EXPECT_EQ(Bulk::legs(QStringLiteral("trans_rekening = ? AND trans_kode = '14'"), {rek}), 1);
+    EXPECT_EQ(Bulk::legs(QStringLiteral("trans_rekening = ? AND trans_kode = '15' AND trans_kuitansi = ?"),
+                         {target, QStringLiteral("MSL-") + QString(rek).remove(QLatin1Char('.'))}),
+              1);
+  }
+  EXPECT_EQ(Bulk::stored(target), QStringLiteral("40000"));
+  expectBalancesEqualLegs();
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_kolektif WHERE kolektif_status = 1")), 1);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_kolektif_unit WHERE unit_status = 1")), 4);
+  EXPECT_EQ(f.txtJumlahKeluar->text(), QStringLiteral("40.000"));
+
+  // The run is finished: the next window lists it no more.
+  msgs.clear();
+  frmTabTransKolektif g;
+  g.cmdPreview->click();
+  EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Silahkan cek list data untuk melanjutkan transaksi!")});
+  EXPECT_TRUE(g.txtKdTransaksi->text().isEmpty());
+  for (int i = 0; i < g.ListView1->rowCount(); ++i) EXPECT_TRUE(g.ListView1->cell(i, KolektifCol::Hasil).isEmpty());
+}
+
+// A run cut off and then replaced by a run of another amount: the new run posts, the old one is
+// listed no more; a run with the same code, amount and target continues the cut one instead.
+TEST_F(CollectiveTest, CutRunContinuedOnlyWithTheSameCodeAmountAndTarget) {
+  CollectiveRun run(KoneksiUtama());
+  const KolektifInput setor = input(QStringLiteral("01"), 5000, 0);
+  const qint64 cut = begin(run, setor, kSantri);
+  ASSERT_EQ(run.postRow(setor, cut, kSantri[0], {}).hasil, QStringLiteral("VALIDASI"));
+  struct Case {
+    const char* what;
+    KolektifInput in;
+    bool continues;
+  } cases[] = {
+      {"another amount", input(QStringLiteral("01"), 6000, 0), false},
+      {"another code", input(QStringLiteral("02"), 0, 5000), false},
+      {"the same", setor, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::exec(QStringLiteral("UPDATE data_tabungan_kolektif SET kolektif_status = 0 WHERE kolektif_id = ?"), {cut});
+    const qint64 id = begin(run, c.in, {kSantri[0]}, cut);
+    EXPECT_EQ(id == cut, c.continues);
+    KolektifRun open;
+    std::vector<KolektifUnit> units;
+    ASSERT_TRUE(run.unfinished(QStringLiteral("admin"), &open, &units));
+    EXPECT_EQ(open.id, id);
+    const KolektifResult r = run.postRow(c.in, id, kSantri[0], {});
+    EXPECT_EQ(r.earlier, c.continues);
+    ASSERT_TRUE(run.finish(id));
+  }
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_rekening = ? AND trans_kode = '01'"), {kSantri[0]}), 2);
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_rekening = ? AND trans_kode = '02'"), {kSantri[0]}), 1);
+  expectBalancesEqualLegs();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <QDate>
 
 #include "bulk_fixture.h"
+#include "core/db/DbRecordSource.h"
 #include "core/Clock.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
@@ -105,6 +106,52 @@ TEST_F(InterestTest, ListFiguresPerInterestMethod) {
   EXPECT_EQ(dormant[0].admPasif, Money::fromRupiah(5000));
 }
 
+// The list reads each account's balance before the month once and then the month's legs; it
+// gives what the per-account functions give, figure for figure and text for text.
+TEST_F(InterestTest, ListEqualsThePerAccountFunctions) {
+  // More days in the month for the lowest-balance method, a leg on the month's last day, a
+  // minimum balance, a saved and a posted run row, and a product without a rate.
+  Bulk::leg(QStringLiteral("L1"), QStringLiteral("01.101.00001"), QDate(2024, 1, 3), QStringLiteral("02"), 0, 700000);
+  Bulk::leg(QStringLiteral("L2"), QStringLiteral("01.101.00001"), QDate(2024, 1, 3), QStringLiteral("01"), 50000, 0);
+  Bulk::leg(QStringLiteral("L3"), QStringLiteral("01.101.00001"), QDate(2024, 1, 31), QStringLiteral("02"), 0, 100000);
+  Bulk::leg(QStringLiteral("L4"), QStringLiteral("01.101.00002"), QDate(2024, 2, 29), QStringLiteral("01"), 333333, 0);
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_bunga_minsaldo = 5000000 WHERE tab_rekening = '01.101.00003'"));
+  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans_bunga (trans_rekening, trans_periode, trans_status) VALUES "
+                              "('01.101.00001', '202401', 0), ('01.101.00002', '202401', 1)"));
+  TestDb::exec(QStringLiteral("INSERT INTO set_app (app_case, app_text) VALUES ('PajakSaldoMinimal', '3000000')"));
+  struct Case {
+    const char* what;
+    InterestQuery q;
+  } cases[] = {
+      {"january, every office", january()},
+      {"january, office 01", january(QStringLiteral("01"))},
+      {"january, office 02", january(QStringLiteral("02"))},
+      {"february (no leg but the last day)", {{}, QStringLiteral("01"), 2, QStringLiteral("2024")}},
+      {"december 2023 (the first leg in the month)", {{}, QStringLiteral("01"), 12, QStringLiteral("2023")}},
+      {"a dormant product", january({}, QStringLiteral("02"))},
+      {"a month before any leg", {{}, QStringLiteral("01"), 1, QStringLiteral("2020")}},
+  };
+  InterestRun run(KoneksiUtama());
+  auto texts = [](std::vector<InterestRow> rows) {
+    std::sort(rows.begin(), rows.end(), [](const InterestRow& a, const InterestRow& b) { return a.rekening < b.rekening; });
+    QStringList out;
+    for (const InterestRow& r : rows)
+      out << interestCells(r).join(QLatin1Char('|')) + QLatin1Char('|') + r.saldo.toDecimalText() + QLatin1Char('|') +
+                 r.bunga.toDecimalText() + QLatin1Char('|') + r.pajak.toDecimalText();
+    return out;
+  };
+  int listed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<InterestRow> now, before;
+    ASSERT_TRUE(run.list(c.q, now)) << run.lastError().toStdString();
+    ASSERT_TRUE(run.listPerAccount(c.q, before)) << run.lastError().toStdString();
+    EXPECT_EQ(texts(now), texts(before));
+    listed += int(now.size());
+  }
+  EXPECT_GE(listed, 12);
+}
+
 TEST_F(InterestTest, ChecksBeforeSavingOrPosting) {
   const InterestQuery ok = january(QStringLiteral("01"));
   struct Case {
@@ -201,6 +248,137 @@ TEST_F(InterestTest, PostsTheSavedFiguresAndWidensAFullSequence) {
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CAST(trans_jumlah_keluar AS SIGNED) FROM data_tabungan_trans "
                                           "WHERE trans_id = '020620240201001'")).toInt(),
             20384);
+}
+
+// Posting with set statements per chunk of accounts: fixture of five saved accounts of office 01
+// (interest, tax, monthly and dormant fees), an earlier key under the interest prefix and a run
+// row already posted.
+class InterestPostingTest : public InterestTest {
+protected:
+  void SetUp() override {
+    InterestTest::SetUp();
+    // Every account is dormant by today's date: each gets the dormant fee (code 05) as well.
+    TestDb::exec(QStringLiteral("UPDATE data_tabungan_produk SET produk_jkw_pasif = 6, produk_adm_pasif = 1500 "
+                                "WHERE produk_kode = '01'"));
+    // A taxed account of office 01 (code 06), and one whose run row is posted already.
+    Bulk::account({QStringLiteral("01.101.00005"), QStringLiteral("01.1.00004"), QStringLiteral("01"),
+                   QStringLiteral("01"), QStringLiteral("3"), 12, QStringLiteral("1000")});
+    Bulk::leg(QStringLiteral("K1"), QStringLiteral("01.101.00005"), QDate(2023, 6, 1), QStringLiteral("00"), 9000000, 0);
+    Bulk::account({QStringLiteral("01.101.00006"), QStringLiteral("01.1.00002"), QStringLiteral("01"),
+                   QStringLiteral("01"), QStringLiteral("2"), 12, QStringLiteral("1000")});
+    Bulk::leg(QStringLiteral("K2"), QStringLiteral("01.101.00006"), QDate(2023, 6, 1), QStringLiteral("00"), 2000000, 0);
+    Bulk::leg(QStringLiteral("010320240201005"), QStringLiteral("01.101.00009"), kBuku, QStringLiteral("03"), 0, 0, 9);
+    TestDb::exec(QStringLiteral("CALL HitungTabSaldoAll()"));
+    InterestRun run(KoneksiUtama());
+    EXPECT_TRUE(run.save(q, kBuku, QStringLiteral("admin"), list(q), {}).ok());
+    TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 1 WHERE trans_rekening = '01.101.00006'"));
+    saved = list(q);
+    ASSERT_EQ(saved.size(), 5u);
+  }
+
+  // Every leg of the run as stored (all but the registration times), in the order written.
+  static QStringList runLegs() {
+    QStringList out;
+    DbRecordSource rs;
+    EXPECT_TRUE(rs.Open(QStringLiteral(
+                            "SELECT CONCAT_WS('|', trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+                            "COALESCE(trans_nasabah, 'NULL'), trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, "
+                            "trans_saldo_akhir, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
+                            "trans_status, trans_reg_alias, trans_reg_date IS NOT NULL, trans_reg_time IS NOT NULL) AS leg "
+                            "FROM data_tabungan_trans WHERE trans_kuitansi = '202401' ORDER BY trans_urut"),
+                        TestDb::admin()));
+    for (; !rs.AtEnd(); rs.MoveNext()) out << rs.text(QStringLiteral("leg"));
+    return out;
+  }
+
+  static QStringList runRows() {
+    QStringList out;
+    DbRecordSource rs;
+    EXPECT_TRUE(rs.Open(QStringLiteral("SELECT CONCAT(trans_rekening, ':', trans_status) AS r FROM data_tabungan_trans_bunga "
+                                       "WHERE trans_periode = '202401' ORDER BY trans_rekening"),
+                        TestDb::admin()));
+    for (; !rs.AtEnd(); rs.MoveNext()) out << rs.text(QStringLiteral("r"));
+    return out;
+  }
+
+  static void expectBalancesEqualLegs() {
+    DbRecordSource rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master"), TestDb::admin()));
+    for (; !rs.AtEnd(); rs.MoveNext()) {
+      const QString r = rs.text(QStringLiteral("tab_rekening"));
+      EXPECT_EQ(Bulk::stored(r), Bulk::sumOf(r)) << r.toStdString();
+    }
+  }
+
+  const InterestQuery q = january(QStringLiteral("01"));
+  std::vector<InterestRow> saved;
+};
+
+TEST_F(InterestPostingTest, SetBasedPostingWritesWhatAccountByAccountWrote) {
+  InterestRun run(KoneksiUtama());
+  int posted = 0;
+  ASSERT_TRUE(run.postEachAccount(q, kBuku, QStringLiteral("admin"), saved, {}, &posted).ok());
+  EXPECT_EQ(posted, 4);
+  const QStringList before = runLegs();
+  const QStringList marks = runRows();
+  // 4 accounts: interest, monthly fee and dormant fee each, one taxed
+  ASSERT_EQ(before.size(), 13);
+  EXPECT_TRUE(before.first().startsWith(QStringLiteral("010320240201006|2024-02-01|03|01|")));
+
+  // The same saved run, posted again set-based in chunks of 3 and of 500 accounts.
+  for (int chunk : {3, 500}) {
+    SCOPED_TRACE(chunk);
+    TestDb::exec(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_kuitansi = '202401'"));
+    TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 0 WHERE trans_rekening <> '01.101.00006'"));
+    TestDb::exec(QStringLiteral("CALL HitungTabSaldoAll()"));
+    run.chunkSize = chunk;
+    int progressed = 0;
+    ASSERT_TRUE(run.post(q, kBuku, QStringLiteral("admin"), saved, [&](int n, const InterestRow&) { progressed = n; },
+                         &posted)
+                    .ok());
+    EXPECT_EQ(posted, 4);
+    EXPECT_EQ(progressed, 5);
+    EXPECT_EQ(runLegs(), before);
+    EXPECT_EQ(runRows(), marks);
+    expectBalancesEqualLegs();
+  }
+}
+
+// A run cut off after its first chunk (a failure in the second) keeps the first chunk whole,
+// marked and in the balances; posting again posts only the rest, and a third time nothing.
+TEST_F(InterestPostingTest, ChunkCutOffThenPostedAgainPostsEachAccountOnce) {
+  InterestRun run(KoneksiUtama());
+  run.chunkSize = 2;
+  TestDb::exec(QStringLiteral("CREATE TRIGGER t_uji_putus BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
+                              "BEGIN IF NEW.trans_rekening = '%1' AND NEW.trans_kode = '05' THEN "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'terputus'; END IF; END")
+                   .arg(saved[3].rekening));
+  int posted = 0;
+  const ServiceOutcome cut = run.post(q, kBuku, QStringLiteral("admin"), saved, {}, &posted);
+  TestDb::exec(QStringLiteral("DROP TRIGGER t_uji_putus"));
+  EXPECT_EQ(cut.kind, ServiceOutcome::ServerError);
+  EXPECT_TRUE(cut.message.contains(QStringLiteral("terputus")));
+  EXPECT_EQ(posted, 2);
+  for (size_t i = 0; i < saved.size(); ++i) {
+    SCOPED_TRACE(saved[i].rekening.toStdString());
+    const bool first = i < 2;
+    const bool earlier = saved[i].rekening == QLatin1String("01.101.00006");
+    EXPECT_EQ(Bulk::legs(QStringLiteral("trans_rekening = ? AND trans_kuitansi = '202401'"), {saved[i].rekening}),
+              first && !earlier ? (saved[i].pajak > Money() ? 4 : 3) : 0);
+  }
+  expectBalancesEqualLegs();
+
+  // Started again from a fresh list: only the rest.
+  std::vector<InterestRow> again = list(q);
+  ASSERT_TRUE(run.post(q, kBuku, QStringLiteral("admin"), again, {}, &posted).ok());
+  EXPECT_EQ(posted, 2);
+  ASSERT_TRUE(run.post(q, kBuku, QStringLiteral("admin"), saved, {}, &posted).ok());
+  EXPECT_EQ(posted, 0);
+  for (const char* kode : {"03", "04", "05"})
+    EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi = '202401' AND trans_kode = ?"), {QLatin1String(kode)}), 4) << kode;
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi = '202401' AND trans_kode = '06'")), 1);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans_bunga WHERE trans_status = 1")), 5);
+  expectBalancesEqualLegs();
 }
 
 }  // namespace

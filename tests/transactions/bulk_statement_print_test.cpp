@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 
 #include "bulk_fixture.h"
+#include "core/Format.h"
+#include "core/db/DbRecordSource.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "support/MessageScript.h"
@@ -148,6 +150,59 @@ TEST_F(StatementPrintTest, TheStatementDialogsCetakPrintsTheRangeNowInThePickers
                 QLatin1Char(' ') + d.txtSaldoAkhir->text());
   EXPECT_TRUE(text.contains(QStringLiteral("PONDOK PESANTREN CONTOH")));
   Report::clearHandler();
+}
+
+// The lines are those of the former statement, which read the opening balance once per line:
+// legs before the range (validated, saved, cancelled, one on the day before the range), ranges
+// that start before any leg, inside them and after the last.
+TEST_F(StatementPrintTest, LinesEqualThoseOfTheBalancePerLineStatement) {
+  const QString a = QStringLiteral("01.101.00001");
+  Bulk::leg(QStringLiteral("P1"), a, QDate(2024, 1, 20), QStringLiteral("01"), 1000, 0, 0);  // saved: counts before
+  Bulk::leg(QStringLiteral("P2"), a, QDate(2024, 1, 30), QStringLiteral("02"), 0, 3000);
+  Bulk::leg(QStringLiteral("P3"), a, QDate(2024, 1, 25), QStringLiteral("01"), 8000, 0, 9);
+  const QString perLine = QStringLiteral(
+      "INSERT INTO temp_tab_mutasi (temp_koneksi, temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
+      "temp_jumlah_keluar, temp_saldo_akhir, temp_uraian, temp_reg_alias, temp_reg_time, temp_ob_rekening) "
+      "SELECT CONNECTION_ID(), trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
+      "GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) + SUM(trans_jumlah_masuk - trans_jumlah_keluar) "
+      "OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
+      "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening "
+      "FROM data_tabungan_trans "
+      "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? "
+      "ORDER BY trans_reg_time, trans_urut");
+  auto lines = [] {
+    QStringList out;
+    DbRecordSource rs;
+    EXPECT_TRUE(StatementPrint::open(KoneksiUtama(), rs));
+    for (; !rs.AtEnd(); rs.MoveNext()) {
+      QStringList cells;
+      for (const char* c : {"temp_id", "temp_tanggal", "temp_kode", "temp_jumlah_masuk", "temp_jumlah_keluar",
+                            "temp_saldo_akhir", "temp_uraian", "temp_reg_alias", "temp_reg_time", "temp_ob_rekening"})
+        cells << rs.text(QLatin1String(c));
+      out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    QDate from, to;
+    int rows;
+  } cases[] = {
+      {"before every leg", QDate(2023, 1, 1), QDate(2024, 12, 31), 4},
+      {"legs before, on the day before and in the range", QDate(2024, 1, 31), QDate(2024, 2, 29), 2},
+      {"one day", QDate(2024, 2, 1), QDate(2024, 2, 1), 1},
+      {"after the last leg", QDate(2024, 6, 1), QDate(2024, 6, 30), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(KoneksiUtama().Execute(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()")));
+    ASSERT_TRUE(KoneksiUtama().Execute(perLine, {a, Fmt::tanggalSql(c.from), a, Fmt::tanggalSql(c.from), Fmt::tanggalSql(c.to)}));
+    const QStringList before = lines();
+    QString error;
+    ASSERT_TRUE(StatementPrint::fill(KoneksiUtama(), a, c.from, c.to, &error)) << error.toStdString();
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(before.size(), c.rows);
+  }
 }
 
 }  // namespace

@@ -137,8 +137,9 @@ TEST_F(TellerPosting, ClosingBalanceCheckedAgainUnderTheLock) {
   EXPECT_EQ(stored(kA), 50000);
 }
 
-// Teller (4 digits) and counter top-up (3 digits) share office+"01"+date: each counts its own
-// width, neither ever takes the other's key; a full sequence refuses instead of growing.
+// Teller (4 digits) and counter top-up (3 digits) share office+"01"+date: each numbers on from
+// the largest value of its own width's last characters among all keys under the prefix, so
+// neither ever takes the other's key; a full sequence refuses instead of growing.
 TEST_F(TellerPosting, SharedPrefixWidthsAndTheFullSequence) {
   TopupInput t;
   t.kantor = QStringLiteral("01");
@@ -154,9 +155,21 @@ TEST_F(TellerPosting, SharedPrefixWidthsAndTheFullSequence) {
   ASSERT_TRUE(a.ok());
   EXPECT_EQ(a.keys, QStringList{"010120240510001"});
   EXPECT_EQ(stored(kB), 12500);
+  // the top-up key read through the teller's four-character window: "0001"
   PostingResult b = Teller::post(KoneksiUtama(), teller("01", 1000));
-  EXPECT_EQ(b.keys, QStringList{"0101202405100001"});
-  EXPECT_EQ(Teller::postTopup(KoneksiUtama(), t).keys, QStringList{"010120240510002"});
+  EXPECT_EQ(b.keys, QStringList{"0101202405100002"});
+  // and the teller key through the top-up's three: "002"
+  EXPECT_EQ(Teller::postTopup(KoneksiUtama(), t).keys, QStringList{"010120240510003"});
+
+  // a top-up key on file lends the teller's window the units digit of its day
+  TopupInput t15 = t;
+  t15.tanggal = QDate(2024, 1, 15);
+  addLeg("010120240115007", kB, t15.tanggal, 1, 0);
+  TellerInput d15 = teller("01", 1000);
+  d15.tanggal = t15.tanggal;
+  EXPECT_EQ(Teller::post(KoneksiUtama(), d15).keys, QStringList{"0101202401155008"});
+  EXPECT_EQ(Teller::postTopup(KoneksiUtama(), t15).keys, QStringList{"010120240115009"});
+  EXPECT_EQ(Teller::post(KoneksiUtama(), d15).keys, QStringList{"0101202401155009"});
 
   addLeg("0101202405109999", kA, kHari, 1, 0);
   addLeg("010120240510999", kB, kHari, 1, 0);

@@ -30,6 +30,23 @@ bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64*
   return true;
 }
 
+// A prefix shared with writers of other widths: the largest value of the last `width` characters
+// among all keys under the prefix, whatever their length (a shorter key lends the window its
+// prefix's last characters, a longer one gives its last digits). The read walks the prefix's
+// range of the key's index; every writer of such a prefix refuses when its width is full, so the
+// range never holds more than the widths allow, however large the table grows.
+bool largestAcrossWidths(DbConnection& conn, const KeyDrawSpec& s, qint64* number, bool* found) {
+  const QString sql = QStringLiteral("SELECT MAX(CAST(RIGHT(%2, ?) AS UNSIGNED)) AS n FROM %1 "
+                                     "WHERE %2 LIKE ? AND RIGHT(%2, ?) REGEXP ? FOR UPDATE")
+                          .arg(s.table, s.column);
+  const QString digits = QStringLiteral("^[0-9]{%1}$").arg(s.width);
+  DbRecordSource rs;
+  if (!rs.Open(sql, conn, {s.width, likeLiteral(s.prefix) + QLatin1Char('%'), s.width, digits})) return false;
+  *found = !rs.AtEnd() && !rs.isNull(QStringLiteral("n"));
+  *number = *found ? rs.integer(QStringLiteral("n")) : 0;
+  return true;
+}
+
 qint64 widthLimit(int width) {
   qint64 m = 1;
   for (int i = 0; i < width; ++i) m *= 10;
@@ -43,7 +60,9 @@ KeyDraw drawKey(DbConnection& conn, const KeyDrawSpec& s) {
   KeyDraw d;
   qint64 largest = 0;
   bool found = false;
-  if (!largestOfWidth(conn, s, s.width, &largest, &found)) return d;
+  if (!(s.widen ? largestOfWidth(conn, s, s.width, &largest, &found)
+                : largestAcrossWidths(conn, s, &largest, &found)))
+    return d;
   int width = s.width;
   if (s.widen && found && largest >= widthLimit(s.width)) {
     // The width is exhausted: later keys are wider. Only then are wider widths read (each read

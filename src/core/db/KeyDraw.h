@@ -1,6 +1,9 @@
 #pragma once
 // One service draws every record key: a prefix (office, kind, date, ...) followed by a
-// zero-padded sequence, the largest number under the prefix plus one.
+// zero-padded sequence, the largest number under the prefix plus one. Where writers of different
+// widths share a prefix (widen = false), the number is one more than the largest value of the
+// last `width` characters among all keys under the prefix, whatever their length: with the
+// 3-digit key "010120240115007" on file the next 4-digit key is "0101202401155008".
 //
 // The draw runs inside the caller's open transaction, just before the insert: it reads the
 // largest key under the prefix by a descending read of the key's index (one index lookup, so it
@@ -21,8 +24,9 @@ struct KeyDrawSpec {
   QString prefix;      // everything before the sequence
   int width = 5;       // digits of the sequence
   // When the next number no longer fits the width: true continues with a wider number (one
-  // more than the largest number after the prefix, of any width); false refuses (a prefix that
-  // another writer shares with another width).
+  // more than the largest number after the prefix, of any width); false refuses. false marks a
+  // prefix that another writer shares with another width: the number then counts every key
+  // under the prefix, as above.
   bool widen = true;
 };
 

@@ -10,7 +10,8 @@
 // other failure rolls everything back, so a transfer never leaves one leg.
 //
 // Rows are never deleted; statuses move only 0 -> 1 (validated) and 1 -> 9 (cancelled), see
-// TransStatus.h.
+// TransStatus.h. A posting that committed announces DataKind::Transactions (its last key) and
+// DataKind::Accounts (each account it touched) through DataEvents; its callers announce nothing.
 
 #include <QDate>
 #include <QString>
@@ -22,25 +23,10 @@
 #include "core/Money.h"
 #include "core/ServiceOutcome.h"
 #include "core/db/KeyDraw.h"
+#include "ledger/TransKeys.h"
 
 class DbConnection;
 
-namespace TransKeys {
-// The key of each writer: its prefix and the width of its number. Prefixes that two writers
-// share with different widths refuse when full (widen = false); the others widen.
-KeyDrawSpec teller(const QString& kantor, const QString& kode, const QDate& tanggal);   // 12 + 4 (01, 14 refuse)
-KeyDrawSpec topup(const QString& kantor, const QString& kode, const QDate& tanggal);    // 12 + 3
-KeyDrawSpec kolektif(const QString& kode, const QDate& tanggal);                        // "MSL" 11 + 4
-KeyDrawSpec bunga(const QString& kantor, const QString& kode, const QDate& tanggal);    // 12 + 3
-KeyDrawSpec koreksiSaldoAwal(const QDate& hari);                                        // "0100" 12 + 3
-KeyDrawSpec virtualAccount(const QDate& hari);                                          // "VA13" 12 + 3
-KeyDrawSpec daftarUlang(const QString& kantor, const QDate& tanggal);                   // 12 + 3, code 14
-KeyDrawSpec tagihan(const QDate& hari);                                                 // "TAG" 11 + 4
-KeyDrawSpec tagihanTambahan(const QDate& hari);                                         // "TGH" 11 + 4
-}  // namespace TransKeys
-
-// The account number without its dots, as receipt keys carry it ("01.101.00001" -> "0110100001").
-QString rekeningTanpaTitik(const QString& rekening);
 
 // One leg: a credit (masuk) or a debit (keluar) on one account.
 struct TransLeg {
@@ -67,6 +53,17 @@ struct PostingResult {
 };
 
 namespace TransPosting {
+
+inline const QString kKodeTransfer = QStringLiteral("14");
+inline const QString kKodeTransferMasuk = QStringLiteral("15");
+
+// The credit leg of a transfer whose debit leg (code 14) is given: code 15 on `receiving` for the
+// debit's amount as trans_jumlah_masuk, numbered next under the debit's prefix, with the debit's
+// date, office, receipt key, description and alias; no debit, fee, closing balance or counter
+// account; the holder from the server. The writer may change the description.
+TransLeg transferCredit(const TransLeg& debit, const QString& receiving);
+// Both legs of a transfer, in the order they are posted: the debit, then its credit.
+std::vector<TransLeg> transferPair(const TransLeg& debit, const QString& receiving);
 
 // Inside the caller's open transaction: draws and inserts one leg. Returns its key in *key.
 ServiceOutcome insertLeg(DbConnection& conn, const TransLeg& leg, QString* key);

@@ -2,7 +2,8 @@
 // Validation (status 0 -> 1) and cancellation (1 -> 9) of one leg of data_tabungan_trans, each
 // guarded on the stored status: a row that another clerk moved on meanwhile is refused.
 // A cancellation recomputes the leg's account and frees the bill a bill-payment leg paid, in the
-// same transaction.
+// same transaction. A change that committed is announced through DataEvents (Transactions, and
+// Accounts for a cancellation).
 
 #include <QString>
 

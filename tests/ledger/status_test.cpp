@@ -3,7 +3,7 @@
 
 #include "TransFixture.h"
 #include "core/db/Koneksi.h"
-#include "transactions/TransStatus.h"
+#include "ledger/TransStatus.h"
 
 using namespace TransFixture;
 

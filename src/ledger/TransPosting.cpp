@@ -1,9 +1,10 @@
-#include "transactions/TransPosting.h"
+#include "ledger/TransPosting.h"
 
 #include <algorithm>
 
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
+#include "core/DataEvents.h"
 #include "core/db/DbConnection.h"
 #include "core/db/Koneksi.h"
 #include "core/db/DbRecordSource.h"
@@ -13,12 +14,6 @@ namespace {
 
 const QString kTable = QStringLiteral("data_tabungan_trans");
 const QString kColumn = QStringLiteral("trans_id");
-
-KeyDrawSpec keyRule(const QString& prefix, int width, bool widen) {
-  return KeyDrawSpec{kTable, kColumn, prefix, width, widen};
-}
-
-QString ymd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 ServiceOutcome failed(DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
 
@@ -49,39 +44,25 @@ bool holdPrefixes(DbConnection& conn, QStringList prefixes, QStringList* held) {
 
 }  // namespace
 
-namespace TransKeys {
-// Teller and counter top-up share office+"01"+date with widths 4 and 3, the teller and the
-// re-registration office+"14"+date with 4 and 3: those refuse when full; the teller's other
-// codes widen.
-KeyDrawSpec teller(const QString& kantor, const QString& kode, const QDate& t) {
-  const bool shared = kode == QLatin1String("01") || kode == QLatin1String("14");
-  return keyRule(kantor + kode + ymd(t), 4, !shared);
-}
-KeyDrawSpec topup(const QString& kantor, const QString& kode, const QDate& t) {
-  return keyRule(kantor + kode + ymd(t), 3, false);
-}
-KeyDrawSpec kolektif(const QString& kode, const QDate& t) {
-  return keyRule(QStringLiteral("MSL") + kode + t.toString(QStringLiteral("yyMMdd")), 4, true);
-}
-KeyDrawSpec bunga(const QString& kantor, const QString& kode, const QDate& t) {
-  return keyRule(kantor + kode + ymd(t), 3, true);
-}
-KeyDrawSpec koreksiSaldoAwal(const QDate& hari) { return keyRule(QStringLiteral("0100") + ymd(hari), 3, true); }
-KeyDrawSpec virtualAccount(const QDate& hari) { return keyRule(QStringLiteral("VA13") + ymd(hari), 3, true); }
-KeyDrawSpec daftarUlang(const QString& kantor, const QDate& t) {
-  return keyRule(kantor + QStringLiteral("14") + ymd(t), 3, false);
-}
-KeyDrawSpec tagihan(const QDate& hari) { return keyRule(QStringLiteral("TAG") + ymd(hari), 4, true); }
-KeyDrawSpec tagihanTambahan(const QDate& hari) { return keyRule(QStringLiteral("TGH") + ymd(hari), 4, true); }
-}  // namespace TransKeys
-
-QString rekeningTanpaTitik(const QString& rekening) {
-  QString r = rekening;
-  r.remove(QLatin1Char('.'));
-  return r;
-}
-
 namespace TransPosting {
+
+TransLeg transferCredit(const TransLeg& debit, const QString& receiving) {
+  TransLeg credit;
+  credit.key = debit.key;  // the next number under the debit's prefix
+  credit.tanggal = debit.tanggal;
+  credit.kode = kKodeTransferMasuk;
+  credit.kantor = debit.kantor;
+  credit.rekening = receiving;  // the holder comes from the server
+  credit.masuk = debit.keluar;
+  credit.kuitansi = debit.kuitansi;
+  credit.uraian = debit.uraian;
+  credit.alias = debit.alias;
+  return credit;
+}
+
+std::vector<TransLeg> transferPair(const TransLeg& debit, const QString& receiving) {
+  return {debit, transferCredit(debit, receiving)};
+}
 
 ServiceOutcome insertLeg(DbConnection& conn, const TransLeg& leg, QString* key) {
   KeyDrawSpec s = leg.key;
@@ -212,7 +193,17 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
       opt);
   releasePrefixes(conn, held);
   if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
-  if (!r.ok()) r.keys.clear();
+  if (!r.ok()) {
+    r.keys.clear();
+    return r;
+  }
+  if (!r.keys.isEmpty()) DataEvents::announce(DataKind::Transactions, r.keys.last());
+  QStringList announced;
+  for (const TransLeg& leg : legs) announced << leg.rekening;
+  announced << alsoRecompute;
+  announced.removeAll(QString());
+  announced.removeDuplicates();
+  for (const QString& a : announced) DataEvents::announce(DataKind::Accounts, a);
   return r;
 }
 

@@ -1,5 +1,6 @@
-#include "transactions/TransStatus.h"
+#include "ledger/TransStatus.h"
 
+#include "core/DataEvents.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
@@ -20,7 +21,7 @@ ServiceOutcome whyNot(DbConnection& conn, const QString& id) {
 namespace TransStatus {
 
 ServiceOutcome validate(DbConnection& conn, const QString& id) {
-  return runTransaction(conn, [&]() -> ServiceOutcome {
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
     if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 1 "
                                      "WHERE trans_id = ? AND trans_status = 0"),
                       {id}))
@@ -28,15 +29,18 @@ ServiceOutcome validate(DbConnection& conn, const QString& id) {
     if (conn.affectedRows() == 0) return whyNot(conn, id);
     return {};
   });
+  if (o.ok()) DataEvents::announce(DataKind::Transactions, id);
+  return o;
 }
 
 ServiceOutcome cancel(DbConnection& conn, const QString& id) {
-  return runTransaction(conn, [&]() -> ServiceOutcome {
+  QString rekening;
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
     DbRecordSource rs;
     if (!rs.Open(QStringLiteral("SELECT trans_rekening FROM data_tabungan_trans WHERE trans_id = ?"), conn, {id}))
       return ServiceOutcome::serverError(conn.lastError());
     if (rs.AtEnd()) return ServiceOutcome::notFound();
-    const QString rekening = rs.text(QStringLiteral("trans_rekening"));
+    rekening = rs.text(QStringLiteral("trans_rekening"));
     if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
                                      "WHERE trans_id = ? AND trans_status = 1"),
                       {id}))
@@ -51,6 +55,11 @@ ServiceOutcome cancel(DbConnection& conn, const QString& id) {
       return ServiceOutcome::serverError(conn.lastError());
     return {};
   });
+  if (o.ok()) {
+    DataEvents::announce(DataKind::Transactions, id);
+    DataEvents::announce(DataKind::Accounts, rekening);
+  }
+  return o;
 }
 
 }  // namespace TransStatus

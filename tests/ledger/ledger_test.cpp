@@ -1,0 +1,124 @@
+// What every desk takes from the ledger: the transfer pair built in one place, the account's
+// small reads, and the announcement of a committed posting or status change.
+#include <gtest/gtest.h>
+
+#include "TransFixture.h"
+#include "core/DataEvents.h"
+#include "core/db/Koneksi.h"
+#include "ledger/LedgerAccounts.h"
+#include "ledger/TransPosting.h"
+#include "ledger/TransStatus.h"
+
+using namespace TransFixture;
+
+namespace {
+
+const QDate kHari(2024, 5, 10);
+
+class Ledger_ : public TransTest {};
+
+// Records what DataEvents announced while it lives.
+struct Announcements {
+  QStringList seen;
+  QMetaObject::Connection c;
+  Announcements() {
+    c = QObject::connect(&DataEvents::instance(), &DataEvents::changed,
+                         [this](const QString& kind, const QString& key) { seen << kind + QLatin1Char(':') + key; });
+  }
+  ~Announcements() { QObject::disconnect(c); }
+};
+
+TransLeg debit(qint64 amount) {
+  TransLeg d;
+  d.key = TransKeys::teller(QStringLiteral("01"), QStringLiteral("14"), kHari);
+  d.tanggal = kHari;
+  d.kode = QStringLiteral("14");
+  d.kantor = QStringLiteral("01");
+  d.rekening = kA;
+  d.nasabah = kCifA;
+  d.keluar = Money::fromRupiah(amount);
+  d.obRekening = kB;
+  d.kuitansi = QStringLiteral("14-") + rekeningTanpaTitik(kA);
+  d.uraian = QStringLiteral("Pindah buku");
+  d.alias = QStringLiteral("kasir");
+  return d;
+}
+
+TEST_F(Ledger_, TransferPairIsTheDebitAndItsCreditUnderTheSamePrefix) {
+  const std::vector<TransLeg> pair = TransPosting::transferPair(debit(30000), kB);
+  ASSERT_EQ(pair.size(), 2u);
+  const TransLeg& c = pair[1];
+  EXPECT_EQ(c.kode, "15");
+  EXPECT_EQ(c.rekening, kB);
+  EXPECT_TRUE(c.nasabah.isEmpty());  // the server's GetTabNasabahID
+  EXPECT_EQ(c.masuk.roundedRupiah(), 30000);
+  EXPECT_TRUE(c.keluar.isZero());
+  EXPECT_TRUE(c.obRekening.isEmpty());
+  EXPECT_FALSE(c.saldoAkhir.has_value());
+  EXPECT_EQ(c.key.prefix, pair[0].key.prefix);
+  EXPECT_EQ(c.kuitansi, pair[0].kuitansi);
+  EXPECT_EQ(c.uraian, pair[0].uraian);
+  EXPECT_EQ(c.tanggal, kHari);
+
+  addLeg("0101202401010001", kA, QDate(2024, 1, 1), 100000, 0, 1);
+  Announcements heard;
+  const PostingResult r = TransPosting::post(KoneksiUtama(), pair);
+  ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
+  EXPECT_EQ(r.keys, (QStringList{"0114202405100001", "0114202405100002"}));
+  EXPECT_EQ(stored(kA), 70000);
+  EXPECT_EQ(stored(kB), 30000);
+  // announced once committed: the posting by its last key, and each account it touched
+  EXPECT_EQ(heard.seen, (QStringList{DataKind::Transactions + ":0114202405100002", DataKind::Accounts + ":" + kA,
+                                     DataKind::Accounts + ":" + kB}));
+}
+
+TEST_F(Ledger_, NothingAnnouncedWhenNothingCommitted) {
+  Announcements heard;
+  const PostingResult r = TransPosting::post(KoneksiUtama(), {debit(1000)}, [](std::vector<TransLeg>&) {
+    return ServiceOutcome::refuse(QStringLiteral("tidak"));
+  });
+  EXPECT_EQ(r.outcome.kind, ServiceOutcome::Refused);
+  EXPECT_TRUE(heard.seen.isEmpty());
+  EXPECT_EQ(TransStatus::validate(KoneksiUtama(), "0101209901010001").kind, ServiceOutcome::NotFound);
+  EXPECT_TRUE(heard.seen.isEmpty());
+  addLeg("0101202405100001", kA, kHari, 10000, 0, 0);
+  ASSERT_TRUE(TransStatus::validate(KoneksiUtama(), "0101202405100001").ok());
+  ASSERT_TRUE(TransStatus::cancel(KoneksiUtama(), "0101202405100001").ok());
+  EXPECT_EQ(heard.seen, (QStringList{DataKind::Transactions + ":0101202405100001",
+                                     DataKind::Transactions + ":0101202405100001", DataKind::Accounts + ":" + kA}));
+}
+
+TEST_F(Ledger_, AccountReads) {
+  addLeg("0101202401010001", kA, QDate(2024, 1, 1), 100000, 0, 1);
+  addLeg("0102202405100001", kA, kHari, 0, 40000, 0, "02");
+  addLeg("0101202405110001", kA, kHari.addDays(1), 5000, 0, 9);  // cancelled: never counted
+  struct Case {
+    QString rekening;
+    QDate tanggal;
+    qint64 saldo;
+  };
+  const Case cases[] = {
+      {kA, QDate(2023, 12, 31), 0},
+      {kA, QDate(2024, 1, 1), 100000},
+      {kA, kHari, 60000},
+      {kA, kHari.addDays(5), 60000},
+      {QStringLiteral("09.999.99999"), kHari, 0},
+      {QString(), kHari, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.rekening + " " + c.tanggal.toString()).toStdString());
+    const std::optional<Money> s = Ledger::balanceAt(KoneksiUtama(), c.rekening, c.tanggal);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->roundedRupiah(), c.saldo);
+  }
+  const auto h = Ledger::holder(KoneksiUtama(), kB);
+  ASSERT_TRUE(h.has_value());
+  EXPECT_EQ(h->nasabah, kCifB);
+  EXPECT_EQ(h->nama, "Budi O'Neil");
+  EXPECT_EQ(h->kelas, "P-8B");
+  QString error = "x";
+  EXPECT_FALSE(Ledger::holder(KoneksiUtama(), "09.999.99999", &error).has_value());
+  EXPECT_TRUE(error.isEmpty());
+}
+
+}  // namespace
