@@ -14,6 +14,7 @@
 #include "core/db/Koneksi.h"
 #include "core/screens/Register.h"
 #include "customers/Register.h"
+#include "fees/Register.h"
 #include "passbook/Register.h"
 #include "transactions/Register.h"
 #include "transactions/RegisterBulk.h"
@@ -28,6 +29,7 @@ void registerAllScreens() {
   registerTransactionScreens();
   registerBulkTransactionScreens();
   registerPassbookScreens();
+  registerFeeScreens();
 }
 
 int runOlvenix(QApplication& app) {

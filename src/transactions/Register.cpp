@@ -1,5 +1,8 @@
 #include "transactions/Register.h"
 
+#include <QDate>
+#include <QDateEdit>
+
 #include "core/main/ScreenRegistry.h"
 #include "transactions/frmTabMutasi.h"
 #include "transactions/frmTabTrans.h"
@@ -19,12 +22,15 @@ void registerTransactionScreens() {
     return d;
   });
   // The account statement of one account: the opener hands the row {"", account number, holder's
-  // name} (or sets the properties RekeningNo and RekeningNama on a dialog from createModal).
+  // name, optionally the start date 'yyyy-mm-dd'} (or sets the properties RekeningNo and
+  // RekeningNama on a dialog from createModal).
   r.addModal(QStringLiteral("frmTabMutasi"),
              ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
                auto* d = new frmTabMutasi(p);
                d->RekeningNo = row.value(1);
                d->RekeningNama = row.value(2);
+               const QDate awal = QDate::fromString(row.value(3), Qt::ISODate);
+               if (awal.isValid()) d->dtAwal->setDate(awal);
                return d;
              }));
   r.addChild(QStringLiteral("frmTabTransBrowse"), [](QWidget* p, const QString&) -> QWidget* {

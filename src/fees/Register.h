@@ -1,0 +1,3 @@
+#pragma once
+// Registers the screens of the school and meal fees by form name.
+void registerFeeScreens();

@@ -1,0 +1,206 @@
+#include "fees/frmSppAuto.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/Format.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/spreadsheet/ListExport.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "fees/FeeScreens.h"
+
+frmSppAuto::frmSppAuto(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmSppAuto"));
+  DialogLook::fixedDialog(this);
+  lblJudul = DialogLook::titleLabel(this, QStringLiteral("TRANSAKSI AUTO SPP"));
+  lblSubJudul = DialogLook::subtitleLabel(this, QStringLiteral("Form ini untuk transaksi otomatisasi pembayaran SPP"));
+  ListView1 = new ListView(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  ListView1->header()->setSectionsClickable(false);  // the list is posted in its own order
+  lblJumlah = DialogLook::label(this, "lblJumlah", QStringLiteral("Jumlah"));
+  txtJumlah = DialogLook::lockedBox(this, "txtJumlah");
+  pb1 = new QProgressBar(this);
+  pb1->setObjectName(QStringLiteral("pb1"));
+  cmdPreview = DialogLook::button(this, "cmdPreview", QStringLiteral("Preview"));
+  cmdValidasi = DialogLook::button(this, "cmdValidasi", QStringLiteral("Validasi"));
+  cmdInfo = DialogLook::button(this, "cmdInfo", QStringLiteral("   SPP Makan"));
+  cmdMutasi = DialogLook::button(this, "cmdMutasi", QStringLiteral("Mutasi"));
+  cmdExport = DialogLook::button(this, "cmdExport", QStringLiteral("Export"));
+  cmdKeluar = DialogLook::button(this, "cmdKeluar", QStringLiteral("Keluar"));
+
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(lblJumlah);
+  bottom->addWidget(txtJumlah);
+  bottom->addWidget(pb1, 1);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul);
+  v->addWidget(lblSubJudul);
+  v->addLayout(DialogLook::buttonRow({cmdPreview, cmdValidasi, cmdInfo, cmdMutasi, cmdExport, cmdKeluar}));
+  v->addWidget(ListView1, 1);
+  v->addLayout(bottom);
+  DialogLook::fixSize(this, 15300, 8500);
+  pb1->hide();
+  TabeTrans();
+
+  connect(cmdPreview, &QPushButton::clicked, this, [this] { Preview(); });
+  connect(cmdValidasi, &QPushButton::clicked, this, [this] { ValidasiTagihan(); });
+  connect(cmdInfo, &QPushButton::clicked, this, [this] { Info(); });
+  connect(cmdMutasi, &QPushButton::clicked, this, [this] { Mutasi(); });
+  connect(cmdExport, &QPushButton::clicked, this, [this] { Export(); });
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+frmSppAuto::~frmSppAuto() {
+  if (locked_) FeeRun::releaseLock(KoneksiUtama());
+}
+
+void frmSppAuto::done(int r) {
+  // the run's lock goes with the window
+  if (locked_) {
+    FeeRun::releaseLock(KoneksiUtama());
+    locked_ = false;
+  }
+  QDialog::done(r);
+}
+
+void frmSppAuto::TabeTrans() {
+  ListView1->setColumns({{QString(), 0, Qt::AlignLeft},
+                         {QStringLiteral("Periode"), 700, Qt::AlignCenter},
+                         {QStringLiteral("Rek"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Cif"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Nama"), 2500, Qt::AlignLeft},
+                         {QStringLiteral("Kelas"), 800, Qt::AlignCenter},
+                         {QStringLiteral("TabSaldo"), 1200, Qt::AlignRight},
+                         {QStringLiteral("Tgh-Pondok"), 1200, Qt::AlignRight},
+                         {QStringLiteral("Tgh-Makan"), 1200, Qt::AlignRight},
+                         {QStringLiteral("Tgh-Jumlah"), 1200, Qt::AlignRight},
+                         {QStringLiteral("Pot-Akhir"), 0, Qt::AlignRight},
+                         {QStringLiteral("P-Pondok"), 1200, Qt::AlignRight},
+                         {QStringLiteral("P-Makan"), 1200, Qt::AlignRight},
+                         {QStringLiteral("JumlahPot"), 1200, Qt::AlignRight},
+                         {QStringLiteral("SaldoAkhir"), 1200, Qt::AlignRight}});
+}
+
+void frmSppAuto::Preview() {
+  if (!Messages::question(QStringLiteral("Apakah yakin akan PREVIEW data ini?, Proses ini butuh waktu beberapa menit"),
+                          MsgButtons::YesNo, this))
+    return;
+  const ServiceOutcome lock = FeeRun::acquireLock(KoneksiUtama());
+  if (!lock.ok()) {
+    if (lock.kind == ServiceOutcome::Refused)
+      Messages::warning(lock.message, this);
+    else
+      Messages::dbError(lock.message, this);
+    return;
+  }
+  locked_ = !KoneksiUtama().isClusterNode();
+  DataTrans();
+}
+
+void frmSppAuto::DataTrans() {
+  QPointer<frmSppAuto> self(this);
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  const ServiceOutcome o = FeeRun::loadBills(KoneksiUtama(), &rows_);
+  QApplication::restoreOverrideCursor();
+  if (!self) return;
+  std::vector<QStringList> cells;
+  for (const FeeBillRow& r : rows_)
+    cells.push_back({QString(), r.periode, r.rekening, r.nasabah, r.nama, r.kelas, Fmt::angka(r.saldo),
+                     Fmt::angka(r.spp), Fmt::angka(r.makan), Fmt::angka(r.jumlah), Fmt::angka(r.potTab),
+                     Fmt::angka(r.potSpp), Fmt::angka(r.potMakan), Fmt::angka(r.jumlahPot), Fmt::angka(r.saldoAkhir)});
+  ListView1->setRows(std::move(cells));
+  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  txtJumlah->setText(QString::number(ListView1->rowCount()));
+  if (!o.ok()) Messages::dbError(o.message, this);
+}
+
+void frmSppAuto::ValidasiTagihan() {
+  if (ListView1->rowCount() == 0) {
+    Messages::information(QStringLiteral("Tidak ada data"), this);
+    return;
+  }
+  if (!Messages::question(QStringLiteral("Apakah yakin akan memvalidasi data ini?"), MsgButtons::YesNo, this)) return;
+  QPointer<frmSppAuto> self(this);
+  const QString rekSekolah = session().xRekSekolah;
+  const QString rekMakan = session().xRekMakan;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  pb1->setMaximum(1);
+  pb1->setValue(0);
+  pb1->show();
+  ServiceOutcome refused;
+  // The list's rows are posted as drawn (the list is never re-sorted); the window may go while
+  // the run lets events through: the run then stops after the student being posted.
+  const FeeRunResult r =
+      FeeRun::run(KoneksiUtama(), rows_, rekSekolah, rekMakan, &refused, [self](int i, int n) {
+        if (!self) return false;
+        self->pb1->setMaximum(n);
+        self->pb1->setValue(i);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return !self.isNull();
+      });
+  QApplication::restoreOverrideCursor();
+  if (!self) return;
+  pb1->hide();
+  if (!refused.ok()) {
+    if (refused.kind == ServiceOutcome::Refused)
+      Messages::warning(refused.message, this);
+    else
+      Messages::dbError(refused.message, this);
+    return;
+  }
+  ListView1->clear();
+  rows_.clear();
+  FeeRun::releaseLock(KoneksiUtama());
+  locked_ = false;
+  QString text = QStringLiteral("Proses validasi selesai");
+  if (r.failed > 0) {
+    text += QStringLiteral("\n%1 dari %2 santri gagal diproses:").arg(r.failed).arg(r.units);
+    for (int i = 0; i < r.failures.size() && i < 10; ++i) text += QStringLiteral("\n") + r.failures[i];
+    Messages::warning(text, this);
+  } else {
+    Messages::information(text, this);
+  }
+}
+
+void frmSppAuto::Info() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
+  if (ListView1->cell(row, 5).isEmpty()) {
+    Messages::warning(QStringLiteral("Kelas tidak ditemukan"), this);
+    return;
+  }
+  FeeScreens::openInfo(this, {ListView1->cell(row, 2), ListView1->cell(row, 4), ListView1->cell(row, 5)});
+}
+
+void frmSppAuto::Mutasi() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
+  FeeScreens::openStatement(this, ListView1->cell(row, 2), ListView1->cell(row, 4), QDate());
+}
+
+void frmSppAuto::Export() {
+  if (ListView1->rowCount() == 0) {
+    Messages::information(QStringLiteral("Tidak ada data"), this);
+    return;
+  }
+  QPointer<frmSppAuto> self(this);
+  pb1->show();
+  ExportToXL(ListView1, pb1, lblJudul->text());
+  if (self) pb1->hide();
+}

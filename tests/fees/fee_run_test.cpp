@@ -1,0 +1,264 @@
+// The automatic fee deduction: the legs each student gets, money adding up at every account, a
+// failing student among posted ones, runs cut off and started again, a second workstation.
+
+#include <QLineEdit>
+#include <functional>
+#include <QPushButton>
+
+#include "FeeFixture.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/ListView.h"
+#include "fees/FeeRun.h"
+#include "fees/Register.h"
+#include "fees/frmSppAuto.h"
+#include "support/MessageScript.h"
+
+using namespace FeeFixture;
+
+namespace {
+
+class FeeRunTest : public FeeTest {
+protected:
+  void SetUp() override {
+    FeeTest::SetUp();
+    registerFeeScreens();
+    session().xRekSekolah = kSekolah;
+    session().xRekMakan = kMakan;
+  }
+  void TearDown() override {
+    FeeRun::releaseLock(KoneksiUtama());
+    FeeTest::TearDown();
+  }
+  std::vector<FeeBillRow> bills() {
+    std::vector<FeeBillRow> rows;
+    const ServiceOutcome o = FeeRun::loadBills(KoneksiUtama(), &rows);
+    EXPECT_TRUE(o.ok()) << o.message.toStdString();
+    return rows;
+  }
+  FeeRunResult run(const std::vector<FeeBillRow>& rows, const std::function<bool(int, int)>& progress = {}) {
+    ServiceOutcome refused;
+    FeeRunResult r = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused, progress);
+    EXPECT_TRUE(refused.ok()) << refused.message.toStdString();
+    return r;
+  }
+  // Every stored balance equals the sum of its account's counted legs.
+  void expectBalancesAddUp() {
+    for (const QString& rek : {kA, kN, kB, kC, kSekolah, kMakan}) {
+      SCOPED_TRACE(rek.toStdString());
+      EXPECT_EQ(stored(rek), legsSum(rek));
+    }
+  }
+  qint64 paid(const QString& rek, const QString& tujuan) {
+    return Money::fromVariant(TestDb::scalar(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_keluar), 0) FROM "
+                                                            "data_tabungan_trans WHERE trans_rekening = ? AND "
+                                                            "trans_ob_rekening = ? AND trans_kode = '14' AND trans_status IN (0, 1)"),
+                                             {rek, tujuan}))
+        .roundedRupiah();
+  }
+};
+
+}  // namespace
+
+// Each fee goes as a pair: the debit on the student to the school (or meal) account, the credit
+// on that account, one receipt "14" + the account, the credit found from the debit's key.
+TEST_F(FeeRunTest, EachStudentGetsItsPairsAsTheLegTableGivesThem) {
+  cashLeg(kA, 1000000, 0);
+  feeLeg(kA, kSekolah, 100000, 1);  // the first period's boarding fee is paid already
+  cashLeg(kA, 100000, 0);           // (and the balance stays 1,000,000)
+  cashLeg(kN, 150000, 0);           // Nu'man: one period exactly
+  const std::vector<FeeBillRow> rows = bills();
+  const FeeRunResult r = run(rows);
+  EXPECT_EQ(r.units, 2);
+  EXPECT_EQ(r.posted, 2);
+  EXPECT_EQ(r.failed, 0);
+  // Ahmad: the first period's meal only, then three periods of both: 1 + 6 pairs
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' "
+                                         "AND trans_kuitansi = ?"),
+                          {QStringLiteral("14") + kA}),
+            14);
+  EXPECT_EQ(paid(kA, kSekolah), 400000);
+  EXPECT_EQ(paid(kA, kMakan), 200000);
+  EXPECT_EQ(paid(kN, kSekolah), 100000);
+  EXPECT_EQ(paid(kN, kMakan), 50000);
+  // Nu'man's boarding pair, column by column
+  DbRecordSource d;
+  ASSERT_TRUE(d.Open(QStringLiteral("SELECT * FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_kode = '14' "
+                                    "AND trans_ob_rekening = ?"),
+                     TestDb::admin(), {kN, kSekolah}));
+  ASSERT_EQ(d.Count(), 1);
+  const QString debitId = d.text("trans_id");
+  EXPECT_TRUE(debitId.startsWith(QStringLiteral("0114")));
+  EXPECT_LE(debitId.size(), 19);
+  EXPECT_EQ(d.text("trans_kantor"), QStringLiteral("01"));
+  EXPECT_EQ(d.text("trans_nasabah"), QStringLiteral("01.1.00002"));
+  EXPECT_EQ(d.money("trans_jumlah_keluar").roundedRupiah(), 100000);
+  EXPECT_EQ(d.money("trans_jumlah_masuk").roundedRupiah(), 0);
+  EXPECT_EQ(d.integer("trans_ob_jenis"), 1);
+  EXPECT_EQ(d.text("trans_kuitansi"), QStringLiteral("14") + kN);
+  EXPECT_EQ(d.text("trans_uraian"), QStringLiteral("Auto Pembayaran Uang Pondok 01.101.00002 an. Nu'man Hakim\\"));
+  EXPECT_EQ(d.integer("trans_status"), 0);
+  EXPECT_EQ(d.text("trans_reg_alias"), QStringLiteral("AutoSPP"));
+  EXPECT_EQ(d.Value("trans_tanggal").toDate(), serverToday());
+  DbRecordSource c;
+  ASSERT_TRUE(c.Open(QStringLiteral("SELECT * FROM data_tabungan_trans WHERE trans_id = ?"), TestDb::admin(),
+                     {QStringLiteral("0115") + debitId.mid(4, 15)}));
+  ASSERT_EQ(c.Count(), 1);
+  EXPECT_EQ(c.text("trans_kode"), QStringLiteral("15"));
+  EXPECT_EQ(c.text("trans_rekening"), kSekolah);
+  EXPECT_EQ(c.text("trans_nasabah"), QStringLiteral("01.1.00091"));
+  EXPECT_EQ(c.money("trans_jumlah_masuk").roundedRupiah(), 100000);
+  EXPECT_EQ(c.money("trans_jumlah_keluar").roundedRupiah(), 0);
+  EXPECT_EQ(c.integer("trans_ob_jenis"), 1);
+  EXPECT_EQ(c.text("trans_ob_rekening"), QString());
+  EXPECT_EQ(c.text("trans_kuitansi"), QStringLiteral("14") + kN);
+  EXPECT_EQ(c.text("trans_uraian"), d.text("trans_uraian"));
+  EXPECT_EQ(c.integer("trans_status"), 0);
+  // every credit leg pairs with a debit leg
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans c JOIN data_tabungan_trans d "
+                                         "ON c.trans_id = CONCAT('0115', SUBSTRING(d.trans_id, 5, 15)) "
+                                         "WHERE c.trans_reg_alias = 'AutoSPP' AND d.trans_kode = '14' "
+                                         "AND c.trans_jumlah_masuk = d.trans_jumlah_keluar")),
+            9);
+  expectBalancesAddUp();
+  EXPECT_EQ(stored(kN), 0);
+  // the students' schedules follow the run
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_spp_detail WHERE detail_tabungan = ? AND "
+                                         "detail_status_spp = 1 AND detail_status_makan = 1"),
+                          {kA}),
+            4);
+}
+
+// A student that can no longer be posted is rolled back and counted; the others are posted.
+TEST_F(FeeRunTest, AFailingStudentLeavesTheOthersPosted) {
+  for (const QString& rek : {kA, kN, kB}) cashLeg(rek, 300000, 0);
+  const std::vector<FeeBillRow> rows = bills();
+  // between Preview and Validasi: Nu'man's account is closed, Budi withdraws
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_status = 4 WHERE tab_rekening = ?"), {kN});
+  cashLeg(kB, 0, 200000);
+  const FeeRunResult r = run(rows);
+  EXPECT_EQ(r.units, 3);
+  EXPECT_EQ(r.posted, 1);
+  EXPECT_EQ(r.failed, 2);
+  EXPECT_EQ(r.failures, (QStringList{kN + QStringLiteral(": Rekening tidak aktif"),
+                                     kB + QStringLiteral(": Saldo tidak mencukupi")}));
+  EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 300000);
+  EXPECT_EQ(paid(kN, kSekolah) + paid(kN, kMakan) + paid(kB, kSekolah) + paid(kB, kMakan), 0);
+  expectBalancesAddUp();
+}
+
+// Saved legs count as paid: a run cut off in the middle and started again (a new Preview) posts
+// only the rest, and nothing is posted twice.
+TEST_F(FeeRunTest, ARunCutOffAndStartedAgainPostsNothingTwice) {
+  for (const QString& rek : {kA, kN, kB}) cashLeg(rek, 450000, 0);
+  const std::vector<FeeBillRow> first = bills();
+  const FeeRunResult cut = run(first, [](int i, int) { return i < 1; });
+  EXPECT_TRUE(cut.stopped);
+  EXPECT_EQ(cut.posted, 1);
+  expectBalancesAddUp();
+  const std::vector<FeeBillRow> again = bills();
+  QStringList accounts;
+  for (const FeeBillRow& b : again)
+    if (!accounts.contains(b.rekening)) accounts << b.rekening;
+  EXPECT_EQ(accounts, (QStringList{kN, kB}));
+  EXPECT_EQ(run(again).posted, 2);
+  for (const QString& rek : {kA, kN, kB}) {
+    SCOPED_TRACE(rek.toStdString());
+    EXPECT_EQ(paid(rek, kSekolah), 300000);
+    EXPECT_EQ(paid(rek, kMakan), 150000);
+  }
+  // nothing left to collect, however often it is drawn
+  EXPECT_TRUE(bills().empty());
+  expectBalancesAddUp();
+  // money put in later pays the next periods only
+  cashLeg(kA, 150000, 0);
+  const std::vector<FeeBillRow> later = bills();
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(later[0].periode, periodCode(4));
+  EXPECT_EQ(later[0].potSpp.roundedRupiah(), 100000);
+  EXPECT_EQ(later[0].potMakan.roundedRupiah(), 50000);
+}
+
+// The school and meal accounts are checked before anything is posted.
+TEST_F(FeeRunTest, UnsetReceivingAccountsPostNothing) {
+  cashLeg(kA, 1000000, 0);
+  const std::vector<FeeBillRow> rows = bills();
+  ASSERT_FALSE(rows.empty());
+  struct Case {
+    QString sekolah, makan;
+  };
+  for (const Case& c : {Case{QString(), kMakan}, Case{kSekolah, QStringLiteral("  ")},
+                        Case{QStringLiteral("09.999.99999"), kMakan}}) {
+    SCOPED_TRACE(c.sekolah.toStdString() + "/" + c.makan.toStdString());
+    ServiceOutcome refused;
+    const FeeRunResult r = FeeRun::run(KoneksiUtama(), rows, c.sekolah, c.makan, &refused);
+    EXPECT_EQ(refused.kind, ServiceOutcome::Refused);
+    EXPECT_EQ(refused.message, FeeRun::kRekeningBelum);
+    EXPECT_EQ(r.posted, 0);
+  }
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP'")), 0);
+}
+
+// One run at a time: a second workstation cannot take the run while the first holds it.
+TEST_F(FeeRunTest, ASecondWorkstationIsRefused) {
+  DbConnection other;
+  TestDb::openAsApp(other);
+  ASSERT_TRUE(FeeRun::acquireLock(KoneksiUtama()).ok());
+  ASSERT_TRUE(FeeRun::acquireLock(KoneksiUtama()).ok());  // the same workstation again
+  const ServiceOutcome o = FeeRun::acquireLock(other);
+  EXPECT_EQ(o.kind, ServiceOutcome::Refused);
+  EXPECT_EQ(o.message, FeeRun::kLockHeld);
+  FeeRun::releaseLock(KoneksiUtama());
+  EXPECT_TRUE(FeeRun::acquireLock(other).ok());
+  FeeRun::releaseLock(other);
+  other.Close();
+}
+
+// The window: Preview lists the bills, Validasi posts them all and says so; a second window on
+// another workstation gets no Preview while the first holds the run; the lock goes with the
+// window.
+TEST_F(FeeRunTest, TheWindowPreviewsValidatesAndHoldsTheRun) {
+  cashLeg(kA, 150000, 0);
+  cashLeg(kB, 300000, 0);
+  MessageScript script;
+  frmSppAuto f;
+  f.show();
+  f.cmdValidasi->click();
+  EXPECT_EQ(script.last(), QStringLiteral("Tidak ada data"));
+  f.cmdPreview->click();
+  EXPECT_EQ(script.all().at(1).text,
+            QStringLiteral("Apakah yakin akan PREVIEW data ini?, Proses ini butuh waktu beberapa menit"));
+  ASSERT_EQ(f.ListView1->rowCount(), 3);
+  EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("3"));
+  EXPECT_EQ(f.ListView1->cell(0, 2), kA);
+  EXPECT_EQ(f.ListView1->cell(0, 4), QStringLiteral("Ahmad Fauzi"));
+  EXPECT_EQ(f.ListView1->cell(0, 11), QStringLiteral("100.000"));
+  EXPECT_EQ(f.ListView1->cell(0, 13), QStringLiteral("150.000"));
+  EXPECT_EQ(f.ListView1->cell(0, 14), QStringLiteral("0"));
+  {
+    DbConnection other;
+    TestDb::openAsApp(other);
+    EXPECT_EQ(FeeRun::acquireLock(other).message, FeeRun::kLockHeld);
+    other.Close();
+  }
+  script.clear();
+  f.cmdValidasi->click();
+  EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"),
+                                         QStringLiteral("Proses validasi selesai")}));
+  EXPECT_EQ(f.ListView1->rowCount(), 0);
+  EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("3"));
+  EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 150000);
+  EXPECT_EQ(paid(kB, kSekolah) + paid(kB, kMakan), 300000);
+  expectBalancesAddUp();
+  // "No" to the preview question keeps the list as it was
+  script.clear();
+  script.answer(false);
+  f.cmdPreview->click();
+  EXPECT_EQ(f.ListView1->rowCount(), 0);
+  f.cmdKeluar->click();
+  DbConnection other;
+  TestDb::openAsApp(other);
+  EXPECT_TRUE(FeeRun::acquireLock(other).ok());
+  FeeRun::releaseLock(other);
+  other.Close();
+}
