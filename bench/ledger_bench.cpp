@@ -150,7 +150,7 @@ bool bareInsert(DbConnection& c, int n, const QString& rekening) {
 }
 
 void BM_OnePostingByHistory(benchmark::State& state) {
-  constexpr int kRounds = 300;
+  constexpr int kRounds = 300, kFormerRounds = 60;
   struct Figures {
     std::vector<double> ledger, former, bare;
   };
@@ -158,10 +158,11 @@ void BM_OnePostingByHistory(benchmark::State& state) {
   int n = 0;
   DbConnection& c = KoneksiUtama();
   for (auto _ : state) {
+    // the ledger's postings beside the bare insert first; the former form after them, so that its
+    // sums over whole histories do not disturb the others' figures
     for (int i = 0; i < kRounds; ++i) {
       // up to a hundred postings under one office, code and day, as on a busy counter day
       const QDate day = QDate(2030, 1, 1).addDays(i / 100);
-      const QDate former = QDate(2032, 1, 1).addDays(i / 100);
       for (size_t a = 0; a < std::size(kAccounts); ++a, ++n) {
         const QString& rek = kAccounts[a].rekening;
         auto t0 = Clk::now();
@@ -172,12 +173,6 @@ void BM_OnePostingByHistory(benchmark::State& state) {
           return;
         }
         t0 = Clk::now();
-        if (!formerPosting(c, rek, former)) {
-          state.SkipWithError(qPrintable(c.lastError()));
-          return;
-        }
-        fig[a].former.push_back(ms(t0));
-        t0 = Clk::now();
         if (!bareInsert(c, n, rek)) {
           state.SkipWithError(qPrintable(c.lastError()));
           return;
@@ -185,9 +180,20 @@ void BM_OnePostingByHistory(benchmark::State& state) {
         fig[a].bare.push_back(ms(t0));
       }
     }
+    for (int i = 0; i < kFormerRounds; ++i) {
+      const QDate former = QDate(2032, 1, 1).addDays(i / 100);
+      for (size_t a = 0; a < std::size(kAccounts); ++a) {
+        const auto t0 = Clk::now();
+        if (!formerPosting(c, kAccounts[a].rekening, former)) {
+          state.SkipWithError(qPrintable(c.lastError()));
+          return;
+        }
+        fig[a].former.push_back(ms(t0));
+      }
+    }
   }
   const double base = median(fig[0].ledger);
-  std::printf("\none teller deposit, median of %d (ms):\n", kRounds);
+  std::printf("\none teller deposit, median of %d (the former form: of %d), ms:\n", kRounds, kFormerRounds);
   std::printf("%-14s %8s %10s %12s %14s %16s\n", "legs", "ledger", "bare", "former form", "ledger/bare",
               "ledger/10-leg");
   for (size_t a = 0; a < std::size(kAccounts); ++a) {
