@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "accounts/AccountSearch.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
@@ -29,6 +30,7 @@ frmTabCari::frmTabCari(QWidget* parent) : PickerDialog(parent) {
   const PickerFace face = pickerFace(this, lblJudul, lblSubJudul);
   lblCari = face.lblCari;
   txtCari = face.txtCari;
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_nasabah_master"), {{txtCari, "nasabah_nama_lengkap"}});
   cmdCari = face.cmdCari;
   cmdAmbil = face.cmdAmbil;
   cmdKeluar = face.cmdKeluar;

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/DialogLook.h"
@@ -27,6 +28,7 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : PickerDialog(parent) {
   const PickerFace face = pickerFace(this, lblJudul, lblSubJudul);
   lblCari = face.lblCari;
   txtCari = face.txtCari;
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_nasabah_master"), {{txtCari, "nasabah_nama_lengkap"}});
   cmdCari = face.cmdCari;
   cmdAmbil = face.cmdAmbil;
   cmdKeluar = face.cmdKeluar;

@@ -10,6 +10,17 @@
 
 #include "core/db/DbConnection.h"
 
+namespace {
+// A statement that only reads: SELECT (without a locking clause), SHOW, DESCRIBE, a WITH query.
+bool isPlainRead(const QString& sql) {
+  static const QRegularExpression read(QStringLiteral("^\\s*(SELECT|SHOW|DESCRIBE|DESC|WITH)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression locking(QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bLOCK\\s+IN\\s+SHARE\\s+MODE\\b|\\bINTO\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  return read.match(sql).hasMatch() && !locking.match(sql).hasMatch();
+}
+}  // namespace
+
 bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariantList& params) {
   Close();
   conn_ = &conn;
@@ -19,12 +30,32 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
     lastError_ = conn.lastError();
     return false;
   }
-  QSqlQuery q(conn.database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  auto query = [&conn] {
+    QSqlQuery q(conn.database());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return q;
+  };
+  QSqlQuery q = query();
   if (!conn.run(q, sql, params)) {
-    lastError_ = conn.lastError();
-    return false;
+    // A read outside a transaction that meets a connection the server dropped (a restart, a
+    // timeout, a KILL) runs once more on the connection opened again, before anything is shown.
+    // Never inside a transaction (its work went with the connection), and never a statement
+    // that may write: it may have landed before the connection was lost.
+    if (!conn.isDropped() || conn.inTransaction() || !isPlainRead(sql)) {
+      lastError_ = conn.lastError();
+      return false;
+    }
+    q = QSqlQuery();  // the old connection's query goes before the connection is opened again
+    if (!conn.reopen()) {
+      lastError_ = conn.lastError();
+      return false;
+    }
+    q = query();
+    if (!conn.run(q, sql, params)) {
+      lastError_ = conn.lastError();
+      return false;
+    }
   }
   QSqlRecord rec = q.record();
   for (int i = 0; i < rec.count(); ++i) {

@@ -19,7 +19,8 @@ class DbRecordSource {
 public:
   // Runs a statement that returns rows and positions on the first row.
   // Returns false on failure (lastError() holds the server's message); the source is then
-  // open on no rows, so AtEnd() is true.
+  // open on no rows, so AtEnd() is true. A plain read outside a transaction that finds the
+  // connection lost runs once more on the connection opened again.
   bool Open(const QString& sql, DbConnection& conn, const QVariantList& params = {});
   // Runs a statement and hands each row in turn to `row`, the source standing on that row (read
   // it by name as usual; only that row is held). `row` returns false to stop reading. The source
