@@ -265,4 +265,69 @@ BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in) {
   return r;
 }
 
+std::optional<std::vector<BillPaymentRow>> payments(DbConnection& conn, int tagihanId, QString* error) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT * FROM data_tagihan_bayar WHERE bayar_tagihan = ? AND bayar_status = 1 "), conn,
+               {tagihanId})) {
+    if (error) *error = rs.lastError();
+    return std::nullopt;
+  }
+  std::vector<BillPaymentRow> out;
+  for (; !rs.AtEnd(); rs.MoveNext())
+    out.push_back({rs.text(QStringLiteral("bayar_trans")), rs.text(QStringLiteral("bayar_tanggal")),
+                   rs.text(QStringLiteral("bayar_rek_sumber")), rs.text(QStringLiteral("bayar_rek_tujuan")),
+                   rs.money(QStringLiteral("bayar_nominal")), rs.text(QStringLiteral("bayar_uraian")),
+                   rs.text(QStringLiteral("bayar_reg_date")), rs.text(QStringLiteral("bayar_reg_alias"))});
+  return out;
+}
+
+ServiceOutcome cancelPayment(DbConnection& conn, const QString& kuitansi) {
+  QStringList accounts;
+  QString tagihan;
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    accounts.clear();
+    DbRecordSource row;
+    if (!row.Open(QStringLiteral("SELECT bayar_tagihan, bayar_rek_sumber, bayar_rek_tujuan FROM data_tagihan_bayar "
+                                 "WHERE bayar_trans = ? AND bayar_status = 1 FOR UPDATE"),
+                  conn, {kuitansi}))
+      return failed(conn);
+    if (row.AtEnd()) return ServiceOutcome::notFound();
+    tagihan = row.text(QStringLiteral("bayar_tagihan"));
+    // every account a leg of the payment stands on, the payer and the destination among them
+    DbRecordSource legs;
+    if (!legs.Open(QStringLiteral("SELECT DISTINCT trans_rekening FROM data_tabungan_trans WHERE trans_kuitansi = ? "
+                                  "AND trans_kode IN ('14', '15')"),
+                   conn, {kuitansi}))
+      return failed(conn);
+    accounts << row.text(QStringLiteral("bayar_rek_sumber")) << row.text(QStringLiteral("bayar_rek_tujuan"));
+    for (; !legs.AtEnd(); legs.MoveNext()) accounts << legs.text(QStringLiteral("trans_rekening"));
+    accounts.removeAll(QString());
+    accounts.removeDuplicates();
+    ServiceOutcome l = TransPosting::lockAccounts(conn, accounts);
+    if (!l.ok()) return l;
+    if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
+                                     "WHERE trans_kuitansi = ? AND trans_kode IN ('14', '15')"),
+                      {kuitansi}))
+      return failed(conn);
+    if (!conn.Execute(QStringLiteral("UPDATE data_tagihan_bayar SET bayar_status = 9 WHERE bayar_trans = ?"), {kuitansi}))
+      return failed(conn);
+    ServiceOutcome r = TransPosting::recompute(conn, accounts);
+    if (!r.ok()) return r;
+    // The destination gives the money back: not more than it still holds.
+    DbRecordSource saldo;
+    if (!saldo.Open(QStringLiteral("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = ?"), conn,
+                    {row.text(QStringLiteral("bayar_rek_tujuan"))}))
+      return failed(conn);
+    if (!saldo.AtEnd() && saldo.money(QStringLiteral("tab_saldo_efektif")).isNegative())
+      return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
+    return {};
+  });
+  if (o.ok()) {
+    DataEvents::announce(DataKind::Transactions, kuitansi);
+    for (const QString& a : accounts) DataEvents::announce(DataKind::Accounts, a);
+    DataEvents::announce(kDataTagihan, tagihan);
+  }
+  return o;
+}
+
 }  // namespace Bills

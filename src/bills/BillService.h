@@ -80,6 +80,20 @@ ServiceOutcome checkPayment(DbConnection& conn, const BillPaymentInput& in);
 // payment row and both stored balances.
 BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in);
 
+// One valid payment of a register bill, as the history lists it.
+struct BillPaymentRow {
+  QString kuitansi, tanggal, rekSumber, rekTujuan;
+  Money nominal;
+  QString uraian, regDate, regAlias;
+};
+// The valid payments of one register bill, in the server's order. Nothing on failure (*error).
+std::optional<std::vector<BillPaymentRow>> payments(DbConnection& conn, int tagihanId, QString* error = nullptr);
+// Cancels one payment by its receipt in one transaction: its legs (codes 14 and 15, whatever
+// their status), its row, and both accounts' stored balances. Refused when the destination has
+// spent the money meanwhile ("Saldo akhir kurang dari nol"); NotFound when the payment is no
+// longer valid.
+ServiceOutcome cancelPayment(DbConnection& conn, const QString& kuitansi);
+
 // The payment's description, the legs' and the payment row's.
 QString paymentDescription(const BillPaymentInput& in);
 

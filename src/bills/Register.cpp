@@ -2,6 +2,7 @@
 
 #include "bills/frmTagihan.h"
 #include "bills/frmTagihanBayar.h"
+#include "bills/frmTagihanHistory.h"
 #include "core/main/ScreenRegistry.h"
 
 void registerBillScreens() {
@@ -15,5 +16,10 @@ void registerBillScreens() {
                BillToPay b{row.value(1), row.value(2), row.value(3), row.value(4),
                            row.value(5), row.value(6), row.value(7), row.value(8)};
                return new frmTagihanBayar(b, p);
+             }));
+  // The payments of a loaded register bill: the row {"", id}.
+  r.addModal(QStringLiteral("frmTagihanHistory"),
+             ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
+               return new frmTagihanHistory(row.value(1), p);
              }));
 }

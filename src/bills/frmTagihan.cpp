@@ -13,6 +13,7 @@
 
 #include "bills/BillService.h"
 #include "bills/frmTagihanBayar.h"
+#include "core/DataEvents.h"
 #include "core/Format.h"
 #include "core/FormProcs.h"
 #include "core/Session.h"
@@ -121,6 +122,11 @@ frmTagihan::frmTagihan(QWidget* parent) : QDialog(parent) {
   });
   connect(ListView1, &ListView::rowDoubleClicked, this, &frmTagihan::loadRow);
 
+  // a payment or a cancellation made elsewhere shows in the list
+  connect(&DataEvents::instance(), &DataEvents::changed, this, [this](const QString& kind, const QString&) {
+    if (kind == Bills::kDataTagihan) DataTagihan();
+  });
+
   pb1->hide();
   TabelTagihan();
   DataTagihan();
@@ -195,7 +201,7 @@ void frmTagihan::focusOn(const QString& name) {
 }
 
 void frmTagihan::simpan() {
-  RegisterBillInput in;
+  Bills::RegisterBillInput in;
   in.id = txtID->text().toInt();
   in.rekening = txtNorek->text();
   in.tagihan = txtTagihan->text();
