@@ -18,6 +18,7 @@
 #include "core/FormProcs.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/AmountBox.h"
@@ -118,13 +119,20 @@ frmTagihan::frmTagihan(QWidget* parent) : QDialog(parent) {
       Messages::warning(QStringLiteral("No. Rekening sudah terinput"), this);
       return;
     }
-    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("Tagihan"));
+    const std::optional<QStringList> row =
+        ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("Tagihan"));
+    if (!row) return;
+    txtNorek->setText(row->value(PickedAccount::Rekening));
+    txtNama->setText(row->value(PickedAccount::Nama));
+    txtKelas->setText(row->value(PickedAccount::Kelas));
   });
   connect(ListView1, &ListView::rowDoubleClicked, this, &frmTagihan::loadRow);
 
   // a payment or a cancellation made elsewhere shows in the list
-  connect(&DataEvents::instance(), &DataEvents::changed, this, [this](const QString& kind, const QString&) {
-    if (kind == Bills::kDataTagihan) DataTagihan();
+  connect(&DataEvents::instance(), &DataEvents::changed, this, [this](const QString& kind, const QString& key) {
+    if (kind != Bills::kDataTagihan) return;
+    if (!txtID->text().isEmpty() && key == txtID->text()) paid_ = true;
+    DataTagihan();
   });
 
   pb1->hide();
@@ -263,15 +271,13 @@ void frmTagihan::bayar() {
     Messages::warning(QStringLiteral("Tagihan ini tidak dapat dibayar"), this);
     return;
   }
+  const BillToPay bill{txtID->text(),      txtNorek->text(),       txtNama->text(),     txtKelas->text(),
+                       txtDibayar->text(), txtSisaTagihan->text(), txtSaldoTab->text(), txtKeterangan->text()};
   QPointer<frmTagihan> self(this);
-  QPointer<QDialog> d = ScreenRegistry::instance().createModal(
-      QStringLiteral("frmTagihanBayar"), this, {},
-      {QString(), txtID->text(), txtNorek->text(), txtNama->text(), txtKelas->text(), txtDibayar->text(),
-       txtSisaTagihan->text(), txtSaldoTab->text(), txtKeterangan->text()});
-  if (!d) return;
-  const int r = d->exec();
-  if (d) d->deleteLater();
-  if (self && r == QDialog::Accepted) {
+  paid_ = false;
+  ScreenRegistry::instance().openOrTell(QStringLiteral("frmTagihanBayar"), this, ScreenArgs::with(bill));
+  // the payment was posted: the editor is emptied (the list reloaded on the announcement)
+  if (self && paid_) {
     Bersih();
     DataTagihan();
   }
@@ -282,7 +288,9 @@ void frmTagihan::history() {
     Messages::warning(QStringLiteral("Pilih data!"), this);
     return;
   }
-  ScreenRegistry::instance().showModal(QStringLiteral("frmTagihanHistory"), this, {}, {QString(), txtID->text()});
+  ScreenArgs a;
+  a.row = {QString(), txtID->text()};
+  ScreenRegistry::instance().openOrTell(QStringLiteral("frmTagihanHistory"), this, a);
 }
 
 void frmTagihan::exportList() {

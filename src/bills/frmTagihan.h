@@ -34,4 +34,5 @@ private:
   void history();
   void exportList();
   void focusOn(const QString& name);
+  bool paid_ = false;  // the loaded bill changed while its payment dialog was open
 };

@@ -11,6 +11,7 @@
 #include "core/Format.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
@@ -90,7 +91,11 @@ frmTagihanBayar::frmTagihanBayar(const BillToPay& bill, QWidget* parent) : QDial
       Messages::warning(QStringLiteral("Rekening sumber tidak ada"), this);
       return;
     }
-    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TagihanBayar"));
+    const std::optional<QStringList> row =
+        ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TagihanBayar"));
+    if (!row) return;
+    txtRekTujuan->setText(row->value(PickedAccount::Rekening));
+    txtAtasNama->setText(row->value(PickedAccount::Nama));
   });
   connect(cmdValidasi, &QPushButton::clicked, this, &frmTagihanBayar::validasiClicked);
 }
