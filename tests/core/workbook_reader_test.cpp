@@ -7,6 +7,7 @@
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
 
+#include "core/AppSettings.h"
 #include "core/spreadsheet/WorkbookReader.h"
 #include "core/spreadsheet/XlsxWriterLib.h"
 
@@ -420,6 +421,29 @@ TEST_F(WorkbookReaderTest, KeepsOnlyTheColumnsAsked) {
   EXPECT_EQ(show(reader.cell(2, 2)), QStringLiteral("number 2500000"));
   EXPECT_TRUE(reader.cell(2, 3).isEmpty());
   EXPECT_EQ(reader.lastRow(), 6);
+}
+
+TEST_F(WorkbookReaderTest, TheRowBoundComesFromTheSettings) {
+  const AppSettings before = AppSettings::current();
+  struct Case {
+    const char* line;
+    int rows;
+  } cases[] = {
+      {"import_max_rows=40000", 40000},
+      {"import_max_rows=0", 100000},
+      {"import_max_rows=many", 100000},
+      {"", 100000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const QString ini = path("olvenix.ini");
+    writeBytes(ini, QByteArray("[workbook]\n") + c.line + "\n");
+    AppSettings::setCurrent(AppSettings::load(ini));
+    EXPECT_EQ(WorkbookLimits::fromSettings().maxRows, c.rows);
+  }
+  AppSettings::setCurrent(AppSettings::load(QString::fromUtf8(OLVENIX_SOURCE_DIR) + "/db/olvenix.ini.default"));
+  EXPECT_GT(WorkbookLimits::fromSettings().maxRows, 32766);
+  AppSettings::setCurrent(before);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <quazipfile.h>
 #include <quazipfileinfo.h>
 
+#include "core/AppSettings.h"
+
 namespace Spreadsheet {
 
 namespace {
@@ -194,6 +196,12 @@ QDateTime workbookSerialToDateTime(double serial, bool system1904) {
     date = QDate(1899, 12, 30).addDays(days);  // 60, the phantom day, reads as 28 February
   if (days == 60 && !system1904) date = QDate(1900, 2, 28);
   return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+WorkbookLimits WorkbookLimits::fromSettings() {
+  WorkbookLimits limits;
+  limits.maxRows = AppSettings::current().importMaxRows;
+  return limits;
 }
 
 void WorkbookReader::clear() {

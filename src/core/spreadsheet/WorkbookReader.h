@@ -30,6 +30,9 @@ struct WorkbookLimits {
   int maxRows = 100000;                            // a sheet using a row past this is refused
   int maxColumns = 10;                             // columns A.. kept; cells to the right are skipped
   int maxTextLength = 32767;                       // characters of one text (the spreadsheet's own limit)
+
+  // The defaults with the row bound of the settings file (workbook/import_max_rows).
+  static WorkbookLimits fromSettings();
 };
 
 class WorkbookReader {
