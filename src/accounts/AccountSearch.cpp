@@ -1,10 +1,6 @@
 #include "accounts/AccountSearch.h"
 
-#include <QApplication>
 #include <QDate>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 #include "accounts/AccountService.h"
 #include "core/Format.h"
@@ -68,126 +64,15 @@ bool AccountSearch::search(const QString& text, const QString& mode, std::vector
   return true;
 }
 
-namespace AccountPick {
-namespace {
-
-struct Mode {
-  const char* mode;
-  const char* form;
-  QList<AccountTarget> boxes;
-};
-
-const QList<Mode>& table() {
-  using C = AccountSearch::Column;
-  auto t = [](const char* box, int col) { return AccountTarget{QLatin1String(box), col}; };
-  const QList<AccountTarget> teller{t("txtNasabahID", C::NasabahID), t("txtNoRekening", C::Rekening),
-                                    t("txtRekAlternatif", C::Alternatif), t("txtNamaLengkap", C::Nama),
-                                    t("txtAlamat", C::Alamat), t("txtProduk", C::Produk), t("txtKelas", C::Kelas)};
-  const QList<AccountTarget> norek{t("txtNorek", C::Rekening), t("txtNama", C::Nama)};
-  static const QList<Mode> modes{
-      {"TabTrans", "frmTabTrans", teller},
-      {"TarikTabungan", "frmTabTrans", {t("txtOBRekening", C::Rekening), t("txtOBNama", C::Nama)}},
-      {"TabTransTopup", "frmTabTransTopup", teller},
-      {"TabKolektif", "frmTabTransKolektif", norek},
-      {"CetakBuku", "frmTabBukuCetak",
-       {t("txtNasabahID", C::NasabahID), t("txtNoRekening", C::Rekening), t("txtRekAlternatif", C::Alternatif),
-        t("txtNamaLengkap", C::Nama), t("txtAlamat", C::Alamat), t("txtTglReg", C::TglBuka),
-        t("txtProduk", C::Produk)}},
-      {"TabLaporan", "frmTabLapRinci", {t("txtNoRekening", C::Rekening), t("txtNamaLengkap", C::Nama)}},
-      {"TabLaporanRekap", "frmTabLapRekap", norek},
-      {"TabLaporanKhusus", "frmTabLapKhusus", norek},
-      {"TabMonitor", "frmTabMonitor", norek},
-      {"Tagihan", "frmTagihan", {t("txtNorek", C::Rekening), t("txtNama", C::Nama), t("txtKelas", C::Kelas)}},
-      {"TagihanBayar", "frmTagihanBayar", {t("txtRekTujuan", C::Rekening), t("txtAtasNama", C::Nama)}},
-      {"TagihanTambahan1", "frmTabTagihanTambah", {t("txtNorek", C::Rekening), t("txtNorekNama", C::Nama)}},
-      {"TagihanTambahan2", "frmTabTagihanTambah",
-       {t("txtNorekTujuan", C::Rekening), t("txtNorekTujuanNama", C::Nama)}},
-      {"TagihanTrans", "frmTagihanDaftar",
-       {t("txtNoRekening", C::Rekening), t("txtNamaLengkap", C::Nama), t("txtNasabahID", C::NasabahID),
-        t("txtKelas", C::Kelas)}},
-      {"VA", "frmVATabungan",
-       {t("txtNorek", C::Rekening), t("txtStambuk", C::Alternatif), t("txtNama", C::Nama),
-        t("txtDeskripsi", C::Nama)}},
-      {"DaftarUlang", "frmSetupDaftarUlang", {t("txtRekening", C::Rekening), t("txtRekNama", C::Nama)}},
-      {"TabTransDu", "frmTabTransDU", teller},
-      {"Beasiswa", "frmTabTransBeasiswaEdit",
-       {t("txtNoRekening", C::Rekening), t("txtNamaLengkap", C::Nama), t("txtKelas", C::Kelas)}},
-  };
-  return modes;
+QStringList AccountSearch::modes() {
+  static const QStringList m{QStringLiteral("TabTrans"),         QStringLiteral("TarikTabungan"),
+                             QStringLiteral("TabTransTopup"),    QStringLiteral("TabKolektif"),
+                             QStringLiteral("CetakBuku"),        QStringLiteral("TabLaporan"),
+                             QStringLiteral("TabLaporanRekap"),  QStringLiteral("TabLaporanKhusus"),
+                             QStringLiteral("TabMonitor"),       QStringLiteral("Tagihan"),
+                             QStringLiteral("TagihanBayar"),     QStringLiteral("TagihanTambahan1"),
+                             QStringLiteral("TagihanTambahan2"), QStringLiteral("TagihanTrans"),
+                             QStringLiteral("VA"),               QStringLiteral("DaftarUlang"),
+                             QStringLiteral("TabTransDu"),       QStringLiteral("Beasiswa")};
+  return m;
 }
-
-const Mode* find(const QString& mode) {
-  for (const Mode& m : table())
-    if (QLatin1String(m.mode) == mode) return &m;
-  return nullptr;
-}
-
-QWidget* findNamed(const QString& name) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == name) return w;
-    if (auto* child = w->findChild<QWidget*>(name)) return child;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-QString targetForm(const QString& mode) {
-  const Mode* m = find(mode);
-  return m ? QLatin1String(m->form) : QString();
-}
-
-QList<AccountTarget> targets(const QString& mode) {
-  const Mode* m = find(mode);
-  return m ? m->boxes : QList<AccountTarget>{};
-}
-
-QStringList modes() {
-  QStringList out;
-  for (const Mode& m : table()) out << QLatin1String(m.mode);
-  return out;
-}
-
-QWidget* findTarget(const QString& mode, QWidget* opener) {
-  const QString form = targetForm(mode);
-  if (form.isEmpty()) return nullptr;
-  for (QWidget* w = opener; w; w = w->parentWidget())
-    if (w->objectName() == form) return w;
-  return findNamed(form);
-}
-
-QWidget* box(QWidget* form, const QString& name) {
-  if (!form) return nullptr;
-  for (QWidget* w : form->findChildren<QWidget*>(name))
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return w;
-  return nullptr;
-}
-
-QString boxText(QWidget* form, const QString& name) {
-  QWidget* w = box(form, name);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-  if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
-  if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
-  return {};
-}
-
-bool setBoxText(QWidget* form, const QString& name, const QString& text) {
-  QWidget* w = box(form, name);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-  else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(text);
-  else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(text);
-  else return false;
-  return true;
-}
-
-QStringList write(QWidget* target, const QString& mode, const QStringList& row) {
-  QStringList written;
-  if (!target) return written;
-  // A direct signal connection runs the box's change handler inside setText, so each handler
-  // sees the boxes before it already filled and the ones after it not yet.
-  for (const AccountTarget& t : targets(mode))
-    if (setBoxText(target, t.box, row.value(t.column))) written << t.box;
-  return written;
-}
-
-}  // namespace AccountPick

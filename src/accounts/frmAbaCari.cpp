@@ -19,7 +19,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 
-frmAbaCari::frmAbaCari(QWidget* parent) : QDialog(parent), opener(parent) {
+frmAbaCari::frmAbaCari(QWidget* parent) : PickerDialog(parent) {
   using namespace DialogLook;
   setObjectName(QStringLiteral("frmAbaCari"));
   fixedDialog(this);
@@ -53,7 +53,7 @@ void frmAbaCari::showEvent(QShowEvent* e) {
     loaded_ = true;
     DataAba();
   }
-  QDialog::showEvent(e);
+  PickerDialog::showEvent(e);
 }
 
 bool frmAbaCari::eventFilter(QObject* watched, QEvent* event) {
@@ -61,7 +61,7 @@ bool frmAbaCari::eventFilter(QObject* watched, QEvent* event) {
     Ambil();
     return true;
   }
-  return QDialog::eventFilter(watched, event);
+  return PickerDialog::eventFilter(watched, event);
 }
 
 void frmAbaCari::TabelAba() {
@@ -106,14 +106,9 @@ void frmAbaCari::Ambil() {
     Messages::warning(QStringLiteral("Tidak ada data!"), this);
     return;
   }
-  if (view != QLatin1String("TabTrans")) return;  // no such mode: nothing written, stays open
+  if (view != QLatin1String("TabTrans")) return;  // no such mode: nothing taken, stays open
   const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
-  QWidget* target = nullptr;
-  for (QWidget* w = opener ? opener.data() : parentWidget(); w && !target; w = w->parentWidget())
-    if (w->objectName() == QLatin1String("frmTabTrans")) target = w;
-  if (!target) target = AccountPick::findTarget(QStringLiteral("TabTrans"), nullptr);
-  // The code first (its change handling runs), then the account's number at the bank.
-  AccountPick::setBoxText(target, QStringLiteral("txtOBRekening"), ListView1->cell(row, 1));
-  AccountPick::setBoxText(target, QStringLiteral("txtOBNama"), ListView1->cell(row, 5));
-  accept();
+  QStringList cells;
+  for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
+  take(cells);
 }

@@ -1,11 +1,13 @@
 #pragma once
-// FORM PENCARIAN ABA: the inter-bank account picker of the teller form.
+// FORM PENCARIAN ABA: the inter-bank account picker of the teller form. Opened through
+// ScreenRegistry::pick in mode "TabTrans"; "Ambil " takes the chosen row (see
+// core/main/PickedRows.h) and closes.
 
-#include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+#include "core/ui/PickerDialog.h"
 
 class DbConnection;
 class ListView;
@@ -13,13 +15,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmAbaCari : public QDialog {
+class frmAbaCari : public PickerDialog {
   Q_OBJECT
 public:
   explicit frmAbaCari(QWidget* parent = nullptr);
 
-  QString view;
-  QPointer<QWidget> opener;
+  QString view;  // the mode
 
   QLabel* lblJudul;
   QLabel* lblSubJudul;

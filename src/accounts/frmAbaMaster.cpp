@@ -18,7 +18,6 @@
 #include "core/ui/AmountBox.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
-#include "core/ui/ListView.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
 
@@ -140,11 +139,7 @@ void frmAbaMaster::Form_Load() {
   IsiComboBank(cboBank);
   IsiComboStatus(cboStatus);
   if (view != QLatin1String("edit")) return;
-  QString kode = openerRow.value(1);
-  if (kode.isEmpty() && parentWidget())
-    if (auto* list = parentWidget()->findChild<ListView*>(QStringLiteral("ListView1")))
-      if (list->currentRow() >= 0) kode = list->cell(list->currentRow(), 1);
-  txtID->setText(kode);
+  txtID->setText(openerRow.value(1));  // the browser row's code
   LoadData();
 }
 

@@ -19,7 +19,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 
-frmTabCari::frmTabCari(QWidget* parent) : QDialog(parent), opener(parent) {
+frmTabCari::frmTabCari(QWidget* parent) : PickerDialog(parent) {
   using namespace DialogLook;
   setObjectName(QStringLiteral("frmTabCari"));
   fixedDialog(this);
@@ -57,7 +57,7 @@ bool frmTabCari::eventFilter(QObject* watched, QEvent* event) {
     Ambil();
     return true;
   }
-  return QDialog::eventFilter(watched, event);
+  return PickerDialog::eventFilter(watched, event);
 }
 
 void frmTabCari::TabelTabungan() {
@@ -95,10 +95,9 @@ void frmTabCari::Ambil() {
     Messages::warning(QStringLiteral("Tidak ada data!"), this);
     return;
   }
-  if (AccountPick::targetForm(view).isEmpty()) return;  // no such mode: nothing written, stays open
+  if (!AccountSearch::modes().contains(view)) return;  // no such mode: nothing taken, stays open
   const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
   QStringList cells;
   for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
-  AccountPick::write(AccountPick::findTarget(view, opener ? opener.data() : parentWidget()), view, cells);
-  accept();
+  take(cells);
 }

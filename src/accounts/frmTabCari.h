@@ -1,10 +1,11 @@
 #pragma once
-// FORM PENCARIAN SIMPANAN: the account picker. The opener sets `view` (the mode) and shows it
-// modally; "Ambil " writes the chosen row into the opener's boxes in the mode's order and closes.
+// FORM PENCARIAN SIMPANAN: the account picker. Opened through ScreenRegistry::pick in a mode
+// (`view`); "Ambil " takes the chosen row (see core/main/PickedRows.h) and closes, and the opener
+// writes the cells it needs into its own boxes.
 
-#include <QDialog>
-#include <QPointer>
 #include <QString>
+
+#include "core/ui/PickerDialog.h"
 
 class ListView;
 class QLabel;
@@ -12,13 +13,12 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-class frmTabCari : public QDialog {
+class frmTabCari : public PickerDialog {
   Q_OBJECT
 public:
   explicit frmTabCari(QWidget* parent = nullptr);
 
-  QString view;
-  QPointer<QWidget> opener;  // where the target form is looked for first (default: the parent)
+  QString view;  // the mode: one of AccountSearch::modes()
 
   QLabel* lblJudul;
   QLabel* lblSubJudul;

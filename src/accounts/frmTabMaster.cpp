@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,11 +19,11 @@
 #include "core/KodeKode.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
-#include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PhotoBox.h"
@@ -281,15 +282,7 @@ void frmTabMaster::Form_Load() {
     put(txtKdPemilik, QString());
   } else if (view == QLatin1String("edit")) {
     cmdCari->hide();
-    QString rekening = openerRow.value(1);
-    if (rekening.isEmpty() && parentWidget()) {
-      // The browser's list: its selected row's first data column.
-      if (auto* list = parentWidget()->findChild<ListView*>(QStringLiteral("ListView1"))) {
-        const int r = list->currentRow();
-        if (r >= 0) rekening = list->cell(r, 1);
-      }
-    }
-    txtNoRekening->setText(rekening);
+    txtNoRekening->setText(openerRow.value(1));  // the browser row's account number
     LoadData();
   }
 }
@@ -453,58 +446,84 @@ void frmTabMaster::CariNasabah() {
     cboKantor->setFocus();
     return;
   }
-  ScreenRegistry::instance().showModal(QStringLiteral("frmNasabahCari"), this, QStringLiteral("TabunganMaster"));
+  if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmNasabahCari"), this, QStringLiteral("TabunganMaster")))
+    takeCustomer(*row);
 }
 
-void frmTabMaster::openScreen(const QString& form, const QList<QPair<const char*, QString>>& members) {
-  QDialog* d = ScreenRegistry::instance().createModal(form, this, view);
-  if (!d) return;  // that screen is not part of this build yet
-  for (const auto& [name, value] : members) d->setProperty(name, value);
-  d->exec();
-  delete d;
+void frmTabMaster::takeCustomer(const QStringList& row) {
+  // One box after the other: each box's change handling runs before the next is written.
+  using namespace PickedCustomer;
+  txtKode->setText(row.value(Nasabah));
+  txtNamaLengkap->setText(row.value(Nama));
+  txtAlt1->setText(row.value(Alt1));
+  txtAlamat->setText(row.value(Alamat));
+  txtAnggota->setText(row.value(Anggota));
+  txtPns->setText(row.value(Pns));
+  txtKelas->setText(row.value(Kelas));
+}
+
+AccountArg frmTabMaster::account() const {
+  return AccountArg{txtNoRekening->text(), txtNamaLengkap->text(), txtKelas->text(), {}};
+}
+
+void frmTabMaster::openScreen(const QString& form, std::any value) {
+  ScreenArgs args;
+  args.view = view;
+  args.value = std::move(value);
+  ScreenRegistry::instance().openOrTell(form, this, args);
 }
 
 void frmTabMaster::Profil() {
   if (refuseEmpty(txtKode, "Pilih data!")) return;
-  ScreenRegistry::instance().showModal(QStringLiteral("frmNasabahMaster"), this, QStringLiteral("TabunganMaster"));
+  ScreenRegistry::instance().openOrTell(QStringLiteral("frmNasabahMaster"), this,
+                                        ScreenArgs::with(CustomerArg{txtKode->text()}, QStringLiteral("TabunganMaster")));
 }
 
 void frmTabMaster::Mutasi() {
   if (refuseEmpty(txtNoRekening, "Simpan data terlebih dahulu!")) return;
-  openScreen(QStringLiteral("frmTabMutasi"),
-             {{"RekeningNama", txtNamaLengkap->text()}, {"RekeningNo", txtNoRekening->text()}});
+  openScreen(QStringLiteral("frmTabMutasi"), account());
 }
 
 void frmTabMaster::Cetak() {
   if (refuseEmpty(txtNamaLengkap, "Pilih data!")) return;
-  openScreen(QStringLiteral("rptKartuSantri"), {});
+  CardHolderArg holder;
+  holder.nama = txtNamaLengkap->text();
+  holder.alamat = txtAlamat->text();
+  holder.vaBni = txtVaBni->text();
+  holder.stambuk = txtStambuk->text();
+  holder.noRekening = txtNoRekening->text();
+  holder.alt1 = txtAlt1->text();
+  holder.kdPemilik = txtKdPemilik->text();
+  holder.kecamatan = Kecamatan;
+  holder.lahirTanggal = LahirTanggal;
+  holder.foto = picFoto->picture();
+  holder.showArtwork = [card = QPointer<QLabel>(picCard)](const QImage& artwork) {
+    if (card) PhotoBox::showPicture(card, artwork);
+  };
+  openScreen(QStringLiteral("rptKartuSantri"), holder);
 }
 
 void frmTabMaster::History() {
   if (refuseEmpty(txtNoRekening, "Simpan data terlebih dahulu!")) return;
-  openScreen(QStringLiteral("frmTabHistoryKartu"), {});
+  openScreen(QStringLiteral("frmTabHistoryKartu"), account());
 }
 
 void frmTabMaster::Info() {
   if (refuseEmpty(txtNoRekening, "Pilih No. Rekening tabungan!")) return;
-  openScreen(QStringLiteral("frmTabInfoSpp"), {{"RekeningNo", txtNoRekening->text()},
-                                               {"RekeningNama", txtNamaLengkap->text()},
-                                               {"RekeningKelas", txtKelas->text()}});
+  openScreen(QStringLiteral("frmTabInfoSpp"), account());
 }
 
 void frmTabMaster::TopUp() {
   if (refuseEmpty(txtNoRekening, "Simpan data terlebih dahulu!")) return;
-  openScreen(QStringLiteral("frmTabTopupLimit"), {{"NoRekening", txtNoRekening->text()}});
+  openScreen(QStringLiteral("frmTabTopupLimit"), account());
 }
 
 void frmTabMaster::Finger() {
   if (refuseEmpty(txtNoRekening, "Rekening belum tersimpan!")) return;
-  openScreen(QStringLiteral("frmFinger"), {});
+  openScreen(QStringLiteral("frmFinger"), account());
 }
 
 void frmTabMaster::Tagihan() {
   if (refuseEmpty(txtNoRekening, "Simpan data terlebih dahulu!")) return;
-  openScreen(QStringLiteral("frmTabTagihan"), {{"xNama", txtNamaLengkap->text()},
-                                               {"xKelas", txtKelas->text()},
-                                               {"xNorek", txtNoRekening->text()}});
+  openScreen(QStringLiteral("frmTabTagihan"), account());
 }

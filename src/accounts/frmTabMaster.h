@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <any>
+
 #include "accounts/AccountService.h"
+#include "core/main/ScreenArgs.h"
 
 class QComboBox;
 class QDateEdit;
@@ -17,15 +20,12 @@ class PhotoBox;
 
 class frmTabMaster : public QDialog {
   Q_OBJECT
-  // Read by the screens the hub opens (the student card) from their opener.
-  Q_PROPERTY(QString LahirTanggal MEMBER LahirTanggal)
-  Q_PROPERTY(QString Kecamatan MEMBER Kecamatan)
 public:
   explicit frmTabMaster(QWidget* parent = nullptr);
 
   QString view;        // "tambah" or "edit", set by the opener before the form is shown
   QStringList openerRow;     // the opener's selected list row (cell 1 = account number), when handed over
-  QString LahirTanggal;
+  QString LahirTanggal;  // from the last load, for the student card
   QString Kecamatan;
 
   QLabel* lblJudul;
@@ -98,6 +98,8 @@ public:
 
   // The boxes as a record.
   AccountInput input() const;
+  // Writes the customer picked (a customer picker's row) into the customer's boxes.
+  void takeCustomer(const QStringList& row);
 
 protected:
   void showEvent(QShowEvent* e) override;
@@ -112,9 +114,11 @@ private:
   void TopUp();
   void Finger();
   void Tagihan();
-  // Opens a screen of another subsystem by name with its public members set; nothing when it
-  // is not there.
-  void openScreen(const QString& form, const QList<QPair<const char*, QString>>& members);
+  // The account shown, as the hub hands it to the screens it opens.
+  AccountArg account() const;
+  // Opens a screen of the hub by name, in this editor's mode and with the value it takes; a
+  // screen that is not built says so.
+  void openScreen(const QString& form, std::any value);
   bool refuseEmpty(QLineEdit* box, const char* message);
   bool loaded_ = false;
 };

@@ -20,7 +20,6 @@
 #include "core/ui/AmountBox.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
-#include "core/ui/ListView.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
 
@@ -165,11 +164,7 @@ void frmTabProduk::Form_Load() {
   IsiComboHitungBunga(cboHitung);
   IsiComboStatus(cboStatus);
   if (view != QLatin1String("edit")) return;
-  QString kode = openerRow.value(1);
-  if (kode.isEmpty() && parentWidget())
-    if (auto* list = parentWidget()->findChild<ListView*>(QStringLiteral("ListView1")))
-      if (list->currentRow() >= 0) kode = list->cell(list->currentRow(), 1);
-  txtKode->setText(kode);
+  txtKode->setText(openerRow.value(1));  // the browser row's code
   LoadData();
 }
 

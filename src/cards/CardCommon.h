@@ -1,7 +1,5 @@
 #pragma once
-// What the card screens share: cell texts as the server writes them, and reading the boxes of
-// the window that opened a screen (the account editor stays open underneath its screens, which
-// read its boxes by their names when they load).
+// What the card screens share: cell texts as the server writes them, list fills and pictures.
 
 #include <QByteArray>
 #include <QImage>
@@ -34,14 +32,6 @@ QString cell(const DbRecordSource& rs, const QString& column);
 // "#,##0" of an amount column; NULL gives "".
 QString amount(const DbRecordSource& rs, const QString& column);
 
-// The text of the box (line edit, text edit, combo box or label) named `name` in the window
-// `from` or in one of the windows above it; "" when none has such a box.
-QString openerText(const QWidget* from, const QString& name);
-// A property of the nearest window above `from` (itself included) that has it set.
-QVariant openerProperty(const QWidget* from, const char* name);
-// The picture box named `name` above `from` (nullptr when none).
-QLabel* openerPicture(const QWidget* from, const QString& name);
-QImage pictureOf(const QLabel* box);
 
 // Replaces the list's rows; the first row is then the selected one.
 void fill(ListView* list, std::vector<QStringList>&& rows);

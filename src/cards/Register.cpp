@@ -1,5 +1,8 @@
 #include "cards/Register.h"
 
+#include <any>
+#include <type_traits>
+
 #include "cards/StudentCard.h"
 #include "cards/frmFinger.h"
 #include "cards/frmTabHistoryKartu.h"
@@ -7,40 +10,49 @@
 #include "cards/frmTabMadamat.h"
 #include "cards/frmTabMonitor.h"
 #include "cards/frmTabTopupLimit.h"
+#include "core/main/ScreenForms.h"
 #include "core/main/ScreenRegistry.h"
 
 namespace {
-template <typename Form>
+
+// A card screen built with its parent and, where it takes one, the value its opener hands it.
+template <typename Form, typename Arg = void>
 void add(ScreenRegistry& r, const char* name) {
-  r.addModal(QLatin1String(name), [](QWidget* p, const QString&) -> QDialog* { return new Form(p); });
+  const QString form = QLatin1String(name);
+  r.addModal(form, ScreenRegistry::Factory([form](QWidget* p, const ScreenArgs& a) -> QDialog* {
+    if (!ScreenForms::suits<Arg>(form, a)) return nullptr;
+    if constexpr (std::is_void_v<Arg>) {
+      return new Form(p);
+    } else {
+      const Arg* v = std::any_cast<Arg>(&a.value);
+      return new Form(p, v ? *v : Arg{});
+    }
+  }));
 }
+
+void addCardPrint(ScreenRegistry& r, const char* name, CardPrint::Layout layout) {
+  const QString form = QLatin1String(name);
+  r.addModal(form, ScreenRegistry::Factory([form, layout](QWidget* p, const ScreenArgs& a) -> QDialog* {
+    if (!ScreenForms::suits<CardHolderArg>(form, a)) return nullptr;
+    const auto* holder = std::any_cast<CardHolderArg>(&a.value);
+    return new CardPrint(p, layout, holder ? *holder : CardHolderArg{});
+  }));
+}
+
 }  // namespace
 
 void registerCardScreens() {
   ScreenRegistry& r = ScreenRegistry::instance();
   add<frmTabKartu>(r, "frmTabKartu");
-  add<frmTabHistoryKartu>(r, "frmTabHistoryKartu");
+  add<frmTabHistoryKartu, AccountArg>(r, "frmTabHistoryKartu");
   add<frmTabMonitor>(r, "frmTabMonitor");
   add<frmTabMonitorJenis>(r, "frmTabMonitorJenis");
   add<frmTabMadamat>(r, "frmTabMadamat");
-  add<frmFinger>(r, "frmFinger");
-  add<frmFingerEnrollment>(r, "frmFingerEnrollment");
+  add<frmFinger, AccountArg>(r, "frmFinger");
+  add<frmFingerEnrollment, AccountArg>(r, "frmFingerEnrollment");
   add<frmFingerVerification>(r, "frmFingerVerification");
-  // The spending limit: the opener may hand the account as the row's first cell, or set the
-  // NoRekening property before showing it; else the editor's account number is read.
-  r.addModal(QStringLiteral("frmTabTopupLimit"), [](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
-    auto* d = new frmTabTopupLimit(p);
-    for (const QString& c : row)
-      if (!c.isEmpty()) {
-        d->NoRekening = c;
-        break;
-      }
-    return d;
-  });
-  r.addModal(QStringLiteral("rptKartuSantri"),
-             [](QWidget* p, const QString&) -> QDialog* { return new CardPrint(p, CardPrint::Layout::KartuSantri); });
-  r.addModal(QStringLiteral("rptKartu"),
-             [](QWidget* p, const QString&) -> QDialog* { return new CardPrint(p, CardPrint::Layout::Kartu); });
-  r.addModal(QStringLiteral("rptKartuSantri2"),
-             [](QWidget* p, const QString&) -> QDialog* { return new CardPrint(p, CardPrint::Layout::KartuSantri2); });
+  add<frmTabTopupLimit, AccountArg>(r, "frmTabTopupLimit");
+  addCardPrint(r, "rptKartuSantri", CardPrint::Layout::KartuSantri);
+  addCardPrint(r, "rptKartu", CardPrint::Layout::Kartu);
+  addCardPrint(r, "rptKartuSantri2", CardPrint::Layout::KartuSantri2);
 }

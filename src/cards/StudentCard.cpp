@@ -15,18 +15,18 @@
 
 Q_LOGGING_CATEGORY(lcCard, "olvenix.cards")
 
-CardFace CardFace::fromEditor(const QWidget* editor) {
+CardFace CardFace::of(const CardHolderArg& h) {
   CardFace f;
-  f.nama = Cards::openerText(editor, QStringLiteral("txtNamaLengkap"));
-  f.alamat = Cards::openerText(editor, QStringLiteral("txtAlamat"));
-  f.vaBni = Cards::openerText(editor, QStringLiteral("txtVaBni"));
-  f.stambuk = Cards::openerText(editor, QStringLiteral("txtStambuk"));
-  f.noRekening = Cards::openerText(editor, QStringLiteral("txtNoRekening"));
-  f.alt1 = Cards::openerText(editor, QStringLiteral("txtAlt1"));
-  f.kecamatan = Cards::openerProperty(editor, "Kecamatan").toString();
-  f.lahirTanggal = Cards::openerProperty(editor, "LahirTanggal").toString();
-  f.foto = Cards::pictureOf(Cards::openerPicture(editor, QStringLiteral("picFoto")));
-  f.background = StudentCard::background(Cards::openerText(editor, QStringLiteral("txtKdPemilik")));
+  f.nama = h.nama;
+  f.alamat = h.alamat;
+  f.vaBni = h.vaBni;
+  f.stambuk = h.stambuk;
+  f.noRekening = h.noRekening;
+  f.alt1 = h.alt1;
+  f.kecamatan = h.kecamatan;
+  f.lahirTanggal = h.lahirTanggal;
+  f.foto = h.foto;
+  f.background = StudentCard::background(h.kdPemilik);
   return f;
 }
 
@@ -137,7 +137,8 @@ ReportLayout rptKartuSantri2(const CardFace& face) {
 
 }  // namespace StudentCard
 
-CardPrint::CardPrint(QWidget* editor, Layout layout) : QDialog(editor), editor_(editor), layout_(layout) {
+CardPrint::CardPrint(QWidget* editor, Layout layout, CardHolderArg holder)
+    : QDialog(editor), editor_(editor), layout_(layout), holder_(std::move(holder)) {
   setObjectName(QStringLiteral("CardPrint"));
   setWindowOpacity(0);
   resize(1, 1);
@@ -145,13 +146,13 @@ CardPrint::CardPrint(QWidget* editor, Layout layout) : QDialog(editor), editor_(
 
 bool CardPrint::run() {
   ran_ = true;
-  if (Cards::openerText(editor_, QStringLiteral("txtNamaLengkap")).isEmpty()) {
+  if (holder_.nama.isEmpty()) {
     Messages::warning(QStringLiteral("Pilih data!"), editor_);
     return false;
   }
-  const CardFace face = CardFace::fromEditor(editor_);
+  const CardFace face = CardFace::of(holder_);
   // The editor's card box shows the artwork being printed (empty outside the six kinds).
-  if (QLabel* picCard = Cards::openerPicture(editor_, QStringLiteral("picCard"))) Cards::showStretched(picCard, face.background);
+  if (holder_.showArtwork) holder_.showArtwork(face.background);
   ReportLayout l = layout_ == Layout::Kartu           ? StudentCard::rptKartu(face)
                    : layout_ == Layout::KartuSantri2 ? StudentCard::rptKartuSantri2(face)
                                                       : StudentCard::rptKartuSantri(face);

@@ -4,7 +4,8 @@
 // rptKartuSantri (the one the account editor prints), rptKartu (landscape, account number) and
 // rptKartuSantri2 (portrait, student number and birth line).
 //
-// The card reads what the account editor shows at that moment; nothing comes from the database.
+// The card prints what the account editor hands it (what it shows at that moment); nothing comes
+// from the database.
 // The artwork comes from the card-picture folder of the settings ("card1.jpg" .. "card6.jpg",
 // one per owner kind "1" .. "6"), read into memory.
 
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QString>
 
+#include "core/main/ScreenArgs.h"
 #include "core/report/ReportLayout.h"
 
 struct CardFace {
@@ -20,10 +22,8 @@ struct CardFace {
   QImage background;                // null: no artwork
   QImage foto;                      // null: no photograph
 
-  // What the account editor `editor` (or a window below it) shows: its boxes txtNamaLengkap,
-  // txtAlamat, txtVaBni, txtStambuk, txtNoRekening, txtAlt1, its picture box picFoto, its
-  // properties Kecamatan and LahirTanggal, and the artwork of the owner kind in txtKdPemilik.
-  static CardFace fromEditor(const QWidget* editor);
+  // The holder as the account editor hands it, with the artwork of the holder's owner kind.
+  static CardFace of(const CardHolderArg& holder);
 };
 
 namespace StudentCard {
@@ -40,14 +40,15 @@ ReportLayout rptKartuSantri2(const CardFace& face);
 
 }  // namespace StudentCard
 
-// Prints a card from the account editor: "Pilih data!" without a customer, else the layout in
-// the preview window, from which the user prints. Registered under the layout's name; showing
-// it runs the print and closes at once.
+// Prints a card of the holder the account editor hands it: "Pilih data!" without a customer,
+// else the editor is shown the artwork and the layout opens in the preview window, from which
+// the user prints. Registered under the layout's name; showing it runs the print and closes at
+// once.
 class CardPrint : public QDialog {
   Q_OBJECT
 public:
   enum class Layout { KartuSantri, Kartu, KartuSantri2 };
-  CardPrint(QWidget* editor, Layout layout);
+  CardPrint(QWidget* editor, Layout layout, CardHolderArg holder);
   // Runs the print; false when nothing was shown ("Pilih data!").
   bool run();
   void setVisible(bool visible) override;
@@ -55,5 +56,6 @@ public:
 private:
   QWidget* editor_;
   Layout layout_;
+  CardHolderArg holder_;
   bool ran_ = false;
 };

@@ -1,7 +1,6 @@
 #include "cards/frmFinger.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,25 +15,21 @@
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FileChooser.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 
 namespace {
 
-frmFinger::Chooser g_chooser;
-
+// The file dialogs of core/ui/FileChooser.h: reading in a read-only dialog.
 QString choose(QWidget* parent, bool save) {
-  if (g_chooser) return g_chooser(parent, save);
   const QString filter = QStringLiteral("Fingerprint Template File (*.fpt)");
-  return save ? QFileDialog::getSaveFileName(parent, QString(), QString(), filter)
-              : QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+  return save ? FileChooser::saveFile(parent, filter) : FileChooser::openFile(parent, filter);
 }
 
 }  // namespace
 
-void frmFinger::setChooser(Chooser c) { g_chooser = std::move(c); }
-
-frmFinger::frmFinger(QWidget* parent) : QDialog(parent) {
+frmFinger::frmFinger(QWidget* parent, const AccountArg& account) : QDialog(parent), account(account) {
   using namespace DialogLook;
   setObjectName(QStringLiteral("frmFinger"));
   setWindowTitle(QStringLiteral("Finger Scan"));
@@ -49,10 +44,10 @@ frmFinger::frmFinger(QWidget* parent) : QDialog(parent) {
   setFixedSize(sizeHint().expandedTo(QSize(260, 200)));
 
   connect(Enroll, &QPushButton::clicked, this, [this] {
-    ScreenRegistry::instance().showModal(QStringLiteral("frmFingerEnrollment"), this);
+    ScreenRegistry::instance().openOrTell(QStringLiteral("frmFingerEnrollment"), this, ScreenArgs::with(this->account));
   });
   connect(Verify, &QPushButton::clicked, this, [this] {
-    ScreenRegistry::instance().showModal(QStringLiteral("frmFingerVerification"), this);
+    ScreenRegistry::instance().openOrTell(QStringLiteral("frmFingerVerification"), this);
   });
   connect(SaveTemplate, &QPushButton::clicked, this, &frmFinger::saveTemplate);
   connect(ReadTemplate, &QPushButton::clicked, this, &frmFinger::readTemplate);
@@ -156,7 +151,7 @@ void FingerCaptureDialog::finish() {
   device_->stop();
 }
 
-frmFingerEnrollment::frmFingerEnrollment(QWidget* parent)
+frmFingerEnrollment::frmFingerEnrollment(QWidget* parent, const AccountArg& account)
     : FingerCaptureDialog(parent, QStringLiteral("frmFingerEnrollment"), QStringLiteral("Finger Registration")) {
   Samples = new QLineEdit(this);
   Samples->setObjectName(QStringLiteral("Samples"));
@@ -202,7 +197,7 @@ frmFingerEnrollment::frmFingerEnrollment(QWidget* parent)
   connect(device_, &FingerprintDevice::readerConnected, this, [this] { if (!stopped_) begin(); });
 
   // Load: the account the editor shows.
-  txtKode->setText(Cards::openerText(parent, QStringLiteral("txtNoRekening")));
+  txtKode->setText(account.rekening);
   begin();
 }
 

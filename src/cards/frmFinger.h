@@ -2,13 +2,14 @@
 // Fingerprints of one account: enrolment and identification dialogs, and the template the
 // program holds (none until the first enrolment or file read), read from and saved to files.
 // frmFingerEnrollment collects samples until the reader's library has built a template and
-// stores it for the account the account editor shows; frmFingerVerification compares a finger
+// stores it for the account the account editor hands frmFinger; frmFingerVerification compares a finger
 // with every stored template and shows the account of the first match.
 
 #include <QDialog>
 #include <functional>
 
 #include "core/ServiceOutcome.h"
+#include "core/main/ScreenArgs.h"
 
 class FingerprintDevice;
 class QLabel;
@@ -19,7 +20,9 @@ class QPushButton;
 class frmFinger : public QDialog {
   Q_OBJECT
 public:
-  explicit frmFinger(QWidget* parent = nullptr);
+  explicit frmFinger(QWidget* parent = nullptr, const AccountArg& account = {});
+
+  AccountArg account;  // the account the editor showed
 
   QPushButton *Enroll, *Verify, *SaveTemplate, *ReadTemplate, *Close;
 
@@ -27,10 +30,6 @@ public:
   ServiceOutcome SetTemplate(const QByteArray& templ, const QString& rekening);
   void readTemplate();
   void saveTemplate();
-
-  // The file dialogs; tests put a function in place that returns a path ("" = cancelled).
-  using Chooser = std::function<QString(QWidget* parent, bool save)>;
-  static void setChooser(Chooser c);
 };
 
 // What both capture dialogs share: the status lines, the prompt, the sample picture and the
@@ -56,7 +55,7 @@ protected:
 class frmFingerEnrollment : public FingerCaptureDialog {
   Q_OBJECT
 public:
-  explicit frmFingerEnrollment(QWidget* parent = nullptr);
+  explicit frmFingerEnrollment(QWidget* parent = nullptr, const AccountArg& account = {});
   QLineEdit* Samples;
   bool templateStored() const { return stored_; }
 

@@ -17,7 +17,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 
-frmTabHistoryKartu::frmTabHistoryKartu(QWidget* parent) : QDialog(parent) {
+frmTabHistoryKartu::frmTabHistoryKartu(QWidget* parent, const AccountArg& account) : QDialog(parent) {
   using namespace DialogLook;
   setObjectName(QStringLiteral("frmTabHistoryKartu"));
   fixedDialog(this);
@@ -59,8 +59,8 @@ frmTabHistoryKartu::frmTabHistoryKartu(QWidget* parent) : QDialog(parent) {
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 
   // Load: the account the editor shows.
-  txtNoRekening->setText(Cards::openerText(parent, QStringLiteral("txtNoRekening")));
-  txtNamaLengkap->setText(Cards::openerText(parent, QStringLiteral("txtNamaLengkap")));
+  txtNoRekening->setText(account.rekening);
+  txtNamaLengkap->setText(account.nama);
   txtJumlahTrans->setText(QStringLiteral("0"));
   txtJumlah->setText(QStringLiteral("0"));
   TabelTrans();

@@ -1,9 +1,11 @@
 #pragma once
 // Card usage history of one account: its validated card payments since the migration date, the
 // number of rows and the total spent; exported to a spreadsheet. Opened from the account editor,
-// whose account number and holder's name it copies when it loads.
+// which hands it the account number and the holder's name.
 
 #include <QDialog>
+
+#include "core/main/ScreenArgs.h"
 
 class ListView;
 class QLineEdit;
@@ -13,7 +15,7 @@ class QPushButton;
 class frmTabHistoryKartu : public QDialog {
   Q_OBJECT
 public:
-  explicit frmTabHistoryKartu(QWidget* parent = nullptr);
+  explicit frmTabHistoryKartu(QWidget* parent = nullptr, const AccountArg& account = {});
 
   QLineEdit *txtNoRekening, *txtNamaLengkap, *txtJumlahTrans, *txtJumlah;
   ListView* ListView1;

@@ -18,6 +18,7 @@
 #include "core/Format.h"
 #include "core/FormProcs.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/BoxLength.h"
@@ -43,12 +44,8 @@ QLineEdit* greyBox(QWidget* parent, const char* name) {
 
 void showStatement(QWidget* parent, const QString& rekening) {
   const QString nama = WatchListService::holderName(KoneksiUtama(), rekening);
-  ScreenRegistry& reg = ScreenRegistry::instance();
-  std::unique_ptr<QDialog> dlg(reg.createModal(QStringLiteral("frmTabMutasi"), parent, {}, {QString(), rekening, nama}));
-  if (!dlg) return;
-  dlg->setProperty("RekeningNo", rekening);
-  dlg->setProperty("RekeningNama", nama);
-  dlg->exec();
+  ScreenRegistry::instance().openOrTell(QStringLiteral("frmTabMutasi"), parent,
+                                        ScreenArgs::with(AccountArg{rekening, nama, {}, {}}));
 }
 
 frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
@@ -129,7 +126,10 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
     IsiComboJenisMonitor();
   });
   connect(Command1, &QPushButton::clicked, this, [this] {
-    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabMonitor"));
+    if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TabMonitor"))) {
+      txtNorek->setText(row->value(PickedAccount::Rekening));
+      txtNama->setText(row->value(PickedAccount::Nama));
+    }
   });
 
   connect(&DataEvents::instance(), &DataEvents::changed, this, [this](const QString& kind, const QString&) {

@@ -51,6 +51,6 @@ private:
   void TabelMadamat();
 };
 
-// Opens the account statement of an account (the statement dialog of the transactions): its
-// account number and holder's name are handed over as RekeningNo and RekeningNama.
+// Opens the account statement of an account (the statement dialog of the transactions), handed
+// the account number and the holder's name as an AccountArg.
 void showStatement(QWidget* parent, const QString& rekening);

@@ -21,7 +21,8 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 
-frmTabTopupLimit::frmTabTopupLimit(QWidget* parent) : QDialog(parent) {
+frmTabTopupLimit::frmTabTopupLimit(QWidget* parent, const AccountArg& account)
+    : QDialog(parent), NoRekening(account.rekening) {
   using namespace DialogLook;
   setObjectName(QStringLiteral("frmTabTopupLimit"));
   fixedDialog(this);
@@ -97,7 +98,6 @@ void frmTabTopupLimit::DataTopup() {
 }
 
 void frmTabTopupLimit::Simpan() {
-  if (NoRekening.isEmpty()) NoRekening = Cards::openerText(parentWidget(), QStringLiteral("txtNoRekening"));
   const ServiceOutcome r = TopupLimitService::save(KoneksiUtama(), NoRekening, cboTopup->currentText(),
                                                    session().xUserAlias, Clock::today(), &IdKey);
   if (!showOutcome(r, this)) return;

@@ -1,9 +1,11 @@
 #pragma once
 // Spending limits: the user picks one of three amounts as the account's limit of card payments;
 // the list shows every account's rows, newest first, and deletes a chosen row. Opened from the
-// account editor with NoRekening set (else the editor's account number is taken).
+// account editor, which hands it the account.
 
 #include <QDialog>
+
+#include "core/main/ScreenArgs.h"
 
 class ListView;
 class QComboBox;
@@ -12,9 +14,8 @@ class QPushButton;
 
 class frmTabTopupLimit : public QDialog {
   Q_OBJECT
-  Q_PROPERTY(QString NoRekening MEMBER NoRekening)
 public:
-  explicit frmTabTopupLimit(QWidget* parent = nullptr);
+  explicit frmTabTopupLimit(QWidget* parent = nullptr, const AccountArg& account = {});
 
   QString NoRekening;
   QString IdKey;

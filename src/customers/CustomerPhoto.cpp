@@ -1,27 +1,18 @@
 #include "customers/CustomerPhoto.h"
 
-#include <QFileDialog>
 #include <QLabel>
 
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/image/Picture.h"
+#include "core/ui/FileChooser.h"
 #include "core/ui/PhotoBox.h"
 #include "core/ui/Messages.h"
 
 namespace CustomerPhoto {
 
-namespace {
-Chooser g_chooser;
-}
-
-void setChooser(Chooser chooser) { g_chooser = std::move(chooser); }
-
-QString choosePicture(QWidget* parent) {
-  if (g_chooser) return g_chooser(parent);
-  return QFileDialog::getOpenFileName(parent, QString(), QString(), pictureFilter());
-}
+QString choosePicture(QWidget* parent) { return FileChooser::openFile(parent, pictureFilter()); }
 
 bool chooseAndStore(QWidget* parent, QLabel* box, const QString& customerId, DbConnection& conn) {
   const QString path = choosePicture(parent);

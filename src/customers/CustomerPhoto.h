@@ -59,11 +59,9 @@ bool SimpanFoto(DbConnection& conn, const QString& customerId, const QImage& fit
 // The stored bytes of the customer's photograph (empty when none).
 QByteArray storedPhoto(DbConnection& conn, const QString& customerId, bool* failed = nullptr);
 
-// The open-file dialog for a picture; an empty name means the user cancelled. Tests replace the
-// dialog by a function that returns a name.
-using Chooser = std::function<QString(QWidget* parent)>;
+// The read-only open-file dialog for a picture (core/ui/FileChooser.h); an empty name means the
+// user cancelled.
 QString choosePicture(QWidget* parent);
-void setChooser(Chooser chooser);  // nullptr restores the dialog
 
 // The "Foto" button of a customer: lets the user choose a picture, fits it to the box, stores
 // it and shows it. A cancelled choice, an unreadable file or a failed store change nothing (the

@@ -1,11 +1,5 @@
 #include "customers/CustomerSearch.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QWidget>
-
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/LikePattern.h"
@@ -44,77 +38,8 @@ bool CustomerSearch::search(const QString& text, std::vector<QStringList>& rows)
   return true;
 }
 
-namespace PickerHandOver {
-
-QString targetForm(const QString& mode) {
-  if (mode == QLatin1String("TabunganMaster")) return QStringLiteral("frmTabMaster");
-  if (mode == QLatin1String("ProfilNasabah")) return QStringLiteral("frmNasabahProfil");
-  if (mode == QLatin1String("KreditMaster")) return QStringLiteral("frmKreMaster");
-  return {};
+QStringList CustomerSearch::pickModes() {
+  static const QStringList m{QStringLiteral("TabunganMaster"), QStringLiteral("ProfilNasabah"),
+                             QStringLiteral("KreditMaster")};
+  return m;
 }
-
-QList<PickerTarget> targets(const QString& mode) {
-  if (targetForm(mode).isEmpty()) return {};
-  using C = CustomerSearch::Column;
-  QList<PickerTarget> t{{QStringLiteral("txtKode"), C::Nasabah},      {QStringLiteral("txtNamaLengkap"), C::Nama},
-                        {QStringLiteral("txtAlt1"), C::Alt1},         {QStringLiteral("txtAlamat"), C::Alamat},
-                        {QStringLiteral("txtAnggota"), C::Anggota},   {QStringLiteral("txtPns"), C::Pns}};
-  if (mode == QLatin1String("TabunganMaster")) t.append({QStringLiteral("txtKelas"), C::Kelas});
-  return t;
-}
-
-namespace {
-QWidget* findNamed(const QString& name) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == name) return w;
-    if (auto* child = w->findChild<QWidget*>(name)) return child;
-  }
-  return nullptr;
-}
-}  // namespace
-
-QWidget* findTarget(const QString& mode, QWidget* opener) {
-  const QString form = targetForm(mode);
-  if (form.isEmpty()) return nullptr;
-  for (QWidget* w = opener; w; w = w->parentWidget())
-    if (w->objectName() == form) return w;
-  return findNamed(form);
-}
-
-QWidget* box(QWidget* form, const QString& name) {
-  if (!form) return nullptr;
-  for (QWidget* w : form->findChildren<QWidget*>(name)) {
-    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return w;
-  }
-  return nullptr;
-}
-
-QString boxText(QWidget* form, const QString& name) {
-  QWidget* w = box(form, name);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-  if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
-  if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
-  return {};
-}
-
-bool setBoxText(QWidget* form, const QString& name, const QString& text) {
-  QWidget* w = box(form, name);
-  if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-  else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->setPlainText(text);
-  else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(text);
-  else return false;
-  return true;
-}
-
-QStringList write(QWidget* target, const QString& mode, const QStringList& row) {
-  QStringList written;
-  if (!target) return written;
-  for (const PickerTarget& t : targets(mode)) {
-    // A direct signal connection runs the box's change handler inside setText, so each
-    // handler sees the boxes before it already filled and the ones after it not yet.
-    if (setBoxText(target, t.box, row.value(t.column))) written << t.box;
-  }
-  return written;
-}
-
-}  // namespace PickerHandOver

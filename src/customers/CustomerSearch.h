@@ -1,14 +1,14 @@
 #pragma once
-// The customer picker's search and its hand-over: the rows that match a text, and the boxes of
-// the opening form that each mode writes, in their order.
+// The customer picker's search: the rows that match a text, and the modes in which the picker
+// hands a row back.
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+#include "core/main/PickedRows.h"
+
 class DbConnection;
-class QWidget;
 
 class CustomerSearch {
 public:
@@ -21,8 +21,13 @@ public:
   bool search(const QString& text, std::vector<QStringList>& rows);
   QString lastError() const { return error_; }
 
-  // The list's columns, in the order of the cells above.
-  enum Column { Nasabah = 1, Kantor, Alt1, Nama, Alamat, Status, Anggota, Pns, Kelas };
+  // The list's columns, in the order of the cells above, as the picker hands its row back.
+  using Column = PickedCustomer::Column;
+  using enum PickedCustomer::Column;
+
+  // The modes in which "Ambil " takes a row, each used by the one screen that opens the picker
+  // in it; in any other mode the picker takes nothing and stays open. Compared exactly.
+  static QStringList pickModes();
 
   // Typing searches once the text, trimmed of blanks, has three characters or more.
   static bool searchesOnTyping(const QString& text);
@@ -31,27 +36,3 @@ private:
   DbConnection& conn_;
   QString error_;
 };
-
-// One box of a target form and the list column written into it.
-struct PickerTarget {
-  QString box;
-  int column;
-};
-
-// The hand-over of a picked row into the form that opened the picker.
-namespace PickerHandOver {
-// The form each mode writes into ("" for a mode that writes nothing). Compared exactly.
-QString targetForm(const QString& mode);
-// The boxes a mode writes, in their order (empty for a mode that writes nothing).
-QList<PickerTarget> targets(const QString& mode);
-// The target form of a mode: the opener itself when its objectName is the form's name, else an
-// open window of that name. nullptr when none is open.
-QWidget* findTarget(const QString& mode, QWidget* opener);
-// Writes the row's cells into the target's boxes one after the other (a box's change handler
-// runs before the next box is written). Returns the boxes written.
-QStringList write(QWidget* target, const QString& mode, const QStringList& row);
-// A box of a form found by its objectName: a one-line or a multi-line text box.
-QWidget* box(QWidget* form, const QString& name);
-QString boxText(QWidget* form, const QString& name);
-bool setBoxText(QWidget* form, const QString& name, const QString& text);
-}  // namespace PickerHandOver

@@ -17,7 +17,7 @@
 #include "core/ui/Twips.h"
 #include "customers/CustomerSearch.h"
 
-frmNasabahCari::frmNasabahCari(QWidget* parent) : QDialog(parent), opener(parent) {
+frmNasabahCari::frmNasabahCari(QWidget* parent) : PickerDialog(parent) {
   using namespace DialogLook;
   setObjectName(QStringLiteral("frmNasabahCari"));
   fixedDialog(this);
@@ -52,7 +52,7 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : QDialog(parent), opener(parent
 
 void frmNasabahCari::showEvent(QShowEvent* e) {
   if (!loaded_) Form_Load();
-  QDialog::showEvent(e);
+  PickerDialog::showEvent(e);
 }
 
 bool frmNasabahCari::eventFilter(QObject* watched, QEvent* event) {
@@ -61,7 +61,7 @@ bool frmNasabahCari::eventFilter(QObject* watched, QEvent* event) {
     Ambil();
     return true;
   }
-  return QDialog::eventFilter(watched, event);
+  return PickerDialog::eventFilter(watched, event);
 }
 
 void frmNasabahCari::Form_Load() {
@@ -104,10 +104,9 @@ void frmNasabahCari::Ambil() {
     Messages::warning(QStringLiteral("Tidak ada data!"), this);
     return;
   }
-  if (PickerHandOver::targetForm(view).isEmpty()) return;  // a mode that writes nothing
+  if (!CustomerSearch::pickModes().contains(view)) return;  // a mode that takes nothing
   const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
   QStringList cells;
   for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
-  PickerHandOver::write(PickerHandOver::findTarget(view, opener ? opener.data() : parentWidget()), view, cells);
-  accept();
+  take(cells);
 }

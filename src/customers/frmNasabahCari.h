@@ -1,11 +1,11 @@
 #pragma once
-// FORM PENCARIAN NASABAH: the customer picker. The opener sets `view` (the mode) and shows it
-// modally; the picked row is written into the boxes of the form the mode names, one box after
-// the other, and the dialog closes.
+// FORM PENCARIAN NASABAH: the customer picker. Opened through ScreenRegistry::pick in a mode
+// (`view`); "Ambil " takes the chosen row (see core/main/PickedRows.h) and closes, and the opener
+// writes the cells it needs into its own boxes, one after the other.
 
-#include <QDialog>
-#include <QPointer>
 #include <QString>
+
+#include "core/ui/PickerDialog.h"
 
 class ListView;
 class QLabel;
@@ -13,13 +13,12 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-class frmNasabahCari : public QDialog {
+class frmNasabahCari : public PickerDialog {
   Q_OBJECT
 public:
   explicit frmNasabahCari(QWidget* parent = nullptr);
 
-  QString view;              // "TabunganMaster", "ProfilNasabah", "KreditMaster", "DepositoMaster"
-  QPointer<QWidget> opener;  // where the target form is looked for first (default: the parent)
+  QString view;  // "TabunganMaster", "ProfilNasabah", "KreditMaster", "DepositoMaster"
 
   QLabel* lblJudul;
   QLabel* lblSubJudul;

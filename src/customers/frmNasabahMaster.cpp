@@ -25,7 +25,6 @@
 #include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
 #include "customers/CustomerPhoto.h"
-#include "customers/CustomerSearch.h"
 
 namespace {
 
@@ -243,12 +242,7 @@ void frmNasabahMaster::Form_Load() {
     txtKode->setText(nasabahId.isEmpty() ? openerRow.value(1) : nasabahId);
     LoadData();
   } else if (isReadOnlyView(view)) {
-    QString id = nasabahId;
-    if (id.isEmpty()) id = PickerHandOver::boxText(parentWidget(), QStringLiteral("txtKode"));
-    if (id.isEmpty())
-      id = PickerHandOver::boxText(PickerHandOver::findTarget(QStringLiteral("TabunganMaster"), parentWidget()),
-                                   QStringLiteral("txtKode"));
-    txtKode->setText(id);
+    txtKode->setText(nasabahId);
     cmdSimpan->hide();
     cmdFoto->hide();
     cmdFile->hide();
@@ -476,7 +470,8 @@ void frmNasabahMaster::FilePendukung() {
     txtKode->setFocus();
     return;
   }
-  ScreenRegistry::instance().showModal(QStringLiteral("frmNasabahPendukung"), this);
+  ScreenRegistry::instance().openOrTell(QStringLiteral("frmNasabahPendukung"), this,
+                                        ScreenArgs::with(CustomerArg{txtKode->text()}));
 }
 
 void frmNasabahMaster::Pelengkap() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/main/ScreenArgs.h"
 #include "customers/CustomerService.h"
 
 class QCheckBox;
@@ -24,9 +25,11 @@ public:
   // The mode, set by the opener before the editor is shown: "tambah", "edit", "TabunganMaster",
   // "KreMaster".
   QString view;
-  // The customer to show, when the opener names it; otherwise edit mode takes cell 1 of the
-  // opener's selected row and the read-only modes the opener's customer number box.
+  // The customer to show, when the opener names it (the read-only modes always do); otherwise
+  // edit mode takes cell 1 of the opener's selected row.
   QString nasabahId;
+  using Arg = CustomerArg;
+  void setArg(const CustomerArg& a) { nasabahId = a.nasabahId; }
   // The cells of the row the opener had selected (cell 0 empty, then 1..n), as the screen
   // registry hands them over; empty when the opener has no row.
   QStringList openerRow;

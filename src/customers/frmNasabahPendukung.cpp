@@ -13,7 +13,6 @@
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 #include "customers/CustomerPhoto.h"
-#include "customers/CustomerSearch.h"
 #include "customers/rptFilePendukung.h"
 
 namespace {
@@ -94,8 +93,7 @@ void frmNasabahPendukung::Form_Load() {
   loaded_ = true;
   xFotoKe = 0;
   xFotoLimit = 0;
-  txtKode->setText(nasabahId.isEmpty() ? PickerHandOver::boxText(parentWidget(), QStringLiteral("txtKode"))
-                                       : nasabahId);
+  txtKode->setText(nasabahId);
   JumlahFoto();
   TampilFoto();
   Timer1->start();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "core/main/ScreenArgs.h"
 #include "customers/CustomerDocuments.h"
 
 class QLabel;
@@ -20,7 +21,9 @@ public:
   explicit frmNasabahPendukung(QWidget* parent = nullptr);
 
   QString view;       // unused; set by the registry like every screen's
-  QString nasabahId;  // the customer, when the opener names it; else the opener's txtKode
+  QString nasabahId;  // the customer, named by the opener
+  using Arg = CustomerArg;
+  void setArg(const CustomerArg& a) { nasabahId = a.nasabahId; }
 
   int xJumlahFoto = 0;  // N
   int xFotoKe = 0;      // P

@@ -13,6 +13,7 @@
 #include "core/KodeKode.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/DialogLook.h"
 #include "core/spreadsheet/ListExport.h"
@@ -165,7 +166,19 @@ void frmNasabahProfil::Cari() {
     cboKantor->setFocus();
     return;
   }
-  ScreenRegistry::instance().showModal(QStringLiteral("frmNasabahCari"), this, QStringLiteral("ProfilNasabah"));
+  if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmNasabahCari"), this, QStringLiteral("ProfilNasabah")))
+    takeCustomer(*row);
+}
+
+void frmNasabahProfil::takeCustomer(const QStringList& row) {
+  // One box after the other: each box's change handling runs before the next is written.
+  using namespace PickedCustomer;
+  txtKode->setText(row.value(Nasabah));
+  txtNamaLengkap->setText(row.value(Nama));
+  txtAlt1->setText(row.value(Alt1));
+  txtAlamat->setPlainText(row.value(Alamat));
+  txtAnggota->setText(row.value(Anggota));
+  txtPns->setText(row.value(Pns));
 }
 
 void frmNasabahProfil::Export() {

@@ -3,6 +3,7 @@
 // and the export of the list.
 
 #include <QDialog>
+#include <QStringList>
 
 class ListView;
 class QComboBox;
@@ -43,6 +44,8 @@ public:
   void TabelNasabah();
   void DataNasabah();
   void Cari();
+  // Writes the customer picked (a customer picker's row) into the customer's boxes.
+  void takeCustomer(const QStringList& row);
   void Export();
 
 protected:

@@ -12,26 +12,9 @@
 
 void registerFeeScreens() {
   ScreenRegistry& r = ScreenRegistry::instance();
-  // The fee information of one account: the opener hands the row {"", account, name, class} (or
-  // sets the properties RekeningNo, RekeningNama and RekeningKelas on a dialog from createModal).
-  r.addModal(QStringLiteral("frmTabInfoSpp"),
-             ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
-               auto* d = new frmTabInfoSpp(p);
-               const FeeAccount a = FeeScreens::accountFromRow(row);
-               d->RekeningNo = a.rekening;
-               d->RekeningNama = a.nama;
-               d->RekeningKelas = a.kelas;
-               return d;
-             }));
-  r.addModal(QStringLiteral("frmTabInfoSppHistory"),
-             ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
-               auto* d = new frmTabInfoSppHistory(p);
-               const FeeAccount a = FeeScreens::accountFromRow(row);
-               d->RekeningNo = a.rekening;
-               d->RekeningNama = a.nama;
-               d->RekeningKelas = a.kelas;
-               return d;
-             }));
+  // The fee information of one account and its payment history: the opener hands the account.
+  ScreenForms::addModal<frmTabInfoSpp>(QStringLiteral("frmTabInfoSpp"));
+  ScreenForms::addModal<frmTabInfoSppHistory>(QStringLiteral("frmTabInfoSppHistory"));
   // The correction of one fee payment: the row {"", debit leg's id}.
   r.addModal(QStringLiteral("frmTabInfoSppEdit"),
              ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {

@@ -108,9 +108,9 @@ bool frmTabInfoSpp::Cetak(ReportOutput output, const QString& pdfPath) {
 
 void frmTabInfoSpp::History() {
   QPointer<frmTabInfoSpp> self(this);
-  QPointer<QDialog> h = ScreenRegistry::instance().createModal(
-      QStringLiteral("frmTabInfoSppHistory"), this, {},
-      FeeScreens::accountRow({txtNoRekening->text(), txtNama->text(), txtKelas->text()}));
+  QPointer<QDialog> h = ScreenRegistry::instance().create(
+      QStringLiteral("frmTabInfoSppHistory"), this,
+      ScreenArgs::with(AccountArg{txtNoRekening->text(), txtNama->text(), txtKelas->text(), {}, {}}));
   if (!h) return;
   // The history accepts when a correction was carried out from it: this window closes with it.
   const int r = h->exec();

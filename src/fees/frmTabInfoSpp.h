@@ -1,11 +1,12 @@
 #pragma once
 // INFO SPP DAN MAKAN: the fee periods of one student's account for the school year, as the
 // server computes them, with the boarding and meal fees paid in each; prints the fee statement
-// and opens the payment history. Opened with the account (RekeningNo, RekeningNama,
-// RekeningKelas: the registry's row {"", account, name, class}, or the three properties).
+// and opens the payment history. Opened with the account (an AccountArg through the registry).
 
 #include <QDialog>
 #include <QString>
+
+#include "core/main/ScreenArgs.h"
 #include <vector>
 
 #include "core/report/Report.h"
@@ -18,13 +19,16 @@ class QPushButton;
 
 class frmTabInfoSpp : public QDialog {
   Q_OBJECT
-  Q_PROPERTY(QString RekeningNo MEMBER RekeningNo)
-  Q_PROPERTY(QString RekeningNama MEMBER RekeningNama)
-  Q_PROPERTY(QString RekeningKelas MEMBER RekeningKelas)
 public:
   explicit frmTabInfoSpp(QWidget* parent = nullptr);
 
   QString RekeningNo, RekeningNama, RekeningKelas;
+  using Arg = AccountArg;
+  void setArg(const AccountArg& a) {
+    RekeningNo = a.rekening;
+    RekeningNama = a.nama;
+    RekeningKelas = a.kelas;
+  }
 
   QLabel *lblJudul, *lblSubJudul;
   QLineEdit *txtNoRekening, *txtNama, *txtKelas;

@@ -1,11 +1,13 @@
 #pragma once
 // FORM HISTORY PEMBAYARAN: the validated boarding and meal payments of one account since the
 // first day of the school year, each list with the total of its debit amounts; opens the
-// correction of a payment. Opened with the account (the registry's row {"", account, name,
-// class}). Accepts (closes with its opener) when a correction was carried out.
+// correction of a payment. Opened with the account (an AccountArg through the registry).
+// Accepts (closes with its opener) when a correction was carried out.
 
 #include <QDialog>
 #include <QString>
+
+#include "core/main/ScreenArgs.h"
 #include <vector>
 
 #include "fees/FeeHistory.h"
@@ -18,13 +20,16 @@ class QPushButton;
 
 class frmTabInfoSppHistory : public QDialog {
   Q_OBJECT
-  Q_PROPERTY(QString RekeningNo MEMBER RekeningNo)
-  Q_PROPERTY(QString RekeningNama MEMBER RekeningNama)
-  Q_PROPERTY(QString RekeningKelas MEMBER RekeningKelas)
 public:
   explicit frmTabInfoSppHistory(QWidget* parent = nullptr);
 
   QString RekeningNo, RekeningNama, RekeningKelas;
+  using Arg = AccountArg;
+  void setArg(const AccountArg& a) {
+    RekeningNo = a.rekening;
+    RekeningNama = a.nama;
+    RekeningKelas = a.kelas;
+  }
   QString TglAwalTahun, queryPondok, queryMakan;
 
   QLabel *lblJudul, *lblSubJudul, *Label1, *Label2, *Label3, *Label4, *Label5;

@@ -18,6 +18,7 @@
 #include "core/Format.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
 #include "core/spreadsheet/ListExport.h"
@@ -371,7 +372,17 @@ void frmTabBukuCetak::Export() {
 }
 
 void frmTabBukuCetak::Cari() {
-  ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("CetakBuku"));
+  if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("CetakBuku"))) {
+    // One box after the other: each box's change handling runs before the next is written.
+    using namespace PickedAccount;
+    txtNasabahID->setText(row->value(NasabahID));
+    txtNoRekening->setText(row->value(Rekening));
+    txtRekAlternatif->setText(row->value(Alternatif));
+    txtNamaLengkap->setText(row->value(Nama));
+    txtAlamat->setText(row->value(Alamat));
+    txtTglReg->setText(row->value(TglBuka));
+    txtProduk->setText(row->value(Produk));
+  }
   ListView1->clear();
   rows_.clear();
   CekSelected();

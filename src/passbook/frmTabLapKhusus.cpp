@@ -11,6 +11,7 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/KodeKode.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/ReportEngine.h"
 #include "core/ui/DialogLook.h"
@@ -65,7 +66,10 @@ frmTabLapKhusus::frmTabLapKhusus(QWidget* parent)
 
   connect(cmdPreview, &QPushButton::clicked, this, &frmTabLapKhusus::Preview);
   connect(cmdCari, &QPushButton::clicked, this, [this] {
-    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabLaporanKhusus"));
+    if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TabLaporanKhusus"))) {
+      txtNorek->setText(row->value(PickedAccount::Rekening));
+      txtNama->setText(row->value(PickedAccount::Nama));
+    }
   });
 }
 

@@ -14,6 +14,7 @@
 #include "core/FormProcs.h"
 #include "core/KodeKode.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
 #include "core/report/ReportEngine.h"
@@ -79,8 +80,11 @@ frmTabLapRekap::frmTabLapRekap(QWidget* parent)
   connect(cmdPreview, &QPushButton::clicked, this, [this] { PreviewData(); });
   connect(cmdCetak, &QPushButton::clicked, this, &frmTabLapRekap::Cetak);
   connect(cmdCari, &QPushButton::clicked, this, [this] {
-    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabLaporanRekap"));
-    lookup_.stop();  // the picker wrote the holder's name itself
+    if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TabLaporanRekap"))) {
+      txtNorek->setText(row->value(PickedAccount::Rekening));
+      txtNama->setText(row->value(PickedAccount::Nama));
+    }
+    lookup_.stop();  // the holder's name came with the account
   });
 }
 

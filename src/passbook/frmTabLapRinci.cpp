@@ -12,6 +12,7 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/KodeKode.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
 #include "core/ui/DialogLook.h"
@@ -100,7 +101,10 @@ frmTabLapRinci::frmTabLapRinci(QWidget* parent)
   connect(cmdPreview, &QPushButton::clicked, this, &frmTabLapRinci::DataTrans);
   connect(cmdCetak, &QPushButton::clicked, this, &frmTabLapRinci::Cetak);
   connect(cmdCari, &QPushButton::clicked, this, [this] {
-    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabLaporan"));
+    if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TabLaporan"))) {
+      txtNoRekening->setText(row->value(PickedAccount::Rekening));
+      txtNamaLengkap->setText(row->value(PickedAccount::Nama));
+    }
   });
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
@@ -83,6 +84,17 @@ void addAccountRows(QWidget* form, QGridLayout* g, int& r, const AccountRows& a)
   g->addWidget(a.produk, r++, 1, 1, 4);
 }
 
+void takePickedAccount(const AccountRows& a, const QStringList& row) {
+  using namespace PickedAccount;
+  a.nasabahId->setText(row.value(NasabahID));
+  a.noRekening->setText(row.value(Rekening));
+  a.rekAlternatif->setText(row.value(Alternatif));
+  a.namaLengkap->setText(row.value(Nama));
+  a.alamat->setText(row.value(Alamat));
+  a.produk->setText(row.value(Produk));
+  a.kelas->setText(row.value(Kelas));
+}
+
 void clearPhoto(QLabel* b) { PhotoBox::clearPicture(b); }
 
 void showPhoto(QLabel* b, const QString& nasabahId) {
@@ -91,13 +103,8 @@ void showPhoto(QLabel* b, const QString& nasabahId) {
 }
 
 void openFeeInfo(QWidget* parent, const QString& rekening, const QString& nama, const QString& kelas) {
-  QDialog* d = ScreenRegistry::instance().createModal(QStringLiteral("frmTabInfoSpp"), parent);
-  if (!d) return;
-  d->setProperty("RekeningNo", rekening);
-  d->setProperty("RekeningNama", nama);
-  d->setProperty("RekeningKelas", kelas);
-  d->setAttribute(Qt::WA_DeleteOnClose);
-  d->exec();
+  ScreenRegistry::instance().openOrTell(QStringLiteral("frmTabInfoSpp"), parent,
+                                        ScreenArgs::with(AccountArg{rekening, nama, kelas, {}}));
 }
 
 QList<ListColumn> transColumns() {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "core/ui/ListView.h"
 #include "transactions/TransLists.h"
@@ -43,12 +44,16 @@ struct AccountRows {
   QLineEdit* produk;
 };
 void addAccountRows(QWidget* form, QGridLayout* g, int& r, const AccountRows& a);
+// Writes the account picked (an account picker's row) into the account's rows, one box after
+// the other (each box's change handling runs before the next is written): customer, account,
+// alternative number, holder, address, product, class.
+void takePickedAccount(const AccountRows& a, const QStringList& row);
 
 // The holder's photograph stretched over the box; an empty box when there is none.
 void showPhoto(QLabel* box, const QString& nasabahId);
 void clearPhoto(QLabel* box);
 
-// The fee information dialog of one account (frmTabInfoSpp), when that screen is built.
+// The fee information dialog of one account (frmTabInfoSpp); a screen not built says so.
 void openFeeInfo(QWidget* parent, const QString& rekening, const QString& nama, const QString& kelas);
 
 // The columns of the transaction browser's list (the counter top-up's day list hides some).

@@ -12,6 +12,7 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/DialogLook.h"
@@ -101,8 +102,34 @@ frmTabMutasi::frmTabMutasi(QWidget* parent) : QDialog(parent) {
     pb1->hide();
   });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
-  // "Cetak " prints the statement for the dates in the pickers.
-  StatementPrint::attach(this);
+  connect(cmdCetak, &QPushButton::clicked, this, &frmTabMutasi::Cetak);
+}
+
+void frmTabMutasi::setArg(const AccountArg& account) {
+  RekeningNo = account.rekening;
+  RekeningNama = account.nama;
+  if (account.awal.isValid()) dtAwal->setDate(account.awal);
+  if (account.akhir.isValid()) dtAkhir->setDate(account.akhir);
+}
+
+void frmTabMutasi::Cetak() {
+  if (ListView1->rowCount() == 0) {
+    Messages::exclamation(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  cmdPreview->click();  // the statement again, for the dates now in the pickers
+  MutasiCetak m;
+  m.rekening = txtNoRekening->text();
+  m.nama = txtNamaLengkap->text();
+  m.awal = dtAwal->date();
+  m.akhir = dtAkhir->date();
+  m.saldoAwal = txtSaldoAwal->text();
+  m.saldoAkhir = txtSaldoAkhir->text();
+  m.namaKantor = session().xNamaKantor;
+  m.alamatKantor = session().xAlamatKantor;
+  m.alias = session().xUserAlias;
+  m.dicetak = Clock::now();
+  StatementPrint::cetak(m, this);
 }
 
 void frmTabMutasi::showEvent(QShowEvent* e) {

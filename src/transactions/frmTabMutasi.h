@@ -1,11 +1,13 @@
 #pragma once
 // FORM MUTASI SIMPANAN: the validated legs of one account over a date range, from the balance at
 // the end of the day before, with the running balance, the totals and the closing balance.
-// Opened with the account: RekeningNo and RekeningNama are set before it is shown (through the
-// screen registry: the row {"", account number, holder's name}, or the two properties).
+// Opened with the account (an AccountArg through the screen registry: number, holder's name and,
+// when the opener names them, the first and last day of the range).
 
 #include <QDialog>
 #include <QString>
+
+#include "core/main/ScreenArgs.h"
 
 class ListView;
 class QDateEdit;
@@ -16,13 +18,13 @@ class QPushButton;
 
 class frmTabMutasi : public QDialog {
   Q_OBJECT
-  Q_PROPERTY(QString RekeningNo MEMBER RekeningNo)
-  Q_PROPERTY(QString RekeningNama MEMBER RekeningNama)
 public:
   explicit frmTabMutasi(QWidget* parent = nullptr);
 
   QString RekeningNo;
   QString RekeningNama;
+  using Arg = AccountArg;
+  void setArg(const AccountArg& account);
 
   QLabel *lblJudul, *lblSubJudul;
   QLineEdit *txtNoRekening, *txtNamaLengkap, *txtSaldoAwal, *txtSaldoAkhir, *txtJumlahMasuk, *txtJumlahKeluar,
@@ -36,6 +38,9 @@ public:
   void Form_Load();
   void TabelTrans();
   void DataTrans();
+  // "Cetak ": the statement again for the dates now in the pickers, printed to the preview; an
+  // empty list warns "Tidak ada data!".
+  void Cetak();
 
 protected:
   void showEvent(QShowEvent* e) override;

@@ -15,6 +15,7 @@
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
@@ -76,8 +77,7 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   auto* g = new QGridLayout;
   int r = 0;
   auto lbl = [this](const char* n, const QString& t) { return DialogLook::label(this, n, t); };
-  FormBits::addAccountRows(this, g, r, {txtKdKantor, cboKantor, txtNoRekening, cmdCari, txtNasabahID, txtRekAlternatif,
-                                        txtNamaLengkap, txtKelas, txtAlamat, txtProduk});
+  FormBits::addAccountRows(this, g, r, accountRows());
   g->addWidget(picFoto, 1, 5, 5, 1);
   g->addWidget(lbl("lblTransID", QStringLiteral("ID Transaksi")), r, 0);
   g->addWidget(txtTransID, r++, 1, 1, 2);
@@ -133,14 +133,23 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
       cboKantor->setFocus();
       return;
     }
-    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabTrans"));
+    if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TabTrans")))
+      FormBits::takePickedAccount(accountRows(), *row);
   });
   connect(cmdCariOb, &QPushButton::clicked, this, [this] {
     const QString k = txtKdJenis->text();
-    if (k == Teller::kKodeSetorAntarBank || k == Teller::kKodeTarikAntarBank)
-      ScreenRegistry::instance().showModal(QStringLiteral("frmAbaCari"), this, QStringLiteral("TabTrans"));
-    else if (k == Teller::kKodeTransfer)
-      ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TarikTabungan"));
+    // The code (or account) first, its change handling runs, then the name beside it.
+    if (k == Teller::kKodeSetorAntarBank || k == Teller::kKodeTarikAntarBank) {
+      if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmAbaCari"), this, QStringLiteral("TabTrans"))) {
+        txtOBRekening->setText(row->value(PickedAba::Kode));
+        txtOBNama->setText(row->value(PickedAba::Rekening));
+      }
+    } else if (k == Teller::kKodeTransfer) {
+      if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TarikTabungan"))) {
+        txtOBRekening->setText(row->value(PickedAccount::Rekening));
+        txtOBNama->setText(row->value(PickedAccount::Nama));
+      }
+    }
   });
   connect(cmdInfo, &QPushButton::clicked, this, [this] {
     if (txtNoRekening->text().isEmpty()) {
@@ -276,4 +285,9 @@ bool frmTabTrans::ValidasiTransaksi() {
     CetakValidasi(txtTransID->text(), this);
   Bersih();
   return true;
+}
+
+FormBits::AccountRows frmTabTrans::accountRows() const {
+  return {txtKdKantor, cboKantor, txtNoRekening, cmdCari, txtNasabahID, txtRekAlternatif,
+          txtNamaLengkap, txtKelas, txtAlamat, txtProduk};
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "transactions/FormBits.h"
 #include "transactions/TellerService.h"
 
 class QComboBox;
@@ -40,6 +41,7 @@ public:
   TellerInput input() const;
 
 private:
+  FormBits::AccountRows accountRows() const;
   bool loaded_ = false;
   bool settingMode_ = false;
 };

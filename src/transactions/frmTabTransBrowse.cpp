@@ -269,9 +269,10 @@ void frmTabTransBrowse::Cetak() {
 void frmTabTransBrowse::Mutasi() {
   if (emptyList()) return;
   const int row = std::max(0, ListView1->currentRow());
-  // the statement takes the account and its holder's name from the row it is handed
-  ScreenRegistry::instance().showModal(QStringLiteral("frmTabMutasi"), this, {},
-                                       {QString(), ListView1->cell(row, 12), ListView1->cell(row, 14)});
+  // the statement of the row's account and its holder
+  ScreenRegistry::instance().openOrTell(
+      QStringLiteral("frmTabMutasi"), this,
+      ScreenArgs::with(AccountArg{ListView1->cell(row, 12), ListView1->cell(row, 14), {}, {}}));
 }
 
 void frmTabTransBrowse::Info() {

@@ -182,11 +182,6 @@ void frmTabTransHarian::Mutasi() {
               KoneksiUtama(), {rekening}))
     nama = rs.text(QStringLiteral("Nama"));
   // The statement dialog of the account and its holder, for the listed day as both ends of its range.
-  QDialog* d = ScreenRegistry::instance().createModal(QStringLiteral("frmTabMutasi"), this, QString(),
-                                                      {QString(), rekening, nama});
-  if (!d) return;
-  for (const char* name : {"dtAwal", "dtAkhir"})
-    if (auto* e = d->findChild<QDateEdit*>(QString::fromLatin1(name))) e->setDate(dtLaporan->date());
-  d->exec();
-  delete d;
+  ScreenRegistry::instance().openOrTell(QStringLiteral("frmTabMutasi"), this,
+                                        ScreenArgs::with(AccountArg{rekening, nama, {}, dtLaporan->date(), dtLaporan->date()}));
 }

@@ -19,6 +19,7 @@
 #include "core/KodeKode.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/AmountBox.h"
@@ -147,7 +148,10 @@ frmTabTransKolektif::frmTabTransKolektif(QWidget* parent) : QDialog(parent) {
   PickerPair::bind(cboPemilik, txtKdPemilik);
   connect(cmdPreview, &QPushButton::clicked, this, &frmTabTransKolektif::DataTabungan);
   connect(cmdCari, &QPushButton::clicked, this, [this] {
-    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabKolektif"));
+    if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TabKolektif"))) {
+      txtNorek->setText(row->value(PickedAccount::Rekening));
+      txtNama->setText(row->value(PickedAccount::Nama));
+    }
   });
   connect(cmdCekAll, &QPushButton::clicked, this, [this] {
     for (int i = 0; i < ListView1->rowCount(); ++i) ListView1->setChecked(i, true);

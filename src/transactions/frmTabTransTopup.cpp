@@ -18,6 +18,7 @@
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/DialogLook.h"
@@ -84,8 +85,7 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
   auto* g = new QGridLayout;
   int r = 0;
   auto lbl = [this](const char* n, const QString& t) { return DialogLook::label(this, n, t); };
-  FormBits::addAccountRows(this, g, r, {txtKdKantor, cboKantor, txtNoRekening, cmdCari, txtNasabahID, txtRekAlternatif,
-                                        txtNamaLengkap, txtKelas, txtAlamat, txtProduk});
+  FormBits::addAccountRows(this, g, r, accountRows());
   g->addWidget(lbl("lblRfid", QStringLiteral("RFID")), r, 0);
   g->addWidget(txtRfid, r++, 1, 1, 2);
   g->addWidget(picFoto, 1, 5, 5, 1);
@@ -141,7 +141,8 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
       cboKantor->setFocus();
       return;
     }
-    ScreenRegistry::instance().showModal(QStringLiteral("frmTabCari"), this, QStringLiteral("TabTransTopup"));
+    if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TabTransTopup")))
+      FormBits::takePickedAccount(accountRows(), *row);
   });
   connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
   connect(cmdBaru, &QPushButton::clicked, this, [this] { Bersih(); });
@@ -244,4 +245,9 @@ bool frmTabTransTopup::ValidasiTransaksi() {
   Bersih();
   DataTrans();  // the ledger's announcement reloaded every other open list
   return true;
+}
+
+FormBits::AccountRows frmTabTransTopup::accountRows() const {
+  return {txtKdKantor, cboKantor, txtNoRekening, cmdCari, txtNasabahID, txtRekAlternatif,
+          txtNamaLengkap, txtKelas, txtAlamat, txtProduk};
 }

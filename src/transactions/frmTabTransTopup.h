@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "transactions/FormBits.h"
 #include "transactions/TellerService.h"
 
 class ListView;
@@ -39,5 +40,6 @@ public:
   TopupInput input() const;
 
 private:
+  FormBits::AccountRows accountRows() const;
   bool posting_ = false;  // a posting of this window is running: its own announcement is not reloaded
 };

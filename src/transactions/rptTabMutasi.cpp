@@ -1,11 +1,5 @@
 #include "transactions/rptTabMutasi.h"
 
-#include <QApplication>
-#include <QDateEdit>
-#include <QDialog>
-#include <QEvent>
-#include <QLineEdit>
-#include <QPushButton>
 #include <memory>
 
 #include "core/Format.h"
@@ -13,10 +7,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
-#include "core/Session.h"
-#include "core/Clock.h"
 #include "core/db/Koneksi.h"
-#include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "transactions/TransLists.h"
 
@@ -73,43 +64,6 @@ bool cetak(const MutasiCetak& m, QWidget* parent, ReportOutput output, const QSt
   const bool shown = Report::show(layout, &rows, output, parent, pdfPath);
   rows.Close();
   return shown;
-}
-
-void attach(QDialog* d) {
-  if (!d || d->property("olvenixCetak").toBool()) return;
-  auto* btn = d->findChild<QPushButton*>(QStringLiteral("cmdCetak"));
-  auto* preview = d->findChild<QPushButton*>(QStringLiteral("cmdPreview"));
-  auto* list = d->findChild<ListView*>(QStringLiteral("ListView1"));
-  if (!btn || !preview || !list) return;
-  d->setProperty("olvenixCetak", true);
-  btn->setEnabled(true);
-  QObject::connect(btn, &QPushButton::clicked, d, [d, preview, list] {
-    if (list->rowCount() == 0) {
-      Messages::exclamation(QStringLiteral("Tidak ada data!"), d);
-      return;
-    }
-    preview->click();  // the statement again, for the dates now in the pickers
-    auto text = [d](const char* name) {
-      auto* b = d->findChild<QLineEdit*>(QString::fromLatin1(name));
-      return b ? b->text() : QString();
-    };
-    auto date = [d](const char* name) {
-      auto* e = d->findChild<QDateEdit*>(QString::fromLatin1(name));
-      return e ? e->date() : QDate();
-    };
-    MutasiCetak m;
-    m.rekening = text("txtNoRekening");
-    m.nama = text("txtNamaLengkap");
-    m.awal = date("dtAwal");
-    m.akhir = date("dtAkhir");
-    m.saldoAwal = text("txtSaldoAwal");
-    m.saldoAkhir = text("txtSaldoAkhir");
-    m.namaKantor = session().xNamaKantor;
-    m.alamatKantor = session().xAlamatKantor;
-    m.alias = session().xUserAlias;
-    m.dicetak = Clock::now();
-    StatementPrint::cetak(m, d);
-  });
 }
 
 }  // namespace StatementPrint

@@ -11,7 +11,6 @@
 
 class DbConnection;
 class DbRecordSource;
-class QDialog;
 class QWidget;
 
 struct MutasiCetak {
@@ -36,11 +35,6 @@ bool open(DbConnection& conn, DbRecordSource& rows);
 // Fills, opens and shows the printout (preview by default) on the main connection.
 bool cetak(const MutasiCetak& m, QWidget* parent, ReportOutput output = ReportOutput::Preview,
            const QString& pdfPath = {});
-// Gives a statement dialog its "Cetak " (the dialog's named controls: cmdCetak, cmdPreview,
-// ListView1, dtAwal, dtAkhir, txtSaldoAwal, txtSaldoAkhir, txtNoRekening, txtNamaLengkap): an
-// empty list warns "Tidak ada data!"; otherwise the statement is reloaded for the dates now in
-// the pickers and printed to the preview. Once per dialog.
-void attach(QDialog* statementDialog);
 }  // namespace StatementPrint
 
 ReportLayout rptTabMutasi(const MutasiCetak& m);

@@ -13,6 +13,7 @@
 
 #include "AccountFixture.h"
 #include "accounts/frmTabMaster.h"
+#include "core/main/ScreenArgs.h"
 #include "core/ui/PhotoBox.h"
 #include "core/Session.h"
 #include "core/main/ScreenRegistry.h"
@@ -94,9 +95,29 @@ TEST_F(AccountEditor, EditLoadsOfficeBeforeCollectorAndShowsTheProductsCurrentTe
   EXPECT_EQ(f.lblDigit->text(), QStringLiteral("4 digit"));
   EXPECT_EQ(f.Kecamatan, QStringLiteral("Cibadak"));
   EXPECT_EQ(f.LahirTanggal, QStringLiteral("2011-02-03"));
-  // The screens the hub opens (the student card) read them from their opener by name.
-  EXPECT_EQ(f.property("Kecamatan").toString(), QStringLiteral("Cibadak"));
-  EXPECT_EQ(f.property("LahirTanggal").toString(), QStringLiteral("2011-02-03"));
+
+  // The hub hands the student card what it shows, and shows the card's artwork in its own box.
+  CardHolderArg handed;
+  ScreenRegistry::instance().addModal(QStringLiteral("rptKartuSantri"),
+                                      ScreenRegistry::Factory([&handed](QWidget* p, const ScreenArgs& a) -> QDialog* {
+                                        if (const auto* h = std::any_cast<CardHolderArg>(&a.value)) handed = *h;
+                                        return new QDialog(p);
+                                      }));
+  QImage artwork(40, 25, QImage::Format_RGB32);
+  artwork.fill(Qt::green);
+  ScreenRegistry::instance().setModalRunner([&](QDialog*) {
+    if (handed.showArtwork) handed.showArtwork(artwork);
+  });
+  f.cmdCetak->click();
+  ScreenRegistry::instance().setModalRunner(nullptr);
+  EXPECT_EQ(handed.nama, QStringLiteral("Budi Santoso"));
+  EXPECT_EQ(handed.noRekening, f.txtNoRekening->text());
+  EXPECT_EQ(handed.stambuk, QStringLiteral("S-02.1.00001"));
+  EXPECT_EQ(handed.vaBni, f.txtVaBni->text());
+  EXPECT_EQ(handed.kdPemilik, f.txtKdPemilik->text());
+  EXPECT_EQ(handed.kecamatan, QStringLiteral("Cibadak"));
+  EXPECT_EQ(handed.lahirTanggal, QStringLiteral("2011-02-03"));
+  EXPECT_FALSE(f.picCard->pixmap().isNull());
 }
 
 TEST_F(AccountEditor, SaveCleansTheBoxesAndRefusesWithFocus) {
@@ -129,7 +150,7 @@ TEST_F(AccountEditor, SaveCleansTheBoxesAndRefusesWithFocus) {
   EXPECT_EQ(AccountFixture::column(QStringLiteral("01.101.00001"), QStringLiteral("tab_bunga_persen")), QStringLiteral("2.5"));
 }
 
-TEST_F(AccountEditor, HubButtonsRefuseUntilSavedAndOpenTheirScreensWithTheirMembers) {
+TEST_F(AccountEditor, HubButtonsRefuseUntilSavedAndHandTheirScreensTheAccount) {
   frmTabMaster f;
   f.view = QStringLiteral("tambah");
   f.Form_Load();
@@ -155,26 +176,31 @@ TEST_F(AccountEditor, HubButtonsRefuseUntilSavedAndOpenTheirScreensWithTheirMemb
     EXPECT_EQ(ms.texts(), QStringList{QLatin1String(c.message)});
     EXPECT_EQ(ms.lastIcon(), MsgIcon::Warning);
   }
-  // A screen that is not built yet opens nothing; a built one gets the editor's values.
+  // A screen that is not built says so; a built one is handed the account the editor shows.
   f.txtNoRekening->setText(QStringLiteral("01.101.00001"));
   f.txtNamaLengkap->setText(QStringLiteral("Ahmad Fauzi"));
   f.txtKelas->setText(QStringLiteral("P-7A"));
   ms.clear();
   f.cmdMutasi->click();
-  EXPECT_EQ(ms.count(), 0);
-  QVariantMap seen;
-  ScreenRegistry::instance().addModal(QStringLiteral("frmTabTagihan"), [&seen](QWidget* p, const QString&) -> QDialog* {
-    auto* d = new QDialog(p);
-    QTimer::singleShot(0, d, [d, &seen] {
-      for (const char* m : {"xNama", "xKelas", "xNorek"}) seen[QLatin1String(m)] = d->property(m);
-      d->accept();
-    });
-    return d;
-  });
+  EXPECT_EQ(ms.texts(), QStringList{QStringLiteral("Form frmTabMutasi belum tersedia!")});
+  EXPECT_EQ(ms.lastIcon(), MsgIcon::Warning);
+  AccountArg seen;
+  QString seenView;
+  ScreenRegistry::instance().addModal(QStringLiteral("frmTabTagihan"),
+                                      ScreenRegistry::Factory([&](QWidget* p, const ScreenArgs& a) -> QDialog* {
+                                        if (const auto* v = std::any_cast<AccountArg>(&a.value)) seen = *v;
+                                        seenView = a.view;
+                                        auto* d = new QDialog(p);
+                                        QTimer::singleShot(0, d, &QDialog::accept);
+                                        return d;
+                                      }));
+  ms.clear();
   f.cmdTagihan->click();
-  EXPECT_EQ(seen.value(QStringLiteral("xNorek")).toString(), QStringLiteral("01.101.00001"));
-  EXPECT_EQ(seen.value(QStringLiteral("xNama")).toString(), QStringLiteral("Ahmad Fauzi"));
-  EXPECT_EQ(seen.value(QStringLiteral("xKelas")).toString(), QStringLiteral("P-7A"));
+  EXPECT_EQ(ms.count(), 0);
+  EXPECT_EQ(seen.rekening, QStringLiteral("01.101.00001"));
+  EXPECT_EQ(seen.nama, QStringLiteral("Ahmad Fauzi"));
+  EXPECT_EQ(seen.kelas, QStringLiteral("P-7A"));
+  EXPECT_EQ(seenView, QStringLiteral("tambah"));
 }
 
 TEST_F(AccountEditor, ThePhotographFollowsTheCustomerBox) {

@@ -1,8 +1,7 @@
-// The account picker: its search (joins that give what the lookup functions give), and each
-// mode's ordered write into a recording opener.
+// The account picker: its search (joins that give what the lookup functions give), and the row
+// it hands back in each of its modes.
 #include <QDialog>
 #include <QLineEdit>
-#include <QMap>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include "accounts/AccountSearch.h"
 #include "accounts/frmAbaCari.h"
 #include "accounts/frmTabCari.h"
+#include "core/main/PickedRows.h"
 #include "core/db/Koneksi.h"
 #include "core/db/LikePattern.h"
 #include "core/ui/ListView.h"
@@ -113,76 +113,35 @@ TEST_F(AccountPicker, SearchFindsAnywhereAndModeVAOffersActiveAccountsWithoutNum
   EXPECT_EQ(rows.at(0).value(AccountSearch::Status), QStringLiteral("DELETE"));  // status 3
 }
 
-TEST_F(AccountPicker, EachModeWritesItsBoxesInOrderIntoItsOpener) {
-  // mode -> form, then box=column in the order written
-  const QMap<QString, QStringList> table{
-      {"TabTrans", {"frmTabTrans", "txtNasabahID=7", "txtNoRekening=1", "txtRekAlternatif=3", "txtNamaLengkap=4",
-                    "txtAlamat=5", "txtProduk=8", "txtKelas=10"}},
-      {"TarikTabungan", {"frmTabTrans", "txtOBRekening=1", "txtOBNama=4"}},
-      {"TabTransTopup", {"frmTabTransTopup", "txtNasabahID=7", "txtNoRekening=1", "txtRekAlternatif=3",
-                         "txtNamaLengkap=4", "txtAlamat=5", "txtProduk=8", "txtKelas=10"}},
-      {"TabKolektif", {"frmTabTransKolektif", "txtNorek=1", "txtNama=4"}},
-      {"CetakBuku", {"frmTabBukuCetak", "txtNasabahID=7", "txtNoRekening=1", "txtRekAlternatif=3",
-                     "txtNamaLengkap=4", "txtAlamat=5", "txtTglReg=9", "txtProduk=8"}},
-      {"TabLaporan", {"frmTabLapRinci", "txtNoRekening=1", "txtNamaLengkap=4"}},
-      {"TabLaporanRekap", {"frmTabLapRekap", "txtNorek=1", "txtNama=4"}},
-      {"TabLaporanKhusus", {"frmTabLapKhusus", "txtNorek=1", "txtNama=4"}},
-      {"TabMonitor", {"frmTabMonitor", "txtNorek=1", "txtNama=4"}},
-      {"Tagihan", {"frmTagihan", "txtNorek=1", "txtNama=4", "txtKelas=10"}},
-      {"TagihanBayar", {"frmTagihanBayar", "txtRekTujuan=1", "txtAtasNama=4"}},
-      {"TagihanTambahan1", {"frmTabTagihanTambah", "txtNorek=1", "txtNorekNama=4"}},
-      {"TagihanTambahan2", {"frmTabTagihanTambah", "txtNorekTujuan=1", "txtNorekTujuanNama=4"}},
-      {"TagihanTrans", {"frmTagihanDaftar", "txtNoRekening=1", "txtNamaLengkap=4", "txtNasabahID=7", "txtKelas=10"}},
-      {"VA", {"frmVATabungan", "txtNorek=1", "txtStambuk=3", "txtNama=4", "txtDeskripsi=4"}},
-      {"DaftarUlang", {"frmSetupDaftarUlang", "txtRekening=1", "txtRekNama=4"}},
-      {"TabTransDu", {"frmTabTransDU", "txtNasabahID=7", "txtNoRekening=1", "txtRekAlternatif=3",
-                      "txtNamaLengkap=4", "txtAlamat=5", "txtProduk=8", "txtKelas=10"}},
-      {"Beasiswa", {"frmTabTransBeasiswaEdit", "txtNoRekening=1", "txtNamaLengkap=4", "txtKelas=10"}},
-  };
-  EXPECT_EQ(AccountPick::modes().size(), 18);
+TEST_F(AccountPicker, EachModeHandsBackTheWholeRowTaken) {
+  EXPECT_EQ(AccountSearch::modes(),
+            (QStringList{"TabTrans", "TarikTabungan", "TabTransTopup", "TabKolektif", "CetakBuku", "TabLaporan",
+                         "TabLaporanRekap", "TabLaporanKhusus", "TabMonitor", "Tagihan", "TagihanBayar",
+                         "TagihanTambahan1", "TagihanTambahan2", "TagihanTrans", "VA", "DaftarUlang", "TabTransDu",
+                         "Beasiswa"}));
   AccountFixture::addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"), 1, QString(),
                              QStringLiteral("ALT-1"));
-  for (auto it = table.begin(); it != table.end(); ++it) {
-    SCOPED_TRACE(it.key().toStdString());
+  for (const QString& mode : AccountSearch::modes()) {
+    SCOPED_TRACE(mode.toStdString());
     QDialog opener;
-    opener.setObjectName(it.value().first());
-    QStringList written;
-    QMap<QString, QLineEdit*> boxes;
-    for (const char* name : {"txtNasabahID", "txtNoRekening", "txtRekAlternatif", "txtNamaLengkap", "txtAlamat",
-                             "txtProduk", "txtKelas", "txtOBRekening", "txtOBNama", "txtNorek", "txtNama", "txtTglReg",
-                             "txtRekTujuan", "txtAtasNama", "txtNorekNama", "txtNorekTujuan", "txtNorekTujuanNama",
-                             "txtStambuk", "txtDeskripsi", "txtRekening", "txtRekNama"}) {
-      const QString b = QLatin1String(name);
-      auto* e = new QLineEdit(&opener);
-      e->setObjectName(b);
-      e->setReadOnly(b.endsWith(QLatin1String("Nama")));  // locked boxes are written too
-      boxes[b] = e;
-      // A change handler sees the boxes written before it: record how many were filled then.
-      QObject::connect(e, &QLineEdit::textChanged, [&written, b, e] { written << b + QLatin1Char('=') + e->text(); });
-    }
     frmTabCari picker(&opener);
-    picker.view = it.key();
+    picker.view = mode;
     picker.cmdCari->click();
     ASSERT_EQ(picker.ListView1->rowCount(), 1);
     QStringList cells;
     for (int c = 0; c < picker.ListView1->columns().size(); ++c) cells << picker.ListView1->cell(0, c);
-    QStringList expected;
-    for (int i = 1; i < it.value().size(); ++i) {
-      const QStringList bc = it.value()[i].split(QLatin1Char('='));
-      expected << bc[0] + QLatin1Char('=') + cells.value(bc[1].toInt());
-    }
     picker.cmdAmbil->click();
-    EXPECT_EQ(written, expected);
     EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(picker.picked(), cells);
+    EXPECT_EQ(picker.picked().value(PickedAccount::Rekening), QStringLiteral("01.101.00001"));
+    EXPECT_EQ(picker.picked().value(PickedAccount::Alternatif), QStringLiteral("ALT-1"));
+    EXPECT_EQ(picker.picked().value(PickedAccount::NasabahID), QStringLiteral("01.1.00001"));
   }
 }
 
-TEST_F(AccountPicker, UnknownModeOrEmptyListWritesNothingAndStaysOpen) {
+TEST_F(AccountPicker, UnknownModeOrEmptyListTakesNothingAndStaysOpen) {
   AccountFixture::addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"));
   QDialog opener;
-  opener.setObjectName(QStringLiteral("frmTabTrans"));
-  auto* box = new QLineEdit(&opener);
-  box->setObjectName(QStringLiteral("txtNoRekening"));
   MessageScript ms;
   frmTabCari picker(&opener);
   picker.view = QStringLiteral("tabtrans");  // compared exactly
@@ -190,7 +149,7 @@ TEST_F(AccountPicker, UnknownModeOrEmptyListWritesNothingAndStaysOpen) {
   EXPECT_EQ(ms.texts(), QStringList{QStringLiteral("Tidak ada data!")});
   picker.cmdCari->click();
   picker.cmdAmbil->click();
-  EXPECT_TRUE(box->text().isEmpty());
+  EXPECT_TRUE(picker.picked().isEmpty());
   EXPECT_NE(picker.result(), QDialog::Accepted);
   // Typing waits for a pause; fewer than three characters keep the rows.
   picker.txtCari->setText(QStringLiteral("ah"));
@@ -202,18 +161,11 @@ TEST_F(AccountPicker, UnknownModeOrEmptyListWritesNothingAndStaysOpen) {
   EXPECT_EQ(picker.ListView1->rowCount(), 1);
 }
 
-TEST_F(AccountPicker, InterBankPickerListsEveryAccountAndWritesCodeThenBankNumber) {
+TEST_F(AccountPicker, InterBankPickerListsEveryAccountAndHandsBackTheRowTaken) {
   TestDb::exec(QStringLiteral("INSERT INTO data_aba_master (aba_kode, aba_kantor, aba_bank, aba_rekening, aba_atasnama, "
                               "aba_status) VALUES ('01002001','01','002','7012345678','YAYASAN',1), "
                               "('02008001','02','008','1320077','UNIT PUTRI',9), ('01009001','01','009','55','X',1)"));
   QDialog opener;
-  opener.setObjectName(QStringLiteral("frmTabTrans"));
-  QStringList written;
-  for (const char* name : {"txtOBRekening", "txtOBNama"}) {
-    auto* e = new QLineEdit(&opener);
-    e->setObjectName(QLatin1String(name));
-    QObject::connect(e, &QLineEdit::textChanged, [&written, e] { written << e->objectName() + QLatin1Char('=') + e->text(); });
-  }
   frmAbaCari picker(&opener);
   picker.view = QStringLiteral("TabTrans");
   picker.show();
@@ -230,6 +182,7 @@ TEST_F(AccountPicker, InterBankPickerListsEveryAccountAndWritesCodeThenBankNumbe
   EXPECT_EQ(picker.ListView1->cell(deleted, 7), QStringLiteral("DELETE"));
   picker.ListView1->setCurrentRow(deleted);
   picker.cmdAmbil->click();
-  EXPECT_EQ(written, (QStringList{QStringLiteral("txtOBRekening=02008001"), QStringLiteral("txtOBNama=1320077")}));
   EXPECT_EQ(picker.result(), QDialog::Accepted);
+  EXPECT_EQ(picker.picked().value(PickedAba::Kode), QStringLiteral("02008001"));
+  EXPECT_EQ(picker.picked().value(PickedAba::Rekening), QStringLiteral("1320077"));
 }

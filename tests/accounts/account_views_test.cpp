@@ -128,14 +128,9 @@ TEST_F(AccountViewsTest, EditorsOpenedFromTheBrowserTakeItsSelectedRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form);
     QWidget browser;
-    auto* list = new ListView(&browser);
-    list->setObjectName(QStringLiteral("ListView1"));
-    list->setColumns({{QStringLiteral("0"), 1}, {QStringLiteral("Kode"), 1000}});
-    list->addRow({QString(), QStringLiteral("other")});
-    list->addRow({QString(), QLatin1String(c.key)});
-    list->setCurrentRow(1);
-    std::unique_ptr<QDialog> d(ScreenRegistry::instance().createModal(QLatin1String(c.form), &browser,
-                                                                      QStringLiteral("edit")));
+    // The browser hands the cells of its selected row: cell 0 empty, then the key.
+    std::unique_ptr<QDialog> d(ScreenRegistry::instance().createModal(
+        QLatin1String(c.form), &browser, QStringLiteral("edit"), {QString(), QLatin1String(c.key), QStringLiteral("x")}));
     ASSERT_NE(d, nullptr);
     d->show();  // loads on first showing
     auto* key = d->findChild<QLineEdit*>(QLatin1String(c.keyBox));

@@ -116,15 +116,9 @@ TEST_F(CardInfo, HistoryListsValidatedCardRowsFromTheMigrationDateToToday) {
   EXPECT_EQ(ids, (QStringList{QStringLiteral("H-MIG"), QStringLiteral("H-CREDIT"), QStringLiteral("H-TODAY")}));
   EXPECT_EQ(CardInfoService::totalKeluar(rows), 10000);  // the credit adds nothing
 
-  // The screen, opened over an editor that shows the account.
+  // The screen, handed the account the editor shows.
   QWidget editor;
-  auto* no = new QLineEdit(&editor);
-  no->setObjectName(QStringLiteral("txtNoRekening"));
-  no->setText(kRek);
-  auto* nama = new QLineEdit(&editor);
-  nama->setObjectName(QStringLiteral("txtNamaLengkap"));
-  nama->setText(QStringLiteral("Ahmad Fauzi"));
-  frmTabHistoryKartu f(&editor);
+  frmTabHistoryKartu f(&editor, AccountArg{kRek, QStringLiteral("Ahmad Fauzi"), {}, {}});
   EXPECT_EQ(f.txtNoRekening->text(), kRek);
   EXPECT_EQ(f.txtNamaLengkap->text(), QStringLiteral("Ahmad Fauzi"));
   EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("3"));
@@ -135,7 +129,7 @@ TEST_F(CardInfo, HistoryListsValidatedCardRowsFromTheMigrationDateToToday) {
 
 TEST_F(CardInfo, EmptyHistoryShowsZerosAndRefusesTheExport) {
   MessageScript msg;
-  frmTabHistoryKartu f;  // no editor: no account
+  frmTabHistoryKartu f;  // no account
   EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("0"));
   EXPECT_EQ(f.txtJumlahTrans->text(), QStringLiteral("0"));
   f.cmdExport->click();

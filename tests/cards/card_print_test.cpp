@@ -13,6 +13,7 @@
 #include "CardFixture.h"
 #include "cards/Register.h"
 #include "cards/StudentCard.h"
+#include "core/ui/PhotoBox.h"
 #include "core/AppSettings.h"
 #include "core/AppPaths.h"
 #include "core/main/ScreenRegistry.h"
@@ -31,22 +32,17 @@ QString pdfText(const QString& path) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// A stand-in for the account editor: the boxes the card reads, by their names.
+// A stand-in for the account editor: the window the card is printed over, the holder it hands
+// the card and its own card box, which the card's artwork is shown in.
 struct Editor {
   QDialog w;
-  QLineEdit* box(const char* name, const QString& text) {
-    auto* e = new QLineEdit(&w);
-    e->setObjectName(QLatin1String(name));
-    e->setText(text);
-    return e;
-  }
-  QLabel* picFoto = new QLabel(&w);
   QLabel* picCard = new QLabel(&w);
+  CardHolderArg holder;
   Editor() {
-    picFoto->setObjectName(QStringLiteral("picFoto"));
-    picCard->setObjectName(QStringLiteral("picCard"));
     picCard->resize(100, 60);
+    holder.showArtwork = [this](const QImage& artwork) { PhotoBox::showPicture(picCard, artwork); };
   }
+  CardPrint print(CardPrint::Layout layout) { return CardPrint(&w, layout, holder); }
 };
 
 QImage solid(QColor c) {
@@ -90,16 +86,16 @@ protected:
 TEST_F(StudentCardTest, CardShowsNameNumbersAndAddressInPreview) {
   writeJpeg(QDir(AppPaths::programDir()).filePath(QStringLiteral("card3.jpg")), solid(Qt::blue));
   Editor e;
-  e.box("txtNamaLengkap", QStringLiteral("Ahmad Fauzi"));
-  e.box("txtAlamat", QStringLiteral("Jl. Pondok 1"));
-  e.box("txtVaBni", QStringLiteral("988101100001"));
-  e.box("txtStambuk", QStringLiteral("STB001"));
-  e.box("txtNoRekening", QStringLiteral("01.101.00001"));
-  e.box("txtAlt1", QStringLiteral("ALT001"));
-  e.box("txtKdPemilik", QStringLiteral("3"));
-  e.picFoto->setPixmap(QPixmap::fromImage(solid(Qt::red)));
+  e.holder.nama = QStringLiteral("Ahmad Fauzi");
+  e.holder.alamat = QStringLiteral("Jl. Pondok 1");
+  e.holder.vaBni = QStringLiteral("988101100001");
+  e.holder.stambuk = QStringLiteral("STB001");
+  e.holder.noRekening = QStringLiteral("01.101.00001");
+  e.holder.alt1 = QStringLiteral("ALT001");
+  e.holder.kdPemilik = QStringLiteral("3");
+  e.holder.foto = solid(Qt::red);
 
-  CardPrint print(&e.w, CardPrint::Layout::KartuSantri);
+  CardPrint print = e.print(CardPrint::Layout::KartuSantri);
   ASSERT_TRUE(print.run());
   ASSERT_EQ(modes.size(), 1u);
   EXPECT_EQ(modes[0], ReportOutput::Preview);
@@ -119,16 +115,16 @@ TEST_F(StudentCardTest, CardShowsNameNumbersAndAddressInPreview) {
 
   // Opened by name, as the account editor's print button does: the preview, then it closes.
   registerCardScreens();
-  ASSERT_TRUE(ScreenRegistry::instance().showModal(QStringLiteral("rptKartuSantri"), &e.w));
+  ASSERT_TRUE(ScreenRegistry::instance().open(QStringLiteral("rptKartuSantri"), &e.w, ScreenArgs::with(e.holder)));
   ASSERT_EQ(modes.size(), 2u);
   EXPECT_TRUE(text.contains(QStringLiteral("988101100001 / STB001")));
 
   // The two other layouts, filled the same way.
-  e.w.setProperty("Kecamatan", QStringLiteral("Sukamaju"));
-  e.w.setProperty("LahirTanggal", QStringLiteral("2011-04-09"));
-  CardPrint(&e.w, CardPrint::Layout::Kartu).run();
+  e.holder.kecamatan = QStringLiteral("Sukamaju");
+  e.holder.lahirTanggal = QStringLiteral("2011-04-09");
+  e.print(CardPrint::Layout::Kartu).run();
   EXPECT_TRUE(text.contains(QStringLiteral("01.101.00001 / ALT001")));
-  CardPrint(&e.w, CardPrint::Layout::KartuSantri2).run();
+  e.print(CardPrint::Layout::KartuSantri2).run();
   EXPECT_TRUE(text.contains(QStringLiteral("Sukamaju, 09/04/2011")));
   EXPECT_TRUE(text.contains(QStringLiteral("ALT001")));
 }
@@ -136,8 +132,7 @@ TEST_F(StudentCardTest, CardShowsNameNumbersAndAddressInPreview) {
 TEST_F(StudentCardTest, NoCustomerNoArtworkAndAnUnsavedAccount) {
   MessageScript msg;
   Editor e;
-  e.box("txtNamaLengkap", QString());
-  EXPECT_FALSE(CardPrint(&e.w, CardPrint::Layout::KartuSantri).run());
+  EXPECT_FALSE(e.print(CardPrint::Layout::KartuSantri).run());
   EXPECT_EQ(msg.last(), QStringLiteral("Pilih data!"));
   EXPECT_TRUE(modes.empty());
 
@@ -145,18 +140,19 @@ TEST_F(StudentCardTest, NoCustomerNoArtworkAndAnUnsavedAccount) {
   // prints without one too.
   writeJpeg(QDir(AppPaths::programDir()).filePath(QStringLiteral("card3.jpg")), solid(Qt::blue));
   Editor e2;
-  e2.box("txtNamaLengkap", QStringLiteral("Siti"));
-  QLineEdit* kind = e2.box("txtKdPemilik", QStringLiteral("3"));
-  e2.box("txtVaBni", QStringLiteral("98811"));
-  ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
-  kind->setText(QStringLiteral("9"));
-  ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
+  e2.holder.nama = QStringLiteral("Siti");
+  e2.holder.kdPemilik = QStringLiteral("3");
+  e2.holder.vaBni = QStringLiteral("98811");
+  ASSERT_TRUE(e2.print(CardPrint::Layout::KartuSantri).run());
+  EXPECT_FALSE(e2.picCard->pixmap().isNull());
+  e2.holder.kdPemilik = QStringLiteral("9");
+  ASSERT_TRUE(e2.print(CardPrint::Layout::KartuSantri).run());
   EXPECT_TRUE(item("imgBackground")->picture.isNull());
   EXPECT_TRUE(e2.picCard->pixmap().isNull());
   EXPECT_TRUE(item("imgFoto")->picture.isNull());
   EXPECT_TRUE(text.contains(QStringLiteral("98811 /")));  // no registration number before a save
-  kind->setText(QStringLiteral("4"));
-  ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
+  e2.holder.kdPemilik = QStringLiteral("4");
+  ASSERT_TRUE(e2.print(CardPrint::Layout::KartuSantri).run());
   EXPECT_TRUE(item("imgBackground")->picture.isNull());
 
   // The card-picture folder of the settings, when set, holds the artwork.
@@ -165,7 +161,7 @@ TEST_F(StudentCardTest, NoCustomerNoArtworkAndAnUnsavedAccount) {
   AppSettings s = AppSettings::current();
   s.cardPictureFolder = art.path();
   AppSettings::setCurrent(s);
-  ASSERT_TRUE(CardPrint(&e2.w, CardPrint::Layout::KartuSantri).run());
+  ASSERT_TRUE(e2.print(CardPrint::Layout::KartuSantri).run());
   AppSettings::reload();
   ASSERT_FALSE(item("imgBackground")->picture.isNull());
   EXPECT_GT(qGreen(item("imgBackground")->picture.pixel(5, 5)), 200);

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/ui/FileChooser.h"
 #include "CardFixture.h"
 #include "cards/FingerStore.h"
 #include "cards/FingerprintDevice.h"
@@ -77,14 +78,11 @@ QByteArray blobOf(const QString& kode) {
       .toByteArray();
 }
 
-// The account editor underneath: its account number box.
+// The account editor underneath, and the account it hands the fingerprint screens.
 struct Editor {
   QDialog w;
-  QLineEdit* no = new QLineEdit(&w);
-  explicit Editor(const QString& rek) {
-    no->setObjectName(QStringLiteral("txtNoRekening"));
-    no->setText(rek);
-  }
+  AccountArg account;
+  explicit Editor(const QString& rek) { account.rekening = rek; }
 };
 
 }  // namespace
@@ -99,7 +97,7 @@ protected:
   }
   void TearDown() override {
     Fingerprint::setDevice(nullptr);
-    frmFinger::setChooser(nullptr);
+    FileChooser::setScript(nullptr);
     CardTest::TearDown();
   }
   ScriptedReader reader;
@@ -110,8 +108,8 @@ TEST_F(Fingerprints, EnrolmentStoresOneTemplateAndReplacesTheOldOne) {
   TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_finger VALUES (?, ?)"),
                {kA, QByteArray("OLD-READER-TEMPLATE-LONGER-THAN-THE-NEW-ONE")});
   Editor ed(kA);
-  frmFinger finger(&ed.w);
-  frmFingerEnrollment dlg(&finger);
+  frmFinger finger(&ed.w, ed.account);
+  frmFingerEnrollment dlg(&finger, finger.account);
   EXPECT_EQ(dlg.txtKode->text(), kA);
   EXPECT_EQ(dlg.Samples->text(), QStringLiteral("3"));
   EXPECT_EQ(dlg.Prompt->text(), QStringLiteral("Touch the fingerprint reader."));
@@ -141,14 +139,14 @@ TEST_F(Fingerprints, EnrolmentStoresOneTemplateAndReplacesTheOldOne) {
 TEST_F(Fingerprints, EnrolmentWithoutAnAccountOrReaderTellsSo) {
   MessageScript msg;
   Editor ed{QString()};
-  frmFingerEnrollment dlg(&ed.w);
+  frmFingerEnrollment dlg(&ed.w, ed.account);
   reader.touch("x");
   EXPECT_EQ(msg.last(), QStringLiteral("Kode belum diisi!"));
   EXPECT_FALSE(dlg.statusLines().contains(QStringLiteral("The fingerprint reader was touched.")));
 
   reader.present = false;
   Editor ed2(kA);
-  frmFingerEnrollment dlg2(&ed2.w);
+  frmFingerEnrollment dlg2(&ed2.w, ed2.account);
   EXPECT_TRUE(dlg2.statusLines().contains(Fingerprint::noReaderText()));
   // Plugged in later: enrolment starts.
   reader.present = true;
@@ -211,7 +209,7 @@ TEST_F(Fingerprints, HeldTemplateGoesToAndFromFilesWithoutTouchingTheTable) {
   o.close();
 
   QString next;
-  frmFinger::setChooser([&](QWidget*, bool) { return next; });
+  FileChooser::setScript([&](QWidget*, FileChooser::Kind, const QString&) { return next; });
   frmFinger w;
   w.SaveTemplate->click();
   EXPECT_EQ(msg.last(), QStringLiteral("You must create a fingerprint template before you can save it."));
@@ -324,9 +322,9 @@ TEST_F(Fingerprints, DialogsEnrolAndIdentifyOnTheVirtualReader) {
   MessageScript msg;
 
   Editor ed(kB);
-  frmFinger finger(&ed.w);
+  frmFinger finger(&ed.w, ed.account);
   {
-    frmFingerEnrollment enrol(&finger);
+    frmFingerEnrollment enrol(&finger, finger.account);
     EXPECT_EQ(enrol.Samples->text(), QString::number(dev.enrollStages()));
     for (int i = 0; i < dev.enrollStages(); ++i) sendCommand(sock, "SCAN jari-siti");
     ASSERT_TRUE(LibfprintDevice::pumpUntil([&] { return enrol.templateStored(); }, 10000));

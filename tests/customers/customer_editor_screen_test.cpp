@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
+#include "core/ui/FileChooser.h"
 #include "CustomerFixture.h"
 #include "core/Clock.h"
 #include "core/Session.h"
@@ -34,7 +35,7 @@ protected:
   }
   void TearDown() override {
     ScreenRegistry::instance().setModalRunner(nullptr);
-    CustomerPhoto::setChooser(nullptr);
+    FileChooser::setScript(nullptr);
     CustomerTest::TearDown();
   }
   static void choose(QComboBox* c, const QString& startsWith) {
@@ -311,15 +312,14 @@ TEST_F(CustomerEditorScreen, ReadOnlyViewOfTheAccountEditorsCustomer) {
   addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00003"), QStringLiteral("01"), QStringLiteral("0"));
   addAccount(QStringLiteral("01.102.00007"), QStringLiteral("01.1.00003"), QStringLiteral("02"), QStringLiteral("0"));
   addPhoto(QStringLiteral("01.1.00003"), CustomerPhoto::encodeJpeg(picture(40, 40, Qt::blue)));
-  QWidget account;  // the savings account editor, showing this customer
-  account.setObjectName(QStringLiteral("frmTabMaster"));
-  auto* kode = new QLineEdit(&account);
-  kode->setObjectName(QStringLiteral("txtKode"));
-  kode->setText(QStringLiteral("01.1.00003"));
+  QWidget account;  // the savings account editor, which hands over the customer it shows
   for (const char* view : {"TabunganMaster", "KreMaster"}) {
     SCOPED_TRACE(view);
-    frmNasabahMaster f(&account);
-    f.view = QString::fromLatin1(view);
+    std::unique_ptr<QDialog> d(ScreenRegistry::instance().create(
+        QStringLiteral("frmNasabahMaster"), &account,
+        ScreenArgs::with(CustomerArg{QStringLiteral("01.1.00003")}, QString::fromLatin1(view))));
+    ASSERT_TRUE(d);
+    auto& f = static_cast<frmNasabahMaster&>(*d);
     f.Form_Load();
     EXPECT_EQ(f.txtKode->text(), QStringLiteral("01.1.00003"));
     EXPECT_EQ(f.txtNamaLengkap->text(), QStringLiteral("Umar"));
@@ -339,7 +339,7 @@ TEST_F(CustomerEditorScreen, PhotographAndDocumentsWaitForASavedCustomer) {
                {"cmdFile", "Simpan data terlebih dahulu!", "txtKode"},
                {"cmdPelengkap", "Simpan dulu data ini!", "cmdSimpan"}};
   bool chooserAsked = false, documentsOpened = false;
-  CustomerPhoto::setChooser([&](QWidget*) {
+  FileChooser::setScript([&](QWidget*, FileChooser::Kind, const QString&) {
     chooserAsked = true;
     return QString();
   });
@@ -365,7 +365,7 @@ TEST_F(CustomerEditorScreen, InEditModeThePhotographIsStoredAndTheDocumentsOpenF
   addCustomer({QStringLiteral("01.1.00004"), QStringLiteral("Ali"), QStringLiteral("Jl. C")});
   QTemporaryDir dir;
   const QString path = writePicture(dir.path(), QStringLiteral("ali.png"), picture(300, 200, Qt::green), "PNG");
-  CustomerPhoto::setChooser([&](QWidget*) { return path; });
+  FileChooser::setScript([&](QWidget*, FileChooser::Kind, const QString&) { return path; });
   QString documentsOf;
   ScreenRegistry::instance().setModalRunner([&](QDialog* d) {
     auto* docs = qobject_cast<frmNasabahPendukung*>(d);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "core/ui/FileChooser.h"
 #include "CustomerFixture.h"
 #include "core/db/Koneksi.h"
 #include "customers/CustomerDocuments.h"
@@ -43,11 +44,11 @@ protected:
     addCustomer({kId, QStringLiteral("Ahmad"), QStringLiteral("Jl. A")});
   }
   void TearDown() override {
-    CustomerPhoto::setChooser(nullptr);
+    FileChooser::setScript(nullptr);
     CustomerTest::TearDown();
   }
   void choose(const QString& path) {
-    CustomerPhoto::setChooser([path](QWidget*) { return path; });
+    FileChooser::setScript([path](QWidget*, FileChooser::Kind, const QString&) { return path; });
   }
   QTemporaryDir dir_;
 };

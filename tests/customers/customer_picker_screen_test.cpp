@@ -15,9 +15,11 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include "core/ui/FileChooser.h"
 #include "core/ui/TypingPause.h"
 #include "CustomerFixture.h"
 #include "core/Session.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
@@ -43,7 +45,7 @@ protected:
   }
   void TearDown() override {
     ScreenRegistry::instance().setModalRunner(nullptr);
-    CustomerPhoto::setChooser(nullptr);
+    FileChooser::setScript(nullptr);
     frmNasabahPendukung::setReportRunner(nullptr);
     ListExport::setOpener(nullptr);
     CustomerTest::TearDown();
@@ -53,26 +55,6 @@ protected:
       if (list->cell(r, 1) == id) return r;
     return -1;
   }
-};
-
-// The savings account editor as far as the picker writes into it: its number box shows the
-// customer's photograph on a change, as that editor does.
-struct AccountEditor {
-  QWidget form;
-  QLabel* picFoto;
-  explicit AccountEditor() {
-    form.setObjectName(QStringLiteral("frmTabMaster"));
-    for (const char* n : {"txtKode", "txtNamaLengkap", "txtAlt1", "txtAlamat", "txtAnggota", "txtPns", "txtKelas"}) {
-      auto* e = new QLineEdit(&form);
-      e->setObjectName(QString::fromLatin1(n));
-    }
-    picFoto = new QLabel(&form);
-    picFoto->setFixedSize(120, 160);
-    QObject::connect(box("txtKode"), &QLineEdit::textChanged, [this](const QString& t) {
-      if (t.size() > 4) CustomerPhoto::TampilFoto(picFoto, t);
-    });
-  }
-  QLineEdit* box(const char* n) { return form.findChild<QLineEdit*>(QString::fromLatin1(n)); }
 };
 
 }  // namespace
@@ -206,8 +188,8 @@ TEST_F(CustomerScreens, PickerTakesTheSelectedRowOnADoubleClickAnywhereOnTheList
     TestDb::exec(QStringLiteral("DELETE FROM data_nasabah_master"));
     for (int i = 1; i <= c.customers; ++i)
       addCustomer({QStringLiteral("01.1.0000%1").arg(i), QStringLiteral("Santri %1").arg(i), QStringLiteral("Jl. A")});
-    AccountEditor editor;
-    frmNasabahCari f(&editor.form);
+    QWidget opener;
+    frmNasabahCari f(&opener);
     f.view = QStringLiteral("TabunganMaster");
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
@@ -218,8 +200,8 @@ TEST_F(CustomerScreens, PickerTakesTheSelectedRowOnADoubleClickAnywhereOnTheList
       const int row = rowOf(f.ListView1, QString::fromLatin1(c.onRow));
       at = f.ListView1->visualRect(f.ListView1->model()->index(row, 4)).center();
     }
-    int writes = 0;
-    QObject::connect(editor.box("txtKode"), &QLineEdit::textChanged, [&] { ++writes; });
+    int takes = 0;
+    QObject::connect(&f, &QDialog::accepted, [&] { ++takes; });
     MessageScript msgs;
     // A double-click as the user makes it: the first press, then the double-click.
     QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, at);
@@ -231,17 +213,17 @@ TEST_F(CustomerScreens, PickerTakesTheSelectedRowOnADoubleClickAnywhereOnTheList
     } else {
       EXPECT_EQ(msgs.count(), 0);
       EXPECT_EQ(f.result(), QDialog::Accepted);
-      EXPECT_EQ(writes, 1);  // taken once
+      EXPECT_EQ(takes, 1);  // taken once
     }
-    EXPECT_EQ(editor.box("txtKode")->text(), QString::fromLatin1(c.taken));
+    EXPECT_EQ(f.picked().value(PickedCustomer::Nasabah), QString::fromLatin1(c.taken));
   }
 }
 
-TEST_F(CustomerScreens, PickerInAModeThatWritesNothingStaysOpen) {
+TEST_F(CustomerScreens, PickerInAModeThatTakesNothingStaysOpen) {
   addCustomer({QStringLiteral("01.1.00001"), QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
-  AccountEditor editor;
-  for (const char* mode : {"DepositoMaster", "Lain"}) {
-    frmNasabahCari f(&editor.form);
+  for (const char* mode : {"DepositoMaster", "Lain", "tabunganmaster"}) {  // compared exactly
+    SCOPED_TRACE(mode);
+    frmNasabahCari f;
     f.view = QString::fromLatin1(mode);
     f.Form_Load();
     MessageScript msgs;
@@ -249,32 +231,35 @@ TEST_F(CustomerScreens, PickerInAModeThatWritesNothingStaysOpen) {
     emit f.ListView1->rowDoubleClicked(0);
     EXPECT_EQ(msgs.count(), 0);
     EXPECT_NE(f.result(), QDialog::Accepted);
-    EXPECT_TRUE(editor.box("txtKode")->text().isEmpty());
+    EXPECT_TRUE(f.picked().isEmpty());
   }
 }
 
-TEST_F(CustomerScreens, PickerFillsTheAccountEditorAndItsPhotograph) {
+TEST_F(CustomerScreens, PickerHandsBackTheWholeRowInEachOfItsModes) {
   addCustomer({QStringLiteral("01.1.00001"), QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
   addCustomer({QStringLiteral("02.1.00009"), QStringLiteral("Zahra"), QStringLiteral("Desa Mawar"), QStringLiteral("02"),
                QStringLiteral("3C ULYA"), QStringLiteral("1"), QStringLiteral("1")});
-  addPhoto(QStringLiteral("02.1.00009"), CustomerPhoto::encodeJpeg(picture(50, 50, Qt::red)));
-  AccountEditor editor;
-  frmNasabahCari f(&editor.form);
-  f.view = QStringLiteral("TabunganMaster");
-  f.Form_Load();
-  const int row = rowOf(f.ListView1, QStringLiteral("02.1.00009"));
-  ASSERT_GE(row, 0);
-  f.ListView1->setCurrentRow(row);
-  emit f.ListView1->rowDoubleClicked(row);
-  EXPECT_EQ(f.result(), QDialog::Accepted);
-  EXPECT_EQ(editor.box("txtKode")->text(), QStringLiteral("02.1.00009"));
-  EXPECT_EQ(editor.box("txtNamaLengkap")->text(), QStringLiteral("Zahra"));
-  EXPECT_EQ(editor.box("txtAlt1")->text(), QStringLiteral("02100009"));
-  EXPECT_EQ(editor.box("txtAlamat")->text(), QStringLiteral("Desa Mawar"));
-  EXPECT_FALSE(editor.box("txtAnggota")->text().isEmpty());
-  EXPECT_FALSE(editor.box("txtPns")->text().isEmpty());
-  EXPECT_EQ(editor.box("txtKelas")->text(), QStringLiteral("3C ULYA"));
-  EXPECT_TRUE(near(average(CustomerPhoto::boxImage(editor.picFoto)), Qt::red));
+  for (const QString& mode : CustomerSearch::pickModes()) {
+    SCOPED_TRACE(mode.toStdString());
+    frmNasabahCari f;
+    f.view = mode;
+    f.Form_Load();
+    const int row = rowOf(f.ListView1, QStringLiteral("02.1.00009"));
+    ASSERT_GE(row, 0);
+    f.ListView1->setCurrentRow(row);
+    emit f.ListView1->rowDoubleClicked(row);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    QStringList cells;
+    for (int c = 0; c < f.ListView1->columns().size(); ++c) cells << f.ListView1->cell(row, c);
+    EXPECT_EQ(f.picked(), cells);
+    using namespace PickedCustomer;
+    EXPECT_EQ(f.picked().value(Nama), QStringLiteral("Zahra"));
+    EXPECT_EQ(f.picked().value(Alt1), QStringLiteral("02100009"));
+    EXPECT_EQ(f.picked().value(Alamat), QStringLiteral("Desa Mawar"));
+    EXPECT_EQ(f.picked().value(Kelas), QStringLiteral("3C ULYA"));
+  }
+  EXPECT_EQ(CustomerSearch::pickModes(),
+            (QStringList{QStringLiteral("TabunganMaster"), QStringLiteral("ProfilNasabah"), QStringLiteral("KreditMaster")}));
 }
 
 TEST_F(CustomerScreens, ProfileOfficeLockAndItsRefusals) {
@@ -378,11 +363,11 @@ TEST_F(CustomerScreens, DocumentsStepThroughInUploadOrder) {
   for (const QColor& c : colours)
     TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_pendukung (foto_nasabah, foto_file) VALUES (?, ?)"),
                  {id, CustomerPhoto::encodeJpeg(picture(527, 319, c))});
-  QWidget editor;  // the customer editor opens the window; its number box names the customer
-  auto* kode = new QLineEdit(&editor);
-  kode->setObjectName(QStringLiteral("txtKode"));
-  kode->setText(id);
-  frmNasabahPendukung f(&editor);
+  QWidget editor;  // the customer editor opens the window and hands over its customer
+  std::unique_ptr<QDialog> d(ScreenRegistry::instance().create(QStringLiteral("frmNasabahPendukung"), &editor,
+                                                               ScreenArgs::with(CustomerArg{id})));
+  ASSERT_TRUE(d);
+  auto& f = static_cast<frmNasabahPendukung&>(*d);
   f.Form_Load();
   EXPECT_EQ(f.txtKode->text(), id);
   EXPECT_EQ(f.txtJumlahFoto->text(), QStringLiteral("3"));
@@ -445,7 +430,7 @@ TEST_F(CustomerScreens, DocumentsAddIgnoresCancelAndUnreadableFiles) {
   } cases[] = {{QString(), 0, 0}, {bad, 1, 0}, {cut, 1, 0}, {good, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
-    CustomerPhoto::setChooser([&](QWidget*) { return c.path; });
+    FileChooser::setScript([&](QWidget*, FileChooser::Kind, const QString&) { return c.path; });
     MessageScript msgs;
     QTest::mouseClick(f.cmdTambah, Qt::LeftButton);
     EXPECT_EQ(msgs.count(), c.messages);

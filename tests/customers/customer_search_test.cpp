@@ -1,4 +1,4 @@
-// The customer picker's search and its ordered hand-over into the opening form.
+// The customer picker's search, and the profile writing the row it hands back into its own boxes.
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -6,6 +6,7 @@
 #include "CustomerFixture.h"
 #include "core/db/Koneksi.h"
 #include "customers/CustomerSearch.h"
+#include "customers/frmNasabahProfil.h"
 
 using namespace CustomerFixture;
 
@@ -65,82 +66,23 @@ TEST_F(CustomerPickerSearch, MatchesNumberAltNameOrAddressAndListsTheCells) {
                                   "2B WUSTHO"}));
 }
 
-namespace {
-
-// An opening form whose boxes record the order they are written in; the number box's change
-// handler notes what the other boxes held when it ran.
-struct RecordingOpener {
-  QWidget form;
-  QStringList order;
-  QStringList seenByHandler;
-  explicit RecordingOpener(const QString& name, bool multiLineAddress = false) {
-    form.setObjectName(name);
-    for (const char* n : {"txtKode", "txtNamaLengkap", "txtAlt1", "txtAlamat", "txtAnggota", "txtPns", "txtKelas"}) {
-      const QString boxName = QString::fromLatin1(n);
-      if (multiLineAddress && boxName == QLatin1String("txtAlamat")) {
-        auto* p = new QPlainTextEdit(&form);
-        p->setObjectName(boxName);
-        QObject::connect(p, &QPlainTextEdit::textChanged, [this, boxName] { order << boxName; });
-        continue;
-      }
-      auto* e = new QLineEdit(&form);
-      e->setObjectName(boxName);
-      QObject::connect(e, &QLineEdit::textChanged, [this, boxName] { order << boxName; });
-    }
-    QObject::connect(form.findChild<QLineEdit*>(QStringLiteral("txtKode")), &QLineEdit::textChanged, [this] {
-      seenByHandler = {PickerHandOver::boxText(&form, QStringLiteral("txtNamaLengkap")),
-                       PickerHandOver::boxText(&form, QStringLiteral("txtAlamat"))};
-    });
-  }
-  QString text(const char* box) { return PickerHandOver::boxText(&form, QString::fromLatin1(box)); }
-};
-
-const QStringList kRow{"", "01.1.00007", "01", "01100007", "Ahmad", "Jl. Melati", "1", "ANGGOTA", "PNS", "1A ULA"};
-
-}  // namespace
-
-TEST(CustomerPickerHandOver, WritesTheBoxesOfEachModeInOrder) {
-  const QStringList common{"txtKode", "txtNamaLengkap", "txtAlt1", "txtAlamat", "txtAnggota", "txtPns"};
-  struct Case {
-    const char* mode;
-    const char* form;
-    bool multiLine;
-    QStringList order;
-  } cases[] = {
-      {"TabunganMaster", "frmTabMaster", false, common + QStringList{"txtKelas"}},
-      {"ProfilNasabah", "frmNasabahProfil", true, common},
-      {"KreditMaster", "frmKreMaster", false, common},
-      {"DepositoMaster", "frmTabMaster", false, {}},
-      {"tabunganmaster", "frmTabMaster", false, {}},  // the mode is compared exactly
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
-    RecordingOpener opener(QString::fromLatin1(c.form), c.multiLine);
-    const QString mode = QString::fromLatin1(c.mode);
-    QWidget* target = PickerHandOver::findTarget(mode, &opener.form);
-    EXPECT_EQ(target != nullptr, !c.order.isEmpty());
-    EXPECT_EQ(PickerHandOver::write(target, mode, kRow), c.order);
-    EXPECT_EQ(opener.order, c.order);
-    if (c.order.isEmpty()) continue;
-    // The number's handler ran before the name and the address were written.
-    EXPECT_EQ(opener.seenByHandler, (QStringList{"", ""}));
-    EXPECT_EQ(opener.text("txtKode"), QStringLiteral("01.1.00007"));
-    EXPECT_EQ(opener.text("txtNamaLengkap"), QStringLiteral("Ahmad"));
-    EXPECT_EQ(opener.text("txtAlt1"), QStringLiteral("01100007"));
-    EXPECT_EQ(opener.text("txtAlamat"), QStringLiteral("Jl. Melati"));
-    EXPECT_EQ(opener.text("txtAnggota"), QStringLiteral("ANGGOTA"));
-    EXPECT_EQ(opener.text("txtPns"), QStringLiteral("PNS"));
-    EXPECT_EQ(opener.text("txtKelas"), c.order.contains(QStringLiteral("txtKelas")) ? QStringLiteral("1A ULA") : QString());
-  }
-}
-
-TEST(CustomerPickerHandOver, FindsTheModesFormBesideTheOpener) {
-  // The opener is a dialog over the form the mode names: the form itself is found by name.
-  QWidget form;
-  form.setObjectName(QStringLiteral("frmTabMaster"));
-  QWidget child(&form);
-  EXPECT_EQ(PickerHandOver::findTarget(QStringLiteral("TabunganMaster"), &child), &form);
-  QWidget other;
-  other.setObjectName(QStringLiteral("frmLain"));
-  EXPECT_EQ(PickerHandOver::findTarget(QStringLiteral("KreditMaster"), &other), nullptr);
+TEST_F(CustomerPickerSearch, TheProfileWritesThePickedRowIntoItsBoxesInOrder) {
+  // The number's change handler runs before the name and the address are written.
+  const QStringList row{"", "01.1.00007", "01", "01100007", "Ahmad", "Jl. Melati", "1", "ANGGOTA", "PNS", "1A ULA"};
+  frmNasabahProfil f;
+  QStringList order, seenByHandler;
+  for (QLineEdit* e : {f.txtKode, f.txtNamaLengkap, f.txtAlt1, f.txtAnggota, f.txtPns})
+    QObject::connect(e, &QLineEdit::textChanged, [&order, e] { order << e->objectName(); });
+  QObject::connect(f.txtAlamat, &QPlainTextEdit::textChanged, [&order] { order << QStringLiteral("txtAlamat"); });
+  QObject::connect(f.txtKode, &QLineEdit::textChanged,
+                   [&] { seenByHandler = {f.txtNamaLengkap->text(), f.txtAlamat->toPlainText()}; });
+  f.takeCustomer(row);
+  EXPECT_EQ(order, (QStringList{"txtKode", "txtNamaLengkap", "txtAlt1", "txtAlamat", "txtAnggota", "txtPns"}));
+  EXPECT_EQ(seenByHandler, (QStringList{"", ""}));
+  EXPECT_EQ(f.txtKode->text(), QStringLiteral("01.1.00007"));
+  EXPECT_EQ(f.txtNamaLengkap->text(), QStringLiteral("Ahmad"));
+  EXPECT_EQ(f.txtAlt1->text(), QStringLiteral("01100007"));
+  EXPECT_EQ(f.txtAlamat->toPlainText(), QStringLiteral("Jl. Melati"));
+  EXPECT_EQ(f.txtAnggota->text(), QStringLiteral("ANGGOTA"));
+  EXPECT_EQ(f.txtPns->text(), QStringLiteral("PNS"));
 }

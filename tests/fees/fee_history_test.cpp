@@ -101,9 +101,9 @@ TEST_F(FeeHistoryTest, ListsValidatedPaymentsOfTheSchoolYearBySetting) {
   // an empty fragment lists every validated leg of the year
   EXPECT_EQ(list(kA, QString()).size(), 2u);
 
-  QPointer<QDialog> d = ScreenRegistry::instance().createModal(
-      QStringLiteral("frmTabInfoSppHistory"), nullptr, {},
-      FeeScreens::accountRow({kA, QStringLiteral("Ahmad Fauzi"), QStringLiteral("P-7A")}));
+  QPointer<QDialog> d = ScreenRegistry::instance().create(
+      QStringLiteral("frmTabInfoSppHistory"), nullptr,
+      ScreenArgs::with(FeeAccount{kA, QStringLiteral("Ahmad Fauzi"), QStringLiteral("P-7A")}));
   auto* h = qobject_cast<frmTabInfoSppHistory*>(d.data());
   ASSERT_NE(h, nullptr);
   h->show();
@@ -245,9 +245,9 @@ TEST_F(FeeHistoryTest, CorrectionRoadClosesTheThreeWindows) {
   cashLeg(kA, 1000000, 0);
   pair(QStringLiteral("R1"), kA, kSekolah, 100000);
   MessageScript script;
-  QPointer<QDialog> info = ScreenRegistry::instance().createModal(
-      QStringLiteral("frmTabInfoSpp"), nullptr, {},
-      FeeScreens::accountRow({kA, QStringLiteral("Ahmad Fauzi"), QStringLiteral("P-7A")}));
+  QPointer<QDialog> info = ScreenRegistry::instance().create(
+      QStringLiteral("frmTabInfoSpp"), nullptr,
+      ScreenArgs::with(FeeAccount{kA, QStringLiteral("Ahmad Fauzi"), QStringLiteral("P-7A")}));
   auto* f = qobject_cast<frmTabInfoSpp*>(info.data());
   ASSERT_NE(f, nullptr);
   f->show();

@@ -31,8 +31,8 @@ protected:
     Clock::setNow(QDateTime(QDate(2026, 9, 1), QTime(14, 30, 15)));
   }
   std::unique_ptr<frmTabInfoSpp> open(const FeeAccount& a) {
-    QDialog* d = ScreenRegistry::instance().createModal(QStringLiteral("frmTabInfoSpp"), nullptr, {},
-                                                        FeeScreens::accountRow(a));
+    QDialog* d = ScreenRegistry::instance().create(QStringLiteral("frmTabInfoSpp"), nullptr,
+                                                        ScreenArgs::with(a));
     auto* f = qobject_cast<frmTabInfoSpp*>(d);
     EXPECT_NE(f, nullptr);
     f->show();

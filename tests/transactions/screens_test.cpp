@@ -17,6 +17,8 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
 #include "core/ui/ListView.h"
+#include "core/main/PickedRows.h"
+#include "core/ui/PickerDialog.h"
 #include "support/MessageScript.h"
 #include "transactions/Register.h"
 #include "transactions/frmTabMutasi.h"
@@ -28,29 +30,31 @@ using namespace TransFixture;
 
 namespace {
 
-// The account picker as far as its pick goes: the chosen account written into the opener's
-// boxes by name, in the order the picker writes them.
+// The account picker as far as its pick goes: it hands back a canned row, one per mode.
 void fakeAccountPicker() {
-  ScreenRegistry::instance().addModal(QStringLiteral("frmTabCari"), [](QWidget* p, const QString& view) -> QDialog* {
-    auto* d = new QDialog(p);
-    d->setProperty("mode", view);
+  ScreenRegistry::instance().addModal(QStringLiteral("frmTabCari"), ScreenRegistry::Factory([](QWidget* p, const ScreenArgs& a) -> QDialog* {
+    auto* d = new PickerDialog(p);
+    d->setObjectName(a.view);  // the mode, for the runner below
     return d;
-  });
+  }));
   ScreenRegistry::instance().setModalRunner([](QDialog* d) {
-    QWidget* form = d->parentWidget();
-    auto set = [form](const char* name, const QString& v) { form->findChild<QLineEdit*>(name)->setText(v); };
-    if (d->property("mode").toString() == "TarikTabungan") {
-      set("txtOBRekening", kB);
-      set("txtOBNama", "Budi O'Neil");
-      return;
+    auto* picker = qobject_cast<PickerDialog*>(d);
+    if (!picker) return;
+    QStringList row(13);
+    using namespace PickedAccount;
+    if (d->objectName() == "TarikTabungan") {
+      row[Rekening] = kB;
+      row[Nama] = "Budi O'Neil";
+    } else {
+      row[NasabahID] = kCifA;
+      row[Rekening] = kA;
+      row[Alternatif] = "0110100001";
+      row[Nama] = "Ahmad Fauzi";
+      row[Alamat] = "Jl. Mawar 1";
+      row[Produk] = "01 : TABUNGAN SANTRI";
+      row[Kelas] = "P-7A";
     }
-    set("txtNasabahID", kCifA);
-    set("txtNoRekening", kA);
-    set("txtRekAlternatif", "0110100001");
-    set("txtNamaLengkap", "Ahmad Fauzi");
-    set("txtAlamat", "Jl. Mawar 1");
-    set("txtProduk", "01 : TABUNGAN SANTRI");
-    set("txtKelas", "P-7A");
+    picker->take(row);
   });
 }
 

@@ -2,7 +2,9 @@
 
 #include <QHash>
 
-MenuCommand menuCommand(const QString& key) {
+namespace {
+
+const QHash<QString, MenuCommand>& commandTable() {
   using K = MenuCommand;
   static const QHash<QString, MenuCommand> table = {
       {"mn0101", {K::Modal, "frmGantiPassword"}},
@@ -69,5 +71,15 @@ MenuCommand menuCommand(const QString& key) {
       {"mn033204", {K::Modal, "frmTabLapKhusus"}},
       {"mn0601", {K::Modal, "frmAbout"}},
   };
-  return table.value(key);
+  return table;
+}
+
+}  // namespace
+
+MenuCommand menuCommand(const QString& key) { return commandTable().value(key); }
+
+QStringList menuKeys() {
+  QStringList keys = commandTable().keys();
+  keys.sort();
+  return keys;
 }

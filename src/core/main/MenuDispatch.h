@@ -2,6 +2,7 @@
 // The command of every menu key.
 
 #include <QString>
+#include <QStringList>
 
 struct MenuCommand {
   enum Kind { None, Modal, Browser, Child, Exit, RecomputeBalances };
@@ -11,3 +12,5 @@ struct MenuCommand {
 
 // The command of a key; None for a key no command serves ("mn030205", "mn032100" included).
 MenuCommand menuCommand(const QString& key);
+// Every key that has a command, in key order.
+QStringList menuKeys();

@@ -1,17 +1,33 @@
 #include "core/main/ScreenRegistry.h"
 
 #include <QDialog>
+#include <QLoggingCategory>
 #include <QPointer>
+
+#include "core/ui/Messages.h"
+#include "core/ui/PickerDialog.h"
+
+Q_LOGGING_CATEGORY(lcScreens, "olvenix.screens")
 
 ScreenRegistry& ScreenRegistry::instance() {
   static ScreenRegistry r;
   return r;
 }
 
+bool ScreenRegistry::refusesValue(const QString& form, const ScreenArgs& args) {
+  if (!args.value.has_value()) return false;
+  qCWarning(lcScreens) << form << "takes no value but was handed one:" << args.value.type().name();
+  return true;
+}
+
+QDialog* ScreenRegistry::create(const QString& form, QWidget* parent, const ScreenArgs& args) const {
+  auto it = modal_.constFind(form);
+  return it == modal_.constEnd() ? nullptr : (*it)(parent, args);
+}
+
 QDialog* ScreenRegistry::createModal(const QString& form, QWidget* parent, const QString& view,
                                      const QStringList& row) const {
-  auto it = modal_.constFind(form);
-  return it == modal_.constEnd() ? nullptr : (*it)(parent, view, row);
+  return create(form, parent, ScreenArgs{view, row, {}});
 }
 
 QWidget* ScreenRegistry::createChild(const QString& form, QWidget* parent, const QString& view) const {
@@ -19,17 +35,54 @@ QWidget* ScreenRegistry::createChild(const QString& form, QWidget* parent, const
   return it == child_.constEnd() ? nullptr : (*it)(parent, view);
 }
 
-bool ScreenRegistry::showModal(const QString& form, QWidget* parent, const QString& view,
-                               const QStringList& row) const {
-  QPointer<QDialog> dlg = createModal(form, parent, view, row);
-  if (!dlg) return false;
-  if (runner_) runner_(dlg);
+namespace {
+
+// Runs a built screen modally, then lets it go: a screen that went while it was open (with its
+// parent window) is not deleted again; one still here goes once the events being delivered now
+// are done, never in the middle of them. `closed` sees it before it goes.
+template <class Closed>
+void runModal(QDialog* built, const ScreenRegistry::ModalRunner& runner, Closed closed) {
+  QPointer<QDialog> dlg = built;
+  if (runner) runner(dlg);
   else dlg->exec();
-  // A screen that went while it was open (with its parent window) is not deleted again; one
-  // still here goes once the events being delivered now are done, never in the middle of them.
   if (dlg) {
+    closed(dlg.data());
     dlg->hide();
     dlg->deleteLater();
   }
+}
+
+}  // namespace
+
+bool ScreenRegistry::open(const QString& form, QWidget* parent, const ScreenArgs& args) const {
+  QDialog* dlg = create(form, parent, args);
+  if (!dlg) return false;
+  runModal(dlg, runner_, [](QDialog*) {});
   return true;
+}
+
+bool ScreenRegistry::showModal(const QString& form, QWidget* parent, const QString& view,
+                               const QStringList& row) const {
+  return open(form, parent, ScreenArgs{view, row, {}});
+}
+
+QString ScreenRegistry::notBuiltText(const QString& form) {
+  return QStringLiteral("Form ") + form + QStringLiteral(" belum tersedia!");
+}
+
+bool ScreenRegistry::openOrTell(const QString& form, QWidget* parent, const ScreenArgs& args) const {
+  if (open(form, parent, args)) return true;
+  Messages::warning(notBuiltText(form), parent);
+  return false;
+}
+
+std::optional<QStringList> ScreenRegistry::pick(const QString& form, QWidget* parent, const QString& mode) const {
+  QDialog* dlg = create(form, parent, ScreenArgs{mode, {}, {}});
+  if (!dlg) return std::nullopt;
+  std::optional<QStringList> taken;
+  runModal(dlg, runner_, [&taken](QDialog* d) {
+    auto* picker = qobject_cast<PickerDialog*>(d);
+    if (picker && d->result() == QDialog::Accepted && !picker->picked().isEmpty()) taken = picker->picked();
+  });
+  return taken;
 }
