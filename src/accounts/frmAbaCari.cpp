@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/AccountSearch.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
@@ -28,6 +29,7 @@ frmAbaCari::frmAbaCari(QWidget* parent) : PickerDialog(parent) {
   const PickerFace face = pickerFace(this, lblJudul, lblSubJudul);
   lblCari = face.lblCari;
   txtCari = face.txtCari;
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_nasabah_master"), {{txtCari, "nasabah_nama_lengkap"}});
   cmdCari = face.cmdCari;
   cmdAmbil = face.cmdAmbil;
   cmdKeluar = face.cmdKeluar;

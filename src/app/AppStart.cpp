@@ -15,6 +15,7 @@
 #include "core/screens/Register.h"
 #include "customers/Register.h"
 #include "fees/Register.h"
+#include "bills/Register.h"
 #include "passbook/Register.h"
 #include "transactions/Register.h"
 #include "transactions/RegisterBulk.h"
@@ -30,6 +31,7 @@ void registerAllScreens() {
   registerBulkTransactionScreens();
   registerPassbookScreens();
   registerFeeScreens();
+  registerBillScreens();
 }
 
 int runOlvenix(QApplication& app) {

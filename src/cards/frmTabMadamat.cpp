@@ -150,7 +150,8 @@ void frmTabMadamat::TabelMadamat() {
 void frmTabMadamat::DataMadamat() {
   QApplication::setOverrideCursor(Qt::BusyCursor);
   std::vector<SayyidatRow> rows;
-  SayyidatService::list(KoneksiUtama(), &rows);  // a failed read lists nothing
+  QString error;
+  const bool ok = SayyidatService::list(KoneksiUtama(), &rows, &error);
   std::vector<QStringList> cells;
   cells.reserve(rows.size());
   for (const SayyidatRow& r : rows)
@@ -160,6 +161,7 @@ void frmTabMadamat::DataMadamat() {
   txtJumlah->setText(QString::number(rows.size()));
   txtSaldo->setText(Fmt::angka(SayyidatService::totalSaldo(rows)));
   QApplication::restoreOverrideCursor();
+  if (!ok) Messages::dbError(error, this);  // never an empty list in silence
 }
 
 void frmTabMadamat::CekRekening() {

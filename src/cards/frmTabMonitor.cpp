@@ -146,11 +146,15 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
 
 void frmTabMonitor::IsiComboJenisMonitor() {
   std::vector<std::pair<QString, QString>> kinds;
-  WatchListService::kinds(KoneksiUtama(), &kinds);
-  const QSignalBlocker block(cboJenis);
-  cboJenis->clear();
-  for (const auto& [kode, nama] : kinds) cboJenis->addItem(kode + QStringLiteral(" : ") + nama);
-  cboJenis->setCurrentIndex(-1);
+  QString error;
+  const bool ok = WatchListService::kinds(KoneksiUtama(), &kinds, &error);
+  {
+    const QSignalBlocker block(cboJenis);
+    cboJenis->clear();
+    for (const auto& [kode, nama] : kinds) cboJenis->addItem(kode + QStringLiteral(" : ") + nama);
+    cboJenis->setCurrentIndex(-1);
+  }
+  if (!ok) Messages::dbError(error, this);
 }
 
 void frmTabMonitor::TabelMonitor() {
@@ -165,7 +169,8 @@ void frmTabMonitor::TabelMonitor() {
 void frmTabMonitor::DataMonitor() {
   QApplication::setOverrideCursor(Qt::BusyCursor);
   std::vector<WatchRow> rows;
-  WatchListService::entries(KoneksiUtama(), txtKdJenis->text(), &rows);  // a failed read lists nothing
+  QString error;
+  const bool ok = WatchListService::entries(KoneksiUtama(), txtKdJenis->text(), &rows, &error);
   std::vector<QStringList> cells;
   cells.reserve(rows.size());
   for (const WatchRow& r : rows)
@@ -174,6 +179,7 @@ void frmTabMonitor::DataMonitor() {
   txtJumlah->setText(QString::number(rows.size()));
   txtSaldo->setText(Fmt::angka(WatchListService::totalSaldo(rows)));
   QApplication::restoreOverrideCursor();
+  if (!ok) Messages::dbError(error, this);  // never an empty list in silence
 }
 
 void frmTabMonitor::CekRekening() {

@@ -22,6 +22,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -69,6 +70,7 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk cetak buku simpanan"));
 
   txtNoRekening = box(this, "txtNoRekening");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"), {{txtNoRekening, "tab_rekening"}});
   cmdCari = button(this, "cmdCari", QStringLiteral("..."));
   cmdCari->setFixedWidth(28);
   txtRekAlternatif = box(this, "txtRekAlternatif", true);

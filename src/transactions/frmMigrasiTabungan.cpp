@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
@@ -32,6 +33,7 @@ frmMigrasiTabungan::frmMigrasiTabungan(QWidget* parent) : QDialog(parent) {
   lblJudul = titleLabel(this, QStringLiteral("MIGRASI SIMPANAN"));
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk edit migrasi simpanan"));
   txtKdProduk = new QLineEdit(this);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_produk"), {{txtKdProduk, "produk_kode"}});
   txtKdProduk->setObjectName(QStringLiteral("txtKdProduk"));
   txtKdProduk->setMaximumWidth(40);
   cboProduk = new QComboBox(this);

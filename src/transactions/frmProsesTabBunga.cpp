@@ -19,6 +19,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -54,9 +55,11 @@ frmProsesTabBunga::frmProsesTabBunga(QWidget* parent) : QDialog(parent) {
   lblJudul = titleLabel(this, QStringLiteral("PROSES POSTING BUNGA"));
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk proses posting bunga tabungan"));
   txtKdKantor = box(this, "txtKdKantor");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_kantor_master"), {{txtKdKantor, "kantor_kode"}});
   txtKdKantor->setMaximumWidth(40);
   cboKantor = combo(this, "cboKantor");
   txtKdProduk = box(this, "txtKdProduk");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_produk"), {{txtKdProduk, "produk_kode"}});
   txtKdProduk->setMaximumWidth(40);
   cboProduk = combo(this, "cboProduk");
   cboPeriode = combo(this, "cboPeriode");

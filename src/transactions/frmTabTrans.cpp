@@ -17,6 +17,7 @@
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
@@ -35,6 +36,7 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   lblSubJudul = DialogLook::subtitleLabel(this, QStringLiteral("Form ini untuk setup transaksi simpanan"));
 
   txtKdKantor = box(this, "txtKdKantor");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_kantor_master"), {{txtKdKantor, "kantor_kode"}});
   txtKdKantor->setMaxLength(2);
   cboKantor = combo(this, "cboKantor");
   txtNoRekening = DialogLook::lockedBox(this, "txtNoRekening");
@@ -50,6 +52,7 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   picFoto->setFrameShape(QFrame::Box);
   txtTransID = grey(this, "txtTransID");
   txtKdJenis = box(this, "txtKdJenis");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_transaksi"), {{txtKdJenis, "trans_kode"}});
   txtKdJenis->setMaxLength(2);
   cboJenis = combo(this, "cboJenis");
   cboKhusus = combo(this, "cboKhusus");
@@ -62,6 +65,7 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   txtBiaya = amount(this, "txtBiaya", kGrey);
   txtSaldoAkhir = amount(this, "txtSaldoAkhir", kGrey);
   txtOBRekening = yellow(this, "txtOBRekening");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"), {{txtOBRekening, "tab_rekening"}});
   txtOBNama = yellow(this, "txtOBNama");
   txtOBSaldo = amount(this, "txtOBSaldo", kYellow);
   cmdCari = DialogLook::button(this, "cmdCari", QStringLiteral("..."));
@@ -208,7 +212,9 @@ void frmTabTrans::SaldoAwal() {
 
 void frmTabTrans::SaldoAkhir() {
   bool a = false, b = false, c = false, d = false;
-  const Money awal = Teller::amount(txtSaldoAwal->text(), &a);
+  // the opening balance is the program's own figure and may be below zero
+  const Money awal = txtSaldoAwal->text().trimmed().isEmpty() ? (a = true, Money())
+                                                              : Money::fromShownAmountText(txtSaldoAwal->text(), &a);
   const Money setor = Teller::amount(txtJumlahSetor->text(), &b);
   const Money tarik = Teller::amount(txtJumlahTarik->text(), &c);
   const Money biaya = Teller::amount(txtBiaya->text(), &d);

@@ -20,6 +20,7 @@
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
@@ -55,10 +56,12 @@ frmTabTransHarian::frmTabTransHarian(QWidget* parent) : QDialog(parent) {
   dtLaporan->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
   dtLaporan->setCalendarPopup(true);
   txtKdKantor = box(this, "txtKdKantor");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_kantor_master"), {{txtKdKantor, "kantor_kode"}});
   txtKdKantor->setMaximumWidth(40);
   cboKantor = new QComboBox(this);
   cboKantor->setObjectName(QStringLiteral("cboKantor"));
   txtKdPemilik = box(this, "txtKdPemilik");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_pemilik"), {{txtKdPemilik, "pemilik_kode"}});
   txtKdPemilik->setMaximumWidth(40);
   cboPemilik = new QComboBox(this);
   cboPemilik->setObjectName(QStringLiteral("cboPemilik"));
@@ -116,8 +119,8 @@ frmTabTransHarian::frmTabTransHarian(QWidget* parent) : QDialog(parent) {
 
   PickerPair::bind(cboKantor, txtKdKantor);
   PickerPair::bind(cboPemilik, txtKdPemilik);
-  AmountBox::attach(txtMasuk);
-  AmountBox::attach(txtKeluar);
+  AmountBox::attachFilter(txtMasuk);  // minimums to list from
+  AmountBox::attachFilter(txtKeluar);
   connect(cmdPreview, &QPushButton::clicked, this, &frmTabTransHarian::DataTrans);
   connect(cmdMutasi, &QPushButton::clicked, this, &frmTabTransHarian::Mutasi);
   connect(cmdExport, &QPushButton::clicked, this, [this] {

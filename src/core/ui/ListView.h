@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/db/PackedRows.h"
+
 struct ListColumn {
   QString header;
   int widthTwips = 1440;                  // 0 (or 1) = hidden, still readable and exported
@@ -68,6 +70,13 @@ public:
   // Replaces every row with `count` rows whose cells `make(i)` gives when a row is first needed
   // (drawn, read, sorted or exported): a long list shows at once and only what is seen is made.
   void setLazyRows(int count, std::function<QStringList(int)> make);
+  // Rows packed as they were read (cell 0 included), shown as they come: rows already shown
+  // that are the first rows of `rows` stay where they are (the clerk's row and place too) and
+  // the rest are added below them; the same rows change nothing; other rows replace the list.
+  void showRows(PackedRowsPtr rows);
+  // Replaces every row with the rows `read` returns; the old rows are freed before it runs (one
+  // change of the list, nothing is painted in between).
+  void refill(const std::function<PackedRowsPtr()>& read);
   int rowCount() const { return model_->rowCount(); }
   QString cell(int row, int column) const;
   void setCell(int row, int column, const QString& text);
@@ -97,7 +106,9 @@ signals:
   void currentRowChanged(int row);
 
 private:
+  void setPacked(PackedRowsPtr rows);
   ListModel* model_;
+  PackedRowsPtr packed_;  // the rows shown, when they came packed and unsorted
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
