@@ -78,6 +78,16 @@ QImage background(const QString& ownerKind, QString* error) {
   return img;
 }
 
+QString missingPictures(const CardFace& face, const QString& ownerKind) {
+  QStringList lines;
+  if (face.background.isNull())
+    lines << QStringLiteral("Gambar kartu %1 tidak ditemukan atau tidak dapat dibaca di folder:\n%2")
+                 .arg(QStringLiteral("card%1.jpg").arg(ownerKind), QDir::toNativeSeparators(pictureFolder()));
+  if (face.foto.isNull()) lines << QStringLiteral("Foto santri belum ada.");
+  if (lines.isEmpty()) return {};
+  return lines.join(QLatin1Char('\n')) + QStringLiteral("\nKartu tidak dicetak.");
+}
+
 namespace {
 
 ReportLayout cardPage(int widthTwips, int heightTwips, QPageLayout::Orientation o) {
@@ -183,6 +193,13 @@ bool CardPrint::run() {
   }
   // The editor's card box shows the artwork being printed (empty outside the six kinds).
   if (holder_.showArtwork) holder_.showArtwork(face.background);
+  // A card without its artwork or without the holder's photograph would come out blank: the
+  // clerk is told what is missing and nothing is printed.
+  const QString missing = StudentCard::missingPictures(face, holder_.kdPemilik);
+  if (!missing.isEmpty()) {
+    Messages::warning(missing, editor_);
+    return false;
+  }
   ReportLayout l = layout_ == Layout::Kartu           ? StudentCard::rptKartu(face)
                    : layout_ == Layout::KartuSantri2 ? StudentCard::rptKartuSantri2(face)
                                                       : StudentCard::rptKartuSantri(face);

@@ -42,6 +42,10 @@ QImage background(const QString& ownerKind, QString* error = nullptr);
 // The message for an artwork file that cannot be used.
 QString unreadableBackgroundText(const QString& path);
 
+// What a card of this face would lack: the artwork of the owner kind, the photograph. Empty when
+// nothing is missing, else the message that tells the clerk (nothing is printed then).
+QString missingPictures(const CardFace& face, const QString& ownerKind);
+
 ReportLayout rptKartuSantri(const CardFace& face);
 ReportLayout rptKartu(const CardFace& face);
 ReportLayout rptKartuSantri2(const CardFace& face);
@@ -49,9 +53,9 @@ ReportLayout rptKartuSantri2(const CardFace& face);
 }  // namespace StudentCard
 
 // Prints a card of the holder the account editor hands it: "Pilih data!" without a customer,
-// else the editor is shown the artwork and the layout opens in the preview window, from which
-// the user prints. Registered under the layout's name; showing it runs the print and closes at
-// once.
+// the missing pictures named when the artwork or the photograph is not there, else the editor is
+// shown the artwork and the layout opens in the preview window, from which the user prints.
+// Registered under the layout's name; showing it runs the print and closes at once.
 class CardPrint : public QDialog {
   Q_OBJECT
 public:

@@ -23,6 +23,7 @@
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowHold.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
 
@@ -251,11 +252,13 @@ void frmProsesTabBunga::Simpan() {
   const InterestQuery q = query();
   if (!showOutcome(InterestRun::checkRun(q, ListView1->rowCount(), computed_), this)) return;
   if (!Messages::question(QStringLiteral("Yakin akan simpan data ini?"), MsgButtons::YesNo, this, QStringLiteral(""))) return;
+  WindowHold hold(this);  // the progress lets events run: the window stays until the run is done
   startProgress();
   InterestRun run(KoneksiUtama());
   const ServiceOutcome o = run.save(q, dtBuku->date(), session().xUserAlias, rows_,
                                     [this](int n, const InterestRow& r) { progress(n, r); });
   endProgress();
+  if (hold.closing()) return;  // closed meanwhile: the run is whole, nothing more to show
   if (!showOutcome(o, this)) return;
   Messages::information(QStringLiteral("Proses simpan selesai"), this);
   DataTabungan();
@@ -266,6 +269,7 @@ void frmProsesTabBunga::Validasi() {
   if (!showOutcome(InterestRun::checkRun(q, ListView1->rowCount(), computed_), this)) return;
   if (!Messages::question(QStringLiteral("Yakin akan menvalidasi data ini?"), MsgButtons::YesNo, this, QStringLiteral("")))
     return;
+  WindowHold hold(this);  // the progress lets events run: the window stays until the run is done
   startProgress();
   InterestRun run(KoneksiUtama());
   int posted = 0;
@@ -277,6 +281,7 @@ void frmProsesTabBunga::Validasi() {
     DataEvents::announce(DataKind::Transactions);
     DataEvents::announce(DataKind::Accounts);
   }
+  if (hold.closing()) return;  // closed meanwhile: the run is whole, nothing more to show
   if (!showOutcome(o, this)) {
     DataTabungan();
     return;

@@ -118,6 +118,13 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   v->addLayout(g);
   v->addLayout(DialogLook::buttonRow({cmdInfo, cmdValidasi, cmdBaru, cmdKeluar}));
 
+  // By keyboard: the entry controls in the order a transaction is entered, then the buttons
+  // (read-only boxes are no Tab stops).
+  const QList<QWidget*> tabOrder{txtKdKantor, cboKantor,   cmdCari,   txtKdJenis, cboJenis,   cboKhusus,
+                                 txtKeterangan, txtJumlahSetor, txtJumlahTarik, txtBiaya, txtOBRekening, cmdCariOb,
+                                 cmdValidasi, cmdBaru,     cmdInfo,   cmdKeluar};
+  for (int i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
   PickerPair::bind(cboKantor, txtKdKantor);
   PickerPair::bind(cboJenis, txtKdJenis);
   connect(txtKdJenis, &QLineEdit::textChanged, this, [this] { SetMode(); });
@@ -290,7 +297,19 @@ bool frmTabTrans::ValidasiTransaksi() {
   if (Messages::question(QStringLiteral("Apakah akan mencetak validasi?"), MsgButtons::YesNo, this))
     CetakValidasi(txtTransID->text(), this);
   Bersih();
+  firstEntry();
   return true;
+}
+
+void frmTabTrans::firstEntry() {
+  // the next transaction starts where the first one did: the first entry control that takes keys
+  for (QWidget* w : std::initializer_list<QWidget*>{txtKdKantor, cboKantor, cmdCari}) {
+    const auto* box = qobject_cast<QLineEdit*>(w);
+    if (w->isEnabled() && !(box && box->isReadOnly())) {
+      w->setFocus();
+      return;
+    }
+  }
 }
 
 FormBits::AccountRows frmTabTrans::accountRows() const {

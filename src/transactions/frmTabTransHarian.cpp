@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
@@ -107,7 +108,14 @@ frmTabTransHarian::frmTabTransHarian(QWidget* parent) : QDialog(parent) {
   v->addLayout(t);
   v->addWidget(pb1);
   v->addLayout(buttonRow({cmdMutasi, cmdExport, cmdKeluar}));
-  fixSize(this, 13000, 8000);
+  TabelTrans();
+  // Wide enough for every column of the list, "Saldo" included, beside a vertical scroll bar.
+  int columns = 0;
+  for (int c = 0; c < ListView1->columns().size(); ++c)
+    if (!ListView1->isColumnHidden(c)) columns += ListView1->columnWidth(c);
+  const QMargins m = v->contentsMargins();
+  const int listWidth = columns + 2 * ListView1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+  fixSize(this, std::max(13000, (listWidth + m.left() + m.right()) * 15), 8000);
 
   PickerPair::bind(cboKantor, txtKdKantor);
   PickerPair::bind(cboPemilik, txtKdPemilik);
@@ -165,8 +173,10 @@ void frmTabTransHarian::DataTrans() {
     masuk += NilaiAngkaUang(r[6]);
     keluar += NilaiAngkaUang(r[7]);
   }
+  // the clerk's account stays chosen across a reload; the first row otherwise
+  const QString kept = ListView1->currentRow() >= 0 ? ListView1->cell(ListView1->currentRow(), 2) : QString();
   ListView1->setRows(std::move(rows));
-  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  if (ListView1->rowCount() > 0) ListView1->selectByKey(2, kept);
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtJumlahMasuk->setText(Fmt::angka(masuk));
   txtJumlahKeluar->setText(Fmt::angka(keluar));

@@ -136,24 +136,42 @@ TEST_F(StudentCardTest, NoCustomerNoArtworkAndAnUnsavedAccount) {
   EXPECT_EQ(msg.last(), QStringLiteral("Pilih data!"));
   EXPECT_TRUE(modes.empty());
 
-  // Kind 9 after a card of kind 3: no artwork left over from the earlier card; a missing file
-  // prints without one too.
+  // Kind 9 after a card of kind 3: no artwork left over from the earlier card; a card whose
+  // artwork or photograph is missing is not printed blank: the clerk is told what is missing.
   writeJpeg(QDir(AppPaths::programDir()).filePath(QStringLiteral("card3.jpg")), solid(Qt::blue));
   Editor e2;
   e2.holder.nama = QStringLiteral("Siti");
   e2.holder.kdPemilik = QStringLiteral("3");
   e2.holder.vaBni = QStringLiteral("98811");
+  e2.holder.foto = solid(Qt::red);
   ASSERT_TRUE(e2.print(CardPrint::Layout::KartuSantri).run());
   EXPECT_FALSE(e2.picCard->pixmap().isNull());
-  e2.holder.kdPemilik = QStringLiteral("9");
-  ASSERT_TRUE(e2.print(CardPrint::Layout::KartuSantri).run());
-  EXPECT_TRUE(item("imgBackground")->picture.isNull());
-  EXPECT_TRUE(e2.picCard->pixmap().isNull());
-  EXPECT_TRUE(item("imgFoto")->picture.isNull());
   EXPECT_TRUE(text.contains(QStringLiteral("98811 /")));  // no registration number before a save
-  e2.holder.kdPemilik = QStringLiteral("4");
-  ASSERT_TRUE(e2.print(CardPrint::Layout::KartuSantri).run());
-  EXPECT_TRUE(item("imgBackground")->picture.isNull());
+  struct Case {
+    const char* kind;
+    bool photo;
+    QStringList said;
+  } cases[] = {
+      {"9", true, {"card9.jpg"}},
+      {"4", true, {"card4.jpg"}},
+      {"3", false, {"Foto santri belum ada."}},
+      {"4", false, {"card4.jpg", "Foto santri belum ada."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    e2.holder.kdPemilik = QString::fromLatin1(c.kind);
+    e2.holder.foto = c.photo ? solid(Qt::red) : QImage();
+    const size_t printed = modes.size();
+    msg.clear();
+    EXPECT_FALSE(e2.print(CardPrint::Layout::KartuSantri).run());
+    EXPECT_EQ(modes.size(), printed);  // nothing printed
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.lastIcon(), MsgIcon::Warning);
+    for (const QString& t : c.said) EXPECT_TRUE(msg.last().contains(t)) << t.toStdString();
+    EXPECT_TRUE(msg.last().endsWith("Kartu tidak dicetak."));
+  }
+  EXPECT_TRUE(e2.picCard->pixmap().isNull());  // no artwork left over from the earlier card
+  e2.holder.foto = solid(Qt::red);
 
   // The card-picture folder of the settings, when set, holds the artwork.
   QTemporaryDir art;

@@ -22,6 +22,7 @@
   X(format_set_bold)              \
   X(format_set_num_format)        \
   X(worksheet_set_row)            \
+  X(worksheet_set_column)         \
   X(worksheet_write_string)       \
   X(worksheet_write_number)       \
   X(worksheet_write_datetime)       \

@@ -1,5 +1,6 @@
 #include "core/ui/ListView.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <algorithm>
 
@@ -24,7 +25,14 @@ QVariant ListModel::data(const QModelIndex& i, int role) const {
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(cols_.value(i.column()).align | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-      return r.fore.isValid() ? QVariant(r.fore) : QVariant();
+      return r.fore.isValid() && (r.foreLast < 0 || i.column() <= r.foreLast) ? QVariant(r.fore) : QVariant();
+    case Qt::FontRole:
+      if (r.boldColumn >= 0 && i.column() == r.boldColumn) {
+        QFont bold;  // merged with the list's own font: only the weight changes
+        bold.setBold(true);
+        return bold;
+      }
+      return {};
     case Qt::BackgroundRole:
       if (r.back.isValid()) return r.back;
       if (band1_.isValid()) return (i.row() % 2 == 0) ? band1_ : band2_;
@@ -253,11 +261,31 @@ void ListView::setChecked(int row, bool on) {
   emit model_->dataChanged(model_->index(row, 0), model_->index(row, 0), {Qt::CheckStateRole});
 }
 
-void ListView::setRowColors(int row, const QColor& fore, const QColor& back) {
+void ListView::setRowColors(int row, const QColor& fore, const QColor& back, int lastColumn) {
   if (row < 0 || row >= rowCount()) return;
   model_->rows_[row].fore = fore;
   model_->rows_[row].back = back;
+  model_->rows_[row].foreLast = lastColumn;
   emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+}
+
+void ListView::setCellBold(int row, int column) {
+  if (row < 0 || row >= rowCount()) return;
+  model_->rows_[row].boldColumn = column;
+  emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+}
+
+int ListView::findRow(int column, const QString& key) const {
+  for (int r = 0; r < rowCount(); ++r)
+    if (model_->cellsOf(r).value(column) == key) return r;
+  return -1;
+}
+
+bool ListView::selectByKey(int column, const QString& key) {
+  const int r = key.isEmpty() ? -1 : findRow(column, key);
+  setCurrentRow(r >= 0 ? r : 0);
+  if (r >= 0) scrollTo(model_->index(r, 0));
+  return r >= 0;
 }
 
 void ListView::setBands(const QColor& first, const QColor& second) {

@@ -39,6 +39,8 @@ public:
     bool checked = false;
     QColor fore, back;
     int source = -1;  // a row still to be made from the row maker (its index there); -1 made
+    int foreLast = -1;    // fore colours columns 0..foreLast; -1 every column
+    int boldColumn = -1;  // the one cell drawn bold; -1 none
   };
   // The cells of a row, made on first use when the rows came from a row maker.
   const QStringList& cellsOf(int row) const;
@@ -80,12 +82,19 @@ public:
   void setCell(int row, int column, const QString& text);
   bool isChecked(int row) const;
   void setChecked(int row, bool on);
-  void setRowColors(int row, const QColor& fore, const QColor& back = QColor());
+  // fore colours columns 0..lastColumn of the row (-1: every column); back the whole row.
+  void setRowColors(int row, const QColor& fore, const QColor& back = QColor(), int lastColumn = -1);
+  void setCellBold(int row, int column);  // one cell of the row drawn bold (-1: none)
   // Alternating row colours (row 1 first colour, row 2 second, ...).
   void setBands(const QColor& first, const QColor& second);
 
   int currentRow() const;   // -1 when none
   void setCurrentRow(int row);
+  // The first row whose cell in column reads exactly key; -1 when none.
+  int findRow(int column, const QString& key) const;
+  // Selects the row whose cell in column reads key (a reload keeps the clerk's row); when no row
+  // does, the first row. Returns whether the key was found.
+  bool selectByKey(int column, const QString& key);
   int sortColumn() const { return sortColumn_; }
   Qt::SortOrder sortOrder() const { return sortOrder_; }
   void sortBy(int column);  // as a header click
