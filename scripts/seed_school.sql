@@ -17,7 +17,7 @@ INSERT IGNORE INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, 
 -- @legs
 -- The secondary indexes are dropped for the load and built again after it from sorted runs
 -- (a quarter of the time); keep their definitions in step with db/schema/04_transactions.sql.
-ALTER TABLE data_tabungan_trans DROP INDEX IF EXISTS ix_trans_rekening, DROP INDEX IF EXISTS ix_trans_kode, DROP INDEX IF EXISTS ix_trans_tanggal, DROP INDEX IF EXISTS ix_trans_kuitansi, DROP INDEX IF EXISTS ix_trans_ob_rekening, DROP INDEX IF EXISTS ix_trans_status_alias, DROP INDEX IF EXISTS ix_trans_reg_time;
+ALTER TABLE data_tabungan_trans DROP INDEX IF EXISTS ix_trans_rekening, DROP INDEX IF EXISTS ix_trans_saldo, DROP INDEX IF EXISTS ix_trans_kode, DROP INDEX IF EXISTS ix_trans_tanggal, DROP INDEX IF EXISTS ix_trans_kuitansi, DROP INDEX IF EXISTS ix_trans_ob_rekening, DROP INDEX IF EXISTS ix_trans_status_alias, DROP INDEX IF EXISTS ix_trans_reg_time;
 SET SESSION unique_checks = 0;
 -- rows go in in key order (the table is clustered on it)
 -- deposits: day = seq MOD 730, number within the day = seq DIV 730 + 1 (at most 274)
@@ -27,5 +27,5 @@ INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kant
 -- the receiving accounts' credits, 50,000 each
 INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias, trans_uraian) SELECT CONCAT('RC', LPAD(seq, 10, '0')), d, '15', '07', CONCAT('07.172.0000', 1 + seq MOD 3), CONCAT('07.1.0', 1998 + seq MOD 3), 20000 + (seq MOD 7) * 1000, IF(d >= '2024-12-01', 0, 1), t, t, 'KARTU', 'Rekap kartu' FROM (SELECT seq, DATE_ADD('2023-01-01', INTERVAL seq MOD 730 DAY) AS d, DATE_ADD(DATE_ADD('2023-01-01', INTERVAL seq MOD 730 DAY), INTERVAL 64800 + seq DIV 730 * 30 SECOND) AS t FROM seq_1_to_150000) s;
 SET SESSION unique_checks = 1;
-ALTER TABLE data_tabungan_trans ADD INDEX IF NOT EXISTS ix_trans_rekening (trans_rekening, trans_status, trans_tanggal, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea), ADD INDEX IF NOT EXISTS ix_trans_kode (trans_kode, trans_tanggal), ADD INDEX IF NOT EXISTS ix_trans_tanggal (trans_tanggal, trans_reg_alias), ADD INDEX IF NOT EXISTS ix_trans_kuitansi (trans_kuitansi), ADD INDEX IF NOT EXISTS ix_trans_ob_rekening (trans_ob_rekening, trans_tanggal), ADD INDEX IF NOT EXISTS ix_trans_status_alias (trans_status, trans_reg_alias), ADD INDEX IF NOT EXISTS ix_trans_reg_time (trans_reg_time);
+ALTER TABLE data_tabungan_trans ADD INDEX IF NOT EXISTS ix_trans_saldo (trans_rekening, trans_status, trans_tanggal, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea), ADD INDEX IF NOT EXISTS ix_trans_kode (trans_kode, trans_tanggal), ADD INDEX IF NOT EXISTS ix_trans_tanggal (trans_tanggal, trans_reg_alias), ADD INDEX IF NOT EXISTS ix_trans_kuitansi (trans_kuitansi), ADD INDEX IF NOT EXISTS ix_trans_ob_rekening (trans_ob_rekening, trans_tanggal), ADD INDEX IF NOT EXISTS ix_trans_status_alias (trans_status, trans_reg_alias), ADD INDEX IF NOT EXISTS ix_trans_reg_time (trans_reg_time);
 CALL HitungTabSaldoAll();

@@ -37,13 +37,25 @@ CREATE TABLE IF NOT EXISTS data_tabungan_trans (
   trans_rfid           VARCHAR(30)   NULL DEFAULT '',
   trans_urut           BIGINT        NOT NULL AUTO_INCREMENT,
   UNIQUE KEY uq_trans_urut (trans_urut),
-  -- covers the balances (the sums of an account's counted legs up to a date) without the rows
-  KEY ix_trans_rekening (trans_rekening, trans_status, trans_tanggal, trans_jumlah_masuk, trans_jumlah_keluar,
-                         trans_jumlah_bea),
+  -- Every index is paid for by each leg written, so each serves a statement:
+  -- the balances, statements and passbooks (the sums of an account's counted legs up to or
+  -- after a date, and its legs in a period) without visiting the rows;
+  KEY ix_trans_saldo (trans_rekening, trans_status, trans_tanggal, trans_jumlah_masuk, trans_jumlah_keluar,
+                      trans_jumlah_bea),
+  -- the detailed report's code filter by date;
   KEY ix_trans_kode (trans_kode, trans_tanggal),
+  -- the browser's and the daily lists' days, a clerk's own day;
   KEY ix_trans_tanggal (trans_tanggal, trans_reg_alias),
+  -- the rows of one posting (virtual-account cancellation, bill history, transfer pairs);
   KEY ix_trans_kuitansi (trans_kuitansi),
+  -- the legs that name an account as their counter account;
   KEY ix_trans_ob_rekening (trans_ob_rekening, trans_tanggal),
+  -- the list of clerks who validated rows;
   KEY ix_trans_status_alias (trans_status, trans_reg_alias),
+  -- the order of entry.
   KEY ix_trans_reg_time (trans_reg_time)
+  -- (trans_id, the primary key, serves the key draws: a prefix is a range of it.)
 ) ENGINE=InnoDB;
+
+-- An earlier layout kept the balance index twice, under this name as well.
+ALTER TABLE data_tabungan_trans DROP INDEX IF EXISTS ix_trans_rekening;

@@ -19,6 +19,17 @@ namespace Ledger {
 std::optional<Money> balanceAt(DbConnection& conn, const QString& rekening, const QDate& tanggal,
                                QString* error = nullptr);
 
+// The two balances a debit must keep at zero or above, read under the account's row lock (taken
+// here, and held to the end of the caller's transaction).
+struct Balances {
+  Money current;  // over every counted leg: the stored balance, which postings keep equal to them
+  Money atEnd;    // at the end of the asked day: the current one less the counted legs dated after it
+};
+// Inside the caller's transaction. An account that does not exist has no legs to count: 0 and 0.
+// Nothing when a statement failed (the server's text in *error).
+std::optional<Balances> lockBalances(DbConnection& conn, const QString& rekening, const QDate& tanggal,
+                                     QString* error = nullptr);
+
 struct Holder {
   QString nasabah;  // customer number
   QString nama;     // full name

@@ -10,6 +10,8 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 const QString kTable = QStringLiteral("data_tabungan_trans");
@@ -20,7 +22,7 @@ ServiceOutcome failed(DbConnection& conn) { return ServiceOutcome::serverError(c
 QString lockName(const QString& prefix) { return QStringLiteral("olvenix.trans.") + prefix; }
 
 void releasePrefixes(DbConnection& conn, const QStringList& held) {
-  for (const QString& p : held) conn.Execute(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(p)});
+  for (const QString& p : held) conn.runKept(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(p)});
 }
 
 // Takes the named lock of each prefix, in a fixed order. False (nothing held) when one is not
@@ -29,10 +31,10 @@ bool holdPrefixes(DbConnection& conn, QStringList prefixes, QStringList* held) {
   prefixes.removeDuplicates();
   std::sort(prefixes.begin(), prefixes.end());
   for (const QString& p : prefixes) {
-    DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT GET_LOCK(?, 20) AS ok"), conn, {lockName(p)}) || rs.integer("ok") != 1) {
-      if (rs.ok()) conn.setLastError(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
-                                     DbErr::LockWaitTimeout);
+    QSqlQuery* q = conn.runKept(QStringLiteral("SELECT GET_LOCK(?, 20)"), {lockName(p)});
+    if (!q || !q->next() || q->value(0).toInt() != 1) {
+      if (q) conn.setLastError(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
+                               DbErr::LockWaitTimeout);
       releasePrefixes(conn, *held);
       held->clear();
       return false;
@@ -90,8 +92,32 @@ ServiceOutcome insertLeg(DbConnection& conn, const TransLeg& leg, QString* key) 
                      "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
                      "VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)")
           .arg(nasabah);
-  if (!conn.Execute(sql, p)) return failed(conn);
+  if (!conn.runKept(sql, p)) return failed(conn);
   if (key) *key = d.key;
+  return {};
+}
+
+ServiceOutcome addToBalances(DbConnection& conn, const std::vector<TransLeg>& legs) {
+  QStringList accounts;
+  std::vector<Money> changes;
+  for (const TransLeg& leg : legs) {
+    if (leg.rekening.isEmpty()) continue;
+    const qsizetype i = accounts.indexOf(leg.rekening);
+    const Money change = leg.masuk - leg.keluar - leg.bea;
+    if (i < 0) {
+      accounts << leg.rekening;
+      changes.push_back(change);
+    } else {
+      changes[size_t(i)] += change;
+    }
+  }
+  for (qsizetype i = 0; i < accounts.size(); ++i) {
+    if (changes[size_t(i)].isZero()) continue;
+    if (!conn.runKept(QStringLiteral("UPDATE data_tabungan_master "
+                                     "SET tab_saldo_efektif = COALESCE(tab_saldo_efektif, 0) + ? WHERE tab_rekening = ?"),
+                      {changes[size_t(i)].toDecimalText(), accounts.at(i)}))
+      return failed(conn);
+  }
   return {};
 }
 
@@ -110,7 +136,7 @@ ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts) {
   accounts.removeDuplicates();
   std::sort(accounts.begin(), accounts.end());
   for (const QString& a : accounts) {
-    if (!conn.Execute(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE"),
+    if (!conn.runKept(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE"),
                       {a}))
       return failed(conn);
   }
@@ -149,12 +175,10 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
     fresh.Close();
     return there;
   };
-  // A posting reads committed rows only: the accounts it touches are locked by their rows, the
-  // key draw by the largest key, and no gap locks are taken, so clerks posting on neighbouring
-  // accounts or on one prefix never deadlock; two draws of the same number meet at the unique
-  // key and the later one runs again. The connection's own level is restored afterwards.
-  const bool isolate = conn.Execute(QStringLiteral("SET @olvenix_isolation = @@SESSION.tx_isolation")) &&
-                       conn.Execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+  // A posting reads committed rows only (the session's level, see DbConnection): the accounts it
+  // touches are locked by their rows, the key draw by the largest key, and no gap locks are
+  // taken, so clerks posting on neighbouring accounts or on one prefix never deadlock; two draws
+  // of the same number meet at the unique key and the later one runs again.
   // Clerks of this program drawing on one prefix queue up for it (a named server lock held until
   // the posting has committed) instead of meeting at the unique key again and again. A cluster
   // node has no named locks (the server refuses them there): its clerks meet at the unique key
@@ -163,7 +187,6 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
   for (const TransLeg& leg : legs) prefixes << leg.key.prefix;
   QStringList held;
   if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) {
-    if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
     r.outcome = ServiceOutcome::serverError(conn.lastError());
     return r;
   }
@@ -180,19 +203,21 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
           ServiceOutcome o = before(work);
           if (!o.ok()) return o;
         }
-        QStringList accounts;
         for (const TransLeg& leg : work) {
           QString key;
           ServiceOutcome o = insertLeg(conn, leg, &key);
           if (!o.ok()) return o;
           r.keys << key;
-          accounts << leg.rekening;
         }
-        return recompute(conn, accounts + alsoRecompute);
+        // Each account's stored balance takes its legs' amounts under the row lock the update
+        // holds to the commit: the same figure as summing every leg, at a cost that does not
+        // grow with the account's history.
+        ServiceOutcome o = addToBalances(conn, work);
+        if (!o.ok()) return o;
+        return recompute(conn, alsoRecompute);
       },
       opt);
   releasePrefixes(conn, held);
-  if (isolate) conn.Execute(QStringLiteral("SET SESSION tx_isolation = @olvenix_isolation"));
   if (!r.ok()) {
     r.keys.clear();
     return r;

@@ -5,7 +5,9 @@
 //
 // A posting is one database transaction: each leg's key is drawn (KeyDraw.h) right before its
 // insert, every leg is inserted with status 0, then the stored balance of every account the
-// posting touched is recomputed by the server (HitungTabSaldoNasabah). A duplicate key (a peer
+// posting touched takes the legs' amounts (so it stays equal to the sum of the account's counted
+// legs, as HitungTabSaldoNasabah would make it, at a cost that does not grow with the account's
+// history). A posting's statements stay prepared on the connection. A duplicate key (a peer
 // drew the same number), a deadlock or a lock-wait timeout runs the whole posting again; any
 // other failure rolls everything back, so a transfer never leaves one leg.
 //
@@ -68,6 +70,10 @@ std::vector<TransLeg> transferPair(const TransLeg& debit, const QString& receivi
 // Inside the caller's open transaction: draws and inserts one leg. Returns its key in *key.
 ServiceOutcome insertLeg(DbConnection& conn, const TransLeg& leg, QString* key);
 
+// Inside the caller's open transaction: adds each account's legs (masuk - keluar - bea) to its
+// stored balance; the update locks the account's row to the end of the transaction.
+ServiceOutcome addToBalances(DbConnection& conn, const std::vector<TransLeg>& legs);
+
 // Inside the caller's open transaction: has the server recompute the stored balance of each
 // account (each once, empty numbers skipped).
 ServiceOutcome recompute(DbConnection& conn, const QStringList& accounts);
@@ -78,8 +84,8 @@ ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts);
 
 // A whole posting in one transaction: `before` (checks that need the locked state, and may
 // complete the legs, e.g. the balance after; may be empty) runs first on a fresh copy of the
-// legs, then the legs in order, then the recompute of every account of a leg (and
-// of `alsoRecompute`). Runs again from the start on a duplicate key, deadlock or lock timeout.
+// legs, then the legs in order, then every account of a leg takes its legs' amounts
+// (addToBalances) and the accounts of `alsoRecompute` are recomputed. Runs again from the start on a duplicate key, deadlock or lock timeout.
 PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
                    const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {}, const QStringList& alsoRecompute = {});
 

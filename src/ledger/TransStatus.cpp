@@ -1,9 +1,13 @@
 #include "ledger/TransStatus.h"
 
+#include <algorithm>
+
 #include "core/DataEvents.h"
+#include "core/Money.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "ledger/TransPosting.h"
 
 namespace {
 
@@ -16,6 +20,88 @@ ServiceOutcome whyNot(DbConnection& conn, const QString& id) {
   return ServiceOutcome::refuse(TransStatus::kTidakDapat);
 }
 
+ServiceOutcome failed(DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
+
+struct Leg {
+  QString id, kode, rekening, ob, kuitansi;
+  QDate tanggal;
+  Money masuk, keluar, bea;
+  int status = 0;
+  Money change() const { return masuk - keluar - bea; }  // what the leg adds to its balance
+};
+
+const QString kLegColumns = QStringLiteral(
+    "trans_id, trans_kode, trans_rekening, trans_ob_rekening, trans_kuitansi, trans_tanggal, "
+    "trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, trans_status");
+
+Leg legOf(const DbRecordSource& rs) {
+  Leg l;
+  l.id = rs.text(QStringLiteral("trans_id"));
+  l.kode = rs.text(QStringLiteral("trans_kode"));
+  l.rekening = rs.text(QStringLiteral("trans_rekening"));
+  l.ob = rs.text(QStringLiteral("trans_ob_rekening"));
+  l.kuitansi = rs.text(QStringLiteral("trans_kuitansi"));
+  l.tanggal = rs.Value(QStringLiteral("trans_tanggal")).toDate();
+  l.masuk = rs.money(QStringLiteral("trans_jumlah_masuk"));
+  l.keluar = rs.money(QStringLiteral("trans_jumlah_keluar"));
+  l.bea = rs.money(QStringLiteral("trans_jumlah_bea"));
+  l.status = int(rs.integer(QStringLiteral("trans_status")));
+  return l;
+}
+
+// The key next to `id` in its writer's numbering: the trailing number one up (step 1) or down
+// (step -1), in the same width. Empty when there is none.
+QString neighbour(const QString& id, int step) {
+  int start = id.size();
+  while (start > 0 && id.at(start - 1).isDigit() && id.size() - start < 18) --start;
+  const int width = id.size() - start;
+  if (width == 0) return {};
+  const qint64 n = id.mid(start).toLongLong() + step;
+  const QString digits = QString::number(n).rightJustified(width, QLatin1Char('0'));
+  if (n < 0 || digits.size() != width) return {};
+  return id.left(start) + digits;
+}
+
+// The other leg of a transfer: a debit (code 14) and its credit (code 15) written together,
+// with the same date and receipt key, the credit on the debit's counter account for the debit's
+// amount, and the credit's key next after the debit's (a client-drawn key) or the debit's key
+// with "15" for "14" (a server-made one). Found: *other holds it.
+bool transferPartner(DbConnection& conn, const Leg& leg, std::optional<Leg>* other) {
+  other->reset();
+  const bool debit = leg.kode == TransPosting::kKodeTransfer;
+  const bool credit = leg.kode == TransPosting::kKodeTransferMasuk;
+  if ((!debit && !credit) || leg.id.size() < 4) return true;
+  const QString otherCode = debit ? TransPosting::kKodeTransferMasuk : TransPosting::kKodeTransfer;
+  QString swapped = leg.id;
+  swapped.replace(2, 2, otherCode);
+  const QString next = neighbour(leg.id, debit ? 1 : -1);
+  // the credit books on the debit's counter account the amount the debit took out
+  const QString pairing = debit ? QStringLiteral("AND trans_rekening = ? AND trans_jumlah_masuk = ? ")
+                                : QStringLiteral("AND trans_ob_rekening = ? AND trans_jumlah_keluar = ? ");
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT %1 FROM data_tabungan_trans WHERE trans_id IN (?, ?) AND trans_kode = ? "
+                              "AND trans_tanggal = ? AND trans_kuitansi = ? %2"
+                              "ORDER BY trans_id LIMIT 1")
+                   .arg(kLegColumns, pairing),
+               conn,
+               {swapped, next.isEmpty() ? swapped : next, otherCode, leg.tanggal, leg.kuitansi,
+                debit ? leg.ob : leg.rekening, (debit ? leg.keluar : leg.masuk).toDecimalText()}))
+    return false;
+  if (!rs.AtEnd()) *other = legOf(rs);
+  return true;
+}
+
+// The balance over every counted leg of an account (the one the stored balance keeps).
+bool currentBalance(DbConnection& conn, const QString& rekening, Money* saldo) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
+                              "AS saldo FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1)"),
+               conn, {rekening}))
+    return false;
+  *saldo = rs.money(QStringLiteral("saldo"));
+  return true;
+}
+
 }  // namespace
 
 namespace TransStatus {
@@ -25,7 +111,7 @@ ServiceOutcome validate(DbConnection& conn, const QString& id) {
     if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 1 "
                                      "WHERE trans_id = ? AND trans_status = 0"),
                       {id}))
-      return ServiceOutcome::serverError(conn.lastError());
+      return failed(conn);
     if (conn.affectedRows() == 0) return whyNot(conn, id);
     return {};
   });
@@ -34,30 +120,63 @@ ServiceOutcome validate(DbConnection& conn, const QString& id) {
 }
 
 ServiceOutcome cancel(DbConnection& conn, const QString& id) {
-  QString rekening;
+  QStringList accounts;
   const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    accounts.clear();
     DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT trans_rekening FROM data_tabungan_trans WHERE trans_id = ?"), conn, {id}))
-      return ServiceOutcome::serverError(conn.lastError());
+    if (!rs.Open(QStringLiteral("SELECT %1 FROM data_tabungan_trans WHERE trans_id = ?").arg(kLegColumns), conn, {id}))
+      return failed(conn);
     if (rs.AtEnd()) return ServiceOutcome::notFound();
-    rekening = rs.text(QStringLiteral("trans_rekening"));
+    const Leg leg = legOf(rs);
+    std::optional<Leg> partner;
+    if (!transferPartner(conn, leg, &partner)) return failed(conn);
+    // the legs that leave the balances: this one, and the other leg of its transfer while it counts
+    std::vector<Leg> going{leg};
+    if (partner && (partner->status == 0 || partner->status == 1)) going.push_back(*partner);
+    for (const Leg& l : going) accounts << l.rekening;
+    accounts.removeAll(QString());
+    accounts.removeDuplicates();
+    ServiceOutcome locked = TransPosting::lockAccounts(conn, accounts);
+    if (!locked.ok()) return locked;
+
     if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
                                      "WHERE trans_id = ? AND trans_status = 1"),
                       {id}))
-      return ServiceOutcome::serverError(conn.lastError());
+      return failed(conn);
     if (conn.affectedRows() == 0) return whyNot(conn, id);
-    if (!conn.Execute(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {rekening}))
-      return ServiceOutcome::serverError(conn.lastError());
+    // No account may end below zero: a deposit that was already spent stays.
+    for (const QString& a : accounts) {
+      Money change;
+      for (const Leg& l : going)
+        if (l.rekening == a) change -= l.change();
+      if (!change.isNegative()) continue;
+      Money saldo;
+      if (!currentBalance(conn, a, &saldo)) return failed(conn);  // without the cancelled leg already
+      for (const Leg& l : going)
+        if (l.rekening == a && l.id != leg.id) saldo -= l.change();
+      if (saldo.isNegative()) return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
+    }
+    QStringList ids{id};
+    if (going.size() > 1) {
+      if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
+                                       "WHERE trans_id = ? AND trans_status IN (0, 1)"),
+                        {partner->id}))
+        return failed(conn);
+      ids << partner->id;
+    }
+    for (const QString& a : accounts)
+      if (!conn.Execute(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {a})) return failed(conn);
     // The bill a payment leg paid counts as unpaid again.
-    if (!conn.Execute(QStringLiteral("UPDATE data_tagihan_trans SET trans_status = 9 "
-                                     "WHERE trans_kode = ? OR trans_reff = ?"),
-                      {id, id}))
-      return ServiceOutcome::serverError(conn.lastError());
+    for (const QString& k : ids)
+      if (!conn.Execute(QStringLiteral("UPDATE data_tagihan_trans SET trans_status = 9 "
+                                       "WHERE trans_kode = ? OR trans_reff = ?"),
+                        {k, k}))
+        return failed(conn);
     return {};
   });
   if (o.ok()) {
     DataEvents::announce(DataKind::Transactions, id);
-    DataEvents::announce(DataKind::Accounts, rekening);
+    for (const QString& a : accounts) DataEvents::announce(DataKind::Accounts, a);
   }
   return o;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Validation (status 0 -> 1) and cancellation (1 -> 9) of one leg of data_tabungan_trans, each
 // guarded on the stored status: a row that another clerk moved on meanwhile is refused.
-// A cancellation recomputes the leg's account and frees the bill a bill-payment leg paid, in the
-// same transaction. A change that committed is announced through DataEvents (Transactions, and
-// Accounts for a cancellation).
+// A cancellation takes the other leg of a transfer with it, recomputes the accounts and frees the
+// bill a bill-payment leg paid, in the same transaction. A change that committed is announced
+// through DataEvents (Transactions, and Accounts for a cancellation).
 
 #include <QString>
 
@@ -21,7 +21,10 @@ inline const QString kTidakDapat = QStringLiteral("Data tidak dapat divalidasi!"
 // 0 -> 1. Refused with kTidakDapat when the row is not (any more) saved; NotFound when it is gone.
 ServiceOutcome validate(DbConnection& conn, const QString& transId);
 // 1 -> 9, then HitungTabSaldoNasabah of the row's account and the bill rows keyed by the id
-// (trans_kode) or paid by it (trans_reff) set to 9.
+// (trans_kode) or paid by it (trans_reff) set to 9. The other leg of a transfer (its debit or its
+// credit, while it counts) goes with it, and both accounts are recomputed. Refused with
+// "Saldo akhir kurang dari nol", changing nothing, when an account would end below zero (a
+// deposit or a transfer already spent).
 ServiceOutcome cancel(DbConnection& conn, const QString& transId);
 
 }  // namespace TransStatus

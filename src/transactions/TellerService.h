@@ -59,7 +59,9 @@ inline const QString kTanyaTanggal =
 std::vector<TransLeg> legs(const TellerInput& in);
 // Posts the checked input: locks the accounts, recomputes the closing balance from the balance
 // at the end of the working date and refuses "Saldo akhir kurang dari nol" when it went below
-// zero meanwhile, inserts the legs and recomputes the paying and the receiving account.
+// zero meanwhile, or when a debit would take the current balance (every counted leg, later
+// dates included) below zero; inserts the legs and brings the paying and the receiving
+// account's stored balances along.
 // keys: the trans_id of each leg (the last one is the one the slip prints).
 PostingResult post(DbConnection& conn, const TellerInput& in);
 

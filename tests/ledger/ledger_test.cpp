@@ -2,8 +2,10 @@
 // small reads, and the announcement of a committed posting or status change.
 #include <gtest/gtest.h>
 
+#include "LedgerCheck.h"
 #include "TransFixture.h"
 #include "core/DataEvents.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "ledger/LedgerAccounts.h"
 #include "ledger/TransPosting.h"
@@ -15,7 +17,13 @@ namespace {
 
 const QDate kHari(2024, 5, 10);
 
-class Ledger_ : public TransTest {};
+class Ledger_ : public TransTest {
+protected:
+  void TearDown() override {
+    LedgerCheck::expectStoredBalancesAsRecomputed();
+    TransTest::TearDown();
+  }
+};
 
 // Records what DataEvents announced while it lives.
 struct Announcements {
@@ -119,6 +127,84 @@ TEST_F(Ledger_, AccountReads) {
   QString error = "x";
   EXPECT_FALSE(Ledger::holder(KoneksiUtama(), "09.999.99999", &error).has_value());
   EXPECT_TRUE(error.isEmpty());
+}
+
+// Handler_read_* and Com_stmt_prepare of the session: index entries and rows the server touched,
+// statements it prepared.
+qint64 sessionStatus(const char* like) {
+  DbRecordSource rs;
+  // fixed text without parameters: the read itself prepares nothing
+  if (!rs.Open(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(like)), KoneksiUtama())) return -1;
+  qint64 n = 0;
+  for (; !rs.AtEnd(); rs.MoveNext()) n += rs.integer(QStringLiteral("Value"));
+  return n;
+}
+
+// A deposit as the teller posts it: the balances read under the lock, then the leg.
+PostingResult deposit(const QString& rekening, qint64 amount) {
+  TransLeg leg;
+  leg.key = TransKeys::teller(QStringLiteral("01"), QStringLiteral("01"), kHari);
+  leg.tanggal = kHari;
+  leg.kode = QStringLiteral("01");
+  leg.kantor = QStringLiteral("01");
+  leg.rekening = rekening;
+  leg.masuk = Money::fromRupiah(amount);
+  leg.alias = QStringLiteral("kasir");
+  return TransPosting::post(KoneksiUtama(), {leg}, [&](std::vector<TransLeg>& legs) -> ServiceOutcome {
+    QString error;
+    const auto b = Ledger::lockBalances(KoneksiUtama(), rekening, kHari, &error);
+    if (!b) return ServiceOutcome::serverError(error);
+    legs.front().saldoAkhir = b->atEnd + legs.front().masuk;
+    return {};
+  });
+}
+
+// A posting's cost does not grow with the account's history: on an account with thousands of
+// legs it reads as many index entries as on one with a single leg, and once a connection has
+// posted, the next posting prepares no statement again.
+TEST_F(Ledger_, APostingReadsTheSameOnAnyHistoryAndPreparesOnce) {
+  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+               "trans_jumlah_masuk, trans_status) "
+               "SELECT CONCAT('H', LPAD(seq, 8, '0')), DATE_ADD('2023-01-01', INTERVAL seq MOD 300 DAY), '01', '01', ?, "
+               "10, 1 FROM seq_1_to_3000",
+               {kA});
+  addLeg("0101202401010001", kB, QDate(2024, 1, 1), 10, 0, 1);
+  TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kA});
+  ASSERT_TRUE(deposit(kKantin, 1).ok());  // the connection's first posting prepares its statements
+
+  struct Case {
+    QString rekening;
+    qint64 reads = 0, prepared = 0;
+  } cases[] = {{kB}, {kA}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.rekening.toStdString());
+    const qint64 reads = sessionStatus("Handler_read%"), prepares = sessionStatus("Com_stmt_prepare");
+    const PostingResult r = deposit(c.rekening, 500);
+    ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
+    c.reads = sessionStatus("Handler_read%") - reads;
+    c.prepared = sessionStatus("Com_stmt_prepare") - prepares;
+    EXPECT_EQ(c.prepared, 0);
+  }
+  EXPECT_LE(cases[1].reads, cases[0].reads + 5) << "index entries read on 3,000 legs against on one";
+  EXPECT_EQ(stored(kA), 30000 + 500);
+  EXPECT_EQ(stored(kA), legsSum(kA));
+  EXPECT_EQ(stored(kB), legsSum(kB));
+}
+
+// The transaction table keeps no index twice: each one costs every leg written.
+TEST_F(Ledger_, NoIndexOfTheLegsTableIsKeptTwice) {
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT index_name, GROUP_CONCAT(column_name ORDER BY seq_in_index) AS cols "
+                                     "FROM information_schema.statistics WHERE table_schema = DATABASE() "
+                                     "AND table_name = 'data_tabungan_trans' GROUP BY index_name"),
+                      TestDb::admin()));
+  QStringList seen;
+  for (; !rs.AtEnd(); rs.MoveNext()) {
+    const QString cols = rs.text(QStringLiteral("cols"));
+    EXPECT_FALSE(seen.contains(cols)) << rs.text(QStringLiteral("index_name")).toStdString() << " repeats " << cols.toStdString();
+    seen << cols;
+  }
+  EXPECT_GE(seen.size(), 2);
 }
 
 }  // namespace

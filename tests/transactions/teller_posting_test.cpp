@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "LedgerCheck.h"
 #include "TransFixture.h"
 #include "core/Clock.h"
 #include "core/db/Koneksi.h"
@@ -55,6 +56,11 @@ protected:
     TransTest::SetUp();
     addLeg("0101202401010001", kA, QDate(2024, 1, 1), 100000, 0, 1);
     addLeg("0101202401010002", kB, QDate(2024, 1, 1), 5000, 0, 1);
+  }
+  // whatever a test posted, the stored balances are the server's recompute of the legs
+  void TearDown() override {
+    LedgerCheck::expectStoredBalancesAsRecomputed();
+    TransTest::TearDown();
   }
 };
 
@@ -135,6 +141,50 @@ TEST_F(TellerPosting, ClosingBalanceCheckedAgainUnderTheLock) {
   EXPECT_EQ(r.outcome.kind, ServiceOutcome::Refused);
   EXPECT_EQ(r.outcome.message, "Saldo akhir kurang dari nol");
   EXPECT_EQ(stored(kA), 50000);
+}
+
+// A back-dated withdrawal may not pay out what was already taken out after its date: both the
+// balance at the end of the working date and the current one stay at zero or above.
+TEST_F(TellerPosting, BackDatedWithdrawalKeepsBothBalancesAtZeroOrAbove) {
+  const QDate kemarin = kHari.addDays(-1);
+  struct Step {
+    const char* what;
+    QDate tanggal;
+    QString kode;
+    qint64 amount;
+    bool posted;
+    qint64 saldoAkhir;  // the leg's balance after, at the end of its date
+    qint64 storedA;
+  };
+  const Step steps[] = {
+      {"the whole balance out today", kHari, "02", 100000, true, 0, 0},
+      {"the same again, dated yesterday", kemarin, "02", 100000, false, 0, 0},
+      {"a back-dated deposit", kemarin, "01", 30000, true, 130000, 30000},
+      {"what that deposit brought, out yesterday", kemarin, "02", 30000, true, 100000, 0},
+      {"one rupiah more, yesterday", kemarin, "02", 1, false, 0, 0},
+      {"a back-dated transfer of one rupiah", kemarin, "14", 1, false, 0, 0},
+      {"a deposit today", kHari, "01", 5000, true, 5000, 5000},
+      {"the deposit out again, dated yesterday", kemarin, "02", 5000, true, 95000, 0},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    TellerInput in = teller(st.kode, st.amount, st.kode == "14" ? kB : QString());
+    in.tanggal = st.tanggal;
+    const int before = legCount();
+    const PostingResult r = Teller::post(KoneksiUtama(), in);
+    if (st.posted) {
+      ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
+      EXPECT_EQ(rowOf(r.keys.first()).saldo, st.saldoAkhir);
+      EXPECT_EQ(legCount(), before + 1);
+    } else {
+      EXPECT_EQ(r.outcome.kind, ServiceOutcome::Refused);
+      EXPECT_EQ(r.outcome.message, "Saldo akhir kurang dari nol");
+      EXPECT_EQ(legCount(), before);
+    }
+    EXPECT_EQ(stored(kA), st.storedA);
+    EXPECT_EQ(stored(kA), legsSum(kA));
+    EXPECT_EQ(stored(kB), legsSum(kB));
+  }
 }
 
 // Teller (4 digits) and counter top-up (3 digits) share office+"01"+date: each numbers on from

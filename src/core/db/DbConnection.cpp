@@ -42,7 +42,14 @@ QVariant dbBindValue(const QVariant& v) {
 
 DbConnection::DbConnection() : name_(QStringLiteral("olvenix-%1").arg(g_counter.fetchAndAddRelaxed(1))) {}
 
-DbConnection::~DbConnection() { release(); }
+DbConnection::~DbConnection() {
+  if (!QCoreApplication::instance()) {
+    // the driver went with the application: the kept statements can no longer be finished
+    for (auto& k : kept_) (void)k.second.release();
+    kept_.clear();
+  }
+  release();
+}
 
 void DbConnection::setIdleCheckAfter(int ms) { g_idleCheckMs.storeRelaxed(ms); }
 
@@ -96,9 +103,13 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   dropped_ = false;
   inTransaction_ = false;
   markTableReady_ = false;  // a new session: its temporary tables are gone
+  kept_.clear();            // and so are its prepared statements
   lastUse_.start();
   QSqlQuery q(db);
-  bool ok = q.exec(QStringLiteral("SET NAMES utf8mb4"));
+  // Transactions read committed rows: what they must see unchanged they lock (the account rows,
+  // a key draw's largest key), and no gap locks are taken, so clerks posting on neighbouring
+  // accounts or on one prefix never deadlock. Set once for the session.
+  bool ok = q.exec(QStringLiteral("SET NAMES utf8mb4, SESSION tx_isolation = 'READ-COMMITTED'"));
   // A Galera node answers ON here; a single server OFF (or no such variable).
   clusterNode_ = q.exec(QStringLiteral("SELECT @@GLOBAL.wsrep_on")) && q.next() && q.value(0).toInt() == 1;
   if (!ok) noteFailure(q.lastError());
@@ -117,6 +128,7 @@ bool DbConnection::reopen() {
     Open(a.host, a.user, a.password, a.database, a.port, a.options);
     return isOpen() && !dropped_;
   }
+  kept_.clear();
   db.close();
   inTransaction_ = false;
   if (!db.open()) {
@@ -197,7 +209,43 @@ bool DbConnection::Execute(const QString& sql, const QVariantList& params) {
   return true;
 }
 
+QSqlQuery* DbConnection::runKept(const QString& sql, const QVariantList& params) {
+  affected_ = 0;
+  if (!ready()) return nullptr;
+  std::unique_ptr<QSqlQuery>& q = kept_[sql];
+  if (!q) {
+    auto fresh = std::make_unique<QSqlQuery>(database());
+    fresh->setForwardOnly(true);
+    fresh->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!fresh->prepare(sql)) {
+      noteFailure(fresh->lastError());
+      kept_.erase(sql);
+      if (dropped_) kept_.clear();
+      qCWarning(lcDb) << "statement failed:" << sql << "-" << lastError_;
+      return nullptr;
+    }
+    q = std::move(fresh);
+  }
+  QSqlQuery* query = q.get();
+  query->finish();
+  for (int i = 0; i < params.size(); ++i) query->bindValue(i, dbBindValue(params.at(i)));
+  const bool ok = query->exec();
+  lastUse_.start();
+  if (!ok) {
+    noteFailure(query->lastError());
+    qCWarning(lcDb) << "statement failed:" << sql << "-" << lastError_;
+    // a statement of a lost session is gone with it; any other may run again
+    if (dropped_) kept_.clear();
+    return nullptr;
+  }
+  lastError_.clear();
+  lastErrorNumber_ = 0;
+  affected_ = query->numRowsAffected();
+  return query;
+}
+
 void DbConnection::Close() {
+  kept_.clear();
   inTransaction_ = false;
   dropped_ = false;
   haveArgs_ = false;  // closed on purpose: it stays closed

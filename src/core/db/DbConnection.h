@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <map>
+#include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
@@ -44,6 +46,12 @@ public:
   // failure lastError() holds the server's message. Used by Execute and by record sources.
   bool run(QSqlQuery& q, const QString& sql, const QVariantList& params);
   QVariant lastInsertId() const { return lastInsertId_; }
+  // Runs a statement kept prepared on this connection, for the few statements that run again
+  // and again (a posting's): the first run prepares it, later runs only bind and execute. Values
+  // are bound as in Execute; DECIMAL columns come back as exact text. The returned query (its
+  // rows, affected rows) is valid until the next run of the same statement; nullptr on failure,
+  // with lastError() set. Kept statements are let go when the connection closes or opens again.
+  QSqlQuery* runKept(const QString& sql, const QVariantList& params = {});
 
   void Close();
   void release();  // closes and forgets the driver connection
@@ -115,6 +123,7 @@ private:
   bool clusterNode_ = false;
   bool guardForced_ = false;
   bool markTableReady_ = false;  // the session's temporary mark table exists
+  std::map<QString, std::unique_ptr<QSqlQuery>> kept_;  // runKept's statements of this session
 };
 
 // A value as it is bound: a null QString is sent as '' (most text columns are NOT NULL); pass an

@@ -3,6 +3,8 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 
+#include <QSqlQuery>
+
 QString likeLiteral(const QString& text) {
   QString p = text;
   p.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -23,10 +25,10 @@ bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64*
                           .arg(s.table, s.column);
   const QString pattern = likeLiteral(s.prefix) + QString(width, QLatin1Char('_'));
   const QString digits = QStringLiteral("^[0-9]{%1}$").arg(width);
-  DbRecordSource rs;
-  if (!rs.Open(sql, conn, {pattern, static_cast<int>(s.prefix.size()) + 1, digits})) return false;
-  *found = !rs.AtEnd();
-  *number = *found ? rs.text(QStringLiteral("k")).mid(s.prefix.size()).toLongLong() : 0;
+  QSqlQuery* q = conn.runKept(sql, {pattern, static_cast<int>(s.prefix.size()) + 1, digits});
+  if (!q) return false;
+  *found = q->next();
+  *number = *found ? q->value(0).toString().mid(s.prefix.size()).toLongLong() : 0;
   return true;
 }
 
@@ -40,10 +42,10 @@ bool largestAcrossWidths(DbConnection& conn, const KeyDrawSpec& s, qint64* numbe
                                      "WHERE %2 LIKE ? AND RIGHT(%2, ?) REGEXP ? FOR UPDATE")
                           .arg(s.table, s.column);
   const QString digits = QStringLiteral("^[0-9]{%1}$").arg(s.width);
-  DbRecordSource rs;
-  if (!rs.Open(sql, conn, {s.width, likeLiteral(s.prefix) + QLatin1Char('%'), s.width, digits})) return false;
-  *found = !rs.AtEnd() && !rs.isNull(QStringLiteral("n"));
-  *number = *found ? rs.integer(QStringLiteral("n")) : 0;
+  QSqlQuery* q = conn.runKept(sql, {s.width, likeLiteral(s.prefix) + QLatin1Char('%'), s.width, digits});
+  if (!q) return false;
+  *found = q->next() && !q->value(0).isNull();
+  *number = *found ? q->value(0).toLongLong() : 0;
   return true;
 }
 
