@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "BenchMain.h"
 #include "core/Clock.h"
@@ -32,6 +33,7 @@
 #include "core/db/Koneksi.h"
 #include "ledger/TransPosting.h"
 #include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
 #include "transactions/CollectiveRun.h"
 #include "transactions/InterestRun.h"
 #include "transactions/frmProsesTabBunga.h"
@@ -68,6 +70,13 @@ bool run(const QString& sql) {
 }
 
 bool setUp() {
+  // A message box has no one to answer it here: it ends the benchmark with its text.
+  Messages::setHandler([](const MessageRecord& m) {
+    std::fprintf(stderr, "bulk_bench stopped by a message box: %s\n", qPrintable(m.text));
+    std::fflush(stderr);
+    std::_Exit(2);
+    return false;
+  });
   if (!openBenchRoot(KoneksiUtama())) return false;
   session().xUserAlias = QStringLiteral("bench");
   for (const QString& s : kCleanUp)
@@ -220,15 +229,17 @@ bool floorPosting(const QDate& buku) {
       "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, trans_nasabah,"
       " trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status,"
       " trans_reg_date, trans_reg_time, trans_reg_alias)"
-      " SELECT CONCAT('97', c.kode, '20240701', LPAD(c.mulai + ROW_NUMBER() OVER (PARTITION BY c.kode ORDER BY b.trans_rekening) - 1,"
-      " 3, '0')), '2024-07-01', c.kode, '97', b.trans_rekening, m.tab_nasabah, IF(c.kode = '03', b.trans_bunga, 0),"
+      " SELECT CONCAT('97', c.kode, '20240701', LPAD(c.nomor, GREATEST(3, LENGTH(c.nomor)), '0')), '2024-07-01', c.kode, '97', b.trans_rekening, m.tab_nasabah, IF(c.kode = '03', b.trans_bunga, 0),"
       " IF(c.kode = '03', 0, b.trans_adm_bulanan), IF(c.kode = '03', '', '0'), '202406',"
-      " CONCAT(c.uraian, b.trans_rekening, ' a.n ', n.nasabah_nama_lengkap), 0, NOW(), NOW(), 'bench'"
+      " CONCAT(IF(c.kode = '03', 'Posting Jasa Bulanan No. rek ', 'Biaya Adm Simpanan No. rek '), b.trans_rekening, ' a.n ',"
+      " n.nasabah_nama_lengkap), 0, NOW(), NOW(), 'bench'"
       " FROM data_tabungan_trans_bunga b JOIN data_tabungan_master m ON m.tab_rekening = b.trans_rekening"
       " JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah"
-      " JOIN (SELECT '03' AS kode, ? AS mulai, 'Posting Jasa Bulanan No. rek ' AS uraian"
-      " UNION ALL SELECT '04', ?, 'Biaya Adm Simpanan No. rek ') c"
-      " ON IF(c.kode = '03', b.trans_bunga, b.trans_adm_bulanan) > 0"
+      " JOIN (SELECT k.trans_rekening, k.kode, k.mulai + ROW_NUMBER() OVER (PARTITION BY k.kode"
+      " ORDER BY k.trans_rekening) - 1 AS nomor FROM (SELECT b.trans_rekening, x.kode, x.mulai"
+      " FROM data_tabungan_trans_bunga b JOIN (SELECT '03' AS kode, ? AS mulai UNION ALL SELECT '04', ?) x"
+      " ON IF(x.kode = '03', b.trans_bunga, b.trans_adm_bulanan) > 0"
+      " WHERE b.trans_periode = '202406' AND b.trans_status = 0) k) c ON c.trans_rekening = b.trans_rekening"
       " WHERE b.trans_periode = '202406' AND b.trans_status = 0 ORDER BY b.trans_rekening, c.kode");
   bool ok = c.Execute(legs, firsts) &&
             c.Execute(QStringLiteral("UPDATE data_tabungan_master m JOIN data_tabungan_trans_bunga b ON b.trans_rekening = m.tab_rekening"
@@ -393,8 +404,8 @@ void BM_StatementPrintout(benchmark::State& state) {
 BENCHMARK(BM_StatementPrintout)->Args({3, 0})->Args({12, 0})->Args({3, 1})->Args({12, 1})
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// The former printout, its opening balance summed again for every line: one week of the account
-// with the earlier history.
+// The former printout, its opening balance summed again for every line: one day (137 lines) of
+// the account with the earlier history.
 void BM_StatementPrintoutPerLine(benchmark::State& state) {
   const QString perLine = QStringLiteral(
       "INSERT INTO temp_tab_mutasi (temp_koneksi, temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
@@ -404,7 +415,7 @@ void BM_StatementPrintoutPerLine(benchmark::State& state) {
       "OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
       "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening FROM data_tabungan_trans "
       "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? ORDER BY trans_reg_time, trans_urut");
-  const QString from = QStringLiteral("2024-03-01"), to = QStringLiteral("2024-03-07");
+  const QString from = QStringLiteral("2024-03-01"), to = QStringLiteral("2024-03-01");
   for (auto _ : state) {
     run(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()"));
     const auto t0 = std::chrono::steady_clock::now();

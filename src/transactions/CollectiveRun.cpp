@@ -1,6 +1,5 @@
 #include "transactions/CollectiveRun.h"
 
-#include <map>
 
 #include "core/Format.h"
 #include "core/FormProcs.h"
@@ -8,34 +7,10 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "ledger/LedgerAccounts.h"
 #include "ledger/TransPosting.h"
 
 namespace {
-
-// The balance of all counted legs of an account (status 0 and 1), read from the legs themselves.
-bool currentBalance(DbConnection& conn, const QString& rekening, Money* balance, QString* error) {
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) AS saldo "
-                              "FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1)"),
-               conn, {rekening})) {
-    *error = rs.lastError();
-    return false;
-  }
-  *balance = rs.money(QStringLiteral("saldo"));
-  return true;
-}
-
-// Inside the unit's transaction, the account rows locked: each stored balance takes the amounts
-// of the legs just written.
-ServiceOutcome addToBalances(DbConnection& conn, const std::map<QString, Money>& deltas) {
-  for (const auto& [rekening, delta] : deltas) {
-    if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = tab_saldo_efektif + ? "
-                                     "WHERE tab_rekening = ?"),
-                      {delta.toDecimalText(), rekening}))
-      return ServiceOutcome::serverError(conn.lastError());
-  }
-  return {};
-}
 
 // A unit's mark, read on a connection of its own (after the connection died during COMMIT).
 bool unitPostedElsewhere(qint64 runId, const QString& rekening, QString* transId) {
@@ -205,12 +180,14 @@ ServiceOutcome CollectiveRun::begin(const KolektifInput& in, const QStringList& 
     constexpr int kChunk = 500;
     for (int from = 0; from < accounts.size(); from += kChunk) {
       const int n = int(std::min<qsizetype>(kChunk, accounts.size() - from));
-      QString sql = QStringLiteral("INSERT IGNORE INTO data_tabungan_kolektif_unit (kolektif_id, unit_rekening) VALUES ");
+      QString sql = QStringLiteral("INSERT INTO data_tabungan_kolektif_unit (kolektif_id, unit_rekening) VALUES ");
       QVariantList params;
       for (int i = 0; i < n; ++i) {
         sql += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
         params << id << accounts.at(from + i);
       }
+      // an account already in the run keeps its mark
+      sql += QStringLiteral(" ON DUPLICATE KEY UPDATE unit_rekening = unit_rekening");
       if (!conn_.Execute(sql, params)) return ServiceOutcome::serverError(conn_.lastError());
     }
     return {};
@@ -260,10 +237,11 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, con
           return ServiceOutcome::refuse(QString());
         }
         if (!deposit) {
-          Money saldo;
+          // the current balance: the stored one, equal to every counted leg, under the row lock
           QString error;
-          if (!currentBalance(conn_, rekening, &saldo, &error)) return ServiceOutcome::serverError(error);
-          if (!(saldo - amount > Money())) {
+          const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn_, rekening, in.tanggal, &error);
+          if (!saldo) return ServiceOutcome::serverError(error);
+          if (!(saldo->current - amount > Money())) {
             refused = true;
             return ServiceOutcome::refuse(QString());
           }
@@ -282,17 +260,17 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, con
         leg.alias = in.alias;
         o = TransPosting::insertLeg(conn_, leg, &shownId);
         if (!o.ok()) return o;
-        std::map<QString, Money> deltas;
-        deltas[rekening] += deposit ? amount : -amount;
+        std::vector<TransLeg> written{leg};
         if (transfer) {
           // the credit leg on the target, numbered next under the prefix of code 14
           TransLeg credit = TransPosting::transferCredit(leg, in.target);
           credit.uraian = QStringLiteral("Transfer kolektif dari ") + rekening + QStringLiteral(" a/n ") + nama;
           o = TransPosting::insertLeg(conn_, credit, &shownId);
           if (!o.ok()) return o;
-          deltas[in.target] += amount;
+          written.push_back(credit);
         }
-        o = addToBalances(conn_, deltas);
+        // each stored balance takes the unit's legs, the account rows locked above
+        o = TransPosting::addToBalances(conn_, written);
         if (!o.ok()) return o;
         if (!conn_.Execute(QStringLiteral("UPDATE data_tabungan_kolektif_unit SET unit_status = 1, unit_trans_id = ? "
                                           "WHERE kolektif_id = ? AND unit_rekening = ?"),

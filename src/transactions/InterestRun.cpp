@@ -366,7 +366,7 @@ constexpr LegKind kLegKinds[] = {
 // name and customer id as the list shows them.
 const char* const kChunkTable =
     "JSON_TABLE(?, '$[*]' COLUMNS (pos INT PATH '$.p', rek VARCHAR(20) PATH '$.r', "
-    "nama VARCHAR(255) PATH '$.n', cif VARCHAR(20) PATH '$.c')) j";
+    "nama VARCHAR(500) PATH '$.n', cif VARCHAR(20) PATH '$.c')) j";
 
 }  // namespace
 

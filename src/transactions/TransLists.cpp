@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <vector>
 
+#include "core/Clock.h"
 #include "core/Format.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
@@ -102,16 +103,47 @@ QString statementSql() {
       "ORDER BY t.trans_reg_time ASC, t.trans_urut ASC");
 }
 
+bool openingBalance(DbConnection& conn, const QString& rekening, const QDate& from, Money* balance, QString* error) {
+  DbRecordSource acc;
+  // The first leg's date: one index probe per counted status.
+  if (!acc.Open(QStringLiteral("SELECT tab_saldo_efektif, LEAST("
+                               "COALESCE((SELECT MIN(trans_tanggal) FROM data_tabungan_trans "
+                               "WHERE trans_rekening = ? AND trans_status = 0), '9999-12-31'), "
+                               "COALESCE((SELECT MIN(trans_tanggal) FROM data_tabungan_trans "
+                               "WHERE trans_rekening = ? AND trans_status = 1), '9999-12-31')) AS pertama "
+                               "FROM data_tabungan_master WHERE tab_rekening = ?"),
+                conn, {rekening, rekening, rekening})) {
+    *error = acc.lastError();
+    return false;
+  }
+  const QDate first = acc.AtEnd() ? QDate() : acc.Value(QStringLiteral("pertama")).toDate();
+  const bool fromStored = first.isValid() && first.daysTo(from) > from.daysTo(Clock::today());
+  DbRecordSource rs;
+  const bool ok =
+      fromStored
+          ? rs.Open(QStringLiteral("SELECT tab_saldo_efektif - COALESCE((SELECT SUM(trans_jumlah_masuk - "
+                                   "trans_jumlah_keluar - trans_jumlah_bea) FROM data_tabungan_trans WHERE trans_rekening = ? "
+                                   "AND trans_status IN (0, 1) AND trans_tanggal >= ?), 0) AS Saldo "
+                                   "FROM data_tabungan_master WHERE tab_rekening = ?"),
+                    conn, {rekening, from, rekening})
+          : rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, DATE_ADD(?, INTERVAL -1 DAY)) AS Saldo"), conn,
+                    {rekening, from});
+  if (!ok) {
+    *error = rs.lastError();
+    return false;
+  }
+  *balance = rs.money(QStringLiteral("Saldo"));
+  return true;
+}
+
 Statement statement(DbConnection& conn, const QString& rekening, const QDate& from, const QDate& to) {
   Statement s;
-  DbRecordSource open;
-  if (!open.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, DATE_ADD(?, INTERVAL -1 DAY)) AS Saldo"), conn,
-                 {rekening, from})) {
-    s.error = open.lastError();
+  Money opening;
+  if (!openingBalance(conn, rekening, from, &opening, &s.error)) {
     s.row = [](int) { return QStringList(); };
     return s;
   }
-  s.saldoAwal = open.money(QStringLiteral("Saldo")).roundedRupiah();
+  s.saldoAwal = opening.roundedRupiah();
   auto rs = std::make_shared<DbRecordSource>();
   if (!rs->Open(statementSql(), conn, {rekening, from, to})) {
     s.error = rs->lastError();

@@ -49,6 +49,12 @@ struct Statement {
   std::function<QStringList(int)> row;
 };
 Statement statement(DbConnection& conn, const QString& rekening, const QDate& from, const QDate& to);
+
+// The balance of the account at the end of the day before `from` (GetTabSaldoAktif's figure),
+// read once. Of its two equal forms the one that reads fewer legs: the sum of the legs before
+// `from`, or the stored balance (which equals the account's legs at every commit) less the legs
+// from `from` on; the shorter side is judged by dates (the account's first leg, today).
+bool openingBalance(DbConnection& conn, const QString& rekening, const QDate& from, Money* balance, QString* error);
 QString statementSql();
 
 }  // namespace TransLists

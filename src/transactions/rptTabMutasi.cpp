@@ -9,17 +9,17 @@
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/Messages.h"
+#include "transactions/TransLists.h"
 
 namespace StatementPrint {
 
 bool fill(DbConnection& conn, const QString& rekening, const QDate& awal, const QDate& akhir, QString* error) {
   ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
     // The balance at the end of the day before the range, read once for the whole printout.
-    DbRecordSource opening;
-    if (!opening.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) AS Saldo"), conn,
-                      {rekening, Fmt::tanggalSql(awal)}))
-      return ServiceOutcome::serverError(opening.lastError());
-    const QString saldoAwal = opening.money(QStringLiteral("Saldo")).toDecimalText();
+    Money opening;
+    QString failure;
+    if (!TransLists::openingBalance(conn, rekening, awal, &opening, &failure)) return ServiceOutcome::serverError(failure);
+    const QString saldoAwal = opening.toDecimalText();
     if (!conn.Execute(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()")))
       return ServiceOutcome::serverError(conn.lastError());
     if (!conn.Execute(fillSql(), {saldoAwal, rekening, Fmt::tanggalSql(awal), Fmt::tanggalSql(akhir)}))

@@ -142,6 +142,7 @@ TEST_F(CollectiveTest, StrictTestOnTheCurrentBalanceAndTheAccountsStatusNow) {
       {"blocked since the listing", "01.101.00003", 1000, "GAGAL"},
   };
   Bulk::leg(QStringLiteral("X1"), QStringLiteral("01.101.00002"), kDay, QStringLiteral("02"), 0, 150000, 0);
+  Bulk::recompute(QStringLiteral("01.101.00002"));  // as the posting of that withdrawal left it
   TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_status = 2 WHERE tab_rekening = '01.101.00003'"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

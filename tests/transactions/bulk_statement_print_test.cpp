@@ -4,7 +4,9 @@
 #include <QTemporaryDir>
 
 #include "bulk_fixture.h"
+#include "core/Clock.h"
 #include "core/Format.h"
+#include "transactions/TransLists.h"
 #include "core/db/DbRecordSource.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
@@ -160,6 +162,7 @@ TEST_F(StatementPrintTest, LinesEqualThoseOfTheBalancePerLineStatement) {
   Bulk::leg(QStringLiteral("P1"), a, QDate(2024, 1, 20), QStringLiteral("01"), 1000, 0, 0);  // saved: counts before
   Bulk::leg(QStringLiteral("P2"), a, QDate(2024, 1, 30), QStringLiteral("02"), 0, 3000);
   Bulk::leg(QStringLiteral("P3"), a, QDate(2024, 1, 25), QStringLiteral("01"), 8000, 0, 9);
+  Bulk::recompute(a);
   const QString perLine = QStringLiteral(
       "INSERT INTO temp_tab_mutasi (temp_koneksi, temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
       "temp_jumlah_keluar, temp_saldo_akhir, temp_uraian, temp_reg_alias, temp_reg_time, temp_ob_rekening) "
@@ -193,8 +196,13 @@ TEST_F(StatementPrintTest, LinesEqualThoseOfTheBalancePerLineStatement) {
       {"one day", QDate(2024, 2, 1), QDate(2024, 2, 1), 1},
       {"after the last leg", QDate(2024, 6, 1), QDate(2024, 6, 30), 0},
   };
+  // Printed long after the legs (the opening summed from the legs before the range) and soon
+  // after them (the stored balance less the legs from the range on).
+  for (const QDate& today : {QDate(2026, 1, 1), QDate(2024, 2, 5)})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
+    Clock::setNow(QDateTime(today, QTime(10, 0)));
     ASSERT_TRUE(KoneksiUtama().Execute(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()")));
     ASSERT_TRUE(KoneksiUtama().Execute(perLine, {a, Fmt::tanggalSql(c.from), a, Fmt::tanggalSql(c.from), Fmt::tanggalSql(c.to)}));
     const QStringList before = lines();
@@ -202,6 +210,11 @@ TEST_F(StatementPrintTest, LinesEqualThoseOfTheBalancePerLineStatement) {
     ASSERT_TRUE(StatementPrint::fill(KoneksiUtama(), a, c.from, c.to, &error)) << error.toStdString();
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(before.size(), c.rows);
+    // the statement dialog's opening balance is the same figure
+    const TransLists::Statement st = TransLists::statement(KoneksiUtama(), a, c.from, c.to);
+    EXPECT_EQ(st.saldoAwal, TestDb::scalar(QStringLiteral("SELECT CAST(GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) AS SIGNED)"),
+                                           {a, Fmt::tanggalSql(c.from)})
+                                .toLongLong());
   }
 }
 
