@@ -122,7 +122,7 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
     pb1->hide();
   });
   connect(cmdCari, &QPushButton::clicked, this, [this] {
-    ScreenRegistry::instance().showModal(QStringLiteral("frmTabMonitorJenis"), this);
+    ScreenRegistry::instance().openOrTell(QStringLiteral("frmTabMonitorJenis"), this);
     IsiComboJenisMonitor();
   });
   connect(Command1, &QPushButton::clicked, this, [this] {

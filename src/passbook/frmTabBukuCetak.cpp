@@ -180,7 +180,7 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   connect(cmdCetak, &QPushButton::clicked, this, &frmTabBukuCetak::Cetak);
   connect(cmdCover, &QPushButton::clicked, this, &frmTabBukuCetak::Cover);
   connect(cmdTemplate, &QPushButton::clicked, this,
-          [this] { ScreenRegistry::instance().showModal(QStringLiteral("frmTemplateTabungan"), this); });
+          [this] { ScreenRegistry::instance().openOrTell(QStringLiteral("frmTemplateTabungan"), this); });
   connect(cmdExport, &QPushButton::clicked, this, &frmTabBukuCetak::Export);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   connect(chkLIst, &QCheckBox::clicked, this, &frmTabBukuCetak::CheckAll);

@@ -122,5 +122,5 @@ void frmMigrasiTabungan::Koreksi() {
   const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
   QStringList cells;
   for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
-  ScreenRegistry::instance().showModal(QStringLiteral("frmMigrasiTabunganEdit"), this, QString(), cells);
+  ScreenRegistry::instance().openOrTell(QStringLiteral("frmMigrasiTabunganEdit"), this, ScreenArgs{QString(), cells, {}});
 }
