@@ -7,11 +7,14 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
 #include "core/db/DbConnection.h"
+#include "core/ui/Messages.h"
 
 // The socket of the server that scripts/bench starts.
 inline QString benchSocket() { return qEnvironmentVariable("OLVENIX_TEST_SOCKET"); }
@@ -47,18 +50,39 @@ inline void writeBenchProgramConfig(const QString& dir) {
   AppSettings::reload();
 }
 
+// A message box in a benchmark ends it with the box's text: nobody is there to answer it, and an
+// offscreen box would wait for ever. The clean-up still runs, so the benchmark's own rows go.
+inline std::function<void()>& benchCleanUp() {
+  static std::function<void()> f;
+  return f;
+}
+inline void endOnMessageBox() {
+  Messages::setHandler([](const MessageRecord& m) -> bool {
+    std::fflush(stdout);
+    std::fprintf(stderr, "\nbenchmark ended by a message box: %s\n", qPrintable(m.text));
+    std::function<void()> cleanUp = std::exchange(benchCleanUp(), {});
+    Messages::clearHandler();
+    if (cleanUp) cleanUp();
+    std::fflush(nullptr);
+    std::_Exit(3);
+  });
+}
+
 inline int runBenchmarks(int argc, char** argv, const std::function<bool()>& setUp = {},
                          const std::function<void()>& tearDown = {}) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  endOnMessageBox();  // a set-up that expects boxes installs its own answer instead
+  benchCleanUp() = tearDown;
   if (setUp && !setUp()) {
     if (tearDown) tearDown();
     return 1;
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  benchCleanUp() = {};
   if (tearDown) tearDown();
   return 0;
 }

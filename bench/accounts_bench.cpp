@@ -1,4 +1,4 @@
-// The account picker over 10,000 accounts of 10,000 students (and ten times that): the list of
+// The account picker over the data set of scripts/bench (a school, then ten times that): the list of
 // every account ("..." on an empty box) and one search keystroke ("ahm", then widened by one
 // character), each as the clerk waits for it (the typing pause, the search, the list painted),
 // beside the raw statement written with the lookup functions and the best join. Then the balance
@@ -16,6 +16,8 @@
 
 #include "core/ui/TypingPause.h"
 #include "BenchMain.h"
+#include "ListBench.h"
+#include "core/db/DbRecordSource.h"
 #include "accounts/AccountSearch.h"
 #include "accounts/frmTabCari.h"
 #include "core/ProgramControl.h"
@@ -26,7 +28,6 @@
 
 namespace {
 
-constexpr int kSchool = 10000;
 const QString kBusy = QStringLiteral("01.101.99999");  // the account with 10,000 legs
 
 DbConnection& root() {
@@ -39,49 +40,24 @@ void exec(const QString& sql, const QVariantList& p = {}) {
   if (!root().Execute(sql, p)) std::fprintf(stderr, "seed failed: %s\n", qPrintable(root().lastError()));
 }
 
-// n students at offices 01 and 02, one account each; product names for the join.
-void seed(int n) {
-  exec(QStringLiteral("DELETE FROM data_tabungan_trans"));
-  exec(QStringLiteral("DELETE FROM data_tabungan_master"));
-  exec(QStringLiteral("DELETE FROM data_nasabah_master"));
-  exec(QStringLiteral("INSERT IGNORE INTO data_tabungan_produk (produk_kode, produk_nama) VALUES ('01', 'TABUNGAN SANTRI')"));
-  exec(QStringLiteral("SET SESSION max_recursive_iterations = 1000000"));
-  exec(QStringLiteral(
-           "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap, "
-           "nasabah_alamat_lengkap, nasabah_kelas, nasabah_jenis, nasabah_status) "
-           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-           "SELECT CONCAT(k, '.1.', LPAD(i, 6, '0')), k, CONCAT(k, '1', LPAD(i, 6, '0')), "
-           "UPPER(CONCAT(ELT(1 + i % 12, 'Ahmad', 'Muhammad', 'Abdullah', 'Umar', 'Ali', 'Hasan', 'Siti', "
-           "'Fatimah', 'Aisyah', 'Zahra', 'Nur', 'Budi'), ' ', ELT(1 + (i * 7) % 10, 'Hidayat', 'Saputra', "
-           "'Ramadhan', 'Maulana', 'Kurniawan', 'Lestari', 'Rahmawati', 'Permata', 'Sari', 'Utami'))), "
-           "CONCAT('Jl. ', ELT(1 + (i * 3) % 8, 'Merdeka', 'Pahlawan', 'Melati', 'Kenanga', 'Mawar', 'Cempaka', "
-           "'Veteran', 'Pasar Baru'), ' No. ', i % 120, ', Desa ', ELT(1 + i % 5, 'Sukamaju', 'Cibadak', "
-           "'Margasari', 'Babakan', 'Mekarjaya')), CONCAT(7 + i % 6, ELT(1 + i % 3, 'A', 'B', 'C')), '01', 1 "
-           "FROM (SELECT i, IF(i % 2 = 0, '01', '02') AS k FROM n) x"),
-       {n});
-  exec(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
-                      "tab_alternatif, tab_tgl_buka, tab_va_bni) "
-                      "SELECT CONCAT(nasabah_kantor, '.101.', RIGHT(nasabah_id, 6)), nasabah_kantor, nasabah_id, '01', "
-                      "IF(RIGHT(nasabah_id, 2) = '00', 4, 1), nasabah_alt1, '2024-07-01', "
-                      "IF(RIGHT(nasabah_id, 1) IN ('3', '6'), CONCAT('98801234', nasabah_alt1), '') "
-                      "FROM data_nasabah_master"));
+// The busy account and its 10,000 legs are this benchmark's own (alias "benchacc"); the accounts
+// and students around it are the data set scripts/bench made for every list benchmark.
+void dropLegs() {
+  exec(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_reg_alias = 'benchacc'"),
+       {kBusy});
+  exec(QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_rekening = ?"), {kBusy});
 }
 
 void seedLegs() {
-  exec(QStringLiteral("INSERT IGNORE INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk) "
+  dropLegs();
+  exec(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk) "
                       "VALUES (?, '01', '01.1.000002', '01')"),
        {kBusy});
   exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                      "trans_rekening, trans_jumlah_masuk, trans_jumlah_keluar, trans_status) "
-                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
-                      "SELECT CONCAT('B', LPAD(i, 8, '0')), DATE('2024-01-01') + INTERVAL (i DIV 14) DAY, "
-                      "IF(i % 3 = 0, '02', '01'), '01', ?, IF(i % 3 = 0, 0, 25000), IF(i % 3 = 0, 20000, 0), "
-                      "IF(i % 17 = 0, 9, i % 2) FROM n"),
-       {kBusy});
-  // Other accounts' legs around it, so the index has neighbours.
-  exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_rekening, trans_jumlah_masuk, "
-                      "trans_status) SELECT CONCAT('O', tab_rekening), '2024-07-01', tab_rekening, 50000, 1 "
-                      "FROM data_tabungan_master WHERE tab_rekening <> ?"),
+                      "trans_rekening, trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias) "
+                      "SELECT CONCAT('B', LPAD(seq, 8, '0')), DATE('2024-01-01') + INTERVAL (seq DIV 14) DAY, "
+                      "IF(seq % 3 = 0, '02', '01'), '01', ?, IF(seq % 3 = 0, 0, 25000), IF(seq % 3 = 0, 20000, 0), "
+                      "IF(seq % 17 = 0, 9, seq % 2), 'benchacc' FROM seq_1_to_10000"),
        {kBusy});
 }
 
@@ -225,7 +201,7 @@ double ms(const std::function<void()>& f, int times) {
 
 void report(int n) {
   frmTabCari& p = *picker();
-  const int reps = n > kSchool ? 3 : 10;
+  const int reps = ListBench::scale() == QLatin1String("10x") ? 3 : 10;
   int listed = 0, found = 0, widened = 0;
   const double all = ms([&] { listed = openAll(p); }, reps);
   const double allFn = ms([] { raw(functionForm(), QString()); }, reps);
@@ -236,7 +212,7 @@ void report(int n) {
   const double wide = ms([&] { widened = keystrokes(p, QStringLiteral("ahm"), QStringLiteral("a")); }, reps);
   const double wideJoin = ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahma")); }, reps);
   const double pause = kTypingPauseMs;
-  std::printf("\n== %d accounts of %d students ==\n", n, n);
+  std::printf("\n== %d accounts of %d students (%s) ==\n", n, ListBench::students(), qPrintable(ListBench::scale()));
   std::printf("list of every account (%d rows): screen %.1f ms | function form %.1f ms | join %.1f ms | "
               "ratio to join %.2f (goal < 1.5)\n",
               listed, all, allFn, allJoin, all / allJoin);
@@ -262,22 +238,30 @@ BENCHMARK(BM_SaldoPlainSum)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (!ListBench::onBenchServer()) return 1;
   QTemporaryDir dir;
   writeBenchProgramConfig(dir.path());
-  Messages::setHandler([](const MessageRecord&) { return true; });
+  endOnMessageBox();
+  benchCleanUp() = [] { dropLegs(); };
   ProgramControl::setEndHandler([](int) {});
   if (!root().isOpen()) return 1;
-  seed(kSchool);
   seedLegs();
   if (!BukaKoneksiUtama()) {
     std::fprintf(stderr, "main connection failed\n");
+    dropLegs();
     return 1;
   }
   session().xKantor = QStringLiteral("00");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  report(kSchool);
+  int listed = 0;
+  {
+    DbRecordSource rs;
+    rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master"), KoneksiUtama());
+    listed = rs.integer(QStringLiteral("n"));
+  }
+  report(listed);
   {
     // The balance per call, side by side.
     QSqlQuery f(KoneksiUtama().database()), s(KoneksiUtama().database());
@@ -298,11 +282,9 @@ int main(int argc, char** argv) {
                 "ratio %.2f | same value: %s (%s)\n",
                 tf, ts, tf / ts, a == b ? "yes" : "NO", qPrintable(a));
   }
-  if (qEnvironmentVariable("OLVENIX_BENCH_TENFOLD") != QLatin1String("0")) {
-    seed(10 * kSchool);
-    report(10 * kSchool);
-  }
   delete picker();
+  benchCleanUp() = {};
+  dropLegs();
   releaseConnections();
   root().release();
   return 0;

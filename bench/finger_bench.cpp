@@ -64,11 +64,11 @@ bool enrolAll() {
 // The table holds `rows` templates: the enrolled prints, repeated under other accounts.
 void store(int rows) {
   DbConnection& r = root();
-  r.Execute(QStringLiteral("DELETE FROM data_tabungan_finger"));
+  r.Execute(QStringLiteral("DELETE FROM data_tabungan_finger WHERE finger_kode LIKE '96.101.%'"));
   r.beginTransaction();
   for (int i = 0; i < rows; ++i)
     r.Execute(QStringLiteral("INSERT INTO data_tabungan_finger VALUES (?, ?)"),
-              {QStringLiteral("01.101.%1").arg(i, 5, 10, QLatin1Char('0')), g_prints[i % g_prints.size()]});
+              {QStringLiteral("96.101.%1").arg(i, 5, 10, QLatin1Char('0')), g_prints[i % g_prints.size()]});
   r.commit();
   FingerStore::invalidate();
 }
@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
   return runBenchmarks(
       argc, argv,
       [] {
-        // The benchmark replaces the stored templates: only on the server scripts/bench made.
+        // The benchmark stores templates under accounts of its own: only on the server scripts/bench made.
         if (qEnvironmentVariable("OLVENIX_BENCH_SERVER") != QLatin1String("throwaway")) {
-          std::fprintf(stderr, "run scripts/bench: this benchmark replaces the stored fingerprint templates\n");
+          std::fprintf(stderr, "run scripts/bench: this benchmark stores fingerprint templates of its own\n");
           return false;
         }
         g_dir = new QTemporaryDir;
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
       },
       [] {
         if (!g_dir) return;  // refused above: nothing was touched
-        if (root().isOpen()) root().Execute(QStringLiteral("DELETE FROM data_tabungan_finger"));
+        if (root().isOpen()) root().Execute(QStringLiteral("DELETE FROM data_tabungan_finger WHERE finger_kode LIKE '96.101.%'"));
         delete g_dev;
         releaseConnections();
         delete g_dir;

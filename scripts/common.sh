@@ -27,15 +27,20 @@ ensure_packages() {
   fi
 }
 
+# build [TARGET...]: configure, then build the named targets (everything when none is named).
+# The program's targets: olvenix. The tests': olvenix_tests. The benchmarks': olvenix_benches.
 build() {
   local jobs; jobs=${OLVENIX_JOBS:-$(nproc)}
+  local targets=()
+  local t
+  for t in "$@"; do targets+=(--target "$t"); done
   local launcher=()
   # ccache, where the machine has it, makes rebuilds of several checkouts cheap.
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
   # Let moc look at the sources again: a class added by a merge is otherwise missed.
   find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
-  cmake --build "$BUILD_DIR" -j "$jobs"
+  cmake --build "$BUILD_DIR" -j "$jobs" "${targets[@]}"
 }
 
 # db_start DATADIR: start a MariaDB on a unix socket only (no TCP), data in DATADIR.

@@ -76,6 +76,10 @@ BEGIN
   DECLARE v_awal DATE DEFAULT NULL;
   DECLARE v_sekolah VARCHAR(20) DEFAULT NULL;
   DECLARE v_makan VARCHAR(20) DEFAULT NULL;
+  -- one account, or every account: a range the indexes read directly (an "IS NULL OR" test
+  -- would read every row for one account)
+  DECLARE v_dari VARCHAR(20) DEFAULT COALESCE(p_rekening, '');
+  DECLARE v_sampai VARCHAR(20) DEFAULT COALESCE(p_rekening, REPEAT('~', 20));
 
   CREATE TEMPORARY TABLE IF NOT EXISTS tmp_spp_periode (
     periode_no    TINYINT     NOT NULL PRIMARY KEY,
@@ -118,7 +122,7 @@ BEGIN
       JOIN tmp_spp_periode p
       LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah
       LEFT JOIN data_spp_detail d ON d.detail_tabungan = m.tab_rekening AND d.detail_periode = p.periode_kode
-     WHERE (p_rekening IS NULL OR m.tab_rekening = p_rekening)
+     WHERE m.tab_rekening BETWEEN v_dari AND v_sampai
        AND m.tab_status = 1 AND (m.tab_syahriah > 0 OR m.tab_syahriah2 > 0)
        AND m.tab_rekening <> COALESCE(v_sekolah, '') AND m.tab_rekening <> COALESCE(v_makan, '')
        AND d.detail_tabungan IS NULL;
@@ -135,7 +139,7 @@ BEGIN
                                      GREATEST(m.tab_syahriah2, 0), d.detail_biaya_makan),
            d.detail_nasabah_nama = COALESCE(n.nasabah_nama_lengkap, d.detail_nasabah_nama),
            d.detail_nasabah_kelas = COALESCE(n.nasabah_kelas, d.detail_nasabah_kelas)
-     WHERE (p_rekening IS NULL OR d.detail_tabungan = p_rekening);
+     WHERE d.detail_tabungan BETWEEN v_dari AND v_sampai;
 
     -- What each account paid of each fee in the school year.
     IF p_rekening IS NULL THEN
@@ -172,7 +176,7 @@ BEGIN
               FROM data_spp_detail d
               JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode
               LEFT JOIN tmp_spp_bayar b ON b.bayar_rekening = d.detail_tabungan
-             WHERE (p_rekening IS NULL OR d.detail_tabungan = p_rekening)
+             WHERE d.detail_tabungan BETWEEN v_dari AND v_sampai
             WINDOW w AS (PARTITION BY d.detail_tabungan ORDER BY d.detail_periode
                          ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)) x;
 

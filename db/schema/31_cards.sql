@@ -46,3 +46,20 @@ CREATE TABLE IF NOT EXISTS data_tabungan_finger (
   finger_kode  VARCHAR(20)  NOT NULL PRIMARY KEY,
   finger_file  MEDIUMBLOB   NULL
 ) ENGINE=InnoDB;
+
+-- A stamp of the stored templates: a new value (never an earlier one) after every row written
+-- or deleted, by whoever writes it. A fingerprint desk keeps the templates it read and reads
+-- only this one row before each identification, to see whether another desk changed them.
+CREATE TABLE IF NOT EXISTS data_tabungan_finger_versi (
+  versi_id     TINYINT          NOT NULL PRIMARY KEY,
+  versi_nilai  BIGINT UNSIGNED  NOT NULL
+) ENGINE=InnoDB;
+CREATE OR REPLACE TRIGGER data_tabungan_finger_ins AFTER INSERT ON data_tabungan_finger FOR EACH ROW
+  INSERT INTO data_tabungan_finger_versi (versi_id, versi_nilai) VALUES (1, UUID_SHORT())
+  ON DUPLICATE KEY UPDATE versi_nilai = UUID_SHORT();
+CREATE OR REPLACE TRIGGER data_tabungan_finger_upd AFTER UPDATE ON data_tabungan_finger FOR EACH ROW
+  INSERT INTO data_tabungan_finger_versi (versi_id, versi_nilai) VALUES (1, UUID_SHORT())
+  ON DUPLICATE KEY UPDATE versi_nilai = UUID_SHORT();
+CREATE OR REPLACE TRIGGER data_tabungan_finger_del AFTER DELETE ON data_tabungan_finger FOR EACH ROW
+  INSERT INTO data_tabungan_finger_versi (versi_id, versi_nilai) VALUES (1, UUID_SHORT())
+  ON DUPLICATE KEY UPDATE versi_nilai = UUID_SHORT();

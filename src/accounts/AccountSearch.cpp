@@ -11,7 +11,23 @@
 
 bool AccountSearch::searchesOnTyping(const QString& text) { return text.trimmed().size() >= 3; }
 
-QString AccountSearch::statement(const QString& mode) {
+QString AccountSearch::statement(const QString& mode) { return statementOf(mode, false); }
+
+std::vector<BackgroundList::Step> AccountSearch::steps(const QString& text, const QString& mode) {
+  const QString pattern = likeContains(text);
+  const QVariantList four{pattern, pattern, pattern, pattern};
+  const QString limit = QStringLiteral(" LIMIT %1").arg(kFirstScreen);
+  return {
+      // the holders whose name begins with the text, through the name index
+      {statementOf(mode, true) + limit, {likePrefix(text)}},
+      {statement(mode) + limit, four, true},  // the first screenful, when the index found none
+      {statement(mode), four},
+  };
+}
+
+QStringList AccountSearch::rowCells(const DbRecordSource& rs) { return cellsOf(rs, 0); }
+
+QString AccountSearch::statementOf(const QString& mode, bool prefixOnly) {
   // The holder's name and address come from a join; the address on one line as the list shows it.
   const QString alamat = SqlFragments::holderAddress();
   QString sql = QStringLiteral(
@@ -23,9 +39,10 @@ QString AccountSearch::statement(const QString& mode) {
                     "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
                     "LEFT JOIN data_tabungan_produk p ON p.produk_kode = m.tab_produk ")
                     .arg(accountStatusSql(QStringLiteral("m.tab_status")), alamat);
-  const QString cond = QStringLiteral("m.tab_rekening LIKE ? OR m.tab_alternatif LIKE ? "
-                                      "OR COALESCE(n.nasabah_nama_lengkap, '') LIKE ? OR %1 LIKE ?")
-                           .arg(alamat);
+  const QString cond = prefixOnly ? QStringLiteral("n.nasabah_nama_lengkap LIKE ?")
+                                  : QStringLiteral("m.tab_rekening LIKE ? OR m.tab_alternatif LIKE ? "
+                                                   "OR COALESCE(n.nasabah_nama_lengkap, '') LIKE ? OR %1 LIKE ?")
+                                        .arg(alamat);
   if (mode == QLatin1String("VA"))
     sql += QStringLiteral("WHERE (") + cond + QStringLiteral(") AND m.tab_status=1 AND m.tab_va_bni = '' ");
   else

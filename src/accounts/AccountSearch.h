@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/main/PickedRows.h"
+#include "core/db/BackgroundList.h"
 
 class DbConnection;
 class DbRecordSource;
@@ -35,11 +36,18 @@ public:
   // Every mode the picker is opened in, each by the one screen that opens it in that mode
   // ("VA" also narrows the search). Compared exactly.
   static QStringList modes();
+  // The search as you type, run off the window's thread: the accounts whose holder's name begins
+  // with the text (an index finds them), the first screenful when the index found none, then the
+  // whole result, whose rows are those of open(). rowCells() makes a result row's cells.
+  static std::vector<BackgroundList::Step> steps(const QString& text, const QString& mode);
+  static QStringList rowCells(const DbRecordSource& rs);
+  static constexpr int kFirstScreen = 100;
 
   // Typing searches once the text, trimmed of blanks, has three characters or more.
   static bool searchesOnTyping(const QString& text);
 
 private:
+  static QString statementOf(const QString& mode, bool prefixOnly);
   DbConnection& conn_;
   QString error_;
 };

@@ -33,13 +33,9 @@ QString trimBlanks(const QString& s) {
   return s.mid(b, e - b);
 }
 
-// An amount box's text as a plain number for SQL; ok=false when it holds no number.
+// An amount box's text as a plain number of whole rupiah for SQL; ok=false when it holds no amount.
 QString amountValue(const QString& text, bool* ok) {
-  if (trimBlanks(text).isEmpty()) {
-    *ok = false;
-    return {};
-  }
-  const Money m = NilaiAngkaUang(text, ok);
+  const Money m = Money::fromAmountText(text, ok);
   return *ok ? QString::number(m.roundedRupiah()) : QString();
 }
 

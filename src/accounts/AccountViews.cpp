@@ -69,6 +69,7 @@ std::vector<Browser::View> views() {
         "WHERE m.tab_rekening LIKE ? OR m.tab_alternatif LIKE ? OR m.tab_nasabah LIKE ? "
         "OR COALESCE(n.nasabah_nama_lengkap, '') LIKE ? OR %1 LIKE ? ")
                             .arg(SqlFragments::holderAddress());
+    v.prefixCondition = QStringLiteral("WHERE n.nasabah_nama_lengkap LIKE ? ");
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "tab_rekening"), cell(rs, "tab_kantor"), cell(rs, "tab_alternatif"),
               cell(rs, "Nama"), cell(rs, "Alamat"), cell(rs, "Produk"), cell(rs, "Status"),

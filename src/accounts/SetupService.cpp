@@ -29,11 +29,10 @@ TxOptions drawing(bool draws) {
   return o;
 }
 
-// An amount box as a plain number; false when it holds none.
+// An amount box as a plain number of whole rupiah; false when it holds no amount.
 bool amount(const QString& text, QString* out) {
-  if (text.trimmed().isEmpty()) return false;
   bool ok = false;
-  const Money m = NilaiAngkaUang(text, &ok);
+  const Money m = Money::fromAmountText(text, &ok);
   if (ok) *out = QString::number(m.roundedRupiah());
   return ok;
 }
@@ -188,7 +187,15 @@ ServiceOutcome SetupService::deleteCollector(const QString& kode) {
 
 ServiceOutcome SetupService::saveSelfService(const SelfServiceInput& in, QString* kode) {
   if (in.nama.isEmpty()) return refused("Nama belum diisi!", "txtNama");
+  // the teller posts to this account: one that does not exist counts as not filled in
   if (in.rekening.isEmpty()) return refused("Rekening harus diisi!", "txtRekening");
+  {
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ?"), conn_,
+                 {in.rekening}))
+      return failed(conn_);
+    if (rs.AtEnd()) return refused("Rekening harus diisi!", "txtRekening");
+  }
   if (in.status != QLatin1String("0") && in.status != QLatin1String("1"))
     return refused("Status belum dipilih!", "cboStatus");
   QString nominal;

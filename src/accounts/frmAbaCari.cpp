@@ -13,6 +13,7 @@
 #include "accounts/AccountSearch.h"
 #include "accounts/SetupService.h"
 #include "core/Session.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/DialogLook.h"
@@ -30,6 +31,7 @@ frmAbaCari::frmAbaCari(QWidget* parent) : PickerDialog(parent) {
   const PickerFace face = pickerFace(this, lblJudul, lblSubJudul);
   lblCari = face.lblCari;
   txtCari = face.txtCari;
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_nasabah_master"), {{txtCari, "nasabah_nama_lengkap"}});
   cmdCari = face.cmdCari;
   cmdAmbil = face.cmdAmbil;
   cmdKeluar = face.cmdKeluar;

@@ -12,10 +12,12 @@
 
 #include "accounts/AccountSearch.h"
 #include "core/ui/BusyCursor.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/ListSearch.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Twips.h"
@@ -29,6 +31,7 @@ frmTabCari::frmTabCari(QWidget* parent) : PickerDialog(parent) {
   const PickerFace face = pickerFace(this, lblJudul, lblSubJudul);
   lblCari = face.lblCari;
   txtCari = face.txtCari;
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_nasabah_master"), {{txtCari, "nasabah_nama_lengkap"}});
   cmdCari = face.cmdCari;
   cmdAmbil = face.cmdAmbil;
   cmdKeluar = face.cmdKeluar;
@@ -39,9 +42,11 @@ frmTabCari::frmTabCari(QWidget* parent) : PickerDialog(parent) {
   setFixedSize(Twips::px(12510), Twips::px(8295));
 
   TabelTabungan();  // the list stays empty until the first search
-  typing_ = typingPause(this, &frmTabCari::DataTabungan);
+  typing_ = typingPause(this, &frmTabCari::searchInBackground);
   // A newer key supersedes a pending search; a text shorter than three characters keeps the rows.
   connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
+    // A newer text: the search of the older one stops now, its rows would only be replaced.
+    if (background_) background_->cancel();
     if (AccountSearch::searchesOnTyping(t)) typing_->start();
     else typing_->stop();
   });
@@ -51,7 +56,18 @@ frmTabCari::frmTabCari(QWidget* parent) : PickerDialog(parent) {
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool frmTabCari::searchPending() const { return typing_->isActive(); }
+bool frmTabCari::searchPending() const { return typing_->isActive() || (background_ && background_->busy()); }
+
+void frmTabCari::searchInBackground() {
+  typing_->stop();
+  if (!background_) {
+    background_ = new ListSearch(ListView1, true);  // the busy pointer while it searches
+    connect(background_, &ListSearch::finished, this, [this](bool ok, const QString& error) {
+      if (!ok) Messages::dbError(error, this);
+    });
+  }
+  background_->start(AccountSearch::steps(txtCari->text(), view), &AccountSearch::rowCells);
+}
 
 bool frmTabCari::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick && watched == ListView1->viewport()) {
@@ -80,6 +96,7 @@ void frmTabCari::TabelTabungan() {
 
 void frmTabCari::DataTabungan() {
   typing_->stop();
+  if (background_) background_->cancel();
   BusyCursor busy;
   AccountSearch search(KoneksiUtama());
   // The rows stay with the list; each becomes cells when the list first needs it.

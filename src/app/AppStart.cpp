@@ -17,6 +17,7 @@
 #include "core/screens/Register.h"
 #include "customers/Register.h"
 #include "fees/Register.h"
+#include "bills/Register.h"
 #include "passbook/Register.h"
 #include "transactions/Register.h"
 #include "transactions/RegisterBulk.h"
@@ -36,6 +37,7 @@ void registerAllScreens() {
   registerVirtualAccountScreens();
   registerAdminScreens();
   registerClientDbToolScreens();
+  registerBillScreens();
 }
 
 int runOlvenix(QApplication& app) {

@@ -7,6 +7,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/LikePattern.h"
+#include "core/db/PackedRows.h"
 #include "core/DataEvents.h"
 
 Q_LOGGING_CATEGORY(lcBrowser, "olvenix.browser", QtWarningMsg)
@@ -127,27 +128,56 @@ Statement statementFor(const View& view, const QString& searchText) {
   return s;
 }
 
+std::function<QStringList(const DbRecordSource&)> rowCells(const View& view) {
+  return [cells = view.cells](const DbRecordSource& rs) {
+    QStringList c = cells(rs);
+    c.prepend(QString());
+    return c;
+  };
+}
+
 FillResult fill(const View& view, const QString& searchText, DbConnection& conn) {
   FillResult r;
   const Statement s = statementFor(view, searchText);
   if (s.sql.isEmpty() || !view.cells) return r;
   r.sent = true;
-  auto rs = std::make_shared<DbRecordSource>();
-  if (!rs->Open(s.sql, conn, s.params)) {
+  // Each row is packed as it is read: the list holds its text, not the server's values.
+  auto rows = std::make_shared<PackedRows>();
+  const auto cells = rowCells(view);
+  DbRecordSource rs;
+  if (!rs.OpenEach(s.sql, conn, s.params, [&](const DbRecordSource& row) {
+        rows->append(cells(row));
+        return true;
+      })) {
     r.ok = false;
-    r.error = rs->lastError();
+    r.error = rs.lastError();
     qCWarning(lcBrowser) << "view" << view.code << "could not be filled:" << r.error;
     return r;
   }
-  // The rows stay with the list; each becomes cells when the list first needs it.
-  r.count = rs->Count();
-  r.row = [rs, cells = view.cells](int i) {
-    rs->moveTo(i);
-    QStringList c = cells(*rs);
-    c.prepend(QString());
-    return c;
-  };
+  r.count = rows->size();
+  r.row = [rows](int i) { return rows->row(i); };
+  r.rows = rows;
   return r;
+}
+
+std::vector<Statement> searchSteps(const View& view, const QString& searchText) {
+  std::vector<Statement> out;
+  const Statement full = statementFor(view, searchText);
+  if (full.sql.isEmpty() || !view.cells) return out;
+  if (!searchText.isEmpty() && !view.prefixCondition.isEmpty()) {
+    Statement p;
+    p.sql = view.statement + view.prefixCondition + QStringLiteral(" LIMIT %1").arg(kFirstScreen);
+    if (view.statementParams) p.params = view.statementParams();
+    const QString pattern = likePrefix(searchText);
+    for (qsizetype i = view.prefixCondition.count(QLatin1Char('?')); i > 0; --i) p.params << pattern;
+    out.push_back(p);
+  }
+  Statement first = full;
+  first.sql += QStringLiteral(" LIMIT %1").arg(kFirstScreen);
+  first.unlessFound = !out.empty();  // the index's rows, when it found some, are the first screen
+  out.push_back(first);
+  out.push_back(full);
+  return out;
 }
 
 }  // namespace Browser

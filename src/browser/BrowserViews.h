@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/browse/BrowserView.h"
+#include "core/db/PackedRows.h"
 #include "core/ui/ListView.h"
 
 class DbConnection;
@@ -32,6 +33,7 @@ int searchLength(const QString& text);
 struct FillResult {
   int count = 0;                            // rows of the result
   std::function<QStringList(int)> row;      // the cells of row i: cell 0 empty, then cells 1..n
+  PackedRowsPtr rows;                       // the same rows, as read
   bool sent = false;              // a statement went to the server
   bool ok = true;                 // false: the statement failed (rows empty)
   QString error;                  // the server's text when it failed (for the log)
@@ -45,7 +47,20 @@ FillResult fill(const View& view, const QString& searchText, DbConnection& conn)
 struct Statement {
   QString sql;
   QVariantList params;
+  bool unlessFound = false;  // a search step skipped when an earlier step found rows
 };
 Statement statementFor(const View& view, const QString& searchText);
+
+// Rows a search shows before its whole result is in: a screenful at least.
+inline constexpr int kFirstScreen = 100;
+
+// The statements of a search as you type, run in order off the window's thread: the rows an
+// index finds for a text typed from the start of a name (when the view has such a condition;
+// they are among the search's rows), the first screenful of the search (when the index found
+// none), then its whole result (the statement fill() sends, whose rows are the list's in the end).
+std::vector<Statement> searchSteps(const View& view, const QString& searchText);
+
+// A result row as the list holds it: cell 0 empty, then the view's cells.
+std::function<QStringList(const DbRecordSource&)> rowCells(const View& view);
 
 }  // namespace Browser

@@ -18,6 +18,7 @@
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/ListSearch.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Twips.h"
@@ -90,11 +91,15 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
 
   // Typing waits for a pause: each key restarts the timer, so a newer key supersedes the search
   // still pending and only the final text is searched.
-  searchTimer_ = typingPause(this, &frmData::search);
+  searchTimer_ = typingPause(this, &frmData::searchInBackground);
   searchTimer_->setObjectName(QStringLiteral("searchTimer"));
   connect(txtCari, &QLineEdit::textChanged, this, [this] {
     const Browser::View* v = Browser::find(view);
-    if (v && v->search == Browser::SearchBox::Reloads) searchTimer_->start();
+    if (v && v->search == Browser::SearchBox::Reloads) {
+      // A newer text: the search of the older one stops now, its rows would only be replaced.
+      if (background_) background_->cancel();
+      searchTimer_->start();
+    }
   });
   connect(cmdCari, &QPushButton::clicked, this, &frmData::search);
   // A save elsewhere of data this view shows reloads it.
@@ -146,8 +151,14 @@ void frmData::layoutView(const QString& code) {
 void frmData::fillView(const QString& code) {
   const Browser::View* v = Browser::find(code);
   if (!v) return;
-  Browser::FillResult r = Browser::fill(*v, txtCari->text(), KoneksiUtama());
-  ListView1->setLazyRows(r.count, std::move(r.row));
+  // This fill answers any search still running in the background, and the old rows go before
+  // the new ones are read (nothing is painted in between).
+  if (background_) background_->cancel();
+  Browser::FillResult r;
+  ListView1->refill([&] {
+    r = Browser::fill(*v, txtCari->text(), KoneksiUtama());
+    return r.rows;
+  });
   if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
   lblJumlah->setText(v->countText + QString::number(ListView1->rowCount()));
   // A failed statement leaves the list empty and says why.
@@ -195,7 +206,30 @@ void frmData::search() {
   if (v && v->search == Browser::SearchBox::Reloads) fillView(v->code);
 }
 
-bool frmData::searchPending() const { return searchTimer_->isActive(); }
+void frmData::searchInBackground() {
+  searchTimer_->stop();
+  const Browser::View* v = Browser::find(view);
+  if (!v || v->search != Browser::SearchBox::Reloads) return;
+  const std::vector<Browser::Statement> steps = Browser::searchSteps(*v, txtCari->text());
+  if (steps.empty()) {  // a text the view sends nothing for: the list empties at once
+    fillView(v->code);
+    return;
+  }
+  if (!background_) {
+    background_ = new ListSearch(ListView1);
+    connect(background_, &ListSearch::finished, this, [this](bool ok, const QString& error) {
+      const Browser::View* shown = Browser::find(view);
+      if (!shown || unloaded_) return;
+      lblJumlah->setText(shown->countText + QString::number(ListView1->rowCount()));
+      if (!ok) Messages::dbError(error, this);
+    });
+  }
+  std::vector<BackgroundList::Step> run;
+  for (const Browser::Statement& s : steps) run.push_back({s.sql, s.params, s.unlessFound});
+  background_->start(std::move(run), Browser::rowCells(*v));
+}
+
+bool frmData::searchPending() const { return searchTimer_->isActive() || (background_ && background_->busy()); }
 
 void frmData::dataChanged(const QString& kind, const QString& /*key*/) {
   if (unloaded_) return;  // closed, not yet deleted

@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class ListView;
+class ListSearch;
 
 namespace Browser {
 struct View;
@@ -78,8 +79,11 @@ public:
   void DataDatabase();
 
   // The actions of the window.
-  void search();            // a click on cmdCari, or the pause after the last key in txtCari
-  bool searchPending() const;  // keys typed, their search not run yet
+  void search();            // a click on cmdCari
+  // The pause after the last key in txtCari: the search runs off the window's thread and the
+  // list shows its rows as they come (a first screenful, then the whole result and its count).
+  void searchInBackground();
+  bool searchPending() const;  // keys typed, their search not shown whole yet
   void dataChanged(const QString& kind, const QString& key);  // DataEvents::changed
   QStringList selectedRowCells() const;  // cells 0..n of the selected row; empty: none
   void addClicked();        // cmdCetak
@@ -100,4 +104,5 @@ private:
   void unload();
   bool unloaded_ = false;
   QTimer* searchTimer_ = nullptr;
+  ListSearch* background_ = nullptr;
 };

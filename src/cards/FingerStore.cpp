@@ -14,6 +14,7 @@ namespace {
 struct Cache {
   bool valid = false;
   Gallery g;
+  QString stamp;  // the stored templates' stamp when they were read
   quint64 nextGeneration = 1;
   int loads = 0;
   bool listening = false;
@@ -51,7 +52,20 @@ ServiceOutcome setTemplate(DbConnection& conn, const QString& rekening, const QB
 
 bool gallery(DbConnection& conn, Gallery* out, QString* error) {
   Cache& c = cache();
-  if (!c.valid) {
+  // One row read before each use: a template enrolled or deleted at another desk (or by any other
+  // writer) gives the stamp a new value, and the gallery is read again.
+  QString stamp;
+  {
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT COALESCE((SELECT versi_nilai FROM data_tabungan_finger_versi "
+                                "WHERE versi_id = 1), 0) AS versi"),
+                 conn)) {
+      if (error) *error = rs.lastError();
+      return false;
+    }
+    stamp = rs.text(QStringLiteral("versi"));
+  }
+  if (!c.valid || stamp != c.stamp) {
     DbRecordSource rs;
     if (!rs.Open(QStringLiteral("SELECT finger_kode, finger_file FROM data_tabungan_finger"), conn)) {
       if (error) *error = rs.lastError();
@@ -66,11 +80,21 @@ bool gallery(DbConnection& conn, Gallery* out, QString* error) {
     }
     g.generation = c.nextGeneration++;
     c.g = std::move(g);
+    c.stamp = stamp;  // read before the templates: a change in between is seen next time
     c.valid = true;
     ++c.loads;
   }
   *out = c.g;
   return true;
+}
+
+std::optional<bool> isStored(DbConnection& conn, const QString& kode, const QByteArray& templ, QString* error) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT finger_file FROM data_tabungan_finger WHERE finger_kode = ?"), conn, {kode})) {
+    if (error) *error = rs.lastError();
+    return std::nullopt;
+  }
+  return !rs.AtEnd() && rs.Value(QStringLiteral("finger_file")).toByteArray() == templ;
 }
 
 void invalidate() { cache().valid = false; }

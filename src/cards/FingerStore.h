@@ -18,15 +18,22 @@ namespace FingerStore {
 // carries the account. An empty account is refused ("Kode belum diisi!").
 ServiceOutcome setTemplate(DbConnection& conn, const QString& rekening, const QByteArray& templ);
 
-// Every stored template in the server's order, read by one query and kept until a template is
-// stored again (here or announced by another window). generation() changes with the content.
+// Every stored template in the server's order, read by one query and kept while the stored
+// templates stay as they were: each use first reads their stamp (one row, changed by the server
+// whenever a template is written or deleted, at any desk) and reads them again when it moved.
+// generation changes with the content.
 struct Gallery {
   QStringList kode;
   QList<QByteArray> templates;
   quint64 generation = 0;
 };
-// The cached gallery, read first when there is none; false with the server's text on failure.
+// The kept gallery, read again when there is none or the stamp moved; false with the server's
+// text on failure.
 bool gallery(DbConnection& conn, Gallery* out, QString* error = nullptr);
+// Whether the account still carries exactly that template (one row read); nothing with the
+// server's text on failure.
+std::optional<bool> isStored(DbConnection& conn, const QString& kode, const QByteArray& templ,
+                             QString* error = nullptr);
 // Reads the gallery again at its next use.
 void invalidate();
 // How many times the gallery was read from the server (for the benchmark).

@@ -1,7 +1,9 @@
 #include "cards/StudentCard.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QTimer>
@@ -10,6 +12,7 @@
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
 #include "core/TextParse.h"
+#include "core/image/Picture.h"
 #include "core/report/Report.h"
 #include "core/ui/Messages.h"
 
@@ -26,7 +29,7 @@ CardFace CardFace::of(const CardHolderArg& h) {
   f.kecamatan = h.kecamatan;
   f.lahirTanggal = h.lahirTanggal;
   f.foto = h.foto;
-  f.background = StudentCard::background(h.kdPemilik);
+  f.background = StudentCard::background(h.kdPemilik, &f.backgroundError);
   return f;
 }
 
@@ -37,7 +40,11 @@ QString pictureFolder() {
   return s.isEmpty() ? AppPaths::programDir() : s;
 }
 
-QImage background(const QString& ownerKind) {
+QString unreadableBackgroundText(const QString& path) {
+  return QStringLiteral("Gambar kartu tidak dapat dibaca!\n") + QDir::toNativeSeparators(path);
+}
+
+QImage background(const QString& ownerKind, QString* error) {
   static const QStringList kinds = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                                     QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")};
   if (!kinds.contains(ownerKind)) return {};
@@ -47,9 +54,38 @@ QImage background(const QString& ownerKind) {
     qCWarning(lcCard) << "card picture missing:" << path;
     return {};
   }
-  QImage img;
-  if (!img.loadFromData(f.readAll())) qCWarning(lcCard) << "card picture unreadable:" << path;
+  auto refuse = [&](const char* why) {
+    qCWarning(lcCard) << "card picture refused:" << path << why;
+    if (error) *error = unreadableBackgroundText(path);
+    return QImage();
+  };
+  // The size on disk first: nothing of a file beyond the bound is read into memory.
+  if (f.size() <= 0) return refuse("empty");
+  if (f.size() > kMaxBackgroundBytes) return refuse("too large a file");
+  QByteArray bytes = f.read(kMaxBackgroundBytes);
+  if (!Picture::isComplete(bytes)) return refuse("not a whole picture");
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  if (!reader.canRead()) return refuse("not a picture");
+  // The picture's size from its header, before anything is decoded.
+  const QSize side = reader.size();
+  if (!side.isValid() || side.width() > kMaxBackgroundSide || side.height() > kMaxBackgroundSide)
+    return refuse("too large a picture");
+  QImage img = reader.read();
+  if (img.isNull()) return refuse("does not decode");
   return img;
+}
+
+QString missingPictures(const CardFace& face, const QString& ownerKind) {
+  QStringList lines;
+  if (face.background.isNull())
+    lines << QStringLiteral("Gambar kartu %1 tidak ditemukan atau tidak dapat dibaca di folder:\n%2")
+                 .arg(QStringLiteral("card%1.jpg").arg(ownerKind), QDir::toNativeSeparators(pictureFolder()));
+  if (face.foto.isNull()) lines << QStringLiteral("Foto santri belum ada.");
+  if (lines.isEmpty()) return {};
+  return lines.join(QLatin1Char('\n')) + QStringLiteral("\nKartu tidak dicetak.");
 }
 
 namespace {
@@ -151,8 +187,19 @@ bool CardPrint::run() {
     return false;
   }
   const CardFace face = CardFace::of(holder_);
+  if (!face.backgroundError.isEmpty()) {
+    Messages::warning(face.backgroundError, editor_);  // a card is not printed on broken artwork
+    return false;
+  }
   // The editor's card box shows the artwork being printed (empty outside the six kinds).
   if (holder_.showArtwork) holder_.showArtwork(face.background);
+  // A card without its artwork or without the holder's photograph would come out blank: the
+  // clerk is told what is missing and nothing is printed.
+  const QString missing = StudentCard::missingPictures(face, holder_.kdPemilik);
+  if (!missing.isEmpty()) {
+    Messages::warning(missing, editor_);
+    return false;
+  }
   ReportLayout l = layout_ == Layout::Kartu           ? StudentCard::rptKartu(face)
                    : layout_ == Layout::KartuSantri2 ? StudentCard::rptKartuSantri2(face)
                                                       : StudentCard::rptKartuSantri(face);

@@ -17,7 +17,7 @@ QStringList items() {
 Money amountOf(const QString& item, bool* ok) {
   bool good = false;
   Money m;
-  if (!item.trimmed().isEmpty()) m = NilaiAngkaUang(item, &good);
+  if (!item.trimmed().isEmpty()) m = Money::fromAmountText(item, &good);
   if (good && (m.isNegative() || m.isZero())) good = false;
   if (ok) *ok = good;
   return good ? m : Money();

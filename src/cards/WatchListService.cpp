@@ -171,8 +171,17 @@ qint64 totalSaldo(const std::vector<SayyidatRow>& rows) {
 ServiceOutcome save(DbConnection& conn, const QString& kode, const QString& nama, const QString& rekening,
                     const QString& status, const QString& alias, QString* key) {
   if (nama.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Nama belum diisi!"), QStringLiteral("txtNama"));
+  // an account that does not exist counts as not filled in, as on the watch list
   if (rekening.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Rekening harus diisi!"), QStringLiteral("txtRekening"));
+  {
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ?"), conn,
+                 {rekening}))
+      return ServiceOutcome::serverError(rs.lastError());
+    if (rs.AtEnd())
+      return ServiceOutcome::refuse(QStringLiteral("Rekening harus diisi!"), QStringLiteral("txtRekening"));
+  }
   if (status != QLatin1String("0") && status != QLatin1String("1"))
     return ServiceOutcome::refuse(QStringLiteral("Status belum dipilih!"), QStringLiteral("cboStatus"));
   QString saved = kode;

@@ -287,6 +287,7 @@ void frmFingerVerification::begin() {
     return;
   }
   kode_ = g.kode;
+  templates_ = g.templates;
   galleryEmpty_ = g.templates.isEmpty();
   device_->setGallery(g.templates, g.generation);
   device_->startIdentify();
@@ -296,7 +297,19 @@ void frmFingerVerification::onResult(int index) {
   if (stopped_) return;
   // No score comes from the reader's library: the false-accept rate is not known.
   if (!galleryEmpty_) FAR->setText(QStringLiteral("-"));
-  if (index >= 0 && index < kode_.size()) {
+  // A match counts only while the account still carries that template: it may have been deleted
+  // or replaced at another desk since the gallery was handed to the reader.
+  bool matched = index >= 0 && index < kode_.size();
+  if (matched) {
+    QString error;
+    const std::optional<bool> still = FingerStore::isStored(KoneksiUtama(), kode_[index], templates_[index], &error);
+    if (!still) {
+      Messages::dbError(error, this);
+      return;
+    }
+    matched = *still;
+  }
+  if (matched) {
     txtKode->setText(kode_[index]);
     addStatus(QStringLiteral("The fingerprint was VERIFIED."));
   } else {

@@ -12,6 +12,7 @@
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/BusyCursor.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -23,6 +24,7 @@ frmTabKartu::frmTabKartu(QWidget* parent) : QDialog(parent) {
   fixedDialog(this);
 
   txtRfid = new QLineEdit(this);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"), {{txtRfid, "tab_rfid"}});
   txtRfid->setObjectName(QStringLiteral("txtRfid"));
   txtRfid->setAlignment(Qt::AlignCenter);
   QFont bold = txtRfid->font();

@@ -150,7 +150,8 @@ void frmTabMadamat::TabelMadamat() {
 void frmTabMadamat::DataMadamat() {
   BusyCursor busy;
   std::vector<SayyidatRow> rows;
-  SayyidatService::list(KoneksiUtama(), &rows);  // a failed read lists nothing
+  QString error;
+  const bool ok = SayyidatService::list(KoneksiUtama(), &rows, &error);
   std::vector<QStringList> cells;
   cells.reserve(rows.size());
   for (const SayyidatRow& r : rows)
@@ -159,6 +160,8 @@ void frmTabMadamat::DataMadamat() {
   Cards::fill(ListView1, std::move(cells));
   txtJumlah->setText(QString::number(rows.size()));
   txtSaldo->setText(Fmt::angka(SayyidatService::totalSaldo(rows)));
+  busy.end();
+  if (!ok) Messages::dbError(error, this);  // never an empty list in silence
 }
 
 void frmTabMadamat::CekRekening() {

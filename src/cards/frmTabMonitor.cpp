@@ -113,7 +113,7 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
     pb1->hide();
   });
   connect(cmdCari, &QPushButton::clicked, this, [this] {
-    ScreenRegistry::instance().showModal(QStringLiteral("frmTabMonitorJenis"), this);
+    ScreenRegistry::instance().openOrTell(QStringLiteral("frmTabMonitorJenis"), this);
     IsiComboJenisMonitor();
   });
   connect(Command1, &QPushButton::clicked, this, [this] {
@@ -137,11 +137,15 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
 
 void frmTabMonitor::IsiComboJenisMonitor() {
   std::vector<std::pair<QString, QString>> kinds;
-  WatchListService::kinds(KoneksiUtama(), &kinds);
-  const QSignalBlocker block(cboJenis);
-  cboJenis->clear();
-  for (const auto& [kode, nama] : kinds) cboJenis->addItem(kode + QStringLiteral(" : ") + nama);
-  cboJenis->setCurrentIndex(-1);
+  QString error;
+  const bool ok = WatchListService::kinds(KoneksiUtama(), &kinds, &error);
+  {
+    const QSignalBlocker block(cboJenis);
+    cboJenis->clear();
+    for (const auto& [kode, nama] : kinds) cboJenis->addItem(kode + QStringLiteral(" : ") + nama);
+    cboJenis->setCurrentIndex(-1);
+  }
+  if (!ok) Messages::dbError(error, this);
 }
 
 void frmTabMonitor::TabelMonitor() {
@@ -156,7 +160,8 @@ void frmTabMonitor::TabelMonitor() {
 void frmTabMonitor::DataMonitor() {
   BusyCursor busy;
   std::vector<WatchRow> rows;
-  WatchListService::entries(KoneksiUtama(), txtKdJenis->text(), &rows);  // a failed read lists nothing
+  QString error;
+  const bool ok = WatchListService::entries(KoneksiUtama(), txtKdJenis->text(), &rows, &error);
   std::vector<QStringList> cells;
   cells.reserve(rows.size());
   for (const WatchRow& r : rows)
@@ -164,6 +169,8 @@ void frmTabMonitor::DataMonitor() {
   Cards::fill(ListView1, std::move(cells));
   txtJumlah->setText(QString::number(rows.size()));
   txtSaldo->setText(Fmt::angka(WatchListService::totalSaldo(rows)));
+  busy.end();
+  if (!ok) Messages::dbError(error, this);  // never an empty list in silence
 }
 
 void frmTabMonitor::CekRekening() {

@@ -30,6 +30,9 @@ AppSettings AppSettings::load(const QString& path) {
   s.f1Alias = ini.value(QStringLiteral("login/f1_alias")).toString();
   s.f1Password = ini.value(QStringLiteral("login/f1_password")).toString();
   s.templatePassword = ini.value(QStringLiteral("workbook/template_password")).toString();
+  bool rowsOk = false;
+  const int rows = ini.value(QStringLiteral("workbook/import_max_rows")).toInt(&rowsOk);
+  if (rowsOk && rows > 0) s.importMaxRows = rows;
   s.accessAlias = ini.value(QStringLiteral("access/alias")).toString();
   s.accessCode = ini.value(QStringLiteral("access/code")).toString();
   s.cardPictureFolder = ini.value(QStringLiteral("cards/picture_folder")).toString();

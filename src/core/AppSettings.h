@@ -14,6 +14,7 @@ struct AppSettings {
   QString overrideAlias, overridePassword;  // built-in pair that admits a stored alias
   QString f1Alias, f1Password;              // F1 quick login
   QString templatePassword;                 // workbook template
+  int importMaxRows = 100000;               // rows an imported workbook may use
   QString accessAlias, accessCode;          // access-code prompt
   QString cardPictureFolder;
 

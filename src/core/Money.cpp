@@ -23,6 +23,39 @@ Money Money::fromDecimalText(const QString& text, bool* ok) {
   return fromCents(cents);
 }
 
+Money Money::fromAmountText(const QString& text, bool* ok) {
+  if (ok) *ok = false;
+  const QString t = text.trimmed();
+  // a digit first, then digits and single points
+  if (t.isEmpty() || !t.at(0).isDigit()) return {};
+  QString digits;
+  QChar prev;
+  for (const QChar c : t) {
+    if (c == QLatin1Char('.')) {
+      if (prev == QLatin1Char('.')) return {};
+    } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      if (!(digits.isEmpty() && c == QLatin1Char('0'))) digits += c;  // leading zeros carry nothing
+    } else {
+      return {};
+    }
+    prev = c;
+  }
+  if (digits.size() > 16) return {};
+  const qint64 rupiah = digits.isEmpty() ? 0 : digits.toLongLong();
+  if (rupiah > kMaxRupiah) return {};
+  if (ok) *ok = true;
+  return fromRupiah(rupiah);
+}
+
+Money Money::fromShownAmountText(const QString& text, bool* ok) {
+  const QString t = text.trimmed();
+  if (t.startsWith(QLatin1Char('-'))) {
+    const Money m = fromAmountText(t.mid(1), ok);
+    return -m;
+  }
+  return fromAmountText(t, ok);
+}
+
 Money Money::fromVariant(const QVariant& v) {
   if (v.isNull() || !v.isValid()) return {};
   switch (v.typeId()) {

@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/db/BackgroundList.h"
 #include "core/main/PickedRows.h"
 
 class DbConnection;
+class DbRecordSource;
 
 class CustomerSearch {
 public:
@@ -19,6 +21,12 @@ public:
   // matched anywhere in the number, Alt-1, name or address, exactly as typed ("%" and "_" stay
   // wildcards, a backslash is itself). false when the statement failed (lastError()).
   bool search(const QString& text, std::vector<QStringList>& rows);
+  // The same search as you type, run off the window's thread: the names that begin with the
+  // text (an index finds them), the first screenful when the index found none, then the
+  // whole result, whose rows are those of search(). cells() makes a result row's cells.
+  static std::vector<BackgroundList::Step> steps(const QString& text);
+  static QStringList cells(const DbRecordSource& rs, int row = 0);
+  static constexpr int kFirstScreen = 100;
   QString lastError() const { return error_; }
 
   // The list's columns, in the order of the cells above, as the picker hands its row back.

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/BusyCursor.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/DialogLook.h"
@@ -16,6 +17,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Twips.h"
 #include "customers/CustomerSearch.h"
+#include "core/ui/ListSearch.h"
 
 frmNasabahCari::frmNasabahCari(QWidget* parent) : PickerDialog(parent) {
   using namespace DialogLook;
@@ -26,6 +28,7 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : PickerDialog(parent) {
   const PickerFace face = pickerFace(this, lblJudul, lblSubJudul);
   lblCari = face.lblCari;
   txtCari = face.txtCari;
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_nasabah_master"), {{txtCari, "nasabah_nama_lengkap"}});
   cmdCari = face.cmdCari;
   cmdAmbil = face.cmdAmbil;
   cmdKeluar = face.cmdKeluar;
@@ -37,9 +40,11 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : PickerDialog(parent) {
   TabelNasabah();
   // Typing searches after a pause: each key restarts the timer (a key that leaves too short a
   // text cancels the pending search), so only the final text is searched.
-  searchTimer_ = typingPause(this, &frmNasabahCari::DataNasabah);
+  searchTimer_ = typingPause(this, &frmNasabahCari::searchInBackground);
   searchTimer_->setObjectName(QStringLiteral("searchTimer"));
   connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
+    // A newer text: the search of the older one stops now, its rows would only be replaced.
+    if (background_) background_->cancel();
     if (CustomerSearch::searchesOnTyping(t)) searchTimer_->start();
     else searchTimer_->stop();
   });
@@ -78,10 +83,23 @@ void frmNasabahCari::TabelNasabah() {
                          {QStringLiteral("Kelas"), 900, Qt::AlignCenter}});
 }
 
-bool frmNasabahCari::searchPending() const { return searchTimer_->isActive(); }
+bool frmNasabahCari::searchPending() const { return searchTimer_->isActive() || (background_ && background_->busy()); }
+
+void frmNasabahCari::searchInBackground() {
+  searchTimer_->stop();
+  if (!background_) {
+    background_ = new ListSearch(ListView1, true);  // the arrow with the hourglass while it searches
+    connect(background_, &ListSearch::finished, this, [this](bool ok, const QString& error) {
+      if (!ok) Messages::dbError(error, this);
+    });
+  }
+  background_->start(CustomerSearch::steps(txtCari->text()),
+                     [](const DbRecordSource& rs) { return CustomerSearch::cells(rs); });
+}
 
 void frmNasabahCari::DataNasabah() {
   searchTimer_->stop();  // a search now answers the pending one
+  if (background_) background_->cancel();
   BusyCursor busy;  // the arrow with the hourglass
   CustomerSearch search(KoneksiUtama());
   std::vector<QStringList> rows;

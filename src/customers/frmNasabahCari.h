@@ -8,6 +8,7 @@
 #include "core/ui/PickerDialog.h"
 
 class ListView;
+class ListSearch;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -41,4 +42,6 @@ protected:
 
 private:
   QTimer* searchTimer_ = nullptr;
+  ListSearch* background_ = nullptr;
+  void searchInBackground();  // the pause after the last key: the search runs off this thread
 };

@@ -6,6 +6,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "ledger/TransPosting.h"
 
 namespace {
 
@@ -132,7 +133,12 @@ ServiceOutcome correct(DbConnection& conn, const std::vector<CorrectionLeg>& leg
   Money check;
   ServiceOutcome c = checkCorrection(legs, QString::number(amount.roundedRupiah()), &check);
   if (!c.ok()) return c;
+  QStringList accounts;
+  for (const CorrectionLeg& leg : legs) accounts << leg.rekening;
   return runTransaction(conn, [&]() -> ServiceOutcome {
+    // both accounts' rows first, in the order every posting locks them
+    ServiceOutcome locked = TransPosting::lockAccounts(conn, accounts);
+    if (!locked.ok()) return locked;
     QString debitRek, creditRek;
     bool debitGrows = false, creditShrinks = false;  // the correction takes money from that account
     QString kuitansi;
@@ -168,7 +174,8 @@ ServiceOutcome correct(DbConnection& conn, const std::vector<CorrectionLeg>& leg
     }
     if (debits != 1 || credits != 1) return ServiceOutcome::refuse(kTidakDapat);
     for (const auto& [rek, lower] : {std::pair{debitRek, debitGrows}, std::pair{creditRek, creditShrinks}}) {
-      if (!conn.Execute(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {rek})) return failed(conn.lastError());
+      ServiceOutcome r = TransPosting::recompute(conn, {rek});
+      if (!r.ok()) return r;
       if (!lower) continue;
       DbRecordSource rs;
       if (!rs.Open(QStringLiteral("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = ?"), conn,

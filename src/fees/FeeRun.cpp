@@ -6,6 +6,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "ledger/TransPosting.h"
 
 Money FeeUnit::total() const {
   Money t;
@@ -133,14 +134,15 @@ ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& u, const QString& rek
   ServiceOutcome o = runTransaction(
       conn,
       [&]() -> ServiceOutcome {
-        // the student's row first, then the receiving rows (account numbers in order), as every
-        // posting locks them
+        // the student's and the receiving accounts' rows, in the order every posting locks them
+        ServiceOutcome locked = TransPosting::lockAccounts(conn, {u.rekening, rekSekolah, rekMakan});
+        if (!locked.ok()) return locked;
         DbRecordSource rs;
         if (!rs.Open(QStringLiteral("SELECT tab_status, GetTabSaldoAktif(tab_rekening, CURDATE()) AS hari_ini, "
                                     "(SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
                                     "FROM data_tabungan_trans WHERE trans_rekening = tab_rekening "
                                     "AND trans_status IN (0, 1)) AS kini "
-                                    "FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE"),
+                                    "FROM data_tabungan_master WHERE tab_rekening = ?"),
                      conn, {u.rekening}))
           return failed(rs.lastError());
         if (rs.AtEnd() || rs.integer(QStringLiteral("tab_status")) != 1)
@@ -148,12 +150,13 @@ ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& u, const QString& rek
         if (rs.money(QStringLiteral("hari_ini")) < total || rs.money(QStringLiteral("kini")) < total)
           return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi"));
         if (!conn.Execute(insert, p)) return failed(conn.lastError());
-        if (!conn.Execute(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {u.rekening})) return failed(conn.lastError());
+        ServiceOutcome student = TransPosting::recompute(conn, {u.rekening});
+        if (!student.ok()) return student;
         // the receiving accounts take the amounts under their row locks: their cost does not
         // grow with their long history
         if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = COALESCE(tab_saldo_efektif, 0) + "
                                          "IF(tab_rekening = ?, ?, 0) + IF(tab_rekening = ?, ?, 0) "
-                                         "WHERE tab_rekening IN (?, ?) ORDER BY tab_rekening"),
+                                         "WHERE tab_rekening IN (?, ?)"),
                           {rekSekolah, toSekolah.toDecimalText(), rekMakan, toMakan.toDecimalText(), rekSekolah, rekMakan}))
           return failed(conn.lastError());
         return {};

@@ -130,7 +130,7 @@ int slotTop(int line, int atas, int spasi, int spasiTengah) {
 
 ReportLayout rptMutasiTabungan(const TemplateValues& t, int firstLine) {
   ReportLayout l;
-  l.caption = QStringLiteral("rptMutasiTabungan");
+  l.caption = QStringLiteral("CETAK BUKU SIMPANAN");
   l.page.size = QPageSize(QPageSize::A4);
   l.page.orientation = QPageLayout::Portrait;
   const int atas = t.number(QStringLiteral("MutasiJumlahBarisAtas"));
@@ -178,7 +178,7 @@ ReportLayout rptMutasiTabungan(const TemplateValues& t, int firstLine) {
 
 ReportLayout rptCoverTabungan(const TemplateValues& t, const CoverText& text) {
   ReportLayout l;
-  l.caption = QStringLiteral("rptCoverTabungan");
+  l.caption = QStringLiteral("CETAK COVER BUKU SIMPANAN");
   l.page.size = QPageSize(QPageSize::A4);
   l.page.orientation = QPageLayout::Portrait;
   if (t.has(QStringLiteral("CoverMarginAtas")))

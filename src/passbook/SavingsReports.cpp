@@ -299,7 +299,7 @@ void kertasLegal(ReportLayout& l) {
 
 ReportLayout rptTabTransaksi(const QDate& awal, const QDate& akhir) {
   ReportLayout l;
-  l.caption = QStringLiteral("rptTabTransaksi");
+  l.caption = QStringLiteral("TRANSAKSI RINCI");
   kertasLegal(l);
   const std::vector<Kolom> cols = {
       {"No", 425, "lblNo", "", FieldFormat::Text, Qt::AlignHCenter},
@@ -320,7 +320,7 @@ ReportLayout rptTabTransaksi(const QDate& awal, const QDate& akhir) {
 
 ReportLayout rptTabRekap(const QString& judul, const QDate& awal, const QDate& akhir) {
   ReportLayout l;
-  l.caption = QStringLiteral("rptTabRekap");
+  l.caption = judul;
   kertasLegal(l);
   // Widths in centimetres (567 twips each).
   const std::vector<Kolom> cols = {
@@ -341,7 +341,7 @@ ReportLayout rptTabRekap(const QString& judul, const QDate& awal, const QDate& a
 
 ReportLayout rptTabRekapHarian(const QDate& awal, const QDate& akhir) {
   ReportLayout l;
-  l.caption = QStringLiteral("rptTabRekapHarian");
+  l.caption = QStringLiteral("LAPORAN REKAP TABUNGAN");
   kertasLegal(l);
   const std::vector<Kolom> cols = {
       {"No", 425, "lblNo", "", FieldFormat::Text, Qt::AlignHCenter},
@@ -360,7 +360,7 @@ ReportLayout rptTabRekapHarian(const QDate& awal, const QDate& akhir) {
 
 ReportLayout rptTabNominatif(const QDate& tanggal) {
   ReportLayout l;
-  l.caption = QStringLiteral("rptTabNominatif");
+  l.caption = QStringLiteral("NOMINATIF SIMPANAN");
   kertasLegal(l);
   const std::vector<Kolom> cols = {
       {"No", 425, "lblNo", "", FieldFormat::Text, Qt::AlignHCenter},

@@ -22,6 +22,7 @@
 #include "core/report/Report.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/BusyCursor.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
@@ -59,6 +60,7 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk cetak buku simpanan"));
 
   txtNoRekening = box(this, "txtNoRekening");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"), {{txtNoRekening, "tab_rekening"}});
   cmdCari = button(this, "cmdCari", QStringLiteral("..."));
   cmdCari->setFixedWidth(28);
   txtRekAlternatif = Kit::greyBox(this, "txtRekAlternatif");
@@ -168,7 +170,7 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   connect(cmdCetak, &QPushButton::clicked, this, &frmTabBukuCetak::Cetak);
   connect(cmdCover, &QPushButton::clicked, this, &frmTabBukuCetak::Cover);
   connect(cmdTemplate, &QPushButton::clicked, this,
-          [this] { ScreenRegistry::instance().showModal(QStringLiteral("frmTemplateTabungan"), this); });
+          [this] { ScreenRegistry::instance().openOrTell(QStringLiteral("frmTemplateTabungan"), this); });
   connect(cmdExport, &QPushButton::clicked, this, &frmTabBukuCetak::Export);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   connect(chkLIst, &QCheckBox::clicked, this, &frmTabBukuCetak::CheckAll);

@@ -14,6 +14,8 @@
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/ReportEngine.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -25,6 +27,7 @@ frmTabLapKhusus::frmTabLapKhusus(QWidget* parent)
   dtAwal = datePicker("dtAwal");
   dtAkhir = datePicker("dtAkhir");
   txtNorek = textBox("txtNorek");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"), {{txtNorek, "tab_rekening"}});
   txtNorek->setAlignment(Qt::AlignCenter);
   cmdCari = DialogLook::button(this, "cmdCari", QStringLiteral("..."));
   cmdCari->setFixedWidth(28);

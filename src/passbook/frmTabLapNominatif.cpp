@@ -13,6 +13,8 @@
 #include "core/KodeKode.h"
 #include "core/report/Report.h"
 #include "core/report/ReportEngine.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/ListView.h"
 #include "core/ui/PickerPair.h"
 
@@ -21,10 +23,13 @@ frmTabLapNominatif::frmTabLapNominatif(QWidget* parent)
                  QStringLiteral("Form ini untuk melihat laporan nominatif simpanan"), true, parent) {
   dtAwal = datePicker("dtAwal");
   txtKdKantor = textBox("txtKdKantor");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_kantor_master"), {{txtKdKantor, "kantor_kode"}});
   cboKantor = comboBox("cboKantor");
   txtKdProduk = textBox("txtKdProduk");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_produk"), {{txtKdProduk, "produk_kode"}});
   cboProduk = comboBox("cboProduk");
   txtKdPemilik = textBox("txtKdPemilik");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_pemilik"), {{txtKdPemilik, "pemilik_kode"}});
   cboPemilik = comboBox("cboPemilik");
   cboKelas = comboBox("cboKelas");
   txtJumlah = textBox("txtJumlah", true);

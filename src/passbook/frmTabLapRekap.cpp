@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/TextParse.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/Clock.h"
 #include "core/Format.h"
@@ -33,6 +34,7 @@ frmTabLapRekap::frmTabLapRekap(QWidget* parent)
   txtKdJenis->setFixedWidth(40);
   cboJenis = comboBox("cboJenis");
   txtNorek = textBox("txtNorek");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"), {{txtNorek, "tab_rekening"}});
   cmdCari = DialogLook::button(this, "cmdCari", QStringLiteral("..."));
   cmdCari->setFixedWidth(28);
   txtNama = textBox("txtNama", true);

@@ -15,6 +15,8 @@
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/PickerPair.h"
@@ -25,14 +27,18 @@ frmTabLapRinci::frmTabLapRinci(QWidget* parent)
   dtAwal = datePicker("dtAwal");
   dtAkhir = datePicker("dtAkhir");
   txtKdKantor = textBox("txtKdKantor");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_kantor_master"), {{txtKdKantor, "kantor_kode"}});
   cboKantor = comboBox("cboKantor");
   txtKdPemilik = textBox("txtKdPemilik");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_pemilik"), {{txtKdPemilik, "pemilik_kode"}});
   cboPemilik = comboBox("cboPemilik");
   txtKdTrans = textBox("txtKdTrans");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_transaksi"), {{txtKdTrans, "trans_kode"}});
   cboTrans = comboBox("cboTrans");
   cboKelas = comboBox("cboKelas");
   cboUser = comboBox("cboUser");
   txtNoRekening = textBox("txtNoRekening");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"), {{txtNoRekening, "tab_rekening"}});
   cmdCari = DialogLook::button(this, "cmdCari", QStringLiteral("..."));
   cmdCari->setFixedWidth(28);
   txtNamaLengkap = textBox("txtNamaLengkap", true);

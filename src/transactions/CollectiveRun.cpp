@@ -30,7 +30,7 @@ bool unitPostedElsewhere(qint64 runId, const QString& rekening, QString* transId
 
 Money CollectiveRun::amountOf(const KolektifInput& in) {
   const bool deposit = in.kode == QLatin1String("01");
-  return Money::fromRupiah(NilaiAngkaUang(deposit ? in.masukText : in.keluarText).roundedRupiah());
+  return Money::fromAmountText(deposit ? in.masukText : in.keluarText);
 }
 
 bool CollectiveRun::load(const QString& pemilik, const QString& kelas, std::vector<QStringList>& rows, qint64 withRun) {
@@ -83,8 +83,8 @@ ServiceOutcome CollectiveRun::check(const KolektifInput& in, int listRows) {
   if (in.kode == QLatin1String("14") && in.target.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Rekening pemindahbukuan harus diisi!"), QStringLiteral("txtNorek"));
   bool okMasuk = false, okKeluar = false;
-  const Money masuk = NilaiAngkaUang(in.masukText, &okMasuk);
-  const Money keluar = NilaiAngkaUang(in.keluarText, &okKeluar);
+  const Money masuk = Money::fromAmountText(in.masukText, &okMasuk);
+  const Money keluar = Money::fromAmountText(in.keluarText, &okKeluar);
   // A box that holds no number is that box's invalid amount.
   if (!okMasuk || masuk < Money())
     return ServiceOutcome::refuse(QStringLiteral("Jumlah masuk tidak valid!"), QStringLiteral("txtMasuk"));

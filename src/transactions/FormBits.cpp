@@ -66,15 +66,19 @@ QList<ListColumn> transColumns() {
           {QStringLiteral("a/n"), 2000, Qt::AlignLeft}};
 }
 
-void fillTransList(ListView* list, TransLists::Rows&& rows) {
+void fillTransList(ListView* list, TransLists::Rows&& rows, int lastRedColumn) {
   list->setLazyRows(rows.count, std::move(rows.row));
   const QColor red(255, 0, 0);
+  auto mark = [&](int r) {  // a cancelled row: red, its status bold
+    list->setRowColors(r, red, QColor(), lastRedColumn);
+    list->setCellBold(r, 9);
+  };
   if (list->sortColumn() >= 0) {
     // sorted again by the kept column: the rows are made already, find the cancelled ones
     for (int r = 0; r < list->rowCount(); ++r)
-      if (list->cell(r, 9) == QLatin1String("Delete")) list->setRowColors(r, red);
+      if (list->cell(r, 9) == QLatin1String("Delete")) mark(r);
   } else {
-    for (int r : rows.deleted) list->setRowColors(r, red);
+    for (int r : rows.deleted) mark(r);
   }
   if (list->rowCount() > 0) list->setCurrentRow(0);
 }

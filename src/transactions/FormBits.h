@@ -42,7 +42,8 @@ void openFeeInfo(QWidget* parent, const QString& rekening, const QString& nama, 
 
 // The columns of the transaction browser's list (the counter top-up's day list hides some).
 QList<ListColumn> transColumns();
-// Fills a transaction list from loaded rows: the rows, cancelled ones in red, the first one current.
-void fillTransList(ListView* list, TransLists::Rows&& rows);
+// Fills a transaction list from loaded rows: the rows, cancelled ones in red (columns up to
+// lastRedColumn; -1 the whole row) with their status bold, the first one current.
+void fillTransList(ListView* list, TransLists::Rows&& rows, int lastRedColumn = -1);
 
 }  // namespace FormBits

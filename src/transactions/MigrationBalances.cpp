@@ -40,10 +40,8 @@ ServiceOutcome MigrationBalances::correct(const MigrasiKoreksi& k, QString* newI
   // The amount is read before anything is written: the old leg is never cancelled without its
   // replacement.
   bool ok = false;
-  const Money saldo = NilaiAngkaUang(k.saldoText, &ok);
-  if (!ok || k.saldoText.trimmed().isEmpty())
-    return ServiceOutcome::refuse(QStringLiteral("Saldo tidak valid!"), QStringLiteral("txtSaldo"));
-  const Money amount = Money::fromRupiah(saldo.roundedRupiah());
+  const Money amount = Money::fromAmountText(k.saldoText, &ok);
+  if (!ok) return ServiceOutcome::refuse(QStringLiteral("Saldo tidak valid!"), QStringLiteral("txtSaldo"));
   QString key;
   ServiceOutcome o = runTransaction(
       conn_,

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Largest amount a DECIMAL(18,2) column holds, in whole rupiah.
-constexpr qint64 kMaxRupiah = 9999999999999999LL;
-
 bool exists(DbConnection& conn, const QString& sql, const QString& key, bool* failed) {
   DbRecordSource rs;
   if (!rs.Open(sql, conn, {key})) {
@@ -32,18 +29,20 @@ bool isTellerCode(const QString& k) {
 }
 
 Money amount(const QString& text, bool* ok) {
-  bool good = false;
-  const QString t = text.trimmed();
-  // only what an amount box holds: digits, the grouping dots, a decimal comma, a minus sign
-  for (const QChar c : t)
-    if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char('-')) {
-      if (ok) *ok = false;
-      return Money();
-    }
-  Money m = t.isEmpty() ? Money() : NilaiAngkaUang(t, &good);
-  if (good && (m.roundedRupiah() > kMaxRupiah || m.roundedRupiah() < -kMaxRupiah)) good = false;
-  if (ok) *ok = good;
-  return good ? Money::fromRupiah(m.roundedRupiah()) : Money();
+  // an empty box is 0; anything else is the strict reading of an amount box
+  if (text.trimmed().isEmpty()) {
+    if (ok) *ok = true;
+    return Money();
+  }
+  return Money::fromAmountText(text, ok);
+}
+
+QStringList topupItems() { return {QStringLiteral("01 : Topup Saldo")}; }
+
+bool isTopupCode(const QString& kode) {
+  for (const QString& item : topupItems())
+    if (!kode.isEmpty() && AmbilBagian(item, QStringLiteral(":"), 1) == kode) return true;
+  return false;
 }
 
 bool asksDate(const QDate& tanggal) { return tanggal != Clock::today(); }
@@ -165,8 +164,8 @@ ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in) {
   }
   if (in.rekening.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Rekening tabungan belum dipilih!"), QStringLiteral("cmdCari"));
-  // a code of two digits (the key's prefix holds exactly two)
-  if (in.kode.size() != 2 || !in.kode.at(0).isDigit() || !in.kode.at(1).isDigit())
+  // only a code the kind list offers (a typed code it does not offer is not chosen)
+  if (!isTopupCode(in.kode))
     return ServiceOutcome::refuse(QStringLiteral("Jenis transaksi belum dipilih!"), QStringLiteral("cboJenis"));
   bool ok = false;
   const Money m = amount(in.setor, &ok);

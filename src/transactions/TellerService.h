@@ -5,6 +5,7 @@
 // posting through TransPosting.
 
 #include <QDate>
+#include <QStringList>
 #include <QString>
 
 #include "core/Money.h"
@@ -44,6 +45,9 @@ inline const QString kKodeTransfer = QStringLiteral("14");
 inline const QString kKodeTransferMasuk = QStringLiteral("15");
 inline const QString kKodeTarikAntarBank = QStringLiteral("23");
 bool isTellerCode(const QString& kode);  // 01, 02, 13, 14, 23
+// The counter top-up's kind list; a code it does not offer is not chosen.
+QStringList topupItems();  // "01 : Topup Saldo"
+bool isTopupCode(const QString& kode);
 
 // An amount box read as a whole amount; ok=false for a text that is no number.
 Money amount(const QString& text, bool* ok);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/TextParse.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
@@ -32,6 +33,7 @@ frmMigrasiTabungan::frmMigrasiTabungan(QWidget* parent) : QDialog(parent) {
   lblJudul = titleLabel(this, QStringLiteral("MIGRASI SIMPANAN"));
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk edit migrasi simpanan"));
   txtKdProduk = new QLineEdit(this);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_produk"), {{txtKdProduk, "produk_kode"}});
   txtKdProduk->setObjectName(QStringLiteral("txtKdProduk"));
   txtKdProduk->setMaximumWidth(40);
   cboProduk = new QComboBox(this);
@@ -120,5 +122,5 @@ void frmMigrasiTabungan::Koreksi() {
   const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
   QStringList cells;
   for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
-  ScreenRegistry::instance().showModal(QStringLiteral("frmMigrasiTabunganEdit"), this, QString(), cells);
+  ScreenRegistry::instance().openOrTell(QStringLiteral("frmMigrasiTabunganEdit"), this, ScreenArgs{QString(), cells, {}});
 }

@@ -20,10 +20,12 @@
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/BusyCursor.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowHold.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
 
@@ -47,9 +49,11 @@ frmProsesTabBunga::frmProsesTabBunga(QWidget* parent) : QDialog(parent) {
   lblJudul = titleLabel(this, QStringLiteral("PROSES POSTING BUNGA"));
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk proses posting bunga tabungan"));
   txtKdKantor = box(this, "txtKdKantor");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_kantor_master"), {{txtKdKantor, "kantor_kode"}});
   txtKdKantor->setMaximumWidth(40);
   cboKantor = combo(this, "cboKantor");
   txtKdProduk = box(this, "txtKdProduk");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_produk"), {{txtKdProduk, "produk_kode"}});
   txtKdProduk->setMaximumWidth(40);
   cboProduk = combo(this, "cboProduk");
   cboPeriode = combo(this, "cboPeriode");
@@ -242,11 +246,13 @@ void frmProsesTabBunga::Simpan() {
   const InterestQuery q = query();
   if (!showOutcome(InterestRun::checkRun(q, ListView1->rowCount(), computed_), this)) return;
   if (!Messages::question(QStringLiteral("Yakin akan simpan data ini?"), MsgButtons::YesNo, this, QStringLiteral(""))) return;
+  WindowHold hold(this);  // the progress lets events run: the window stays until the run is done
   startProgress();
   InterestRun run(KoneksiUtama());
   const ServiceOutcome o = run.save(q, dtBuku->date(), session().xUserAlias, rows_,
                                     [this](int n, const InterestRow& r) { progress(n, r); });
   endProgress();
+  if (hold.closing()) return;  // closed meanwhile: the run is whole, nothing more to show
   if (!showOutcome(o, this)) return;
   Messages::information(QStringLiteral("Proses simpan selesai"), this);
   DataTabungan();
@@ -257,6 +263,7 @@ void frmProsesTabBunga::Validasi() {
   if (!showOutcome(InterestRun::checkRun(q, ListView1->rowCount(), computed_), this)) return;
   if (!Messages::question(QStringLiteral("Yakin akan menvalidasi data ini?"), MsgButtons::YesNo, this, QStringLiteral("")))
     return;
+  WindowHold hold(this);  // the progress lets events run: the window stays until the run is done
   startProgress();
   InterestRun run(KoneksiUtama());
   int posted = 0;
@@ -268,6 +275,7 @@ void frmProsesTabBunga::Validasi() {
     DataEvents::announce(DataKind::Transactions);
     DataEvents::announce(DataKind::Accounts);
   }
+  if (hold.closing()) return;  // closed meanwhile: the run is whole, nothing more to show
   if (!showOutcome(o, this)) {
     DataTabungan();
     return;

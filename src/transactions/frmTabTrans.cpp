@@ -17,6 +17,7 @@
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Kit.h"
@@ -38,6 +39,7 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   lblSubJudul = DialogLook::subtitleLabel(this, QStringLiteral("Form ini untuk setup transaksi simpanan"));
 
   txtKdKantor = box(this, "txtKdKantor");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_kantor_master"), {{txtKdKantor, "kantor_kode"}});
   txtKdKantor->setMaxLength(2);
   cboKantor = combo(this, "cboKantor");
   txtNoRekening = DialogLook::lockedBox(this, "txtNoRekening");
@@ -51,6 +53,7 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   picFoto->setObjectName(QStringLiteral("picFoto"));
   txtTransID = greyBox(this, "txtTransID");
   txtKdJenis = box(this, "txtKdJenis");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_transaksi"), {{txtKdJenis, "trans_kode"}});
   txtKdJenis->setMaxLength(2);
   cboJenis = combo(this, "cboJenis");
   cboKhusus = combo(this, "cboKhusus");
@@ -63,6 +66,7 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   txtBiaya = amountBox(this, "txtBiaya", Look::Grey);
   txtSaldoAkhir = amountBox(this, "txtSaldoAkhir", Look::Grey);
   txtOBRekening = yellowBox(this, "txtOBRekening");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"), {{txtOBRekening, "tab_rekening"}});
   txtOBNama = yellowBox(this, "txtOBNama");
   txtOBSaldo = amountBox(this, "txtOBSaldo", Look::Yellow);
   cmdCari = DialogLook::button(this, "cmdCari", QStringLiteral("..."));
@@ -114,6 +118,13 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   v->addWidget(lblSubJudul);
   v->addLayout(g);
   v->addLayout(DialogLook::buttonRow({cmdInfo, cmdValidasi, cmdBaru, cmdKeluar}));
+
+  // By keyboard: the entry controls in the order a transaction is entered, then the buttons
+  // (read-only boxes are no Tab stops).
+  const QList<QWidget*> tabOrder{txtKdKantor, cboKantor,   cmdCari,   txtKdJenis, cboJenis,   cboKhusus,
+                                 txtKeterangan, txtJumlahSetor, txtJumlahTarik, txtBiaya, txtOBRekening, cmdCariOb,
+                                 cmdValidasi, cmdBaru,     cmdInfo,   cmdKeluar};
+  for (int i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   PickerPair::bind(cboKantor, txtKdKantor);
   PickerPair::bind(cboJenis, txtKdJenis);
@@ -202,7 +213,9 @@ void frmTabTrans::SaldoAwal() {
 
 void frmTabTrans::SaldoAkhir() {
   bool a = false, b = false, c = false, d = false;
-  const Money awal = Teller::amount(txtSaldoAwal->text(), &a);
+  // the opening balance is the program's own figure and may be below zero
+  const Money awal = txtSaldoAwal->text().trimmed().isEmpty() ? (a = true, Money())
+                                                              : Money::fromShownAmountText(txtSaldoAwal->text(), &a);
   const Money setor = Teller::amount(txtJumlahSetor->text(), &b);
   const Money tarik = Teller::amount(txtJumlahTarik->text(), &c);
   const Money biaya = Teller::amount(txtBiaya->text(), &d);
@@ -285,7 +298,19 @@ bool frmTabTrans::ValidasiTransaksi() {
   if (Messages::question(QStringLiteral("Apakah akan mencetak validasi?"), MsgButtons::YesNo, this))
     CetakValidasi(txtTransID->text(), this);
   Bersih();
+  firstEntry();
   return true;
+}
+
+void frmTabTrans::firstEntry() {
+  // the next transaction starts where the first one did: the first entry control that takes keys
+  for (QWidget* w : std::initializer_list<QWidget*>{txtKdKantor, cboKantor, cmdCari}) {
+    const auto* box = qobject_cast<QLineEdit*>(w);
+    if (w->isEnabled() && !(box && box->isReadOnly())) {
+      w->setFocus();
+      return;
+    }
+  }
 }
 
 FormBits::AccountRows frmTabTrans::accountRows() const {

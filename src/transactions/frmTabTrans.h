@@ -43,6 +43,7 @@ public:
   TellerInput input() const;
 
 private:
+  void firstEntry();  // focus to the first entry control, after a posting
   FormBits::AccountRows accountRows() const;
   bool loaded_ = false;
   bool settingMode_ = false;

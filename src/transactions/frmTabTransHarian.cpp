@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
@@ -18,6 +19,7 @@
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
@@ -51,10 +53,12 @@ frmTabTransHarian::frmTabTransHarian(QWidget* parent) : QDialog(parent) {
   dtLaporan->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
   dtLaporan->setCalendarPopup(true);
   txtKdKantor = box(this, "txtKdKantor");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_kantor_master"), {{txtKdKantor, "kantor_kode"}});
   txtKdKantor->setMaximumWidth(40);
   cboKantor = new QComboBox(this);
   cboKantor->setObjectName(QStringLiteral("cboKantor"));
   txtKdPemilik = box(this, "txtKdPemilik");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_pemilik"), {{txtKdPemilik, "pemilik_kode"}});
   txtKdPemilik->setMaximumWidth(40);
   cboPemilik = new QComboBox(this);
   cboPemilik->setObjectName(QStringLiteral("cboPemilik"));
@@ -103,12 +107,19 @@ frmTabTransHarian::frmTabTransHarian(QWidget* parent) : QDialog(parent) {
   v->addLayout(t);
   v->addWidget(pb1);
   v->addLayout(buttonRow({cmdMutasi, cmdExport, cmdKeluar}));
-  fixSize(this, 13000, 8000);
+  TabelTrans();
+  // Wide enough for every column of the list, "Saldo" included, beside a vertical scroll bar.
+  int columns = 0;
+  for (int c = 0; c < ListView1->columns().size(); ++c)
+    if (!ListView1->isColumnHidden(c)) columns += ListView1->columnWidth(c);
+  const QMargins m = v->contentsMargins();
+  const int listWidth = columns + 2 * ListView1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+  fixSize(this, std::max(13000, (listWidth + m.left() + m.right()) * 15), 8000);
 
   PickerPair::bind(cboKantor, txtKdKantor);
   PickerPair::bind(cboPemilik, txtKdPemilik);
-  AmountBox::attach(txtMasuk);
-  AmountBox::attach(txtKeluar);
+  AmountBox::attachFilter(txtMasuk);  // minimums to list from
+  AmountBox::attachFilter(txtKeluar);
   connect(cmdPreview, &QPushButton::clicked, this, &frmTabTransHarian::DataTrans);
   connect(cmdMutasi, &QPushButton::clicked, this, &frmTabTransHarian::Mutasi);
   connect(cmdExport, &QPushButton::clicked, this, [this] {
@@ -161,8 +172,10 @@ void frmTabTransHarian::DataTrans() {
     masuk += NilaiAngkaUang(r[6]);
     keluar += NilaiAngkaUang(r[7]);
   }
+  // the clerk's account stays chosen across a reload; the first row otherwise
+  const QString kept = ListView1->currentRow() >= 0 ? ListView1->cell(ListView1->currentRow(), 2) : QString();
   ListView1->setRows(std::move(rows));
-  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  if (ListView1->rowCount() > 0) ListView1->selectByKey(2, kept);
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtJumlahMasuk->setText(Fmt::angka(masuk));
   txtJumlahKeluar->setText(Fmt::angka(keluar));

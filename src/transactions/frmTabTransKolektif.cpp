@@ -22,6 +22,7 @@
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
@@ -56,16 +57,19 @@ frmTabTransKolektif::frmTabTransKolektif(QWidget* parent) : QDialog(parent) {
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk melakukan transaksi tabungan kolektif"));
   txtTanggal = lockedBox(this, "txtTanggal");
   txtKdTransaksi = box(this, "txtKdTransaksi");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_transaksi"), {{txtKdTransaksi, "trans_kode"}});
   txtKdTransaksi->setMaximumWidth(40);
   cboTransaksi = new QComboBox(this);
   cboTransaksi->setObjectName(QStringLiteral("cboTransaksi"));
   txtKdPemilik = box(this, "txtKdPemilik");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_pemilik"), {{txtKdPemilik, "pemilik_kode"}});
   txtKdPemilik->setMaximumWidth(40);
   cboPemilik = new QComboBox(this);
   cboPemilik->setObjectName(QStringLiteral("cboPemilik"));
   cboKelas = new QComboBox(this);
   cboKelas->setObjectName(QStringLiteral("cboKelas"));
   txtNorek = box(this, "txtNorek");
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"), {{txtNorek, "tab_rekening"}});
   txtNorek->setReadOnly(true);
   cmdCari = button(this, "cmdCari", QStringLiteral("..."));
   cmdCari->setFixedWidth(28);

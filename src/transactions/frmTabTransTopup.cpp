@@ -171,7 +171,7 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
   }
   {
     QSignalBlocker b(cboJenis);  // the one item, nothing chosen
-    cboJenis->addItem(QStringLiteral("01 : Topup Saldo"));
+    cboJenis->addItems(Teller::topupItems());
     cboJenis->setCurrentIndex(-1);
   }
   QList<ListColumn> cols = transColumns();

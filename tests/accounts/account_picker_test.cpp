@@ -5,12 +5,15 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
 
 #include "AccountFixture.h"
 #include "accounts/AccountSearch.h"
 #include "accounts/frmAbaCari.h"
 #include "accounts/frmTabCari.h"
 #include "core/main/PickedRows.h"
+#include "core/db/BackgroundList.h"
 #include "core/db/Koneksi.h"
 #include "core/db/LikePattern.h"
 #include "core/ui/ListView.h"
@@ -186,4 +189,36 @@ TEST_F(AccountPicker, InterBankPickerListsEveryAccountAndHandsBackTheRowTaken) {
   EXPECT_EQ(picker.result(), QDialog::Accepted);
   EXPECT_EQ(picker.picked().value(PickedAba::Kode), QStringLiteral("02008001"));
   EXPECT_EQ(picker.picked().value(PickedAba::Rekening), QStringLiteral("1320077"));
+}
+
+// The search as you type runs off the window's thread in steps; its last step's rows are the
+// search's rows in its order, and the earlier steps show only rows of that result.
+TEST_F(AccountPicker, TypedSearchEndsWithExactlyTheSearchRows) {
+  seedAccounts();
+  AccountSearch s(KoneksiUtama());
+  BackgroundList bg(KoneksiUtama());
+  std::vector<BackgroundList::Result> got;
+  QObject::connect(&bg, &BackgroundList::stepDone, [&](const BackgroundList::Result& r) { got.push_back(r); });
+  for (const char* mode : {"TabTrans", "VA"})
+    for (const char* text : {"ahm", "Ahmad", "fauzi", "Siti O'H", "01.1", "%", "Jl.%1", "  Asri", "\\", "zzz"}) {
+      SCOPED_TRACE(std::string(mode) + " / " + text);
+      std::vector<QStringList> expected;
+      ASSERT_TRUE(s.search(QString::fromUtf8(text), QLatin1String(mode), expected));
+      got.clear();
+      bg.start(AccountSearch::steps(QString::fromUtf8(text), QLatin1String(mode)), &AccountSearch::rowCells);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
+      ASSERT_GE(got.size(), 2u);  // the first screenful is skipped when the name index found rows
+      ASSERT_TRUE(got.back().last);
+      std::vector<QStringList> last;
+      for (int i = 0; i < got.back().rows->size(); ++i) last.push_back(got.back().rows->row(i));
+      EXPECT_EQ(last, expected);
+      std::sort(expected.begin(), expected.end());
+      for (size_t step = 0; step + 1 < got.size(); ++step) {
+        ASSERT_TRUE(got[step].ok) << got[step].error.toStdString();
+        std::vector<QStringList> part;
+        for (int i = 0; i < got[step].rows->size(); ++i) part.push_back(got[step].rows->row(i));
+        std::sort(part.begin(), part.end());
+        EXPECT_TRUE(std::includes(expected.begin(), expected.end(), part.begin(), part.end())) << "step " << step;
+      }
+    }
 }

@@ -110,12 +110,21 @@ TEST_F(SetupSave, CollectorsCountPerOfficeAndDelete) {
 
 TEST_F(SetupSave, SelfServiceProductsSavedAndRefused) {
   SetupService svc(KoneksiUtama(), session());
+  AccountFixture::addAccount(QStringLiteral("01.102.00007"), QStringLiteral("01.1.00001"));
+  AccountFixture::addAccount(QStringLiteral("01.102.00008"), QStringLiteral("01.1.00002"));
   struct Refusal {
     SelfServiceInput in;
     const char* message;
   } refusals[] = {
       {{QString(), QString(), QString(), QStringLiteral("0"), false, QString()}, "Nama belum diisi!"},
       {{QString(), QStringLiteral("KANTIN"), QString(), QStringLiteral("0"), false, QString()}, "Rekening harus diisi!"},
+      // an account that does not exist counts as not filled in, as on the watch list
+      {{QString(), QStringLiteral("KANTIN"), QStringLiteral("01.102.99999"), QStringLiteral("0"), false,
+        QStringLiteral("1")},
+       "Rekening harus diisi!"},
+      {{QString(), QStringLiteral("KANTIN"), QStringLiteral("' OR '1'='1"), QStringLiteral("0"), false,
+        QStringLiteral("1")},
+       "Rekening harus diisi!"},
       {{QString(), QStringLiteral("KANTIN"), QStringLiteral("01.102.00007"), QStringLiteral("0"), false, QString()},
        "Status belum dipilih!"},
       {{QString(), QStringLiteral("KANTIN"), QStringLiteral("01.102.00007"), QStringLiteral("dua"), false,
@@ -124,8 +133,10 @@ TEST_F(SetupSave, SelfServiceProductsSavedAndRefused) {
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.message);
+    SCOPED_TRACE(r.in.rekening.toStdString());
     EXPECT_EQ(svc.saveSelfService(r.in).message, QLatin1String(r.message));
   }
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_mandiri_produk")), 0);
   TestDb::exec(QStringLiteral("INSERT INTO data_mandiri_produk (mandiri_kode, mandiri_nama) VALUES ('01','A'),('03','C')"));
   QString kode;
   ASSERT_TRUE(svc.saveSelfService({QString(), QStringLiteral("LAUNDRY"), QStringLiteral("01.102.00008"),

@@ -288,10 +288,12 @@ TEST_F(BrowserTest, F8ExportsTheListUnderItsTitleAndHidesTheProgressBarAgain) {
     opened.clear();
     open(QLatin1String(c.view));
     w()->show();
+    msgs_->clear();
     QTest::keyClick(ctl<QLineEdit>("txtCari"), Qt::Key_F8, c.mods);
-    EXPECT_EQ(msgs_->count(), 0);
     EXPECT_EQ(ctl<QLineEdit>("txtCari")->text(), "");  // the key never reaches the box
     ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(msgs_->count(), 1);  // the one message names the saved file
+    EXPECT_TRUE(msgs_->last().contains(QDir::toNativeSeparators(opened[0])));
     EXPECT_TRUE(ctl<QProgressBar>("pb1")->isHidden());
     const QByteArray content = workbookText(opened[0]);
     EXPECT_TRUE(content.contains(c.title));

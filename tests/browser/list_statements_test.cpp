@@ -3,10 +3,12 @@
 // customer picker, listed whole and searched.
 
 #include <QDir>
+#include <QTest>
 #include <algorithm>
 
 #include "browser/BrowserFixture.h"
 #include "browser/BrowserViews.h"
+#include "core/db/BackgroundList.h"
 #include "core/db/Koneksi.h"
 #include "customers/CustomerSearch.h"
 #include "customers/CustomerViews.h"
@@ -182,5 +184,83 @@ TEST_F(ListStatements, PickerListsWhatItsLookupsListed) {
     std::sort(joined.begin(), joined.end());
     std::sort(expected.begin(), expected.end());
     expectSameRows(joined, expected);
+  }
+}
+
+// A search as you type runs its steps off the window's thread: the rows of its last step are
+// exactly the rows of the view's statement for that text, in its order, and every earlier step
+// (the rows a name index finds, the first screenful) shows only rows of that result.
+TEST_F(ListStatements, SearchAsYouTypeEndsWithExactlyTheSearchRows) {
+  Browser::registerView(CustomerViews::customers());
+  BackgroundList bg(KoneksiUtama());
+  std::vector<BackgroundList::Result> got;
+  QObject::connect(&bg, &BackgroundList::stepDone, [&](const BackgroundList::Result& r) { got.push_back(r); });
+  const QStringList texts = kSearches + QStringList{"Ahmad", "Ahmad Baru", "ahmad b", "Ahmad%B", "\\", "'"};
+  int prefixSteps = 0;
+  for (const QString& code : Browser::codes()) {
+    const Browser::View* v = Browser::find(code);
+    if (!v || v->search != Browser::SearchBox::Reloads || !v->hasSteps()) continue;
+    for (const QString& text : texts) {
+      SCOPED_TRACE(QString("%1 / '%2'").arg(code, text).toStdString());
+      const std::vector<Browser::Statement> plan = Browser::searchSteps(*v, text);
+      if (plan.empty()) {
+        EXPECT_FALSE(Browser::fill(*v, text, KoneksiUtama()).sent);
+        continue;
+      }
+      if (plan.size() == 3) ++prefixSteps;
+      std::vector<BackgroundList::Step> run;
+      for (const Browser::Statement& s : plan) run.push_back({s.sql, s.params});
+      got.clear();
+      bg.start(std::move(run), Browser::rowCells(*v));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
+      ASSERT_FALSE(got.empty());
+      ASSERT_TRUE(got.back().last);
+      EXPECT_EQ(got.back().step, int(plan.size()) - 1);  // the whole search always runs
+      const std::vector<QStringList> expected = rowsOf(*v, text, false);
+      std::vector<QStringList> last;
+      for (int i = 0; i < got.back().rows->size(); ++i) last.push_back(got.back().rows->row(i));
+      expectSameRows(last, expected);
+      std::vector<QStringList> all = expected;
+      std::sort(all.begin(), all.end());
+      for (size_t step = 0; step + 1 < got.size(); ++step) {
+        ASSERT_TRUE(got[step].ok) << got[step].error.toStdString();
+        std::vector<QStringList> part;
+        for (int i = 0; i < got[step].rows->size(); ++i) part.push_back(got[step].rows->row(i));
+        std::sort(part.begin(), part.end());
+        EXPECT_TRUE(std::includes(all.begin(), all.end(), part.begin(), part.end())) << "step " << step;
+        if (got[step].step + 2 == int(plan.size())) {  // the first screenful: up to a screen of rows
+          EXPECT_EQ(part.size(), std::min(all.size(), size_t(Browser::kFirstScreen)));
+        }
+      }
+    }
+  }
+  EXPECT_GT(prefixSteps, 0);  // an index step was tried
+}
+
+TEST_F(ListStatements, CustomerPickerTypedSearchEndsWithExactlyTheSearchRows) {
+  CustomerSearch search(KoneksiUtama());
+  BackgroundList bg(KoneksiUtama());
+  std::vector<BackgroundList::Result> got;
+  QObject::connect(&bg, &BackgroundList::stepDone, [&](const BackgroundList::Result& r) { got.push_back(r); });
+  for (const QString& text : kSearches + QStringList{"Ahmad", "Ahmad Baru", "\\\\", "'"}) {
+    SCOPED_TRACE(text.toStdString());
+    std::vector<QStringList> expected;
+    ASSERT_TRUE(search.search(text, expected)) << search.lastError().toStdString();
+    got.clear();
+    bg.start(CustomerSearch::steps(text), [](const DbRecordSource& rs) { return CustomerSearch::cells(rs); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
+    ASSERT_GE(got.size(), 2u);  // the first screenful is skipped when the name index found rows
+    ASSERT_TRUE(got.back().last);
+    std::vector<QStringList> last;
+    for (int i = 0; i < got.back().rows->size(); ++i) last.push_back(got.back().rows->row(i));
+    expectSameRows(last, expected);
+    std::sort(expected.begin(), expected.end());
+    for (size_t step = 0; step + 1 < got.size(); ++step) {
+      ASSERT_TRUE(got[step].ok) << got[step].error.toStdString();
+      std::vector<QStringList> part;
+      for (int i = 0; i < got[step].rows->size(); ++i) part.push_back(got[step].rows->row(i));
+      std::sort(part.begin(), part.end());
+      EXPECT_TRUE(std::includes(expected.begin(), expected.end(), part.begin(), part.end())) << "step " << step;
+    }
   }
 }

@@ -136,24 +136,42 @@ TEST_F(StudentCardTest, NoCustomerNoArtworkAndAnUnsavedAccount) {
   EXPECT_EQ(msg.last(), QStringLiteral("Pilih data!"));
   EXPECT_TRUE(modes.empty());
 
-  // Kind 9 after a card of kind 3: no artwork left over from the earlier card; a missing file
-  // prints without one too.
+  // Kind 9 after a card of kind 3: no artwork left over from the earlier card; a card whose
+  // artwork or photograph is missing is not printed blank: the clerk is told what is missing.
   writeJpeg(QDir(AppPaths::programDir()).filePath(QStringLiteral("card3.jpg")), solid(Qt::blue));
   Editor e2;
   e2.holder.nama = QStringLiteral("Siti");
   e2.holder.kdPemilik = QStringLiteral("3");
   e2.holder.vaBni = QStringLiteral("98811");
+  e2.holder.foto = solid(Qt::red);
   ASSERT_TRUE(e2.print(CardPrint::Layout::KartuSantri).run());
   EXPECT_FALSE(e2.picCard->pixmap().isNull());
-  e2.holder.kdPemilik = QStringLiteral("9");
-  ASSERT_TRUE(e2.print(CardPrint::Layout::KartuSantri).run());
-  EXPECT_TRUE(item("imgBackground")->picture.isNull());
-  EXPECT_TRUE(e2.picCard->pixmap().isNull());
-  EXPECT_TRUE(item("imgFoto")->picture.isNull());
   EXPECT_TRUE(text.contains(QStringLiteral("98811 /")));  // no registration number before a save
-  e2.holder.kdPemilik = QStringLiteral("4");
-  ASSERT_TRUE(e2.print(CardPrint::Layout::KartuSantri).run());
-  EXPECT_TRUE(item("imgBackground")->picture.isNull());
+  struct Case {
+    const char* kind;
+    bool photo;
+    QStringList said;
+  } cases[] = {
+      {"9", true, {"card9.jpg"}},
+      {"4", true, {"card4.jpg"}},
+      {"3", false, {"Foto santri belum ada."}},
+      {"4", false, {"card4.jpg", "Foto santri belum ada."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    e2.holder.kdPemilik = QString::fromLatin1(c.kind);
+    e2.holder.foto = c.photo ? solid(Qt::red) : QImage();
+    const size_t printed = modes.size();
+    msg.clear();
+    EXPECT_FALSE(e2.print(CardPrint::Layout::KartuSantri).run());
+    EXPECT_EQ(modes.size(), printed);  // nothing printed
+    ASSERT_EQ(msg.count(), 1);
+    EXPECT_EQ(msg.lastIcon(), MsgIcon::Warning);
+    for (const QString& t : c.said) EXPECT_TRUE(msg.last().contains(t)) << t.toStdString();
+    EXPECT_TRUE(msg.last().endsWith("Kartu tidak dicetak."));
+  }
+  EXPECT_TRUE(e2.picCard->pixmap().isNull());  // no artwork left over from the earlier card
+  e2.holder.foto = solid(Qt::red);
 
   // The card-picture folder of the settings, when set, holds the artwork.
   QTemporaryDir art;
@@ -165,6 +183,71 @@ TEST_F(StudentCardTest, NoCustomerNoArtworkAndAnUnsavedAccount) {
   AppSettings::reload();
   ASSERT_FALSE(item("imgBackground")->picture.isNull());
   EXPECT_GT(qGreen(item("imgBackground")->picture.pixel(5, 5)), 200);
+}
+
+// Artwork that is there but cannot be used stops the card with a message naming the file; a file
+// beyond the size bound is refused before it is read.
+TEST_F(StudentCardTest, UnreadableArtworkIsRefusedWithAMessage) {
+  QByteArray jpeg;
+  {
+    QBuffer b(&jpeg);
+    b.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(solid(Qt::blue).save(&b, "JPG"));
+  }
+  // the same picture claiming 20000 x 20000 in its frame header
+  QByteArray huge = jpeg;
+  const qsizetype sof = huge.indexOf(QByteArrayView("\xFF\xC0", 2));
+  ASSERT_GT(sof, 0);
+  for (int i : {5, 7}) {
+    huge[sof + i] = char(0x4E);
+    huge[sof + i + 1] = char(0x20);
+  }
+  QByteArray noise(64 * 1024, Qt::Uninitialized);
+  quint32 x = 12345;
+  for (char& c : noise) {
+    x = x * 1103515245u + 12345u;
+    c = char(x >> 24);
+  }
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    qint64 sparseSize;  // > 0: a file of that size, written as one byte and grown (no disk used)
+  } cases[] = {
+      {"empty file", QByteArray(), 0},
+      {"text", QByteArray("bukan gambar\n"), 0},
+      {"noise", noise, 0},
+      {"truncated JPEG", jpeg.left(jpeg.size() / 2), 0},
+      {"JPEG header only", jpeg.left(20), 0},
+      {"20000 x 20000 picture", huge, 0},
+      {"300 MB file", QByteArray("\xFF\xD8\xFF", 3), 300LL * 1024 * 1024},
+  };
+  const QString path = QDir(AppPaths::programDir()).filePath(QStringLiteral("card2.jpg"));
+  Editor e;
+  e.holder.nama = QStringLiteral("Siti");
+  e.holder.kdPemilik = QStringLiteral("2");
+  e.holder.foto = solid(Qt::red);  // only the artwork is at fault here
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.bytes);
+      if (c.sparseSize > 0) ASSERT_TRUE(f.resize(c.sparseSize));
+    }
+    MessageScript msg;
+    EXPECT_FALSE(e.print(CardPrint::Layout::KartuSantri).run());
+    EXPECT_EQ(msg.last(), StudentCard::unreadableBackgroundText(path));
+    EXPECT_EQ(msg.lastIcon(), MsgIcon::Warning);
+    EXPECT_TRUE(modes.empty());  // nothing printed
+    QString error;
+    EXPECT_TRUE(StudentCard::background(QStringLiteral("2"), &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+  }
+  QFile::remove(path);
+  // the whole picture prints
+  writeJpeg(path, solid(Qt::blue));
+  ASSERT_TRUE(e.print(CardPrint::Layout::KartuSantri).run());
+  EXPECT_FALSE(item("imgBackground")->picture.isNull());
 }
 
 // The account editor and the menu open these screens by their names only.

@@ -189,6 +189,51 @@ TEST_F(Fingerprints, IdentificationFindsTheEnrolledAccountAndReadsTheGalleryOnce
   EXPECT_EQ(FingerStore::loads(), loads + 2);
 }
 
+// Another desk (its own connection, its own program) enrols and deletes templates: this desk
+// keeps its gallery while nothing changed and reads it again, before the next identification,
+// when something did; a match whose template was deleted meanwhile is no match.
+TEST_F(Fingerprints, TemplatesChangedAtAnotherDeskAreSeenBeforeTheNextIdentification) {
+  MessageScript msg;
+  DbConnection otherDesk;
+  TestDb::openAsApp(otherDesk);
+  ASSERT_TRUE(FingerStore::setTemplate(KoneksiUtama(), kA, "FAKE:telunjuk").ok());
+  frmFingerVerification dlg;
+  const int loads = FingerStore::loads();
+  reader.touch("telunjuk");
+  reader.touch("telunjuk");
+  EXPECT_EQ(dlg.txtKode->text(), kA);
+  EXPECT_EQ(FingerStore::loads(), loads);  // nothing changed: the kept gallery serves
+
+  // enrolled at the other desk
+  ASSERT_TRUE(otherDesk.Execute(QStringLiteral("INSERT INTO data_tabungan_finger (finger_kode, finger_file) "
+                                               "VALUES (?, ?)"),
+                                {kB, QByteArray("FAKE:jempol")}));
+  reader.touch("telunjuk");  // the identification that was waiting; the next one reads again
+  EXPECT_EQ(FingerStore::loads(), loads + 1);
+  reader.touch("jempol");
+  EXPECT_EQ(dlg.txtKode->text(), kB);
+  EXPECT_EQ(dlg.statusLines().last(), QStringLiteral("The fingerprint was VERIFIED."));
+
+  // deleted at the other desk while this one waits with a gallery that still holds it
+  ASSERT_TRUE(otherDesk.Execute(QStringLiteral("DELETE FROM data_tabungan_finger WHERE finger_kode = ?"), {kA}));
+  reader.touch("telunjuk");
+  EXPECT_EQ(dlg.txtKode->text(), QString());
+  EXPECT_EQ(dlg.statusLines().last(), QStringLiteral("The fingerprint was NOT VERIFIED."));
+  reader.touch("telunjuk");
+  EXPECT_EQ(dlg.statusLines().last(), QStringLiteral("The fingerprint was NOT VERIFIED."));
+  EXPECT_EQ(FingerStore::loads(), loads + 2);
+  EXPECT_EQ(reader.gallery, QList<QByteArray>{QByteArray("FAKE:jempol")});
+
+  // replaced in place by another writer: the old finger no longer answers
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_finger SET finger_file = ? WHERE finger_kode = ?"),
+               {QByteArray("FAKE:manis"), kB});
+  reader.touch("jempol");
+  EXPECT_EQ(dlg.statusLines().last(), QStringLiteral("The fingerprint was NOT VERIFIED."));
+  reader.touch("manis");
+  EXPECT_EQ(dlg.txtKode->text(), kB);
+  EXPECT_TRUE(msg.texts().filter(QStringLiteral("Terjadi kesalahan")).isEmpty());
+}
+
 TEST_F(Fingerprints, HeldTemplateGoesToAndFromFilesWithoutTouchingTheTable) {
   MessageScript msg;
   QTemporaryDir dir;

@@ -129,9 +129,9 @@ TEST_F(Sayyidat, KeysRunFromTheHighestCodeAndEditsKeepTheRegistration) {
   EXPECT_EQ(key, QStringLiteral("001"));
   TestDb::exec(QStringLiteral("INSERT INTO data_madamat_master (madamat_kode, madamat_nama, madamat_rekening) "
                               "VALUES ('002', 'B', ''), ('005', 'C', '')"));
-  ASSERT_TRUE(SayyidatService::save(KoneksiUtama(), {}, QStringLiteral("D"), QStringLiteral("09.999"),
-                                    QStringLiteral("0"), QStringLiteral("admin"), &key).ok());
-  EXPECT_EQ(key, QStringLiteral("006"));  // an account nobody has is saved all the same
+  ASSERT_TRUE(SayyidatService::save(KoneksiUtama(), {}, QStringLiteral("D"), kB, QStringLiteral("0"),
+                                    QStringLiteral("admin"), &key).ok());
+  EXPECT_EQ(key, QStringLiteral("006"));
 
   const QVariant reg = TestDb::scalar(QStringLiteral("SELECT madamat_reg_date FROM data_madamat_master WHERE madamat_kode='001'"));
   ASSERT_TRUE(SayyidatService::save(KoneksiUtama(), QStringLiteral("001"), QStringLiteral("Ummu S."), kB,
@@ -156,6 +156,10 @@ TEST_F(Sayyidat, RefusesInOrderAndTheScreenTotalsEveryRecord) {
   } cases[] = {
       {"", "", "", "Nama belum diisi!", "txtNama"},
       {"A", "", "1", "Rekening harus diisi!", "txtRekening"},
+      // an account that does not exist is refused as the watch list refuses it
+      {"A", "09.999", "1", "Rekening harus diisi!", "txtRekening"},
+      {"A", "' OR '1'='1", "1", "Rekening harus diisi!", "txtRekening"},
+      {"A", "01.101.0000", "1", "Rekening harus diisi!", "txtRekening"},
       {"A", "01.101.00001", "", "Status belum dipilih!", "cboStatus"},
       {"A", "01.101.00001", "7", "Status belum dipilih!", "cboStatus"},
   };
@@ -190,4 +194,40 @@ TEST_F(Sayyidat, RefusesInOrderAndTheScreenTotalsEveryRecord) {
   EXPECT_TRUE(f.txtKode->text().isEmpty());
   EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("2"));
   EXPECT_EQ(f.txtSaldo->text(), QStringLiteral("25.000"));
+}
+
+// A list that cannot be read says so with the server's text, instead of standing empty.
+TEST_F(WatchList, FailedReadsOfTheListsAreReported) {
+  struct Hidden {
+    QString table;
+    explicit Hidden(const char* t) : table(QString::fromLatin1(t)) {
+      TestDb::exec(QStringLiteral("RENAME TABLE %1 TO %1_hilang").arg(table));
+    }
+    ~Hidden() { TestDb::exec(QStringLiteral("RENAME TABLE %1_hilang TO %1").arg(table)); }
+  };
+  struct Case {
+    const char* table;
+    const char* screen;
+  } cases[] = {{"data_tabungan_monitor_jenis", "frmTabMonitor"},
+               {"data_tabungan_monitor", "frmTabMonitor"},
+               {"data_madamat_master", "frmTabMadamat"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    MessageScript msg;
+    Hidden hidden(c.table);
+    if (QLatin1String(c.screen) == QLatin1String("frmTabMonitor")) {
+      frmTabMonitor f;
+      if (QLatin1String(c.table) == QLatin1String("data_tabungan_monitor")) {
+        msg.clear();
+        f.txtKdJenis->setText(QStringLiteral("1"));  // the list is read for the kind
+      }
+    } else {
+      frmTabMadamat f;
+    }
+    ASSERT_GE(msg.count(), 1);
+    EXPECT_TRUE(msg.all().first().text.startsWith(QStringLiteral("Terjadi kesalahan database:\n")))
+        << msg.all().first().text.toStdString();
+    EXPECT_TRUE(msg.all().first().text.contains(QStringLiteral("_hilang")) ||
+                msg.all().first().text.contains(QLatin1String(c.table)));
+  }
 }

@@ -1,5 +1,7 @@
 // List export to .xlsx: the written workbooks are read back from their XML parts.
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -227,7 +229,8 @@ TEST_F(Export, WritesTitleHeadersAndTypedCells) {
   EXPECT_EQ(opened_, QStringList{path});
   EXPECT_EQ(QFileInfo(path).absolutePath(), exportFolder());
   EXPECT_EQ(QFileInfo(path).fileName(), "Daftar Rekening 2025-12-13 10.20.30.xlsx");
-  EXPECT_EQ(msgs_.count(), 0);
+  ASSERT_EQ(msgs_.count(), 1);  // the saved file is named even when a program opened it
+  EXPECT_TRUE(msgs_.last().contains(QDir::toNativeSeparators(path)));
   EXPECT_TRUE(bar.isHidden());
   EXPECT_EQ(bar.maximum(), 4);
   EXPECT_EQ(bar.value(), 4);
@@ -254,9 +257,9 @@ TEST_F(Export, WritesTitleHeadersAndTypedCells) {
       {"A3", Text, "01.1.00001", 0, ""},
       {"A5", Text, "0012", 0, ""},           // leading zeros stay
       {"B3", Text, "Ahmad", 0, ""},
-      {"C3", Number, {}, 1234567, ""},       // "." groups thousands
-      {"C4", Number, {}, -1000, ""},
-      {"C5", Number, {}, 2500.5, ""},        // "," before the decimals; the currency word goes
+      {"C3", Number, {}, 1234567, "#,##0"},  // "." groups thousands
+      {"C4", Number, {}, -1000, "#,##0"},
+      {"C5", Number, {}, 2500.5, "#,##0"},   // "," before the decimals; the currency word goes
       {"C6", Empty, {}, 0, ""},              // short row: empty cells, no failure
       {"D3", Date, {}, serial(QDate(2025, 12, 13)), "dd-mm-yyyy"},
       {"D4", Date, {}, serial(QDate(2025, 1, 2)), "dd-mm-yyyy"},
@@ -321,6 +324,67 @@ TEST_F(Export, EmptyListGivesTitleAndHeadersAndOneColumnOnlyTheTitle) {
   const Workbook only = readWorkbook(ExportToXL(&one, nullptr, QStringLiteral("Satu")));
   ASSERT_TRUE(only.ok);
   EXPECT_EQ(only.cells.keys(), QStringList{"A1"});
+}
+
+// Column widths as the sheet declares them (<col min= max= width=>), by column letter.
+QMap<QString, double> columnWidths(const QString& file) {
+  QMap<QString, double> out;
+  for (QXmlStreamReader x(zipEntry(file, QStringLiteral("xl/worksheets/sheet1.xml"))); !x.atEnd();) {
+    if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("col")) continue;
+    const int from = x.attributes().value(QLatin1String("min")).toInt();
+    const int to = x.attributes().value(QLatin1String("max")).toInt();
+    for (int c = from; c <= to; ++c)
+      out[QString(QChar(u'A' + c - 1))] = x.attributes().value(QLatin1String("width")).toDouble();
+  }
+  return out;
+}
+
+TEST_F(Export, RatesAreNumbersAndColumnsAreAsWideAsTheirText) {
+  ListView lv;
+  lv.setColumns({{QString(), 0},
+                 {QStringLiteral("Trans ID"), 1800, Qt::AlignCenter},
+                 {QStringLiteral("Bunga%"), 800, Qt::AlignCenter},
+                 {QStringLiteral("Pajak%"), 800, Qt::AlignCenter},
+                 {QStringLiteral("Saldo"), 1200, Qt::AlignRight},
+                 {QStringLiteral("Kd"), 300}});
+  lv.addRow({"", "0101202401155008", "2,5", "0.5", "1.250.000", "01"});
+  lv.addRow({"", "0101202401155009", "10", "-", "750", "02"});
+  const QString path = ExportToXL(&lv, nullptr, QStringLiteral("Bunga"));
+  const Workbook wb = readWorkbook(path);
+  ASSERT_TRUE(wb.ok);
+  struct Case {
+    const char* ref;
+    bool number;
+    QString text;
+    double value;
+    const char* format;
+  } cases[] = {
+      {"A3", false, "0101202401155008", 0, ""},  // an id stays text, every digit kept
+      {"B3", true, {}, 2.5, ""},                 // a rate keeps its decimals
+      {"B4", true, {}, 10, ""},
+      {"C3", true, {}, 0.5, ""},
+      {"C4", false, "-", 0, ""},                 // no number: its text
+      {"D3", true, {}, 1250000, "#,##0"},
+      {"D4", true, {}, 750, "#,##0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ref);
+    if (c.number) {
+      ASSERT_TRUE(wb.isNumber(c.ref));
+      EXPECT_NEAR(wb.number(c.ref), c.value, 1e-9);
+      EXPECT_EQ(wb.style(c.ref).numFormat, c.format);
+    } else {
+      EXPECT_EQ(wb.text(c.ref), c.text);
+    }
+  }
+  // widths from the content: the 16-digit id column holds 16 characters, a short column stays
+  // narrow but never below a short number
+  const QMap<QString, double> widths = columnWidths(path);
+  ASSERT_EQ(widths.keys(), (QList<QString>{"A", "B", "C", "D", "E"}));
+  EXPECT_GE(widths["A"], 16);
+  EXPECT_GE(widths["D"], 9);
+  EXPECT_LT(widths["E"], widths["A"]);
+  EXPECT_GE(widths["E"], 6);
 }
 
 TEST_F(Export, FileNamesComeFromTheTitleAndNeverOverwrite) {
@@ -392,6 +456,27 @@ TEST_F(Export, UnwritableFolderWarnsAndWritesNothing) {
   EXPECT_FALSE(o.ok);
   EXPECT_FALSE(o.error.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(Export, WindowClosedDuringTheExportStaysUntilItsHandlerIsBack) {
+  // A window as the main window shows it: deleted once closed. A close that arrives while the
+  // export lets events run ends the export; the window's own handler may still touch its members.
+  QPointer<QWidget> window = new QWidget;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  auto* lv = new ListView(window);
+  auto* bar = new QProgressBar(window);
+  lv->setColumns({{QString(), 0}, {QStringLiteral("Kode"), 800}});
+  lv->setRows(std::vector<QStringList>(1000, QStringList{"", "A"}));
+  window->show();
+  QTimer::singleShot(0, window, [&window] { window->close(); });
+  EXPECT_TRUE(ExportToXL(lv, bar, QStringLiteral("Tutup")).isEmpty());
+  ASSERT_TRUE(window);  // still here: the handler goes on safely
+  bar->hide();          // what the screens do after an export
+  EXPECT_TRUE(opened_.isEmpty());
+  EXPECT_EQ(msgs_.count(), 0);
+  EXPECT_TRUE(QDir(exportFolder()).entryList(QDir::Files).isEmpty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window);  // and goes once the handler is back
 }
 
 TEST_F(Export, ListClosedDuringTheExportEndsItWithoutAFile) {

@@ -178,19 +178,25 @@ TEST(FormatAngka, TypingIntoAnAmountBox) {
   EXPECT_EQ(s(box.text()), "1.245");
   EXPECT_EQ(box.cursorPosition(), 5);
 
-  // letters stay as typed; a comma with digits is rounded away
+  // letters, a minus sign and a decimal comma stay as typed: nothing is rounded or picked out,
+  // and the box reads as no amount
   box.clear();
   QTest::keyClicks(&box, QStringLiteral("-"));
   EXPECT_EQ(s(box.text()), "-");
-  QTest::keyClicks(&box, QStringLiteral("2"));
-  EXPECT_EQ(s(box.text()), "-2");
+  QTest::keyClicks(&box, QStringLiteral("2000"));
+  EXPECT_EQ(s(box.text()), "-2000");
   box.setText(QStringLiteral("12"));
   QTest::keyClicks(&box, QStringLiteral(","));
   EXPECT_EQ(s(box.text()), "12,");
-  QTest::keyClicks(&box, QStringLiteral("7"));
-  EXPECT_EQ(s(box.text()), "13");
+  QTest::keyClicks(&box, QStringLiteral("5"));
+  EXPECT_EQ(s(box.text()), "12,5");
+  bool refused = true;
+  EXPECT_EQ(AmountBox::value(&box, &refused).cents(), 0);
+  EXPECT_FALSE(refused);
   box.setText(QStringLiteral("Rp"));
   EXPECT_EQ(s(box.text()), "Rp");
+  box.setText(QStringLiteral("-10.000"));  // a balance the program shows stays as shown
+  EXPECT_EQ(s(box.text()), "-10.000");
 
   // a text set by the program is regrouped too, and read back as an exact amount
   box.setText(QStringLiteral("2500000"));

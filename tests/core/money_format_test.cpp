@@ -22,6 +22,50 @@ TEST(Money, ParsesServerTextExactly) {
   EXPECT_EQ(Money::fromCents(249).roundedRupiah(), 2);
 }
 
+// What a clerk types into a box that posts or stores money: whole rupiah, "." grouping only.
+TEST(Money, ReadsAmountBoxesStrictly) {
+  struct Case { const char* text; bool ok; qint64 rupiah; } cases[] = {
+      {"0", true, 0},
+      {"1.500.000", true, 1500000},
+      {"1500000", true, 1500000},
+      {"1.2345", true, 12345},  // a grouping caught in the middle of typing
+      {"  7.500 ", true, 7500},
+      {"007", true, 7},
+      {"9.999.999.999.999.999", true, 9999999999999999LL},
+      {"10.000.000.000.000.000", false, 0},  // beyond an amount column
+      {"99999999999999999999", false, 0},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"12,5", false, 0},  // never 12 or 13
+      {"12,", false, 0},
+      {"1.234,56", false, 0},
+      {"-5000", false, 0},
+      {"+5000", false, 0},
+      {"5-000", false, 0},
+      {"' OR '1'='1", false, 0},
+      {"Rp 10.000", false, 0},
+      {"10.000 Rp", false, 0},
+      {"1e3", false, 0},
+      {".500", false, 0},
+      {"1..000", false, 0},
+      {"1 000", false, 0},
+      {"\u0661\u0662", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool ok = !c.ok;
+    const Money m = Money::fromAmountText(QString::fromUtf8(c.text), &ok);
+    EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(m.cents(), c.rupiah * 100);
+  }
+  // a balance the program shows may be below zero; it is read back as shown
+  bool ok = false;
+  EXPECT_EQ(Money::fromShownAmountText(QStringLiteral("-10.000"), &ok).cents(), -1000000);
+  EXPECT_TRUE(ok);
+  Money::fromShownAmountText(QStringLiteral("-12,5"), &ok);
+  EXPECT_FALSE(ok);
+}
+
 TEST(Format, IndonesianGroupingAndDates) {
   EXPECT_EQ(Fmt::angka(qint64(0)), "0");
   EXPECT_EQ(Fmt::angka(qint64(999)), "999");

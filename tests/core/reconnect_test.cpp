@@ -57,17 +57,20 @@ TEST_F(ReconnectTest, TheActionAfterALostConnectionRunsOnANewOneWithTheSessionRe
   ASSERT_TRUE(conn.Execute(QStringLiteral("SET NAMES latin1")));
   const qint64 before = conn.serverConnectionId();
   kill(conn);
+  // A statement that writes, and a read that may write (a procedure), are never sent twice: they
+  // may have landed before the connection was lost.
   struct Step {
     const char* what;
-    bool isRead;
-  } steps[] = {{"a statement", false}, {"a read", true}};
+    int kind;  // 0 Execute, 1 a procedure through a record source
+  } steps[] = {{"a statement", 0}, {"a procedure", 1}};
+  TestDb::exec(QStringLiteral("CREATE OR REPLACE PROCEDURE t_reconnect_add() INSERT INTO t_reconnect (id) VALUES (2)"));
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     // The action in progress fails with the server's text ...
     bool ok;
-    if (s.isRead) {
+    if (s.kind == 1) {
       DbRecordSource rs;
-      ok = rs.Open(QStringLiteral("SELECT 1"), conn);
+      ok = rs.Open(QStringLiteral("CALL t_reconnect_add()"), conn);
     } else {
       ok = conn.Execute(QStringLiteral("INSERT INTO t_reconnect (id) VALUES (1)"));
     }
@@ -76,7 +79,7 @@ TEST_F(ReconnectTest, TheActionAfterALostConnectionRunsOnANewOneWithTheSessionRe
     EXPECT_FALSE(conn.lastError().isEmpty());
     EXPECT_TRUE(conn.isDropped());
     // ... and the next one works on a new connection.
-    EXPECT_TRUE(conn.Execute(QStringLiteral("INSERT INTO t_reconnect (id) VALUES (?)"), {s.isRead ? 2 : 1}))
+    EXPECT_TRUE(conn.Execute(QStringLiteral("INSERT INTO t_reconnect (id) VALUES (?)"), {s.kind == 1 ? 2 : 1}))
         << conn.lastError().toStdString();
     EXPECT_FALSE(conn.isDropped());
     EXPECT_NE(conn.serverConnectionId(), before);
@@ -84,6 +87,36 @@ TEST_F(ReconnectTest, TheActionAfterALostConnectionRunsOnANewOneWithTheSessionRe
     kill(conn);
   }
   EXPECT_EQ(rows(), 2);
+  TestDb::exec(QStringLiteral("DROP PROCEDURE IF EXISTS t_reconnect_add"));
+}
+
+// The first read after the server dropped a connection that was in use a moment ago (so the idle
+// check does not look) opens it again and runs once more: the clerk sees the rows, not an error.
+TEST_F(ReconnectTest, AReadMeetingALostConnectionRunsOnceMoreOnANewOne) {
+  DbConnection& conn = KoneksiUtama();
+  DbConnection::setIdleCheckAfter(-1);  // never checked before use
+  ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO t_reconnect (id) VALUES (5)")));
+  ASSERT_TRUE(conn.Execute(QStringLiteral("SET NAMES latin1")));
+  const char* const reads[] = {"SELECT COUNT(*) AS n FROM t_reconnect WHERE id = ?",
+                               "  select count(*) as n from t_reconnect where id = ?",
+                               "WITH x AS (SELECT id FROM t_reconnect WHERE id = ?) SELECT COUNT(*) AS n FROM x"};
+  for (const char* sql : reads) {
+    SCOPED_TRACE(sql);
+    const qint64 before = conn.serverConnectionId();
+    kill(conn);
+    DbRecordSource rs;
+    ASSERT_TRUE(rs.Open(QLatin1String(sql), conn, {5})) << rs.lastError().toStdString();
+    EXPECT_EQ(rs.integer(QStringLiteral("n")), 1);
+    EXPECT_TRUE(rs.lastError().isEmpty());
+    EXPECT_FALSE(conn.isDropped());
+    EXPECT_NE(conn.serverConnectionId(), before);
+    EXPECT_EQ(charsetOf(conn), "utf8mb4");
+  }
+  // A locking read belongs to a transaction's work: it is not run again.
+  kill(conn);
+  DbRecordSource locking;
+  EXPECT_FALSE(locking.Open(QStringLiteral("SELECT id FROM t_reconnect WHERE id = 5 FOR UPDATE"), conn));
+  EXPECT_TRUE(DbErr::isConnectionLost(conn.lastErrorNumber())) << conn.lastErrorNumber();
 }
 
 TEST_F(ReconnectTest, InsideATransactionNothingRunsOnANewConnection) {

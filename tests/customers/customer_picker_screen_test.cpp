@@ -341,8 +341,9 @@ TEST_F(CustomerScreens, ProfileListsThePickedCustomerAndExportsIt) {
   });
   MessageScript msgs;
   QTest::mouseClick(f.cmdExport, Qt::LeftButton);
-  EXPECT_EQ(msgs.count(), 0);
   ASSERT_FALSE(written.isEmpty());
+  ASSERT_EQ(msgs.count(), 1);  // the one message names the saved file
+  EXPECT_TRUE(msgs.last().contains(QDir::toNativeSeparators(written)));
   EXPECT_TRUE(QFileInfo(written).fileName().startsWith(QStringLiteral("Profil Nasabah")));
   EXPECT_TRUE(f.pb1->isHidden());
   QuaZip zip(written);

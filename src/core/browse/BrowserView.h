@@ -41,6 +41,10 @@ struct View {
   QList<ListColumn> columns;     // column 0 (the placeholder) included; empty: no layout/fill
   QString statement;             // the full list
   QString searchCondition;       // appended for a search; every "?" gets '%' + text + '%'
+  // Optional: a condition an index answers, appended for a search to find at once the rows
+  // whose name begins with the text (every "?" gets text + '%'). Its rows must be among those
+  // of searchCondition; the full search still decides the list and its order.
+  QString prefixCondition;
   // Extra values for the "?" of the statement itself (the activity log's client date).
   std::function<QVariantList()> statementParams;
   // Cells 1..n of one result row (cell 0 is left empty by fill()).

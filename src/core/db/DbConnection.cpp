@@ -9,6 +9,8 @@
 Q_LOGGING_CATEGORY(lcDb, "olvenix.db", QtWarningMsg)
 
 namespace {
+// ER_QUERY_INTERRUPTED: a statement cancelled on purpose (KILL QUERY).
+constexpr int kQueryInterrupted = 1317;
 QAtomicInt g_counter;
 QAtomicInt g_idleCheckMs(10000);
 
@@ -190,7 +192,9 @@ bool DbConnection::run(QSqlQuery& q, const QString& sql, const QVariantList& par
   lastUse_.start();
   if (!ok) {
     noteFailure(q.lastError());
-    qCWarning(lcDb) << "statement failed:" << sql << "-" << lastError_;
+    // A statement cancelled on purpose (a search overtaken by a newer text) is no fault.
+    if (lastErrorNumber_ == kQueryInterrupted) qCDebug(lcDb) << "statement cancelled:" << sql;
+    else qCWarning(lcDb) << "statement failed:" << sql << "-" << lastError_;
     return false;
   }
   lastError_.clear();

@@ -34,6 +34,15 @@ public:
   // transaction was the server's and is gone; every statement fails until it is rolled back.
   void Open(const QString& host, const QString& user, const QString& password,
             const QString& database, int port, const DbOptions& options = {});
+  // What Open was given, so that another connection (a list's background reader, in its own
+  // thread) can be opened with the same login and settings.
+  struct OpenArgs {
+    QString host, user, password, database;
+    int port = 0;
+    DbOptions options;
+  };
+  OpenArgs openArgs() const { return args_; }
+  void Open(const OpenArgs& a) { Open(a.host, a.user, a.password, a.database, a.port, a.options); }
   int State() const { return isOpen() ? 0 : 1; }  // 0 open, 1 not open
   bool isOpen() const;
 
@@ -104,11 +113,6 @@ private:
   void restoreAutocommit();  // after a guarded transaction ended; keeps the last error
   void noteFailure(const QSqlError& e);
 
-  struct OpenArgs {
-    QString host, user, password, database;
-    int port = 0;
-    DbOptions options;
-  };
   OpenArgs args_;
   bool haveArgs_ = false;
   bool dropped_ = false;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 #include "core/Money.h"
@@ -17,8 +18,14 @@ class DbRecordSource {
 public:
   // Runs a statement that returns rows and positions on the first row.
   // Returns false on failure (lastError() holds the server's message); the source is then
-  // open on no rows, so AtEnd() is true.
+  // open on no rows, so AtEnd() is true. A plain read outside a transaction that finds the
+  // connection lost runs once more on the connection opened again.
   bool Open(const QString& sql, DbConnection& conn, const QVariantList& params = {});
+  // Runs a statement and hands each row in turn to `row`, the source standing on that row (read
+  // it by name as usual; only that row is held). `row` returns false to stop reading. The source
+  // is left on no rows. Returns false when the statement failed (lastError() says why).
+  bool OpenEach(const QString& sql, DbConnection& conn, const QVariantList& params,
+                const std::function<bool(const DbRecordSource&)>& row);
   bool AtEnd() const { return pos_ >= rowCount_; }
   void MoveFirst() { pos_ = 0; }
   void MoveNext() { if (!AtEnd()) ++pos_; }

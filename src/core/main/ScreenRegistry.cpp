@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PickerDialog.h"
 
@@ -22,7 +23,10 @@ bool ScreenRegistry::refusesValue(const QString& form, const ScreenArgs& args) {
 
 QDialog* ScreenRegistry::create(const QString& form, QWidget* parent, const ScreenArgs& args) const {
   auto it = modal_.constFind(form);
-  return it == modal_.constEnd() ? nullptr : (*it)(parent, args);
+  if (it == modal_.constEnd()) return nullptr;
+  QDialog* d = (*it)(parent, args);
+  DialogLook::settleScreen(d);  // Tab stops, title bar, a window that fits the screen
+  return d;
 }
 
 QDialog* ScreenRegistry::createModal(const QString& form, QWidget* parent, const QString& view,
@@ -32,7 +36,9 @@ QDialog* ScreenRegistry::createModal(const QString& form, QWidget* parent, const
 
 QWidget* ScreenRegistry::createChild(const QString& form, QWidget* parent, const QString& view) const {
   auto it = child_.constFind(form);
-  return it == child_.constEnd() ? nullptr : (*it)(parent, view);
+  if (it == child_.constEnd()) return nullptr;
+  DialogLook::titleUntitledWindows();
+  return (*it)(parent, view);
 }
 
 namespace {

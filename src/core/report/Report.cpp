@@ -3,17 +3,20 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPrintEngine>
 #include <QSaveFile>
 
 #include "core/db/Koneksi.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowHold.h"
 
 namespace Report {
 
@@ -33,7 +36,57 @@ void setUpPrinter(QPrinter& printer, const ReportDocument& doc) {
   printer.setCreator(Messages::appTitle());
 }
 
-bool paintOnPrinter(const ReportDocument& doc, QPrinter& printer) {
+// Print options of the CUPS printers (Qt's own key), where a print dialog may name a paper.
+const QPrintEngine::PrintEnginePropertyKey kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+bool samePaper(const QPageLayout& a, const QPageLayout& b) {
+  const QSizeF x = a.fullRectPoints().size(), y = b.fullRectPoints().size();
+  return qAbs(x.width() - y.width()) < 1.5 && qAbs(x.height() - y.height()) < 1.5;
+}
+
+QString paperName(const QPageLayout& l) {
+  const QSizeF mm = l.pageSize().size(QPageSize::Millimeter);
+  const QString name = l.pageSize().id() == QPageSize::Custom ? QStringLiteral("khusus") : l.pageSize().name();
+  return QStringLiteral("%1 (%2 x %3 mm)").arg(name).arg(qRound(mm.width())).arg(qRound(mm.height()));
+}
+
+// Whether the printer is painted on for the preview only (its pages are shown, not printed).
+bool previewOnly(QPrinter& printer) {
+  QPaintEngine* e = printer.paintEngine();
+  return e && e->type() == QPaintEngine::Picture;
+}
+
+}  // namespace
+
+bool paperFor(const ReportDocument& doc, QPrinter& printer, QWidget* parent) {
+  // Right before painting, whatever a dialog or the printer's default has set since: the paper
+  // the layout was made for travels with the job, so no page is cut to another paper.
+  const QPageLayout want = paperLayout(doc);
+  if (QPrintEngine* engine = printer.printEngine()) {
+    const QStringList options = engine->property(kCupsOptions).toStringList();
+    QStringList kept;
+    static const QStringList paperKeys{QStringLiteral("PageSize"), QStringLiteral("PageRegion"), QStringLiteral("media"),
+                                       QStringLiteral("media-size"), QStringLiteral("fit-to-page")};
+    for (int i = 0; i + 1 < options.size(); i += 2)
+      if (!paperKeys.contains(options[i], Qt::CaseInsensitive)) kept << options[i] << options[i + 1];
+    if (kept.size() != options.size()) engine->setProperty(kCupsOptions, kept);
+  }
+  printer.setFullPage(true);
+  printer.setPageLayout(want);
+  if (samePaper(printer.pageLayout(), want) && printer.pageLayout().orientation() == want.orientation()) return true;
+  if (previewOnly(printer)) return true;  // the preview shows the pages as laid out
+  qCWarning(lcReport) << "printer" << printer.printerName() << "cannot take" << paperName(want);
+  Messages::warning(QString::fromUtf8(kPesanKertas)
+                        .arg(printer.printerName().isEmpty() ? QStringLiteral("ini") : printer.printerName(),
+                             paperName(want)),
+                    parent);
+  return false;
+}
+
+namespace {
+
+bool paintOnPrinter(const ReportDocument& doc, QPrinter& printer, QWidget* parent = nullptr) {
+  if (!paperFor(doc, printer, parent)) return false;
   QPainter painter;
   if (!painter.begin(&printer)) {
     qCWarning(lcReport) << "cannot start printing on" << printer.printerName();
@@ -50,6 +103,10 @@ bool paintOnPrinter(const ReportDocument& doc, QPrinter& printer) {
 
 }  // namespace
 
+bool printOn(const ReportDocument& doc, QPrinter& printer, QWidget* parent) {
+  return paintOnPrinter(doc, printer, parent);
+}
+
 void setHandler(Handler h) { g_handler = std::move(h); }
 void clearHandler() { g_handler = nullptr; }
 
@@ -60,7 +117,7 @@ bool preview(const ReportDocument& doc, QWidget* parent) {
   QPrintPreviewDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
   dlg.setWindowTitle(doc.caption.isEmpty() ? Messages::appTitle() : doc.caption);
   QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
-                   [&doc](QPrinter* p) { paintOnPrinter(doc, *p); });
+                   [&doc, &dlg](QPrinter* p) { paintOnPrinter(doc, *p, &dlg); });
   dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
   dlg.exec();
   return true;
@@ -75,7 +132,7 @@ bool print(const ReportDocument& doc, QWidget* parent) {
   }
   QPrinter printer(info, QPrinter::HighResolution);
   setUpPrinter(printer, doc);
-  return paintOnPrinter(doc, printer);
+  return paintOnPrinter(doc, printer, parent);
 }
 
 bool printWithDialog(const ReportDocument& doc, QWidget* parent) {
@@ -86,7 +143,7 @@ bool printWithDialog(const ReportDocument& doc, QWidget* parent) {
   QPrintDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
   dlg.setMinMax(1, qMax(1, doc.pageCount()));
   if (dlg.exec() != QDialog::Accepted) return false;
-  return paintOnPrinter(doc, printer);
+  return paintOnPrinter(doc, printer, parent);
 }
 
 bool savePdf(const ReportDocument& doc, const QString& path) {
@@ -119,7 +176,11 @@ bool savePdf(const ReportDocument& doc, const QString& path) {
 namespace {
 
 // A started layout painted page by page on a printer: no page is kept once painted.
-bool streamOnPrinter(const ReportLayout& started, DbRecordSource* rows, QPrinter& printer) {
+bool streamOnPrinter(const ReportLayout& started, DbRecordSource* rows, QPrinter& printer, QWidget* parent) {
+  ReportDocument paper;
+  paper.caption = started.caption;
+  paper.page = started.page;
+  if (!paperFor(paper, printer, parent)) return false;
   QPainter painter;
   if (!painter.begin(&printer)) {
     qCWarning(lcReport) << "cannot start printing on" << printer.printerName();
@@ -172,6 +233,8 @@ bool streamPdf(const ReportLayout& started, DbRecordSource* rows, const QString&
 
 bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidget* parent,
           const QString& pdfPath) {
+  // The preview and the dialogs let events run: the asking window stays until it is back.
+  WindowHold hold(parent);
   // A layout that prints the page count needs every page laid out before the first is painted,
   // and so does the preview, which paints its pages again whenever it is asked to: both are laid
   // out once and kept. Printing and PDF files otherwise paint each page as soon as it is laid out.
@@ -210,7 +273,7 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
       QPrinter printer(info, QPrinter::HighResolution);
       setUpPrinter(printer, paper);
       BusyCursor busy(Qt::WaitCursor);
-      return streamOnPrinter(layout, rows, printer);
+      return streamOnPrinter(layout, rows, printer, parent);
     }
     case ReportOutput::PrintDialog: {
       QPrinter printer(QPrinter::HighResolution);
@@ -218,7 +281,7 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
       QPrintDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
       if (dlg.exec() != QDialog::Accepted) return false;
       BusyCursor busy(Qt::WaitCursor);
-      return streamOnPrinter(layout, rows, printer);
+      return streamOnPrinter(layout, rows, printer, parent);
     }
     case ReportOutput::Preview:
       break;

@@ -18,6 +18,7 @@
 #include "core/report/ReportLayout.h"
 
 class DbRecordSource;
+class QPrinter;
 class QWidget;
 
 enum class ReportOutput {
@@ -41,6 +42,14 @@ bool preview(const ReportDocument& doc, QWidget* parent = nullptr);
 bool print(const ReportDocument& doc, QWidget* parent = nullptr);          // default printer
 bool printWithDialog(const ReportDocument& doc, QWidget* parent = nullptr);
 bool savePdf(const ReportDocument& doc, const QString& path);               // always a real file
+// Paints the document on a printer set up elsewhere (the preview's print button, a print
+// dialog): the document's paper is given to the printer first (paperFor), whatever the dialog or
+// the printer's default chose. False when nothing was printed.
+bool printOn(const ReportDocument& doc, QPrinter& printer, QWidget* parent = nullptr);
+// Gives the printer the document's paper and orientation for the job and drops any paper a print
+// dialog named in the printer's own options. A printer that cannot take that paper is told to
+// the user (kPesanKertas) and false returned: nothing is printed rather than pages cut short.
+bool paperFor(const ReportDocument& doc, QPrinter& printer, QWidget* parent = nullptr);
 // A layout whose start step has run, laid out and written page by page into a PDF file: only
 // one page is held at a time, however many rows the report has. A layout that prints the page
 // count is laid out twice (see ReportEngine::paintStreamed).
@@ -54,6 +63,9 @@ void clearHandler();
 
 // Shown when printing without a dialog finds no printer.
 inline const char* const kPesanTanpaPrinter = "Printer tidak ditemukan!";
+// Shown when the printer cannot take the report's paper (%1 the printer, %2 the paper).
+inline const char* const kPesanKertas =
+    "Printer %1 tidak dapat mencetak pada kertas %2.\nLaporan tidak dicetak; pilih printer yang mendukung kertas tersebut.";
 
 }  // namespace Report
 

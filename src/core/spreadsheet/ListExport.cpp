@@ -28,6 +28,7 @@
 #include "core/spreadsheet/XlsxWriterLib.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowHold.h"
 
 Q_LOGGING_CATEGORY(lcExport, "olvenix.export", QtWarningMsg)
 
@@ -91,6 +92,10 @@ private:
   QByteArray path_, tmpdir_;
   lxw_workbook* wb_ = nullptr;
 };
+
+// Column widths in characters of the default font: at least a short number, at most a long name.
+constexpr int kMinColumnChars = 6;
+constexpr int kMaxColumnChars = 60;
 
 lxw_format* arial8(lxw_workbook* wb, bool bold, const char* numFormat = nullptr) {
   lxw_format* f = lx().workbook_add_format(wb);
@@ -365,6 +370,8 @@ QString fileForTitle(const QString& title) {
 Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& title, const QString& path) {
   Outcome out;
   QPointer<ListView> list(listIn);
+  // The list's window stays while the events run below; a request to close it ends the export.
+  WindowHold hold(listIn);
   ProgressGuard guard{progressIn};
   if (!list) return out;
   const QList<ListColumn> cols = list->columns();
@@ -386,20 +393,24 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
   lxw_format* date = arial8(book.get(), false, "dd-mm-yyyy");
   lxw_format* dateTime = arial8(book.get(), false, "dd-mm-yyyy hh:mm:ss");
 
-  enum class Kind { Text, Number, Date };
+  lxw_format* amount = arial8(book.get(), false, "#,##0");
+
+  enum class Kind { Text, Number, Rate, Date };
   struct Col {
     int list;
     Kind kind;
+    int chars;  // the widest text of the column, its header included
   };
   std::vector<Col> plan;
   for (int c = 1; c < cols.size(); ++c) {
     if (cols[c].secret) continue;
     Kind k = Kind::Text;
     if (cols[c].align & Qt::AlignRight) k = Kind::Number;
+    else if (cols[c].header.contains(QLatin1Char('%'))) k = Kind::Rate;
     else if (cols[c].header.contains(QLatin1String("tanggal"), Qt::CaseInsensitive) ||
              cols[c].header.contains(QLatin1String("tgl"), Qt::CaseInsensitive))
       k = Kind::Date;
-    plan.push_back({c, k});
+    plan.push_back({c, k, int(cols[c].header.size())});
   }
 
   lx().worksheet_set_row(ws, 0, LXW_DEF_ROW_HEIGHT, bold);
@@ -418,10 +429,20 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
       if (c >= cells.size()) continue;  // a short row: the cell stays empty
       const QString& text = cells[c];
       const lxw_col_t col = lxw_col_t(k);
+      plan[k].chars = std::max(plan[k].chars, int(std::min<qsizetype>(text.size(), kMaxColumnChars)));
       switch (plan[k].kind) {
         case Kind::Number:
-          lx().worksheet_write_number(ws, row, col, NilaiAngka(text), plain);
+          lx().worksheet_write_number(ws, row, col, NilaiAngka(text), amount);
           break;
+        case Kind::Rate: {
+          // a rate keeps its decimals: "2,5" and "0.5" are 2.5 and 0.5
+          bool ok = false;
+          const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+          if (ok && qIsFinite(v)) lx().worksheet_write_number(ws, row, col, v, plain);
+          else if (!text.isEmpty())
+            lx().worksheet_write_string(ws, row, col, cellText(text, &out.cutCells).toUtf8().constData(), plain);
+          break;
+        }
         case Kind::Date: {
           const QDateTime v = NilaiTanggalWaktu(text);
           if (!v.isValid()) break;  // no date: an empty cell
@@ -431,6 +452,7 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
           }
           const QDate d = v.date();
           const QTime t = v.time();
+          plan[k].chars = std::max(plan[k].chars, t == QTime(0, 0) ? 10 : 19);  // as the format shows it
           lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
           lx().worksheet_write_datetime(ws, row, col, &dt, t == QTime(0, 0) ? date : dateTime);
           break;
@@ -445,10 +467,15 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
       // Repaints and timers run; clicks and keys wait, so the list cannot be changed or closed
       // under the export, nor a second export started from it.
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      if (!list) return out;  // the window went away: nothing is written
+      if (!list || hold.closing()) return out;  // the window is going: nothing is written
     }
   }
   if (guard.bar && rows > 0) guard.bar->setValue(rows);
+  // Every column as wide as its widest text (within bounds), so that long ids show whole.
+  for (size_t k = 0; k < plan.size(); ++k) {
+    const double width = std::clamp(plan[k].chars, kMinColumnChars, kMaxColumnChars) * 1.1 + 1;
+    lx().worksheet_set_column(ws, lxw_col_t(k), lxw_col_t(k), width, nullptr);
+  }
 
   if (lxw_error e = book.close(); e != LXW_NO_ERROR) {
     QFile::remove(path);
@@ -466,6 +493,9 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
 
 QString ExportToXL(ListView* list, QProgressBar* progress, const QString& title) {
   if (!list) return {};
+  // The window that asked stays until its handler is back (the writing and the closing message
+  // let events run); one that was asked to go meanwhile gets nothing more.
+  WindowHold hold(list);
   const QString path = ListExport::fileForTitle(title);
   if (path.isEmpty()) {
     Messages::warning(QStringLiteral("File export tidak dapat ditulis:\n%1")
@@ -474,13 +504,16 @@ QString ExportToXL(ListView* list, QProgressBar* progress, const QString& title)
     return {};
   }
   const ListExport::Outcome o = ListExport::writeList(list, progress, title, path);
+  if (hold.closing()) return o.ok ? path : QString();
   if (!o.ok) {
     if (!o.error.isEmpty()) Messages::warning(QStringLiteral("File export tidak dapat ditulis:\n%1").arg(o.error));
     return {};
   }
   const ListExport::Opener& open = openerSlot();
-  const bool opened = open ? open(path) : openWithDesktop(path);
-  if (!opened) Messages::information(QStringLiteral("File export tersimpan di:\n%1").arg(QDir::toNativeSeparators(path)));
+  if (open) open(path);
+  else openWithDesktop(path);
+  // Whether or not a program opened it, the clerk learns where the file is.
+  Messages::information(QStringLiteral("File export tersimpan di:\n%1").arg(QDir::toNativeSeparators(path)));
   return path;
 }
 

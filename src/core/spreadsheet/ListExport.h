@@ -3,10 +3,15 @@
 //
 // ExportToXL writes the rows of a list into a new workbook in the user's export folder
 // (title in row 1, column headers in row 2, the rows from row 3; "Arial" 8, rows 1 and 2 bold)
-// and opens it with the desktop's default program. The first list column (placeholder or tick
-// column) is left out; right-aligned columns become numbers, columns headed with "tanggal" or
-// "tgl" become dates, every other column stays text exactly as shown (leading zeros, dots).
-// Hidden columns are exported; columns marked secret never are.
+// opens it with the desktop's default program and tells the user where the file was saved. The
+// first list column (placeholder or tick column) is left out; right-aligned columns become
+// numbers shown "#,##0", columns whose header holds "%" become numbers with their decimals
+// (rates), columns headed with "tanggal" or "tgl" become dates, every other column stays text
+// exactly as shown (leading zeros, dots). Each column is as wide as its widest text. Hidden
+// columns are exported; columns marked secret never are.
+//
+// The list's window stays in being while the export lets events run; a window asked to close
+// meanwhile ends the export quietly with nothing written (see core/ui/WindowHold.h).
 //
 // ExportListview writes a list as a plain table of texts (a header row of every column's header,
 // then one row per list row) into the named sheet of a workbook file.

@@ -22,9 +22,13 @@
   X(format_set_bold)              \
   X(format_set_num_format)        \
   X(worksheet_set_row)            \
+  X(worksheet_set_column)         \
   X(worksheet_write_string)       \
   X(worksheet_write_number)       \
-  X(worksheet_write_datetime)
+  X(worksheet_write_datetime)       \
+  X(worksheet_write_boolean)        \
+  X(worksheet_write_formula_num)    \
+  X(worksheet_activate)
 
 struct XlsxWriterLib {
 #define OLVENIX_XLSX_POINTER(name) decltype(&::name) name = nullptr;

@@ -1,11 +1,20 @@
 #include "core/ui/DialogLook.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 
 #include "core/Session.h"
 #include "core/ui/ListView.h"
@@ -13,7 +22,187 @@
 #include "core/ui/PanelText.h"
 #include "core/ui/Twips.h"
 
+namespace {
+
+constexpr char kTabFocusKept[] = "olvenixTabFocus";
+
+// A read-only box leaves the Tab order (keeping its policy to give back when it is editable again).
+void applyTabStop(QLineEdit* e) {
+  const QVariant kept = e->property(kTabFocusKept);
+  if (e->isReadOnly()) {
+    if (e->focusPolicy() & Qt::TabFocus) {
+      e->setProperty(kTabFocusKept, int(e->focusPolicy()));
+      e->setFocusPolicy(Qt::ClickFocus);
+    }
+  } else if (kept.isValid()) {
+    e->setFocusPolicy(Qt::FocusPolicy(kept.toInt()));
+    e->setProperty(kTabFocusKept, QVariant());
+  }
+}
+
+// Follows the boxes' read-only state as the screen changes it.
+class BoxManners : public QObject {
+public:
+  static BoxManners* instance() {
+    static BoxManners* m = new BoxManners(qApp);
+    return m;
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::ReadOnlyChange)
+      if (auto* box = qobject_cast<QLineEdit*>(o)) applyTabStop(box);
+    return false;
+  }
+
+private:
+  using QObject::QObject;
+};
+
+// The account, customer and inter-bank pickers by keyboard: in the search box the arrow keys move
+// through the list and Enter searches at once and goes into the list; in the list Enter takes the
+// row, as "Ambil " does.
+class PickerKeys : public QObject {
+public:
+  PickerKeys(QObject* parent, const DialogLook::PickerFace& f) : QObject(parent), f_(f) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    ListView* list = f_.ListView1;
+    if (o == f_.txtCari) {
+      if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+        if (list->rowCount() == 0) return true;
+        const int step = (key == Qt::Key_PageDown || key == Qt::Key_PageUp) ? 10 : 1;
+        const int dir = (key == Qt::Key_Down || key == Qt::Key_PageDown) ? step : -step;
+        const int row = std::clamp(list->currentRow() < 0 ? 0 : list->currentRow() + dir, 0, list->rowCount() - 1);
+        list->setCurrentRow(row);
+        return true;
+      }
+      if (enter) {
+        f_.cmdCari->click();
+        if (list->rowCount() > 0) {
+          if (list->currentRow() < 0) list->setCurrentRow(0);
+          list->setFocus();
+        }
+        return true;
+      }
+    } else if (o == list && enter) {
+      f_.cmdAmbil->click();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  DialogLook::PickerFace f_;
+};
+
+QSize frameExtra(const QWidget* w) {
+  if (w->isVisible() && w->frameGeometry().size() != w->size()) return w->frameGeometry().size() - w->size();
+  // not shown yet: the usual title bar and borders
+  const QStyle* st = w->style();
+  const int border = std::max(4, st->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth));
+  const int title = std::max(30, st->pixelMetric(QStyle::PM_TitleBarHeight));
+  return {2 * border, title + 2 * border};
+}
+
+}  // namespace
+
+namespace {
+
+// Gives a window without a caption the application title in its title bar, where the desktop
+// would show the program's file name; the window's own caption (which messages may carry) stays
+// empty.
+class TitleBars : public QObject {
+public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(o);
+      if (w->isWindow() && w->windowTitle().isEmpty() && w->windowHandle() &&
+          w->windowHandle()->title().isEmpty())
+        w->windowHandle()->setTitle(Messages::appTitle());
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 namespace DialogLook {
+
+void titleUntitledWindows() {
+  static bool installed = false;
+  if (installed || !qApp) return;
+  installed = true;
+  qApp->installEventFilter(new TitleBars(qApp));
+}
+
+void settleBoxes(QWidget* screen) {
+  if (!screen) return;
+  for (QLineEdit* e : screen->findChildren<QLineEdit*>()) {
+    if (e->property("olvenixSettled").toBool()) continue;
+    e->setProperty("olvenixSettled", true);
+    applyTabStop(e);
+    e->installEventFilter(BoxManners::instance());
+    // setText leaves the cursor at the end, which scrolls a long text to its end
+    QObject::connect(e, &QLineEdit::textChanged, e, [e] {
+      if (e->isReadOnly() && !e->hasFocus()) e->setCursorPosition(0);
+    });
+    if (e->isReadOnly()) e->setCursorPosition(0);
+  }
+}
+
+void settleScreen(QWidget* screen) {
+  if (!screen) return;
+  settleBoxes(screen);
+  titleUntitledWindows();
+  if (!screen->isWindow()) return;
+  const QWidget* near = screen->parentWidget() ? screen->parentWidget()->window() : nullptr;
+  QScreen* where = near ? near->screen() : QGuiApplication::primaryScreen();
+  if (where) fitToScreen(screen, where->availableGeometry());
+}
+
+bool fitToScreen(QWidget* w, const QRect& available) {
+  if (!w || available.isEmpty() || !w->layout()) return false;
+  const bool fixed = w->minimumSize() == w->maximumSize();
+  const QSize design = fixed ? w->minimumSize()
+                             : (w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint())
+                                   .expandedTo(w->minimumSizeHint());
+  const QSize room = available.size() - frameExtra(w);
+  if (design.width() <= room.width() && design.height() <= room.height()) return false;
+
+  // The content keeps its design size inside a scroll area that fills the window.
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("screenContent"));
+  content->setLayout(w->layout());  // takes the layout and the controls it holds
+  content->setMinimumSize(design);
+  auto* area = new QScrollArea(w);
+  area->setObjectName(QStringLiteral("screenScroll"));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setWidget(content);
+  area->viewport()->setAutoFillBackground(false);  // the window's own background shows through
+  content->setAutoFillBackground(false);
+  auto* outer = new QVBoxLayout(w);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(area);
+
+  QSize fitted = design.boundedTo(room);
+  const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (design.height() > room.height()) fitted.setWidth(std::min(room.width(), fitted.width() + bar));
+  if (design.width() > room.width()) fitted.setHeight(std::min(room.height(), fitted.height() + bar));
+  w->setMinimumSize(0, 0);
+  w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (fixed) w->setFixedSize(fitted);
+  else w->resize(fitted);
+  // wherever it was, the window starts inside the free area
+  const QSize extra = frameExtra(w);
+  QPoint at = w->pos();
+  at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - fitted.width() - extra.width())));
+  at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() - fitted.height() - extra.height())));
+  w->move(at);
+  return true;
+}
 
 void fixedDialog(QDialog* d) {
   d->setWindowTitle(Messages::appTitle());
@@ -112,6 +301,9 @@ PickerFace pickerFace(QDialog* d, QLabel* title, QLabel* subtitle) {
   v->addWidget(subtitle);
   v->addLayout(search);
   v->addWidget(f.ListView1, 1);
+  auto* keys = new PickerKeys(d, f);
+  f.txtCari->installEventFilter(keys);
+  f.ListView1->installEventFilter(keys);
   return f;
 }
 

@@ -11,6 +11,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRect;
 class QWidget;
 
 namespace DialogLook {
@@ -42,6 +43,25 @@ struct PickerFace {
   ListView* ListView1;
 };
 PickerFace pickerFace(QDialog* d, QLabel* title, QLabel* subtitle);
+// What every screen gets once it is built (the screen registry calls it for the screens it makes):
+//  - a read-only box is no Tab stop (a click still reaches it) and shows the start of its text,
+//    not its end; a box made editable later is a Tab stop again;
+//  - a window without a caption shows the application title in its title bar
+//    (titleUntitledWindows);
+//  - a window larger than the free area of its screen is fitted to it (fitToScreen).
+void settleScreen(QWidget* screen);
+// From now on every window shown without a caption, message boxes included, shows the
+// application title in its title bar instead of the program's file name; windowTitle() stays
+// empty. Installed once; later calls do nothing.
+void titleUntitledWindows();
+// The read-only box manners above, for the boxes of a screen built without the registry.
+void settleBoxes(QWidget* screen);
+// Fits a top-level window into `available` (a screen's free area in pixels, the window's frame
+// included). A window that fits keeps its design size and nothing changes. A larger one keeps its
+// content at the design size inside a scroll area and takes the free size, so that every control,
+// the button row included, can be reached. Returns whether the window was changed.
+bool fitToScreen(QWidget* window, const QRect& available);
+
 // Locks an office picker pair to the user's own office unless the user works at office "00":
 // the code box holds the office, both are locked and grey.
 void BlokKantor(QLineEdit* txtKdKantor, QWidget* cboKantor);

@@ -1,5 +1,6 @@
 #include "core/ui/ListView.h"
 
+#include <QFont>
 #include <QHeaderView>
 #include <algorithm>
 
@@ -24,7 +25,14 @@ QVariant ListModel::data(const QModelIndex& i, int role) const {
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(cols_.value(i.column()).align | Qt::AlignVCenter);
     case Qt::ForegroundRole:
-      return r.fore.isValid() ? QVariant(r.fore) : QVariant();
+      return r.fore.isValid() && (r.foreLast < 0 || i.column() <= r.foreLast) ? QVariant(r.fore) : QVariant();
+    case Qt::FontRole:
+      if (r.boldColumn >= 0 && i.column() == r.boldColumn) {
+        QFont bold;  // merged with the list's own font: only the weight changes
+        bold.setBold(true);
+        return bold;
+      }
+      return {};
     case Qt::BackgroundRole:
       if (r.back.isValid()) return r.back;
       if (band1_.isValid()) return (i.row() % 2 == 0) ? band1_ : band2_;
@@ -122,6 +130,7 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
 }
 
 void ListView::setColumns(const QList<ListColumn>& columns) {
+  packed_.reset();
   model_->beginResetModel();
   model_->cols_ = columns;
   model_->rows_.clear();
@@ -147,13 +156,16 @@ void ListView::setCheckboxes(bool on) {
 }
 
 void ListView::clear() {
+  packed_.reset();
   model_->beginResetModel();
   model_->rows_.clear();
+  model_->rows_.shrink_to_fit();
   model_->maker_ = nullptr;
   model_->endResetModel();
 }
 
 int ListView::addRow(const QStringList& cells) {
+  packed_.reset();
   const int r = model_->rowCount();
   model_->beginInsertRows({}, r, r);
   model_->rows_.push_back({cells, false, {}, {}, -1});
@@ -162,6 +174,7 @@ int ListView::addRow(const QStringList& cells) {
 }
 
 void ListView::setRows(std::vector<QStringList>&& rows) {
+  packed_.reset();
   model_->beginResetModel();
   model_->rows_.clear();
   model_->maker_ = nullptr;
@@ -172,13 +185,57 @@ void ListView::setRows(std::vector<QStringList>&& rows) {
 }
 
 void ListView::setLazyRows(int count, std::function<QStringList(int)> make) {
+  packed_.reset();
   model_->beginResetModel();
   model_->rows_.clear();
+  model_->rows_.shrink_to_fit();
   model_->maker_ = std::move(make);
   model_->rows_.resize(size_t(std::max(count, 0)));
   for (int i = 0; i < count; ++i) model_->rows_[size_t(i)].source = i;
   model_->endResetModel();
   if (sortColumn_ >= 0) model_->sort(sortColumn_, sortOrder_);
+}
+
+void ListView::setPacked(PackedRowsPtr rows) {
+  const int n = rows ? rows->size() : 0;
+  setLazyRows(n, [rows](int i) { return rows->row(i); });
+  if (sortColumn_ < 0) packed_ = std::move(rows);
+}
+
+void ListView::showRows(PackedRowsPtr rows) {
+  if (!rows) rows = std::make_shared<PackedRows>();
+  const int shown = rowCount();
+  if (packed_ && sortColumn_ < 0 && shown == packed_->size() && rows->size() >= shown &&
+      rows->startsWith(*packed_, shown)) {
+    if (rows->size() > shown) {
+      model_->beginInsertRows({}, shown, rows->size() - 1);
+      model_->maker_ = [rows](int i) { return rows->row(i); };
+      model_->rows_.resize(size_t(rows->size()));
+      for (int i = shown; i < rows->size(); ++i) model_->rows_[size_t(i)].source = i;
+      model_->endInsertRows();
+    } else {
+      model_->maker_ = [rows](int i) { return rows->row(i); };
+    }
+    packed_ = std::move(rows);
+    return;
+  }
+  setPacked(std::move(rows));
+}
+
+void ListView::refill(const std::function<PackedRowsPtr()>& read) {
+  packed_.reset();
+  model_->beginResetModel();
+  model_->rows_.clear();
+  model_->rows_.shrink_to_fit();
+  model_->maker_ = nullptr;
+  PackedRowsPtr rows = read();
+  const int n = rows ? rows->size() : 0;
+  model_->maker_ = [rows](int i) { return rows->row(i); };
+  model_->rows_.resize(size_t(n));
+  for (int i = 0; i < n; ++i) model_->rows_[size_t(i)].source = i;
+  model_->endResetModel();
+  if (sortColumn_ >= 0) model_->sort(sortColumn_, sortOrder_);
+  else packed_ = std::move(rows);
 }
 
 QString ListView::cell(int row, int column) const {
@@ -188,6 +245,7 @@ QString ListView::cell(int row, int column) const {
 
 void ListView::setCell(int row, int column, const QString& text) {
   if (row < 0 || row >= rowCount() || column < 0) return;
+  packed_.reset();  // a row changed by hand is no longer the row that was read
   model_->cellsOf(row);
   QStringList& c = model_->rows_[size_t(row)].cells;
   while (c.size() <= column) c << QString();
@@ -203,11 +261,31 @@ void ListView::setChecked(int row, bool on) {
   emit model_->dataChanged(model_->index(row, 0), model_->index(row, 0), {Qt::CheckStateRole});
 }
 
-void ListView::setRowColors(int row, const QColor& fore, const QColor& back) {
+void ListView::setRowColors(int row, const QColor& fore, const QColor& back, int lastColumn) {
   if (row < 0 || row >= rowCount()) return;
   model_->rows_[row].fore = fore;
   model_->rows_[row].back = back;
+  model_->rows_[row].foreLast = lastColumn;
   emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+}
+
+void ListView::setCellBold(int row, int column) {
+  if (row < 0 || row >= rowCount()) return;
+  model_->rows_[row].boldColumn = column;
+  emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+}
+
+int ListView::findRow(int column, const QString& key) const {
+  for (int r = 0; r < rowCount(); ++r)
+    if (model_->cellsOf(r).value(column) == key) return r;
+  return -1;
+}
+
+bool ListView::selectByKey(int column, const QString& key) {
+  const int r = key.isEmpty() ? -1 : findRow(column, key);
+  setCurrentRow(r >= 0 ? r : 0);
+  if (r >= 0) scrollTo(model_->index(r, 0));
+  return r >= 0;
 }
 
 void ListView::setBands(const QColor& first, const QColor& second) {
@@ -230,5 +308,6 @@ void ListView::sortBy(int column) {
   if (column < 0 || column >= model_->columnCount()) return;
   if (sortColumn_ == column) sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
   else { sortColumn_ = column; sortOrder_ = Qt::AscendingOrder; }
+  packed_.reset();  // the rows no longer stand in the order they were read
   model_->sort(sortColumn_, sortOrder_);
 }

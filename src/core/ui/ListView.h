@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "core/db/PackedRows.h"
+
 struct ListColumn {
   QString header;
   int widthTwips = 1440;                  // 0 (or 1) = hidden, still readable and exported
@@ -37,6 +39,8 @@ public:
     bool checked = false;
     QColor fore, back;
     int source = -1;  // a row still to be made from the row maker (its index there); -1 made
+    int foreLast = -1;    // fore colours columns 0..foreLast; -1 every column
+    int boldColumn = -1;  // the one cell drawn bold; -1 none
   };
   // The cells of a row, made on first use when the rows came from a row maker.
   const QStringList& cellsOf(int row) const;
@@ -66,17 +70,31 @@ public:
   // Replaces every row with `count` rows whose cells `make(i)` gives when a row is first needed
   // (drawn, read, sorted or exported): a long list shows at once and only what is seen is made.
   void setLazyRows(int count, std::function<QStringList(int)> make);
+  // Rows packed as they were read (cell 0 included), shown as they come: rows already shown
+  // that are the first rows of `rows` stay where they are (the clerk's row and place too) and
+  // the rest are added below them; the same rows change nothing; other rows replace the list.
+  void showRows(PackedRowsPtr rows);
+  // Replaces every row with the rows `read` returns; the old rows are freed before it runs (one
+  // change of the list, nothing is painted in between).
+  void refill(const std::function<PackedRowsPtr()>& read);
   int rowCount() const { return model_->rowCount(); }
   QString cell(int row, int column) const;
   void setCell(int row, int column, const QString& text);
   bool isChecked(int row) const;
   void setChecked(int row, bool on);
-  void setRowColors(int row, const QColor& fore, const QColor& back = QColor());
+  // fore colours columns 0..lastColumn of the row (-1: every column); back the whole row.
+  void setRowColors(int row, const QColor& fore, const QColor& back = QColor(), int lastColumn = -1);
+  void setCellBold(int row, int column);  // one cell of the row drawn bold (-1: none)
   // Alternating row colours (row 1 first colour, row 2 second, ...).
   void setBands(const QColor& first, const QColor& second);
 
   int currentRow() const;   // -1 when none
   void setCurrentRow(int row);
+  // The first row whose cell in column reads exactly key; -1 when none.
+  int findRow(int column, const QString& key) const;
+  // Selects the row whose cell in column reads key (a reload keeps the clerk's row); when no row
+  // does, the first row. Returns whether the key was found.
+  bool selectByKey(int column, const QString& key);
   int sortColumn() const { return sortColumn_; }
   Qt::SortOrder sortOrder() const { return sortOrder_; }
   void sortBy(int column);  // as a header click
@@ -88,7 +106,9 @@ signals:
   void currentRowChanged(int row);
 
 private:
+  void setPacked(PackedRowsPtr rows);
   ListModel* model_;
+  PackedRowsPtr packed_;  // the rows shown, when they came packed and unsorted
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

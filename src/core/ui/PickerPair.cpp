@@ -3,7 +3,10 @@
 #include "core/ui/FormHelpers.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 
 PickerPair* PickerPair::bind(QComboBox* picker, QLineEdit* codeBox) {
@@ -19,6 +22,33 @@ PickerPair::PickerPair(QComboBox* picker, QLineEdit* codeBox)
     if (picker_ && picker_->isEditable()) pickerChanged();
   });
   connect(codeBox, &QLineEdit::textChanged, this, [this](const QString&) { codeChanged(); });
+  codeBox->installEventFilter(this);
+}
+
+bool PickerPair::eventFilter(QObject* watched, QEvent* event) {
+  // By keyboard, in the code box: the arrow keys step through the picker's items (their code is
+  // written into the box as a choice in the picker does), Enter goes on to the next control.
+  if (watched != codeBox_ || event->type() != QEvent::KeyPress || !picker_ || codeBox_->isReadOnly())
+    return QObject::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if ((key == Qt::Key_Down || key == Qt::Key_Up) && picker_->isEnabled() && picker_->count() > 0) {
+    const int at = picker_->currentIndex();
+    const int next = key == Qt::Key_Down ? (at < 0 ? 0 : std::min(at + 1, picker_->count() - 1)) : std::max(at - 1, 0);
+    picker_->setCurrentIndex(next);
+    pickerChanged();  // also when the index stayed: the box shows the item's code
+    return true;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (QWidget* next = codeBox_->nextInFocusChain()) {
+      // the next control that takes Tab, as the Tab key would reach it
+      QWidget* w = next;
+      while (w && w != codeBox_ && !(w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)))
+        w = w->nextInFocusChain();
+      if (w) w->setFocus(Qt::TabFocusReason);
+    }
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void PickerPair::pickerChanged() {

@@ -9,6 +9,8 @@
 // made while following the code box is not written back (PilihCombo does nothing anyway when the
 // picker already shows the code).
 // The screen's own change handlers of both widgets run as usual for every change.
+// By keyboard, the code box takes Down and Up to step through the picker's items and Enter to go
+// on to the next control.
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +40,9 @@ public:
   // Selects the item of the code box's code again, e.g. after the picker was refilled (a refill
   // leaves the picker with no item chosen and the code box untouched).
   void sync();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   PickerPair(QComboBox* picker, QLineEdit* codeBox);

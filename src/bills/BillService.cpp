@@ -1,0 +1,333 @@
+#include "bills/BillService.h"
+
+#include <QRegularExpression>
+
+#include "core/Clock.h"
+#include "core/DataEvents.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+#include "ledger/LedgerAccounts.h"
+#include "ledger/TransKeys.h"
+
+namespace Bills {
+
+namespace {
+
+// What DECIMAL(18,2) holds in whole rupiah.
+constexpr qint64 kMaxRupiah = 9999999999999999LL;
+const QString kKantor = QStringLiteral("01");
+
+ServiceOutcome failed(const DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
+
+// The rest of a register bill and whether it is an active one; nothing when the statement failed.
+struct BillState {
+  bool active = false;
+  QString rekening;
+  Money sisa;
+};
+std::optional<BillState> billState(DbConnection& conn, int id, bool lock) {
+  DbRecordSource rs;
+  const QString sql = QStringLiteral("SELECT tagihan_rekening, tagihan_status, GetTagihanSisa(tagihan_id) AS Sisa "
+                                     "FROM data_tagihan WHERE tagihan_id = ? AND tagihan_kode IS NULL") +
+                      (lock ? QStringLiteral(" FOR UPDATE") : QString());
+  if (!rs.Open(sql, conn, {id})) return std::nullopt;
+  BillState s;
+  if (rs.AtEnd()) return s;
+  s.active = rs.integer(QStringLiteral("tagihan_status")) == 1;
+  s.rekening = rs.text(QStringLiteral("tagihan_rekening"));
+  s.sisa = rs.money(QStringLiteral("Sisa"));
+  return s;
+}
+
+// "KTGH" + yyyymmddHHMMSS from `from` on: the first second no payment row and no leg carries.
+// Called under the "TAG" prefix's lock, which every register-bill payment holds to its commit.
+std::optional<QString> freeReceipt(DbConnection& conn, QDateTime from) {
+  for (int i = 0; i < 3600; ++i, from = from.addSecs(1)) {
+    const QString k = QStringLiteral("KTGH") + from.toString(QStringLiteral("yyyyMMddHHmmss"));
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT 1 FROM data_tagihan_bayar WHERE bayar_trans = ? UNION ALL "
+                                "SELECT 1 FROM data_tabungan_trans WHERE trans_kuitansi = ? LIMIT 1"),
+                 conn, {k, k}))
+      return std::nullopt;
+    if (rs.AtEnd()) return k;
+  }
+  conn.setLastError(QStringLiteral("Nomor kuitansi tidak tersedia"));
+  return std::nullopt;
+}
+
+}  // namespace
+
+Money wholeAmount(const QString& text, bool* ok) {
+  static const QRegularExpression grouped(QStringLiteral("^(\\d{1,3}(\\.\\d{3})*|\\d+)$"));
+  const QString t = text.trimmed();
+  bool good = grouped.match(t).hasMatch();
+  qint64 v = 0;
+  if (good) {
+    QString digits = t;
+    digits.remove(QLatin1Char('.'));
+    v = digits.toLongLong(&good);
+    if (good && v > kMaxRupiah) good = false;
+  }
+  if (ok) *ok = good;
+  return good ? Money::fromRupiah(v) : Money();
+}
+
+std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QString* error) {
+  DbRecordSource rs;
+  // Register bills only: an additional bill (it has a code) belongs to its own screens.
+  if (!rs.Open(QStringLiteral("SELECT *, GetNasabahNama(GetTabNasabahCif(tagihan_rekening)) as Nama, "
+                              "GetNasabahKelas(GetTabNasabahCif(tagihan_rekening)) as Kelas, "
+                              "GetTagihanDibayar(tagihan_id) as Dibayar, GetTagihanSisa(tagihan_id) as Sisa, "
+                              "GetTagihanStatus(tagihan_id) as Status, "
+                              "GetTabSaldoAktif(tagihan_rekening, CURDATE()) as SaldoTab "
+                              "FROM data_tagihan "
+                              "WHERE tagihan_status = 1 AND tagihan_kode IS NULL "
+                              "ORDER BY tagihan_id DESC "),
+               conn)) {
+    if (error) *error = rs.lastError();
+    return std::nullopt;
+  }
+  std::vector<RegisterBill> out;
+  for (; !rs.AtEnd(); rs.MoveNext()) {
+    RegisterBill b;
+    b.id = static_cast<int>(rs.integer(QStringLiteral("tagihan_id")));
+    b.tanggal = rs.text(QStringLiteral("tagihan_tanggal"));
+    b.rekening = rs.text(QStringLiteral("tagihan_rekening"));
+    b.nama = rs.text(QStringLiteral("Nama"));
+    b.kelas = rs.text(QStringLiteral("Kelas"));
+    b.nominal = rs.money(QStringLiteral("tagihan_nominal"));
+    b.keterangan = rs.text(QStringLiteral("tagihan_keterangan"));
+    b.regDate = rs.text(QStringLiteral("tagihan_reg_date"));
+    b.regAlias = rs.text(QStringLiteral("tagihan_reg_alias"));
+    b.dibayar = rs.money(QStringLiteral("Dibayar"));
+    b.sisa = rs.money(QStringLiteral("Sisa"));
+    b.saldoTab = rs.money(QStringLiteral("SaldoTab"));
+    b.status = rs.text(QStringLiteral("Status"));
+    out.push_back(b);
+  }
+  return out;
+}
+
+ServiceOutcome saveRegisterBill(DbConnection& conn, const RegisterBillInput& in) {
+  bool ok = false;
+  const Money m = wholeAmount(in.tagihan, &ok);
+  // A bill of nothing or of less than nothing is refused alike: a negative bill would pay money
+  // back to the student through a transfer the other way.
+  if (!ok || m.isZero())
+    return ServiceOutcome::refuse(QStringLiteral("Tagihan tidak boleh NOL"), QStringLiteral("txtTagihan"));
+  if (in.keterangan.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Keterangan tidak boleh kosong"), QStringLiteral("txtKeterangan"));
+  if (in.rekening.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("No. Rekening tidak boleh kosong"), QStringLiteral("txtNorek"));
+  const QString nominal = QString::number(m.roundedRupiah());
+  if (in.id == 0) {
+    if (!conn.Execute(QStringLiteral("INSERT INTO data_tagihan SET tagihan_tanggal = NOW(), tagihan_rekening = ?, "
+                                     "tagihan_nominal = ?, tagihan_keterangan = ?, tagihan_status = 1, "
+                                     "tagihan_reg_date = NOW(), tagihan_reg_alias = ?"),
+                      {in.rekening, nominal, in.keterangan, in.alias}))
+      return failed(conn);
+  } else {
+    if (!conn.Execute(QStringLiteral("UPDATE data_tagihan SET tagihan_nominal = ?, tagihan_keterangan = ? "
+                                     "WHERE tagihan_id = ? AND tagihan_kode IS NULL AND tagihan_status = 1"),
+                      {nominal, in.keterangan, in.id}))
+      return failed(conn);
+    if (conn.affectedRows() == 0) {
+      // the same values again change no row: only a bill that is gone is not found
+      DbRecordSource rs;
+      if (!rs.Open(QStringLiteral("SELECT 1 FROM data_tagihan WHERE tagihan_id = ? AND tagihan_kode IS NULL "
+                                  "AND tagihan_status = 1"),
+                   conn, {in.id}))
+        return failed(conn);
+      if (rs.AtEnd()) return ServiceOutcome::notFound();
+    }
+  }
+  DataEvents::announce(kDataTagihan, QString::number(in.id));
+  return {};
+}
+
+ServiceOutcome deleteRegisterBill(DbConnection& conn, int id) {
+  // The statement itself decides: a bill with anything paid on it stays, whatever the list
+  // showed when it was loaded.
+  if (!conn.Execute(QStringLiteral("UPDATE data_tagihan SET tagihan_status = 9 "
+                                   "WHERE tagihan_id = ? AND tagihan_kode IS NULL AND tagihan_status = 1 "
+                                   "AND GetTagihanDibayar(tagihan_id) <= 0"),
+                    {id}))
+    return failed(conn);
+  if (conn.affectedRows() == 0) return ServiceOutcome::refuse(QStringLiteral("Data ini tidak dapat dihapus"));
+  DataEvents::announce(kDataTagihan, QString::number(id));
+  return {};
+}
+
+std::optional<Money> balanceToday(DbConnection& conn, const QString& rekening, QString* error) {
+  return Ledger::balanceAt(conn, rekening, Clock::today(), error);
+}
+
+QString paymentDescription(const BillPaymentInput& in) {
+  return QStringLiteral("Bayar tagihan ") + in.keterangan + QStringLiteral(" ") + in.rekening + QStringLiteral(" an. ") +
+         in.nama;
+}
+
+ServiceOutcome checkPayment(DbConnection& conn, const BillPaymentInput& in) {
+  QString error;
+  const std::optional<Money> saldo = balanceToday(conn, in.rekening, &error);
+  if (!saldo) return ServiceOutcome::serverError(error);
+  if (in.rekTujuan.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan harus diisi"), QStringLiteral("cmdAmbil"));
+  bool ok = false;
+  const Money bayar = wholeAmount(in.bayar, &ok);
+  if (!ok || bayar.isZero())
+    return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh nol"), QStringLiteral("txtBayar"));
+  const std::optional<BillState> bill = billState(conn, in.tagihanId, false);
+  if (!bill) return failed(conn);
+  if (!bill->active) return ServiceOutcome::notFound();
+  // Nothing left to pay (a rest below zero included), or more than is left: either would pay
+  // the bill twice.
+  if (bill->sisa <= Money())
+    return ServiceOutcome::refuse(QStringLiteral("Sisa Tagihan dibayar tidak boleh nol"), QStringLiteral("txtBayar"));
+  if (bayar > bill->sisa)
+    return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"), QStringLiteral("txtBayar"));
+  if (*saldo < bayar)
+    return ServiceOutcome::refuse(QStringLiteral("Saldo tabungan tidak mencukupi"), QStringLiteral("txtBayar"));
+  if (in.rekTujuan == in.rekening)
+    return ServiceOutcome::refuse(QStringLiteral("No. rekening tujuan tidak boleh sama dengan rekening asal"),
+                                  QStringLiteral("cmdAmbil"));
+  return {};
+}
+
+BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in) {
+  BillPaymentResult r;
+  bool ok = false;
+  const Money bayar = wholeAmount(in.bayar, &ok);
+  if (!ok || bayar.isZero() || bayar.isNegative()) {
+    r.outcome = ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh nol"), QStringLiteral("txtBayar"));
+    return r;
+  }
+  const QDateTime now = Clock::now();
+  const QDate hari = now.date();
+  TransLeg debit;
+  debit.key = TransKeys::tagihan(hari);
+  debit.tanggal = hari;
+  debit.kode = TransPosting::kKodeTransfer;
+  debit.kantor = kKantor;
+  debit.rekening = in.rekening;
+  debit.keluar = bayar;
+  debit.obRekening = in.rekTujuan;
+  debit.uraian = paymentDescription(in);
+  debit.alias = in.alias;
+  std::vector<TransLeg> legs = TransPosting::transferPair(debit, in.rekTujuan);
+  legs[1].obRekening = in.rekening;
+
+  QString kuitansi;
+  auto before = [&](std::vector<TransLeg>& work) -> ServiceOutcome {
+    ServiceOutcome o = TransPosting::lockAccounts(conn, {in.rekening, in.rekTujuan});
+    if (!o.ok()) return o;
+    // The bill's row is locked to the commit: a second desk paying the same bill waits here and
+    // then sees this payment in the rest.
+    const std::optional<BillState> bill = billState(conn, in.tagihanId, true);
+    if (!bill) return failed(conn);
+    if (!bill->active || bill->rekening != in.rekening) return ServiceOutcome::notFound();
+    if (bill->sisa <= Money())
+      return ServiceOutcome::refuse(QStringLiteral("Sisa Tagihan dibayar tidak boleh nol"), QStringLiteral("txtBayar"));
+    if (bayar > bill->sisa)
+      return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"), QStringLiteral("txtBayar"));
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT 1 FROM data_tabungan_master WHERE tab_rekening = ?"), conn, {in.rekTujuan}))
+      return failed(conn);
+    if (rs.AtEnd())
+      return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan tidak ditemukan!"), QStringLiteral("cmdAmbil"));
+    QString error;
+    const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, in.rekening, hari, &error);
+    if (!saldo) return ServiceOutcome::serverError(error);
+    if (saldo->atEnd < bayar || saldo->current < bayar)
+      return ServiceOutcome::refuse(QStringLiteral("Saldo tabungan tidak mencukupi"), QStringLiteral("txtBayar"));
+    const std::optional<QString> k = freeReceipt(conn, now);
+    if (!k) return failed(conn);
+    kuitansi = *k;
+    for (TransLeg& l : work) l.kuitansi = kuitansi;
+    // The payment row goes in with the legs; its unique receipt catches a peer that took the
+    // same second meanwhile (the whole posting then runs again).
+    if (!conn.Execute(QStringLiteral("INSERT INTO data_tagihan_bayar SET bayar_trans = ?, bayar_tanggal = NOW(), "
+                                     "bayar_tagihan = ?, bayar_nominal = ?, bayar_uraian = ?, bayar_rek_sumber = ?, "
+                                     "bayar_rek_tujuan = ?, bayar_reg_date = NOW(), bayar_reg_alias = ?"),
+                      {kuitansi, in.tagihanId, QString::number(bayar.roundedRupiah()), work[0].uraian, in.rekening,
+                       in.rekTujuan, in.alias}))
+      return failed(conn);
+    return {};
+  };
+  const PostingResult p = TransPosting::post(conn, legs, before);
+  r.outcome = p.outcome;
+  if (p.ok()) {
+    r.kuitansi = kuitansi;
+    r.keys = p.keys;
+    DataEvents::announce(kDataTagihan, QString::number(in.tagihanId));
+  }
+  return r;
+}
+
+std::optional<std::vector<BillPaymentRow>> payments(DbConnection& conn, int tagihanId, QString* error) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT * FROM data_tagihan_bayar WHERE bayar_tagihan = ? AND bayar_status = 1 "), conn,
+               {tagihanId})) {
+    if (error) *error = rs.lastError();
+    return std::nullopt;
+  }
+  std::vector<BillPaymentRow> out;
+  for (; !rs.AtEnd(); rs.MoveNext())
+    out.push_back({rs.text(QStringLiteral("bayar_trans")), rs.text(QStringLiteral("bayar_tanggal")),
+                   rs.text(QStringLiteral("bayar_rek_sumber")), rs.text(QStringLiteral("bayar_rek_tujuan")),
+                   rs.money(QStringLiteral("bayar_nominal")), rs.text(QStringLiteral("bayar_uraian")),
+                   rs.text(QStringLiteral("bayar_reg_date")), rs.text(QStringLiteral("bayar_reg_alias"))});
+  return out;
+}
+
+ServiceOutcome cancelPayment(DbConnection& conn, const QString& kuitansi) {
+  QStringList accounts;
+  QString tagihan;
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    accounts.clear();
+    DbRecordSource row;
+    if (!row.Open(QStringLiteral("SELECT bayar_tagihan, bayar_rek_sumber, bayar_rek_tujuan FROM data_tagihan_bayar "
+                                 "WHERE bayar_trans = ? AND bayar_status = 1 FOR UPDATE"),
+                  conn, {kuitansi}))
+      return failed(conn);
+    if (row.AtEnd()) return ServiceOutcome::notFound();
+    tagihan = row.text(QStringLiteral("bayar_tagihan"));
+    // every account a leg of the payment stands on, the payer and the destination among them
+    DbRecordSource legs;
+    if (!legs.Open(QStringLiteral("SELECT DISTINCT trans_rekening FROM data_tabungan_trans WHERE trans_kuitansi = ? "
+                                  "AND trans_kode IN ('14', '15')"),
+                   conn, {kuitansi}))
+      return failed(conn);
+    accounts << row.text(QStringLiteral("bayar_rek_sumber")) << row.text(QStringLiteral("bayar_rek_tujuan"));
+    for (; !legs.AtEnd(); legs.MoveNext()) accounts << legs.text(QStringLiteral("trans_rekening"));
+    accounts.removeAll(QString());
+    accounts.removeDuplicates();
+    ServiceOutcome l = TransPosting::lockAccounts(conn, accounts);
+    if (!l.ok()) return l;
+    if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
+                                     "WHERE trans_kuitansi = ? AND trans_kode IN ('14', '15')"),
+                      {kuitansi}))
+      return failed(conn);
+    if (!conn.Execute(QStringLiteral("UPDATE data_tagihan_bayar SET bayar_status = 9 WHERE bayar_trans = ?"), {kuitansi}))
+      return failed(conn);
+    ServiceOutcome r = TransPosting::recompute(conn, accounts);
+    if (!r.ok()) return r;
+    // The destination gives the money back: not more than it still holds.
+    DbRecordSource saldo;
+    if (!saldo.Open(QStringLiteral("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = ?"), conn,
+                    {row.text(QStringLiteral("bayar_rek_tujuan"))}))
+      return failed(conn);
+    if (!saldo.AtEnd() && saldo.money(QStringLiteral("tab_saldo_efektif")).isNegative())
+      return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
+    return {};
+  });
+  if (o.ok()) {
+    DataEvents::announce(DataKind::Transactions, kuitansi);
+    for (const QString& a : accounts) DataEvents::announce(DataKind::Accounts, a);
+    DataEvents::announce(kDataTagihan, tagihan);
+  }
+  return o;
+}
+
+}  // namespace Bills

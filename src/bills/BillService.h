@@ -1,0 +1,100 @@
+#pragma once
+// Register bills: the register's list and its save and delete, and a bill's payment (the checks
+// in their order and the posting: both legs through the ledger, the payment row, one receipt).
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "core/Money.h"
+#include "core/ServiceOutcome.h"
+#include "ledger/TransPosting.h"
+
+class DbConnection;
+
+// One listed register bill, as the register shows it.
+struct RegisterBill {
+  int id = 0;
+  QString tanggal;  // tagihan_tanggal as the server gives it
+  QString rekening, nama, kelas;
+  Money nominal;
+  QString keterangan;
+  QString regDate, regAlias;
+  Money dibayar, sisa, saldoTab;
+  QString status;
+};
+
+// What the payment dialog holds when "Validasi " is clicked.
+struct BillPaymentInput {
+  int tagihanId = 0;      // txtID
+  QString rekening;       // txtNorek: the paying account (the bill's)
+  QString nama;           // txtNama
+  QString keterangan;     // txtKeterangan: the bill's description
+  QString rekTujuan;      // txtRekTujuan
+  QString bayar;          // txtBayar, as shown
+  QString alias;          // the user
+};
+
+struct BillPaymentResult {
+  ServiceOutcome outcome;
+  QString kuitansi;  // the receipt (bayar_trans), when done
+  QStringList keys;  // the debit's and the credit's trans_id, when done
+  bool ok() const { return outcome.ok(); }
+};
+
+namespace Bills {
+
+// The kind of data a bill's save, delete or payment announces (DataEvents).
+inline const QString kDataTagihan = QStringLiteral("tagihan");
+
+// An amount box holding a whole amount: digits, optionally grouped by "." in threes; ok=false
+// for anything else (a minus sign, letters, a decimal comma) or an amount beyond the columns.
+Money wholeAmount(const QString& text, bool* ok);
+
+// The active register bills, newest first. Nothing when the statement failed (*error).
+std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QString* error = nullptr);
+
+// Save of the register: the checks in their order, then a new bill (id 0) or the edit of the
+// amount and description of a listed one.
+struct RegisterBillInput {
+  int id = 0;          // txtID; 0 = a new bill
+  QString rekening;    // txtNorek
+  QString tagihan;     // txtTagihan, as shown
+  QString keterangan;  // txtKeterangan
+  QString alias;
+};
+ServiceOutcome saveRegisterBill(DbConnection& conn, const RegisterBillInput& in);
+// Deletes (status 9) a bill on which nothing is paid, decided by the statement itself.
+ServiceOutcome deleteRegisterBill(DbConnection& conn, int id);
+
+// The paying account's balance at the end of today, as "Validasi " shows it before its checks.
+std::optional<Money> balanceToday(DbConnection& conn, const QString& rekening, QString* error = nullptr);
+
+// The checks of "Validasi " in their order, on the bill's rest and the balance read now; Done
+// when the question may be asked.
+ServiceOutcome checkPayment(DbConnection& conn, const BillPaymentInput& in);
+// Posts the checked payment in one transaction: the bill's row and both accounts locked, the
+// bill's rest and the balance checked again, a receipt "KTGH" + the computer's date and time no
+// payment carries yet (the next free second), the debit ("TAG" + date key), the credit, the
+// payment row and both stored balances.
+BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in);
+
+// One valid payment of a register bill, as the history lists it.
+struct BillPaymentRow {
+  QString kuitansi, tanggal, rekSumber, rekTujuan;
+  Money nominal;
+  QString uraian, regDate, regAlias;
+};
+// The valid payments of one register bill, in the server's order. Nothing on failure (*error).
+std::optional<std::vector<BillPaymentRow>> payments(DbConnection& conn, int tagihanId, QString* error = nullptr);
+// Cancels one payment by its receipt in one transaction: its legs (codes 14 and 15, whatever
+// their status), its row, and both accounts' stored balances. Refused when the destination has
+// spent the money meanwhile ("Saldo akhir kurang dari nol"); NotFound when the payment is no
+// longer valid.
+ServiceOutcome cancelPayment(DbConnection& conn, const QString& kuitansi);
+
+// The payment's description, the legs' and the payment row's.
+QString paymentDescription(const BillPaymentInput& in);
+
+}  // namespace Bills

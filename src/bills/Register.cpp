@@ -1,0 +1,23 @@
+#include "bills/Register.h"
+
+#include "bills/frmTagihan.h"
+#include "bills/frmTagihanBayar.h"
+#include "bills/frmTagihanHistory.h"
+#include "core/main/ScreenRegistry.h"
+
+void registerBillScreens() {
+  ScreenRegistry& r = ScreenRegistry::instance();
+  r.addModal(QStringLiteral("frmTagihan"),
+             ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmTagihan(p); }));
+  // The payment of the register's loaded bill, handed over as a BillToPay.
+  r.addModal(QStringLiteral("frmTagihanBayar"),
+             ScreenRegistry::Factory([](QWidget* p, const ScreenArgs& a) -> QDialog* {
+               const BillToPay* b = std::any_cast<BillToPay>(&a.value);
+               return b ? new frmTagihanBayar(*b, p) : nullptr;
+             }));
+  // The payments of a loaded register bill: the row {"", id}.
+  r.addModal(QStringLiteral("frmTagihanHistory"),
+             ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
+               return new frmTagihanHistory(row.value(1), p);
+             }));
+}

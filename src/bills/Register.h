@@ -1,0 +1,3 @@
+#pragma once
+// Registers the screens of the bills by form name.
+void registerBillScreens();

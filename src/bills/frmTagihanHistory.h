@@ -1,0 +1,30 @@
+#pragma once
+// The valid payments of one register bill, their total, export, and the cancellation of one
+// payment.
+
+#include <QDialog>
+
+class ListView;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class frmTagihanHistory : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmTagihanHistory(const QString& tagihanId, QWidget* parent = nullptr);
+
+  void TabelHistory();
+  void DataHistory();
+
+  QLabel *lblJudul, *lblSubJudul;
+  QLineEdit *txtID, *txtJumlah;
+  ListView* ListView1;
+  QProgressBar* pb1;
+  QPushButton *cmdExport, *cmdHapus, *cmdKeluar;
+
+private:
+  void batal();
+  void exportList();
+};

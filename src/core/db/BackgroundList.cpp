@@ -1,0 +1,159 @@
+#include "core/db/BackgroundList.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+
+namespace {
+constexpr int kQueryInterrupted = 1317;  // ER_QUERY_INTERRUPTED: the statement was cancelled
+}
+
+struct BackgroundList::Shared {
+  struct Request {
+    quint64 ticket = 0;
+    std::vector<Step> steps;
+    Cells cells;
+  };
+  std::mutex m;
+  std::condition_variable cv;
+  bool stop = false;
+  std::optional<Request> pending;
+  DbConnection::OpenArgs login;
+  std::atomic<quint64> latest{0};
+  std::atomic<quint64> running{0};    // the ticket whose statement is on the server now
+  std::atomic<qint64> connectionId{0};
+};
+
+class BackgroundList::Worker : public QThread {
+public:
+  Worker(std::shared_ptr<Shared> s, BackgroundList* owner) : s_(std::move(s)), owner_(owner) {}
+
+protected:
+  void run() override {
+    DbConnection conn;
+    for (;;) {
+      Shared::Request req;
+      {
+        std::unique_lock<std::mutex> lock(s_->m);
+        s_->cv.wait(lock, [this] { return s_->stop || s_->pending.has_value(); });
+        if (s_->stop) break;
+        req = std::move(*s_->pending);
+        s_->pending.reset();
+      }
+      if (!conn.isOpen()) {
+        conn.Open(s_->login);
+        s_->connectionId = conn.isOpen() ? conn.serverConnectionId() : 0;
+      }
+      runRequest(conn, req);
+    }
+    conn.release();
+  }
+
+private:
+  bool current(quint64 ticket) const { return s_->latest.load() == ticket; }
+
+  void runRequest(DbConnection& conn, const Shared::Request& req) {
+    bool found = false;  // an earlier step of the request found rows
+    for (size_t i = 0; i < req.steps.size(); ++i) {
+      if (!current(req.ticket)) return;
+      if (found && req.steps[i].unlessFound) continue;
+      Result r;
+      r.ticket = req.ticket;
+      r.step = int(i);
+      r.last = i + 1 == req.steps.size();
+      std::shared_ptr<PackedRows> rows;
+      for (;;) {
+        rows = std::make_shared<PackedRows>();
+        DbRecordSource rs;
+        int n = 0;
+        s_->running = req.ticket;
+        r.ok = rs.OpenEach(req.steps[i].sql, conn, req.steps[i].params, [&](const DbRecordSource& row) {
+          rows->append(req.cells(row));
+          return (++n & 255) != 0 || current(req.ticket);
+        });
+        s_->running = 0;
+        // A cancellation meant for an older request may reach this statement: run it again.
+        if (!r.ok && conn.lastErrorNumber() == kQueryInterrupted && current(req.ticket)) continue;
+        if (!r.ok) r.error = rs.lastError();
+        break;
+      }
+      if (!current(req.ticket)) return;
+      found = found || rows->size() > 0;
+      r.rows = std::move(rows);
+      if (!r.ok) r.last = true;
+      QMetaObject::invokeMethod(owner_, [owner = owner_, r] { owner->deliver(r); }, Qt::QueuedConnection);
+      if (!r.ok) return;
+    }
+  }
+
+  std::shared_ptr<Shared> s_;
+  BackgroundList* owner_;
+};
+
+BackgroundList::BackgroundList(DbConnection& main, QObject* parent)
+    : QObject(parent), main_(main), shared_(std::make_shared<Shared>()) {}
+
+BackgroundList::~BackgroundList() {
+  if (!worker_) return;
+  {
+    std::lock_guard<std::mutex> lock(shared_->m);
+    shared_->stop = true;
+    shared_->latest = shared_->latest + 1;
+  }
+  killRunning();
+  shared_->cv.notify_all();
+  worker_->wait();
+  delete worker_;
+}
+
+quint64 BackgroundList::start(std::vector<Step> steps, Cells cells) {
+  quint64 ticket = 0;
+  {
+    std::lock_guard<std::mutex> lock(shared_->m);
+    ticket = shared_->latest + 1;
+    shared_->latest = ticket;
+    shared_->login = main_.openArgs();
+    shared_->pending = Shared::Request{ticket, std::move(steps), std::move(cells)};
+  }
+  killRunning();
+  busy_ = true;
+  if (!worker_) {
+    worker_ = new Worker(shared_, this);
+    worker_->start();
+  }
+  shared_->cv.notify_all();
+  return ticket;
+}
+
+void BackgroundList::cancel() {
+  {
+    std::lock_guard<std::mutex> lock(shared_->m);
+    shared_->latest = shared_->latest + 1;
+    shared_->pending.reset();
+  }
+  killRunning();
+  busy_ = false;
+}
+
+bool BackgroundList::busy() const { return busy_; }
+
+quint64 BackgroundList::ticket() const { return shared_->latest.load(); }
+
+void BackgroundList::killRunning() {
+  const quint64 running = shared_->running.load();
+  const qint64 id = shared_->connectionId.load();
+  if (running == 0 || running == shared_->latest.load() || id <= 0 || !main_.isOpen()) return;
+  main_.Execute(QStringLiteral("KILL QUERY ?"), {id});
+}
+
+void BackgroundList::deliver(const Result& r) {
+  if (r.ticket != shared_->latest.load()) return;  // a newer request was started since
+  if (r.last) busy_ = false;
+  emit stepDone(r);
+}

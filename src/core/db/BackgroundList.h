@@ -1,0 +1,64 @@
+#pragma once
+// The statements that fill a list, run off the window's thread on a connection of their own
+// (opened with the main connection's login and settings), so the window keeps taking keys while
+// the server works. A newer request abandons the one still running and cancels its statement on
+// the server (KILL QUERY from the window's connection); only the newest request reports. Each
+// step's rows come back packed (PackedRows), read one at a time from the server's result.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/db/PackedRows.h"
+
+class DbConnection;
+class DbRecordSource;
+
+class BackgroundList : public QObject {
+  Q_OBJECT
+public:
+  struct Step {
+    QString sql;
+    QVariantList params;
+    bool unlessFound = false;  // skipped when an earlier step of the request found rows
+  };
+  // The cells of one row, cell 0 included.
+  using Cells = std::function<QStringList(const DbRecordSource&)>;
+  struct Result {
+    quint64 ticket = 0;
+    int step = 0;
+    bool last = false;  // the request's final step
+    bool ok = true;
+    QString error;      // the server's text when a step failed (the request ends with it)
+    PackedRowsPtr rows;
+  };
+
+  // `main`: the window's connection; its login opens the background connection on first use and
+  // it sends the cancellations.
+  explicit BackgroundList(DbConnection& main, QObject* parent = nullptr);
+  ~BackgroundList() override;
+
+  // Runs the steps in order; each step's rows are reported through stepDone. The ticket of the
+  // request is returned. A request still running is abandoned first.
+  quint64 start(std::vector<Step> steps, Cells cells);
+  void cancel();               // abandons what runs; it reports nothing more
+  bool busy() const;           // started and its last step not reported yet
+  quint64 ticket() const;      // the newest request's ticket
+
+signals:
+  void stepDone(const BackgroundList::Result& result);
+
+private:
+  struct Shared;
+  void deliver(const Result& r);
+  void killRunning();
+  DbConnection& main_;
+  std::shared_ptr<Shared> shared_;
+  class Worker;
+  Worker* worker_ = nullptr;
+  bool busy_ = false;
+};

@@ -1,0 +1,84 @@
+#include "core/db/PackedRows.h"
+
+#include <algorithm>
+
+namespace {
+void putLength(std::string& out, std::size_t n) {
+  while (n >= 0x80) {
+    out.push_back(char(0x80 | (n & 0x7f)));
+    n >>= 7;
+  }
+  out.push_back(char(n));
+}
+
+std::size_t getLength(const std::string& in, std::size_t& at) {
+  std::size_t n = 0;
+  int shift = 0;
+  while (at < in.size()) {
+    const unsigned char b = static_cast<unsigned char>(in[at++]);
+    n |= std::size_t(b & 0x7f) << shift;
+    if (!(b & 0x80)) break;
+    shift += 7;
+  }
+  return n;
+}
+}  // namespace
+
+void PackedRows::append(const QStringList& cells) {
+  std::string row;
+  putLength(row, std::size_t(cells.size()));
+  for (const QString& c : cells) {
+    const QByteArray u = c.toUtf8();
+    putLength(row, std::size_t(u.size()));
+    row.append(u.constData(), std::size_t(u.size()));
+  }
+  if (blocks_.empty() || blocks_.back().size() + row.size() > std::max(kBlock, row.size())) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(std::max(kBlock, row.size()));
+  }
+  std::string& b = blocks_.back();
+  starts_.push_back((std::uint64_t(blocks_.size() - 1) << 32) | std::uint64_t(b.size()));
+  b.append(row);
+}
+
+QStringList PackedRows::row(int i) const {
+  QStringList out;
+  if (i < 0 || i >= size()) return out;
+  const std::string& b = blocks_[std::size_t(starts_[std::size_t(i)] >> 32)];
+  std::size_t at = std::size_t(starts_[std::size_t(i)] & 0xffffffffu);
+  const std::size_t n = getLength(b, at);
+  out.reserve(qsizetype(n));
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t len = getLength(b, at);
+    out << QString::fromUtf8(b.data() + at, qsizetype(len));
+    at += len;
+  }
+  return out;
+}
+
+std::size_t PackedRows::bytes() const {
+  std::size_t n = starts_.capacity() * sizeof(std::uint64_t);
+  for (const std::string& b : blocks_) n += b.capacity();
+  return n;
+}
+
+std::string_view PackedRows::encoded(int i) const {
+  const std::size_t block = std::size_t(starts_[std::size_t(i)] >> 32);
+  const std::size_t from = std::size_t(starts_[std::size_t(i)] & 0xffffffffu);
+  std::size_t to = blocks_[block].size();
+  if (std::size_t(i) + 1 < starts_.size() && std::size_t(starts_[std::size_t(i) + 1] >> 32) == block)
+    to = std::size_t(starts_[std::size_t(i) + 1] & 0xffffffffu);
+  return std::string_view(blocks_[block]).substr(from, to - from);
+}
+
+bool PackedRows::sameRow(int i, const PackedRows& other, int j) const {
+  if (i < 0 || i >= size() || j < 0 || j >= other.size()) return false;
+  return encoded(i) == other.encoded(j);
+}
+
+bool PackedRows::startsWith(const PackedRows& other, int count) const {
+  if (count > size() || count > other.size()) return false;
+  for (int i = 0; i < count; ++i)
+    if (!sameRow(i, other, i)) return false;
+  return true;
+}

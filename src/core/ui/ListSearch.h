@@ -1,0 +1,36 @@
+#pragma once
+// A list filled by a search that runs off the window's thread (BackgroundList): each step's rows
+// are shown as they come (ListView::showRows), the first row chosen when nothing is, and
+// `finished` says when the last step is on screen. Optionally the arrow with the hourglass
+// shows while the search runs (the window still takes keys).
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+#include "core/db/BackgroundList.h"
+
+class ListView;
+
+class ListSearch : public QObject {
+  Q_OBJECT
+public:
+  explicit ListSearch(ListView* list, bool busyCursor = false);
+  ~ListSearch() override;
+
+  void start(std::vector<BackgroundList::Step> steps, BackgroundList::Cells cells);
+  void cancel();  // what runs is abandoned and shows nothing more
+  bool busy() const { return bg_ && bg_->busy(); }
+
+signals:
+  // The last step is shown; on a failure the list is empty and `error` holds the server's text.
+  void finished(bool ok, const QString& error);
+
+private:
+  void shown(const BackgroundList::Result& r);
+  void setCursor(bool on);
+  ListView* list_;
+  BackgroundList* bg_ = nullptr;
+  bool busyCursor_ = false;
+  bool cursorSet_ = false;
+};

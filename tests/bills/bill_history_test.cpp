@@ -1,0 +1,88 @@
+// A register bill's payment history and the cancellation of one payment by its receipt: the
+// legs and the row in one transaction, balances equal to their legs, and payments of the same
+// second cancelled separately.
+
+#include <QDateTime>
+
+#include "BillFixture.h"
+#include "bills/BillService.h"
+#include "core/Clock.h"
+#include "core/db/Koneksi.h"
+
+using namespace BillFixture;
+
+namespace {
+
+BillPaymentInput payment(int id, const QString& bayar) {
+  BillPaymentInput in;
+  in.tagihanId = id;
+  in.rekening = kA;
+  in.nama = QStringLiteral("Ahmad Fauzi");
+  in.keterangan = QStringLiteral("Buku");
+  in.rekTujuan = kKoperasi;
+  in.bayar = bayar;
+  in.alias = QStringLiteral("kasir");
+  return in;
+}
+
+int legStatus(const QString& kuitansi, const QString& kode) {
+  return TestDb::scalar(QStringLiteral("SELECT trans_status FROM data_tabungan_trans WHERE trans_kuitansi = ? "
+                                       "AND trans_kode = ?"),
+                        {kuitansi, kode})
+      .toInt();
+}
+
+}  // namespace
+
+TEST_F(BillTest, CancellingOnePaymentOfTheSameSecond) {
+  Clock::setNow(QDateTime(TestDb::scalar(QStringLiteral("SELECT CURDATE()")).toDate(), QTime(10, 0, 0)));
+  leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 300000, 0);
+  const int bill = registerBill(kA, 100000);
+  const BillPaymentResult p1 = Bills::pay(KoneksiUtama(), payment(bill, QStringLiteral("30.000")));
+  const BillPaymentResult p2 = Bills::pay(KoneksiUtama(), payment(bill, QStringLiteral("20.000")));
+  ASSERT_TRUE(p1.ok() && p2.ok());
+  ASSERT_NE(p1.kuitansi, p2.kuitansi);
+  // the first payment's legs were validated meanwhile: cancelled all the same
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_kuitansi = ?"), {p1.kuitansi});
+
+  auto listed = [&] {
+    QStringList out;
+    const auto rows = Bills::payments(KoneksiUtama(), bill);
+    EXPECT_TRUE(rows.has_value());
+    if (rows)
+      for (const Bills::BillPaymentRow& r : *rows) out << r.kuitansi;
+    out.sort();
+    return out;
+  };
+  EXPECT_EQ(listed(), (QStringList{p1.kuitansi, p2.kuitansi}));
+  ASSERT_TRUE(Bills::cancelPayment(KoneksiUtama(), p1.kuitansi).ok());
+  EXPECT_EQ(listed(), QStringList{p2.kuitansi});
+  EXPECT_EQ(legStatus(p1.kuitansi, QStringLiteral("14")), 9);
+  EXPECT_EQ(legStatus(p1.kuitansi, QStringLiteral("15")), 9);
+  EXPECT_EQ(legStatus(p2.kuitansi, QStringLiteral("14")), 0);
+  EXPECT_EQ(legStatus(p2.kuitansi, QStringLiteral("15")), 0);
+  EXPECT_EQ(rupiah(TestDb::scalar(QStringLiteral("SELECT GetTagihanDibayar(?)"), {QString::number(bill)})), 20000);
+  EXPECT_EQ(stored(kA), 280000);
+  EXPECT_EQ(stored(kKoperasi), 20000);
+  for (const QString& r : {kA, kKoperasi}) EXPECT_EQ(stored(r), legsSum(r)) << r.toStdString();
+  // cancelled already: no longer found
+  EXPECT_EQ(Bills::cancelPayment(KoneksiUtama(), p1.kuitansi).kind, ServiceOutcome::NotFound);
+}
+
+// The destination spent the money meanwhile: the cancellation is refused and changes nothing.
+TEST_F(BillTest, CancellationKeepsTheDestinationAboveZero) {
+  leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 300000, 0);
+  const int bill = registerBill(kA, 100000);
+  const BillPaymentResult p = Bills::pay(KoneksiUtama(), payment(bill, QStringLiteral("50.000")));
+  ASSERT_TRUE(p.ok());
+  leg(QStringLiteral("TARIK1"), kKoperasi, QStringLiteral("02"), 0, 40000);
+  const ServiceOutcome o = Bills::cancelPayment(KoneksiUtama(), p.kuitansi);
+  EXPECT_EQ(o.kind, ServiceOutcome::Refused);
+  EXPECT_EQ(o.message, QStringLiteral("Saldo akhir kurang dari nol"));
+  EXPECT_EQ(legStatus(p.kuitansi, QStringLiteral("14")), 0);
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT bayar_status FROM data_tagihan_bayar WHERE bayar_trans = ?"),
+                           {p.kuitansi})
+                .toInt(),
+            1);
+  for (const QString& r : {kA, kKoperasi}) EXPECT_EQ(stored(r), legsSum(r)) << r.toStdString();
+}

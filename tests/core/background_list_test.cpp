@@ -1,0 +1,202 @@
+// Lists read off the window's thread: rows packed as read come back cell for cell, a newer
+// request cancels the older one's statement on the server and only the newest reports, and a
+// list extended by the rest of its rows keeps the clerk's row.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/db/BackgroundList.h"
+#include "core/db/Koneksi.h"
+#include "core/db/PackedRows.h"
+#include "core/ui/ListView.h"
+#include "support/TestDb.h"
+
+namespace {
+
+TEST(PackedRows, GiveBackEveryCellAsAppended) {
+  const QString longText = QString(300, QChar(u'é')) + QStringLiteral("x");
+  const std::vector<QStringList> rows = {
+      {},
+      {QString()},
+      {QString(), QStringLiteral("01.101.00001"), QStringLiteral("Ahmad"), QStringLiteral("12.500")},
+      {QStringLiteral("Jl. Atas\r\nKota"), QStringLiteral("ÄÖÜ 漢字 🙂"), QString(QChar(0)) + QStringLiteral("a")},
+      {longText, QString(), longText},
+      QStringList(200, QStringLiteral("c")),
+  };
+  PackedRows packed;
+  for (const QStringList& r : rows) packed.append(r);
+  ASSERT_EQ(packed.size(), int(rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(packed.row(int(i)), rows[i]);
+    EXPECT_TRUE(packed.sameRow(int(i), packed, int(i)));
+  }
+  EXPECT_TRUE(packed.row(-1).isEmpty());
+  EXPECT_TRUE(packed.row(int(rows.size())).isEmpty());
+
+  // Many rows run over several blocks and still read back in order.
+  PackedRows many;
+  for (int i = 0; i < 40000; ++i) many.append({QString(), QString::number(i), longText});
+  EXPECT_EQ(many.row(0).value(1), "0");
+  EXPECT_EQ(many.row(39999).value(1), "39999");
+  EXPECT_EQ(many.row(20000).value(2), longText);
+
+  PackedRows head;
+  for (int i = 0; i < 3; ++i) head.append({QString(), QString::number(i), longText});
+  EXPECT_TRUE(many.startsWith(head, 3));
+  PackedRows other;
+  other.append({QString(), QStringLiteral("0"), longText});
+  other.append({QString(), QStringLiteral("9"), longText});
+  EXPECT_FALSE(many.startsWith(other, 2));
+  EXPECT_FALSE(head.startsWith(many, 4));  // shorter than asked
+}
+
+PackedRowsPtr packedOf(const std::vector<QString>& keys) {
+  auto p = std::make_shared<PackedRows>();
+  for (const QString& k : keys) p->append({QString(), k});
+  return p;
+}
+
+TEST(ListViewShowRows, RowsThatContinueTheListAreAddedBelowIt) {
+  ListView list;
+  list.setColumns({{QString(), 0}, {QStringLiteral("No"), 1000}});
+  int resets = 0, inserted = 0;
+  QObject::connect(list.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QObject::connect(list.model(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+  struct Case {
+    const char* what;
+    std::vector<QString> rows;
+    int resets, inserted;  // after this step, counted from the start
+  } cases[] = {
+      {"first rows replace the list", {"a", "b"}, 1, 0},
+      {"the same rows change nothing", {"a", "b"}, 1, 0},
+      {"rows that go on are added", {"a", "b", "c", "d"}, 1, 1},
+      {"other rows replace the list", {"x", "b", "c"}, 2, 1},
+      {"fewer rows replace the list", {"x"}, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (list.rowCount() > 1) list.setCurrentRow(1);
+    const int before = list.currentRow();
+    list.showRows(packedOf(c.rows));
+    ASSERT_EQ(list.rowCount(), int(c.rows.size()));
+    for (int i = 0; i < list.rowCount(); ++i) EXPECT_EQ(list.cell(i, 1), c.rows[size_t(i)]);
+    EXPECT_EQ(resets, c.resets);
+    EXPECT_EQ(inserted, c.inserted);
+    if (before >= 0 && std::string(c.what).find("replace") == std::string::npos) {
+      EXPECT_EQ(list.currentRow(), before);  // the clerk's row stays
+    }
+  }
+  // A sorted list is always replaced and sorted again.
+  list.sortBy(1);
+  list.showRows(packedOf({"x", "b"}));
+  EXPECT_EQ(list.cell(0, 1), "b");
+  EXPECT_EQ(resets, 4);
+}
+
+TEST(ListViewRefill, FreesTheOldRowsBeforeReadingTheNew) {
+  ListView list;
+  list.setColumns({{QString(), 0}, {QStringLiteral("No"), 1000}});
+  list.showRows(packedOf({"a", "b"}));
+  std::weak_ptr<const PackedRows> old;
+  {
+    auto p = packedOf({"c", "d"});
+    old = p;
+    list.showRows(std::move(p));
+  }
+  bool oldGone = false;
+  list.refill([&] {
+    oldGone = old.expired();
+    return packedOf({"e"});
+  });
+  EXPECT_TRUE(oldGone);
+  ASSERT_EQ(list.rowCount(), 1);
+  EXPECT_EQ(list.cell(0, 1), "e");
+}
+
+class BackgroundListTest : public DbTest {};
+
+std::vector<BackgroundList::Step> steps(std::initializer_list<const char*> sqls) {
+  std::vector<BackgroundList::Step> out;
+  for (const char* s : sqls) out.push_back({QString::fromLatin1(s), {}});
+  return out;
+}
+
+QStringList firstColumn(const DbRecordSource& rs) { return {QString(), rs.text(rs.columnName(0))}; }
+
+TEST_F(BackgroundListTest, EachStepReportsItsRowsInOrder) {
+  BackgroundList bg(KoneksiUtama());
+  std::vector<BackgroundList::Result> got;
+  QObject::connect(&bg, &BackgroundList::stepDone, [&](const BackgroundList::Result& r) { got.push_back(r); });
+  bg.start({{QStringLiteral("SELECT ? AS a UNION ALL SELECT 'dua'"), {QStringLiteral("satu")}},
+            {QStringLiteral("SELECT 'tiga' AS a"), {}}},
+           firstColumn);
+  EXPECT_TRUE(bg.busy());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_FALSE(got[0].last);
+  EXPECT_TRUE(got[1].last);
+  ASSERT_EQ(got[0].rows->size(), 2);
+  EXPECT_EQ(got[0].rows->row(0), QStringList({QString(), "satu"}));
+  EXPECT_EQ(got[0].rows->row(1), QStringList({QString(), "dua"}));
+  EXPECT_EQ(got[1].rows->row(0), QStringList({QString(), "tiga"}));
+
+  // A step marked "unless found" runs only when the steps before it found nothing.
+  struct Case {
+    const char* first;
+    std::vector<int> reported;
+  } cases[] = {{"SELECT 'x' AS a", {0, 2}}, {"SELECT 'x' AS a FROM DUAL WHERE 1 = 0", {0, 1, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    got.clear();
+    bg.start({{QString::fromLatin1(c.first), {}}, {QStringLiteral("SELECT 'y' AS a"), {}, true},
+              {QStringLiteral("SELECT 'z' AS a"), {}}},
+             firstColumn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
+    std::vector<int> steps;
+    for (const BackgroundList::Result& r : got) steps.push_back(r.step);
+    EXPECT_EQ(steps, c.reported);
+    EXPECT_TRUE(got.back().last);
+  }
+
+  // A failed step ends the request with the server's text.
+  got.clear();
+  bg.start(steps({"SELECT nothing_here FROM data_kantor_master", "SELECT 1"}), firstColumn);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0].last);
+  EXPECT_FALSE(got[0].ok);
+  EXPECT_TRUE(got[0].error.contains(QStringLiteral("nothing_here"))) << got[0].error.toStdString();
+}
+
+TEST_F(BackgroundListTest, ANewerRequestCancelsTheOlderStatementOnTheServer) {
+  BackgroundList bg(KoneksiUtama());
+  std::vector<BackgroundList::Result> got;
+  QObject::connect(&bg, &BackgroundList::stepDone, [&](const BackgroundList::Result& r) { got.push_back(r); });
+  // Its own connection, not the window's: the window's connection stays free meanwhile.
+  bg.start(steps({"SELECT SLEEP(600) AS a"}), firstColumn);
+  const QString sleeping = QStringLiteral(
+      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT SLEEP(600)%' AND ID <> CONNECTION_ID()");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TestDb::count(sleeping) == 1; }, 10000));
+  const quint64 older = bg.ticket();
+  const quint64 newer = bg.start(steps({"SELECT 'baru' AS a"}), firstColumn);
+  EXPECT_NE(older, newer);
+  // The sleeping statement is cut off; otherwise the newer request would wait ten minutes.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 20000));
+  EXPECT_EQ(TestDb::count(sleeping), 0);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].ticket, newer);
+  EXPECT_TRUE(got[0].ok);
+  EXPECT_EQ(got[0].rows->row(0), QStringList({QString(), "baru"}));
+
+  // A cancelled request reports nothing, and its statement is cut off too.
+  got.clear();
+  bg.start(steps({"SELECT SLEEP(600) AS a"}), firstColumn);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TestDb::count(sleeping) == 1; }, 10000));
+  bg.cancel();
+  EXPECT_FALSE(bg.busy());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return TestDb::count(sleeping) == 0; }, 10000));
+  QTest::qWait(50);
+  EXPECT_TRUE(got.empty());
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// What every screen gets from the core: windows that fit the screen, read-only boxes out of the
+// Tab order and showing their start, pickers worked by keyboard, windows kept while their own
+// handler lets events run.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "core/main/ScreenRegistry.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/ListView.h"
+#include "core/ui/PickerPair.h"
+#include "core/ui/WindowHold.h"
+
+namespace {
+
+// A fixed dialog of the given design size with a button row at its foot.
+QDialog* tallDialog(int width, int height, QPushButton** foot = nullptr) {
+  auto* d = new QDialog;
+  DialogLook::fixedDialog(d);
+  auto* v = new QVBoxLayout(d);
+  v->addWidget(new QLineEdit(d));
+  v->addStretch();
+  QPushButton* b = DialogLook::button(d, "cmdKeluar", QStringLiteral("Keluar"));
+  v->addLayout(DialogLook::buttonRow({b}));
+  d->setFixedSize(width, height);
+  if (foot) *foot = b;
+  return d;
+}
+
+TEST(ScreenFit, AWindowTallerThanTheFreeAreaScrollsOneThatFitsKeepsItsSize) {
+  struct Case {
+    const char* what;
+    QSize design;
+    QRect available;
+    bool fitted;
+  } cases[] = {
+      {"802 px high on 1366x768 less the task bar", {900, 802}, {0, 0, 1366, 728}, true},
+      {"too wide for 1024", {1200, 500}, {0, 0, 1024, 728}, true},
+      {"fits on 1366x768", {900, 600}, {0, 0, 1366, 728}, false},
+      {"802 px high on 1920x1080", {900, 802}, {0, 0, 1920, 1040}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPushButton* foot = nullptr;
+    std::unique_ptr<QDialog> d(tallDialog(c.design.width(), c.design.height(), &foot));
+    EXPECT_EQ(DialogLook::fitToScreen(d.get(), c.available), c.fitted);
+    if (!c.fitted) {
+      EXPECT_EQ(d->size(), c.design);  // design sizes stay where they fit
+      EXPECT_EQ(d->findChild<QScrollArea*>(), nullptr);
+      continue;
+    }
+    // the window with its frame inside the free area
+    EXPECT_LE(d->height() + 30, c.available.height());
+    EXPECT_LE(d->width(), c.available.width());
+    auto* area = d->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    d->show();
+    QApplication::processEvents();
+    // every control is still the window's and the button row can be brought into view
+    EXPECT_EQ(foot->window(), d.get());
+    area->ensureWidgetVisible(foot);
+    const QPoint inArea = foot->mapTo(area->viewport(), QPoint(foot->width() / 2, foot->height() / 2));
+    EXPECT_TRUE(area->viewport()->rect().contains(inArea));
+    d->hide();
+  }
+}
+
+TEST(ScreenFit, ScreensMadeByTheRegistryAreSettled) {
+  ScreenRegistry::instance().addModal(QStringLiteral("frmUjiTanpaJudul"), [](QWidget* p, const QString&) {
+    auto* d = new QDialog(p);
+    auto* v = new QVBoxLayout(d);
+    auto* ro = new QLineEdit(d);
+    ro->setObjectName("txtBaca");
+    ro->setReadOnly(true);
+    v->addWidget(ro);
+    return d;
+  });
+  std::unique_ptr<QDialog> d(ScreenRegistry::instance().createModal(QStringLiteral("frmUjiTanpaJudul"), nullptr));
+  ASSERT_TRUE(d);
+  EXPECT_FALSE(d->findChild<QLineEdit*>("txtBaca")->focusPolicy() & Qt::TabFocus);
+  // A window without a caption keeps it empty (messages may carry it) and its title bar reads
+  // the application title, never the program's file name; a caption of its own stays.
+  d->show();
+  EXPECT_EQ(d->windowTitle(), "");
+  ASSERT_NE(d->windowHandle(), nullptr);
+  EXPECT_EQ(d->windowHandle()->title(), "OLVENIX");
+  QDialog titled;
+  titled.setWindowTitle("Cetak");
+  titled.show();
+  EXPECT_EQ(titled.windowHandle()->title(), "Cetak");
+}
+
+TEST(ScreenBoxes, ReadOnlyBoxesAreNoTabStopsAndShowTheirStart) {
+  QDialog d;
+  auto* v = new QVBoxLayout(&d);
+  auto* first = new QLineEdit(&d);
+  auto* alamat = new QLineEdit(&d);
+  auto* last = new QLineEdit(&d);
+  alamat->setReadOnly(true);
+  alamat->setFixedWidth(80);
+  for (QWidget* w : {first, alamat, last}) v->addWidget(w);
+  DialogLook::settleBoxes(&d);
+  d.show();
+  first->setFocus();
+  QApplication::processEvents();
+
+  QTest::keyClick(first, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), last);  // the read-only box is passed over
+
+  const QString longAddress = QStringLiteral("Jl. Pesantren Raya No. 12 RT 01 RW 02 Kecamatan Sukamaju Kabupaten Sukamulya");
+  alamat->setText(longAddress);
+  EXPECT_EQ(alamat->cursorPosition(), 0);  // its start shows, not its end
+
+  alamat->setReadOnly(false);  // made editable: a Tab stop again
+  first->setFocus();
+  QTest::keyClick(first, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), alamat);
+  alamat->setReadOnly(true);
+  EXPECT_FALSE(alamat->focusPolicy() & Qt::TabFocus);
+}
+
+TEST(PickerKeys, ArrowKeysMoveThroughTheListAndEnterSearchesAndTakes) {
+  QDialog d;
+  auto* title = DialogLook::titleLabel(&d, "CARI");
+  auto* sub = DialogLook::subtitleLabel(&d, "cari");
+  const DialogLook::PickerFace f = DialogLook::pickerFace(&d, title, sub);
+  f.ListView1->setColumns({{QString(), 0}, {QStringLiteral("Nama"), 2000}});
+  int searches = 0, takes = 0;
+  QObject::connect(f.cmdCari, &QPushButton::clicked, [&] {
+    ++searches;
+    f.ListView1->setRows({{"", "Ahmad"}, {"", "Budi"}, {"", "Citra"}});
+    f.ListView1->setCurrentRow(0);
+  });
+  QString taken;
+  QObject::connect(f.cmdAmbil, &QPushButton::clicked, [&] {
+    ++takes;
+    taken = f.ListView1->cell(f.ListView1->currentRow(), 1);
+  });
+  d.show();
+  f.txtCari->setFocus();
+  QApplication::processEvents();
+  QTest::keyClicks(f.txtCari, "a");
+  QTest::keyClick(f.txtCari, Qt::Key_Return);  // searches now and goes into the list
+  EXPECT_EQ(searches, 1);
+  EXPECT_EQ(QApplication::focusWidget(), f.ListView1);
+  f.txtCari->setFocus();
+  QTest::keyClick(f.txtCari, Qt::Key_Down);
+  QTest::keyClick(f.txtCari, Qt::Key_Down);
+  QTest::keyClick(f.txtCari, Qt::Key_Down);  // stays on the last row
+  EXPECT_EQ(f.ListView1->currentRow(), 2);
+  QTest::keyClick(f.txtCari, Qt::Key_Up);
+  EXPECT_EQ(f.ListView1->currentRow(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), f.txtCari);  // typing goes on in the search box
+  f.ListView1->setFocus();
+  QTest::keyClick(f.ListView1, Qt::Key_Return);
+  EXPECT_EQ(takes, 1);
+  EXPECT_EQ(taken, "Budi");
+}
+
+TEST(PickerKeys, ACodeBoxStepsThroughItsPickerAndEnterGoesOn) {
+  QDialog d;
+  auto* v = new QVBoxLayout(&d);
+  auto* code = new QLineEdit(&d);
+  auto* combo = new QComboBox(&d);
+  auto* next = new QLineEdit(&d);
+  for (QWidget* w : std::initializer_list<QWidget*>{code, combo, next}) v->addWidget(w);
+  combo->addItems({"01 : Setoran Tunai", "02 : Penarikan Tunai", "14 : Pemindahbukuan"});
+  combo->setCurrentIndex(-1);
+  PickerPair::bind(combo, code);
+  d.show();
+  code->setFocus();
+  QApplication::processEvents();
+  struct Step {
+    Qt::Key key;
+    const char* code;
+  } steps[] = {{Qt::Key_Down, "01"}, {Qt::Key_Down, "02"}, {Qt::Key_Down, "14"},
+               {Qt::Key_Down, "14"}, {Qt::Key_Up, "02"}};
+  for (const Step& s : steps) {
+    QTest::keyClick(code, s.key);
+    EXPECT_EQ(code->text(), s.code);
+  }
+  EXPECT_EQ(combo->currentText(), "02 : Penarikan Tunai");
+  QTest::keyClick(code, Qt::Key_Return);
+  EXPECT_EQ(QApplication::focusWidget(), combo);  // on to the next control
+}
+
+TEST(WindowHoldTest, ADeletionAskedWhileHeldWaitsUntilTheHoldEnds) {
+  QPointer<QWidget> window = new QWidget;
+  auto* child = new QLineEdit(window);
+  {
+    WindowHold hold(child);
+    EXPECT_FALSE(hold.closing());
+    window->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window);  // kept
+    EXPECT_TRUE(hold.closing());
+    {
+      WindowHold inner(window);  // holds nest
+      EXPECT_FALSE(inner.closing());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window);
+    child->setText("masih ada");  // the handler goes on with its own members
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(window);  // gone once the hold ended
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# What each script asks the build for: scripts/run the program alone, scripts/test the program
+# and the tests, scripts/bench the benchmarks. A stand-in cmake records the build request and
+# stops the script there, so no build, database or program is started.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+WORK="$(mktemp -d /tmp/olvenix-buildtargets.XXXXXX)"
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/bin"
+cat > "$WORK/bin/cmake" <<'STUB'
+#!/usr/bin/env bash
+if [ "${1:-}" = --build ]; then echo "$*" > "$OLVENIX_CMAKE_LOG"; exit 3; fi
+exit 0
+STUB
+chmod +x "$WORK/bin/cmake"
+# every package counts as installed, so nothing is installed or asked for
+cat > "$WORK/bin/dpkg-query" <<'STUB'
+#!/usr/bin/env bash
+echo 'install ok installed'
+STUB
+chmod +x "$WORK/bin/dpkg-query"
+
+fail=0
+check() {  # check SCRIPT WANTED... -- UNWANTED...
+  local script="$1"; shift
+  export OLVENIX_CMAKE_LOG="$WORK/$script.log"
+  rm -f "$OLVENIX_CMAKE_LOG"
+  PATH="$WORK/bin:$PATH" OLVENIX_BUILD_DIR="$WORK/build" bash "$ROOT/scripts/$script" >/dev/null 2>&1 || true
+  if [ ! -f "$OLVENIX_CMAKE_LOG" ]; then echo "scripts/$script asked for no build"; fail=1; return; fi
+  local line; line=$(cat "$OLVENIX_CMAKE_LOG")
+  local want=1 t
+  for t in "$@"; do
+    if [ "$t" = -- ]; then want=0; continue; fi
+    if [ $want = 1 ] && [[ " $line " != *" --target $t "* ]]; then echo "scripts/$script does not build $t: $line"; fail=1; fi
+    if [ $want = 0 ] && [[ " $line " == *" --target $t "* ]]; then echo "scripts/$script builds $t: $line"; fail=1; fi
+  done
+  # a build without any target builds everything
+  if [[ " $line " != *" --target "* ]]; then echo "scripts/$script builds every target: $line"; fail=1; fi
+}
+check run olvenix -- olvenix_tests olvenix_benches
+check test olvenix olvenix_tests -- olvenix_benches
+check bench olvenix_benches -- olvenix_tests
+exit $fail
