@@ -225,6 +225,7 @@ TEST_F(StudentCardTest, UnreadableArtworkIsRefusedWithAMessage) {
   Editor e;
   e.holder.nama = QStringLiteral("Siti");
   e.holder.kdPemilik = QStringLiteral("2");
+  e.holder.foto = solid(Qt::red);  // only the artwork is at fault here
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     {
