@@ -414,15 +414,15 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
           // The first number of each code that has legs here (one read of its largest key).
           QVariantList first, width;
           for (int k = 0; k < 4; ++k) {
-            const KeyDrawSpec spec = TransKeys::bunga(q.kantor, QString::fromLatin1(kLegKinds[k].kode), buku);
+            const KeyDrawSpec keyForm = TransKeys::bunga(q.kantor, QString::fromLatin1(kLegKinds[k].kode), buku);
             qint64 number = 0;
-            int w = spec.width;
+            int w = keyForm.width;
             if (legsOf[k] > 0) {
-              const KeyDraw d = drawKey(conn_, spec);
+              const KeyDraw d = drawKey(conn_, keyForm);
               if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
               if (!d.ok()) return ServiceOutcome::serverError(conn_.lastError());
               number = d.number;
-              w = int(d.key.size() - spec.prefix.size());
+              w = int(d.key.size() - keyForm.prefix.size());
             }
             first << number;
             width << w;
