@@ -11,6 +11,7 @@
 #include "core/ui/TypingPause.h"
 #include "BenchMain.h"
 #include "ListBench.h"
+#include "accounts/AccountViews.h"
 #include "browser/BrowserViews.h"
 #include "browser/Register.h"
 #include "browser/frmData.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
   });
   registerBrowserScreens();
   CustomerViews::registerAll();
+  AccountViews::registerAll();  // "DATA SIMPANAN" as clerks see it
   for (const Case& c : kCases) run(c);
   releaseConnections();
   return 0;

@@ -4,6 +4,7 @@
 
 #include "accounts/AccountService.h"
 #include "core/Format.h"
+#include "core/browse/SqlFragments.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/LikePattern.h"
@@ -28,8 +29,7 @@ QStringList AccountSearch::rowCells(const DbRecordSource& rs) { return cellsOf(r
 
 QString AccountSearch::statementOf(const QString& mode, bool prefixOnly) {
   // The holder's name and address come from a join; the address on one line as the list shows it.
-  static const QString alamat = QStringLiteral(
-      "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '')");
+  const QString alamat = SqlFragments::holderAddress();
   QString sql = QStringLiteral(
                     "SELECT m.tab_rekening, m.tab_kantor, m.tab_status, m.tab_alternatif, m.tab_nasabah, "
                     "m.tab_tgl_buka, %1 as Status, m.tab_va_bni, COALESCE(n.nasabah_kelas, '') as Kelas, "

@@ -4,9 +4,9 @@
 #include <QRegularExpression>
 
 #include "core/DataEvents.h"
-#include "core/FormProcs.h"
 #include "core/Format.h"
 #include "core/Session.h"
+#include "core/TextParse.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
@@ -231,20 +231,67 @@ ServiceOutcome AccountService::resetPin(const QString& rekening, const QString& 
   return o;
 }
 
-bool AccountService::load(const QString& rekening, DbRecordSource& rs) {
+Result<std::optional<AccountRecord>> AccountService::load(const QString& rekening) {
+  DbRecordSource rs;
   // One row: the server's functions run once each.
-  return rs.Open(QStringLiteral(
-                     "SELECT m.*, n.nasabah_alt2, "
-                     "GetTabJajanLimit(m.tab_rekening, CURDATE()) as LimitJajan, "
-                     "GetTabTransferLimit(m.tab_rekening, CURDATE()) as LimitTransfer, "
-                     "GetNasabahAnggota(m.tab_nasabah) as Anggota, GetNasabahKelas(m.tab_nasabah) as Kelas, "
-                     "GetNasabahLahirTanggal(m.tab_nasabah) as TanggalLahir, "
-                     "GetNasabahKecamatan(m.tab_nasabah) as Kecamatan, GetJajanKuotaMinggu() as KuotaMinggu, "
-                     "GetJajanKuotaTerpakai(m.tab_rekening) as KuotaTerpakai, "
-                     "GetJajanKuotaSisa(m.tab_rekening) as KuotaSisa, GetNasabahPns(m.tab_nasabah) as Pns "
-                     "FROM data_tabungan_master m LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
-                     "WHERE m.tab_rekening = ?"),
-                 conn_, {rekening});
+  if (!rs.Open(QStringLiteral(
+                   "SELECT m.*, n.nasabah_alt2, "
+                   "GetTabJajanLimit(m.tab_rekening, CURDATE()) as LimitJajan, "
+                   "GetTabTransferLimit(m.tab_rekening, CURDATE()) as LimitTransfer, "
+                   "GetNasabahAnggota(m.tab_nasabah) as Anggota, GetNasabahKelas(m.tab_nasabah) as Kelas, "
+                   "GetNasabahLahirTanggal(m.tab_nasabah) as TanggalLahir, "
+                   "GetNasabahKecamatan(m.tab_nasabah) as Kecamatan, GetJajanKuotaMinggu() as KuotaMinggu, "
+                   "GetJajanKuotaTerpakai(m.tab_rekening) as KuotaTerpakai, "
+                   "GetJajanKuotaSisa(m.tab_rekening) as KuotaSisa, GetNasabahPns(m.tab_nasabah) as Pns "
+                   "FROM data_tabungan_master m LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+                   "WHERE m.tab_rekening = ?"),
+               conn_, {rekening}))
+    return Result<std::optional<AccountRecord>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<AccountRecord>();
+  auto text = [&rs](const char* column) {
+    const QVariant v = rs.Value(QLatin1String(column));
+    return v.isNull() ? QString() : v.toString();
+  };
+  auto money = [&rs](const char* column) {
+    return rs.isNull(QLatin1String(column)) ? QString() : Fmt::angka(rs.money(QLatin1String(column)));
+  };
+  AccountRecord r;
+  AccountInput& a = r.input;
+  a.rekening = rekening;
+  a.kantor = text("tab_kantor");
+  a.nasabah = text("tab_nasabah");
+  a.produk = text("tab_produk");
+  a.pemilik = text("tab_pemilik");
+  a.kolektor = text("tab_kolektor");
+  a.status = text("tab_status");
+  a.alternatif = text("tab_alternatif");
+  a.rfid = text("tab_rfid");
+  const QVariant tgl = rs.Value(QStringLiteral("tab_tgl_buka"));
+  if (!tgl.isNull()) a.tglBuka = tgl.toDate();
+  a.vaBni = text("tab_va_bni");
+  r.anggota = text("Anggota");
+  r.pns = text("Pns");
+  r.kelas = text("Kelas");
+  a.vaAdmin = money("tab_va_admin");
+  a.setoranMinimal = money("tab_min_setoran");
+  a.saldoMinimal = money("tab_min_saldo");
+  a.adminBulanan = money("tab_adm_bulanan");
+  a.bungaPersen = text("tab_bunga_persen");
+  a.bungaMetode = text("tab_bunga_metode");
+  a.saldoMinBunga = money("tab_bunga_minsaldo");
+  r.saldoAwal = money("tab_saldo_awal");
+  r.saldoEfektif = money("tab_saldo_efektif");
+  r.kuotaMinggu = money("KuotaMinggu");
+  r.kuotaTerpakai = money("KuotaTerpakai");
+  r.kuotaSisa = money("KuotaSisa");
+  r.limitTransfer = money("LimitTransfer");
+  a.syahriah = money("tab_syahriah");
+  a.syahriah2 = money("tab_syahriah2");
+  r.stambuk = text("nasabah_alt2");
+  r.kecamatan = text("Kecamatan");
+  const QVariant lahir = rs.Value(QStringLiteral("TanggalLahir"));
+  if (!lahir.isNull()) r.lahirTanggal = lahir.toDate().isValid() ? Fmt::tanggalSql(lahir.toDate()) : lahir.toString();
+  return std::optional<AccountRecord>(std::move(r));
 }
 
 bool AccountService::loadCustomer(const QString& nasabah, DbRecordSource& rs) {

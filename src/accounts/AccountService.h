@@ -5,7 +5,9 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 #include "core/db/DbRecordSource.h"
 
@@ -35,6 +37,17 @@ struct AccountInput {
   QString vaAdmin;         // txtVaAdmin
   QString syahriah;        // txtSyahriah
   QString syahriah2;       // txtSyahriah2
+};
+
+// A stored account as the editor shows it, with its holder's figures: each text as its box shows
+// it (amounts "#,##0"); a null text is a NULL column (the box keeps what it holds).
+struct AccountRecord {
+  AccountInput input;  // tglBuka invalid when NULL or no date
+  QString anggota, pns, kelas, stambuk;
+  QString saldoAwal, saldoEfektif;
+  QString kuotaMinggu, kuotaTerpakai, kuotaSisa, limitTransfer;
+  QString kecamatan;     // the holder's sub-district
+  QString lahirTanggal;  // the holder's birth date "yyyy-mm-dd" (or the server's text)
 };
 
 class AccountService {
@@ -73,7 +86,8 @@ public:
 
   // The account's row joined with its holder, with the figures the server computes (quotas,
   // class, flags, birth date, sub-district). false when the read failed.
-  bool load(const QString& rekening, DbRecordSource& rs);
+  // An empty optional when there is no such account.
+  Result<std::optional<AccountRecord>> load(const QString& rekening);
   // The holder's name, address and alternative number 1.
   bool loadCustomer(const QString& nasabah, DbRecordSource& rs);
   // The product's terms (every column of the product row).

@@ -6,6 +6,8 @@
 #include "accounts/AccountService.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
+#include "core/browse/Cells.h"
+#include "core/browse/SqlFragments.h"
 #include "core/db/DbRecordSource.h"
 
 namespace AccountViews {
@@ -15,26 +17,12 @@ constexpr Qt::Alignment L = Qt::AlignLeft;
 constexpr Qt::Alignment C = Qt::AlignHCenter;
 constexpr Qt::Alignment R = Qt::AlignRight;
 
-// A value as the server writes it: dates "yyyy-mm-dd", date-times "yyyy-mm-dd hh:mm:ss".
-QString plain(const QVariant& v) {
-  if (v.isNull()) return {};
-  if (v.typeId() == QMetaType::QDateTime) {
-    const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
-  }
-  if (v.typeId() == QMetaType::QDate) {
-    const QDate d = v.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-  }
-  return v.toString();
-}
+using Cells::amount;
+using Cells::cell;
+using Cells::plain;
 
-QString cell(const DbRecordSource& rs, const char* column) { return plain(rs.Value(QLatin1String(column))); }
 
-QString amount(const DbRecordSource& rs, const char* column) {
-  const QString c = QLatin1String(column);
-  return rs.isNull(c) ? QString() : Fmt::angka(rs.money(c));
-}
+
 
 QList<ListColumn> withPlaceholder(QList<ListColumn> cols) {
   cols.prepend(ListColumn{QStringLiteral("0"), 1, L});
@@ -53,10 +41,6 @@ Browser::View editorView(const char* code, const char* title, const char* editor
   v.doubleClickEdits = true;
   return v;
 }
-
-// The holder's address on one line, as GetNasabahAlamat gives it.
-const char* kAlamat =
-    "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '')";
 
 }  // namespace
 
@@ -80,11 +64,12 @@ std::vector<Browser::View> views() {
         "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
         "LEFT JOIN data_tabungan_produk p ON p.produk_kode = m.tab_produk "
         "LEFT JOIN kode_pemilik k ON k.pemilik_kode = m.tab_pemilik ")
-                      .arg(accountStatusSql(QStringLiteral("m.tab_status")), QLatin1String(kAlamat));
+                      .arg(accountStatusSql(QStringLiteral("m.tab_status")), SqlFragments::holderAddress());
     v.searchCondition = QStringLiteral(
         "WHERE m.tab_rekening LIKE ? OR m.tab_alternatif LIKE ? OR m.tab_nasabah LIKE ? "
         "OR COALESCE(n.nasabah_nama_lengkap, '') LIKE ? OR %1 LIKE ? ")
-                            .arg(QLatin1String(kAlamat));
+                            .arg(SqlFragments::holderAddress());
+    v.prefixCondition = QStringLiteral("WHERE n.nasabah_nama_lengkap LIKE ? ");
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "tab_rekening"), cell(rs, "tab_kantor"), cell(rs, "tab_alternatif"),
               cell(rs, "Nama"), cell(rs, "Alamat"), cell(rs, "Produk"), cell(rs, "Status"),

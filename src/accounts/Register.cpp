@@ -6,6 +6,7 @@
 #include "accounts/frmAfiliasiKolektor.h"
 #include "accounts/frmTabCari.h"
 #include "accounts/frmTabMaster.h"
+#include "accounts/frmTabMandiri.h"
 #include "accounts/frmTabProduk.h"
 #include "core/main/ScreenForms.h"
 #include "core/main/ScreenRegistry.h"

@@ -1,11 +1,14 @@
 #include "accounts/SetupService.h"
 
 #include <QRegularExpression>
+#include <functional>
 
 #include "accounts/AccountService.h"
 #include "core/DataEvents.h"
-#include "core/FormProcs.h"
+#include "core/Format.h"
 #include "core/Session.h"
+#include "core/TextParse.h"
+#include "core/browse/Cells.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
@@ -289,4 +292,117 @@ QString SetupService::holderName(const QString& rekening) {
       rs.AtEnd())
     return {};
   return rs.text(QStringLiteral("Nama"));
+}
+
+namespace {
+// A column's text as its box shows it; a null text for a NULL column.
+QString boxText(const DbRecordSource& rs, const char* column) { return Cells::cell(rs, column); }
+// An amount column "#,##0"; a null text for NULL.
+QString amountText(const DbRecordSource& rs, const char* column) { return Cells::amount(rs, column); }
+
+// Every row of a statement as list cells.
+Result<Rows> listOf(DbConnection& conn, const QString& sql,
+                    const std::function<QStringList(const DbRecordSource&)>& cells) {
+  DbRecordSource rs;
+  if (!rs.Open(sql, conn)) return Result<Rows>::failure(rs.lastError());
+  std::vector<QStringList> out;
+  for (; !rs.AtEnd(); rs.MoveNext()) {
+    QStringList c = cells(rs);
+    c.prepend(QString());
+    out.push_back(std::move(c));
+  }
+  return Rows::of(std::move(out));
+}
+}  // namespace
+
+Result<std::optional<ProductRecord>> SetupService::loadProduct(const QString& kode) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT * FROM data_tabungan_produk WHERE produk_kode = ?"), conn_, {kode}))
+    return Result<std::optional<ProductRecord>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<ProductRecord>();
+  ProductRecord r;
+  ProductInput& p = r.input;
+  p.kode = kode;
+  p.nama = boxText(rs, "produk_nama");
+  p.saldoBuka = amountText(rs, "produk_min_setoran_awal");
+  p.setoranMinimal = amountText(rs, "produk_min_setoran_berikut");
+  p.saldoMengendap = amountText(rs, "produk_min_saldo");
+  p.admRekening = amountText(rs, "produk_adm_bulanan");
+  p.admRekPasif = amountText(rs, "produk_adm_pasif");
+  p.admPenutupan = amountText(rs, "produk_adm_tutup");
+  p.jkwPasif = boxText(rs, "produk_jkw_pasif");
+  p.hitung = boxText(rs, "produk_bunga_metode");
+  p.minSaldoBunga = amountText(rs, "produk_bunga_minsaldo");
+  p.tglDapatBunga = boxText(rs, "produk_bunga_haribuka");
+  p.sukuBunga = boxText(rs, "produk_bunga_persen");
+  p.bonusBunga = boxText(rs, "produk_bonus_persen");
+  p.jkwBonusBunga = boxText(rs, "produk_bonus_jkw");
+  p.premi = boxText(rs, "produk_premi_persen");
+  if (!rs.isNull(QStringLiteral("produk_type"))) r.rencana = rs.integer(QStringLiteral("produk_type")) != 0;
+  p.perkTabungan = boxText(rs, "produk_perk_tab");
+  p.perkBiaya = boxText(rs, "produk_perk_biaya");
+  p.status = boxText(rs, "produk_status");
+  r.regDate = boxText(rs, "produk_reg_date");
+  r.regAlias = boxText(rs, "produk_reg_alias");
+  r.updDate = boxText(rs, "produk_upd_date");
+  r.updAlias = boxText(rs, "produk_upd_alias");
+  return std::optional<ProductRecord>(std::move(r));
+}
+
+Result<std::optional<AbaRecord>> SetupService::loadAba(const QString& kode) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT * FROM data_aba_master WHERE aba_kode = ?"), conn_, {kode}))
+    return Result<std::optional<AbaRecord>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<AbaRecord>();
+  AbaRecord r;
+  AbaInput& a = r.input;
+  a.kode = kode;
+  a.kantor = boxText(rs, "aba_kantor");
+  a.bank = boxText(rs, "aba_bank");
+  a.sandi = boxText(rs, "aba_sandi");
+  a.namaBank = boxText(rs, "aba_alias");
+  a.rekening = boxText(rs, "aba_rekening");
+  a.atasNama = boxText(rs, "aba_atasnama");
+  a.alamat = boxText(rs, "aba_alamat");
+  a.saldoMigrasi = amountText(rs, "aba_saldo_migrasi");
+  r.saldoAktif = amountText(rs, "aba_saldo_efektif");
+  a.status = boxText(rs, "aba_status");
+  r.regAlias = boxText(rs, "aba_reg_alias");
+  r.regDate = boxText(rs, "aba_reg_date");
+  r.updAlias = boxText(rs, "aba_upd_alias");
+  r.updDate = boxText(rs, "aba_upd_date");
+  return std::optional<AbaRecord>(std::move(r));
+}
+
+Result<Rows> SetupService::collectors() {
+  return listOf(conn_, QStringLiteral("SELECT kolektor_kode, kolektor_kantor, kolektor_nama FROM ref_kolektor "
+                                      "ORDER BY kolektor_kantor, kolektor_kode ASC "),
+                [](const DbRecordSource& rs) -> QStringList {
+                  return {rs.text(QStringLiteral("kolektor_kode")), rs.text(QStringLiteral("kolektor_kantor")),
+                          rs.text(QStringLiteral("kolektor_nama"))};
+                });
+}
+
+Result<Rows> SetupService::selfServiceProducts() {
+  return listOf(conn_, QStringLiteral("SELECT * FROM data_mandiri_produk "), [](const DbRecordSource& rs) -> QStringList {
+    return {rs.text(QStringLiteral("mandiri_kode")),      rs.text(QStringLiteral("mandiri_nama")),
+            Fmt::angka(rs.money(QStringLiteral("mandiri_nominal"))),
+            rs.text(QStringLiteral("mandiri_otomatis")),  rs.text(QStringLiteral("mandiri_rekening")),
+            rs.text(QStringLiteral("mandiri_status")),    Cells::cell(rs, "mandiri_reg_date"),
+            rs.text(QStringLiteral("mandiri_reg_alias")), Cells::cell(rs, "mandiri_upd_date"),
+            rs.text(QStringLiteral("mandiri_upd_alias"))};
+  });
+}
+
+Result<Rows> SetupService::abaAccounts() {
+  return listOf(conn_,
+                QStringLiteral("SELECT a.aba_kode, a.aba_kantor, a.aba_bank, a.aba_rekening, a.aba_atasnama, "
+                               "IF(a.aba_status=1, 'AKTIF', 'DELETE') as Status, b.bank_text as NamaBank "
+                               "FROM data_aba_master a LEFT JOIN kode_bank b ON b.bank_kode = a.aba_bank "),
+                [](const DbRecordSource& rs) -> QStringList {
+                  return {rs.text(QStringLiteral("aba_kode")),     rs.text(QStringLiteral("aba_kantor")),
+                          rs.text(QStringLiteral("aba_bank")),     rs.text(QStringLiteral("NamaBank")),
+                          rs.text(QStringLiteral("aba_rekening")), rs.text(QStringLiteral("aba_atasnama")),
+                          rs.text(QStringLiteral("Status"))};
+                });
 }

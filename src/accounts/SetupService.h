@@ -4,7 +4,10 @@
 // inserting transaction, and announces the change.
 
 #include <QString>
+#include <optional>
 
+#include "core/Result.h"
+#include "core/Rows.h"
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
@@ -61,6 +64,21 @@ struct AbaInput {
   QString status;     // txtKdStatus
 };
 
+// A stored product as the editor shows it: each text as its box shows it (amounts "#,##0"); a
+// null text is a NULL column (the box keeps what it holds).
+struct ProductRecord {
+  ProductInput input;
+  std::optional<bool> rencana;  // produk_type; none when NULL
+  QString regDate, regAlias, updDate, updAlias;
+};
+
+// A stored inter-bank account as the editor shows it (the same rule for NULL columns).
+struct AbaRecord {
+  AbaInput input;
+  QString saldoAktif;  // aba_saldo_efektif
+  QString regAlias, regDate, updAlias, updDate;
+};
+
 class SetupService {
 public:
   SetupService(DbConnection& conn, const Session& session) : conn_(conn), session_(session) {}
@@ -75,6 +93,16 @@ public:
   ServiceOutcome saveSelfService(const SelfServiceInput& in, QString* kode = nullptr);
   // Inter-bank accounts: office + bank + three digits. Add mode ("tambah") inserts with status 1.
   ServiceOutcome saveAba(const QString& mode, const AbaInput& in, QString* kode = nullptr);
+
+  // A stored product or inter-bank account; an empty optional when there is none of that code.
+  Result<std::optional<ProductRecord>> loadProduct(const QString& kode);
+  Result<std::optional<AbaRecord>> loadAba(const QString& kode);
+  // The lists of the setup windows: collectors (code, office, name; by office and code),
+  // self-service products (code, name, nominal, automatic, account, status, registration and
+  // update), inter-bank accounts (code, office, bank, bank name, account, holder, status).
+  Result<Rows> collectors();
+  Result<Rows> selfServiceProducts();
+  Result<Rows> abaAccounts();
 
   // The name of the holder of an account number (empty when no account has it).
   QString holderName(const QString& rekening);

@@ -11,14 +11,16 @@
 #include <QVBoxLayout>
 
 #include "accounts/AccountSearch.h"
+#include "accounts/SetupService.h"
+#include "core/Session.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
-#include "core/db/DbConnection.h"
-#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Twips.h"
 
 frmAbaCari::frmAbaCari(QWidget* parent) : PickerDialog(parent) {
   using namespace DialogLook;
@@ -36,7 +38,7 @@ frmAbaCari::frmAbaCari(QWidget* parent) : PickerDialog(parent) {
   ListView1 = face.ListView1;
   // This list does not sort.
   disconnect(ListView1->header(), &QHeaderView::sectionClicked, ListView1, &ListView::sortBy);
-  setFixedSize(13500 / 15, 7000 / 15);
+  setFixedSize(Twips::px(13500), Twips::px(7000));
   TabelAba();
   // The list always shows every account: the text only triggers a reload.
   // Typing reloads after the typing pause; a newer key supersedes a pending reload.
@@ -48,14 +50,6 @@ frmAbaCari::frmAbaCari(QWidget* parent) : PickerDialog(parent) {
   connect(cmdAmbil, &QPushButton::clicked, this, &frmAbaCari::Ambil);
   ListView1->viewport()->installEventFilter(this);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void frmAbaCari::showEvent(QShowEvent* e) {
-  if (!loaded_) {
-    loaded_ = true;
-    DataAba();
-  }
-  PickerDialog::showEvent(e);
 }
 
 bool frmAbaCari::eventFilter(QObject* watched, QEvent* event) {
@@ -78,29 +72,11 @@ void frmAbaCari::TabelAba() {
                          {QStringLiteral("Status"), 1000, Qt::AlignHCenter}});
 }
 
-bool frmAbaCari::rows(DbConnection& conn, std::vector<QStringList>& out, QString* error) {
-  out.clear();
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT a.aba_kode, a.aba_kantor, a.aba_bank, a.aba_rekening, a.aba_atasnama, "
-                              "IF(a.aba_status=1, 'AKTIF', 'DELETE') as Status, b.bank_text as NamaBank "
-                              "FROM data_aba_master a LEFT JOIN kode_bank b ON b.bank_kode = a.aba_bank "),
-               conn)) {
-    if (error) *error = rs.lastError();
-    return false;
-  }
-  for (; !rs.AtEnd(); rs.MoveNext())
-    out.push_back({QString(), rs.text(QStringLiteral("aba_kode")), rs.text(QStringLiteral("aba_kantor")),
-                   rs.text(QStringLiteral("aba_bank")), rs.text(QStringLiteral("NamaBank")),
-                   rs.text(QStringLiteral("aba_rekening")), rs.text(QStringLiteral("aba_atasnama")),
-                   rs.text(QStringLiteral("Status"))});
-  return true;
-}
+void frmAbaCari::Form_Load() { DataAba(); }
 
 void frmAbaCari::DataAba() {
-  std::vector<QStringList> r;
-  rows(KoneksiUtama(), r);  // a failed read leaves the list empty, without a message
-  ListView1->setRows(std::move(r));
-  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  SetupService svc(KoneksiUtama(), session());
+  ListFill::show(ListView1, svc.abaAccounts().valueOr({}));  // a failed read leaves the list empty, without a message
 }
 
 void frmAbaCari::Ambil() {

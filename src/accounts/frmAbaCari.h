@@ -31,17 +31,12 @@ public:
   QPushButton* cmdKeluar;
   ListView* ListView1;
 
+  // Lists the accounts (the registry runs it once, when the picker is first shown).
+  void Form_Load();
   void TabelAba();
   void DataAba();
   void Ambil();
 
-  // Every inter-bank account, cells 0..7 as listed (cell 0 empty). false on a failed read.
-  static bool rows(DbConnection& conn, std::vector<QStringList>& out, QString* error = nullptr);
-
 protected:
-  void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-  bool loaded_ = false;
 };

@@ -9,33 +9,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/FormProcs.h"
-#include "core/Format.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
-#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
+#include "core/ui/Kit.h"
+#include "core/ui/ListView.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
 
 namespace {
-QLineEdit* box(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  return e;
-}
-QComboBox* picker(QWidget* parent, const char* name) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(QLatin1String(name));
-  return c;
-}
-QString shown(const QVariant& v) {
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  return v.toString();
-}
+using Kit::box;
+using Kit::combo;
 }  // namespace
 
 frmAbaMaster::frmAbaMaster(QWidget* parent) : QDialog(parent) {
@@ -46,9 +34,9 @@ frmAbaMaster::frmAbaMaster(QWidget* parent) : QDialog(parent) {
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk setup master antar bank (ABA)"));
   txtID = lockedBox(this, "txtID");
   txtKdKantor = box(this, "txtKdKantor");
-  cboKantor = picker(this, "cboKantor");
+  cboKantor = combo(this, "cboKantor");
   txtKdBank = box(this, "txtKdBank");
-  cboBank = picker(this, "cboBank");
+  cboBank = combo(this, "cboBank");
   txtSandiBank = box(this, "txtSandiBank");
   txtNamaBank = box(this, "txtNamaBank");
   txtAlamat = box(this, "txtAlamat");
@@ -63,7 +51,7 @@ frmAbaMaster::frmAbaMaster(QWidget* parent) : QDialog(parent) {
   txtSaldoAktif->setText(QStringLiteral("0"));
   AmountBox::attach(txtSaldoAktif);
   txtKdStatus = box(this, "txtKdStatus");
-  cboStatus = picker(this, "cboStatus");
+  cboStatus = combo(this, "cboStatus");
   txtRegDate = lockedBox(this, "txtRegDate");
   txtRegAlias = lockedBox(this, "txtRegAlias");
   txtUpdDate = lockedBox(this, "txtUpdDate");
@@ -122,14 +110,7 @@ frmAbaMaster::frmAbaMaster(QWidget* parent) : QDialog(parent) {
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmAbaMaster::showEvent(QShowEvent* e) {
-  if (!loaded_) Form_Load();
-  QDialog::showEvent(e);
-}
-
 void frmAbaMaster::Form_Load() {
-  if (loaded_) return;
-  loaded_ = true;
   // Each box takes at most what its column holds, in characters.
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_aba_master"),
                           {{txtKdKantor, "aba_kantor"}, {txtKdBank, "aba_bank"}, {txtSandiBank, "aba_sandi"},
@@ -144,31 +125,28 @@ void frmAbaMaster::Form_Load() {
 }
 
 void frmAbaMaster::LoadData() {
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT * FROM data_aba_master WHERE aba_kode = ?"), KoneksiUtama(), {txtID->text()}) ||
-      rs.AtEnd())
-    return;
-  auto put = [&rs](const char* column, QLineEdit* e) {
-    const QVariant v = rs.Value(QLatin1String(column));
-    if (!v.isNull()) e->setText(shown(v));
-  };
-  auto money = [&rs](const char* column, QLineEdit* e) {
-    if (!rs.isNull(QLatin1String(column))) e->setText(Fmt::angka(rs.money(QLatin1String(column))));
-  };
-  put("aba_kantor", txtKdKantor);
-  put("aba_bank", txtKdBank);
-  put("aba_sandi", txtSandiBank);
-  put("aba_alias", txtNamaBank);
-  put("aba_rekening", txtNoRekening);
-  put("aba_atasnama", txtAtasNama);
-  put("aba_alamat", txtAlamat);
-  money("aba_saldo_migrasi", txtSaldoMigrasi);
-  money("aba_saldo_efektif", txtSaldoAktif);
-  put("aba_status", txtKdStatus);
-  put("aba_reg_alias", txtRegAlias);
-  put("aba_reg_date", txtRegDate);
-  put("aba_upd_alias", txtUpdAlias);
-  put("aba_upd_date", txtUpdDate);
+  SetupService svc(KoneksiUtama(), session());
+  const Result<std::optional<AbaRecord>> r = svc.loadAba(txtID->text());
+  if (r && *r) showRecord(**r);  // a failed read, or no such account, leaves the boxes as they are
+}
+
+void frmAbaMaster::showRecord(const AbaRecord& r) {
+  using Kit::showValue;
+  const AbaInput& a = r.input;
+  showValue(txtKdKantor, a.kantor);
+  showValue(txtKdBank, a.bank);
+  showValue(txtSandiBank, a.sandi);
+  showValue(txtNamaBank, a.namaBank);
+  showValue(txtNoRekening, a.rekening);
+  showValue(txtAtasNama, a.atasNama);
+  showValue(txtAlamat, a.alamat);
+  showValue(txtSaldoMigrasi, a.saldoMigrasi);
+  showValue(txtSaldoAktif, r.saldoAktif);
+  showValue(txtKdStatus, a.status);
+  showValue(txtRegAlias, r.regAlias);
+  showValue(txtRegDate, r.regDate);
+  showValue(txtUpdAlias, r.updAlias);
+  showValue(txtUpdDate, r.updDate);
   for (QComboBox* c : {cboKantor, cboBank, cboStatus})
     if (PickerPair* pair = PickerPair::of(c)) pair->markStored();
 }

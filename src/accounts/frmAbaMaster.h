@@ -45,12 +45,7 @@ public:
 
   void Form_Load();
   void LoadData();
+  void showRecord(const AbaRecord& r);
   void Simpan();
   AbaInput input() const;
-
-protected:
-  void showEvent(QShowEvent* e) override;
-
-private:
-  bool loaded_ = false;
 };

@@ -36,34 +36,3 @@ public:
   void Simpan();
   void Hapus();
 };
-
-// SETUP of the self-service products (PRODUK TRANSAKSI MANDIRI).
-class frmTabMandiri : public QDialog {
-  Q_OBJECT
-public:
-  explicit frmTabMandiri(QWidget* parent = nullptr);
-
-  QLabel* lblJudul;
-  QLabel* lblSubJudul;
-  QLineEdit* txtKode;
-  QLineEdit* txtNama;
-  QLineEdit* txtRekening;
-  QLineEdit* txtAtasNama;
-  QLineEdit* txtNominal;
-  class QCheckBox* chkOtomatis;
-  QLineEdit* txtKdStatus;
-  QComboBox* cboStatus;
-  QPushButton* cmdTambah;
-  QPushButton* cmdSimpan;
-  QPushButton* cmdKeluar;
-  ListView* ListView1;
-
-  void TabelProduk();
-  void DataProduk();
-  void Bersih();
-  void Pilih();
-  void Simpan();
-
-protected:
-  void keyPressEvent(QKeyEvent* e) override;  // no Esc handling
-};

@@ -1,6 +1,5 @@
 #include "accounts/frmTabCari.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +11,7 @@
 #include <memory>
 
 #include "accounts/AccountSearch.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/db/DbRecordSource.h"
@@ -20,6 +20,7 @@
 #include "core/ui/ListSearch.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Twips.h"
 
 frmTabCari::frmTabCari(QWidget* parent) : PickerDialog(parent) {
   using namespace DialogLook;
@@ -38,7 +39,7 @@ frmTabCari::frmTabCari(QWidget* parent) : PickerDialog(parent) {
   // This list does not sort.
   disconnect(ListView1->header(), &QHeaderView::sectionClicked, ListView1, &ListView::sortBy);
 
-  setFixedSize(12510 / 15, 8295 / 15);
+  setFixedSize(Twips::px(12510), Twips::px(8295));
 
   TabelTabungan();  // the list stays empty until the first search
   typing_ = typingPause(this, &frmTabCari::searchInBackground);
@@ -96,14 +97,14 @@ void frmTabCari::TabelTabungan() {
 void frmTabCari::DataTabungan() {
   typing_->stop();
   if (background_) background_->cancel();
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   AccountSearch search(KoneksiUtama());
   // The rows stay with the list; each becomes cells when the list first needs it.
   auto result = std::make_shared<DbRecordSource>();
   const bool ok = search.open(txtCari->text(), view, *result);
   ListView1->setLazyRows(result->Count(), [result](int i) { return AccountSearch::cellsOf(*result, i); });
   if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(search.lastError(), this);
 }
 

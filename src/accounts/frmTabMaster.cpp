@@ -14,7 +14,6 @@
 
 #include "accounts/AccountSearch.h"
 #include "core/Clock.h"
-#include "core/FormProcs.h"
 #include "core/Format.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
@@ -24,32 +23,21 @@
 #include "core/ui/AmountBox.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
+#include "core/ui/Kit.h"
+#include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
 
 namespace {
+using Kit::box;
+using Kit::combo;
 
-QLineEdit* box(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  return e;
-}
-
+// An amount box that starts at "0".
 QLineEdit* amountBox(QWidget* parent, const char* name) {
-  QLineEdit* e = box(parent, name);
-  e->setAlignment(Qt::AlignRight);
-  e->setText(QStringLiteral("0"));
-  AmountBox::attach(e);
-  return e;
-}
-
-QComboBox* picker(QWidget* parent, const char* name) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(QLatin1String(name));
-  c->setEditable(false);
-  return c;
+  return Kit::amountBox(parent, name, Kit::Look::White, QStringLiteral("0"));
 }
 
 // Writes a box only when the text changes, so its change handling runs only then.
@@ -68,7 +56,7 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk setup master simpanan"));
 
   txtKdKantor = box(this, "txtKdKantor");
-  cboKantor = picker(this, "cboKantor");
+  cboKantor = combo(this, "cboKantor");
   txtKode = box(this, "txtKode");
   txtKode->setReadOnly(true);
   cmdCari = button(this, "cmdCari", QStringLiteral("..."));
@@ -95,11 +83,11 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   dtReg->setCalendarPopup(true);
   dtReg->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
   txtKdProduk = box(this, "txtKdProduk");
-  cboProduk = picker(this, "cboProduk");
+  cboProduk = combo(this, "cboProduk");
   txtKdPemilik = box(this, "txtKdPemilik");
-  cboPemilik = picker(this, "cboPemilik");
+  cboPemilik = combo(this, "cboPemilik");
   txtKdKolektor = box(this, "txtKdKolektor");
-  cboKolektor = picker(this, "cboKolektor");
+  cboKolektor = combo(this, "cboKolektor");
   txtSetoranMinimal = amountBox(this, "txtSetoranMinimal");
   txtSaldoMinimal = amountBox(this, "txtSaldoMinimal");
   txtAdminBulanan = amountBox(this, "txtAdminBulanan");
@@ -107,10 +95,10 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   txtBunga->setAlignment(Qt::AlignRight);
   txtBunga->setText(QStringLiteral("0"));
   txtKdBunga = box(this, "txtKdBunga");
-  cboBunga = picker(this, "cboBunga");
+  cboBunga = combo(this, "cboBunga");
   txtSaldoMinBunga = amountBox(this, "txtSaldoMinBunga");
   txtKdStatus = box(this, "txtKdStatus");
-  cboStatus = picker(this, "cboStatus");
+  cboStatus = combo(this, "cboStatus");
   txtRekAlternatif = box(this, "txtRekAlternatif");
   txtRfid = box(this, "txtRfid");
   txtVaBni = box(this, "txtVaBni");
@@ -256,14 +244,7 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   connect(cmdTagihan, &QPushButton::clicked, this, &frmTabMaster::Tagihan);
 }
 
-void frmTabMaster::showEvent(QShowEvent* e) {
-  if (!loaded_) Form_Load();
-  QDialog::showEvent(e);
-}
-
 void frmTabMaster::Form_Load() {
-  if (loaded_) return;
-  loaded_ = true;
   // Each box takes at most what its column holds, in characters.
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"),
                           {{txtKdKantor, "tab_kantor"}, {txtKdProduk, "tab_produk"}, {txtKdPemilik, "tab_pemilik"},
@@ -291,56 +272,53 @@ void frmTabMaster::BlokKantor() { DialogLook::BlokKantor(txtKdKantor, cboKantor)
 
 void frmTabMaster::LoadData() {
   AccountService svc(KoneksiUtama(), session());
-  DbRecordSource rs;
   // Errors are not shown: a failed or empty read leaves the boxes as they are.
-  if (svc.load(txtNoRekening->text(), rs) && !rs.AtEnd()) {
-    auto text = [&rs](const char* column, QLineEdit* e) {
-      const QVariant v = rs.Value(QLatin1String(column));
-      if (!v.isNull()) put(e, v.toString());
-    };
-    auto money = [&rs](const char* column, QLineEdit* e) {
-      if (!rs.isNull(QLatin1String(column))) put(e, Fmt::angka(rs.money(QLatin1String(column))));
-    };
-    text("tab_kantor", txtKdKantor);  // before the collector: the office empties it
-    text("tab_nasabah", txtKode);
-    text("tab_produk", txtKdProduk);
-    text("tab_pemilik", txtKdPemilik);
-    text("tab_kolektor", txtKdKolektor);
-    text("tab_status", txtKdStatus);
-    text("tab_alternatif", txtRekAlternatif);
-    text("tab_rfid", txtRfid);
-    const QVariant tgl = rs.Value(QStringLiteral("tab_tgl_buka"));
-    if (!tgl.isNull() && tgl.toDate().isValid()) dtReg->setDate(tgl.toDate());
-    text("tab_va_bni", txtVaBni);
-    text("Anggota", txtAnggota);
-    text("Pns", txtPns);
-    text("Kelas", txtKelas);
-    money("tab_va_admin", txtVaAdmin);
-    money("tab_min_setoran", txtSetoranMinimal);
-    money("tab_min_saldo", txtSaldoMinimal);
-    money("tab_adm_bulanan", txtAdminBulanan);
-    text("tab_bunga_persen", txtBunga);
-    text("tab_bunga_metode", txtKdBunga);
-    money("tab_bunga_minsaldo", txtSaldoMinBunga);
-    money("tab_saldo_awal", txtSaldoAwal);
-    money("tab_saldo_efektif", txtSaldoEfektif);
-    money("KuotaMinggu", txtJajanKuota);
-    money("KuotaTerpakai", txtJajanTerpakai);
-    money("KuotaSisa", txtJajanSisa);
-    money("LimitTransfer", txtKuotaTransfer);
-    money("tab_syahriah", txtSyahriah);
-    money("tab_syahriah2", txtSyahriah2);
-    text("nasabah_alt2", txtStambuk);
-    if (!rs.isNull(QStringLiteral("Kecamatan"))) Kecamatan = rs.text(QStringLiteral("Kecamatan"));
-    const QVariant lahir = rs.Value(QStringLiteral("TanggalLahir"));
-    if (!lahir.isNull()) LahirTanggal = lahir.toDate().isValid() ? Fmt::tanggalSql(lahir.toDate()) : lahir.toString();
-    // The stored codes stay chosen while the boxes hold them, listed or not.
-    for (QComboBox* c : {cboKantor, cboProduk, cboPemilik, cboKolektor, cboBunga, cboStatus})
-      if (PickerPair* pair = PickerPair::of(c)) pair->markStored();
-  }
-  rs.Close();
+  const Result<std::optional<AccountRecord>> r = svc.load(txtNoRekening->text());
+  if (r && *r) showRecord(**r);
   DataNasabah();
   ProdukDetail();
+}
+
+void frmTabMaster::showRecord(const AccountRecord& r) {
+  // A NULL column leaves its box as it is; a box is written only when its text changes.
+  auto show = [](QLineEdit* e, const QString& s) {
+    if (!s.isNull()) put(e, s);
+  };
+  const AccountInput& a = r.input;
+  show(txtKdKantor, a.kantor);  // before the collector: the office empties it
+  show(txtKode, a.nasabah);
+  show(txtKdProduk, a.produk);
+  show(txtKdPemilik, a.pemilik);
+  show(txtKdKolektor, a.kolektor);
+  show(txtKdStatus, a.status);
+  show(txtRekAlternatif, a.alternatif);
+  show(txtRfid, a.rfid);
+  if (a.tglBuka.isValid()) dtReg->setDate(a.tglBuka);
+  show(txtVaBni, a.vaBni);
+  show(txtAnggota, r.anggota);
+  show(txtPns, r.pns);
+  show(txtKelas, r.kelas);
+  show(txtVaAdmin, a.vaAdmin);
+  show(txtSetoranMinimal, a.setoranMinimal);
+  show(txtSaldoMinimal, a.saldoMinimal);
+  show(txtAdminBulanan, a.adminBulanan);
+  show(txtBunga, a.bungaPersen);
+  show(txtKdBunga, a.bungaMetode);
+  show(txtSaldoMinBunga, a.saldoMinBunga);
+  show(txtSaldoAwal, r.saldoAwal);
+  show(txtSaldoEfektif, r.saldoEfektif);
+  show(txtJajanKuota, r.kuotaMinggu);
+  show(txtJajanTerpakai, r.kuotaTerpakai);
+  show(txtJajanSisa, r.kuotaSisa);
+  show(txtKuotaTransfer, r.limitTransfer);
+  show(txtSyahriah, a.syahriah);
+  show(txtSyahriah2, a.syahriah2);
+  show(txtStambuk, r.stambuk);
+  if (!r.kecamatan.isNull()) Kecamatan = r.kecamatan;
+  if (!r.lahirTanggal.isNull()) LahirTanggal = r.lahirTanggal;
+  // The stored codes stay chosen while the boxes hold them, listed or not.
+  for (QComboBox* c : {cboKantor, cboProduk, cboPemilik, cboKolektor, cboBunga, cboStatus})
+    if (PickerPair* pair = PickerPair::of(c)) pair->markStored();
 }
 
 void frmTabMaster::DataNasabah() {

@@ -89,6 +89,7 @@ public:
   void Form_Load();
   void BlokKantor();
   void LoadData();
+  void showRecord(const AccountRecord& r);
   void DataNasabah();
   void ProdukDetail();
   void TampilFoto();
@@ -100,9 +101,6 @@ public:
   AccountInput input() const;
   // Writes the customer picked (a customer picker's row) into the customer's boxes.
   void takeCustomer(const QStringList& row);
-
-protected:
-  void showEvent(QShowEvent* e) override;
 
 private:
   void CariNasabah();
@@ -120,5 +118,4 @@ private:
   // screen that is not built says so.
   void openScreen(const QString& form, std::any value);
   bool refuseEmpty(QLineEdit* box, const char* message);
-  bool loaded_ = false;
 };

@@ -11,34 +11,24 @@
 #include <QVBoxLayout>
 
 #include "accounts/AccountService.h"
-#include "core/FormProcs.h"
-#include "core/Format.h"
 #include "core/KodeKode.h"
+#include "core/Lookups.h"
 #include "core/Session.h"
-#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
+#include "core/ui/Kit.h"
+#include "core/ui/ListView.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
 
 namespace {
-QLineEdit* box(QWidget* parent, const char* name, const char* start = nullptr) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  if (start) e->setText(QLatin1String(start));
-  return e;
-}
+using Kit::box;
+// An amount box that starts at "0".
 QLineEdit* amount(QWidget* parent, const char* name) {
-  QLineEdit* e = box(parent, name, "0");
-  e->setAlignment(Qt::AlignRight);
-  AmountBox::attach(e);
-  return e;
-}
-QString shown(const QVariant& v) {
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  return v.toString();
+  return Kit::amountBox(parent, name, Kit::Look::White, QStringLiteral("0"));
 }
 }  // namespace
 
@@ -149,14 +139,7 @@ frmTabProduk::frmTabProduk(QWidget* parent) : QDialog(parent) {
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmTabProduk::showEvent(QShowEvent* e) {
-  if (!loaded_) Form_Load();
-  QDialog::showEvent(e);
-}
-
 void frmTabProduk::Form_Load() {
-  if (loaded_) return;
-  loaded_ = true;
   // Each box takes at most what its column holds, in characters.
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_produk"),
                           {{txtNama, "produk_nama"}, {txtKdHitung, "produk_bunga_metode"},
@@ -169,41 +152,37 @@ void frmTabProduk::Form_Load() {
 }
 
 void frmTabProduk::LoadData() {
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT * FROM data_tabungan_produk WHERE produk_kode = ?"), KoneksiUtama(),
-               {txtKode->text()}) ||
-      rs.AtEnd())
-    return;
-  auto put = [&rs](const char* column, QLineEdit* e) {
-    const QVariant v = rs.Value(QLatin1String(column));
-    if (!v.isNull()) e->setText(shown(v));
-  };
-  auto money = [&rs](const char* column, QLineEdit* e) {
-    if (!rs.isNull(QLatin1String(column))) e->setText(Fmt::angka(rs.money(QLatin1String(column))));
-  };
-  put("produk_nama", txtNama);
-  money("produk_min_setoran_awal", txtSaldoBuka);
-  money("produk_min_setoran_berikut", txtSetoranMinimal);
-  money("produk_min_saldo", txtSaldoMengendap);
-  money("produk_adm_bulanan", txtAdmRekening);
-  money("produk_adm_pasif", txtAdmRekPasif);
-  money("produk_adm_tutup", txtAdmPenutupan);
-  put("produk_jkw_pasif", txtJkwPasif);
-  put("produk_bunga_metode", txtKdHitung);
-  money("produk_bunga_minsaldo", txtMinSaldoBunga);
-  put("produk_bunga_haribuka", txtTglDapatBunga);
-  put("produk_bunga_persen", txtSukuBunga);
-  put("produk_bonus_persen", txtBonusBunga);
-  put("produk_bonus_jkw", txtJkwBonusBunga);
-  put("produk_premi_persen", txtPremi);
-  if (!rs.isNull(QStringLiteral("produk_type"))) chkRencana->setChecked(rs.integer(QStringLiteral("produk_type")) != 0);
-  put("produk_perk_tab", txtPerkTabungan);
-  put("produk_perk_biaya", txtPerkBiayaTabungan);
-  put("produk_status", txtKdStatus);
-  put("produk_reg_date", txtRegDate);
-  put("produk_reg_alias", txtRegAlias);
-  put("produk_upd_date", txtUpdDate);
-  put("produk_upd_alias", txtUpdAlias);
+  SetupService svc(KoneksiUtama(), session());
+  const Result<std::optional<ProductRecord>> r = svc.loadProduct(txtKode->text());
+  if (r && *r) showRecord(**r);  // a failed read, or no such product, leaves the boxes as they are
+}
+
+void frmTabProduk::showRecord(const ProductRecord& r) {
+  using Kit::showValue;
+  const ProductInput& p = r.input;
+  showValue(txtNama, p.nama);
+  showValue(txtSaldoBuka, p.saldoBuka);
+  showValue(txtSetoranMinimal, p.setoranMinimal);
+  showValue(txtSaldoMengendap, p.saldoMengendap);
+  showValue(txtAdmRekening, p.admRekening);
+  showValue(txtAdmRekPasif, p.admRekPasif);
+  showValue(txtAdmPenutupan, p.admPenutupan);
+  showValue(txtJkwPasif, p.jkwPasif);
+  showValue(txtKdHitung, p.hitung);
+  showValue(txtMinSaldoBunga, p.minSaldoBunga);
+  showValue(txtTglDapatBunga, p.tglDapatBunga);
+  showValue(txtSukuBunga, p.sukuBunga);
+  showValue(txtBonusBunga, p.bonusBunga);
+  showValue(txtJkwBonusBunga, p.jkwBonusBunga);
+  showValue(txtPremi, p.premi);
+  if (r.rencana) chkRencana->setChecked(*r.rencana);
+  showValue(txtPerkTabungan, p.perkTabungan);
+  showValue(txtPerkBiayaTabungan, p.perkBiaya);
+  showValue(txtKdStatus, p.status);
+  showValue(txtRegDate, r.regDate);
+  showValue(txtRegAlias, r.regAlias);
+  showValue(txtUpdDate, r.updDate);
+  showValue(txtUpdAlias, r.updAlias);
   for (QComboBox* c : {cboHitung, cboStatus})
     if (PickerPair* pair = PickerPair::of(c)) pair->markStored();
 }

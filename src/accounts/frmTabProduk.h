@@ -55,12 +55,7 @@ public:
 
   void Form_Load();
   void LoadData();
+  void showRecord(const ProductRecord& r);
   void Simpan();
   ProductInput input() const;
-
-protected:
-  void showEvent(QShowEvent* e) override;
-
-private:
-  bool loaded_ = false;
 };

@@ -5,9 +5,11 @@
 #include <QLocale>
 
 #include "accounts/Register.h"
+#include "admin/Register.h"
 #include "app/frmLogin.h"
 #include "browser/Register.h"
 #include "cards/Register.h"
+#include "client_db_tools/Register.h"
 #include "core/Format.h"
 #include "core/LogFile.h"
 #include "core/main/frmMain.h"
@@ -19,6 +21,7 @@
 #include "passbook/Register.h"
 #include "transactions/Register.h"
 #include "transactions/RegisterBulk.h"
+#include "virtual_accounts/Register.h"
 
 void registerAllScreens() {
   // each subsystem adds its screens here as it is built
@@ -31,6 +34,9 @@ void registerAllScreens() {
   registerBulkTransactionScreens();
   registerPassbookScreens();
   registerFeeScreens();
+  registerVirtualAccountScreens();
+  registerAdminScreens();
+  registerClientDbToolScreens();
   registerBillScreens();
 }
 

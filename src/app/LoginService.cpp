@@ -36,3 +36,10 @@ LoginResult LoginService::check(DbConnection& conn, const QString& alias, const 
   r.office = rs.text(QStringLiteral("user_kantor"));
   return r;
 }
+
+Result<QDate> LoginService::serverDate(DbConnection& conn) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT now() as xTanggal"), conn)) return Result<QDate>::failure(rs.lastError());
+  if (rs.AtEnd()) return QDate();
+  return rs.Value(QStringLiteral("xtanggal")).toDate();
+}

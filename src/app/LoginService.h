@@ -1,7 +1,10 @@
 #pragma once
 // Checking an alias and a password against the user table.
 
+#include <QDate>
 #include <QString>
+
+#include "core/Result.h"
 
 class DbConnection;
 struct AppSettings;
@@ -18,4 +21,6 @@ namespace LoginService {
 // MD5 digest; only users of status 1 are admitted, except through the built-in override pair of
 // the settings, which admits the stored row of its alias whatever its password and status.
 LoginResult check(DbConnection& conn, const QString& alias, const QString& password, const AppSettings& settings);
+// The server's date.
+Result<QDate> serverDate(DbConnection& conn);
 }  // namespace LoginService

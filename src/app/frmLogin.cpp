@@ -109,9 +109,9 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
 }
 
 void frmLogin::loadDates() {
-  DbRecordSource rs;
-  if (KoneksiLogin().isOpen() && rs.Open(QStringLiteral("SELECT now() as xTanggal"), KoneksiLogin()) && !rs.AtEnd())
-    txtTglServer->setText(Fmt::tanggalPanjang(rs.Value(QStringLiteral("xtanggal")).toDate()));
+  if (KoneksiLogin().isOpen())
+    if (const Result<QDate> today = LoginService::serverDate(KoneksiLogin()); today && today->isValid())
+      txtTglServer->setText(Fmt::tanggalPanjang(*today));
   txtTglKomputer->setText(Fmt::tanggalPanjang(Clock::today()));
 }
 

@@ -10,7 +10,7 @@
 
 #include "bills/BillService.h"
 #include "core/Format.h"
-#include "core/FormProcs.h"
+#include "core/ui/FormHelpers.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/DialogLook.h"

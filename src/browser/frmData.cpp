@@ -1,6 +1,5 @@
 #include "browser/frmData.h"
 
-#include <QApplication>
 #include <QTimer>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <algorithm>
 
 #include "browser/BrowserViews.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/TypingPause.h"
 #include "core/AppPaths.h"
 #include "core/DataEvents.h"
@@ -24,8 +24,6 @@
 #include "core/ui/Twips.h"
 
 namespace {
-frmData* g_open = nullptr;
-
 using Twips::px;
 
 QFont makeFont(const char* family, qreal points, bool bold = false) {
@@ -36,11 +34,8 @@ QFont makeFont(const char* family, qreal points, bool bold = false) {
 }
 }  // namespace
 
-frmData* frmData::instance() { return g_open; }
-
 frmData::frmData(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmData"));
-  g_open = this;
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(0, 192, 0));
@@ -121,11 +116,10 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
 
 frmData::~frmData() {
   unload();
-  if (g_open == this) g_open = nullptr;
 }
 
 void frmData::Load() {
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   pb1->hide();
   if (const Browser::View* v = Browser::find(view)) {
     lblJudul->setText(v->title);
@@ -144,7 +138,6 @@ void frmData::Load() {
       fillView(v->code);
     }
   }
-  QApplication::restoreOverrideCursor();
 }
 
 // ---- layout and fill -----------------------------------------------------------------------
@@ -322,14 +315,12 @@ bool frmData::eventFilter(QObject* watched, QEvent* event) {
 
 void frmData::closeEvent(QCloseEvent* event) {
   unload();
-  if (g_open == this) g_open = nullptr;
   event->accept();
 }
 
 void frmData::unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  rsUtama().Close();
   AppPaths::deleteTempFiles();
 }
 
@@ -350,5 +341,5 @@ void frmData::resizeEvent(QResizeEvent* event) {
   cmdCari->move(cmdCari->x(), px(keluarTop + 50));
   txtCari->move(txtCari->x(), px(keluarTop + 50));
   lblJumlah->move(lblJumlah->x(), px(keluarTop + 100));
-  lblJudul->move(int(W / 2.6 / 15), lblJudul->y());
+  lblJudul->move(px(int(W / 2.6)), lblJudul->y());
 }

@@ -28,9 +28,6 @@ public:
   explicit frmData(QWidget* parent = nullptr);
   ~frmData() override;
 
-  // The open browser, or nullptr.
-  static frmData* instance();
-
   QString view;  // the view code, set by the opener before Load()
 
   QLabel* lblJudul = nullptr;

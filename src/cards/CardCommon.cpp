@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "core/Format.h"
+#include "core/browse/Cells.h"
 #include "core/db/DbRecordSource.h"
 #include "core/image/Picture.h"
 #include "core/ui/ListView.h"
@@ -11,31 +12,9 @@
 
 namespace Cards {
 
-QString plain(const QVariant& v) {
-  if (v.isNull()) return {};
-  switch (v.typeId()) {
-    case QMetaType::QDateTime: {
-      const QDateTime dt = v.toDateTime();
-      return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
-    }
-    case QMetaType::QDate: {
-      const QDate d = v.toDate();
-      return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    }
-    case QMetaType::QTime: {
-      const QTime t = v.toTime();
-      return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString();
-    }
-    default:
-      return v.toString();
-  }
-}
-
-QString cell(const DbRecordSource& rs, const QString& column) { return plain(rs.Value(column)); }
-
-QString amount(const DbRecordSource& rs, const QString& column) {
-  return rs.isNull(column) ? QString() : Fmt::angka(rs.money(column));
-}
+QString plain(const QVariant& v) { return Cells::plain(v); }
+QString cell(const DbRecordSource& rs, const QString& column) { return Cells::cell(rs, column); }
+QString amount(const DbRecordSource& rs, const QString& column) { return Cells::amount(rs, column); }
 
 void fill(ListView* list, std::vector<QStringList>&& rows) {
   list->setRows(std::move(rows));

@@ -9,6 +9,7 @@
 #include "cards/frmTabKartu.h"
 #include "cards/frmTabMadamat.h"
 #include "cards/frmTabMonitor.h"
+#include "cards/frmTabMonitorJenis.h"
 #include "cards/frmTabTopupLimit.h"
 #include "core/main/ScreenForms.h"
 #include "core/main/ScreenRegistry.h"

@@ -11,7 +11,7 @@
 #include "cards/CardCommon.h"
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
-#include "core/FormProcs.h"
+#include "core/TextParse.h"
 #include "core/image/Picture.h"
 #include "core/report/Report.h"
 #include "core/ui/Messages.h"

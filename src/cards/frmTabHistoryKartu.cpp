@@ -1,6 +1,5 @@
 #include "cards/frmTabHistoryKartu.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -82,7 +82,7 @@ void frmTabHistoryKartu::TabelTrans() {
 }
 
 void frmTabHistoryKartu::DataTrans() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  BusyCursor busy(Qt::WaitCursor);
   std::vector<CardTrans> rows;
   QString error;
   const bool ok = CardInfoService::history(KoneksiUtama(), txtNoRekening->text(), &rows, &error);
@@ -95,7 +95,7 @@ void frmTabHistoryKartu::DataTrans() {
   Cards::fill(ListView1, std::move(cells));
   txtJumlahTrans->setText(Fmt::angka(CardInfoService::totalKeluar(rows)));
   txtJumlah->setText(QString::number(rows.size()));
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(error, this);
 }
 

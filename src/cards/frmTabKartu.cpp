@@ -1,6 +1,5 @@
 #include "cards/frmTabKartu.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include "cards/CardCommon.h"
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
@@ -161,7 +161,7 @@ void frmTabKartu::LoadData() {
 }
 
 void frmTabKartu::DataTrans() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  BusyCursor busy(Qt::WaitCursor);
   std::vector<CardTrans> rows;
   QString error;
   const bool ok = CardInfoService::mutasi(KoneksiUtama(), txtNoRekening->text(), &rows, &error);
@@ -175,6 +175,6 @@ void frmTabKartu::DataTrans() {
                      Fmt::angka(saldo[i]), t.uraian, t.alias});
   }
   Cards::fill(ListView1, std::move(cells));
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(error, this);
 }

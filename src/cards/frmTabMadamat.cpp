@@ -1,7 +1,6 @@
 #include "cards/CardCommon.h"
 #include "cards/frmTabMadamat.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,12 +15,13 @@
 #include "cards/frmTabMonitor.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
-#include "core/FormProcs.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/BoxLength.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -148,7 +148,7 @@ void frmTabMadamat::TabelMadamat() {
 }
 
 void frmTabMadamat::DataMadamat() {
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   std::vector<SayyidatRow> rows;
   QString error;
   const bool ok = SayyidatService::list(KoneksiUtama(), &rows, &error);
@@ -160,7 +160,7 @@ void frmTabMadamat::DataMadamat() {
   Cards::fill(ListView1, std::move(cells));
   txtJumlah->setText(QString::number(rows.size()));
   txtSaldo->setText(Fmt::angka(SayyidatService::totalSaldo(rows)));
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(error, this);  // never an empty list in silence
 }
 

@@ -1,6 +1,5 @@
 #include "cards/frmTabMonitor.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QComboBox>
 #include <QDialog>
@@ -16,30 +15,22 @@
 #include "cards/WatchListService.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
-#include "core/FormProcs.h"
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/BoxLength.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
+#include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
 
 namespace {
-QLineEdit* box(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  return e;
-}
-// Grey, but the user may type into it.
-QLineEdit* greyBox(QWidget* parent, const char* name) {
-  QLineEdit* e = box(parent, name);
-  e->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(224,224,224); }"));
-  return e;
-}
+using Kit::box;
 }  // namespace
 
 void showStatement(QWidget* parent, const QString& rekening) {
@@ -57,10 +48,10 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
   txtKdJenis = box(this, "txtKdJenis");
   txtKdJenis->setMaximumWidth(60);
   cmdCari = button(this, "cmdCari", QStringLiteral("..."));
-  txtKode = greyBox(this, "txtKode");
+  txtKode = Kit::greyTypingBox(this, "txtKode");
   txtNorek = box(this, "txtNorek");
   Command1 = button(this, "Command1", QStringLiteral("..."));
-  txtNama = greyBox(this, "txtNama");
+  txtNama = Kit::greyTypingBox(this, "txtNama");
   ListView1 = new ListView(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   txtJumlah = lockedBox(this, "txtJumlah");
@@ -167,7 +158,7 @@ void frmTabMonitor::TabelMonitor() {
 }
 
 void frmTabMonitor::DataMonitor() {
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   std::vector<WatchRow> rows;
   QString error;
   const bool ok = WatchListService::entries(KoneksiUtama(), txtKdJenis->text(), &rows, &error);
@@ -178,7 +169,7 @@ void frmTabMonitor::DataMonitor() {
   Cards::fill(ListView1, std::move(cells));
   txtJumlah->setText(QString::number(rows.size()));
   txtSaldo->setText(Fmt::angka(WatchListService::totalSaldo(rows)));
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(error, this);  // never an empty list in silence
 }
 
@@ -247,75 +238,4 @@ void frmTabMonitor::Mutasi() {
     return;
   }
   showStatement(this, ListView1->cell(row, 3));
-}
-
-frmTabMonitorJenis::frmTabMonitorJenis(QWidget* parent) : QDialog(parent) {
-  using namespace DialogLook;
-  setObjectName(QStringLiteral("frmTabMonitorJenis"));
-  fixedDialog(this);
-  txtKode = greyBox(this, "txtKode");
-  txtNama = box(this, "txtNama");
-  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_monitor_jenis"), {{txtNama, "jenis_nama"}});
-  cmdTambah = button(this, "cmdTambah", QStringLiteral("Tambah"));
-  cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
-  cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
-  ListView1 = new ListView(this);
-  ListView1->setObjectName(QStringLiteral("ListView1"));
-  auto* grid = new QGridLayout;
-  grid->addWidget(label(this, "lblKode", QStringLiteral("Kode")), 0, 0);
-  grid->addWidget(txtKode, 0, 1);
-  grid->addWidget(label(this, "lblNama", QStringLiteral("Nama")), 1, 0);
-  grid->addWidget(txtNama, 1, 1);
-  auto* v = new QVBoxLayout(this);
-  v->addWidget(titleLabel(this, QStringLiteral("JJENIS MONITORING")));
-  v->addWidget(subtitleLabel(this, QStringLiteral("Form ini untuk setup jenis monitoring")));
-  v->addLayout(grid);
-  v->addWidget(ListView1, 1);
-  v->addLayout(buttonRow({cmdTambah, cmdSimpan, cmdKeluar}));
-  setMinimumSize(420, 380);
-
-  connect(cmdTambah, &QPushButton::clicked, this, [this] {
-    txtKode->clear();
-    txtNama->clear();
-  });
-  connect(cmdSimpan, &QPushButton::clicked, this, &frmTabMonitorJenis::Simpan);
-  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
-  connect(ListView1, &ListView::rowDoubleClicked, this, [this](int row) {
-    if (ListView1->rowCount() == 0) {
-      Messages::warning(QStringLiteral("Tidak ada data!"), this);
-      return;
-    }
-    if (row < 0) row = ListView1->currentRow();
-    if (row < 0) return;
-    txtKode->setText(ListView1->cell(row, 1));
-    txtNama->setText(ListView1->cell(row, 2));
-  });
-
-  TabelMadamat();
-  DataMadamat();
-}
-
-void frmTabMonitorJenis::TabelMadamat() {
-  ListView1->setColumns({{QString(), 0, Qt::AlignLeft},
-                         {QStringLiteral("Kode"), 800, Qt::AlignHCenter},
-                         {QStringLiteral("Nama"), 4000, Qt::AlignLeft}});
-}
-
-void frmTabMonitorJenis::DataMadamat() {
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  std::vector<std::pair<QString, QString>> kinds;
-  WatchListService::kinds(KoneksiUtama(), &kinds);
-  std::vector<QStringList> cells;
-  for (const auto& [kode, nama] : kinds) cells.push_back({QString(), kode, nama});
-  Cards::fill(ListView1, std::move(cells));
-  QApplication::restoreOverrideCursor();
-}
-
-void frmTabMonitorJenis::Simpan() {
-  const ServiceOutcome r = WatchListService::saveKind(KoneksiUtama(), txtKode->text(), txtNama->text());
-  if (!showOutcome(r, this)) return;
-  PesanSimpan(this);
-  DataMadamat();
-  txtKode->clear();
-  txtNama->clear();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Watch lists: the accounts of one monitoring kind with the holder's name and today's balance,
 // the number of accounts and the sum of their balances; entries added, changed and deleted.
-// frmTabMonitorJenis keeps the kinds.
+// frmTabMonitorJenis (its own file) keeps the kinds.
 
 #include <QDialog>
 
@@ -33,22 +33,6 @@ private:
   void TabelMonitor();
   void CekRekening();
   void ambilBaris(int row);
-};
-
-class frmTabMonitorJenis : public QDialog {
-  Q_OBJECT
-public:
-  explicit frmTabMonitorJenis(QWidget* parent = nullptr);
-
-  QLineEdit *txtKode, *txtNama;
-  QPushButton *cmdTambah, *cmdSimpan, *cmdKeluar;
-  ListView* ListView1;
-
-  void DataMadamat();
-  void Simpan();
-
-private:
-  void TabelMadamat();
 };
 
 // Opens the account statement of an account (the statement dialog of the transactions), handed

@@ -1,6 +1,5 @@
 #include "cards/frmTabTopupLimit.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -13,10 +12,11 @@
 #include "core/Clock.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
-#include "core/FormProcs.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -83,7 +83,7 @@ void frmTabTopupLimit::TabelTopup() {
 }
 
 void frmTabTopupLimit::DataTopup() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  BusyCursor busy(Qt::WaitCursor);
   std::vector<TopupRow> rows;
   QString error;
   const bool ok = TopupLimitService::list(KoneksiUtama(), &rows, &error);
@@ -93,7 +93,7 @@ void frmTabTopupLimit::DataTopup() {
     cells.push_back({QString(), r.kode, r.tanggal, r.rekening, Fmt::angka(r.nilai), r.regDate, r.regAlias, r.status,
                      r.statusText});
   Cards::fill(ListView1, std::move(cells));
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(error, this);
 }
 

@@ -179,61 +179,33 @@ bool IsiComboDatabase(QComboBox* cbo) {
               QStringLiteral("database_id"), QStringLiteral("database_nama"));
 }
 
-// The component statements are fixed texts, one per component.
-bool IsiComboJenisNasabah(QComboBox* cbo) {
-  return fill("IsiComboJenisNasabah", cbo, Empty::No,
-              QStringLiteral("SELECT combo_kode, combo_text FROM kode_komponen WHERE combo_komponen = '01' "
+namespace {
+
+// The components of kode_komponen: one statement, the component code bound.
+struct Component {
+  const char* filler;
+  const char* code;
+  Empty empty;
+};
+
+bool fillComponent(QComboBox* cbo, const Component& c) {
+  return fill(c.filler, cbo, c.empty,
+              QStringLiteral("SELECT combo_kode, combo_text FROM kode_komponen WHERE combo_komponen = ? "
                              "ORDER BY combo_kode ASC "),
-              kKode, kText);
+              kKode, kText, {QString::fromLatin1(c.code)});
 }
 
-bool IsiComboSex(QComboBox* cbo) {
-  return fill("IsiComboSex", cbo, Empty::No,
-              QStringLiteral("SELECT combo_kode, combo_text FROM kode_komponen WHERE combo_komponen = '02' "
-                             "ORDER BY combo_kode ASC "),
-              kKode, kText);
-}
+}  // namespace
 
-bool IsiComboMarital(QComboBox* cbo) {
-  return fill("IsiComboMarital", cbo, Empty::No,
-              QStringLiteral("SELECT combo_kode, combo_text FROM kode_komponen WHERE combo_komponen = '05' "
-                             "ORDER BY combo_kode ASC "),
-              kKode, kText);
-}
-
-bool IsiComboPendidikan(QComboBox* cbo) {
-  return fill("IsiComboPendidikan", cbo, Empty::No,
-              QStringLiteral("SELECT combo_kode, combo_text FROM kode_komponen WHERE combo_komponen = '07' "
-                             "ORDER BY combo_kode ASC "),
-              kKode, kText);
-}
-
-bool IsiComboPekerjaan(QComboBox* cbo) {
-  return fill("IsiComboPekerjaan", cbo, Empty::No,
-              QStringLiteral("SELECT combo_kode, combo_text FROM kode_komponen WHERE combo_komponen = '08' "
-                             "ORDER BY combo_kode ASC "),
-              kKode, kText);
-}
-
-bool IsiComboKota(QComboBox* cbo) {
-  return fill("IsiComboKota", cbo, Empty::No,
-              QStringLiteral("SELECT combo_kode, combo_text FROM kode_komponen WHERE combo_komponen = '09' "
-                             "ORDER BY combo_kode ASC "),
-              kKode, kText);
-}
-
-bool IsiComboHitungBunga(QComboBox* cbo) {
-  return fill("IsiComboHitungBunga", cbo, Empty::Yes,
-              QStringLiteral("SELECT combo_kode, combo_text FROM kode_komponen WHERE combo_komponen = '19' "
-                             "ORDER BY combo_kode ASC "),
-              kKode, kText);
-}
-
+bool IsiComboJenisNasabah(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboJenisNasabah", "01", Empty::No}); }
+bool IsiComboSex(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboSex", "02", Empty::No}); }
+bool IsiComboMarital(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboMarital", "05", Empty::No}); }
+bool IsiComboPendidikan(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboPendidikan", "07", Empty::No}); }
+bool IsiComboPekerjaan(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboPekerjaan", "08", Empty::No}); }
+bool IsiComboKota(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboKota", "09", Empty::No}); }
+bool IsiComboHitungBunga(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboHitungBunga", "19", Empty::Yes}); }
 bool IsiComboStatusRekening(QComboBox* cbo) {
-  return fill("IsiComboStatusRekening", cbo, Empty::No,
-              QStringLiteral("SELECT combo_kode, combo_text FROM kode_komponen WHERE combo_komponen = '99' "
-                             "ORDER BY combo_kode ASC "),
-              kKode, kText);
+  return fillComponent(cbo, {"IsiComboStatusRekening", "99", Empty::No});
 }
 
 void IsiComboJenisBayar(QComboBox* cbo) {

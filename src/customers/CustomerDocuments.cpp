@@ -2,7 +2,7 @@
 
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
-#include "customers/CustomerPhoto.h"
+#include "core/image/Picture.h"
 
 int CustomerDocuments::count(const QString& customerId) {
   DbRecordSource rs;
@@ -32,10 +32,10 @@ std::optional<CustomerDocument> CustomerDocuments::at(const QString& customerId,
 
 qint64 CustomerDocuments::add(const QString& customerId, const QImage& fitted) {
   failed_ = false;
-  const QByteArray jpeg = CustomerPhoto::encodeJpeg(fitted);
+  const QByteArray jpeg = Picture::encodeJpeg(fitted);
   if (jpeg.isEmpty()) {
     failed_ = true;
-    error_ = CustomerPhoto::unreadableMessage();
+    error_ = Picture::unreadableMessage();
     return 0;
   }
   if (!conn_.Execute(QStringLiteral("INSERT INTO data_nasabah_pendukung (foto_nasabah, foto_file) VALUES (?, ?)"),

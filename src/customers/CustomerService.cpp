@@ -56,11 +56,17 @@ CustomerInput CustomerService::cleaned(const CustomerInput& in) {
   return c;
 }
 
-ServiceOutcome CustomerService::save(const QString& mode, const CustomerInput& in, CustomerInput* saved) {
+Checked<CustomerInput> CustomerService::checkAndClean(const CustomerInput& in) {
   ServiceOutcome o = check(in);
-  if (!o.ok()) return o;
-  CustomerInput c = cleaned(in);
-  o = mode == QLatin1String("tambah") ? insert(c) : update(c);
+  if (!o.ok()) return Checked<CustomerInput>::refuse(o);
+  return Checked<CustomerInput>::done(cleaned(in));
+}
+
+ServiceOutcome CustomerService::save(const QString& mode, const CustomerInput& in, CustomerInput* saved) {
+  const Checked<CustomerInput> checked = checkAndClean(in);
+  if (!checked.ok()) return checked.outcome;
+  CustomerInput c = *checked.value;
+  const ServiceOutcome o = mode == QLatin1String("tambah") ? insert(c) : update(c);
   if (o.ok() && saved) *saved = c;
   return o;
 }
@@ -153,8 +159,66 @@ ServiceOutcome CustomerService::update(const CustomerInput& c) {
   });
 }
 
-bool CustomerService::load(const QString& id, DbRecordSource& rs) {
-  return rs.Open(QStringLiteral("SELECT * FROM data_nasabah_master WHERE nasabah_id = ?"), conn_, {id});
+namespace {
+// A column as the editor's box shows it: dates "dd-mm-yyyy", date-times with the time; a null
+// text for NULL.
+QString editorText(const DbRecordSource& rs, const char* column) {
+  const QVariant v = rs.Value(QLatin1String(column));
+  if (v.isNull()) return {};
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd-MM-yyyy"));
+  return v.toString();
+}
+
+std::optional<bool> flag(const DbRecordSource& rs, const char* column) {
+  if (rs.isNull(QLatin1String(column))) return std::nullopt;
+  return rs.integer(QLatin1String(column)) != 0;
+}
+}  // namespace
+
+Result<std::optional<CustomerRecord>> CustomerService::load(const QString& id) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT * FROM data_nasabah_master WHERE nasabah_id = ?"), conn_, {id}))
+    return Result<std::optional<CustomerRecord>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<CustomerRecord>();
+  CustomerRecord r;
+  CustomerInput& c = r.input;
+  c.id = id;
+  c.kantor = editorText(rs, "nasabah_kantor");
+  c.alt1 = editorText(rs, "nasabah_alt1");
+  c.alt2 = editorText(rs, "nasabah_alt2");
+  c.namaLengkap = editorText(rs, "nasabah_nama_lengkap");
+  c.alias = editorText(rs, "nasabah_alias");
+  c.kotaLahir = editorText(rs, "nasabah_lahir_kota");
+  const QVariant lahir = rs.Value(QStringLiteral("nasabah_lahir_tanggal"));
+  if (!lahir.isNull()) c.lahir = lahir.toDate();
+  c.nik = editorText(rs, "nasabah_nik");
+  c.sex = editorText(rs, "nasabah_sex");
+  c.marital = editorText(rs, "nasabah_marital");
+  c.ibu = editorText(rs, "nasabah_ibu");
+  c.pasangan = editorText(rs, "nasabah_pasangan_nama");
+  c.alamatLengkap = editorText(rs, "nasabah_alamat_lengkap");
+  c.jalan = editorText(rs, "nasabah_alamat");
+  c.desa = editorText(rs, "nasabah_kelurahan");
+  c.kecamatan = editorText(rs, "nasabah_kecamatan");
+  c.kota = editorText(rs, "nasabah_kota");
+  c.kodepos = editorText(rs, "nasabah_kodepos");
+  c.telpon = editorText(rs, "nasabah_telpon");
+  c.email = editorText(rs, "nasabah_email");
+  c.pendidikan = editorText(rs, "nasabah_pendidikan");
+  c.ketPendidikan = editorText(rs, "nasabah_pendidikan_ket");
+  c.pekerjaan = editorText(rs, "nasabah_kerja_jenis");
+  c.ketPekerjaan = editorText(rs, "nasabah_kerja_keterangan");
+  c.jenis = editorText(rs, "nasabah_jenis");
+  c.kelas = editorText(rs, "nasabah_kelas");
+  c.status = editorText(rs, "nasabah_status");
+  r.anggota = flag(rs, "nasabah_anggota");
+  r.pns = flag(rs, "nasabah_pns");
+  r.regDate = editorText(rs, "nasabah_reg_date");
+  r.regAlias = editorText(rs, "nasabah_reg_alias");
+  r.updDate = editorText(rs, "nasabah_upd_date");
+  r.updAlias = editorText(rs, "nasabah_upd_alias");
+  return std::optional<CustomerRecord>(std::move(r));
 }
 
 QString CustomerService::accountNumbers(const QString& id, bool* failedRead) {

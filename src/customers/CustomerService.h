@@ -6,7 +6,10 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+#include "core/Checked.h"
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/KeyDraw.h"
@@ -48,6 +51,16 @@ struct CustomerInput {
   QString status;         // txtKdStatus
 };
 
+// A stored customer as the editor shows it: each text as its box shows it (dates day first); a
+// null text, an empty optional or an invalid birth date is a NULL column (its control stays as
+// it is; an unknown birth date is kept unknown).
+struct CustomerRecord {
+  CustomerInput input;
+  std::optional<bool> anggota;
+  std::optional<bool> pns;
+  QString regDate, regAlias, updDate, updAlias;
+};
+
 // What a save (or a check) ended with. `focus` names the control that gets the focus.
 
 class CustomerService {
@@ -59,6 +72,8 @@ public:
   // Blanks trimmed from every box, then apostrophes removed from the full name and the full
   // address: the values the boxes show after a save.
   static CustomerInput cleaned(const CustomerInput& in);
+  // The checks, then the cleaning, in one step: the values to write, or the refusal.
+  static Checked<CustomerInput> checkAndClean(const CustomerInput& in);
   // Blanks (only blanks) trimmed from both ends.
   static QString trimBlanks(const QString& s);
 
@@ -74,8 +89,8 @@ public:
   static QString prefixOf(const QString& kantor) { return kantor + QStringLiteral(".1."); }
   static QString alt1Of(const QString& id) { return QString(id).remove(QLatin1Char('.')); }
 
-  // The row of one customer (every column); false when the read failed.
-  bool load(const QString& id, DbRecordSource& rs);
+  // One customer; an empty optional when there is none with that number.
+  Result<std::optional<CustomerRecord>> load(const QString& id);
   // The customer's savings account numbers joined by ", ", in the server's order.
   QString accountNumbers(const QString& id, bool* failed = nullptr);
 

@@ -1,6 +1,5 @@
 #include "customers/frmNasabahCari.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/ui/BusyCursor.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/db/Koneksi.h"
@@ -55,11 +55,6 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : PickerDialog(parent) {
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmNasabahCari::showEvent(QShowEvent* e) {
-  if (!loaded_) Form_Load();
-  PickerDialog::showEvent(e);
-}
-
 bool frmNasabahCari::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick && watched == ListView1->viewport()) {
     // The press before it has already selected the row under the pointer, if any.
@@ -70,8 +65,6 @@ bool frmNasabahCari::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmNasabahCari::Form_Load() {
-  if (loaded_) return;
-  loaded_ = true;
   TabelNasabah();
   DataNasabah();
 }
@@ -107,13 +100,13 @@ void frmNasabahCari::searchInBackground() {
 void frmNasabahCari::DataNasabah() {
   searchTimer_->stop();  // a search now answers the pending one
   if (background_) background_->cancel();
-  QApplication::setOverrideCursor(Qt::BusyCursor);  // the arrow with the hourglass
+  BusyCursor busy;  // the arrow with the hourglass
   CustomerSearch search(KoneksiUtama());
   std::vector<QStringList> rows;
   const bool ok = search.search(txtCari->text(), rows);
   ListView1->setRows(std::move(rows));
   if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(search.lastError(), this);
 }
 

@@ -37,12 +37,10 @@ public:
   bool searchPending() const;  // keys typed, their search not run yet
 
 protected:
-  void showEvent(QShowEvent* e) override;
   // A double-click anywhere on the list (a row, its blank part, an empty list) takes the row.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  bool loaded_ = false;
   QTimer* searchTimer_ = nullptr;
   ListSearch* background_ = nullptr;
   void searchInBackground();  // the pause after the last key: the search runs off this thread

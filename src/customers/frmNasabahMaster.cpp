@@ -13,13 +13,14 @@
 
 #include "core/Clock.h"
 #include "core/DataEvents.h"
-#include "core/FormProcs.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
+#include "core/ui/Kit.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PhotoBox.h"
@@ -27,26 +28,8 @@
 #include "customers/CustomerPhoto.h"
 
 namespace {
-
-
-QLineEdit* box(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  return e;
-}
-
-QComboBox* picker(QWidget* parent, const char* name) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(QLatin1String(name));
-  c->setEditable(false);  // a drop-down list: no free text
-  return c;
-}
-
-QString valueText(const QVariant& v) {
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
-  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd-MM-yyyy"));
-  return v.toString();
-}
+using Kit::box;
+using Kit::combo;
 
 bool isReadOnlyView(const QString& view) {
   return view == QLatin1String("TabunganMaster") || view == QLatin1String("KreMaster");
@@ -64,7 +47,7 @@ frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
 
   txtKode = lockedBox(this, "txtKode");
   txtKdKantor = box(this, "txtKdKantor");
-  cboKantor = picker(this, "cboKantor");
+  cboKantor = combo(this, "cboKantor");
   txtAlt1 = box(this, "txtAlt1");
   txtAlt2 = box(this, "txtAlt2");
   txtNamaLengkap = box(this, "txtNamaLengkap");
@@ -76,9 +59,9 @@ frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
   dtLahir->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
   txtKTP = box(this, "txtKTP");
   txtKdSex = box(this, "txtKdSex");
-  cboSex = picker(this, "cboSex");
+  cboSex = combo(this, "cboSex");
   txtKdMarital = box(this, "txtKdMarital");
-  cboMarital = picker(this, "cboMarital");
+  cboMarital = combo(this, "cboMarital");
   txtIbuKandung = box(this, "txtIbuKandung");
   txtPasangan = box(this, "txtPasangan");
   txtAlamatLengkap = box(this, "txtAlamatLengkap");
@@ -86,25 +69,25 @@ frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
   txtDesa = box(this, "txtDesa");
   txtKecamatan = box(this, "txtKecamatan");
   txtKdKota = box(this, "txtKdKota");
-  cboKota = picker(this, "cboKota");
+  cboKota = combo(this, "cboKota");
   txtKodepos = box(this, "txtKodepos");
   txtTelpon = box(this, "txtTelpon");
   txtEmail = box(this, "txtEmail");
   txtKdPendidikan = box(this, "txtKdPendidikan");
-  cboPendidikan = picker(this, "cboPendidikan");
+  cboPendidikan = combo(this, "cboPendidikan");
   txtKetPendidikan = box(this, "txtKetPendidikan");
   txtKdPekerjaan = box(this, "txtKdPekerjaan");
-  cboPekerjaan = picker(this, "cboPekerjaan");
+  cboPekerjaan = combo(this, "cboPekerjaan");
   txtKetPekerjaan = box(this, "txtKetPekerjaan");
   txtKdJenis = box(this, "txtKdJenis");
-  cboJenis = picker(this, "cboJenis");
-  cboKelas = picker(this, "cboKelas");
+  cboJenis = combo(this, "cboJenis");
+  cboKelas = combo(this, "cboKelas");
   chkAnggota = new QCheckBox(QStringLiteral("Anggota"), this);
   chkAnggota->setObjectName(QStringLiteral("chkAnggota"));
   chkPns = new QCheckBox(QStringLiteral("PNS"), this);
   chkPns->setObjectName(QStringLiteral("chkPns"));
   txtKdStatus = box(this, "txtKdStatus");
-  cboStatus = picker(this, "cboStatus");
+  cboStatus = combo(this, "cboStatus");
   txtRegDate = lockedBox(this, "txtRegDate");
   txtRegAlias = lockedBox(this, "txtRegAlias");
   txtUpdDate = lockedBox(this, "txtUpdDate");
@@ -218,14 +201,7 @@ frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
   connect(cmdPelengkap, &QPushButton::clicked, this, &frmNasabahMaster::Pelengkap);
 }
 
-void frmNasabahMaster::showEvent(QShowEvent* e) {
-  if (!loaded_) Form_Load();
-  QDialog::showEvent(e);
-}
-
 void frmNasabahMaster::Form_Load() {
-  if (loaded_) return;
-  loaded_ = true;
   dtLahir->setDate(Clock::today());
   limitBoxes();
   IsiComboKantor(cboKantor);
@@ -277,70 +253,66 @@ void frmNasabahMaster::BlokKantor() {
 
 void frmNasabahMaster::LoadData() {
   CustomerService svc(KoneksiUtama(), session());
-  DbRecordSource rs;
+  const Result<std::optional<CustomerRecord>> r = svc.load(txtKode->text());
   // A failed read is told: boxes left empty by it must not pass for the customer's data.
-  const bool read = svc.load(txtKode->text(), rs);
-  if (!read) Messages::dbError(rs.lastError(), this);
-  if (read && !rs.AtEnd()) {
-    // A NULL column leaves its control as it is.
-    auto put = [&rs](const char* column, QLineEdit* e) {
-      const QVariant v = rs.Value(QLatin1String(column));
-      if (!v.isNull()) e->setText(valueText(v));
-    };
-    put("nasabah_kantor", txtKdKantor);
-    put("nasabah_alt1", txtAlt1);
-    put("nasabah_alt2", txtAlt2);
-    put("nasabah_nama_lengkap", txtNamaLengkap);
-    put("nasabah_alias", txtAlias);
-    put("nasabah_lahir_kota", txtKotaLahir);
-    put("nasabah_nik", txtKTP);
-    put("nasabah_sex", txtKdSex);
-    put("nasabah_marital", txtKdMarital);
-    put("nasabah_ibu", txtIbuKandung);
-    put("nasabah_pasangan_nama", txtPasangan);
-    put("nasabah_alamat_lengkap", txtAlamatLengkap);
-    put("nasabah_alamat", txtJalan);
-    put("nasabah_kelurahan", txtDesa);
-    put("nasabah_kecamatan", txtKecamatan);
-    put("nasabah_kota", txtKdKota);
-    // A stored postal code longer than a clerk may type (written by an import) is shown and
-    // saved whole: the box's limit is for typing only.
-    put("nasabah_kodepos", txtKodepos);
-    put("nasabah_telpon", txtTelpon);
-    put("nasabah_email", txtEmail);
-    put("nasabah_pendidikan", txtKdPendidikan);
-    put("nasabah_pendidikan_ket", txtKetPendidikan);
-    put("nasabah_kerja_jenis", txtKdPekerjaan);
-    put("nasabah_kerja_keterangan", txtKetPekerjaan);
-    put("nasabah_jenis", txtKdJenis);
-    put("nasabah_status", txtKdStatus);
-    put("nasabah_reg_date", txtRegDate);
-    put("nasabah_reg_alias", txtRegAlias);
-    put("nasabah_upd_date", txtUpdDate);
-    put("nasabah_upd_alias", txtUpdAlias);
-    // Codes read from the record stay chosen even when their list no longer has them.
-    for (QComboBox* list : {cboKantor, cboSex, cboMarital, cboKota, cboPendidikan, cboPekerjaan, cboJenis, cboStatus})
-      if (PickerPair* pair = PickerPair::of(list)) pair->markStored();
-    const QVariant lahir = rs.Value(QStringLiteral("nasabah_lahir_tanggal"));
-    if (!lahir.isNull() && lahir.toDate().isValid()) dtLahir->setDate(lahir.toDate());
-    else lahirUnknown_ = true;
-    if (!rs.isNull(QStringLiteral("nasabah_anggota"))) chkAnggota->setChecked(rs.integer(QStringLiteral("nasabah_anggota")) != 0);
-    if (!rs.isNull(QStringLiteral("nasabah_pns"))) chkPns->setChecked(rs.integer(QStringLiteral("nasabah_pns")) != 0);
-    const QVariant kelas = rs.Value(QStringLiteral("nasabah_kelas"));
-    if (!kelas.isNull()) {
-      const QString k = kelas.toString();
-      int i = cboKelas->findText(k, Qt::MatchExactly);
-      // A stored class no longer among the classes stays the customer's class: it is offered
-      // as an item of its own, so a later save keeps it.
-      if (i < 0 && !k.isEmpty()) {
-        cboKelas->addItem(k);
-        i = cboKelas->count() - 1;
-      }
-      if (i >= 0) cboKelas->setCurrentIndex(i);
-    }
-  }
-  rs.Close();
+  if (!r) Messages::dbError(r.error(), this);
+  else if (*r) showRecord(**r);
   picFoto->showCustomerPhoto(KoneksiUtama(), txtKode->text());
+}
+
+void frmNasabahMaster::showRecord(const CustomerRecord& r) {
+  // A NULL column leaves its control as it is.
+  using Kit::showValue;
+  const CustomerInput& c = r.input;
+  showValue(txtKdKantor, c.kantor);
+  showValue(txtAlt1, c.alt1);
+  showValue(txtAlt2, c.alt2);
+  showValue(txtNamaLengkap, c.namaLengkap);
+  showValue(txtAlias, c.alias);
+  showValue(txtKotaLahir, c.kotaLahir);
+  showValue(txtKTP, c.nik);
+  showValue(txtKdSex, c.sex);
+  showValue(txtKdMarital, c.marital);
+  showValue(txtIbuKandung, c.ibu);
+  showValue(txtPasangan, c.pasangan);
+  showValue(txtAlamatLengkap, c.alamatLengkap);
+  showValue(txtJalan, c.jalan);
+  showValue(txtDesa, c.desa);
+  showValue(txtKecamatan, c.kecamatan);
+  showValue(txtKdKota, c.kota);
+  // A stored postal code longer than a clerk may type (written by an import) is shown and
+  // saved whole: the box's limit is for typing only.
+  showValue(txtKodepos, c.kodepos);
+  showValue(txtTelpon, c.telpon);
+  showValue(txtEmail, c.email);
+  showValue(txtKdPendidikan, c.pendidikan);
+  showValue(txtKetPendidikan, c.ketPendidikan);
+  showValue(txtKdPekerjaan, c.pekerjaan);
+  showValue(txtKetPekerjaan, c.ketPekerjaan);
+  showValue(txtKdJenis, c.jenis);
+  showValue(txtKdStatus, c.status);
+  showValue(txtRegDate, r.regDate);
+  showValue(txtRegAlias, r.regAlias);
+  showValue(txtUpdDate, r.updDate);
+  showValue(txtUpdAlias, r.updAlias);
+  // Codes read from the record stay chosen even when their list no longer has them.
+  for (QComboBox* list : {cboKantor, cboSex, cboMarital, cboKota, cboPendidikan, cboPekerjaan, cboJenis, cboStatus})
+    if (PickerPair* pair = PickerPair::of(list)) pair->markStored();
+  if (c.lahir.isValid()) dtLahir->setDate(c.lahir);
+  else lahirUnknown_ = true;
+  if (r.anggota) chkAnggota->setChecked(*r.anggota);
+  if (r.pns) chkPns->setChecked(*r.pns);
+  if (!c.kelas.isNull()) {
+    const QString& k = c.kelas;
+    int i = cboKelas->findText(k, Qt::MatchExactly);
+    // A stored class no longer among the classes stays the customer's class: it is offered
+    // as an item of its own, so a later save keeps it.
+    if (i < 0 && !k.isEmpty()) {
+      cboKelas->addItem(k);
+      i = cboKelas->count() - 1;
+    }
+    if (i >= 0) cboKelas->setCurrentIndex(i);
+  }
 }
 
 void frmNasabahMaster::ProfilTabungan() {
@@ -432,19 +404,19 @@ void frmNasabahMaster::TrimText() {
 }
 
 void frmNasabahMaster::Simpan() {
-  const CustomerInput in = input();
-  const ServiceOutcome checked = CustomerService::check(in);
-  if (!showOutcome(checked, this)) return;
+  // The boxes are read once: checked and cleaned in one step.
+  const Checked<CustomerInput> checked = CustomerService::checkAndClean(input());
+  if (!showOutcome(checked.outcome, this)) return;
   // The boxes show what is written: trimmed, and the name and address without apostrophes.
   TrimText();
-  CustomerInput shown = CustomerService::cleaned(in);
+  CustomerInput shown = *checked.value;
   shown.id = txtKode->text();
   shown.alt1 = txtAlt1->text();
   showInput(shown);
 
   CustomerService svc(KoneksiUtama(), session());
   CustomerInput saved;
-  const ServiceOutcome o = svc.save(view, input(), &saved);
+  const ServiceOutcome o = svc.save(view, shown, &saved);
   if (!showOutcome(o, this)) return;
   if (view == QLatin1String("tambah")) {
     txtKode->setText(saved.id);

@@ -89,6 +89,7 @@ public:
   // Runs once, when the editor is first shown (after the opener has set `view`).
   void Form_Load();
   void LoadData();
+  void showRecord(const CustomerRecord& r);
   void ProfilTabungan();
   void BlokKantor();
   void Simpan();
@@ -98,15 +99,11 @@ public:
   CustomerInput input() const;
   void showInput(const CustomerInput& in);
 
-protected:
-  void showEvent(QShowEvent* e) override;
-
 private:
   void limitBoxes();
   void Foto();
   void FilePendukung();
   void Pelengkap();
-  bool loaded_ = false;
   // The customer's birth date is unknown (NULL) and the clerk has not chosen one: the picker
   // shows a date it cannot leave empty, and a save keeps the date unknown.
   bool lahirUnknown_ = false;

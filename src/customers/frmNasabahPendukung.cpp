@@ -8,10 +8,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/ui/PhotoBox.h"
 #include "core/db/Koneksi.h"
+#include "core/image/Picture.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
+#include "core/ui/PhotoBox.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/rptFilePendukung.h"
 
@@ -83,14 +84,7 @@ frmNasabahPendukung::frmNasabahPendukung(QWidget* parent) : QDialog(parent) {
   connect(Timer1, &QTimer::timeout, this, &frmNasabahPendukung::GantiFoto);
 }
 
-void frmNasabahPendukung::showEvent(QShowEvent* e) {
-  if (!loaded_) Form_Load();
-  QDialog::showEvent(e);
-}
-
 void frmNasabahPendukung::Form_Load() {
-  if (loaded_) return;
-  loaded_ = true;
   xFotoKe = 0;
   xFotoLimit = 0;
   txtKode->setText(nasabahId);
@@ -103,7 +97,6 @@ void frmNasabahPendukung::done(int r) {
   Timer1->stop();
   xFotoKe = 0;
   xFotoLimit = 1;
-  rsUtama().Close();
   QDialog::done(r);
 }
 
@@ -121,7 +114,7 @@ bool frmNasabahPendukung::showAt(int position) {
   }
   if (!doc) return false;
   lblIdFoto->setText(QString::number(doc->id));
-  const QImage img = CustomerPhoto::decode(doc->jpeg);
+  const QImage img = Picture::decode(doc->jpeg);
   // A document that does not decode leaves the box as it was.
   if (!img.isNull()) imgFoto->setPixmap(QPixmap::fromImage(img));
   return true;
@@ -146,7 +139,7 @@ void frmNasabahPendukung::Tambah() {
   const QString path = CustomerPhoto::choosePicture(this);
   if (path.isEmpty()) return;  // cancelled: nothing added
   QString error;
-  const QImage fitted = CustomerPhoto::loadFitted(path, CustomerPhoto::drawingArea(imgFoto), &error);
+  const QImage fitted = Picture::loadFitted(path, imgFoto->drawingArea(), &error);
   if (fitted.isNull()) {
     Messages::warning(error, this);
     return;
@@ -158,7 +151,7 @@ void frmNasabahPendukung::Tambah() {
     Messages::dbError(docs.lastError(), this);
     return;
   }
-  CustomerPhoto::Streching(imgFoto, fitted);
+  imgFoto->showPicture(fitted);
   lblIdFoto->setText(QString::number(id));
   JumlahFoto();
 }
@@ -180,7 +173,7 @@ bool frmNasabahPendukung::HapusFoto() {
     CustomerDocuments docs(KoneksiUtama());
     if (docs.remove(lblIdFoto->text().toLongLong())) {
       deleted = true;
-      CustomerPhoto::clearBox(imgFoto);
+      imgFoto->clearPicture();
       lblIdFoto->clear();
     } else if (docs.notFound()) {
       Messages::warning(QStringLiteral("Data tidak ditemukan!"), this);

@@ -60,11 +60,9 @@ public:
   static void setReportRunner(ReportRunner r);
 
 protected:
-  void showEvent(QShowEvent* e) override;
   void done(int r) override;
 
 private:
   void setPosition(int p);
   bool showAt(int position);
-  bool loaded_ = false;
 };

@@ -19,9 +19,9 @@
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
 #include "core/ui/Twips.h"
-#include "customers/CustomerPhoto.h"
 #include "customers/CustomerProfile.h"
 
 frmNasabahProfil::frmNasabahProfil(QWidget* parent) : QDialog(parent) {
@@ -55,11 +55,8 @@ frmNasabahProfil::frmNasabahProfil(QWidget* parent) : QDialog(parent) {
   txtPns = lockedBox(this, "txtPns");
   txtJumlah = lockedBox(this, "txtJumlah");
   txtJumlah->setText(QStringLiteral("0"));
-  picFoto = new QLabel(this);
+  picFoto = new PhotoBox(this, QSize(Twips::px(2055), Twips::px(2655)));
   picFoto->setObjectName(QStringLiteral("picFoto"));
-  picFoto->setFrameShape(QFrame::Box);
-  picFoto->setLineWidth(1);
-  picFoto->setFixedSize(Twips::px(2055), Twips::px(2655));
   cmdCetak = button(this, "cmdCetak", QStringLiteral("Cetak "));
   cmdExport = button(this, "cmdExport", QStringLiteral("Export"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
@@ -114,7 +111,7 @@ frmNasabahProfil::frmNasabahProfil(QWidget* parent) : QDialog(parent) {
   connect(txtKode, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (t.size() <= 6) return;
     DataNasabah();
-    CustomerPhoto::TampilFoto(picFoto, t);
+    picFoto->showCustomerPhoto(KoneksiUtama(), t);
   });
   connect(cmdCari, &QPushButton::clicked, this, &frmNasabahProfil::Cari);
   connect(cmdExport, &QPushButton::clicked, this, &frmNasabahProfil::Export);
@@ -122,14 +119,7 @@ frmNasabahProfil::frmNasabahProfil(QWidget* parent) : QDialog(parent) {
   // "Cetak " has no action.
 }
 
-void frmNasabahProfil::showEvent(QShowEvent* e) {
-  if (!loaded_) Form_Load();
-  QDialog::showEvent(e);
-}
-
 void frmNasabahProfil::Form_Load() {
-  if (loaded_) return;
-  loaded_ = true;
   pb1->hide();
   IsiComboKantor(cboKantor);
   BlokKantor();

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class ListView;
+class PhotoBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,7 +33,7 @@ public:
   QLineEdit* txtAnggota;
   QLineEdit* txtPns;
   QLineEdit* txtJumlah;
-  QLabel* picFoto;
+  PhotoBox* picFoto;
   QPushButton* cmdCetak;
   QPushButton* cmdExport;
   QPushButton* cmdKeluar;
@@ -47,10 +48,4 @@ public:
   // Writes the customer picked (a customer picker's row) into the customer's boxes.
   void takeCustomer(const QStringList& row);
   void Export();
-
-protected:
-  void showEvent(QShowEvent* e) override;
-
-private:
-  bool loaded_ = false;
 };

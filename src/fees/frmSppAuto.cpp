@@ -14,6 +14,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -109,9 +110,9 @@ void frmSppAuto::Preview() {
 
 void frmSppAuto::DataTrans() {
   QPointer<frmSppAuto> self(this);
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   const ServiceOutcome o = FeeRun::loadBills(KoneksiUtama(), &rows_);
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!self) return;
   std::vector<QStringList> cells;
   for (const FeeBillRow& r : rows_)
@@ -133,7 +134,7 @@ void frmSppAuto::ValidasiTagihan() {
   QPointer<frmSppAuto> self(this);
   const QString rekSekolah = session().xRekSekolah;
   const QString rekMakan = session().xRekMakan;
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   pb1->setMaximum(1);
   pb1->setValue(0);
   pb1->show();
@@ -148,7 +149,7 @@ void frmSppAuto::ValidasiTagihan() {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return !self.isNull();
       });
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!self) return;
   pb1->hide();
   if (!refused.ok()) {

@@ -1,6 +1,5 @@
 #include "fees/frmSppLajur.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -115,10 +115,10 @@ void frmSppLajur::DataSantri() {
   QPointer<frmSppLajur> self(this);
   std::vector<LajurRow> rows;
   const QString jenis = cboJenis->currentText();
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   const ServiceOutcome o =
       FeeReports::lajur(KoneksiUtama(), jenis.isEmpty() ? QChar() : jenis.front(), &rows);
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!self) return;
   // the totals add the amounts as shown; an empty cell adds nothing
   Money total[12], jumlah;

@@ -1,6 +1,5 @@
 #include "fees/frmSppRekap.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -147,9 +147,9 @@ void frmSppRekap::Preview() {
 void frmSppRekap::DataSantri() {
   QPointer<frmSppRekap> self(this);
   std::vector<RecapRow> rows;
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   const ServiceOutcome o = FeeReports::recap(KoneksiUtama(), jenis_->chosenCode(), periode_->chosenCode(), &rows);
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!self) return;
   std::vector<QStringList> cells;
   int no = 0;
@@ -195,9 +195,9 @@ void frmSppRekap::MutasiTab() {
 
 void frmSppRekap::Reposting() {
   QPointer<frmSppRekap> self(this);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  BusyCursor busy(Qt::WaitCursor);
   const ServiceOutcome o = FeeReports::repost(KoneksiUtama());
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!self) return;
   if (!o.ok()) {
     Messages::dbError(o.message, this);

@@ -1,6 +1,5 @@
 #include "fees/frmTabInfoSpp.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -82,9 +82,9 @@ void frmTabInfoSpp::TabelTrans() {
 
 void frmTabInfoSpp::DataTrans() {
   QPointer<frmTabInfoSpp> self(this);
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   const ServiceOutcome o = FeeSchedule::studentPeriods(KoneksiUtama(), RekeningNo, &rows_);
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!self) return;
   ListView1->clear();
   std::vector<QStringList> cells;

@@ -1,6 +1,5 @@
 #include "fees/frmTabInfoSppEdit.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -79,9 +79,9 @@ void frmTabInfoSppEdit::TabelTrans() {
 
 void frmTabInfoSppEdit::DataTrans() {
   QPointer<frmTabInfoSppEdit> self(this);
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   const ServiceOutcome o = FeeHistory::loadPair(KoneksiUtama(), TransID, &legs_);
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!self) return;
   std::vector<QStringList> cells;
   for (const CorrectionLeg& l : legs_)
@@ -98,9 +98,9 @@ void frmTabInfoSppEdit::Validasi() {
   if (!Messages::question(QStringLiteral("Apakah yakin akan validasi transaksi ini?"), MsgButtons::YesNo, this))
     return;
   QPointer<frmTabInfoSppEdit> self(this);
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   const ServiceOutcome o = FeeHistory::correct(KoneksiUtama(), legs_, amount, session().xUserAlias);
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!self) return;
   if (!showOutcome(o, this)) return;
   DataEvents::announce(DataKind::Transactions);

@@ -1,6 +1,5 @@
 #include "fees/frmTabInfoSppHistory.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +13,7 @@
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -150,9 +150,9 @@ void frmTabInfoSppHistory::fill(ListView* list, QLineEdit* total, const QString&
   std::vector<FeeLegRow> rows;
   FeeHistorySettings s;
   s.tglAwalTahun = TglAwalTahun;
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   const ServiceOutcome o = FeeHistory::list(KoneksiUtama(), txtNoRekening->text(), s.awalTahun(), fragment, &rows);
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!self) return;
   std::vector<QStringList> cells;
   Money sum;

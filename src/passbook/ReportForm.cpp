@@ -1,6 +1,5 @@
 #include "passbook/ReportForm.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -13,9 +12,11 @@
 
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Twips.h"
 
 ReportForm::ReportForm(const QString& formName, const QString& title, const QString& subtitle, bool withPrint,
                        QWidget* parent)
@@ -63,7 +64,7 @@ void ReportForm::arrange(QGridLayout* filters, QGridLayout* figures, int widthTw
   v->addLayout(top);
   v->addWidget(pb1);
   v->addWidget(ListView1, 1);
-  resize(widthTwips / 15, heightTwips / 15);
+  resize(Twips::px(widthTwips), Twips::px(heightTwips));
 }
 
 void ReportForm::exportList() {
@@ -104,9 +105,9 @@ QComboBox* ReportForm::comboBox(const char* name) {
 }
 
 bool ReportForm::open(const QString& sql, const QVariantList& params) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  BusyCursor busy(Qt::WaitCursor);
   const bool ok = rs_.Open(sql, KoneksiUtama(), params);
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(rs_.lastError(), this);
   return ok;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/browse/SqlFragments.h"
 #include "core/Session.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
@@ -10,10 +11,6 @@
 namespace SavingsReports {
 
 namespace {
-
-// The server's address text of a customer row (line breaks as blanks), '' without a row.
-const char* const kAlamat =
-    "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '')";
 
 void filter(Statement& s, const char* clause, const QString& value) {
   if (value.isEmpty()) return;
@@ -76,7 +73,7 @@ Statement rekap(const QString& kode, const QDate& awal, const QDate& akhir) {
   Statement s;
   const QString names = QStringLiteral(
       "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, %1 AS Alamat, COALESCE(n.nasabah_kelas, '') AS Kelas ")
-                            .arg(QString::fromLatin1(kAlamat));
+                            .arg(SqlFragments::holderAddress());
   QString order;
   if (kode == QLatin1String("01")) order = QStringLiteral("g.Jumlah DESC");
   else if (kode == QLatin1String("02")) order = QStringLiteral("g.Masuk DESC");
@@ -141,7 +138,7 @@ Statement nominatif(const NominatifFilter& f) {
               "FROM data_tabungan_master m "
               "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
               "WHERE m.tab_status = 1 AND m.tab_saldo_efektif > 0 ")
-              .arg(QString::fromLatin1(kAlamat));
+              .arg(SqlFragments::holderAddress());
   s.params << Fmt::tanggalSql(f.tanggal);
   filter(s, " AND m.tab_kantor = ? ", f.kantor);
   filter(s, " AND m.tab_produk = ? ", f.produk);

@@ -1,6 +1,5 @@
 #include "passbook/frmTabBukuCetak.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -22,23 +21,19 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/Twips.h"
 
 namespace {
 
-QLineEdit* box(QWidget* parent, const char* name, bool readOnly = false) {
-  auto* t = new QLineEdit(parent);
-  t->setObjectName(QString::fromLatin1(name));
-  if (readOnly) {
-    t->setReadOnly(true);
-    t->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(224,224,224); }"));
-  }
-  return t;
-}
+using Kit::box;
+
 
 QDateEdit* datePicker(QWidget* parent, const char* name) {
   auto* d = new QDateEdit(parent);
@@ -55,11 +50,6 @@ QDate migrationDate(const QString& text) {
   return d;
 }
 
-struct BusyPointer {
-  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
@@ -73,27 +63,27 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"), {{txtNoRekening, "tab_rekening"}});
   cmdCari = button(this, "cmdCari", QStringLiteral("..."));
   cmdCari->setFixedWidth(28);
-  txtRekAlternatif = box(this, "txtRekAlternatif", true);
-  txtNasabahID = box(this, "txtNasabahID", true);
-  txtNamaLengkap = box(this, "txtNamaLengkap", true);
-  txtTglReg = box(this, "txtTglReg", true);
-  txtAlamat = box(this, "txtAlamat", true);
-  txtProduk = box(this, "txtProduk", true);
+  txtRekAlternatif = Kit::greyBox(this, "txtRekAlternatif");
+  txtNasabahID = Kit::greyBox(this, "txtNasabahID");
+  txtNamaLengkap = Kit::greyBox(this, "txtNamaLengkap");
+  txtTglReg = Kit::greyBox(this, "txtTglReg");
+  txtAlamat = Kit::greyBox(this, "txtAlamat");
+  txtProduk = Kit::greyBox(this, "txtProduk");
   dtAwal = datePicker(this, "dtAwal");
   dtAkhir = datePicker(this, "dtAkhir");
-  txtSaldoAwal = box(this, "txtSaldoAwal", true);
+  txtSaldoAwal = Kit::greyBox(this, "txtSaldoAwal");
   txtSaldoAwal->setAlignment(Qt::AlignRight);
-  txtJumlahAtas = box(this, "txtJumlahAtas", true);
-  txtJumlahBawah = box(this, "txtJumlahBawah", true);
-  txtJumlahBaris = box(this, "txtJumlahBaris", true);
+  txtJumlahAtas = Kit::greyBox(this, "txtJumlahAtas");
+  txtJumlahBawah = Kit::greyBox(this, "txtJumlahBawah");
+  txtJumlahBaris = Kit::greyBox(this, "txtJumlahBaris");
   txtBarisKe = box(this, "txtBarisKe");
   txtBarisKe->setText(QStringLiteral("0"));
   chkHalamanBaru = new QCheckBox(QStringLiteral("Halaman Baru"), this);
   chkHalamanBaru->setObjectName(QStringLiteral("chkHalamanBaru"));
   chkLIst = new QCheckBox(QStringLiteral("Check ALL"), this);
   chkLIst->setObjectName(QStringLiteral("chkLIst"));
-  txtSelected = box(this, "txtSelected", true);
-  txtBarisMulai = box(this, "txtBarisMulai", true);
+  txtSelected = Kit::greyBox(this, "txtSelected");
+  txtBarisMulai = Kit::greyBox(this, "txtBarisMulai");
   pb1 = new QProgressBar(this);
   pb1->setObjectName(QStringLiteral("pb1"));
   Timer1 = new QTimer(this);
@@ -173,7 +163,7 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   v->addLayout(tengah, 1);
   v->addWidget(pb1);
   v->addLayout(buttonRow({cmdPreview, cmdCetak, cmdCover, cmdTemplate, cmdExport, cmdKeluar}));
-  resize(13500 / 15, 9000 / 15);
+  resize(Twips::px(13500), Twips::px(9000));
 
   connect(cmdCari, &QPushButton::clicked, this, &frmTabBukuCetak::Cari);
   connect(cmdPreview, &QPushButton::clicked, this, &frmTabBukuCetak::Preview);
@@ -264,7 +254,7 @@ void frmTabBukuCetak::Preview() {
 }
 
 void frmTabBukuCetak::DataTrans() {
-  BusyPointer busy;
+  BusyCursor busy(Qt::WaitCursor);
   QString error;
   std::vector<PassbookRow> rows;
   Money opening;

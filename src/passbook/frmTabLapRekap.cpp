@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/TextParse.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/Clock.h"
 #include "core/Format.h"
-#include "core/FormProcs.h"
 #include "core/KodeKode.h"
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"

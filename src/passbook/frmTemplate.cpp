@@ -14,6 +14,7 @@
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/Twips.h"
 #include "passbook/TemplateService.h"
 
 frmTemplateEditor::frmTemplateEditor(const QString& kind, const QString& formName, const QString& title,
@@ -54,7 +55,7 @@ frmTemplateEditor::frmTemplateEditor(const QString& kind, const QString& formNam
       l->setObjectName(QStringLiteral("lbl") + k.key);
       auto* t = new QLineEdit(QStringLiteral("0"), this);
       t->setObjectName(QStringLiteral("txt") + k.key);
-      t->setFixedWidth(k.key.startsWith(QLatin1String("Slip")) ? 975 / 15 : 615 / 15);
+      t->setFixedWidth(k.key.startsWith(QLatin1String("Slip")) ? Twips::px(975) : Twips::px(615));
       boxes_.insert(k.key, t);
       grid->addWidget(l, row, 0);
       grid->addWidget(t, row++, 1);

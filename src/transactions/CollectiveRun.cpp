@@ -2,7 +2,7 @@
 
 
 #include "core/Format.h"
-#include "core/FormProcs.h"
+#include "core/TextParse.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"

@@ -1,69 +1,17 @@
 #include "transactions/FormBits.h"
 
-#include "core/image/Picture.h"
-#include "core/ui/PhotoBox.h"
-
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QVariant>
 
-#include "core/db/DbRecordSource.h"
-#include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
-#include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
 
 namespace FormBits {
-
-namespace {
-const QString kWhiteSheet = QStringLiteral("QLineEdit { background-color: rgb(255,255,255); }");
-const QString kGreySheet = QStringLiteral("QLineEdit { background-color: rgb(224,224,224); }");
-const QString kYellowSheet = QStringLiteral("QLineEdit { background-color: rgb(255,255,0); }");
-}  // namespace
-
-QLineEdit* box(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QLatin1String(name));
-  return e;
-}
-
-QLineEdit* grey(QWidget* parent, const char* name) {
-  auto* e = box(parent, name);
-  e->setReadOnly(true);
-  e->setStyleSheet(kGreySheet);
-  return e;
-}
-
-QLineEdit* yellow(QWidget* parent, const char* name) {
-  auto* e = box(parent, name);
-  e->setReadOnly(true);
-  e->setStyleSheet(kYellowSheet);
-  return e;
-}
-
-QLineEdit* amount(QWidget* parent, const char* name, Colour colour) {
-  auto* e = colour == kYellow ? yellow(parent, name) : colour == kGrey ? grey(parent, name) : box(parent, name);
-  e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  AmountBox::attach(e);
-  return e;
-}
-
-QComboBox* combo(QWidget* parent, const char* name) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(QLatin1String(name));
-  return c;
-}
-
-void setEditable(QLineEdit* b, bool on) {
-  b->setReadOnly(!on);
-  b->setStyleSheet(on ? kWhiteSheet : kGreySheet);
-}
 
 void addAccountRows(QWidget* form, QGridLayout* g, int& r, const AccountRows& a) {
   auto lbl = [form](const char* n, const QString& t) { return DialogLook::label(form, n, t); };
@@ -93,13 +41,6 @@ void takePickedAccount(const AccountRows& a, const QStringList& row) {
   a.alamat->setText(row.value(Alamat));
   a.produk->setText(row.value(Produk));
   a.kelas->setText(row.value(Kelas));
-}
-
-void clearPhoto(QLabel* b) { PhotoBox::clearPicture(b); }
-
-void showPhoto(QLabel* b, const QString& nasabahId) {
-  // decoded in memory; a blob that is no picture leaves the box empty
-  PhotoBox::showPicture(b, Picture::decode(loadCustomerPhoto(KoneksiUtama(), nasabahId)));
 }
 
 void openFeeInfo(QWidget* parent, const QString& rekening, const QString& nama, const QString& kelas) {

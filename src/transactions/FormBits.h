@@ -1,7 +1,6 @@
 #pragma once
-// Small pieces the transaction screens share: boxes in the form's colours, the amount boxes,
-// the photograph of the account's holder, the fee information dialog and the columns of the
-// transaction lists.
+// Small pieces the transaction screens share: the account's rows, the fee information dialog and
+// the columns of the transaction lists.
 
 #include <QList>
 #include <QString>
@@ -17,17 +16,6 @@ class QLineEdit;
 class QWidget;
 
 namespace FormBits {
-
-enum Colour { kWhite, kGrey, kYellow };
-
-QLineEdit* box(QWidget* parent, const char* name);      // editable, white
-QLineEdit* grey(QWidget* parent, const char* name);     // read-only, light grey
-QLineEdit* yellow(QWidget* parent, const char* name);   // read-only, yellow
-// A right-aligned amount box formatted "#,##0" on every change; read-only in grey or yellow.
-QLineEdit* amount(QWidget* parent, const char* name, Colour colour);
-QComboBox* combo(QWidget* parent, const char* name);
-// Editable in white, or read-only in grey.
-void setEditable(QLineEdit* box, bool on);
 
 // The account's rows at the top of a posting form: office, account number with its picker,
 // customer and alternative number, holder and class, address, product; from row r on.
@@ -48,10 +36,6 @@ void addAccountRows(QWidget* form, QGridLayout* g, int& r, const AccountRows& a)
 // the other (each box's change handling runs before the next is written): customer, account,
 // alternative number, holder, address, product, class.
 void takePickedAccount(const AccountRows& a, const QStringList& row);
-
-// The holder's photograph stretched over the box; an empty box when there is none.
-void showPhoto(QLabel* box, const QString& nasabahId);
-void clearPhoto(QLabel* box);
 
 // The fee information dialog of one account (frmTabInfoSpp); a screen not built says so.
 void openFeeInfo(QWidget* parent, const QString& rekening, const QString& nama, const QString& kelas);

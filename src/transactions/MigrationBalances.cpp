@@ -1,7 +1,7 @@
 #include "transactions/MigrationBalances.h"
 
 #include "core/Format.h"
-#include "core/FormProcs.h"
+#include "core/TextParse.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"

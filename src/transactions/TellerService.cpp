@@ -1,7 +1,7 @@
 #include "transactions/TellerService.h"
 
 #include "core/Clock.h"
-#include "core/FormProcs.h"
+#include "core/TextParse.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "ledger/LedgerAccounts.h"

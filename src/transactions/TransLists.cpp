@@ -182,4 +182,22 @@ Statement statement(DbConnection& conn, const QString& rekening, const QDate& fr
   return s;
 }
 
+Result<::Rows> journal(DbConnection& conn, const QString& transId) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT j.jurnal_perkiraan, COALESCE(p.perk_nama, '') AS Nama, j.jurnal_debet, "
+                              "j.jurnal_kredit, IF(j.jurnal_tob = 0, 'T', 'O') AS ToB, j.jurnal_uraian "
+                              "FROM data_akuntansi_jurnal j "
+                              "LEFT JOIN kode_perkiraan p ON p.perk_kode = j.jurnal_perkiraan "
+                              "WHERE j.jurnal_status = 1 AND j.jurnal_trans = ? ORDER BY j.jurnal_perkiraan ASC"),
+               conn, {transId}))
+    return Result<::Rows>::failure(rs.lastError());
+  std::vector<QStringList> rows;
+  for (; !rs.AtEnd(); rs.MoveNext())
+    rows.push_back({QString(), rs.text(QStringLiteral("jurnal_perkiraan")), rs.text(QStringLiteral("Nama")),
+                    Fmt::angka(rs.money(QStringLiteral("jurnal_debet"))),
+                    Fmt::angka(rs.money(QStringLiteral("jurnal_kredit"))), rs.text(QStringLiteral("ToB")),
+                    rs.text(QStringLiteral("jurnal_uraian"))});
+  return ::Rows::of(std::move(rows));
+}
+
 }  // namespace TransLists

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "core/Money.h"
+#include "core/Result.h"
+#include "core/Rows.h"
 
 class DbConnection;
 class DbRecordSource;
@@ -56,5 +58,9 @@ Statement statement(DbConnection& conn, const QString& rekening, const QDate& fr
 // from `from` on; the shorter side is judged by dates (the account's first leg, today).
 bool openingBalance(DbConnection& conn, const QString& rekening, const QDate& from, Money* balance, QString* error);
 QString statementSql();
+
+// The journal lines of one transaction (posted lines, by account code); cells 1 Perkiraan,
+// 2 Nama, 3 Debet, 4 Kredit, 5 T/O, 6 Uraian.
+Result<::Rows> journal(DbConnection& conn, const QString& transId);
 
 }  // namespace TransLists

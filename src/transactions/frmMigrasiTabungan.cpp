@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/TextParse.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/TypingPause.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
-#include "core/FormProcs.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"

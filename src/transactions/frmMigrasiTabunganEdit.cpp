@@ -8,8 +8,8 @@
 
 #include "core/Clock.h"
 #include "core/DataEvents.h"
-#include "core/FormProcs.h"
 #include "core/Session.h"
+#include "core/TextParse.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"

@@ -14,13 +14,15 @@
 #include "core/Clock.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
-#include "core/FormProcs.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
+#include "core/TextParse.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowHold.h"
@@ -28,22 +30,14 @@
 #include "core/ui/PickerPair.h"
 
 namespace {
+using Kit::box;
+using Kit::combo;
 QLineEdit* totalBox(QWidget* p, const char* name) {
   auto* b = new QLineEdit(QStringLiteral("0"), p);
   b->setObjectName(QString::fromLatin1(name));
   b->setReadOnly(true);
   b->setAlignment(Qt::AlignRight);
   return b;
-}
-QLineEdit* box(QWidget* p, const char* name) {
-  auto* b = new QLineEdit(p);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
-QComboBox* combo(QWidget* p, const char* name) {
-  auto* c = new QComboBox(p);
-  c->setObjectName(QString::fromLatin1(name));
-  return c;
 }
 }  // namespace
 
@@ -194,7 +188,7 @@ void frmProsesTabBunga::Hitung() {
 }
 
 void frmProsesTabBunga::DataTabungan() {
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   const InterestQuery q = query();
   InterestRun run(KoneksiUtama());
   const bool ok = InterestRun::periodText(q).isEmpty() ? (rows_.clear(), true) : run.list(q, rows_);
@@ -222,7 +216,7 @@ void frmProsesTabBunga::DataTabungan() {
   txtAdmRekening->setText(Fmt::angka(adm));
   txtAdmPasif->setText(Fmt::angka(pasif));
   txtSaldoAkhir->setText(Fmt::angka(akhir));
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(run.lastError(), this);
 }
 
@@ -231,7 +225,7 @@ void frmProsesTabBunga::startProgress() {
   lblProgress->setVisible(true);
   pb1->setMaximum(qMax(1, txtJumlah->text().toInt()));
   pb1->setValue(0);
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  busy_.emplace();
 }
 
 void frmProsesTabBunga::progress(int done, const InterestRow& r) {
@@ -245,7 +239,7 @@ void frmProsesTabBunga::endProgress() {
   pb1->setVisible(false);
   lblProgress->setVisible(false);
   lblProgress->setText(QStringLiteral("Progres"));
-  QApplication::restoreOverrideCursor();
+  busy_.reset();
 }
 
 void frmProsesTabBunga::Simpan() {

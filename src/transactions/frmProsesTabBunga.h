@@ -3,8 +3,10 @@
 // totals and export, saving the run rows and posting them.
 
 #include <QDialog>
+#include <optional>
 #include <vector>
 
+#include "core/ui/BusyCursor.h"
 #include "transactions/InterestRun.h"
 
 class ListView;
@@ -60,5 +62,6 @@ private:
   void endProgress();
 
   std::vector<InterestRow> rows_;
+  std::optional<BusyCursor> busy_;  // while a run saves or posts
   InterestQuery computed_;
 };

@@ -1,6 +1,5 @@
 #include "transactions/frmTabMutasi.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -15,6 +14,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -164,7 +164,7 @@ void frmTabMutasi::TabelTrans() {
 
 void frmTabMutasi::DataTrans() {
   Form_Load();
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   TransLists::Statement s = TransLists::statement(KoneksiUtama(), txtNoRekening->text(), dtAwal->date(), dtAkhir->date());
   ListView1->setLazyRows(s.count, std::move(s.row));
   txtSaldoAwal->setText(Fmt::angka(s.saldoAwal));
@@ -172,6 +172,6 @@ void frmTabMutasi::DataTrans() {
   txtJumlahMasuk->setText(Fmt::angka(s.masuk));
   txtJumlahKeluar->setText(Fmt::angka(s.keluar));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!s.ok) Messages::dbError(s.error, this);
 }

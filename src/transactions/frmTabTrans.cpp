@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
-#include "core/FormProcs.h"
 #include "core/Format.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
+#include "core/TextParse.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
@@ -20,6 +20,8 @@
 #include "core/ui/BoxLength.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/Kit.h"
+#include "core/ui/PhotoBox.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
@@ -28,6 +30,7 @@
 #include "transactions/ValidationSlip.h"
 
 using namespace FormBits;
+using namespace Kit;
 
 frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabTrans"));
@@ -42,32 +45,30 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   txtNoRekening = DialogLook::lockedBox(this, "txtNoRekening");
   txtNasabahID = DialogLook::lockedBox(this, "txtNasabahID");
   txtRekAlternatif = DialogLook::lockedBox(this, "txtRekAlternatif");
-  txtNamaLengkap = grey(this, "txtNamaLengkap");
+  txtNamaLengkap = greyBox(this, "txtNamaLengkap");
   txtKelas = DialogLook::lockedBox(this, "txtKelas");
-  txtAlamat = grey(this, "txtAlamat");
-  txtProduk = grey(this, "txtProduk");
-  picFoto = new QLabel(this);
+  txtAlamat = greyBox(this, "txtAlamat");
+  txtProduk = greyBox(this, "txtProduk");
+  picFoto = new PhotoBox(this, QSize(120, 150));
   picFoto->setObjectName(QStringLiteral("picFoto"));
-  picFoto->setFixedSize(120, 150);
-  picFoto->setFrameShape(QFrame::Box);
-  txtTransID = grey(this, "txtTransID");
+  txtTransID = greyBox(this, "txtTransID");
   txtKdJenis = box(this, "txtKdJenis");
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_transaksi"), {{txtKdJenis, "trans_kode"}});
   txtKdJenis->setMaxLength(2);
   cboJenis = combo(this, "cboJenis");
   cboKhusus = combo(this, "cboKhusus");
-  txtTanggalTrans = yellow(this, "txtTanggalTrans");
+  txtTanggalTrans = yellowBox(this, "txtTanggalTrans");
   txtTanggalTrans->setAlignment(Qt::AlignCenter);
   txtKeterangan = box(this, "txtKeterangan");
-  txtSaldoAwal = amount(this, "txtSaldoAwal", kYellow);
-  txtJumlahSetor = amount(this, "txtJumlahSetor", kGrey);
-  txtJumlahTarik = amount(this, "txtJumlahTarik", kGrey);
-  txtBiaya = amount(this, "txtBiaya", kGrey);
-  txtSaldoAkhir = amount(this, "txtSaldoAkhir", kGrey);
-  txtOBRekening = yellow(this, "txtOBRekening");
+  txtSaldoAwal = amountBox(this, "txtSaldoAwal", Look::Yellow);
+  txtJumlahSetor = amountBox(this, "txtJumlahSetor", Look::Grey);
+  txtJumlahTarik = amountBox(this, "txtJumlahTarik", Look::Grey);
+  txtBiaya = amountBox(this, "txtBiaya", Look::Grey);
+  txtSaldoAkhir = amountBox(this, "txtSaldoAkhir", Look::Grey);
+  txtOBRekening = yellowBox(this, "txtOBRekening");
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"), {{txtOBRekening, "tab_rekening"}});
-  txtOBNama = yellow(this, "txtOBNama");
-  txtOBSaldo = amount(this, "txtOBSaldo", kYellow);
+  txtOBNama = yellowBox(this, "txtOBNama");
+  txtOBSaldo = amountBox(this, "txtOBSaldo", Look::Yellow);
   cmdCari = DialogLook::button(this, "cmdCari", QStringLiteral("..."));
   cmdCariOb = DialogLook::button(this, "cmdCariOb", QStringLiteral("..."));
   cmdCariOb->setEnabled(false);
@@ -132,7 +133,7 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
     connect(b, &QLineEdit::textChanged, this, [this] { SaldoAkhir(); });
   connect(txtNoRekening, &QLineEdit::textChanged, this, [this] {
     if (txtNoRekening->text().size() > 5) TampilFoto();
-    else clearPhoto(picFoto);
+    else picFoto->clearPicture();
     SaldoAwal();
   });
   connect(txtOBRekening, &QLineEdit::textChanged, this, [this] { CekRekening(); });
@@ -250,7 +251,7 @@ void frmTabTrans::AmbilProdukMandiri() {
                          QStringLiteral(" a.n ") + txtNamaLengkap->text());
 }
 
-void frmTabTrans::TampilFoto() { showPhoto(picFoto, txtNasabahID->text()); }
+void frmTabTrans::TampilFoto() { picFoto->showCustomerPhoto(KoneksiUtama(), txtNasabahID->text()); }
 
 void frmTabTrans::Bersih() {
   for (QLineEdit* b : {txtNoRekening, txtNamaLengkap, txtNasabahID, txtAlamat, txtRekAlternatif, txtProduk, txtTransID,
@@ -261,7 +262,7 @@ void frmTabTrans::Bersih() {
   txtOBNama->setText(QString());
   txtOBRekening->setText(QString());
   txtOBSaldo->setText(QStringLiteral("0"));
-  clearPhoto(picFoto);
+  picFoto->clearPicture();
   txtKelas->setText(QString());
 }
 

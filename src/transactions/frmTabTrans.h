@@ -9,6 +9,7 @@
 #include "transactions/TellerService.h"
 
 class QComboBox;
+class PhotoBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,7 +20,8 @@ public:
   explicit frmTabTrans(QWidget* parent = nullptr);
   QString view;
 
-  QLabel *lblJudul, *lblSubJudul, *picFoto;
+  QLabel *lblJudul, *lblSubJudul;
+  PhotoBox* picFoto;
   QLineEdit *txtKdKantor, *txtNoRekening, *txtNasabahID, *txtRekAlternatif, *txtNamaLengkap, *txtKelas, *txtAlamat,
       *txtProduk, *txtTransID, *txtKdJenis, *txtTanggalTrans, *txtKeterangan, *txtSaldoAwal, *txtJumlahSetor,
       *txtJumlahTarik, *txtBiaya, *txtSaldoAkhir, *txtOBRekening, *txtOBNama, *txtOBSaldo;

@@ -1,6 +1,5 @@
 #include "transactions/frmTabTransBrowse.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QGridLayout>
@@ -15,16 +14,17 @@
 
 #include "core/Clock.h"
 #include "core/DataEvents.h"
-#include "core/FormProcs.h"
 #include "core/Format.h"
-#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/Twips.h"
 #include "transactions/FormBits.h"
 #include "transactions/TransLists.h"
 #include "ledger/TransStatus.h"
@@ -38,13 +38,13 @@ QDateEdit* datePicker(QWidget* parent, const char* name) {
   d->setObjectName(QLatin1String(name));
   d->setCalendarPopup(true);
   d->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
-  d->setFixedSize(1575 / 15, 300 / 15);
+  d->setFixedSize(Twips::px(1575), Twips::px(300));
   return d;
 }
 
 QPushButton* themed(QWidget* parent, const char* name, const QString& caption) {
   QPushButton* b = DialogLook::button(parent, name, caption);
-  b->setFixedSize(1215 / 15, 615 / 15);
+  b->setFixedSize(Twips::px(1215), Twips::px(615));
   b->setFont(QFont(QStringLiteral("Verdana"), 8));
   return b;
 }
@@ -77,12 +77,12 @@ frmTabTransBrowse::frmTabTransBrowse(QWidget* parent) : QWidget(parent) {
   txtJumlahKeluar = DialogLook::lockedBox(this, "txtJumlahKeluar");
   for (QLineEdit* t : {txtJumlahMasuk, txtJumlahKeluar}) {
     t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    t->setFixedSize(1455 / 15, 285 / 15);
+    t->setFixedSize(Twips::px(1455), Twips::px(285));
     t->setText(QStringLiteral("0"));
   }
   pb1 = new QProgressBar(this);
   pb1->setObjectName(QStringLiteral("pb1"));
-  pb1->setFixedSize(2295 / 15, 150 / 15);
+  pb1->setFixedSize(Twips::px(2295), Twips::px(150));
   cmdKeluar = themed(this, "cmdKeluar", QStringLiteral("Keluar"));
   cmdValidasi = themed(this, "cmdValidasi", QStringLiteral("Validasi"));
   cmdBatal = themed(this, "cmdBatal", QStringLiteral("Batal "));
@@ -164,9 +164,8 @@ void frmTabTransBrowse::Preview() {
     dtAkhir->setFocus();
     return;
   }
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   DataTrans();
-  QApplication::restoreOverrideCursor();
 }
 
 void frmTabTransBrowse::DataTrans() {
@@ -188,24 +187,13 @@ void frmTabTransBrowse::DataTrans() {
 
 void frmTabTransBrowse::DataJurnal() {
   const QString id = ListView1->cell(ListView1->currentRow() < 0 ? 0 : ListView1->currentRow(), 1);
-  DbRecordSource rs;
-  std::vector<QStringList> rows;
-  if (!rs.Open(QStringLiteral("SELECT j.jurnal_perkiraan, COALESCE(p.perk_nama, '') AS Nama, j.jurnal_debet, "
-                              "j.jurnal_kredit, IF(j.jurnal_tob = 0, 'T', 'O') AS ToB, j.jurnal_uraian "
-                              "FROM data_akuntansi_jurnal j "
-                              "LEFT JOIN kode_perkiraan p ON p.perk_kode = j.jurnal_perkiraan "
-                              "WHERE j.jurnal_status = 1 AND j.jurnal_trans = ? ORDER BY j.jurnal_perkiraan ASC"),
-               KoneksiUtama(), {id})) {
+  Result<Rows> lines = TransLists::journal(KoneksiUtama(), id);
+  if (!lines) {
     ListView2->clear();
-    Messages::dbError(rs.lastError(), this);
+    Messages::dbError(lines.error(), this);
     return;
   }
-  for (; !rs.AtEnd(); rs.MoveNext())
-    rows.push_back({QString(), rs.text(QStringLiteral("jurnal_perkiraan")), rs.text(QStringLiteral("Nama")),
-                    Fmt::angka(rs.money(QStringLiteral("jurnal_debet"))),
-                    Fmt::angka(rs.money(QStringLiteral("jurnal_kredit"))), rs.text(QStringLiteral("ToB")),
-                    rs.text(QStringLiteral("jurnal_uraian"))});
-  ListView2->setRows(std::move(rows));
+  ListView2->setLazyRows(lines->count, std::move(lines->row));
 }
 
 bool frmTabTransBrowse::emptyList() {

@@ -1,6 +1,5 @@
 #include "transactions/frmTabTransHarian.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -14,29 +13,27 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
-#include "core/FormProcs.h"
 #include "core/KodeKode.h"
+#include "core/TextParse.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PickerPair.h"
 #include "transactions/DailyTransactions.h"
 
 namespace {
-QLineEdit* box(QWidget* p, const char* name, Qt::Alignment a = Qt::AlignLeft) {
-  auto* b = new QLineEdit(p);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setAlignment(a);
-  return b;
-}
+using Kit::box;
 QLineEdit* sumBox(QWidget* p, const char* name, Qt::Alignment a) {
-  QLineEdit* b = box(p, name, a);
+  QLineEdit* b = Kit::box(p, name);
+  b->setAlignment(a);
   b->setReadOnly(true);
   QFont f = b->font();
   f.setBold(true);
@@ -65,8 +62,10 @@ frmTabTransHarian::frmTabTransHarian(QWidget* parent) : QDialog(parent) {
   txtKdPemilik->setMaximumWidth(40);
   cboPemilik = new QComboBox(this);
   cboPemilik->setObjectName(QStringLiteral("cboPemilik"));
-  txtMasuk = box(this, "txtMasuk", Qt::AlignRight);
-  txtKeluar = box(this, "txtKeluar", Qt::AlignRight);
+  txtMasuk = Kit::box(this, "txtMasuk");
+  txtMasuk->setAlignment(Qt::AlignRight);
+  txtKeluar = Kit::box(this, "txtKeluar");
+  txtKeluar->setAlignment(Qt::AlignRight);
   txtJumlahMasuk = sumBox(this, "txtJumlahMasuk", Qt::AlignRight);
   txtJumlahKeluar = sumBox(this, "txtJumlahKeluar", Qt::AlignRight);
   txtJumlah = sumBox(this, "txtJumlah", Qt::AlignCenter);
@@ -158,7 +157,7 @@ void frmTabTransHarian::TabelTrans() {
 }
 
 void frmTabTransHarian::DataTrans() {
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   HarianFilter f;
   f.tanggal = dtLaporan->date();
   f.pemilik = txtKdPemilik->text();
@@ -180,7 +179,7 @@ void frmTabTransHarian::DataTrans() {
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtJumlahMasuk->setText(Fmt::angka(masuk));
   txtJumlahKeluar->setText(Fmt::angka(keluar));
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(d.lastError(), this);
 }
 

@@ -15,16 +15,19 @@
 #include "core/Clock.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
-#include "core/FormProcs.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
+#include "core/TextParse.h"
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
+#include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -32,14 +35,10 @@
 #include "transactions/CollectiveRun.h"
 
 namespace {
+using Kit::box;
 constexpr quint32 kWhite = 0x00FFFFFF;
 constexpr quint32 kGrey = 0x00E0E0E0;
 
-QLineEdit* box(QWidget* p, const char* name) {
-  auto* b = new QLineEdit(p);
-  b->setObjectName(QString::fromLatin1(name));
-  return b;
-}
 void mode(QLineEdit* b, bool on) {
   b->setEnabled(on);
   DialogLook::setBackground(b, on ? kWhite : kGrey);
@@ -210,7 +209,7 @@ void frmTabTransKolektif::TabelTabungan() {
 }
 
 void frmTabTransKolektif::DataTabungan() {
-  QApplication::setOverrideCursor(Qt::BusyCursor);
+  BusyCursor busy;
   CollectiveRun run(KoneksiUtama());
   // A run of this user that was cut off before its end is listed with what it posted.
   KolektifRun cut;
@@ -249,7 +248,7 @@ void frmTabTransKolektif::DataTabungan() {
   if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   JumlahMasukKeluar();
-  QApplication::restoreOverrideCursor();
+  busy.end();
   if (!ok) Messages::dbError(run.lastError(), this);
   if (cut.id != 0)
     Messages::information(QStringLiteral("Transaksi kolektif tanggal %1 terhenti sebelum selesai: %2 dari %3 rekening "
@@ -320,7 +319,7 @@ void frmTabTransKolektif::Validasi() {
     if (!showOutcome(begun, this)) return;
     runId_ = runId;
     running_ = true;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    BusyCursor busy;
     for (size_t k = 0; k < todo.size(); ++k) {
       const int i = todo[k];
       const KolektifResult r = run.postRow(in, runId, ListView1->cell(i, KolektifCol::Rekening),
@@ -337,17 +336,14 @@ void frmTabTransKolektif::Validasi() {
       }
       if (k % 20 == 0) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!self) {
-          QApplication::restoreOverrideCursor();
-          return;
-        }
+        if (!self) return;
       }
     }
     if (!run.finish(runId) && firstError.isEmpty()) {
       ++failed;
       firstError = run.lastError();
     }
-    QApplication::restoreOverrideCursor();
+    busy.end();
     running_ = false;
   }
   JumlahMasukKeluar();

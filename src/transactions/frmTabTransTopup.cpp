@@ -12,16 +12,18 @@
 
 #include "core/Clock.h"
 #include "core/DataEvents.h"
-#include "core/FormProcs.h"
 #include "core/Format.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
+#include "core/TextParse.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/Kit.h"
+#include "core/ui/PhotoBox.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -31,6 +33,7 @@
 #include "transactions/ValidationSlip.h"
 
 using namespace FormBits;
+using namespace Kit;
 
 frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabTransTopup"));
@@ -43,24 +46,22 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
   txtNoRekening = DialogLook::lockedBox(this, "txtNoRekening");
   txtNasabahID = DialogLook::lockedBox(this, "txtNasabahID");
   txtRekAlternatif = DialogLook::lockedBox(this, "txtRekAlternatif");
-  txtNamaLengkap = grey(this, "txtNamaLengkap");
+  txtNamaLengkap = greyBox(this, "txtNamaLengkap");
   txtKelas = DialogLook::lockedBox(this, "txtKelas");
-  txtAlamat = grey(this, "txtAlamat");
-  txtProduk = grey(this, "txtProduk");
-  txtRfid = grey(this, "txtRfid");
-  picFoto = new QLabel(this);
+  txtAlamat = greyBox(this, "txtAlamat");
+  txtProduk = greyBox(this, "txtProduk");
+  txtRfid = greyBox(this, "txtRfid");
+  picFoto = new PhotoBox(this, QSize(120, 150));
   picFoto->setObjectName(QStringLiteral("picFoto"));
-  picFoto->setFixedSize(120, 150);
-  picFoto->setFrameShape(QFrame::Box);
-  txtTransID = grey(this, "txtTransID");
+  txtTransID = greyBox(this, "txtTransID");
   txtKdJenis = box(this, "txtKdJenis");
   txtKdJenis->setMaxLength(2);
   cboJenis = combo(this, "cboJenis");
-  txtTanggalTrans = grey(this, "txtTanggalTrans");
+  txtTanggalTrans = greyBox(this, "txtTanggalTrans");
   txtNoKuitansi = box(this, "txtNoKuitansi");
   txtKeterangan = box(this, "txtKeterangan");
-  txtSaldoAwal = amount(this, "txtSaldoAwal", kGrey);
-  txtJumlahSetor = amount(this, "txtJumlahSetor", kWhite);
+  txtSaldoAwal = amountBox(this, "txtSaldoAwal", Look::Grey);
+  txtJumlahSetor = amountBox(this, "txtJumlahSetor");
   txtSaldoAwal->setText(QStringLiteral("0"));
   txtJumlahSetor->setText(QStringLiteral("0"));
   txtJumlah = DialogLook::lockedBox(this, "txtJumlah");
@@ -130,8 +131,8 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
                            txtNamaLengkap->text());
   });
   connect(txtNoRekening, &QLineEdit::textChanged, this, [this] {
-    if (txtNoRekening->text().size() > 5) showPhoto(picFoto, txtNasabahID->text());
-    else clearPhoto(picFoto);
+    if (txtNoRekening->text().size() > 5) picFoto->showCustomerPhoto(KoneksiUtama(), txtNasabahID->text());
+    else picFoto->clearPicture();
     SaldoAwal();
   });
   connect(dtHistory, &QDateEdit::dateChanged, this, [this] { DataTrans(); });
@@ -203,7 +204,7 @@ void frmTabTransTopup::Bersih() {
     b->setText(QString());
   txtSaldoAwal->setText(QStringLiteral("0"));
   txtJumlahSetor->setText(QStringLiteral("0"));
-  clearPhoto(picFoto);
+  picFoto->clearPicture();
   txtKelas->setText(QString());
   txtRfid->setText(QString());
   txtKeterangan->setText(QString());

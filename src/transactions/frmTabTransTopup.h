@@ -11,6 +11,7 @@
 class ListView;
 class QComboBox;
 class QDateEdit;
+class PhotoBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -22,7 +23,8 @@ public:
   explicit frmTabTransTopup(QWidget* parent = nullptr);
   QString view;
 
-  QLabel *lblJudul, *lblSubJudul, *picFoto;
+  QLabel *lblJudul, *lblSubJudul;
+  PhotoBox* picFoto;
   QLineEdit *txtKdKantor, *txtNoRekening, *txtNasabahID, *txtRekAlternatif, *txtNamaLengkap, *txtKelas, *txtAlamat,
       *txtProduk, *txtRfid, *txtTransID, *txtKdJenis, *txtTanggalTrans, *txtNoKuitansi, *txtKeterangan, *txtSaldoAwal,
       *txtJumlahSetor, *txtJumlah, *txtJumlahMasuk;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/Format.h"
-#include "core/FormProcs.h"
+#include "core/TextParse.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"

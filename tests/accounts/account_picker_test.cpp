@@ -171,6 +171,7 @@ TEST_F(AccountPicker, InterBankPickerListsEveryAccountAndHandsBackTheRowTaken) {
   QDialog opener;
   frmAbaCari picker(&opener);
   picker.view = QStringLiteral("TabTrans");
+  picker.Form_Load();  // as the registry does on the first show
   picker.show();
   ASSERT_EQ(picker.ListView1->rowCount(), 3);
   int deleted = -1, unknownBank = -1;

@@ -9,6 +9,7 @@
 
 #include "AccountFixture.h"
 #include "accounts/frmAfiliasiKolektor.h"
+#include "accounts/frmTabMandiri.h"
 #include "accounts/frmTabProduk.h"
 #include "core/ui/ListView.h"
 #include "support/MessageScript.h"

@@ -34,6 +34,9 @@ const QSet<QString> kNotBuiltYet = {
     "frmTagihanTrans", "frmTabTransBrowseVA", "frmQorReport",
     // the buttons of built screens
     "frmTabTagihan",
+    // the editors of the browser's views of virtual accounts, administration and client databases
+    "frmVATabungan", "frmSetupKantor", "frmSetupGroup", "frmSetupPengguna", "frmSetupPenggunaMobile",
+    "frmSetupBpr", "frmSetupAplikasi", "frmDatabase",
 };
 
 // Form names that code in src/ opens by name: the first argument of the registry's openers.

@@ -137,11 +137,9 @@ TEST_F(SessionTest, UnloadClosesConnectionsAndDeletesTheTemporaryFiles) {
   QFile f(AppPaths::tempDir() + "/export.tmp");
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  rsUtama().Open("SELECT 1", KoneksiUtama());
   main->unload();
   EXPECT_FALSE(QFile::exists(f.fileName()));
   EXPECT_FALSE(KoneksiUtama().isOpen());
-  EXPECT_FALSE(rsUtama().IsOpen());
   main->unload();  // a second unload (and closing what is closed) does nothing
 }
 

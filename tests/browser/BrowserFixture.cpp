@@ -5,11 +5,26 @@
 #include <QTest>
 #include <algorithm>
 
+#include "accounts/AccountViews.h"
+#include "admin/AdminViews.h"
 #include "browser/Register.h"
+#include "client_db_tools/ClientDbViews.h"
 #include "core/main/ScreenRegistry.h"
 #include "customers/CustomerViews.h"
+#include "virtual_accounts/VirtualAccountViews.h"
 
 namespace BrowserFixture {
+
+void registerViews() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  CustomerViews::registerAll();
+  AccountViews::registerAll();
+  VirtualAccountViews::registerAll();
+  AdminViews::registerAll();
+  ClientDbViews::registerAll();
+}
 
 void ensureSchema() {
   static bool done = false;
@@ -175,7 +190,7 @@ public:
     setObjectName(form);
     call.form = form;
     call.mode = mode;
-    if (frmData* b = frmData::instance()) {
+    if (auto* b = qobject_cast<frmData*>(parent)) {  // opened from the browser
       call.row = b->ListView1->currentRow();
       call.cell1 = b->ListView1->cell(call.row, 1);
       call.cell10 = b->ListView1->cell(call.row, 10);
@@ -195,7 +210,7 @@ void BrowserTest::SetUp() {
   if (!registered) {
     registered = true;
     registerBrowserScreens();
-    CustomerViews::registerAll();  // the customers' list is shown through the browser as well
+    BrowserFixture::registerViews();
   }
   g_test = this;
   g_enabled.clear();

@@ -21,6 +21,9 @@ namespace BrowserFixture {
 void ensureSchema();
 // The small fixture every browser test starts from.
 void loadRows();
+// Registers (once) the views the program shows through the browser, each by the subsystem that
+// owns it: customers, accounts, virtual accounts, administration, client database tools.
+void registerViews();
 }  // namespace BrowserFixture
 
 // An editor stand-in: records how it was opened and what it read from the browser.

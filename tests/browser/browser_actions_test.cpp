@@ -183,10 +183,10 @@ TEST_F(BrowserTest, EditorsReloadTheirViewWithTheSearchTextStillInTheBox) {
   emit list()->header()->sectionClicked(1);
   emit list()->header()->sectionClicked(1);
   list()->setCurrentRow(1);
-  onEditor_ = [](const EditorCall&) {
+  onEditor_ = [this](const EditorCall&) {
     TestDb::exec("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
                  " VALUES ('01.101.00009', '01', '01.1.00001', '01', 1)");
-    frmData::instance()->DataTabungan();
+    w()->DataTabungan();
   };
   QTest::mouseClick(ctl<QPushButton>("cmdFilter"), Qt::LeftButton);
   ASSERT_EQ(calls_.size(), 1u);
@@ -199,7 +199,7 @@ TEST_F(BrowserTest, EditorsReloadTheirViewWithTheSearchTextStillInTheBox) {
   open("PenggunaMobile");
   setSearch("01");
   EXPECT_EQ(list()->rowCount(), 0);
-  frmData::instance()->DataPenggunaMobile();
+  w()->DataPenggunaMobile();
   EXPECT_EQ(list()->rowCount(), 0);
   EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), "JUMLAH : 0");
   setSearch("");
@@ -209,7 +209,7 @@ TEST_F(BrowserTest, EditorsReloadTheirViewWithTheSearchTextStillInTheBox) {
   open("09");
   TestDb::exec("INSERT INTO data_database_master (database_nama, database_status, database_user, database_password)"
                " VALUES ('baru', 1, 'u', 'Rahasia#2')");
-  frmData::instance()->DataDatabase();
+  w()->DataDatabase();
   EXPECT_EQ(list()->rowCount(), 3);
   for (int r = 0; r < 3; ++r) EXPECT_EQ(list()->cell(r, 7), "");
 }
@@ -302,7 +302,7 @@ TEST_F(BrowserTest, F8ExportsTheListUnderItsTitleAndHidesTheProgressBarAgain) {
   ListExport::setOpener(nullptr);
 }
 
-TEST_F(BrowserTest, ClosingUnloadsTheSharedSourceAndTheTemporaryFiles) {
+TEST_F(BrowserTest, ClosingUnloadsTheTemporaryFiles) {
   struct Case {
     const char* how;
   } cases[] = {{"KELUAR"}, {"Esc"}, {"mdi"}};
@@ -311,8 +311,6 @@ TEST_F(BrowserTest, ClosingUnloadsTheSharedSourceAndTheTemporaryFiles) {
     QFile tmp(QDir(AppPaths::tempDir()).filePath("export.tmp"));
     ASSERT_TRUE(tmp.open(QIODevice::WriteOnly));
     tmp.close();
-    rsUtama().Open("SELECT 1", KoneksiUtama());
-    ASSERT_TRUE(rsUtama().IsOpen());
 
     const QString how = QLatin1String(c.how);
     if (how == "mdi") {
@@ -323,20 +321,16 @@ TEST_F(BrowserTest, ClosingUnloadsTheSharedSourceAndTheTemporaryFiles) {
       sub->setAttribute(Qt::WA_DeleteOnClose);
       area.show();
       sub->showMaximized();
-      EXPECT_EQ(frmData::instance(), b);
       QTest::mouseClick(b->findChild<QPushButton*>("cmdKeluar"), Qt::LeftButton);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       EXPECT_TRUE(area.subWindowList().isEmpty());
     } else {
       open("Kantor");
       w()->show();
-      EXPECT_EQ(frmData::instance(), w());
       if (how == "KELUAR") QTest::mouseClick(ctl<QPushButton>("cmdKeluar"), Qt::LeftButton);
       else QTest::keyClick(list(), Qt::Key_Escape);
       EXPECT_FALSE(w()->isVisible());
     }
-    EXPECT_EQ(frmData::instance(), nullptr);
-    EXPECT_FALSE(rsUtama().IsOpen());
     EXPECT_FALSE(QFile::exists(tmp.fileName()));
   }
 }
@@ -372,7 +366,6 @@ TEST_F(BrowserTest, TheMenuOpensTheBrowserInTheMainWindowAndTheNextCommandCloses
   ASSERT_TRUE(main->dispatch("mn031201"));
   auto* b = qobject_cast<frmData*>(main->childWindow("frmData"));
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(frmData::instance(), b);
   EXPECT_EQ(b->view, "TabunganMaster");
   EXPECT_EQ(b->lblJudul->text(), "DATA SIMPANAN");
   EXPECT_EQ(b->ListView1->rowCount(), 6);
@@ -381,7 +374,6 @@ TEST_F(BrowserTest, TheMenuOpensTheBrowserInTheMainWindowAndTheNextCommandCloses
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   auto* c = qobject_cast<frmData*>(main->childWindow("frmData"));
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(frmData::instance(), c);
   EXPECT_EQ(c->lblJudul->text(), "DATA NASABAH");
   EXPECT_EQ(main->mdi->subWindowList().size(), 1);
 
@@ -389,7 +381,6 @@ TEST_F(BrowserTest, TheMenuOpensTheBrowserInTheMainWindowAndTheNextCommandCloses
   main->dispatch("mn0121");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(main->childWindow("frmData"), nullptr);
-  EXPECT_EQ(frmData::instance(), nullptr);
   main.reset();
 }
 

@@ -133,6 +133,7 @@ TEST_F(BrowserTest, SearchTextsAreBoundSoQuotesWildcardsLongAndForeignTextsWork)
 }
 
 TEST(BrowserSearchRule, LengthCountsCharactersBlanksIncluded) {
+  BrowserFixture::registerViews();
   const Browser::View* v = Browser::find("TabunganMaster");
   ASSERT_NE(v, nullptr);
   struct Case {

@@ -99,6 +99,7 @@ class ListStatements : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
+    BrowserFixture::registerViews();
     BrowserFixture::ensureSchema();
     TestDb::runSqlFile(QDir(TestDb::sourceDir()).filePath(QStringLiteral("db/demo/01_demo.sql")));
     // What the demo lacks: a holder, product and owner nobody knows, an address over two lines,

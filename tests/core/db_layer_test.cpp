@@ -54,29 +54,6 @@ TEST_F(DbLayerTest, DecimalsAreExactAndBlobsAreBytes) {
   EXPECT_EQ(rs.Value("isi").toByteArray(), bytes);
 }
 
-TEST_F(DbLayerTest, AddRowSaveRowNumbersAutoColumnAndStoresFileBytes) {
-  QTemporaryDir dir;
-  QString path = dir.filePath("x.bin");
-  QByteArray bytes("\x00\x01\xff\xfe jpeg", 10);
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-  f.close();
-  DbRecordSource rs;
-  ASSERT_TRUE(rs.Open("SELECT * FROM t_layer WHERE id = ?", KoneksiUtama(), {-1}));
-  EXPECT_TRUE(rs.AtEnd());
-  rs.AddRow();
-  rs.SetValue("id", QString());
-  rs.SetValue("nama", "baru");
-  rs.SetValue("isi", DbRecordSource::ReadFile(path));
-  ASSERT_TRUE(rs.SaveRow()) << rs.lastError().toStdString();
-  EXPECT_EQ(TestDb::scalar("SELECT isi FROM t_layer WHERE nama = 'baru'").toByteArray(), bytes);
-  EXPECT_GT(TestDb::scalar("SELECT id FROM t_layer WHERE nama = 'baru'").toInt(), 0);
-  QString out = dir.filePath("out.bin");
-  EXPECT_TRUE(DbRecordSource::WriteFile(bytes, out));
-  EXPECT_FALSE(DbRecordSource::WriteFile(QVariant(), out));
-}
-
 TEST_F(DbLayerTest, TransactionGuardRollsBackUnlessCommitted) {
   {
     DbTransaction tx(KoneksiUtama());

@@ -4,9 +4,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "core/FormProcs.h"
 #include "core/db/Koneksi.h"
+#include "core/Lookups.h"
+#include "core/TextParse.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/FormHelpers.h"
 #include "core/ui/PickerPair.h"
 #include "support/MessageScript.h"
 #include "support/TestDb.h"

@@ -4,9 +4,10 @@
 
 #include <functional>
 
-#include "core/FormProcs.h"
 #include "core/KodeKode.h"
+#include "core/TextParse.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/FormHelpers.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -207,15 +208,15 @@ TEST_F(KodeKodeTest, AFailedReadLeavesThePickerEmptyAndIsLogged) {
   EXPECT_TRUE(log.lines.filter(QStringLiteral("IsiComboKelas")).size() == 1) << s(log.lines.join('\n'));
 }
 
-TEST_F(KodeKodeTest, AFillerLeavesTheSharedRecordSourceWhereItWas) {
-  // a loader reading the shared source refills a picker between two columns of its row
-  ASSERT_TRUE(rsUtama().Open("SELECT kantor_kode FROM data_kantor_master ORDER BY kantor_kode", KoneksiUtama()));
-  rsUtama().MoveNext();
+TEST_F(KodeKodeTest, AFillerLeavesTheCallersRecordSourceWhereItWas) {
+  // a loader reading its own source refills a picker between two columns of its row
+  DbRecordSource caller;
+  ASSERT_TRUE(caller.Open("SELECT kantor_kode FROM data_kantor_master ORDER BY kantor_kode", KoneksiUtama()));
+  caller.MoveNext();
   QComboBox kolektor;
-  IsiComboKolektor(&kolektor, rsUtama().text("kantor_kode"));
+  IsiComboKolektor(&kolektor, caller.text("kantor_kode"));
   EXPECT_EQ(show(items(kolektor)), show({"K01 : ANI", "K02 : BUDI"}));
-  EXPECT_EQ(s(rsUtama().text("kantor_kode")), "01");
-  rsUtama().MoveNext();
-  EXPECT_EQ(s(rsUtama().text("kantor_kode")), "02");
-  rsUtama().Close();
+  EXPECT_EQ(s(caller.text("kantor_kode")), "01");
+  caller.MoveNext();
+  EXPECT_EQ(s(caller.text("kantor_kode")), "02");
 }

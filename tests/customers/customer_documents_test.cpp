@@ -1,6 +1,7 @@
 // Supporting documents: the step-button rule, positions in upload order, adding and deleting.
 #include "CustomerFixture.h"
 #include "core/db/Koneksi.h"
+#include "core/image/Picture.h"
 #include "customers/CustomerDocuments.h"
 #include "core/ui/PhotoBox.h"
 #include "customers/CustomerPhoto.h"
@@ -56,7 +57,7 @@ TEST_F(CustomerDocumentStore, PositionsFollowTheUploadOrder) {
     auto d = docs.at(kId, p);
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->id, ids[p - 1]);
-    const QImage img = CustomerPhoto::decode(d->jpeg);
+    const QImage img = Picture::decode(d->jpeg);
     EXPECT_EQ(img.size(), QSize(527, 319));
     EXPECT_TRUE(near(average(img), kColours[p - 1]));
   }

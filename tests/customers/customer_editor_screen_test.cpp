@@ -14,6 +14,7 @@
 #include "CustomerFixture.h"
 #include "core/Clock.h"
 #include "core/Session.h"
+#include "core/image/Picture.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/PhotoBox.h"
@@ -76,6 +77,7 @@ TEST_F(CustomerEditorScreen, OfficeIsLockedForUsersOutsideTheHeadOffice) {
 TEST_F(CustomerEditorScreen, AddingACustomerDrawsTheNumberAndShowsTheCleanedBoxes) {
   frmNasabahMaster f;
   f.view = QStringLiteral("tambah");
+  f.Form_Load();  // as the registry does on the first show
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   MessageScript msgs;
@@ -311,7 +313,7 @@ TEST_F(CustomerEditorScreen, ReadOnlyViewOfTheAccountEditorsCustomer) {
   addCustomer({QStringLiteral("01.1.00003"), QStringLiteral("Umar"), QStringLiteral("Jl. B")});
   addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00003"), QStringLiteral("01"), QStringLiteral("0"));
   addAccount(QStringLiteral("01.102.00007"), QStringLiteral("01.1.00003"), QStringLiteral("02"), QStringLiteral("0"));
-  addPhoto(QStringLiteral("01.1.00003"), CustomerPhoto::encodeJpeg(picture(40, 40, Qt::blue)));
+  addPhoto(QStringLiteral("01.1.00003"), Picture::encodeJpeg(picture(40, 40, Qt::blue)));
   QWidget account;  // the savings account editor, which hands over the customer it shows
   for (const char* view : {"TabunganMaster", "KreMaster"}) {
     SCOPED_TRACE(view);
@@ -326,7 +328,7 @@ TEST_F(CustomerEditorScreen, ReadOnlyViewOfTheAccountEditorsCustomer) {
     EXPECT_EQ(f.txtProfil->text(), QStringLiteral("01.101.00001, 01.102.00007"));
     for (QPushButton* b : {f.cmdSimpan, f.cmdFoto, f.cmdFile, f.cmdPelengkap}) EXPECT_TRUE(b->isHidden());
     EXPECT_FALSE(f.cmdKeluar->isHidden());
-    EXPECT_TRUE(near(average(CustomerPhoto::boxImage(f.picFoto)), Qt::blue));
+    EXPECT_TRUE(near(average(PhotoBox::picture(f.picFoto)), Qt::blue));
   }
 }
 
@@ -377,11 +379,11 @@ TEST_F(CustomerEditorScreen, InEditModeThePhotographIsStoredAndTheDocumentsOpenF
   f.view = QStringLiteral("edit");
   f.nasabahId = QStringLiteral("01.1.00004");
   f.Form_Load();
-  EXPECT_TRUE(CustomerPhoto::boxImage(f.picFoto).isNull());
+  EXPECT_TRUE(PhotoBox::picture(f.picFoto).isNull());
   MessageScript msgs;
   QTest::mouseClick(f.cmdFoto, Qt::LeftButton);
   EXPECT_EQ(msgs.count(), 0);
-  EXPECT_TRUE(near(average(CustomerPhoto::boxImage(f.picFoto)), Qt::green));
+  EXPECT_TRUE(near(average(PhotoBox::picture(f.picFoto)), Qt::green));
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_foto WHERE foto_kode = '01.1.00004'")), 1);
   QTest::mouseClick(f.cmdFile, Qt::LeftButton);
   EXPECT_EQ(documentsOf, QStringLiteral("01.1.00004"));
@@ -398,6 +400,7 @@ TEST_F(CustomerEditorScreen, AnOfficeCodeThatMatchesNoOfficeCountsAsNotChosen) {
     const int before = TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master"));
     frmNasabahMaster f;
     f.view = QStringLiteral("tambah");
+    f.Form_Load();  // as the registry does on the first show
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     f.txtKdKantor->setFocus();
@@ -442,6 +445,7 @@ TEST_F(CustomerEditorScreen, BoxesTakeWhatTheirColumnsHoldAndAnEmojiIsStoredAsTy
   const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
   frmNasabahMaster f;
   f.view = QStringLiteral("tambah");
+  f.Form_Load();  // as the registry does on the first show
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   // Every box that is saved has its column's limit.

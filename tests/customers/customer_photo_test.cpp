@@ -23,13 +23,7 @@ namespace {
 const QString kId = QStringLiteral("01.1.00001");
 
 // A picture box as the editor lays it out.
-std::unique_ptr<QLabel> editorBox() {
-  auto box = std::make_unique<QLabel>();
-  box->setFrameShape(QFrame::Box);
-  box->setLineWidth(1);
-  box->setFixedSize(CustomerPhoto::kEditorBox);
-  return box;
-}
+std::unique_ptr<PhotoBox> editorBox() { return std::make_unique<PhotoBox>(nullptr, CustomerPhoto::kEditorBox); }
 
 int photoRows() { return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_foto WHERE foto_kode = ?"), {kId}); }
 
@@ -66,11 +60,11 @@ TEST(CustomerPhotoFit, StretchesEveryPictureOverTheWholeArea) {
                {"large picture is reduced", {3000, 2000}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const QImage fitted = CustomerPhoto::Streching(picture(c.picture.width(), c.picture.height(), Qt::blue), area);
+    const QImage fitted = Picture::fit(picture(c.picture.width(), c.picture.height(), Qt::blue), area);
     EXPECT_EQ(fitted.size(), area);
     EXPECT_TRUE(near(average(fitted), Qt::blue));
   }
-  EXPECT_TRUE(CustomerPhoto::Streching(QImage(), area).isNull());
+  EXPECT_TRUE(Picture::fit(QImage(), area).isNull());
 }
 
 TEST_F(CustomerPhotoTest, ChosenPictureOfAnyFormatIsStoredAsJpegOfTheBoxSize) {
@@ -104,14 +98,14 @@ TEST_F(CustomerPhotoTest, ChosenPictureOfAnyFormatIsStoredAsJpegOfTheBoxSize) {
     QBuffer buf;
     buf.setData(bytes);
     QImageReader reader(&buf, "jpeg");
-    EXPECT_EQ(reader.size(), CustomerPhoto::drawingArea(box.get()));
-    const QImage stored = CustomerPhoto::decode(bytes);
+    EXPECT_EQ(reader.size(), PhotoBox::drawingArea(box.get()));
+    const QImage stored = Picture::decode(bytes);
     EXPECT_TRUE(near(average(stored), colour));
-    EXPECT_TRUE(near(average(CustomerPhoto::boxImage(box.get())), colour));
+    EXPECT_TRUE(near(average(PhotoBox::picture(box.get())), colour));
   }
   EXPECT_EQ(msgs.count(), 0);  // storing shows no message
   // The stored bytes are those of the box's picture encoded at quality 80.
-  EXPECT_EQ(storedBytes(), CustomerPhoto::encodeJpeg(CustomerPhoto::boxImage(box.get()), 80));
+  EXPECT_EQ(storedBytes(), Picture::encodeJpeg(PhotoBox::picture(box.get()), 80));
 }
 
 TEST_F(CustomerPhotoTest, TransparentPartsAreStoredAsTheBoxShowsThem) {
@@ -126,13 +120,13 @@ TEST_F(CustomerPhotoTest, TransparentPartsAreStoredAsTheBoxShowsThem) {
   auto box = editorBox();
   ASSERT_TRUE(CustomerPhoto::chooseAndStore(nullptr, box.get(), kId, KoneksiUtama()));
   CustomerDocuments docs(KoneksiUtama());
-  ASSERT_GT(docs.add(kId, CustomerPhoto::loadFitted(path, CustomerPhoto::drawingArea(box.get()))), 0);
+  ASSERT_GT(docs.add(kId, Picture::loadFitted(path, PhotoBox::drawingArea(box.get()))), 0);
   struct Case {
     const char* what;
     QImage image;
-  } cases[] = {{"photograph in the box", CustomerPhoto::boxImage(box.get())},
-               {"photograph stored", CustomerPhoto::decode(storedBytes())},
-               {"document stored", CustomerPhoto::decode(docs.at(kId, 1).value_or(CustomerDocument{}).jpeg)}};
+  } cases[] = {{"photograph in the box", PhotoBox::picture(box.get())},
+               {"photograph stored", Picture::decode(storedBytes())},
+               {"document stored", Picture::decode(docs.at(kId, 1).value_or(CustomerDocument{}).jpeg)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(c.image.isNull());
@@ -146,9 +140,9 @@ TEST_F(CustomerPhotoTest, TransparentPartsAreStoredAsTheBoxShowsThem) {
 
 TEST_F(CustomerPhotoTest, CancelledOrUnreadableChoiceChangesNothing) {
   auto box = editorBox();
-  const QByteArray old = CustomerPhoto::encodeJpeg(picture(183, 239, Qt::red));
+  const QByteArray old = Picture::encodeJpeg(picture(183, 239, Qt::red));
   addPhoto(kId, old);
-  ASSERT_TRUE(CustomerPhoto::TampilFoto(box.get(), kId));
+  ASSERT_TRUE(box->showCustomerPhoto(KoneksiUtama(), kId));
   const QString notAPicture = QDir(dir_.path()).filePath(QStringLiteral("surat.jpg"));
   {
     QFile f(notAPicture);
@@ -162,7 +156,7 @@ TEST_F(CustomerPhotoTest, CancelledOrUnreadableChoiceChangesNothing) {
     QImage big(640, 480, QImage::Format_RGB32);
     for (int y = 0; y < big.height(); ++y)
       for (int x = 0; x < big.width(); ++x) big.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x * y) % 256));
-    const QByteArray whole = CustomerPhoto::encodeJpeg(big, 90);
+    const QByteArray whole = Picture::encodeJpeg(big, 90);
     ASSERT_TRUE(Picture::isComplete(whole));
     QFile f(truncated);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -183,17 +177,17 @@ TEST_F(CustomerPhotoTest, CancelledOrUnreadableChoiceChangesNothing) {
     EXPECT_FALSE(CustomerPhoto::chooseAndStore(nullptr, box.get(), kId, KoneksiUtama()));
     EXPECT_EQ(msgs.count(), c.messages);
     if (c.messages) {
-      EXPECT_EQ(msgs.last(), CustomerPhoto::unreadableMessage());
+      EXPECT_EQ(msgs.last(), Picture::unreadableMessage());
       EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
     }
     EXPECT_EQ(photoRows(), 1);
     EXPECT_EQ(storedBytes(), old);
-    EXPECT_TRUE(near(average(CustomerPhoto::boxImage(box.get())), Qt::red));
+    EXPECT_TRUE(near(average(PhotoBox::picture(box.get())), Qt::red));
   }
 }
 
 TEST_F(CustomerPhotoTest, AFailedStoreKeepsTheOldPhotograph) {
-  const QByteArray old = CustomerPhoto::encodeJpeg(picture(183, 239, Qt::red));
+  const QByteArray old = Picture::encodeJpeg(picture(183, 239, Qt::red));
   addPhoto(kId, old);
   TestDb::exec(QStringLiteral("CREATE OR REPLACE TRIGGER trg_foto_gagal BEFORE INSERT ON data_nasabah_foto FOR EACH ROW "
                               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'penyimpanan gagal'"));
@@ -207,7 +201,7 @@ TEST_F(CustomerPhotoTest, AFailedStoreKeepsTheOldPhotograph) {
   EXPECT_EQ(msgs.last(), QStringLiteral("Terjadi kesalahan database:\npenyimpanan gagal"));
   EXPECT_EQ(photoRows(), 1);
   EXPECT_EQ(storedBytes(), old);
-  EXPECT_TRUE(CustomerPhoto::boxImage(box.get()).isNull());
+  EXPECT_TRUE(PhotoBox::picture(box.get()).isNull());
 }
 
 TEST_F(CustomerPhotoTest, LargePicturesAreStoredAtTheBoxSize) {
@@ -227,7 +221,7 @@ TEST_F(CustomerPhotoTest, LargePicturesAreStoredAtTheBoxSize) {
     choose(path);
     ASSERT_TRUE(CustomerPhoto::chooseAndStore(nullptr, box.get(), kId, KoneksiUtama()));
     EXPECT_EQ(msgs.count(), 0);
-    EXPECT_EQ(CustomerPhoto::decode(storedBytes()).size(), CustomerPhoto::drawingArea(box.get()));
+    EXPECT_EQ(Picture::decode(storedBytes()).size(), PhotoBox::drawingArea(box.get()));
   }
   EXPECT_EQ(photoRows(), 1);
 }
@@ -235,7 +229,7 @@ TEST_F(CustomerPhotoTest, LargePicturesAreStoredAtTheBoxSize) {
 TEST_F(CustomerPhotoTest, DisplayShowsTheStoredPictureOrLeavesTheBoxEmpty) {
   addCustomer({QStringLiteral("01.1.00002"), QStringLiteral("B"), QStringLiteral("C")});
   addCustomer({QStringLiteral("01.1.00003"), QStringLiteral("D"), QStringLiteral("E")});
-  addPhoto(kId, CustomerPhoto::encodeJpeg(picture(60, 80, Qt::magenta)));
+  addPhoto(kId, Picture::encodeJpeg(picture(60, 80, Qt::magenta)));
   addPhoto(QStringLiteral("01.1.00002"), QByteArray());
   addPhoto(QStringLiteral("01.1.00003"), QByteArray("\xFF\xD8 rusak", 8));
   struct Case {
@@ -248,20 +242,21 @@ TEST_F(CustomerPhotoTest, DisplayShowsTheStoredPictureOrLeavesTheBoxEmpty) {
                {"empty row", QStringLiteral("01.1.00002"), false},
                {"bytes that are no picture", QStringLiteral("01.1.00003"), false}};
   // Other screens use their own box sizes: the picture fills each.
-  QLabel other;
+  PhotoBox other;
+  other.setFrameShape(QFrame::NoFrame);
   other.setFixedSize(137, 177);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto box = editorBox();
-    CustomerPhoto::Streching(box.get(), picture(10, 10, Qt::black));  // something shown before
-    EXPECT_EQ(CustomerPhoto::TampilFoto(box.get(), c.id), c.shown);
-    const QImage shown = CustomerPhoto::boxImage(box.get());
+    PhotoBox::showPicture(box.get(), picture(10, 10, Qt::black));  // something shown before
+    EXPECT_EQ(box->showCustomerPhoto(KoneksiUtama(), c.id), c.shown);
+    const QImage shown = PhotoBox::picture(box.get());
     EXPECT_EQ(!shown.isNull(), c.shown);
     if (c.shown) {
-      EXPECT_EQ(shown.size(), CustomerPhoto::drawingArea(box.get()));
+      EXPECT_EQ(shown.size(), PhotoBox::drawingArea(box.get()));
       EXPECT_TRUE(near(average(shown), Qt::magenta));
-      ASSERT_TRUE(CustomerPhoto::TampilFoto(&other, c.id));
-      EXPECT_EQ(CustomerPhoto::boxImage(&other).size(), QSize(137, 177));
+      ASSERT_TRUE(other.showCustomerPhoto(KoneksiUtama(), c.id));
+      EXPECT_EQ(PhotoBox::picture(&other).size(), QSize(137, 177));
     }
   }
   // Nothing is staged in the program folder.

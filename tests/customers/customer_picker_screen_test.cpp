@@ -15,10 +15,12 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include "core/image/Picture.h"
 #include "core/ui/FileChooser.h"
 #include "core/ui/TypingPause.h"
 #include "CustomerFixture.h"
 #include "core/Session.h"
+#include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
@@ -191,6 +193,7 @@ TEST_F(CustomerScreens, PickerTakesTheSelectedRowOnADoubleClickAnywhereOnTheList
     QWidget opener;
     frmNasabahCari f(&opener);
     f.view = QStringLiteral("TabunganMaster");
+    f.Form_Load();  // as the registry does on the first show
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     if (c.selected) f.ListView1->setCurrentRow(rowOf(f.ListView1, QString::fromLatin1(c.selected)));
@@ -296,7 +299,7 @@ TEST_F(CustomerScreens, ProfileListsThePickedCustomerAndExportsIt) {
   addCustomer({QStringLiteral("01.1.00002"), QStringLiteral("Budi"), QStringLiteral("Jl. Kenanga")});
   addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"), QStringLiteral("01"), QStringLiteral("0"));
   addAccount(QStringLiteral("01.102.00004"), QStringLiteral("01.1.00001"), QStringLiteral("02"), QStringLiteral("0"));
-  addPhoto(QStringLiteral("01.1.00001"), CustomerPhoto::encodeJpeg(picture(30, 30, Qt::cyan)));
+  addPhoto(QStringLiteral("01.1.00001"), Picture::encodeJpeg(picture(30, 30, Qt::cyan)));
   frmNasabahProfil f;
   f.Form_Load();
   QTest::keyClicks(f.txtKdKantor, QStringLiteral("01"));
@@ -317,7 +320,7 @@ TEST_F(CustomerScreens, ProfileListsThePickedCustomerAndExportsIt) {
   EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("2"));
   ASSERT_EQ(f.ListView1->rowCount(), 2);
   EXPECT_EQ(f.ListView1->cell(0, 3), QStringLiteral("01.101.00001"));
-  EXPECT_TRUE(near(average(CustomerPhoto::boxImage(f.picFoto)), Qt::cyan));
+  EXPECT_TRUE(near(average(PhotoBox::picture(f.picFoto)), Qt::cyan));
 
   // A number that is no customer's (the profile's number box is locked; an opener could still
   // hand one over) lists nothing and shows no photograph.
@@ -328,7 +331,7 @@ TEST_F(CustomerScreens, ProfileListsThePickedCustomerAndExportsIt) {
   }
   EXPECT_EQ(f.ListView1->rowCount(), 0);
   EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("0"));
-  EXPECT_TRUE(CustomerPhoto::boxImage(f.picFoto).isNull());
+  EXPECT_TRUE(PhotoBox::picture(f.picFoto).isNull());
   f.txtKode->setText(QStringLiteral("01.1.00001"));
 
   QString written;
@@ -363,7 +366,7 @@ TEST_F(CustomerScreens, DocumentsStepThroughInUploadOrder) {
   const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
   for (const QColor& c : colours)
     TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_pendukung (foto_nasabah, foto_file) VALUES (?, ?)"),
-                 {id, CustomerPhoto::encodeJpeg(picture(527, 319, c))});
+                 {id, Picture::encodeJpeg(picture(527, 319, c))});
   QWidget editor;  // the customer editor opens the window and hands over its customer
   std::unique_ptr<QDialog> d(ScreenRegistry::instance().create(QStringLiteral("frmNasabahPendukung"), &editor,
                                                                ScreenArgs::with(CustomerArg{id})));
@@ -373,7 +376,7 @@ TEST_F(CustomerScreens, DocumentsStepThroughInUploadOrder) {
   EXPECT_EQ(f.txtKode->text(), id);
   EXPECT_EQ(f.txtJumlahFoto->text(), QStringLiteral("3"));
   EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("1"));
-  auto shows = [&](const QColor& c) { return near(average(CustomerPhoto::boxImage(f.imgFoto)), c); };
+  auto shows = [&](const QColor& c) { return near(average(PhotoBox::picture(f.imgFoto)), c); };
   EXPECT_TRUE(shows(Qt::red));
   f.GantiFoto();
   EXPECT_FALSE(f.cmdBackward->isEnabled());
@@ -413,7 +416,7 @@ TEST_F(CustomerScreens, DocumentsAddIgnoresCancelAndUnreadableFiles) {
   // A scanned page whose file was cut off: refused like any unreadable file.
   const QString cut = QDir(dir.path()).filePath(QStringLiteral("kk-terpotong.jpg"));
   {
-    const QByteArray whole = CustomerPhoto::encodeJpeg(picture(800, 1000, Qt::yellow), 95);
+    const QByteArray whole = Picture::encodeJpeg(picture(800, 1000, Qt::yellow), 95);
     QFile f(cut);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(whole.left(whole.size() * 2 / 3));
@@ -438,7 +441,7 @@ TEST_F(CustomerScreens, DocumentsAddIgnoresCancelAndUnreadableFiles) {
     EXPECT_EQ(f.txtJumlahFoto->text(), QString::number(c.documents));
   }
   const QByteArray stored = TestDb::scalar(QStringLiteral("SELECT foto_file FROM data_nasabah_pendukung")).toByteArray();
-  EXPECT_EQ(CustomerPhoto::decode(stored).size(), CustomerPhoto::drawingArea(f.imgFoto));  // stretched to the box
+  EXPECT_EQ(Picture::decode(stored).size(), PhotoBox::drawingArea(f.imgFoto));  // stretched to the box
   EXPECT_EQ(f.lblIdFoto->text(), TestDb::scalar(QStringLiteral("SELECT foto_id FROM data_nasabah_pendukung")).toString());
   EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("0"));  // the position stays
   f.GantiFoto();
@@ -449,7 +452,7 @@ TEST_F(CustomerScreens, DocumentsDeleteAsksAndClosesTheWindow) {
   const QString id = QStringLiteral("01.1.00001");
   addCustomer({id, QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
   TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_pendukung (foto_nasabah, foto_file) VALUES (?, ?)"),
-               {id, CustomerPhoto::encodeJpeg(picture(20, 20, Qt::red))});
+               {id, Picture::encodeJpeg(picture(20, 20, Qt::red))});
   auto documents = [] { return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_pendukung")); };
   {  // "No" deletes nothing and keeps the window open
     frmNasabahPendukung f;

@@ -8,6 +8,7 @@
 #include "CustomerFixture.h"
 #include "core/Clock.h"
 #include "core/Session.h"
+#include "core/image/Picture.h"
 #include "core/report/Report.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/frmNasabahPendukung.h"
@@ -52,7 +53,7 @@ protected:
   void addDocuments(const QString& id, int n) {
     for (int i = 0; i < n; ++i)
       TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_pendukung (foto_nasabah, foto_file) VALUES (?, ?)"),
-                   {id, CustomerPhoto::encodeJpeg(picture(527, 319, QColor::fromHsv(i * 60, 200, 200)))});
+                   {id, Picture::encodeJpeg(picture(527, 319, QColor::fromHsv(i * 60, 200, 200)))});
   }
   const QString kId = QStringLiteral("01.1.00001");
   QTemporaryDir dir_;

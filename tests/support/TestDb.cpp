@@ -140,7 +140,6 @@ void DbTest::SetUp() {
 void DbTest::TearDown() {
   KoneksiUtama().Close();
   KoneksiLogin().Close();
-  rsUtama().Close();
   Clock::reset();
   ProgramControl::setEndHandler(nullptr);
   AppPaths::setProgramDir(QString());

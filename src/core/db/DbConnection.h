@@ -43,7 +43,6 @@ public:
   };
   OpenArgs openArgs() const { return args_; }
   void Open(const OpenArgs& a) { Open(a.host, a.user, a.password, a.database, a.port, a.options); }
-  void SetOption(int) {}  // kept for callers written against the old access component
   int State() const { return isOpen() ? 0 : 1; }  // 0 open, 1 not open
   bool isOpen() const;
 

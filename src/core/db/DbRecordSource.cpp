@@ -1,11 +1,9 @@
 #include "core/db/DbRecordSource.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlField>
 #include <QSqlRecord>
 
 #include "core/db/DbConnection.h"
@@ -69,11 +67,6 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
     for (int i = 0; i < n; ++i) cells_.push_back(q.value(i));
     ++rowCount_;
   }
-  static const QRegularExpression fromTable(
-      QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+`?([A-Za-z0-9_\\-]+)`?"),
-      QRegularExpression::CaseInsensitiveOption);
-  auto m = fromTable.match(sql);
-  if (m.hasMatch()) table_ = m.captured(1);
   ok_ = true;
   return true;
 }
@@ -124,10 +117,6 @@ void DbRecordSource::Close() {
   cells_.clear();
   rowCount_ = 0;
   pos_ = 0;
-  table_.clear();
-  adding_ = false;
-  newColumns_.clear();
-  newValues_.clear();
 }
 
 QVariant DbRecordSource::Value(const QString& column) const {
@@ -158,58 +147,4 @@ bool DbRecordSource::isNull(const QString& column) const { return Value(column).
 QVariant DbRecordSource::valueAt(int row, int column) const {
   if (row < 0 || row >= Count() || column < 0 || column >= columns_.size()) return {};
   return cells_[size_t(row) * size_t(columns_.size()) + size_t(column)];
-}
-
-void DbRecordSource::AddRow() {
-  adding_ = true;
-  newColumns_.clear();
-  newValues_.clear();
-}
-
-void DbRecordSource::SetValue(const QString& column, const QVariant& value) {
-  int i = newColumns_.indexOf(column, 0);
-  if (i >= 0) newValues_[i] = value;
-  else { newColumns_ << column; newValues_ << value; }
-}
-
-bool DbRecordSource::SaveRow() {
-  if (!adding_ || !conn_ || table_.isEmpty()) {
-    lastError_ = QStringLiteral("Record source is not open on one table");
-    return false;
-  }
-  static const QRegularExpression ident(QStringLiteral("^[A-Za-z0-9_]+$"));
-  // A column the table numbers itself, set to empty text, is numbered by the server.
-  QSqlRecord tableRec = conn_->database().record(table_);
-  QStringList cols;
-  QStringList marks;
-  QVariantList values;
-  for (int i = 0; i < newColumns_.size(); ++i) {
-    const QString& c = newColumns_[i];
-    if (!ident.match(c).hasMatch()) { lastError_ = QStringLiteral("Bad column name"); return false; }
-    int fi = tableRec.indexOf(c);
-    if (fi >= 0 && tableRec.field(fi).isAutoValue() && newValues_[i].toString().isEmpty()) continue;
-    cols << QStringLiteral("`%1`").arg(c);
-    marks << QStringLiteral("?");
-    values << newValues_[i];
-  }
-  const QString sql = QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
-                          .arg(table_, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-  bool ok = conn_->Execute(sql, values);
-  if (!ok) lastError_ = conn_->lastError();
-  adding_ = false;
-  return ok;
-}
-
-QByteArray DbRecordSource::ReadFile(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  return f.readAll();
-}
-
-bool DbRecordSource::WriteFile(const QVariant& blob, const QString& path) {
-  if (blob.isNull()) return false;
-  QByteArray bytes = blob.toByteArray();
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  return f.write(bytes) == bytes.size();
 }

@@ -1,8 +1,7 @@
 #pragma once
 // A buffered result set read by column name (matched without regard to case),
-// with forward reading, row count, a move back to the first row and row adding.
+// with forward reading, row count and a move back to the first row.
 
-#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -50,26 +49,14 @@ public:
   QString columnName(int i) const { return columns_.value(i); }
   QVariant valueAt(int row, int column) const;
 
-  // Adding a row to the one table the source was opened on ("SELECT * FROM t ...").
-  void AddRow();
-  void SetValue(const QString& column, const QVariant& value);
-  bool SaveRow();
-
-  static QByteArray ReadFile(const QString& path);
-  static bool WriteFile(const QVariant& blob, const QString& path);
-
 private:
   DbConnection* conn_ = nullptr;
   bool open_ = false;
   bool ok_ = false;
   QString lastError_;
-  QString table_;
   QStringList columns_;
   QHash<QString, int> index_;  // lower-case name -> column
   std::vector<QVariant> cells_;  // row-major: row * columnCount + column
   int rowCount_ = 0;
   int pos_ = 0;
-  bool adding_ = false;
-  QStringList newColumns_;
-  QVariantList newValues_;
 };

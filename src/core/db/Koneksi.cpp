@@ -10,7 +10,6 @@
 
 DbConnection& KoneksiLogin() { static DbConnection c; return c; }
 DbConnection& KoneksiUtama() { static DbConnection c; return c; }
-DbRecordSource& rsUtama() { static DbRecordSource r; return r; }
 DbRecordSource& rsReport() { static DbRecordSource r; return r; }
 
 namespace Koneksi {
@@ -76,7 +75,6 @@ bool open(DbConnection& conn, const QString& failureWarning, QString* failure) {
   opt.socket = s.socket;
   opt.tls = s.tls;
   conn.Open(srv.host, s.dbUser, s.dbPassword, ses.xDatabase, srv.port, opt);
-  conn.SetOption(3);
   if (conn.State() == 1) {
     if (failure) *failure = failureText(failureWarning, conn, srv);
     return false;
@@ -94,7 +92,6 @@ bool BukaKoneksiUtama(QString* failure) {
 }
 
 void releaseConnections() {
-  rsUtama().Close();
   rsReport().Close();
   KoneksiLogin().release();
   KoneksiUtama().release();

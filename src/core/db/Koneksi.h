@@ -1,6 +1,6 @@
 #pragma once
-// The connections of a run: the login connection, the main connection, the shared record
-// source and the report record source; the choice of server from conn.dat.
+// The connections of a run: the login connection, the main connection and the report record
+// source; the choice of server from conn.dat.
 
 #include <QString>
 
@@ -14,7 +14,6 @@ inline const char* const kMobileDatabaseName = "wenara-pelk";
 
 DbConnection& KoneksiLogin();
 DbConnection& KoneksiUtama();
-DbRecordSource& rsUtama();
 DbRecordSource& rsReport();
 
 namespace Koneksi {

@@ -1,6 +1,6 @@
 #include "core/main/MenuBuilder.h"
 
-#include "core/FormProcs.h"
+#include "core/TextParse.h"
 #include "core/db/DbRecordSource.h"
 
 namespace MenuBuilder {

@@ -4,7 +4,8 @@
 // struct (a type `Arg` and a member `arg` or a `setArg(const Arg&)`, see ScreenArgs.h),
 // optionally followed by one of its
 // own loading steps. A value of another type than the form's `Arg`, or a value handed to a form
-// that takes none, is refused: the screen is not built and the refusal is logged.
+// that takes none, is refused: the screen is not built and the refusal is logged. A form with a
+// Form_Load has it run once, when it is first shown.
 
 #include <QDialog>
 #include <QLoggingCategory>
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <any>
 
+#include "core/main/FirstShow.h"
 #include "core/main/ScreenRegistry.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcScreens)
@@ -61,6 +63,7 @@ void addModal(const QString& name, void (Form::*load)() = nullptr) {
         auto* d = new Form(parent);
         hand(d, args);
         if (load) (d->*load)();
+        if constexpr (requires { d->Form_Load(); }) FirstShow::install(d, [d] { d->Form_Load(); });
         return d;
       }));
 }
@@ -71,6 +74,7 @@ void addChild(const QString& name, void (Form::*load)() = nullptr) {
     auto* w = new Form(parent);
     w->view = view;
     if (load) (w->*load)();
+    if constexpr (requires { w->Form_Load(); }) FirstShow::install(w, [w] { w->Form_Load(); });
     return w;
   });
 }

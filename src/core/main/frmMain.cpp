@@ -25,6 +25,7 @@
 #include "core/main/MenuDispatch.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/main/SessionService.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PanelText.h"
 
@@ -252,9 +253,9 @@ bool frmMain::dispatch(const QString& key) {
       requestExit();
       return true;
     case MenuCommand::RecomputeBalances: {
-      QApplication::setOverrideCursor(Qt::BusyCursor);
+      BusyCursor busy;
       const bool ok = KoneksiUtama().Execute(QStringLiteral("CALL HitungTabSaldoAll()"));
-      QApplication::restoreOverrideCursor();
+      busy.end();
       if (ok) Messages::information(QStringLiteral("Eksekusi selesai"), this);
       else Messages::dbError(KoneksiUtama().lastError(), this);
       return true;
@@ -272,7 +273,6 @@ void frmMain::unload() {
   if (unloaded_) return;
   unloaded_ = true;
   timerSession->stop();
-  rsUtama().Close();
   KoneksiUtama().Close();
   KoneksiLogin().Close();
   AppPaths::deleteTempFiles();

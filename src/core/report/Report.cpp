@@ -14,6 +14,7 @@
 #include <QSaveFile>
 
 #include "core/db/Koneksi.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowHold.h"
 
@@ -99,12 +100,6 @@ bool paintOnPrinter(const ReportDocument& doc, QPrinter& printer, QWidget* paren
   ReportEngine::paint(doc, painter, printer, from, to);
   return painter.end();
 }
-
-// Restores the pointer on every way out.
-struct BusyPointer {
-  BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -248,7 +243,7 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
   if (keep) {
     ReportDocument doc;
     {
-      BusyPointer busy;
+      BusyCursor busy(Qt::WaitCursor);
       doc = ReportEngine::build(layout, rows);
     }
     switch (output) {
@@ -260,13 +255,13 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
     return false;
   }
   {
-    BusyPointer busy;
+    BusyCursor busy(Qt::WaitCursor);
     ReportEngine::start(layout);
   }
   const ReportDocument paper = paperOf(layout);
   switch (output) {
     case ReportOutput::Pdf: {
-      BusyPointer busy;
+      BusyCursor busy(Qt::WaitCursor);
       return streamPdf(layout, rows, pdfPath);
     }
     case ReportOutput::Print: {
@@ -277,7 +272,7 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
       }
       QPrinter printer(info, QPrinter::HighResolution);
       setUpPrinter(printer, paper);
-      BusyPointer busy;
+      BusyCursor busy(Qt::WaitCursor);
       return streamOnPrinter(layout, rows, printer, parent);
     }
     case ReportOutput::PrintDialog: {
@@ -285,7 +280,7 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
       setUpPrinter(printer, paper);
       QPrintDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
       if (dlg.exec() != QDialog::Accepted) return false;
-      BusyPointer busy;
+      BusyCursor busy(Qt::WaitCursor);
       return streamOnPrinter(layout, rows, printer, parent);
     }
     case ReportOutput::Preview:

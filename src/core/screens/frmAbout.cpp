@@ -9,6 +9,7 @@
 #include "core/Session.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Twips.h"
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   using namespace DialogLook;
@@ -46,7 +47,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   v->addWidget(lblDisclaimer);
   v->addWidget(lblPublisher);
   v->addLayout(buttons);
-  const int width = 5730 / 15;
+  const int width = Twips::px(5730);
   const int height = heightForWidth(width);
   setFixedSize(width, height > 0 ? height : sizeHint().height());
 

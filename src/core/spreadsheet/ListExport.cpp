@@ -24,7 +24,7 @@
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
-#include "core/FormProcs.h"
+#include "core/TextParse.h"
 #include "core/spreadsheet/XlsxWriterLib.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"

@@ -1,8 +1,9 @@
 #include "core/ui/AmountBox.h"
+#include "core/TextParse.h"
+#include "core/ui/FormHelpers.h"
 
 #include <QLineEdit>
 
-#include "core/FormProcs.h"
 
 namespace AmountBox {
 

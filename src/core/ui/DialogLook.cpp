@@ -20,6 +20,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PanelText.h"
+#include "core/ui/Twips.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ void fixedDialog(QDialog* d) {
 }
 
 void fixSize(QDialog* d, int widthTwips, int heightTwips) {
-  d->setFixedSize(d->sizeHint().expandedTo(QSize(widthTwips / 15, heightTwips / 15)));
+  d->setFixedSize(d->sizeHint().expandedTo(QSize(Twips::px(widthTwips), Twips::px(heightTwips))));
 }
 
 void setBackground(QWidget* w, quint32 bgr) {

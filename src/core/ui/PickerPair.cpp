@@ -1,4 +1,6 @@
 #include "core/ui/PickerPair.h"
+#include "core/TextParse.h"
+#include "core/ui/FormHelpers.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -6,7 +8,6 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "core/FormProcs.h"
 
 PickerPair* PickerPair::bind(QComboBox* picker, QLineEdit* codeBox) {
   if (!picker || !codeBox) return nullptr;

@@ -1,16 +1,10 @@
-#include "core/FormProcs.h"
+#include "core/TextParse.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtNumeric>
 
 #include "core/Format.h"
-#include "core/db/DbConnection.h"
-#include "core/db/DbRecordSource.h"
-#include "core/db/Koneksi.h"
-#include "core/ui/Messages.h"
 
 namespace {
 QString trimBlanks(const QString& s) {
@@ -97,22 +91,6 @@ QString AmbilBagian(const QString& text, const QString& delimiter, int part) {
   return trimBlanks(parts.at(part - 1));
 }
 
-void PilihCombo(const QString& code, QComboBox* picker, const QString& delimiter, int part) {
-  if (!picker || picker->count() == 0) return;
-  const QString delim = delimiter.isEmpty() ? QStringLiteral(":") : delimiter;
-  if (part == 0) part = 1;
-  const int current = picker->currentIndex();
-  const QString currentText = current >= 0 ? picker->itemText(current) : QString();
-  if (AmbilBagian(currentText, delim, part) == code) return;
-  for (int i = 0; i < picker->count(); ++i) {
-    if (AmbilBagian(picker->itemText(i), delim, part) == code) {
-      picker->setCurrentIndex(i);
-      return;
-    }
-  }
-  picker->setCurrentIndex(-1);
-}
-
 QString FormatAngkaText(const QString& text) {
   IndoNumber num;
   if (!parseIndoNumber(text, num, true)) return text;
@@ -122,24 +100,6 @@ QString FormatAngkaText(const QString& text) {
   const QString grouped = groupDigits(digits);
   return num.negative ? QLatin1Char('-') + grouped : grouped;
 }
-
-void FormatAngka(QLineEdit* box) {
-  if (!box) return;
-  // The write below raises the box's change notification, which may bring us back here; the
-  // formatted text formats to itself, and the guard keeps that nested call from doing anything.
-  static const char* const kBusy = "olvenixFormatAngka";
-  if (box->property(kBusy).toBool()) return;
-  box->setProperty(kBusy, true);
-  const QString text = box->text();
-  const QString formatted = FormatAngkaText(text);
-  if (formatted != text) box->setText(formatted);
-  box->setCursorPosition(box->text().size());
-  box->setProperty(kBusy, false);
-}
-
-void PesanSimpan(QWidget* parent) { Messages::information(QStringLiteral("Data telah disimpan"), parent); }
-void PesanHapus(QWidget* parent) { Messages::information(QStringLiteral("Data telah dihapus"), parent); }
-void PesanValidasi(QWidget* parent) { Messages::information(QStringLiteral("Data telah divalidasi"), parent); }
 
 QString FilterKarakter(const QString& text, const QString& allowed) {
   QString out;
@@ -252,23 +212,3 @@ QString NilaiTanggal(const QString& text) {
   return out;
 }
 
-bool TampilNamaPerkiraan(QLineEdit* codeBox, QLineEdit* nameBox) {
-  if (!codeBox || !nameBox) return false;
-  nameBox->clear();
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT perk_nama FROM kode_perkiraan WHERE perk_kode = ? "), KoneksiUtama(),
-               {codeBox->text()})) {
-    qCWarning(lcDb) << "chart-of-accounts name lookup failed:" << rs.lastError();
-    return false;
-  }
-  if (!rs.AtEnd()) nameBox->setText(rs.text(QStringLiteral("perk_nama")));
-  rs.Close();
-  return true;
-}
-
-QVariant CatatQuery(const QString& kind, QWidget* queryBox, const QString& servers) {
-  Q_UNUSED(kind)
-  Q_UNUSED(queryBox)
-  Q_UNUSED(servers)
-  return {};
-}

@@ -1,0 +1,5 @@
+#include "admin/Register.h"
+
+#include "admin/AdminViews.h"
+
+void registerAdminScreens() { AdminViews::registerAll(); }

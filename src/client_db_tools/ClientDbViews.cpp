@@ -1,0 +1,91 @@
+#include "client_db_tools/ClientDbViews.h"
+
+#include "core/browse/Cells.h"
+#include "core/db/DbRecordSource.h"
+
+namespace ClientDbViews {
+namespace {
+
+using Browser::Buttons;
+using Browser::SearchBox;
+using Browser::View;
+using Cells::cell;
+
+constexpr Qt::Alignment L = Qt::AlignLeft;
+constexpr Qt::Alignment C = Qt::AlignHCenter;
+
+QList<ListColumn> withPlaceholder(QList<ListColumn> cols) {
+  cols.prepend(ListColumn{QStringLiteral("0"), 1, L});
+  return cols;
+}
+
+View editorView(const char* code, const char* title, const char* add, const char* edit, const char* editor,
+                bool dblEdits) {
+  View v;
+  v.code = QLatin1String(code);
+  v.title = QLatin1String(title);
+  v.search = SearchBox::Hidden;
+  v.buttons = Buttons::Set;
+  v.addCaption = QLatin1String(add);
+  v.editCaption = QLatin1String(edit);
+  v.editor = QLatin1String(editor);
+  v.doubleClickEdits = dblEdits;
+  return v;
+}
+
+}  // namespace
+
+std::vector<View> views() {
+  std::vector<View> out;
+  {
+    View v = editorView("06", "DATA SERVER", " Tambah", " Koreksi", "frmSetupBpr", true);
+    v.columns = withPlaceholder({{"No.", 800, C}, {"IP Address", 2000, L}, {"Nama Bank", 4500, L},
+                                 {"Kota", 3500, L}, {"Status", 1000, L}, {"Status1", 1, L}});
+    v.statement = QStringLiteral(
+        "SELECT server_id, server_ip, server_nama, server_kota, server_status, "
+        "IF(server_status=1, 'AKTIF', 'DELETE') as Status FROM data_bpr_master");
+    v.cells = [](const DbRecordSource& rs) -> QStringList {
+      return {cell(rs, "server_id"), cell(rs, "server_ip"), cell(rs, "server_nama"), cell(rs, "server_kota"),
+              cell(rs, "Status"), cell(rs, "server_status")};
+    };
+    out.push_back(v);
+  }
+  {
+    View v = editorView("08", "DATA APLIKASI", "Tambah", "Koreksi", "frmSetupAplikasi", true);
+    v.columns = withPlaceholder({{"No.", 800, C}, {"Nama Aplikasi", 3500, L}, {"Keterangan", 5500, L},
+                                 {"Status", 1000, L}, {"Status1", 1, L}});
+    v.statement = QStringLiteral(
+        "SELECT aplikasi_id, aplikasi_nama, aplikasi_keterangan, aplikasi_status, "
+        "IF(aplikasi_status=1, 'AKTIF', 'DELETE') as Status FROM data_aplikasi_master");
+    v.cells = [](const DbRecordSource& rs) -> QStringList {
+      return {cell(rs, "aplikasi_id"), cell(rs, "aplikasi_nama"), cell(rs, "aplikasi_keterangan"),
+              cell(rs, "Status"), cell(rs, "aplikasi_status")};
+    };
+    out.push_back(v);
+  }
+  {
+    View v = editorView("09", "DATA DATABASE", " Tambah", " Koreksi", "frmDatabase", true);
+    // The database password stays on the server: cell 7 keeps its place but stays empty and is
+    // never exported; the database editor reads the password by the database id itself.
+    ListColumn pass{QStringLiteral("Pass"), 1, L};
+    pass.secret = true;
+    v.columns = withPlaceholder({{"No.", 800, C}, {"Nama", 3500, L}, {"Keterangan", 5500, L},
+                                 {"Status", 1000, L}, {"Status1", 1, L}, {"User", 1, L}, pass});
+    v.statement = QStringLiteral(
+        "SELECT database_id, database_nama, database_keterangan, database_status, database_user, "
+        "IF(database_status=1, 'AKTIF', 'DELETE') as Status FROM data_database_master");
+    v.cells = [](const DbRecordSource& rs) -> QStringList {
+      return {cell(rs, "database_id"), cell(rs, "database_nama"), cell(rs, "database_keterangan"),
+              cell(rs, "Status"), cell(rs, "database_status"), cell(rs, "database_user"), QString()};
+    };
+    out.push_back(v);
+  }
+
+  return out;
+}
+
+void registerAll() {
+  for (const View& v : views()) Browser::registerView(v);
+}
+
+}  // namespace ClientDbViews
