@@ -192,3 +192,11 @@ PostingResult postTopup(DbConnection& conn, const TopupInput& in) {
 }
 
 }  // namespace Teller
+
+std::optional<QString> Teller::selfServiceAccount(DbConnection& conn, const QString& kode) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT mandiri_rekening FROM data_mandiri_produk WHERE mandiri_kode = ?"), conn, {kode}) ||
+      rs.AtEnd())
+    return std::nullopt;
+  return rs.text(QStringLiteral("mandiri_rekening"));
+}

@@ -4,6 +4,7 @@
 // account) and the counter top-up (one credit, code 01): the checks in their order and the
 // posting through TransPosting.
 
+#include <optional>
 #include <QDate>
 #include <QStringList>
 #include <QString>
@@ -72,5 +73,8 @@ PostingResult post(DbConnection& conn, const TellerInput& in);
 // The top-up's checks (office, account, code, amount) before the date question.
 ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in);
 PostingResult postTopup(DbConnection& conn, const TopupInput& in);
+
+// The account a self-service product pays into; nothing when the code is unknown or the read failed.
+std::optional<QString> selfServiceAccount(DbConnection& conn, const QString& kode);
 
 }  // namespace Teller

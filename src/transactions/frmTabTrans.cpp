@@ -13,7 +13,6 @@
 #include "core/KodeKode.h"
 #include "core/Session.h"
 #include "core/TextParse.h"
-#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
@@ -237,16 +236,14 @@ void frmTabTrans::AmbilProdukMandiri() {
     return;
   }
   const QString item = cboKhusus->currentText();
-  DbRecordSource rs;
-  if (item.isEmpty() ||
-      !rs.Open(QStringLiteral("SELECT mandiri_rekening FROM data_mandiri_produk WHERE mandiri_kode = ?"), KoneksiUtama(),
-               {AmbilBagian(item, QStringLiteral(":"), 1)}) ||
-      rs.AtEnd()) {
+  const std::optional<QString> tujuan =
+      item.isEmpty() ? std::nullopt : Teller::selfServiceAccount(KoneksiUtama(), AmbilBagian(item, QStringLiteral(":"), 1));
+  if (!tujuan) {
     txtOBRekening->setText(QString());
     txtKeterangan->setText(QString());
     return;
   }
-  txtOBRekening->setText(rs.text(QStringLiteral("mandiri_rekening")));
+  txtOBRekening->setText(*tujuan);
   txtKeterangan->setText(AmbilBagian(item, QStringLiteral(":"), 2) + QLatin1Char(' ') + txtNoRekening->text() +
                          QStringLiteral(" a.n ") + txtNamaLengkap->text());
 }

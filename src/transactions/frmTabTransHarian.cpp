@@ -15,7 +15,6 @@
 #include "core/Format.h"
 #include "core/KodeKode.h"
 #include "core/TextParse.h"
-#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
@@ -27,6 +26,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PickerPair.h"
+#include "ledger/LedgerAccounts.h"
 #include "transactions/DailyTransactions.h"
 
 namespace {
@@ -187,12 +187,9 @@ void frmTabTransHarian::Mutasi() {
   if (ListView1->rowCount() == 0) return Messages::exclamation(QStringLiteral("Tidak ada data!"), this);
   const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
   const QString rekening = ListView1->cell(row, 2);
-  DbRecordSource rs;
-  QString nama;
-  if (rs.Open(QStringLiteral("SELECT COALESCE(n.nasabah_nama_lengkap, '') AS Nama FROM data_tabungan_master m "
-                             "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah WHERE m.tab_rekening = ?"),
-              KoneksiUtama(), {rekening}))
-    nama = rs.text(QStringLiteral("Nama"));
+  // the holder's name through the ledger's account read (empty when the account has none)
+  const std::optional<Ledger::Holder> h = Ledger::holder(KoneksiUtama(), rekening);
+  const QString nama = h ? h->nama : QString();
   // The statement dialog of the account and its holder, for the listed day as both ends of its range.
   ScreenRegistry::instance().openOrTell(QStringLiteral("frmTabMutasi"), this,
                                         ScreenArgs::with(AccountArg{rekening, nama, {}, dtLaporan->date(), dtLaporan->date()}));
