@@ -3,19 +3,22 @@
 // holder that does not exist, a name with an apostrophe, cancelled legs and payments), each list
 // gives the rows, in the order and with the texts, of the statement it replaced.
 
+#include <algorithm>
 #include <vector>
 
 #include "BillFixture.h"
 #include "bills/BillService.h"
+#include "bills/MasterBills.h"
+#include "core/Clock.h"
 #include "core/db/Koneksi.h"
 
 using namespace BillFixture;
 
 namespace {
 
-std::vector<QStringList> rowsOf(const QString& sql, const QStringList& columns) {
+std::vector<QStringList> rowsOf(const QString& sql, const QStringList& columns, const QVariantList& params = {}) {
   DbRecordSource rs;
-  EXPECT_TRUE(rs.Open(sql, KoneksiUtama())) << rs.lastError().toStdString();
+  EXPECT_TRUE(rs.Open(sql, KoneksiUtama(), params)) << rs.lastError().toStdString();
   std::vector<QStringList> out;
   for (; !rs.AtEnd(); rs.MoveNext()) {
     QStringList r;
@@ -56,7 +59,20 @@ protected:
     const int gone = registerBill(kB, 9000);
     TestDb::exec(QStringLiteral("UPDATE data_tagihan SET tagihan_status = 9 WHERE tagihan_id = ?"), {gone});
     additionalBill(kB, 12000);
-    masterBill(kB, 25000);
+    // master bills: part-paid (saved, validated and cancelled legs), paid in full, a payer
+    // without a holder, a destination not on file, and two payers of one name
+    const QString m1 = masterBill(kB, 25000);
+    leg(QStringLiteral("TGM000000000001"), kB, QStringLiteral("14"), 0, 5000, m1, 0);
+    leg(QStringLiteral("TGM000000000002"), kB, QStringLiteral("14"), 0, 4000, m1, 1);
+    leg(QStringLiteral("TGM000000000003"), kB, QStringLiteral("14"), 0, 3000, m1, 9);
+    leg(QStringLiteral("TGM000000000004"), kKoperasi, QStringLiteral("15"), 5000, 0, m1, 1);
+    const QString m2 = masterBill(kA, 6000);
+    leg(QStringLiteral("TGM000000000005"), kA, QStringLiteral("14"), 0, 6000, m2, 1);
+    masterBill(kN, 7000, QStringLiteral("09.999.99999"));
+    masterBill(QStringLiteral("01.101.00099"), 8000);
+    masterBill(kA, 9000);
+    TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_reg_alias = CONCAT('TGH|', trans_id) "
+                                "WHERE trans_id LIKE 'TGM%'"));
   }
 };
 
@@ -79,4 +95,46 @@ TEST_F(BillLists, RegisterListGivesTheRowsOfItsLookupForm) {
   EXPECT_EQ(list->at(3).dibayar, Money::fromRupiah(35000));
   EXPECT_EQ(list->at(2).nama, QStringLiteral("Nu'man Hakim"));
   EXPECT_EQ(list->at(2).status, QStringLiteral("LUNAS"));
+}
+
+TEST_F(BillLists, MasterDeskListsGiveTheRowsOfTheirLookupForms) {
+  // The lookup form's order leaves bills of one payer's name in any order: compared by name, then
+  // as sets of rows.
+  const QString open = QStringLiteral(
+      "SELECT *, GetTabNasabahNama(tagihan_rek_sumber) as Nama, GetTabNasabahKelas(tagihan_rek_sumber) as Kelas, "
+      "GetTagihanDibayar(tagihan_kode) as Dibayar, tagihan_nominal - GetTagihanDibayar(tagihan_kode) as Sisa, "
+      "GetTabNasabahNama(tagihan_rek_tujuan) as NamaTujuan FROM data_tagihan_master "
+      "WHERE tagihan_status = 1 AND tagihan_nominal - GetTagihanDibayar(tagihan_kode) > 0 "
+      "ORDER BY GetTabNasabahNama(tagihan_rek_sumber) ");
+  const QStringList columns = {"Nama", "tagihan_kode", "tagihan_tanggal", "tagihan_nama", "tagihan_nominal",
+                               "tagihan_rek_sumber", "tagihan_rek_tujuan", "NamaTujuan", "Kelas", "Dibayar", "Sisa"};
+  std::vector<QStringList> before = rowsOf(open, columns), after = rowsOf(MasterBills::openBillsStatement(), columns);
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_EQ(before.size(), after.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].first(), after[i].first()) << i;
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(before, after);
+
+  // the day's history: every leg of the day in both; the lookup form's ties in time compared as sets
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_reg_time = '2026-01-01 08:00:00' "
+                              "WHERE trans_id IN ('TGM000000000001', 'TGM000000000002')"));
+  const QString day = QStringLiteral(
+      "SELECT trans_id, trans_tanggal, trans_kode, trans_kuitansi, trans_jumlah_masuk, trans_jumlah_keluar, "
+      "trans_reg_time, trans_reg_alias, trans_reg_date, trans_uraian, trans_rekening, "
+      "GetTabNasabahKelas(trans_rekening) as Kelas, GetTabNasabahNama(trans_rekening) as Nama, "
+      "GetStatusTrans(trans_status) as Status FROM data_tabungan_trans "
+      "WHERE trans_tanggal = ? AND trans_reg_alias LIKE 'TGH|%' AND trans_status = 1 ORDER BY trans_reg_time ASC");
+  const QStringList dayColumns = {"trans_reg_time", "trans_id", "trans_tanggal", "trans_kode", "trans_kuitansi",
+                                  "trans_jumlah_masuk", "trans_jumlah_keluar", "trans_reg_alias", "trans_uraian",
+                                  "trans_rekening", "Kelas", "Nama", "Status"};
+  const QVariantList today = {Clock::today().toString(Qt::ISODate)};
+  before = rowsOf(day, dayColumns, today);
+  after = rowsOf(MasterBills::dayPaymentsStatement(), dayColumns, today);
+  ASSERT_EQ(before.size(), 3u);
+  ASSERT_EQ(before.size(), after.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].first(), after[i].first()) << i;
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(before, after);
 }
