@@ -29,8 +29,8 @@ namespace {
 const QSet<QString> kNotBuiltYet = {
     // menu
     "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
-    "frmSetupDaftarUlang", "frmQuery", "frmKelasMigrasi", "frmVaKolektif",
-    "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransDU", "frmTabTransBeasiswa",
+    "frmQuery", "frmKelasMigrasi", "frmVaKolektif",
+    "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransBeasiswa",
     "frmTagihanTrans", "frmTabTransBrowseVA", "frmQorReport",
     // the buttons of built screens
     "frmTabTagihan",
@@ -135,6 +135,10 @@ TEST_F(ScreenNames, EachOpenerWritesThePickedRowIntoItsOwnBoxesInItsOrder) {
       {"frmTabLapKhusus", "cmdCari", "frmTabCari", {"txtNorek=c1", "txtNama=c4"}},
       {"frmTabMonitor", "Command1", "frmTabCari", {"txtNorek=c1", "txtNama=c4"}},
       {"frmTagihan", "cmdAmbil", "frmTabCari", {"txtNorek=c1", "txtNama=c4", "txtKelas=c10"}},
+      {"frmSetupDaftarUlang", "Command1", "frmTabCari", {"txtRekening=c1", "txtRekNama=c4"}},
+      {"frmTabTransDU", "cmdCari", "frmTabCari",
+       {"txtNasabahID=c7", "txtNoRekening=c1", "txtRekAlternatif=c3", "txtNamaLengkap=c4", "txtAlamat=c5",
+        "txtProduk=c8", "txtKelas=c10"}},
   };
   static const QRegularExpression cellValue(QStringLiteral("^c\\d+$"));
   for (const Case& c : cases) {

@@ -1,0 +1,10 @@
+#include "programmes/Register.h"
+
+#include "core/main/ScreenForms.h"
+#include "programmes/frmSetupDaftarUlang.h"
+#include "programmes/frmTabTransDU.h"
+
+void registerProgrammeScreens() {
+  ScreenForms::addModal<frmSetupDaftarUlang>(QStringLiteral("frmSetupDaftarUlang"));
+  ScreenForms::addModal<frmTabTransDU>(QStringLiteral("frmTabTransDU"));
+}
