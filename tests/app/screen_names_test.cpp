@@ -29,7 +29,7 @@ namespace {
 const QSet<QString> kNotBuiltYet = {
     // menu
     "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
-    "frmQuery", "frmKelasMigrasi", "frmVaKolektif",
+    "frmQuery", "frmVaKolektif",
     "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransBeasiswa",
     "frmTagihanTrans", "frmTabTransBrowseVA", "frmQorReport",
     // the buttons of built screens
