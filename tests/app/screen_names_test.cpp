@@ -30,8 +30,8 @@ const QSet<QString> kNotBuiltYet = {
     // menu
     "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
     "frmSetupDaftarUlang", "frmQuery", "frmKelasMigrasi", "frmVaKolektif",
-    "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransDU", "frmTabTransBeasiswa",
-    "frmTagihanTrans", "frmTabTransBrowseVA", "frmQorReport",
+    "frmVaHistory", "frmVaTarik", "frmTabTransDU", "frmTabTransBeasiswa",
+    "frmTagihanTrans", "frmQorReport",
     // the buttons of built screens
     "frmTabTagihan",
     // the editors of the browser's views of virtual accounts, administration and client databases
