@@ -29,9 +29,12 @@ namespace {
 const QSet<QString> kNotBuiltYet = {
     // menu
     "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
-    "frmQuery", "frmVaKolektif",
-    "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransBeasiswa",
-    "frmTabTransBrowseVA", "frmQorReport",
+    "frmQuery",
+    "frmVaKolektif",
+    "frmVaHistory",
+    "frmVaTarik",
+    "frmTabTransBeasiswa",
+    "frmQorReport",
     // the buttons of built screens
     "frmTabTagihan",
     // the editors of the browser's views of virtual accounts, administration and client databases
