@@ -31,7 +31,7 @@ const QSet<QString> kNotBuiltYet = {
     "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
     "frmQuery", "frmVaKolektif",
     "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransBeasiswa",
-    "frmTagihanTrans", "frmTabTransBrowseVA", "frmQorReport",
+    "frmTabTransBrowseVA", "frmQorReport",
     // the buttons of built screens
     "frmTabTagihan",
     // the editors of the browser's views of virtual accounts, administration and client databases
@@ -139,6 +139,8 @@ TEST_F(ScreenNames, EachOpenerWritesThePickedRowIntoItsOwnBoxesInItsOrder) {
       {"frmTabTransDU", "cmdCari", "frmTabCari",
        {"txtNasabahID=c7", "txtNoRekening=c1", "txtRekAlternatif=c3", "txtNamaLengkap=c4", "txtAlamat=c5",
         "txtProduk=c8", "txtKelas=c10"}},
+      {"frmTagihanDaftar", "cmdCari", "frmTabCari",
+       {"txtNasabahID=c7", "txtNoRekening=c1", "txtNamaLengkap=c4", "txtKelas=c10"}},
   };
   static const QRegularExpression cellValue(QStringLiteral("^c\\d+$"));
   for (const Case& c : cases) {
