@@ -299,11 +299,14 @@ void BM_DetailedReportPreview(benchmark::State& state) {
   if (days >= 28 && scale() == 1 && first / n > 1.0)
     std::printf("MISSED: the month's first page took %.0f ms (goal 1,000 ms)\n", first / n * 1e3);
   if (days <= 7) {  // the former way: every page laid out and kept before the first is shown
+    const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), to});
+    DbRecordSource rs;
+    rs.Open(st.sql, KoneksiUtama(), st.params);
     const double before = procStatus("VmRSS:");
     resetPeak();
     const auto t1 = std::chrono::steady_clock::now();
     ReportLayout l = SavingsReports::rptTabTransaksi(QDate(2024, 6, 1), to);
-    const ReportDocument doc = ReportEngine::build(l, &f.rows());
+    const ReportDocument doc = ReportEngine::build(l, &rs);
     state.counters["former_all_pages_ms"] = seconds(t1) * 1e3;
     state.counters["former_above_rows_MB"] = procStatus("VmHWM:") - before;
     benchmark::DoNotOptimize(doc.pageCount());
