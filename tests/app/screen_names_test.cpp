@@ -35,7 +35,7 @@ const QSet<QString> kNotBuiltYet = {
     // the buttons of built screens
     "frmTabTagihan",
     // the editors of the browser's views of virtual accounts, administration and client databases
-    "frmVATabungan", "frmSetupKantor", "frmSetupGroup", "frmSetupPengguna", "frmSetupPenggunaMobile",
+    "frmVATabungan", "frmSetupKantor",
     "frmSetupBpr", "frmSetupAplikasi", "frmDatabase",
 };
 
