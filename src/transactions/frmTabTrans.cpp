@@ -26,7 +26,7 @@
 #include "core/ui/PickerPair.h"
 #include "ledger/LedgerAccounts.h"
 #include "transactions/FormBits.h"
-#include "transactions/ValidationSlip.h"
+#include "ledger/ValidationSlip.h"
 
 using namespace FormBits;
 using namespace Kit;

@@ -28,7 +28,7 @@
 #include "transactions/FormBits.h"
 #include "transactions/TransLists.h"
 #include "ledger/TransStatus.h"
-#include "transactions/ValidationSlip.h"
+#include "ledger/ValidationSlip.h"
 
 namespace {
 const QString kTidakAdaData = QStringLiteral("Tidak ada data!");

@@ -8,7 +8,7 @@
 #include "core/db/Koneksi.h"
 #include "core/report/Report.h"
 #include "transactions/TransLists.h"
-#include "transactions/ValidationSlip.h"
+#include "ledger/ValidationSlip.h"
 
 using namespace TransFixture;
 
