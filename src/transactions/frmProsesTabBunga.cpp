@@ -191,7 +191,9 @@ void frmProsesTabBunga::DataTabungan() {
   BusyCursor busy;
   const InterestQuery q = query();
   InterestRun run(KoneksiUtama());
-  const bool ok = InterestRun::periodText(q).isEmpty() ? (rows_.clear(), true) : run.list(q, rows_);
+  const Result<std::vector<InterestRow>> read =
+      InterestRun::periodText(q).isEmpty() ? std::vector<InterestRow>() : run.list(q);
+  rows_ = read.valueOr({});
   computed_ = q;
   std::vector<QStringList> cells;
   cells.reserve(rows_.size());
@@ -217,7 +219,7 @@ void frmProsesTabBunga::DataTabungan() {
   txtAdmPasif->setText(Fmt::angka(pasif));
   txtSaldoAkhir->setText(Fmt::angka(akhir));
   busy.end();
-  if (!ok) Messages::dbError(run.lastError(), this);
+  if (!read) Messages::dbError(read.error(), this);
 }
 
 void frmProsesTabBunga::startProgress() {

@@ -165,8 +165,8 @@ void frmTabTransHarian::DataTrans() {
   f.minMasuk = NilaiAngkaUang(txtMasuk->text());
   f.minKeluar = NilaiAngkaUang(txtKeluar->text());
   DailyTransactions d(KoneksiUtama());
-  std::vector<QStringList> rows;
-  const bool ok = d.list(f, rows);
+  const Result<std::vector<QStringList>> read = d.list(f);
+  std::vector<QStringList> rows = read.valueOr({});
   Money masuk, keluar;
   for (const QStringList& r : rows) {
     masuk += NilaiAngkaUang(r[6]);
@@ -180,7 +180,7 @@ void frmTabTransHarian::DataTrans() {
   txtJumlahMasuk->setText(Fmt::angka(masuk));
   txtJumlahKeluar->setText(Fmt::angka(keluar));
   busy.end();
-  if (!ok) Messages::dbError(d.lastError(), this);
+  if (!read) Messages::dbError(read.error(), this);
 }
 
 void frmTabTransHarian::Mutasi() {
