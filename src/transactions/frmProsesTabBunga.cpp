@@ -23,6 +23,7 @@
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Kit.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowHold.h"
@@ -209,8 +210,7 @@ void frmProsesTabBunga::DataTabungan() {
     pasif += NilaiAngkaUang(c[15]);
     akhir += NilaiAngkaUang(c[16]);
   }
-  ListView1->setRows(std::move(cells));
-  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  ListFill::show(ListView1, Rows::of(std::move(cells)));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtSaldoAwal->setText(Fmt::angka(saldo));
   txtBunga->setText(Fmt::angka(bunga));
