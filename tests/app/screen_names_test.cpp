@@ -29,13 +29,13 @@ namespace {
 const QSet<QString> kNotBuiltYet = {
     // menu
     "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
-    "frmSetupDaftarUlang", "frmQuery", "frmKelasMigrasi", "frmVaKolektif",
-    "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransDU", "frmTabTransBeasiswa",
+    "frmSetupDaftarUlang", "frmQuery", "frmKelasMigrasi",
+    "frmTabImportVA", "frmTabTransDU", "frmTabTransBeasiswa",
     "frmTagihanTrans", "frmTabTransBrowseVA", "frmQorReport",
     // the buttons of built screens
     "frmTabTagihan",
     // the editors of the browser's views of virtual accounts, administration and client databases
-    "frmVATabungan", "frmSetupKantor", "frmSetupGroup", "frmSetupPengguna", "frmSetupPenggunaMobile",
+    "frmSetupKantor", "frmSetupGroup", "frmSetupPengguna", "frmSetupPenggunaMobile",
     "frmSetupBpr", "frmSetupAplikasi", "frmDatabase",
 };
 
