@@ -1,6 +1,5 @@
 // The editor's requests to the bank connector, checked in the tables without the connector:
 // the checks in their order, each request's rows, a number taken by another clerk.
-#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -192,31 +191,20 @@ TEST_F(VaConnTest, ANumberTakenBetweenTheCheckAndTheInsertIsNotLinked) {
                             {kB}));
   ServiceOutcome o;
   std::atomic<bool> finished{false};
-  QElapsedTimer clock;
-  clock.start();
-  qint64 opened = -1;
   std::thread clerk([&] {
     DbConnection mine;
     TestDb::openAsApp(mine);
-    opened = clock.elapsed();
     VaEditorService svc(mine, session());
     o = svc.add(valid(), kPrefix);  // waits on the other's key, then finds it taken
     finished = true;
     mine.Close();
   });
-  // The save is waiting on the other clerk's row once the server shows it waiting.
+  // The save is waiting on the other clerk's key once the server shows its insert running.
   EXPECT_TRUE(waitFor([&] {
-    return finished || TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
-                                                    "WHERE trx_state = 'LOCK WAIT'")) > 0;
+    return finished || TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                                    "WHERE INFO LIKE 'INSERT IGNORE INTO va_master%'")) > 0;
   }));
   EXPECT_FALSE(finished) << o.message.toStdString();
-  std::fprintf(stderr, "TIMING opened %lld, waiting seen %lld\n", opened, clock.elapsed());
-  {
-    DbRecordSource pl;
-    pl.Open(QStringLiteral("SELECT CONCAT_WS(' | ', USER, COMMAND, STATE, INFO) AS x FROM information_schema.PROCESSLIST"),
-            TestDb::admin());
-    for (; !pl.AtEnd(); pl.MoveNext()) std::fprintf(stderr, "PL %s\n", qPrintable(pl.text(QStringLiteral("x"))));
-  }
   ASSERT_TRUE(other.commit());
   clerk.join();
   EXPECT_EQ(o.kind, ServiceOutcome::Refused);
