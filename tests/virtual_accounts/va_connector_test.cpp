@@ -2,14 +2,17 @@
 // with its status and prefix, an inquiry with its answer, reported payments posted into savings
 // and listed by the history with their posting state, re-posts, withdrawals moving on, and a
 // connector that never answers.
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include "VaConnFixture.h"
+#include "VaFixture.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "virtual_accounts/VaEditorService.h"
 #include "virtual_accounts/VaHistoryService.h"
+#include "virtual_accounts/VaImport.h"
 #include "virtual_accounts/VaTarikService.h"
 
 using namespace VaConn;
@@ -199,4 +202,35 @@ TEST_F(VaConnTest, WithdrawalsMoveOnWithTheConnectorAndStayPendingWithoutIt) {
   const Result<VaTotals> t = svc.totals();
   ASSERT_TRUE(t.ok());
   EXPECT_EQ(t->available(), Money::fromRupiah(76000));
+}
+
+TEST_F(VaConnTest, TheWorkbookImportRefusesAPaymentTheConnectorPosted) {
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = '9881000001100001' WHERE tab_rekening = ?"),
+               {kA});
+  ConnectorStandIn bank(QStringLiteral("pay 9881000001100001 150000 TRX9 AHMAD\n"));
+  EXPECT_TRUE(waitFor([] { return callbackState(QStringLiteral("TRX9")) == QStringLiteral("1"); }));
+  bank.stop();
+  const QDateTime paid =
+      TestDb::scalar(QStringLiteral("SELECT callback_time FROM va_callback WHERE callback_trxid = 'TRX9'")).toDateTime();
+  ASSERT_TRUE(paid.isValid());
+
+  // The bank's workbook of the day carries the same payment, and one more.
+  QTemporaryDir dir;
+  std::vector<VaImport::Row> rows = VaFixture::importRows(
+      dir, {VaFixture::pay(QStringLiteral("9881000001100001"), QStringLiteral("AHMAD"), paid, 150000),
+            VaFixture::pay(QStringLiteral("9881000001100001"), QStringLiteral("AHMAD"), paid.addSecs(60), 20000)});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].status, VaImport::kCallback);
+  EXPECT_FALSE(rows[0].postable());
+  EXPECT_EQ(rows[1].status, VaImport::kNone);
+  const VaImport::RunResult r = VaImport::post(
+      KoneksiUtama(), rows, VaImport::Settings{kC, QStringLiteral("2.500"), QStringLiteral("admin"), QDate::currentDate()});
+  EXPECT_TRUE(r.outcome.ok()) << r.outcome.message.toStdString();
+  EXPECT_EQ(r.done, 1);
+  // The connector's 150,000 counted once, the other payment's 20,000 less its fee of 2,500.
+  EXPECT_EQ(stored(kA), 150000 + 20000 - 2500);
+  for (const QString& a : {kA, kC}) {
+    SCOPED_TRACE(a.toStdString());
+    EXPECT_EQ(stored(a), legsSum(a));
+  }
 }
