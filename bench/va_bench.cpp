@@ -1,7 +1,7 @@
 // Virtual accounts at school scale and at ten times that.
 //  - Collective creation over 5,000 (50,000) candidates: opening the form, Select All, ">>" and
-//    "Create ", each beside the floor (the same rows written by one multi-row INSERT IGNORE in one
-//    transaction; for the opening and Select All, the floor of ">>") and, for ">>" and "Create ",
+//    "Create ", each beside the floor (the same rows written by multi-row INSERT IGNORE statements of
+//    10,000 rows in one transaction; for the opening and Select All, the floor of ">>") and, for ">>" and "Create ",
 //    beside the row-by-row way (a DELETE and an INSERT, or an INSERT IGNORE and an UPDATE, per row,
 //    each statement on its own; measured on 500 rows and scaled). Goals: within 3 x the floor, at
 //    least 10 x faster than row by row.
@@ -106,21 +106,29 @@ double floorInsert(const QString& table, int n) {
   rs.Open(QStringLiteral("SELECT m.tab_rekening, n.nasabah_alt2, n.nasabah_nama_lengkap FROM data_tabungan_master m "
                          "JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah WHERE m.tab_kantor = '95'"),
           KoneksiUtama());
-  QString values;
-  QVariantList p;
+  // The statement's values in parts of 10,000 rows (a statement binds at most 65,535 values).
+  std::vector<std::pair<QString, QVariantList>> parts;
+  int inPart = 0;
   for (; !rs.AtEnd(); rs.MoveNext()) {
+    if (parts.empty() || inPart == 10000) {
+      parts.emplace_back();
+      inPart = 0;
+    }
+    auto& [values, p] = parts.back();
     values += values.isEmpty() ? QStringLiteral("(?, ?, ?, ?, ?, '2050-12-31 23:23:23', 0, NOW(), 'bench-floor')")
                                : QStringLiteral(", (?, ?, ?, ?, ?, '2050-12-31 23:23:23', 0, NOW(), 'bench-floor')");
     const QString nama = rs.text(QStringLiteral("nasabah_nama_lengkap"));
     p << kPrefix + rs.text(QStringLiteral("nasabah_alt2")) << rs.text(QStringLiteral("tab_rekening"))
       << rs.text(QStringLiteral("nasabah_alt2")) << nama << QStringLiteral("Tabungan ") + nama;
+    ++inPart;
   }
   const auto t0 = std::chrono::steady_clock::now();
   KoneksiUtama().beginTransaction();
-  run(QStringLiteral("INSERT IGNORE INTO ") + table +
-          QStringLiteral(" (va_number, va_rekening, va_stambuk, va_nama, va_description, va_expired, va_status, "
-                         "va_reg_date, va_reg_alias) VALUES ") + values,
-      p);
+  for (const auto& [values, p] : parts)
+    run(QStringLiteral("INSERT IGNORE INTO ") + table +
+            QStringLiteral(" (va_number, va_rekening, va_stambuk, va_nama, va_description, va_expired, va_status, "
+                           "va_reg_date, va_reg_alias) VALUES ") + values,
+        p);
   KoneksiUtama().commit();
   const double t = ms(t0);
   run(QStringLiteral("DELETE FROM temp_va_kolektif WHERE va_reg_alias = 'bench-floor'"));

@@ -41,7 +41,7 @@ std::optional<QDateTime> VaEditorService::parseExpired(const QString& text) {
   return std::nullopt;
 }
 
-Checked<VaInput> VaEditorService::checkAndClean(const VaInput& in, const QString& bankPrefix) {
+VaInput VaEditorService::cleaned(const VaInput& in) {
   VaInput c = in;
   c.number = c.number.trimmed();
   c.number.remove(QLatin1Char(' '));
@@ -53,6 +53,11 @@ Checked<VaInput> VaEditorService::checkAndClean(const VaInput& in, const QString
   c.deskripsi = c.deskripsi.trimmed();
   c.deskripsi.remove(QLatin1Char('.'));
   c.deskripsi.remove(QLatin1Char('\''));
+  return c;
+}
+
+Checked<VaInput> VaEditorService::checkAndClean(const VaInput& in, const QString& bankPrefix) {
+  VaInput c = cleaned(in);
   auto refuse = [](const QString& text, const char* focus) {
     return Checked<VaInput>::refuse(ServiceOutcome::refuse(text, QLatin1String(focus)));
   };

@@ -63,7 +63,10 @@ public:
   // The expiry as written: 'yyyy-mm-dd HH:MM:SS'; nothing when the text is no date and time.
   static std::optional<QDateTime> parseExpired(const QString& text);
 
-  // The cleaning of the save, then its checks in order; the cleaned values or the refusal.
+  // The cleaning of the save, the boxes as they show after it: the number without blanks, the
+  // name without apostrophes, the description without dots and apostrophes, every box trimmed.
+  static VaInput cleaned(const VaInput& in);
+  // The cleaning, then the checks in order; the cleaned values or the refusal.
   // `bankPrefix` is the institution's identifier that the number message names.
   static Checked<VaInput> checkAndClean(const VaInput& in, const QString& bankPrefix);
 

@@ -1,5 +1,6 @@
 #include "virtual_accounts/VaHistoryService.h"
 
+#include "core/Format.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
@@ -33,41 +34,68 @@ QString VaHistoryService::statement() {
       "ORDER BY c.callback_tanggal, c.callback_id");
 }
 
-Result<std::vector<VaCallbackRow>> VaHistoryService::list(const QDate& awal, const QDate& akhir,
-                                                          const QString& capelPrefix) {
+bool VaHistoryService::read(const QDate& awal, const QDate& akhir, const QString& capelPrefix,
+                            const std::function<void(const VaCallbackRow&)>& each, QString* error) {
   DbRecordSource rs;
-  if (!rs.Open(statement(), conn_,
-               {capelPrefix, capelPrefix, awal.toString(QStringLiteral("yyyy-MM-dd")),
-                akhir.toString(QStringLiteral("yyyy-MM-dd"))}))
-    return Result<std::vector<VaCallbackRow>>::failure(rs.lastError());
-  std::vector<VaCallbackRow> out;
-  out.reserve(rs.Count());
-  auto dt = [&](const char* c) {
-    const QVariant v = rs.Value(QLatin1String(c));
+  auto dt = [](const DbRecordSource& r, const char* c) {
+    const QVariant v = r.Value(QLatin1String(c));
     return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   };
-  for (; !rs.AtEnd(); rs.MoveNext()) {
-    VaCallbackRow r;
-    r.tanggal = dt("callback_time");
-    r.rekening = rs.text(QStringLiteral("Rekening"));
-    r.va = rs.text(QStringLiteral("callback_va"));
-    r.nama = rs.text(QStringLiteral("Nama"));
-    r.kelas = rs.text(QStringLiteral("Kelas"));
-    r.ammount = rs.money(QStringLiteral("callback_ammount"));
-    r.trxid = rs.text(QStringLiteral("callback_trxid"));
-    r.ntb = rs.text(QStringLiteral("callback_ntb"));
-    r.status = rs.text(QStringLiteral("callback_status"));
-    r.updDate = dt("callback_upd_date");
-    r.transid = rs.text(QStringLiteral("callback_transid"));
-    r.posting = rs.text(QStringLiteral("PostingStatus"));
-    r.jenis = rs.text(QStringLiteral("JenisVA"));
-    r.id = rs.text(QStringLiteral("callback_id"));
-    r.lembaga = rs.text(QStringLiteral("callback_prefix")) + QLatin1Char(' ') + rs.text(QStringLiteral("Prefix"));
-    r.respon = rs.text(QStringLiteral("callback_respon"));
-    r.admin = rs.money(QStringLiteral("callback_admin"));
-    out.push_back(r);
-  }
+  const bool ok = rs.OpenEach(
+      statement(), conn_,
+      {capelPrefix, capelPrefix, awal.toString(QStringLiteral("yyyy-MM-dd")), akhir.toString(QStringLiteral("yyyy-MM-dd"))},
+      [&](const DbRecordSource& r) {
+        VaCallbackRow x;
+        x.tanggal = dt(r, "callback_time");
+        x.rekening = r.text(QStringLiteral("Rekening"));
+        x.va = r.text(QStringLiteral("callback_va"));
+        x.nama = r.text(QStringLiteral("Nama"));
+        x.kelas = r.text(QStringLiteral("Kelas"));
+        x.ammount = r.money(QStringLiteral("callback_ammount"));
+        x.trxid = r.text(QStringLiteral("callback_trxid"));
+        x.ntb = r.text(QStringLiteral("callback_ntb"));
+        x.status = r.text(QStringLiteral("callback_status"));
+        x.updDate = dt(r, "callback_upd_date");
+        x.transid = r.text(QStringLiteral("callback_transid"));
+        x.posting = r.text(QStringLiteral("PostingStatus"));
+        x.jenis = r.text(QStringLiteral("JenisVA"));
+        x.id = r.text(QStringLiteral("callback_id"));
+        x.lembaga = r.text(QStringLiteral("callback_prefix")) + QLatin1Char(' ') + r.text(QStringLiteral("Prefix"));
+        x.respon = r.text(QStringLiteral("callback_respon"));
+        x.admin = r.money(QStringLiteral("callback_admin"));
+        each(x);
+        return true;
+      });
+  if (!ok && error) *error = rs.lastError();
+  return ok;
+}
+
+Result<std::vector<VaCallbackRow>> VaHistoryService::list(const QDate& awal, const QDate& akhir,
+                                                          const QString& capelPrefix) {
+  std::vector<VaCallbackRow> out;
+  QString error;
+  if (!read(awal, akhir, capelPrefix, [&](const VaCallbackRow& r) { out.push_back(r); }, &error))
+    return Result<std::vector<VaCallbackRow>>::failure(error);
   return out;
+}
+
+QStringList VaHistoryService::cellsOf(const VaCallbackRow& r) {
+  return {QString(), r.tanggal, r.rekening, r.va, r.nama, r.kelas, Fmt::angka(r.ammount), r.trxid, r.ntb,
+          r.status, r.updDate, r.transid, r.posting, r.jenis, r.id, r.lembaga, r.respon, Fmt::angka(r.admin)};
+}
+
+Result<VaHistoryCells> VaHistoryService::cells(const QDate& awal, const QDate& akhir, const QString& capelPrefix) {
+  auto rows = std::make_shared<PackedRows>();
+  Money total;
+  QString error;
+  if (!read(awal, akhir, capelPrefix,
+            [&](const VaCallbackRow& r) {
+              rows->append(cellsOf(r));
+              total += r.ammount;
+            },
+            &error))
+    return Result<VaHistoryCells>::failure(error);
+  return VaHistoryCells{rows, total};
 }
 
 ServiceOutcome VaHistoryService::repost(const QString& callbackId) {

@@ -5,11 +5,13 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "core/Money.h"
 #include "core/Result.h"
 #include "core/ServiceOutcome.h"
+#include "core/db/PackedRows.h"
 
 class DbConnection;
 
@@ -29,6 +31,13 @@ struct VaCallbackRow {
   Money admin;
 };
 
+// The list as the screen shows it: the cells of each row (cell 0 empty, amounts "#,##0") packed
+// as they are read, and the total of "Ammount".
+struct VaHistoryCells {
+  PackedRowsPtr rows;
+  Money total;
+};
+
 class VaHistoryService {
 public:
   explicit VaHistoryService(DbConnection& conn) : conn_(conn) {}
@@ -41,11 +50,16 @@ public:
   // give the account, class, institution and posting state.
   static QString statement();
   Result<std::vector<VaCallbackRow>> list(const QDate& awal, const QDate& akhir, const QString& capelPrefix);
+  Result<VaHistoryCells> cells(const QDate& awal, const QDate& akhir, const QString& capelPrefix);
+  // A row's cells in the list's column order.
+  static QStringList cellsOf(const VaCallbackRow& r);
 
   // callback_status 0 on the row, asking the connector to post it again: only a payment of the
   // server's today whose posting does not stand (none, or cancelled). Refusals change nothing.
   ServiceOutcome repost(const QString& callbackId);
 
 private:
+  bool read(const QDate& awal, const QDate& akhir, const QString& capelPrefix,
+            const std::function<void(const VaCallbackRow&)>& each, QString* error);
   DbConnection& conn_;
 };

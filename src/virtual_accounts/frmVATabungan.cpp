@@ -265,22 +265,17 @@ void frmVATabungan::Ambil() {
 }
 
 void frmVATabungan::SimpanVA() {
+  // The boxes show the cleaned values, whatever the checks say of them.
+  const VaInput in = VaEditorService::cleaned(input());
+  txtNumber->setText(in.number);
+  txtNama->setText(in.nama);
+  txtEmail->setText(in.email);
+  txtHp->setText(in.phone);
+  txtDeskripsi->setText(in.deskripsi);
+  txtExpired->setText(in.expired);
   VaEditorService svc(KoneksiUtama(), session());
-  VaInput saved;
   const QString prefix = AppSettings::current().vaBankPrefix;
-  const ServiceOutcome o = adding() ? svc.add(input(), prefix, &saved) : svc.update(input(), prefix, &saved);
-  if (o.kind == ServiceOutcome::Refused || o.ok()) {
-    // The cleaned boxes show what was (or would be) written.
-    const Checked<VaInput> c = VaEditorService::checkAndClean(input(), prefix);
-    if (c.ok()) {
-      txtNama->setText(c.value->nama);
-      txtEmail->setText(c.value->email);
-      txtHp->setText(c.value->phone);
-      txtDeskripsi->setText(c.value->deskripsi);
-      txtExpired->setText(c.value->expired);
-    }
-  }
-  if (!showOutcome(o, this)) return;
+  if (!showOutcome(adding() ? svc.add(in, prefix) : svc.update(in, prefix), this)) return;
   PesanSimpan(this);
   accept();
 }

@@ -123,24 +123,13 @@ void frmVaHistory::TabelVA() {
 void frmVaHistory::DataVA() {
   BusyCursor busy(Qt::WaitCursor);
   VaHistoryService svc(KoneksiUtama());
-  const auto rows = svc.list(dtAwal->date(), dtAkhir->date(), AppSettings::current().vaCapelPrefix);
+  const auto list = svc.cells(dtAwal->date(), dtAkhir->date(), AppSettings::current().vaCapelPrefix);
   ListView1->clear();
-  Money total;
-  if (rows) {
-    std::vector<QStringList> cells;
-    cells.reserve(rows->size());
-    for (const VaCallbackRow& r : *rows) {
-      cells.push_back({QString(), r.tanggal, r.rekening, r.va, r.nama, r.kelas, Fmt::angka(r.ammount), r.trxid, r.ntb,
-                       r.status, r.updDate, r.transid, r.posting, r.jenis, r.id, r.lembaga, r.respon,
-                       Fmt::angka(r.admin)});
-      total += r.ammount;
-    }
-    ListView1->setRows(std::move(cells));
-  }
+  if (list) ListView1->showRows(list->rows);
   busy.end();
   txtJumlah1->setText(QString::number(ListView1->rowCount()));
-  txtTotal->setText(Fmt::angka(total));
-  if (!rows) Messages::dbError(rows.error(), this);
+  txtTotal->setText(Fmt::angka(list ? list->total : Money()));
+  if (!list) Messages::dbError(list.error(), this);
 }
 
 void frmVaHistory::Mutasi() {
