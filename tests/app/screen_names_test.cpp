@@ -31,7 +31,7 @@ const QSet<QString> kNotBuiltYet = {
     "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
     "frmSetupDaftarUlang", "frmQuery", "frmKelasMigrasi", "frmVaKolektif",
     "frmVaHistory", "frmVaTarik", "frmTabTransDU", "frmTabTransBeasiswa",
-    "frmTagihanTrans", "frmQorReport",
+    "frmQorReport",
     // the buttons of built screens
     "frmTabTagihan",
     // the editors of the browser's views of virtual accounts, administration and client databases
@@ -135,6 +135,8 @@ TEST_F(ScreenNames, EachOpenerWritesThePickedRowIntoItsOwnBoxesInItsOrder) {
       {"frmTabLapKhusus", "cmdCari", "frmTabCari", {"txtNorek=c1", "txtNama=c4"}},
       {"frmTabMonitor", "Command1", "frmTabCari", {"txtNorek=c1", "txtNama=c4"}},
       {"frmTagihan", "cmdAmbil", "frmTabCari", {"txtNorek=c1", "txtNama=c4", "txtKelas=c10"}},
+      {"frmTagihanDaftar", "cmdCari", "frmTabCari",
+       {"txtNasabahID=c7", "txtNoRekening=c1", "txtNamaLengkap=c4", "txtKelas=c10"}},
   };
   static const QRegularExpression cellValue(QStringLiteral("^c\\d+$"));
   for (const Case& c : cases) {
