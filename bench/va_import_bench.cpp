@@ -9,7 +9,7 @@
 //  - posting 5,000 payments, each in its own transaction, beside the floor (the same rows by one
 //    multi-row insert per payment, in as many transactions; goal within 3 x) and the row-by-row
 //    way (four key reads over the day's prefix, four inserts and a balance recompute per payment,
-//    every statement on its own; measured on 300 payments, below where its three-digit keys
+//    every statement on its own; measured on 100 payments, below where its three-digit keys
 //    break, and scaled; goal at least 10 x faster); the cancellation of that list beside one
 //    indexed UPDATE of the same legs;
 //  - the browser of the import's legs over one month: the screen beside its statement (goal 1.5).
@@ -44,7 +44,7 @@ const QString kHolding = QStringLiteral("95.192.000001");
 const QString kAlias = QStringLiteral("benchva");
 constexpr int kRows = 32766;
 constexpr int kPost = 5000;
-constexpr int kRowWise = 300;
+constexpr int kRowWise = 100;
 int seeded = 0;
 QTemporaryDir workDir;
 
