@@ -51,8 +51,8 @@ Result<std::optional<UserRecord>> UserService::load(const QString& id) {
   return std::optional<UserRecord>(r);
 }
 
-Result<QList<QStringList>> UserService::loginHistory(const QString& alias) {
-  QList<QStringList> rows;
+Result<PackedRowsPtr> UserService::loginHistory(const QString& alias) {
+  auto rows = std::make_shared<PackedRows>();
   DbRecordSource rs;
   // The (alias, time) index gives the rows newest first without a sort; the alias compares
   // exactly, as the login compares it ("Kasir" is another user than "kasir").
@@ -62,13 +62,13 @@ Result<QList<QStringList>> UserService::loginHistory(const QString& alias) {
                      "AND CAST(log_alias AS BINARY) = CAST(? AS BINARY) ORDER BY log_time DESC "),
       conn_, {alias, alias}, [&rows](const DbRecordSource& r) {
         using Cells::cell;
-        rows.append({QString(), cell(r, "log_tanggal"), cell(r, "log_time"), cell(r, "log_jenis"),
+        rows->append({QString(), cell(r, "log_tanggal"), cell(r, "log_time"), cell(r, "log_jenis"),
                      cell(r, "log_alias"), cell(r, "log_level"), cell(r, "log_kantor"), cell(r, "log_ip"),
                      cell(r, "log_mac"), cell(r, "log_komputer"), cell(r, "log_version")});
         return true;
       });
-  if (!ok) return Result<QList<QStringList>>::failure(rs.lastError());
-  return rows;
+  if (!ok) return Result<PackedRowsPtr>::failure(rs.lastError());
+  return PackedRowsPtr(std::move(rows));
 }
 
 ServiceOutcome UserService::save(const QString& view, UserInput& in) {

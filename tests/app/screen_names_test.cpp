@@ -28,14 +28,13 @@ namespace {
 // tell the clerk so. A name used anywhere that is neither registered nor listed here is a fault.
 const QSet<QString> kNotBuiltYet = {
     // menu
-    "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
     "frmSetupDaftarUlang", "frmQuery", "frmKelasMigrasi", "frmVaKolektif",
     "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransDU", "frmTabTransBeasiswa",
     "frmTagihanTrans", "frmTabTransBrowseVA", "frmQorReport",
     // the buttons of built screens
     "frmTabTagihan",
     // the editors of the browser's views of virtual accounts, administration and client databases
-    "frmVATabungan", "frmSetupKantor",
+    "frmVATabungan",
     "frmSetupBpr", "frmSetupAplikasi", "frmDatabase",
 };
 
