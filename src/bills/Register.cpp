@@ -2,7 +2,9 @@
 
 #include "bills/frmTagihan.h"
 #include "bills/frmTagihanBayar.h"
+#include "bills/frmTagihanDaftar.h"
 #include "bills/frmTagihanHistory.h"
+#include "bills/frmTagihanTrans.h"
 #include "core/main/ScreenRegistry.h"
 
 void registerBillScreens() {
@@ -20,4 +22,8 @@ void registerBillScreens() {
              ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
                return new frmTagihanHistory(row.value(1), p);
              }));
+  r.addModal(QStringLiteral("frmTagihanTrans"),
+             ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmTagihanTrans(p); }));
+  r.addModal(QStringLiteral("frmTagihanDaftar"),
+             ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmTagihanDaftar(p); }));
 }

@@ -28,9 +28,12 @@ namespace {
 // tell the clerk so. A name used anywhere that is neither registered nor listed here is a fault.
 const QSet<QString> kNotBuiltYet = {
     // menu
-    "frmSetupDaftarUlang", "frmQuery", "frmKelasMigrasi", "frmVaKolektif",
-    "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransDU", "frmTabTransBeasiswa",
-    "frmTagihanTrans", "frmTabTransBrowseVA", "frmQorReport",
+    "frmQuery",
+    "frmVaKolektif",
+    "frmVaHistory",
+    "frmVaTarik",
+    "frmTabTransBeasiswa",
+    "frmQorReport",
     // the buttons of built screens
     "frmTabTagihan",
     // the editors of the browser's views of virtual accounts, administration and client databases
@@ -134,6 +137,12 @@ TEST_F(ScreenNames, EachOpenerWritesThePickedRowIntoItsOwnBoxesInItsOrder) {
       {"frmTabLapKhusus", "cmdCari", "frmTabCari", {"txtNorek=c1", "txtNama=c4"}},
       {"frmTabMonitor", "Command1", "frmTabCari", {"txtNorek=c1", "txtNama=c4"}},
       {"frmTagihan", "cmdAmbil", "frmTabCari", {"txtNorek=c1", "txtNama=c4", "txtKelas=c10"}},
+      {"frmTagihanDaftar", "cmdCari", "frmTabCari",
+       {"txtNasabahID=c7", "txtNoRekening=c1", "txtNamaLengkap=c4", "txtKelas=c10"}},
+      {"frmSetupDaftarUlang", "Command1", "frmTabCari", {"txtRekening=c1", "txtRekNama=c4"}},
+      {"frmTabTransDU", "cmdCari", "frmTabCari",
+       {"txtNasabahID=c7", "txtNoRekening=c1", "txtRekAlternatif=c3", "txtNamaLengkap=c4", "txtAlamat=c5",
+        "txtProduk=c8", "txtKelas=c10"}},
   };
   static const QRegularExpression cellValue(QStringLiteral("^c\\d+$"));
   for (const Case& c : cases) {
