@@ -91,12 +91,16 @@ bool setUp() {
       return false;
     }
   }
+  // Commits as durable as a production server's (the throwaway server writes its log lazily):
+  // what one committed insert per node costs depends on it.
+  c.Execute(QStringLiteral("SET GLOBAL innodb_flush_log_at_trx_commit = 1"));
   Messages::setHandler([](const MessageRecord&) { return true; });
   return true;
 }
 
 void tearDown() {
   DbConnection& c = KoneksiUtama();
+  c.Execute(QStringLiteral("SET GLOBAL innodb_flush_log_at_trx_commit = 2"));
   c.Execute(QStringLiteral("DELETE FROM kode_menu WHERE menu_group = ?"), {kGroup});
   c.Execute(QStringLiteral("DELETE FROM data_pengguna_group WHERE group_kode = ?"), {kGroup});
   c.Execute(QStringLiteral("DELETE FROM log_login WHERE log_alias IN (?, ?)"), {kAlias, kAlias10});
@@ -176,6 +180,7 @@ void BM_LoginHistoryEditor(benchmark::State& state) {
   f.view = QStringLiteral("tambah");
   f.Form_Load();
   f.txtLogin->setText(alias);
+  f.DataLogLogin();  // the rows in the server's memory, as for the statement below
   measure(state, "history/" + std::to_string(state.range(0)), [&] {
     f.DataLogLogin();
     f.ListView1->cell(0, 1);  // the first row made, as it is drawn
@@ -187,12 +192,13 @@ BENCHMARK(BM_LoginHistoryEditor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 void BM_LoginHistoryStatement(benchmark::State& state) {
   const QString alias = state.range(0) == 100000 ? kAlias : kAlias10;
   int rows = 0;
-  measure(state, "historysql/" + std::to_string(state.range(0)), [&] {
+  auto read = [&] {
     QSqlQuery q(KoneksiUtama().database());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT log_tanggal, log_time, log_jenis, log_alias, log_level, log_kantor, log_ip, "
                              "log_mac, log_komputer, log_version FROM log_login WHERE log_alias = ? "
-                             "ORDER BY log_time DESC"));
+                             "AND CAST(log_alias AS BINARY) = CAST(? AS BINARY) ORDER BY log_time DESC"));
+    q.addBindValue(alias);
     q.addBindValue(alias);
     q.exec();
     rows = 0;
@@ -200,7 +206,9 @@ void BM_LoginHistoryStatement(benchmark::State& state) {
       for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(q.value(i));
       ++rows;
     }
-  });
+  };
+  read();  // the same warm start as the editor's
+  measure(state, "historysql/" + std::to_string(state.range(0)), read);
   state.counters["rows"] = rows;
 }
 BENCHMARK(BM_LoginHistoryStatement)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
