@@ -248,10 +248,10 @@ void BM_AdditionalDesk(benchmark::State& state) {
 }
 
 // One draw inside a transaction that is rolled back, as a posting draws before its insert.
-double drawMs(const KeyDrawSpec& spec) {
+double drawMs(const KeyDrawSpec& rule) {
   return median3([&] {
     KoneksiUtama().beginTransaction();
-    const KeyDraw d = drawKey(KoneksiUtama(), spec);
+    const KeyDraw d = drawKey(KoneksiUtama(), rule);
     benchmark::DoNotOptimize(d.key);
     KoneksiUtama().rollback();
   });
@@ -265,20 +265,20 @@ void BM_BillKeyDraw(benchmark::State& state) {
   const qint64 legs = scalar(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans"));
   const QDate today = Clock::today();
   for (auto _ : state) {
-    for (const KeyDrawSpec& spec : {TransKeys::tagihan(today), TransKeys::tagihanTambahan(today)}) {
-      KeyDrawSpec empty = spec;
+    for (const KeyDrawSpec& rule : {TransKeys::tagihan(today), TransKeys::tagihanTambahan(today)}) {
+      KeyDrawSpec empty = rule;
       empty.table = QStringLiteral("bench_empty_trans");
       empty.column = QStringLiteral("trans_id");
-      const double drawn = drawMs(spec), onEmpty = drawMs(empty);
+      const double drawn = drawMs(rule), onEmpty = drawMs(empty);
       const double left = median3([&] {
         rawStatement(QStringLiteral("SELECT MAX(RIGHT(trans_id, 4)) as Nomor FROM data_tabungan_trans "
                                     "WHERE LEFT(trans_id, 11) = ?"),
-                     {spec.prefix});
+                     {rule.prefix});
       });
       state.SetIterationTime(drawn / 1000.0);
       std::printf("\n\"%s\" key draw on %lld legs: %.2f ms; on an empty table %.2f ms (goal: not above 2 x: %s); "
                   "the LEFT(trans_id, 11) form %.1f ms\n",
-                  qPrintable(spec.prefix.left(3)), legs, drawn, onEmpty, verdict(drawn <= 2 * onEmpty + 0.5), left);
+                  qPrintable(rule.prefix.left(3)), legs, drawn, onEmpty, verdict(drawn <= 2 * onEmpty + 0.5), left);
     }
   }
 }

@@ -19,13 +19,6 @@ const QString kKantor = QStringLiteral("01");
 
 ServiceOutcome failed(const DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
 
-Money amountOrZero(const QString& text, bool* ok = nullptr) {
-  bool good = false;
-  const Money m = Bills::wholeAmount(text, &good);
-  if (ok) *ok = good;
-  return good ? m : Money();
-}
-
 // The holder of the bill's paying account (m, n) for a bill joined as t.
 const char* const kPayerJoins =
     "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.tagihan_rekening "
@@ -95,7 +88,7 @@ ServiceOutcome save(DbConnection& conn, const AdditionalBillInput& in) {
   if (in.keterangan.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Keterangan tagihan belum diisi!"), QStringLiteral("txtKeterangan"));
   bool ok = false;
-  const Money nominal = amountOrZero(in.nominal, &ok);
+  const Money nominal = Bills::amountOrZero(in.nominal, &ok);
   // a negative bill would turn its payments round: refused as an empty one
   if (!ok || nominal.isZero())
     return ServiceOutcome::refuse(QStringLiteral("Nominal Rp belum diisi!"), QStringLiteral("txtBayar"));
@@ -186,7 +179,7 @@ ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in
   if (!saldo) return ServiceOutcome::serverError(error);
   if (saldo->isZero()) return ServiceOutcome::refuse(QStringLiteral("Saldo tabungan NOL!"), QStringLiteral("txtBayar"));
   bool ok = false;
-  const Money bayar = amountOrZero(in.bayar, &ok);
+  const Money bayar = Bills::amountOrZero(in.bayar, &ok);
   // a negative amount would post the transfer the other way round
   if (!ok || bayar.isZero())
     return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtBayar"));
@@ -207,7 +200,7 @@ ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in
 AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in) {
   AdditionalPaymentResult r;
   bool ok = false;
-  const Money bayar = amountOrZero(in.bayar, &ok);
+  const Money bayar = Bills::amountOrZero(in.bayar, &ok);
   if (!ok || bayar.isZero()) {
     r.outcome = ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtBayar"));
     return r;

@@ -4,6 +4,7 @@
 
 #include "core/Clock.h"
 #include "core/DataEvents.h"
+#include "core/Format.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
@@ -105,6 +106,26 @@ QString registerListStatement() {
          "GROUP BY b.bayar_tagihan) p ON p.bayar_tagihan = t.tagihan_id "
          "WHERE t.tagihan_status = 1 AND t.tagihan_kode IS NULL "
          "ORDER BY t.tagihan_id DESC ");
+}
+
+Money amountOrZero(const QString& text, bool* ok) {
+  bool good = false;
+  const Money m = wholeAmount(text, &good);
+  if (ok) *ok = good;
+  return good ? m : Money();
+}
+
+std::optional<Money> shownAmount(const QString& text) {
+  const QString t = text.trimmed();
+  const bool minus = t.startsWith(QLatin1Char('-'));
+  bool ok = false;
+  const Money m = wholeAmount(minus ? t.mid(1) : t, &ok);
+  if (!ok) return std::nullopt;
+  return minus ? Money() - m : m;
+}
+
+QString signedAngka(const Money& m) {
+  return m.isNegative() ? QStringLiteral("-") + Fmt::angka(Money() - m) : Fmt::angka(m);
 }
 
 std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QString* error) {

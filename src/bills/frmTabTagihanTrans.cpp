@@ -27,22 +27,6 @@
 #include "core/ui/Twips.h"
 #include "ledger/LedgerAccounts.h"
 
-namespace {
-
-std::optional<Money> shownAmount(const QString& text) {
-  bool ok = false;
-  const QString t = text.trimmed();
-  const bool minus = t.startsWith(QLatin1Char('-'));
-  const Money m = Bills::wholeAmount(minus ? t.mid(1) : t, &ok);
-  if (!ok) return std::nullopt;
-  return minus ? Money() - m : m;
-}
-
-QString signedAngka(const Money& m) {
-  return m.isNegative() ? QStringLiteral("-") + Fmt::angka(Money() - m) : Fmt::angka(m);
-}
-
-}  // namespace
 
 frmTabTagihanTrans::frmTabTagihanTrans(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabTagihanTrans"));
@@ -254,14 +238,14 @@ void frmTabTagihanTrans::DataTrans() {
 
 void frmTabTagihanTrans::CekSaldo() {
   const std::optional<Money> saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), Clock::today());
-  if (saldo) txtSaldo->setText(signedAngka(*saldo));
+  if (saldo) txtSaldo->setText(Bills::signedAngka(*saldo));
 }
 
 void frmTabTagihanTrans::HitungSaldo() {
-  const std::optional<Money> saldo = shownAmount(txtSaldo->text());
-  const std::optional<Money> bayar = shownAmount(txtBayar->text());
+  const std::optional<Money> saldo = Bills::shownAmount(txtSaldo->text());
+  const std::optional<Money> bayar = Bills::shownAmount(txtBayar->text());
   if (!saldo || !bayar) return;
-  txtSisa->setText(signedAngka(*saldo - *bayar));
+  txtSisa->setText(Bills::signedAngka(*saldo - *bayar));
 }
 
 void frmTabTagihanTrans::ambil(int row) {
