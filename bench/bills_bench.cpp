@@ -89,6 +89,13 @@ double median3(const std::function<void()>& f) {
   return v[1];
 }
 
+// At ten times the school one run after a warming one: a run takes seconds there.
+double measure(int scale, const std::function<void()>& f) {
+  if (scale < 10) return median3(f);
+  f();
+  return ms(f);
+}
+
 qint64 scalar(const QString& sql) {
   DbRecordSource rs;
   rs.Open(sql, KoneksiUtama());
@@ -190,12 +197,12 @@ void BM_BillRegister(benchmark::State& state) {
   for (auto _ : state) {
     frmTagihan reg;
     int rows = 0;
-    const double screen = median3([&] {
+    const double screen = measure(scale, [&] {
       reg.DataTagihan();
       rows = reg.ListView1->rowCount();
     });
-    const double statement = median3([] { rawStatement(Bills::registerListStatement()); });
-    const double lookups = median3([] { rawStatement(kRegisterLookups); });
+    const double statement = measure(scale, [] { rawStatement(Bills::registerListStatement()); });
+    const double lookups = measure(scale, [] { rawStatement(kRegisterLookups); });
     state.SetIterationTime(screen / 1000.0);
     const double ratio = statement > 0 ? screen / statement : 0;
     std::printf("\nbill register, %d bills listed (scale %dx): screen %.1f ms, its statement (joins and one grouped sum, "
@@ -224,17 +231,17 @@ void BM_AdditionalDesk(benchmark::State& state) {
   for (auto _ : state) {
     frmTabTagihanTrans desk;
     int bills = 0, payments = 0;
-    const double screen = median3([&] {
+    const double screen = measure(scale, [&] {
       desk.DataTrans();
       desk.DataTagihan();
       bills = desk.ListView2->rowCount();
       payments = desk.ListView1->rowCount();
     });
-    const double statement = median3([] {
+    const double statement = measure(scale, [] {
       rawStatement(AdditionalBills::paymentsStatement());
       rawStatement(AdditionalBills::openBillsStatement());
     });
-    const double lookups = median3([] {
+    const double lookups = measure(scale, [] {
       rawStatement(kPaymentLookups);
       rawStatement(kOpenLookups);
     });
