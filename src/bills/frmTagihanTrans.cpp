@@ -282,7 +282,6 @@ void frmTagihanTrans::DataTagihan() {
                       QString::number(b.dibayar.roundedRupiah()), Fmt::angka(b.sisa)});
   }
   ListView2->setRows(std::move(rows));
-  if (ListView2->sortColumn() >= 0) ListView2->model()->sort(ListView2->sortColumn(), ListView2->sortOrder());
   if (!bills) Messages::dbError(bills.error(), this);
 }
 
