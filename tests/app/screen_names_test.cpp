@@ -36,7 +36,7 @@ const QSet<QString> kNotBuiltYet = {
     "frmTabTransBeasiswa",
     "frmQorReport",
     // the editors of the browser's views of virtual accounts, administration and client databases
-    "frmVATabungan", "frmSetupKantor", "frmSetupGroup", "frmSetupPengguna", "frmSetupPenggunaMobile",
+    "frmVATabungan", "frmSetupKantor",
     "frmSetupBpr", "frmSetupAplikasi", "frmDatabase",
 };
 
