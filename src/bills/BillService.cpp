@@ -100,9 +100,9 @@ QString registerListStatement() {
          "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.tagihan_rekening "
          "LEFT JOIN data_nasabah_master n ON n.nasabah_id = COALESCE(m.tab_nasabah, '') "
          "LEFT JOIN (SELECT b.bayar_tagihan, SUM(b.bayar_nominal) AS dibayar "
-         "FROM data_tagihan_bayar b WHERE b.bayar_status = 1 AND EXISTS (SELECT 1 "
+         "FROM data_tagihan_bayar b WHERE b.bayar_status = 1 AND (SELECT 1 "
          "FROM data_tabungan_trans l WHERE l.trans_kuitansi = b.bayar_trans "
-         "AND l.trans_kode = '14' AND l.trans_status IN (0, 1)) "
+         "AND l.trans_kode = '14' AND l.trans_status IN (0, 1) LIMIT 1) IS NOT NULL "
          "GROUP BY b.bayar_tagihan) p ON p.bayar_tagihan = t.tagihan_id "
          "WHERE t.tagihan_status = 1 AND t.tagihan_kode IS NULL "
          "ORDER BY t.tagihan_id DESC ");
@@ -133,7 +133,8 @@ std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QStri
   // Register bills only: an additional bill (it has a code) belongs to its own screens.
   // The holder by joins and the amounts paid by one grouped read of the valid payments whose
   // debit leg still counts (what GetTagihanDibayar counts per bill); the balance at today stays
-  // the server's.
+  // the server's. The leg is looked up by each payment's receipt (an index read): written as
+  // EXISTS, the server would gather every debit leg of the table first.
   if (!rs.Open(registerListStatement(),
                conn)) {
     if (error) *error = rs.lastError();
