@@ -44,11 +44,16 @@ AdditionalBill billOf(const DbRecordSource& rs) {
   return b;
 }
 
+// The rows are read into records one at a time (the lists are long: every open bill, every
+// payment ever made).
 Result<std::vector<AdditionalBill>> billsOf(DbConnection& conn, const QString& sql) {
   DbRecordSource rs;
-  if (!rs.Open(sql, conn)) return Result<std::vector<AdditionalBill>>::failure(rs.lastError());
   std::vector<AdditionalBill> out;
-  for (; !rs.AtEnd(); rs.MoveNext()) out.push_back(billOf(rs));
+  if (!rs.OpenEach(sql, conn, {}, [&out](const DbRecordSource& row) {
+        out.push_back(billOf(row));
+        return true;
+      }))
+    return Result<std::vector<AdditionalBill>>::failure(rs.lastError());
   return out;
 }
 
@@ -154,14 +159,16 @@ QString paymentsStatement() {
 
 Result<std::vector<AdditionalPayment>> payments(DbConnection& conn) {
   DbRecordSource rs;
-  if (!rs.Open(paymentsStatement(), conn)) return Result<std::vector<AdditionalPayment>>::failure(rs.lastError());
   std::vector<AdditionalPayment> out;
-  for (; !rs.AtEnd(); rs.MoveNext())
-    out.push_back({rs.text(QStringLiteral("trans_kode")), rs.text(QStringLiteral("trans_tanggal")),
-                   rs.text(QStringLiteral("Nama")), rs.text(QStringLiteral("Kelas")),
-                   rs.text(QStringLiteral("trans_keterangan")), rs.money(QStringLiteral("trans_jumlah")),
-                   rs.text(QStringLiteral("trans_status")), rs.text(QStringLiteral("trans_reg_date")),
-                   rs.text(QStringLiteral("trans_reg_alias"))});
+  if (!rs.OpenEach(paymentsStatement(), conn, {}, [&out](const DbRecordSource& r) {
+        out.push_back({r.text(QStringLiteral("trans_kode")), r.text(QStringLiteral("trans_tanggal")),
+                       r.text(QStringLiteral("Nama")), r.text(QStringLiteral("Kelas")),
+                       r.text(QStringLiteral("trans_keterangan")), r.money(QStringLiteral("trans_jumlah")),
+                       r.text(QStringLiteral("trans_status")), r.text(QStringLiteral("trans_reg_date")),
+                       r.text(QStringLiteral("trans_reg_alias"))});
+        return true;
+      }))
+    return Result<std::vector<AdditionalPayment>>::failure(rs.lastError());
   return out;
 }
 
