@@ -17,10 +17,9 @@ namespace StatementPrint {
 bool fill(DbConnection& conn, const QString& rekening, const QDate& awal, const QDate& akhir, QString* error) {
   ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
     // The balance at the end of the day before the range, read once for the whole printout.
-    Money opening;
-    QString failure;
-    if (!TransLists::openingBalance(conn, rekening, awal, &opening, &failure)) return ServiceOutcome::serverError(failure);
-    const QString saldoAwal = opening.toDecimalText();
+    const Result<Money> opening = TransLists::openingBalance(conn, rekening, awal);
+    if (!opening) return ServiceOutcome::serverError(opening.error());
+    const QString saldoAwal = opening->toDecimalText();
     if (!conn.Execute(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()")))
       return ServiceOutcome::serverError(conn.lastError());
     if (!conn.Execute(fillSql(), {saldoAwal, rekening, Fmt::tanggalSql(awal), Fmt::tanggalSql(akhir)}))
