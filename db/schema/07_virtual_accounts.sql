@@ -33,8 +33,10 @@ CREATE TABLE IF NOT EXISTS va_master (
   KEY ix_va_rekening (va_rekening)
 ) ENGINE=InnoDB;
 
--- Payments the bank reported, written by the connector; callback_status 0 asks a re-post,
--- negative rows are withdrawn.
+-- Payments the bank reported, written by the connector. callback_status: 0 asks the connector to
+-- post it (again); the connector sets 1 posted (callback_transid the savings leg), 2 no account
+-- carries the number, 4 a re-post of another day's payment refused; negative rows (a report the
+-- bank repeated, -1) are withdrawn: never listed, never counted.
 CREATE TABLE IF NOT EXISTS va_callback (
   callback_id        BIGINT        NOT NULL AUTO_INCREMENT PRIMARY KEY,
   callback_va        VARCHAR(20)   NOT NULL DEFAULT '',
@@ -75,6 +77,14 @@ CREATE TABLE IF NOT EXISTS va_tarik (
   KEY ix_tarik_status_total (tarik_status, tarik_total)
 ) ENGINE=InnoDB;
 ALTER TABLE va_tarik ADD INDEX IF NOT EXISTS ix_tarik_status_total (tarik_status, tarik_total);
+
+-- One row that every withdrawal request updates in its transaction: requests queue on its lock
+-- (and on a cluster, two nodes' requests clash at commit and the later one runs again), so each
+-- reads the available amount after the one before it committed.
+CREATE TABLE IF NOT EXISTS va_tarik_lock (
+  lock_id     TINYINT NOT NULL PRIMARY KEY,
+  lock_count  BIGINT  NOT NULL DEFAULT 0
+) ENGINE=InnoDB;
 
 -- Collective creation's staging rows: the request columns of va_master, one row per staged
 -- number of each clerk (va_reg_alias). A clerk's opening, posting and creating touch only the
