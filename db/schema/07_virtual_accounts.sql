@@ -105,8 +105,10 @@ CREATE TABLE IF NOT EXISTS temp_va_kolektif (
   va_status       INT           NOT NULL DEFAULT 0,
   va_reg_date     DATETIME      NULL,
   va_reg_alias    VARCHAR(30)   NOT NULL DEFAULT '',
-  KEY ix_temp_va_alias_number (va_reg_alias, va_number)
+  KEY ix_temp_va_alias_number (va_reg_alias, va_number),
+  KEY ix_temp_va_alias_rekening (va_reg_alias, va_rekening)
 ) ENGINE=InnoDB;
+ALTER TABLE temp_va_kolektif ADD INDEX IF NOT EXISTS ix_temp_va_alias_rekening (va_reg_alias, va_rekening);
 
 -- Institutions behind the bank prefixes of virtual-account numbers (shown by GetVaPrefix).
 CREATE TABLE IF NOT EXISTS ref_va_prefix (
