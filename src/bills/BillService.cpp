@@ -43,6 +43,21 @@ std::optional<BillState> billState(DbConnection& conn, int id, bool lock) {
 // "KTGH" + yyyymmddHHMMSS from `from` on: the first second no payment row and no leg carries.
 // Called under the "TAG" prefix's lock, which every register-bill payment holds to its commit.
 std::optional<QString> freeReceipt(DbConnection& conn, QDateTime from) {
+  // Busy desks take receipts ahead of the clock: start after the latest one taken from this
+  // second on (one read of each index), so a payment never walks the taken seconds one by one.
+  {
+    const QString k = QStringLiteral("KTGH") + from.toString(QStringLiteral("yyyyMMddHHmmss"));
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT GREATEST(COALESCE((SELECT MAX(bayar_trans) FROM data_tagihan_bayar "
+                                "WHERE bayar_trans >= ? AND bayar_trans < 'KTGI' AND LENGTH(bayar_trans) = 18), ''), "
+                                "COALESCE((SELECT MAX(trans_kuitansi) FROM data_tabungan_trans WHERE trans_kuitansi >= ? "
+                                "AND trans_kuitansi < 'KTGI' AND LENGTH(trans_kuitansi) = 18), '')) AS k"),
+                 conn, {k, k}))
+      return std::nullopt;
+    const QDateTime taken =
+        QDateTime::fromString(rs.text(QStringLiteral("k")).mid(4), QStringLiteral("yyyyMMddHHmmss"));
+    if (taken.isValid() && taken >= from) from = taken.addSecs(1);
+  }
   for (int i = 0; i < 3600; ++i, from = from.addSecs(1)) {
     const QString k = QStringLiteral("KTGH") + from.toString(QStringLiteral("yyyyMMddHHmmss"));
     DbRecordSource rs;

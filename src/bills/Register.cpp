@@ -1,5 +1,8 @@
 #include "bills/Register.h"
 
+#include "bills/frmTabTagihan.h"
+#include "bills/frmTabTagihanTambah.h"
+#include "bills/frmTabTagihanTrans.h"
 #include "bills/frmTagihan.h"
 #include "bills/frmTagihanBayar.h"
 #include "bills/frmTagihanDaftar.h"
@@ -26,4 +29,17 @@ void registerBillScreens() {
              ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmTagihanTrans(p); }));
   r.addModal(QStringLiteral("frmTagihanDaftar"),
              ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmTagihanDaftar(p); }));
+  // The bills of one account, from the account editor and the additional-bill desk.
+  r.addModal(QStringLiteral("frmTabTagihan"),
+             ScreenRegistry::Factory([](QWidget* p, const ScreenArgs& a) -> QDialog* {
+               const AccountArg* acc = std::any_cast<AccountArg>(&a.value);
+               return acc ? new frmTabTagihan(*acc, p) : nullptr;
+             }));
+  // No menu reaches the additional-bill desk (nor, through it, the entry): registered for tests.
+  r.addModal(QStringLiteral("frmTabTagihanTrans"), ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* {
+               return new frmTabTagihanTrans(p);
+             }));
+  r.addModal(QStringLiteral("frmTabTagihanTambah"), ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* {
+               return new frmTabTagihanTambah(p);
+             }));
 }

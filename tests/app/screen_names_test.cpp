@@ -35,10 +35,8 @@ const QSet<QString> kNotBuiltYet = {
     "frmVaTarik",
     "frmTabTransBeasiswa",
     "frmQorReport",
-    // the buttons of built screens
-    "frmTabTagihan",
     // the editors of the browser's views of virtual accounts, administration and client databases
-    "frmVATabungan", "frmSetupKantor", "frmSetupGroup", "frmSetupPengguna", "frmSetupPenggunaMobile",
+    "frmVATabungan", "frmSetupKantor",
     "frmSetupBpr", "frmSetupAplikasi", "frmDatabase",
 };
 
@@ -138,6 +136,8 @@ TEST_F(ScreenNames, EachOpenerWritesThePickedRowIntoItsOwnBoxesInItsOrder) {
       {"frmTabLapKhusus", "cmdCari", "frmTabCari", {"txtNorek=c1", "txtNama=c4"}},
       {"frmTabMonitor", "Command1", "frmTabCari", {"txtNorek=c1", "txtNama=c4"}},
       {"frmTagihan", "cmdAmbil", "frmTabCari", {"txtNorek=c1", "txtNama=c4", "txtKelas=c10"}},
+      {"frmTabTagihanTambah", "cmdCari", "frmTabCari", {"txtNorek=c1", "txtNorekNama=c4"}},
+      {"frmTabTagihanTambah", "cmdCari2", "frmTabCari", {"txtNorekTujuan=c1", "txtNorekTujuanNama=c4"}},
       {"frmTagihanDaftar", "cmdCari", "frmTabCari",
        {"txtNasabahID=c7", "txtNoRekening=c1", "txtNamaLengkap=c4", "txtKelas=c10"}},
       {"frmSetupDaftarUlang", "Command1", "frmTabCari", {"txtRekening=c1", "txtRekNama=c4"}},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BillFixture.h"
+#include "bills/AdditionalBills.h"
 #include "bills/BillService.h"
 #include "bills/MasterBills.h"
 #include "core/Clock.h"
@@ -58,7 +59,18 @@ protected:
     registerBill(QStringLiteral("09.999.99999"), 8000);
     const int gone = registerBill(kB, 9000);
     TestDb::exec(QStringLiteral("UPDATE data_tagihan SET tagihan_status = 9 WHERE tagihan_id = ?"), {gone});
+    // additional bills: two of one account part-paid, one paid, one on an account not on file,
+    // one whose payer has no holder, a cancelled payment
     additionalBill(kB, 12000);
+    additionalBill(kB, 3000);
+    additionalPayment(kB, 4000);
+    additionalBill(kN, 2500);
+    additionalPayment(kN, 2500);
+    TestDb::exec(QStringLiteral("UPDATE data_tagihan_trans SET trans_status = 9 WHERE trans_kode = ?"),
+                 {additionalPayment(kN, 1000)});
+    additionalBill(QStringLiteral("09.999.99999"), 1500);
+    additionalBill(QStringLiteral("01.101.00099"), 1700);
+    additionalPayment(QStringLiteral("01.101.00099"), 700);
     // master bills: part-paid (saved, validated and cancelled legs), paid in full, a payer
     // without a holder, a destination not on file, and two payers of one name
     const QString m1 = masterBill(kB, 25000);
@@ -137,4 +149,34 @@ TEST_F(BillLists, MasterDeskListsGiveTheRowsOfTheirLookupForms) {
   std::sort(before.begin(), before.end());
   std::sort(after.begin(), after.end());
   EXPECT_EQ(before, after);
+}
+
+TEST_F(BillLists, AdditionalBillListsGiveTheRowsOfTheirLookupForms) {
+  expectSameRows(QStringLiteral("SELECT tagihan_kode, tagihan_tanggal, tagihan_keterangan, tagihan_nominal, "
+                                "tagihan_reg_date, tagihan_reg_alias, tagihan_rekening, tagihan_rekening2, "
+                                "tab_saldo_efektif, IF(tagihan_status=1, 'Lunas', 'Belum') as Status, "
+                                "GetTagihanBayar(tagihan_rekening) as Bayar, GetTabNasabahNama(tagihan_rekening) as Nama, "
+                                "GetTabNasabahCif(tagihan_rekening) as Cif, "
+                                "GetNasabahAlamat(GetTabNasabahCif(tagihan_rekening)) as Alamat, "
+                                "GetTabNasabahKelas(tagihan_rekening) as Kelas FROM data_tagihan "
+                                "LEFT JOIN data_tabungan_master ON tab_rekening = tagihan_rekening "
+                                "WHERE tagihan_status=0 ORDER BY tagihan_kode DESC "),
+                 AdditionalBills::openBillsStatement(),
+                 {"tagihan_kode", "tagihan_tanggal", "tagihan_keterangan", "tagihan_nominal", "tagihan_reg_date",
+                  "tagihan_reg_alias", "tagihan_rekening", "tagihan_rekening2", "tab_saldo_efektif", "Status", "Bayar",
+                  "Nama", "Cif", "Alamat", "Kelas"});
+  EXPECT_EQ(rowsOf(AdditionalBills::openBillsStatement(), {"tagihan_kode"}).size(), 4u);
+  expectSameRows(QStringLiteral("SELECT *, GetTabNasabahNama(trans_rekening) as Nama, "
+                                "GetTabNasabahCif(trans_rekening) as Cif, GetTabNasabahKelas(trans_rekening) as Kelas "
+                                "FROM data_tagihan_trans WHERE trans_status=1 ORDER BY trans_kode DESC "),
+                 AdditionalBills::paymentsStatement(),
+                 {"trans_kode", "trans_tanggal", "trans_reff", "trans_rekening", "trans_rekening2", "trans_jumlah",
+                  "trans_keterangan", "trans_reg_date", "trans_reg_alias", "trans_status", "Nama", "Cif", "Kelas"});
+  // the entry lists additional bills only: the lookup form with the same choice of rows
+  expectSameRows(QStringLiteral("SELECT *, IF(tagihan_status=1, 'Lunas', 'Belum') as Status, '0' as Bayar, "
+                                "GetTabNasabahNama(tagihan_rekening) as Nama, GetTabNasabahKelas(tagihan_rekening) as Kelas "
+                                "FROM data_tagihan WHERE tagihan_kode IS NOT NULL ORDER BY tagihan_kode DESC "),
+                 AdditionalBills::entryListStatement(),
+                 {"tagihan_kode", "tagihan_tanggal", "tagihan_keterangan", "tagihan_nominal", "Bayar", "Status",
+                  "tagihan_reg_alias", "tagihan_reg_date", "tagihan_rekening", "tagihan_rekening2", "Nama", "Kelas"});
 }

@@ -11,6 +11,7 @@
 
 #include "BillFixture.h"
 #include "bills/Register.h"
+#include "bills/frmTabTagihanTrans.h"
 #include "bills/frmTagihan.h"
 #include "bills/frmTagihanTrans.h"
 #include "core/ui/PhotoBox.h"
@@ -165,4 +166,62 @@ TEST_F(BillScreens, MasterDeskPaysATakenBillAndShowsThePayersPhoto) {
                            {kN})
                 .toString(),
             QStringLiteral("Kitab Numan"));
+}
+
+TEST_F(BillScreens, AdditionalDeskPaysATakenBill) {
+  MessageScript msgs;
+  leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 5000, 0);
+  additionalBill(kA, 2000);
+  frmTabTagihanTrans desk;
+  EXPECT_EQ(desk.ListView1->rowCount(), 0);
+  desk.cmdExport->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Tidak ada data!"));
+  desk.cmdInfo->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Pilih rekening!"));
+  ASSERT_EQ(desk.ListView2->rowCount(), 1);
+  desk.ListView2->rowDoubleClicked(0);
+  EXPECT_EQ(desk.txtSaldo->text(), QStringLiteral("5.000"));
+  EXPECT_EQ(desk.txtBayar->text(), QStringLiteral("2.000"));
+  EXPECT_EQ(desk.txtSisa->text(), QStringLiteral("3.000"));
+  EXPECT_EQ(desk.txtKeterangan->text(), QStringLiteral("Tagihan - Seragam"));
+  EXPECT_EQ(desk.txtCif->text(), QStringLiteral("01.1.00001"));
+
+  // the account's bills, from "Info "
+  int shown = 0;
+  ScreenRegistry::instance().setModalRunner([&](QDialog* d) {
+    ++shown;
+    EXPECT_EQ(d->objectName(), QStringLiteral("frmTabTagihan"));
+    EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("txtNorek"))->text(), kA);
+    EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("txtJumlah"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("txtTotal"))->text(), QStringLiteral("2000"));
+  });
+  desk.cmdInfo->click();
+  EXPECT_EQ(shown, 1);
+
+  desk.cmdValidasi->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Validasi Sukses"));
+  EXPECT_EQ(desk.ListView2->rowCount(), 0);
+  ASSERT_EQ(desk.ListView1->rowCount(), 1);
+  EXPECT_EQ(desk.txtJumlah->text(), QStringLiteral("1"));
+  EXPECT_EQ(desk.txtTotal->text(), QStringLiteral("2.000"));
+  EXPECT_TRUE(desk.txtNoRekening->text().isEmpty());
+  for (const QString& r : {kA, kKoperasi}) EXPECT_EQ(stored(r), legsSum(r)) << r.toStdString();
+
+  // a bill entered through "Tambah Tagihan" shows in the open list when the entry closes
+  ScreenRegistry::instance().setModalRunner([&](QDialog* d) {
+    EXPECT_EQ(d->objectName(), QStringLiteral("frmTabTagihanTambah"));
+    auto box = [d](const char* n) { return d->findChild<QLineEdit*>(QLatin1String(n)); };
+    box("txtNorek")->setText(kN);
+    EXPECT_EQ(box("txtNorekNama")->text(), QStringLiteral("Nu'man Hakim"));
+    box("txtNorekTujuan")->setText(kKoperasi);
+    box("txtKeterangan")->setText(QStringLiteral("Kaos O'Neil"));
+    box("txtBayar")->setText(QStringLiteral("1500"));
+    d->findChild<QPushButton*>(QStringLiteral("cmdSimpan"))->click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Data telah disimpan"));
+    EXPECT_TRUE(box("txtNorek")->text().isEmpty());
+    EXPECT_EQ(box("txtBayar")->text(), QStringLiteral("0"));
+  });
+  desk.cmdTambah->click();
+  ASSERT_EQ(desk.ListView2->rowCount(), 1);
+  EXPECT_EQ(desk.ListView2->cell(0, 5), QStringLiteral("Kaos O`Neil"));
 }
