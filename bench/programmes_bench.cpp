@@ -133,8 +133,9 @@ bool seed(int history) {
 
 // Takes the posted legs out again and brings balances and statuses back.
 void undo() {
-  run(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_reg_alias "
-                     "NOT IN ('bench')"));
+  // the posted legs are the only saved ones of these writers (the histories are validated)
+  run(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_status = 0 AND trans_reg_alias IN "
+                     "('BSW|bench-run', 'BSW|floor', 'BSW|rowwise', 'bench-du')"));
   run(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 0 WHERE beasiswa_periode = 'BENCH'"));
   run(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = IF(tab_produk = '01', 1000000, 0) "
                      "WHERE tab_kantor = '95'"));
