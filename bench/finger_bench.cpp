@@ -75,8 +75,7 @@ void store(int rows) {
 
 // One cycle; returns the matched entry.
 int cycle(int finger) {
-  FingerStore::Gallery g;
-  FingerStore::gallery(KoneksiUtama(), &g);
+  const FingerStore::Gallery g = FingerStore::gallery(KoneksiUtama()).valueOr({});
   g_dev->setGallery(g.templates, g.generation);
   int result = -2;
   QObject ctx;

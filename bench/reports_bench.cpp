@@ -15,14 +15,18 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 #include "BenchMain.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/report/Report.h"
+#include "core/report/ReportPreview.h"
+#include "core/report/ReportRows.h"
 #include "passbook/SavingsReports.h"
 #include "passbook/frmTabLapNominatif.h"
 #include "passbook/frmTabLapRinci.h"
@@ -219,6 +223,140 @@ void BM_DetailedReportToPdf(benchmark::State& state) {
   state.counters["pdf_MB"] = double(bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DetailedReportToPdf)->Arg(7)->Arg(30)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The detailed report's preview over `days` days of June as the clerk opens it: "Cetak" reads
+// the rows into the list again and opens the preview, which lays out and paints the first page
+// only. Measured: the wait from the click until the first page is painted (and the part of it
+// after the rows are in), the wait for the last page, and the memory the preview needs above the
+// rows the list holds. Goals: first page within 1 s over the month at school scale; memory flat
+// between a week and a month. Beside it, the former preview's first step alone: every page laid
+// out and kept before anything is shown (over the week; the month holds over a gigabyte).
+void BM_DetailedReportPreview(benchmark::State& state) {
+  const int days = int(state.range(0));
+  if (scale() > 1 && days > 7) {
+    state.SkipWithError("the month runs at school scale only");
+    return;
+  }
+  const QDate to(2024, 6, days);
+  frmTabLapRinci f;
+  f.dtAwal->setDate(QDate(2024, 6, 1));
+  f.dtAkhir->setDate(to);
+  f.resize(1400, 800);
+  f.show();
+  auto t0 = std::chrono::steady_clock::now();
+  f.DataTrans();
+  const double rowsSeconds = seconds(t0);  // the list's own read, part of every "Cetak"
+  double first = 0, last = 0, above = 0, aboveLast = 0;
+  int rows = 0, pages = 0, laidOutAtFirst = 0;
+  for (auto _ : state) {
+    const double before = procStatus("VmRSS:");
+    resetPeak();
+    double firstT = -1, lastT = -1, hwmFirst = 0;
+    int count = 0, laid = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* dlg = dynamic_cast<ReportPreview*>(QApplication::activeModalWidget());
+      if (!dlg) return;
+      watch.stop();
+      benchmark::DoNotOptimize(dlg->grab());  // the first page painted
+      firstT = seconds(t0);
+      laid = dlg->pageCount();
+      hwmFirst = procStatus("VmHWM:");
+      const auto t1 = std::chrono::steady_clock::now();
+      dlg->showPage(std::numeric_limits<int>::max());  // the last page: every page laid out
+      benchmark::DoNotOptimize(dlg->grab());
+      lastT = seconds(t1);
+      count = dlg->currentPage();
+      dlg->reject();
+    });
+    watch.start();
+    t0 = std::chrono::steady_clock::now();
+    f.Cetak();
+    if (firstT < 0) {
+      state.SkipWithError("no preview window");
+      break;
+    }
+    state.SetIterationTime(firstT);
+    first += firstT;
+    last += lastT;
+    above = qMax(above, hwmFirst - before);
+    aboveLast = qMax(aboveLast, procStatus("VmHWM:") - before);
+    rows = f.rows().Count();
+    pages = count;
+    laidOutAtFirst = laid;
+  }
+  const double n = double(state.iterations());
+  state.counters["rows"] = rows;
+  state.counters["pages"] = pages;
+  state.counters["pages_laid_out_at_first"] = laidOutAtFirst;
+  state.counters["rows_read_ms"] = rowsSeconds * 1e3;
+  state.counters["first_page_ms"] = first / n * 1e3;  // from the click, the rows read again included
+  state.counters["first_page_after_rows_ms"] = qMax(0.0, first / n - rowsSeconds) * 1e3;
+  state.counters["last_page_ms"] = last / n * 1e3;
+  state.counters["above_rows_first_MB"] = above;
+  state.counters["above_rows_last_MB"] = aboveLast;
+  if (days >= 28 && scale() == 1 && first / n > 1.0)
+    std::printf("MISSED: the month's first page took %.0f ms (goal 1,000 ms)\n", first / n * 1e3);
+  if (days <= 7) {  // the former way: every page laid out and kept before the first is shown
+    const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), to});
+    DbRecordSource rs;
+    rs.Open(st.sql, KoneksiUtama(), st.params);
+    const double before = procStatus("VmRSS:");
+    resetPeak();
+    const auto t1 = std::chrono::steady_clock::now();
+    ReportLayout l = SavingsReports::rptTabTransaksi(QDate(2024, 6, 1), to);
+    const ReportDocument doc = ReportEngine::build(l, &rs);
+    state.counters["former_all_pages_ms"] = seconds(t1) * 1e3;
+    state.counters["former_above_rows_MB"] = procStatus("VmHWM:") - before;
+    benchmark::DoNotOptimize(doc.pageCount());
+  }
+}
+BENCHMARK(BM_DetailedReportPreview)->Arg(7)->Arg(30)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The printout to PDF over `days` days of June with its rows read a block at a time as the
+// layout reaches them: the peak memory above what the program held before, rows included, must
+// not grow from a week to a month.
+void BM_DetailedReportToPdfInBlocks(benchmark::State& state) {
+  const int days = int(state.range(0));
+  if (scale() > 1 && days > 7) {
+    state.SkipWithError("the month runs at school scale only");
+    return;
+  }
+  const QDate to(2024, 6, days);
+  const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), to});
+  rsReport().Close();
+  QTemporaryDir dir;
+  double secondsPdf = 0, peak = 0;
+  int rows = 0, pages = 0;
+  for (auto _ : state) {
+    const double before = procStatus("VmRSS:");
+    resetPeak();
+    const auto t0 = std::chrono::steady_clock::now();
+    auto source = std::make_shared<ReportRows>(KoneksiUtama());
+    if (!source->Open(st.sql, st.params)) {
+      state.SkipWithError("the rows cannot be opened");
+      break;
+    }
+    rows = source->Count();
+    ReportLayout l = SavingsReports::rptTabTransaksi(QDate(2024, 6, 1), to);
+    const QString path = dir.filePath(QStringLiteral("rinci.pdf"));
+    if (!Report::show(l, std::shared_ptr<ReportRowSource>(source), ReportOutput::Pdf, nullptr, path)) {
+      state.SkipWithError("the PDF was not written");
+      break;
+    }
+    const double t = seconds(t0);
+    secondsPdf += t;
+    state.SetIterationTime(t);
+    peak = procStatus("VmHWM:") - before;
+    if (!source->keptOnServer()) state.SkipWithError("the rows were read whole");
+    benchmark::DoNotOptimize(pages);
+  }
+  state.counters["rows"] = rows;
+  state.counters["pdf_ms"] = secondsPdf / double(state.iterations()) * 1e3;
+  state.counters["peak_above_start_MB"] = peak;
+}
+BENCHMARK(BM_DetailedReportToPdfInBlocks)->Arg(7)->Arg(30)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_NominativeOnScreen(benchmark::State& state) {
   const SavingsReports::Statement st = SavingsReports::nominatif({QDate(2024, 6, 30)});

@@ -14,6 +14,7 @@
 --                          cancelled. Accounts, dates and codes never change.
 --   data_tagihan_trans     the bill payments: SELECT, INSERT, UPDATE of the status; no DELETE.
 --   data_tabungan_master   accounts are closed by their status, never deleted: no DELETE.
+--   `wenara-pelk`          the mobile application's users: SELECT, INSERT, UPDATE; no DELETE.
 -- Run after the schema (db_load does).
 CREATE USER IF NOT EXISTS 'oru-dizurizo'@'localhost' IDENTIFIED BY 'ranumkec3158$$';
 GRANT EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* TO 'oru-dizurizo'@'localhost';
@@ -75,6 +76,16 @@ BEGIN
     ELSEIF db = 'dizurizo-adm' AND tbl = 'data_tabungan_master' THEN
       -- An account is closed or marked deleted by its status, never deleted: its legs and its
       -- stored balance stay with it.
+      BEGIN
+        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+        SET @olvenix_sql = CONCAT('REVOKE DELETE ON `', REPLACE(db, '`', '``'), '`.`',
+                                  REPLACE(tbl, '`', '``'), '` FROM ''oru-dizurizo''@''localhost''');
+        PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+      END;
+      SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT, UPDATE ON `', REPLACE(db, '`', '``'), '`.`',
+                                REPLACE(tbl, '`', '``'), '` TO ''oru-dizurizo''@''localhost''');
+    ELSEIF db = 'wenara-pelk' THEN
+      -- The mobile side's users are added and changed here, never deleted.
       BEGIN
         DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
         SET @olvenix_sql = CONCAT('REVOKE DELETE ON `', REPLACE(db, '`', '``'), '`.`',

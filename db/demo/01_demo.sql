@@ -627,8 +627,8 @@ VALUES
 -- ---------------------------------------------------------------------------------------------
 
 INSERT IGNORE INTO `wenara-pelk`.data_pengguna_alias
-  (user_alias, user_password, user_group, user_kantor, user_nama, user_status, user_last_login, user_reg_date, user_reg_alias)
-SELECT alt1, MD5('123456'), '2', '01', nama, IF(n % 40 = 1, 9, 1),
+  (user_alias, user_pwd, user_group, user_group_web, user_kantor, user_nama, user_status, user_last_login, user_reg_date, user_reg_alias)
+SELECT alt1, PASSWORD(MD5(PASSWORD(alt1))), '2', '2', '01', nama, IF(n % 40 = 1, 9, 1),
        TIMESTAMP(CURDATE() - INTERVAL (n % 4) DAY, '19:30:00'), TIMESTAMP(@d0 + INTERVAL 10 DAY, '10:00:00'), 'admin'
   FROM demo_santri WHERE n % 10 = 1 ORDER BY n;
 

@@ -6,8 +6,8 @@
 -- key is never one already used.
 --   CreateIDTagihan()       'TG'  + 10 digits: bill codes of data_tagihan and data_tagihan_master
 --   CreateIDTagihanTrans()  'BT'  + 10 digits: data_tagihan_trans.trans_kode
---   CreateIDTransTagihan()  'TGM' + 12 digits: trans_id of master-bill legs (no other writer
---                           of data_tabungan_trans uses this prefix)
+--   CreateIDTransTagihan()  'TGM' + 12 digits: trans_id of master-bill legs, above every stored
+--                           one (the payment desk draws the same form through its key draw)
 -- Fixed widths, so the keys sort as text in the order they were made.
 --
 -- Paid amounts count legs of status 0 (saved) and 1 (validated); cancelled legs (9) and
@@ -60,9 +60,18 @@ CREATE OR REPLACE FUNCTION CreateIDTagihanTrans() RETURNS VARCHAR(20)
   NOT DETERMINISTIC MODIFIES SQL DATA
   RETURN CONCAT('BT', LPAD(olvenix_next_tagihan('tagihan_trans', olvenix_tagihan_awal('tagihan_trans')), 10, '0'))//
 
+-- The payment desk draws these keys through the client's key draw as well (the largest key
+-- under "TGM" plus one), so the counter never falls behind a key already stored: the next is
+-- above both.
 CREATE OR REPLACE FUNCTION CreateIDTransTagihan() RETURNS VARCHAR(25)
   NOT DETERMINISTIC MODIFIES SQL DATA
-  RETURN CONCAT('TGM', LPAD(olvenix_next_tagihan('trans_tagihan', olvenix_tagihan_awal('trans_tagihan')), 12, '0'))//
+BEGIN
+  DECLARE v_max BIGINT DEFAULT COALESCE((SELECT CAST(SUBSTRING(trans_id, 4) AS UNSIGNED) FROM data_tabungan_trans
+                                          WHERE trans_id LIKE 'TGM%' ORDER BY trans_id DESC LIMIT 1), 0);
+  INSERT INTO seq_tagihan (seq_nama, seq_no) VALUES ('trans_tagihan', v_max + 1)
+    ON DUPLICATE KEY UPDATE seq_no = GREATEST(seq_no + 1, v_max + 1);
+  RETURN CONCAT('TGM', LPAD((SELECT seq_no FROM seq_tagihan WHERE seq_nama = 'trans_tagihan'), 12, '0'));
+END//
 
 -- Paid so far on one bill: a master bill's code, or a register bill's tagihan_id.
 CREATE OR REPLACE FUNCTION GetTagihanDibayar(p_key VARCHAR(30)) RETURNS DECIMAL(18,2)

@@ -58,3 +58,73 @@ CREATE TABLE IF NOT EXISTS log_activity (
   log_nama     VARCHAR(100) NOT NULL DEFAULT '',
   KEY ix_activity_tanggal (log_tanggal)
 ) ENGINE=InnoDB;
+
+-- ---------------------------------------------------------------------------------------------
+-- The tables of the sign-in road in the shapes the administration editors read and write.
+-- Every step can run again on a database that already has it.
+-- ---------------------------------------------------------------------------------------------
+
+-- Desktop users: the key is a text of three digits ("001" upward), the alias unique under a
+-- binary collation (the login compares it exactly), the add and the edit keep their IP.
+ALTER TABLE data_pengguna_alias
+  MODIFY COLUMN user_id VARCHAR(4) NOT NULL DEFAULT '',
+  ADD COLUMN IF NOT EXISTS user_reg_ip VARCHAR(45) NULL AFTER user_reg_alias,
+  ADD COLUMN IF NOT EXISTS user_upd_ip VARCHAR(45) NULL AFTER user_upd_alias;
+UPDATE data_pengguna_alias SET user_id = LPAD(user_id, 3, '0') WHERE CHAR_LENGTH(user_id) BETWEEN 1 AND 2;
+
+DELIMITER //
+-- A row inserted without a key (a set-up script, a peer) gets the next free number; the user
+-- editor draws its own under a lock.
+CREATE OR REPLACE TRIGGER data_pengguna_alias_id BEFORE INSERT ON data_pengguna_alias FOR EACH ROW
+BEGIN
+  IF NEW.user_id IS NULL OR NEW.user_id = '' THEN
+    SET NEW.user_id = LPAD(COALESCE((SELECT MAX(CAST(user_id AS UNSIGNED)) FROM data_pengguna_alias), 0) + 1, 3, '0');
+  END IF;
+END//
+DELIMITER ;
+
+-- Access groups: the reserve text and the IP of the add and of the last edit, in the order of
+-- the group record.
+ALTER TABLE data_pengguna_group
+  ADD COLUMN IF NOT EXISTS group_cadangan VARCHAR(50) NOT NULL DEFAULT '' AFTER group_akses,
+  ADD COLUMN IF NOT EXISTS group_reg_ip VARCHAR(45) NOT NULL DEFAULT '' AFTER group_reg_date,
+  ADD COLUMN IF NOT EXISTS group_upd_ip VARCHAR(45) NOT NULL DEFAULT '' AFTER group_upd_date;
+
+-- Menu rights: who wrote each row and from where.
+ALTER TABLE kode_menu
+  ADD COLUMN IF NOT EXISTS menu_reg_date DATETIME NULL,
+  ADD COLUMN IF NOT EXISTS menu_reg_ip VARCHAR(45) NOT NULL DEFAULT '',
+  ADD COLUMN IF NOT EXISTS menu_reg_alias VARCHAR(30) NOT NULL DEFAULT '';
+
+-- Menu catalogue: an automatic number first (the key of edit and delete), the code, its
+-- branch's level-1 code, the label and whether the group editor offers it ('1'; the catalogue
+-- editor starts a new entry at '0', rows written by set-up scripts are offered).
+DELIMITER //
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS WHERE table_schema = DATABASE()
+                  AND table_name = 'data_menu_master' AND column_name = 'menu_id') THEN
+    ALTER TABLE data_menu_master
+      DROP PRIMARY KEY,
+      ADD COLUMN menu_id INT NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST,
+      ADD COLUMN menu_parent VARCHAR(10) NOT NULL DEFAULT '' AFTER menu_kode,
+      ADD COLUMN menu_status VARCHAR(2) NOT NULL DEFAULT '1' AFTER menu_label,
+      ADD UNIQUE KEY uq_menu_kode (menu_kode);
+    UPDATE data_menu_master SET menu_parent = LEFT(menu_kode, 4);
+  END IF;
+END//
+DELIMITER ;
+
+-- Code lists: an automatic number, the key of edit and delete.
+ALTER TABLE kode_komponen ADD COLUMN IF NOT EXISTS combo_id INT NOT NULL AUTO_INCREMENT UNIQUE FIRST;
+
+-- Parameters: keys compare exactly, letter case included ("Kantor" is not "kantor").
+ALTER TABLE set_app MODIFY COLUMN app_case VARCHAR(50) COLLATE utf8mb4_bin NOT NULL;
+
+-- The login history of a user, newest first.
+ALTER TABLE log_login ADD INDEX IF NOT EXISTS ix_log_login_alias (log_alias, log_time);
+
+-- The mobile application's users keep the mobile side's own column names: the password hash
+-- in user_pwd ("*" and 40 hexadecimal digits) and the web group beside the group.
+ALTER TABLE `wenara-pelk`.data_pengguna_alias
+  CHANGE COLUMN IF EXISTS user_password user_pwd VARCHAR(41) NOT NULL DEFAULT '',
+  ADD COLUMN IF NOT EXISTS user_group_web VARCHAR(5) NOT NULL DEFAULT '' AFTER user_group;

@@ -19,6 +19,7 @@
 #include "fees/Register.h"
 #include "bills/Register.h"
 #include "passbook/Register.h"
+#include "programmes/Register.h"
 #include "transactions/Register.h"
 #include "transactions/RegisterBulk.h"
 #include "virtual_accounts/Register.h"
@@ -38,6 +39,7 @@ void registerAllScreens() {
   registerAdminScreens();
   registerClientDbToolScreens();
   registerBillScreens();
+  registerProgrammeScreens();
 }
 
 int runOlvenix(QApplication& app) {

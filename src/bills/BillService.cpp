@@ -43,6 +43,21 @@ std::optional<BillState> billState(DbConnection& conn, int id, bool lock) {
 // "KTGH" + yyyymmddHHMMSS from `from` on: the first second no payment row and no leg carries.
 // Called under the "TAG" prefix's lock, which every register-bill payment holds to its commit.
 std::optional<QString> freeReceipt(DbConnection& conn, QDateTime from) {
+  // Busy desks take receipts ahead of the clock: start after the latest one taken from this
+  // second on (one read of each index), so a payment never walks the taken seconds one by one.
+  {
+    const QString k = QStringLiteral("KTGH") + from.toString(QStringLiteral("yyyyMMddHHmmss"));
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT GREATEST(COALESCE((SELECT MAX(bayar_trans) FROM data_tagihan_bayar "
+                                "WHERE bayar_trans >= ? AND bayar_trans < 'KTGI' AND LENGTH(bayar_trans) = 18), ''), "
+                                "COALESCE((SELECT MAX(trans_kuitansi) FROM data_tabungan_trans WHERE trans_kuitansi >= ? "
+                                "AND trans_kuitansi < 'KTGI' AND LENGTH(trans_kuitansi) = 18), '')) AS k"),
+                 conn, {k, k}))
+      return std::nullopt;
+    const QDateTime taken =
+        QDateTime::fromString(rs.text(QStringLiteral("k")).mid(4), QStringLiteral("yyyyMMddHHmmss"));
+    if (taken.isValid() && taken >= from) from = taken.addSecs(1);
+  }
   for (int i = 0; i < 3600; ++i, from = from.addSecs(1)) {
     const QString k = QStringLiteral("KTGH") + from.toString(QStringLiteral("yyyyMMddHHmmss"));
     DbRecordSource rs;
@@ -73,17 +88,32 @@ Money wholeAmount(const QString& text, bool* ok) {
   return good ? Money::fromRupiah(v) : Money();
 }
 
+QString registerListStatement() {
+  return QStringLiteral("SELECT t.tagihan_id, t.tagihan_tanggal, t.tagihan_rekening, t.tagihan_nominal, "
+         "t.tagihan_keterangan, t.tagihan_reg_date, t.tagihan_reg_alias, "
+         "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(n.nasabah_kelas, '') AS Kelas, "
+         "COALESCE(p.dibayar, 0) AS Dibayar, t.tagihan_nominal - COALESCE(p.dibayar, 0) AS Sisa, "
+         "IF(t.tagihan_nominal - COALESCE(p.dibayar, 0) <= 0, 'LUNAS', 'BELUM') AS Status, "
+         "GetTabSaldoAktif(t.tagihan_rekening, CURDATE()) AS SaldoTab "
+         "FROM data_tagihan t "
+         "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.tagihan_rekening "
+         "LEFT JOIN data_nasabah_master n ON n.nasabah_id = COALESCE(m.tab_nasabah, '') "
+         "LEFT JOIN (SELECT b.bayar_tagihan, SUM(b.bayar_nominal) AS dibayar "
+         "FROM data_tagihan_bayar b WHERE b.bayar_status = 1 AND EXISTS (SELECT 1 "
+         "FROM data_tabungan_trans l WHERE l.trans_kuitansi = b.bayar_trans "
+         "AND l.trans_kode = '14' AND l.trans_status IN (0, 1)) "
+         "GROUP BY b.bayar_tagihan) p ON p.bayar_tagihan = t.tagihan_id "
+         "WHERE t.tagihan_status = 1 AND t.tagihan_kode IS NULL "
+         "ORDER BY t.tagihan_id DESC ");
+}
+
 std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QString* error) {
   DbRecordSource rs;
   // Register bills only: an additional bill (it has a code) belongs to its own screens.
-  if (!rs.Open(QStringLiteral("SELECT *, GetNasabahNama(GetTabNasabahCif(tagihan_rekening)) as Nama, "
-                              "GetNasabahKelas(GetTabNasabahCif(tagihan_rekening)) as Kelas, "
-                              "GetTagihanDibayar(tagihan_id) as Dibayar, GetTagihanSisa(tagihan_id) as Sisa, "
-                              "GetTagihanStatus(tagihan_id) as Status, "
-                              "GetTabSaldoAktif(tagihan_rekening, CURDATE()) as SaldoTab "
-                              "FROM data_tagihan "
-                              "WHERE tagihan_status = 1 AND tagihan_kode IS NULL "
-                              "ORDER BY tagihan_id DESC "),
+  // The holder by joins and the amounts paid by one grouped read of the valid payments whose
+  // debit leg still counts (what GetTagihanDibayar counts per bill); the balance at today stays
+  // the server's.
+  if (!rs.Open(registerListStatement(),
                conn)) {
     if (error) *error = rs.lastError();
     return std::nullopt;

@@ -52,6 +52,9 @@ inline const QString kDataTagihan = QStringLiteral("tagihan");
 // for anything else (a minus sign, letters, a decimal comma) or an amount beyond the columns.
 Money wholeAmount(const QString& text, bool* ok);
 
+// The register's list statement: the active register bills, newest first, with holder, amounts
+// paid, rest, status and the balance at today.
+QString registerListStatement();
 // The active register bills, newest first. Nothing when the statement failed (*error).
 std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QString* error = nullptr);
 

@@ -16,11 +16,6 @@ QString plain(const QVariant& v) { return Cells::plain(v); }
 QString cell(const DbRecordSource& rs, const QString& column) { return Cells::cell(rs, column); }
 QString amount(const DbRecordSource& rs, const QString& column) { return Cells::amount(rs, column); }
 
-void fill(ListView* list, std::vector<QStringList>&& rows) {
-  list->setRows(std::move(rows));
-  if (list->rowCount() > 0) list->setCurrentRow(0);
-}
-
 QImage decodePicture(const QByteArray& bytes) { return bytes.isEmpty() ? QImage() : Picture::decode(bytes); }
 
 void showStretched(QLabel* box, const QImage& picture) {

@@ -1,5 +1,5 @@
 #pragma once
-// What the card screens share: cell texts as the server writes them, list fills and pictures.
+// What the card screens share: cell texts as the server writes them and pictures.
 
 #include <QByteArray>
 #include <QImage>
@@ -10,7 +10,6 @@
 #include <vector>
 
 class DbRecordSource;
-class ListView;
 class QLabel;
 class QWidget;
 
@@ -31,10 +30,6 @@ QString plain(const QVariant& v);
 QString cell(const DbRecordSource& rs, const QString& column);
 // "#,##0" of an amount column; NULL gives "".
 QString amount(const DbRecordSource& rs, const QString& column);
-
-
-// Replaces the list's rows; the first row is then the selected one.
-void fill(ListView* list, std::vector<QStringList>&& rows);
 
 // Decodes picture bytes in memory (a null image for empty or unreadable bytes) and shows them
 // stretched over the whole box, proportions not kept; a null image empties the box.

@@ -7,7 +7,8 @@
 
 namespace CardInfoService {
 
-Found lookup(DbConnection& conn, const QString& rfid, CardAccount* out, QString* error) {
+Result<std::optional<CardAccount>> lookup(DbConnection& conn, const QString& rfid) {
+  using R = Result<std::optional<CardAccount>>;
   DbRecordSource rs;
   // The holder joins in the same read; the photograph is its own small read (one row at most).
   if (!rs.Open(QStringLiteral(
@@ -17,11 +18,9 @@ Found lookup(DbConnection& conn, const QString& rfid, CardAccount* out, QString*
                    "FROM data_tabungan_master m "
                    "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
                    "WHERE m.tab_rfid = ? LIMIT 1"),
-               conn, {rfid})) {
-    if (error) *error = rs.lastError();
-    return Found::Failed;
-  }
-  if (rs.AtEnd()) return Found::No;
+               conn, {rfid}))
+    return R::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<CardAccount>();
   CardAccount a;
   a.rekening = rs.text(QStringLiteral("tab_rekening"));
   a.nasabah = rs.text(QStringLiteral("tab_nasabah"));
@@ -38,26 +37,19 @@ Found lookup(DbConnection& conn, const QString& rfid, CardAccount* out, QString*
   rs.Close();
   DbRecordSource foto;
   if (!foto.Open(QStringLiteral("SELECT foto_file FROM data_nasabah_foto WHERE foto_kode = ? LIMIT 1"), conn,
-                 {a.nasabah})) {
-    if (error) *error = foto.lastError();
-    return Found::Failed;
-  }
+                 {a.nasabah}))
+    return R::failure(foto.lastError());
   if (!foto.AtEnd()) a.foto = foto.Value(QStringLiteral("foto_file")).toByteArray();
-  *out = a;
-  return Found::Yes;
+  return std::optional<CardAccount>(std::move(a));
 }
 
 namespace {
 
-bool readTrans(DbConnection& conn, const QString& sql, const QString& rekening, std::vector<CardTrans>* rows,
-               QString* error) {
-  rows->clear();
+Result<std::vector<CardTrans>> readTrans(DbConnection& conn, const QString& sql, const QString& rekening) {
   DbRecordSource rs;
-  if (!rs.Open(sql, conn, {rekening})) {
-    if (error) *error = rs.lastError();
-    return false;
-  }
-  rows->reserve(rs.Count());
+  if (!rs.Open(sql, conn, {rekening})) return Result<std::vector<CardTrans>>::failure(rs.lastError());
+  std::vector<CardTrans> rows;
+  rows.reserve(rs.Count());
   for (; !rs.AtEnd(); rs.MoveNext()) {
     CardTrans t;
     t.id = rs.text(QStringLiteral("trans_id"));
@@ -69,24 +61,24 @@ bool readTrans(DbConnection& conn, const QString& sql, const QString& rekening, 
     t.uraian = rs.text(QStringLiteral("trans_uraian"));
     t.alias = rs.text(QStringLiteral("trans_reg_alias"));
     if (rs.hasColumn(QStringLiteral("trans_reg_time"))) t.regTime = Cards::cell(rs, QStringLiteral("trans_reg_time"));
-    rows->push_back(std::move(t));
+    rows.push_back(std::move(t));
   }
-  return true;
+  return rows;
 }
 
 }  // namespace
 
-bool mutasi(DbConnection& conn, const QString& rekening, std::vector<CardTrans>* rows, QString* error) {
+Result<std::vector<CardTrans>> mutasi(DbConnection& conn, const QString& rekening) {
   return readTrans(conn,
                    QStringLiteral("SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
                                   "trans_saldo_akhir, trans_uraian, trans_reg_alias "
                                   "FROM data_tabungan_trans "
                                   "WHERE trans_rekening = ? AND trans_status = 1 "
                                   "ORDER BY trans_tanggal ASC"),
-                   rekening, rows, error);
+                   rekening);
 }
 
-bool history(DbConnection& conn, const QString& rekening, std::vector<CardTrans>* rows, QString* error) {
+Result<std::vector<CardTrans>> history(DbConnection& conn, const QString& rekening) {
   return readTrans(conn,
                    QStringLiteral("SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
                                   "trans_saldo_akhir, trans_uraian, trans_reg_alias, trans_reg_time "
@@ -94,7 +86,7 @@ bool history(DbConnection& conn, const QString& rekening, std::vector<CardTrans>
                                   "WHERE trans_rfid <> '' AND trans_rekening = ? AND trans_status = 1 "
                                   "AND (trans_tanggal BETWEEN GetAppInfo('TanggalMigrasi') AND CURDATE()) "
                                   "ORDER BY trans_tanggal ASC"),
-                   rekening, rows, error);
+                   rekening);
 }
 
 std::vector<qint64> runningBalance(const std::vector<CardTrans>& rows) {

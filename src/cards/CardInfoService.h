@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "core/Money.h"
+#include "core/Result.h"
 
 class DbConnection;
 
@@ -25,19 +27,17 @@ struct CardTrans {
 
 namespace CardInfoService {
 
-enum class Found { Yes, No, Failed };
-
 // The account whose card code equals `rfid` exactly as typed (blanks included; the column's
 // collation decides case), with its holder and photograph. With several accounts on one code the
-// first the server returns. Failed leaves the server's text in *error.
-Found lookup(DbConnection& conn, const QString& rfid, CardAccount* out, QString* error = nullptr);
+// first the server returns; nothing when no account carries the code.
+Result<std::optional<CardAccount>> lookup(DbConnection& conn, const QString& rfid);
 
 // Every validated transaction of the account, by date (the server's order within a day).
-bool mutasi(DbConnection& conn, const QString& rekening, std::vector<CardTrans>* rows, QString* error = nullptr);
+Result<std::vector<CardTrans>> mutasi(DbConnection& conn, const QString& rekening);
 
 // The validated card transactions of the account dated from the migration date to the server's
 // today, both ends included, by date.
-bool history(DbConnection& conn, const QString& rekening, std::vector<CardTrans>* rows, QString* error = nullptr);
+Result<std::vector<CardTrans>> history(DbConnection& conn, const QString& rekening);
 
 // The running balance after each row, from 0: whole rupiah in, whole rupiah out, as the list
 // shows them.

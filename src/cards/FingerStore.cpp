@@ -50,7 +50,7 @@ ServiceOutcome setTemplate(DbConnection& conn, const QString& rekening, const QB
   return r;
 }
 
-bool gallery(DbConnection& conn, Gallery* out, QString* error) {
+Result<Gallery> gallery(DbConnection& conn) {
   Cache& c = cache();
   // One row read before each use: a template enrolled or deleted at another desk (or by any other
   // writer) gives the stamp a new value, and the gallery is read again.
@@ -59,18 +59,14 @@ bool gallery(DbConnection& conn, Gallery* out, QString* error) {
     DbRecordSource rs;
     if (!rs.Open(QStringLiteral("SELECT COALESCE((SELECT versi_nilai FROM data_tabungan_finger_versi "
                                 "WHERE versi_id = 1), 0) AS versi"),
-                 conn)) {
-      if (error) *error = rs.lastError();
-      return false;
-    }
+                 conn))
+      return Result<Gallery>::failure(rs.lastError());
     stamp = rs.text(QStringLiteral("versi"));
   }
   if (!c.valid || stamp != c.stamp) {
     DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT finger_kode, finger_file FROM data_tabungan_finger"), conn)) {
-      if (error) *error = rs.lastError();
-      return false;
-    }
+    if (!rs.Open(QStringLiteral("SELECT finger_kode, finger_file FROM data_tabungan_finger"), conn))
+      return Result<Gallery>::failure(rs.lastError());
     Gallery g;
     g.kode.reserve(rs.Count());
     g.templates.reserve(rs.Count());
@@ -84,16 +80,13 @@ bool gallery(DbConnection& conn, Gallery* out, QString* error) {
     c.valid = true;
     ++c.loads;
   }
-  *out = c.g;
-  return true;
+  return c.g;
 }
 
-std::optional<bool> isStored(DbConnection& conn, const QString& kode, const QByteArray& templ, QString* error) {
+Result<bool> isStored(DbConnection& conn, const QString& kode, const QByteArray& templ) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT finger_file FROM data_tabungan_finger WHERE finger_kode = ?"), conn, {kode})) {
-    if (error) *error = rs.lastError();
-    return std::nullopt;
-  }
+  if (!rs.Open(QStringLiteral("SELECT finger_file FROM data_tabungan_finger WHERE finger_kode = ?"), conn, {kode}))
+    return Result<bool>::failure(rs.lastError());
   return !rs.AtEnd() && rs.Value(QStringLiteral("finger_file")).toByteArray() == templ;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
@@ -27,13 +28,10 @@ struct Gallery {
   QList<QByteArray> templates;
   quint64 generation = 0;
 };
-// The kept gallery, read again when there is none or the stamp moved; false with the server's
-// text on failure.
-bool gallery(DbConnection& conn, Gallery* out, QString* error = nullptr);
-// Whether the account still carries exactly that template (one row read); nothing with the
-// server's text on failure.
-std::optional<bool> isStored(DbConnection& conn, const QString& kode, const QByteArray& templ,
-                             QString* error = nullptr);
+// The kept gallery, read again when there is none or the stamp moved.
+Result<Gallery> gallery(DbConnection& conn);
+// Whether the account still carries exactly that template (one row read).
+Result<bool> isStored(DbConnection& conn, const QString& kode, const QByteArray& templ);
 // Reads the gallery again at its next use.
 void invalidate();
 // How many times the gallery was read from the server (for the benchmark).

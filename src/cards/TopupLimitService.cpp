@@ -23,18 +23,16 @@ Money amountOf(const QString& item, bool* ok) {
   return good ? m : Money();
 }
 
-bool list(DbConnection& conn, std::vector<TopupRow>* rows, QString* error) {
-  rows->clear();
+Result<std::vector<TopupRow>> list(DbConnection& conn) {
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT topup_kode, topup_tanggal, topup_rekening, topup_nilai, topup_reg_date, "
                               "topup_reg_alias, topup_status, IF(topup_status=1, 'AKTIF', 'DELETE') as Status "
                               "FROM data_tabungan_topup "
                               "ORDER BY topup_kode DESC"),
-               conn)) {
-    if (error) *error = rs.lastError();
-    return false;
-  }
-  rows->reserve(rs.Count());
+               conn))
+    return Result<std::vector<TopupRow>>::failure(rs.lastError());
+  std::vector<TopupRow> rows;
+  rows.reserve(rs.Count());
   for (; !rs.AtEnd(); rs.MoveNext()) {
     TopupRow r;
     r.kode = rs.text(QStringLiteral("topup_kode"));
@@ -45,9 +43,9 @@ bool list(DbConnection& conn, std::vector<TopupRow>* rows, QString* error) {
     r.regAlias = rs.text(QStringLiteral("topup_reg_alias"));
     r.status = rs.text(QStringLiteral("topup_status"));
     r.statusText = rs.text(QStringLiteral("Status"));
-    rows->push_back(std::move(r));
+    rows.push_back(std::move(r));
   }
-  return true;
+  return rows;
 }
 
 ServiceOutcome save(DbConnection& conn, const QString& rekening, const QString& item, const QString& alias,

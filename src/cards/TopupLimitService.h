@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Money.h"
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
@@ -27,7 +28,7 @@ QStringList items();
 Money amountOf(const QString& item, bool* ok);
 
 // Every account's rows, newest key first.
-bool list(DbConnection& conn, std::vector<TopupRow>* rows, QString* error = nullptr);
+Result<std::vector<TopupRow>> list(DbConnection& conn);
 
 // Saves the chosen item as the account's active limit. `today` is the client's date (the key's
 // date). Refuses "Pilih jenis topup!" (focus cboTopup) when nothing or no valid amount is chosen.

@@ -21,17 +21,15 @@ ServiceOutcome lockRow(DbConnection& conn, const QString& sql, const QString& ke
 
 namespace WatchListService {
 
-bool kinds(DbConnection& conn, std::vector<std::pair<QString, QString>>* out, QString* error) {
-  out->clear();
+Result<std::vector<std::pair<QString, QString>>> kinds(DbConnection& conn) {
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT jenis_kode, jenis_nama FROM data_tabungan_monitor_jenis ORDER BY jenis_kode"),
-               conn)) {
-    if (error) *error = rs.lastError();
-    return false;
-  }
+               conn))
+    return Result<std::vector<std::pair<QString, QString>>>::failure(rs.lastError());
+  std::vector<std::pair<QString, QString>> out;
   for (; !rs.AtEnd(); rs.MoveNext())
-    out->emplace_back(rs.text(QStringLiteral("jenis_kode")), rs.text(QStringLiteral("jenis_nama")));
-  return true;
+    out.emplace_back(rs.text(QStringLiteral("jenis_kode")), rs.text(QStringLiteral("jenis_nama")));
+  return out;
 }
 
 ServiceOutcome saveKind(DbConnection& conn, const QString& kode, const QString& nama) {
@@ -54,8 +52,7 @@ ServiceOutcome saveKind(DbConnection& conn, const QString& kode, const QString& 
   return r;
 }
 
-bool entries(DbConnection& conn, const QString& jenis, std::vector<WatchRow>* rows, QString* error) {
-  rows->clear();
+Result<std::vector<WatchRow>> entries(DbConnection& conn, const QString& jenis) {
   DbRecordSource rs;
   // The holder's name by a join (the same text GetTabNasabahNama gives); the balance at a date
   // stays with the server's function.
@@ -66,11 +63,10 @@ bool entries(DbConnection& conn, const QString& jenis, std::vector<WatchRow>* ro
                               "LEFT JOIN data_tabungan_master m ON m.tab_rekening = w.monitor_rekening "
                               "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
                               "WHERE w.monitor_jenis = ?"),
-               conn, {jenis})) {
-    if (error) *error = rs.lastError();
-    return false;
-  }
-  rows->reserve(rs.Count());
+               conn, {jenis}))
+    return Result<std::vector<WatchRow>>::failure(rs.lastError());
+  std::vector<WatchRow> rows;
+  rows.reserve(rs.Count());
   for (; !rs.AtEnd(); rs.MoveNext()) {
     WatchRow r;
     r.kode = rs.text(QStringLiteral("monitor_kode"));
@@ -79,9 +75,9 @@ bool entries(DbConnection& conn, const QString& jenis, std::vector<WatchRow>* ro
     r.nama = rs.text(QStringLiteral("Nama"));
     r.saldoNull = rs.isNull(QStringLiteral("Saldo"));
     r.saldo = rs.money(QStringLiteral("Saldo"));
-    rows->push_back(std::move(r));
+    rows.push_back(std::move(r));
   }
-  return true;
+  return rows;
 }
 
 qint64 totalSaldo(const std::vector<WatchRow>& rows) {
@@ -124,26 +120,25 @@ ServiceOutcome remove(DbConnection& conn, const QString& kode) {
   return {};
 }
 
-QString holderName(DbConnection& conn, const QString& rekening) {
+Result<QString> holderName(DbConnection& conn, const QString& rekening) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT GetTabNasabahNama(?) as Nama"), conn, {rekening}) || rs.AtEnd()) return {};
-  return rs.text(QStringLiteral("Nama"));
+  if (!rs.Open(QStringLiteral("SELECT GetTabNasabahNama(?) as Nama"), conn, {rekening}))
+    return Result<QString>::failure(rs.lastError());
+  return rs.AtEnd() ? QString() : rs.text(QStringLiteral("Nama"));
 }
 
 }  // namespace WatchListService
 
 namespace SayyidatService {
 
-bool list(DbConnection& conn, std::vector<SayyidatRow>* rows, QString* error) {
-  rows->clear();
+Result<std::vector<SayyidatRow>> list(DbConnection& conn) {
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT *, GetTabSaldoAktif(madamat_rekening, CURDATE()) as Saldo "
                               "FROM data_madamat_master"),
-               conn)) {
-    if (error) *error = rs.lastError();
-    return false;
-  }
-  rows->reserve(rs.Count());
+               conn))
+    return Result<std::vector<SayyidatRow>>::failure(rs.lastError());
+  std::vector<SayyidatRow> rows;
+  rows.reserve(rs.Count());
   for (; !rs.AtEnd(); rs.MoveNext()) {
     SayyidatRow r;
     r.kode = rs.text(QStringLiteral("madamat_kode"));
@@ -156,9 +151,9 @@ bool list(DbConnection& conn, std::vector<SayyidatRow>* rows, QString* error) {
     r.updAlias = rs.text(QStringLiteral("madamat_upd_alias"));
     r.saldoNull = rs.isNull(QStringLiteral("Saldo"));
     r.saldo = rs.money(QStringLiteral("Saldo"));
-    rows->push_back(std::move(r));
+    rows.push_back(std::move(r));
   }
-  return true;
+  return rows;
 }
 
 qint64 totalSaldo(const std::vector<SayyidatRow>& rows) {

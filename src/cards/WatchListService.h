@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Money.h"
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
@@ -27,13 +28,13 @@ struct SayyidatRow {
 namespace WatchListService {
 
 // The kinds in their stored order: (code, name).
-bool kinds(DbConnection& conn, std::vector<std::pair<QString, QString>>* out, QString* error = nullptr);
+Result<std::vector<std::pair<QString, QString>>> kinds(DbConnection& conn);
 // Adds a kind (empty code) or renames one. Refuses "Nama belum diisi!" (focus txtNama).
 ServiceOutcome saveKind(DbConnection& conn, const QString& kode, const QString& nama);
 
 // The entries of one kind, in the server's order, with the holder's name ("" for an account
 // that does not exist) and the balance at the end of the server's today.
-bool entries(DbConnection& conn, const QString& jenis, std::vector<WatchRow>* rows, QString* error = nullptr);
+Result<std::vector<WatchRow>> entries(DbConnection& conn, const QString& jenis);
 // The sum of the balances as shown (whole rupiah); NULL balances add nothing.
 qint64 totalSaldo(const std::vector<WatchRow>& rows);
 
@@ -44,15 +45,15 @@ ServiceOutcome save(DbConnection& conn, const QString& kode, const QString& jeni
                     const QString& nama);
 ServiceOutcome remove(DbConnection& conn, const QString& kode);
 
-// The holder's name of an account number; "" for an unknown number or a failed read.
-QString holderName(DbConnection& conn, const QString& rekening);
+// The holder's name of an account number; "" for an unknown number.
+Result<QString> holderName(DbConnection& conn, const QString& rekening);
 
 }  // namespace WatchListService
 
 namespace SayyidatService {
 
 // Every record, in the server's order, with the balance at the end of the server's today.
-bool list(DbConnection& conn, std::vector<SayyidatRow>* rows, QString* error = nullptr);
+Result<std::vector<SayyidatRow>> list(DbConnection& conn);
 qint64 totalSaldo(const std::vector<SayyidatRow>& rows);
 
 // Adds a record (empty key: the next three-digit key is drawn inside the insert's transaction)

@@ -280,12 +280,12 @@ void frmFingerVerification::begin() {
     return;
   }
   // The stored templates: one query, kept until a template is stored again.
-  FingerStore::Gallery g;
-  QString error;
-  if (!FingerStore::gallery(KoneksiUtama(), &g, &error)) {
-    Messages::dbError(error, this);
+  const Result<FingerStore::Gallery> read = FingerStore::gallery(KoneksiUtama());
+  if (!read) {
+    Messages::dbError(read.error(), this);
     return;
   }
+  const FingerStore::Gallery& g = *read;
   kode_ = g.kode;
   templates_ = g.templates;
   galleryEmpty_ = g.templates.isEmpty();
@@ -301,10 +301,9 @@ void frmFingerVerification::onResult(int index) {
   // or replaced at another desk since the gallery was handed to the reader.
   bool matched = index >= 0 && index < kode_.size();
   if (matched) {
-    QString error;
-    const std::optional<bool> still = FingerStore::isStored(KoneksiUtama(), kode_[index], templates_[index], &error);
+    const Result<bool> still = FingerStore::isStored(KoneksiUtama(), kode_[index], templates_[index]);
     if (!still) {
-      Messages::dbError(error, this);
+      Messages::dbError(still.error(), this);
       return;
     }
     matched = *still;

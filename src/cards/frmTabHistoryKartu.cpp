@@ -14,6 +14,7 @@
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 
@@ -83,20 +84,18 @@ void frmTabHistoryKartu::TabelTrans() {
 
 void frmTabHistoryKartu::DataTrans() {
   BusyCursor busy(Qt::WaitCursor);
-  std::vector<CardTrans> rows;
-  QString error;
-  const bool ok = CardInfoService::history(KoneksiUtama(), txtNoRekening->text(), &rows, &error);
-  ListView1->clear();
+  const Result<std::vector<CardTrans>> read = CardInfoService::history(KoneksiUtama(), txtNoRekening->text());
+  const std::vector<CardTrans> rows = read.valueOr({});
   std::vector<QStringList> cells;
   cells.reserve(rows.size());
   for (const CardTrans& t : rows)
     cells.push_back({QString(), t.id, t.tanggal, t.kode, Fmt::angka(t.masuk), Fmt::angka(t.keluar),
                      Fmt::angka(t.saldoAkhir), t.uraian, t.alias, t.regTime});
-  Cards::fill(ListView1, std::move(cells));
+  ListFill::show(ListView1, Rows::of(std::move(cells)));
   txtJumlahTrans->setText(Fmt::angka(CardInfoService::totalKeluar(rows)));
   txtJumlah->setText(QString::number(rows.size()));
   busy.end();
-  if (!ok) Messages::dbError(error, this);
+  if (!read) Messages::dbError(read.error(), this);
 }
 
 void frmTabHistoryKartu::Export() {

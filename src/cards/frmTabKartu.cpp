@@ -14,6 +14,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PhotoBox.h"
@@ -132,20 +133,18 @@ void frmTabKartu::Bersih() {
 }
 
 void frmTabKartu::LoadData() {
-  CardAccount a;
-  QString error;
-  switch (CardInfoService::lookup(KoneksiUtama(), txtRfid->text(), &a, &error)) {
-    case CardInfoService::Found::Failed:
-      Messages::dbError(error, this);
-      return;
-    case CardInfoService::Found::No:
-      // Another card's account must not stay on screen under this code.
-      Bersih();
-      Messages::warning(QStringLiteral("Data tidak ditemukan!"), this);
-      return;
-    case CardInfoService::Found::Yes:
-      break;
+  const Result<std::optional<CardAccount>> found = CardInfoService::lookup(KoneksiUtama(), txtRfid->text());
+  if (!found) {
+    Messages::dbError(found.error(), this);
+    return;
   }
+  if (!*found) {
+    // Another card's account must not stay on screen under this code.
+    Bersih();
+    Messages::warning(QStringLiteral("Data tidak ditemukan!"), this);
+    return;
+  }
+  const CardAccount& a = **found;
   txtNoRekening->setText(a.rekening);
   txtKode->setText(a.nasabah);
   txtProduk->setText(a.produk);
@@ -162,10 +161,8 @@ void frmTabKartu::LoadData() {
 
 void frmTabKartu::DataTrans() {
   BusyCursor busy(Qt::WaitCursor);
-  std::vector<CardTrans> rows;
-  QString error;
-  const bool ok = CardInfoService::mutasi(KoneksiUtama(), txtNoRekening->text(), &rows, &error);
-  ListView1->clear();
+  const Result<std::vector<CardTrans>> read = CardInfoService::mutasi(KoneksiUtama(), txtNoRekening->text());
+  const std::vector<CardTrans> rows = read.valueOr({});
   const std::vector<qint64> saldo = CardInfoService::runningBalance(rows);
   std::vector<QStringList> cells;
   cells.reserve(rows.size());
@@ -174,7 +171,7 @@ void frmTabKartu::DataTrans() {
     cells.push_back({QString(), t.id, t.tanggal, t.kode, Fmt::angka(t.masuk), Fmt::angka(t.keluar),
                      Fmt::angka(saldo[i]), t.uraian, t.alias});
   }
-  Cards::fill(ListView1, std::move(cells));
+  ListFill::show(ListView1, Rows::of(std::move(cells)));
   busy.end();
-  if (!ok) Messages::dbError(error, this);
+  if (!read) Messages::dbError(read.error(), this);
 }

@@ -22,6 +22,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -149,23 +150,24 @@ void frmTabMadamat::TabelMadamat() {
 
 void frmTabMadamat::DataMadamat() {
   BusyCursor busy;
-  std::vector<SayyidatRow> rows;
-  QString error;
-  const bool ok = SayyidatService::list(KoneksiUtama(), &rows, &error);
+  const Result<std::vector<SayyidatRow>> read = SayyidatService::list(KoneksiUtama());
+  const std::vector<SayyidatRow> rows = read.valueOr({});
   std::vector<QStringList> cells;
   cells.reserve(rows.size());
   for (const SayyidatRow& r : rows)
     cells.push_back({QString(), r.kode, r.nama, r.rekening, r.status, r.regDate, r.regAlias, r.updDate, r.updAlias,
                      r.saldoNull ? QString() : Fmt::angka(r.saldo)});
-  Cards::fill(ListView1, std::move(cells));
+  ListFill::show(ListView1, Rows::of(std::move(cells)));
   txtJumlah->setText(QString::number(rows.size()));
   txtSaldo->setText(Fmt::angka(SayyidatService::totalSaldo(rows)));
   busy.end();
-  if (!ok) Messages::dbError(error, this);  // never an empty list in silence
+  if (!read) Messages::dbError(read.error(), this);  // never an empty list in silence
 }
 
 void frmTabMadamat::CekRekening() {
-  txtNorekNama->setText(WatchListService::holderName(KoneksiUtama(), txtRekening->text()));
+  const Result<QString> nama = WatchListService::holderName(KoneksiUtama(), txtRekening->text());
+  txtNorekNama->setText(nama.valueOr({}));
+  if (!nama) Messages::dbError(nama.error(), this);
 }
 
 void frmTabMadamat::ambilBaris(int row) {

@@ -24,6 +24,7 @@
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -34,9 +35,13 @@ using Kit::box;
 }  // namespace
 
 void showStatement(QWidget* parent, const QString& rekening) {
-  const QString nama = WatchListService::holderName(KoneksiUtama(), rekening);
+  const Result<QString> nama = WatchListService::holderName(KoneksiUtama(), rekening);
+  if (!nama) {
+    Messages::dbError(nama.error(), parent);
+    return;
+  }
   ScreenRegistry::instance().openOrTell(QStringLiteral("frmTabMutasi"), parent,
-                                        ScreenArgs::with(AccountArg{rekening, nama, {}, {}}));
+                                        ScreenArgs::with(AccountArg{rekening, *nama, {}, {}}));
 }
 
 frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
@@ -136,16 +141,14 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
 }
 
 void frmTabMonitor::IsiComboJenisMonitor() {
-  std::vector<std::pair<QString, QString>> kinds;
-  QString error;
-  const bool ok = WatchListService::kinds(KoneksiUtama(), &kinds, &error);
+  const Result<std::vector<std::pair<QString, QString>>> read = WatchListService::kinds(KoneksiUtama());
   {
     const QSignalBlocker block(cboJenis);
     cboJenis->clear();
-    for (const auto& [kode, nama] : kinds) cboJenis->addItem(kode + QStringLiteral(" : ") + nama);
+    for (const auto& [kode, nama] : read.valueOr({})) cboJenis->addItem(kode + QStringLiteral(" : ") + nama);
     cboJenis->setCurrentIndex(-1);
   }
-  if (!ok) Messages::dbError(error, this);
+  if (!read) Messages::dbError(read.error(), this);
 }
 
 void frmTabMonitor::TabelMonitor() {
@@ -159,23 +162,24 @@ void frmTabMonitor::TabelMonitor() {
 
 void frmTabMonitor::DataMonitor() {
   BusyCursor busy;
-  std::vector<WatchRow> rows;
-  QString error;
-  const bool ok = WatchListService::entries(KoneksiUtama(), txtKdJenis->text(), &rows, &error);
+  const Result<std::vector<WatchRow>> read = WatchListService::entries(KoneksiUtama(), txtKdJenis->text());
+  const std::vector<WatchRow> rows = read.valueOr({});
   std::vector<QStringList> cells;
   cells.reserve(rows.size());
   for (const WatchRow& r : rows)
     cells.push_back({QString(), r.kode, r.jenis, r.rekening, r.nama, r.saldoNull ? QString() : Fmt::angka(r.saldo)});
-  Cards::fill(ListView1, std::move(cells));
+  ListFill::show(ListView1, Rows::of(std::move(cells)));
   txtJumlah->setText(QString::number(rows.size()));
   txtSaldo->setText(Fmt::angka(WatchListService::totalSaldo(rows)));
   busy.end();
-  if (!ok) Messages::dbError(error, this);  // never an empty list in silence
+  if (!read) Messages::dbError(read.error(), this);  // never an empty list in silence
 }
 
 void frmTabMonitor::CekRekening() {
   // An unknown number gives an empty name, so the save refuses it.
-  txtNama->setText(WatchListService::holderName(KoneksiUtama(), txtNorek->text()));
+  const Result<QString> nama = WatchListService::holderName(KoneksiUtama(), txtNorek->text());
+  txtNama->setText(nama.valueOr({}));
+  if (!nama) Messages::dbError(nama.error(), this);
 }
 
 void frmTabMonitor::ambilBaris(int row) {

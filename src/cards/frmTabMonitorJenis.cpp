@@ -23,6 +23,7 @@
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -86,11 +87,12 @@ void frmTabMonitorJenis::TabelMadamat() {
 
 void frmTabMonitorJenis::DataMadamat() {
   BusyCursor busy;
-  std::vector<std::pair<QString, QString>> kinds;
-  WatchListService::kinds(KoneksiUtama(), &kinds);
+  const Result<std::vector<std::pair<QString, QString>>> read = WatchListService::kinds(KoneksiUtama());
   std::vector<QStringList> cells;
-  for (const auto& [kode, nama] : kinds) cells.push_back({QString(), kode, nama});
-  Cards::fill(ListView1, std::move(cells));
+  for (const auto& [kode, nama] : read.valueOr({})) cells.push_back({QString(), kode, nama});
+  ListFill::show(ListView1, Rows::of(std::move(cells)));
+  busy.end();
+  if (!read) Messages::dbError(read.error(), this);  // never an empty list in silence
 }
 
 void frmTabMonitorJenis::Simpan() {

@@ -17,6 +17,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -84,17 +85,16 @@ void frmTabTopupLimit::TabelTopup() {
 
 void frmTabTopupLimit::DataTopup() {
   BusyCursor busy(Qt::WaitCursor);
-  std::vector<TopupRow> rows;
-  QString error;
-  const bool ok = TopupLimitService::list(KoneksiUtama(), &rows, &error);
+  const Result<std::vector<TopupRow>> read = TopupLimitService::list(KoneksiUtama());
+  const std::vector<TopupRow> rows = read.valueOr({});
   std::vector<QStringList> cells;
   cells.reserve(rows.size());
   for (const TopupRow& r : rows)
     cells.push_back({QString(), r.kode, r.tanggal, r.rekening, Fmt::angka(r.nilai), r.regDate, r.regAlias, r.status,
                      r.statusText});
-  Cards::fill(ListView1, std::move(cells));
+  ListFill::show(ListView1, Rows::of(std::move(cells)));
   busy.end();
-  if (!ok) Messages::dbError(error, this);
+  if (!read) Messages::dbError(read.error(), this);
 }
 
 void frmTabTopupLimit::Simpan() {

@@ -29,6 +29,7 @@ AppSettings AppSettings::load(const QString& path) {
   s.overridePassword = ini.value(QStringLiteral("login/override_password")).toString();
   s.f1Alias = ini.value(QStringLiteral("login/f1_alias")).toString();
   s.f1Password = ini.value(QStringLiteral("login/f1_password")).toString();
+  s.resetPassword = ini.value(QStringLiteral("login/reset_password")).toString();
   s.templatePassword = ini.value(QStringLiteral("workbook/template_password")).toString();
   bool rowsOk = false;
   const int rows = ini.value(QStringLiteral("workbook/import_max_rows")).toInt(&rowsOk);

@@ -13,6 +13,7 @@ struct AppSettings {
   bool tls = false;
   QString overrideAlias, overridePassword;  // built-in pair that admits a stored alias
   QString f1Alias, f1Password;              // F1 quick login
+  QString resetPassword;                    // what an administrator's reset sets a password to
   QString templatePassword;                 // workbook template
   int importMaxRows = 100000;               // rows an imported workbook may use
   QString accessAlias, accessCode;          // access-code prompt

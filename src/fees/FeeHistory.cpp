@@ -47,23 +47,30 @@ ServiceOutcome readSettings(DbConnection& conn, FeeHistorySettings* s) {
   return {};
 }
 
+QString listStatement(const QString& fragment) {
+  // The legs' table keeps its own name (a fragment may name it); the holder's class and name
+  // come from joins, '' where the account or its holder is unknown.
+  return QStringLiteral("SELECT trans_id, trans_tanggal, trans_kode, trans_kuitansi, "
+                        "trans_jumlah_masuk, trans_jumlah_keluar, trans_reg_time, "
+                        "trans_reg_alias, trans_reg_date, trans_uraian, trans_rekening, "
+                        "COALESCE(olvenix_n.nasabah_kelas, '') as Kelas, "
+                        "COALESCE(olvenix_n.nasabah_nama_lengkap, '') as Nama, "
+                        "GetStatusTrans(trans_status) as Status "
+                        "FROM data_tabungan_trans "
+                        "LEFT JOIN data_tabungan_master olvenix_m ON olvenix_m.tab_rekening = trans_rekening "
+                        "LEFT JOIN data_nasabah_master olvenix_n ON olvenix_n.nasabah_id = olvenix_m.tab_nasabah "
+                        "WHERE trans_rekening = ? "
+                        "AND trans_status=1 AND trans_tanggal >= ? ") +
+         fragment;
+}
+
 ServiceOutcome list(DbConnection& conn, const QString& rekening, const QDate& awal, const QString& fragment,
                     std::vector<FeeLegRow>* rows) {
   rows->clear();
   // The fragment is the only text not fixed here: it comes from the server's own settings and
   // continues the WHERE clause. Both values are bound, so the statement is always prepared by the
   // server, which takes one statement only.
-  const QString sql = QStringLiteral(
-                          "SELECT trans_id, trans_tanggal, trans_kode, trans_kuitansi, "
-                          "trans_jumlah_masuk, trans_jumlah_keluar, trans_reg_time, "
-                          "trans_reg_alias, trans_reg_date, trans_uraian, trans_rekening, "
-                          "GetTabNasabahKelas(trans_rekening) as Kelas, "
-                          "GetTabNasabahNama(trans_rekening) as Nama, "
-                          "GetStatusTrans(trans_status) as Status "
-                          "FROM data_tabungan_trans "
-                          "WHERE trans_rekening = ? "
-                          "AND trans_status=1 AND trans_tanggal >= ? ") +
-                      fragment;
+  const QString sql = listStatement(fragment);
   DbRecordSource rs;
   if (!rs.Open(sql, conn, {rekening, awal.toString(QStringLiteral("yyyy-MM-dd"))})) return failed(rs.lastError());
   for (; !rs.AtEnd(); rs.MoveNext()) {

@@ -44,6 +44,8 @@ inline const QString kTanggalSalah =
     QStringLiteral("Setting TanggalAwalTahun belum benar (format yyyy-mm-dd)!");
 
 ServiceOutcome readSettings(DbConnection& conn, FeeHistorySettings* s);
+// The list's statement: the account and the date bound, the fragment appended.
+QString listStatement(const QString& fragment);
 // The account's validated legs from the date on, narrowed by the fragment.
 ServiceOutcome list(DbConnection& conn, const QString& rekening, const QDate& awal, const QString& fragment,
                     std::vector<FeeLegRow>* rows);

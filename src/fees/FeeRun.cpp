@@ -5,7 +5,6 @@
 #include "core/DataEvents.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
-#include "core/db/DbRetry.h"
 #include "ledger/TransPosting.h"
 
 Money FeeUnit::total() const {
@@ -96,76 +95,69 @@ std::vector<FeeUnit> units(const std::vector<FeeBillRow>& rows) {
   return out;
 }
 
-ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& u, const QString& rekSekolah, const QString& rekMakan) {
-  TxOptions opt;
-  opt.retryOnDuplicateKey = true;
+std::vector<TransLeg> unitLegs(const FeeUnit& u, const QString& rekSekolah, const QString& rekMakan) {
+  std::vector<TransLeg> legs;
   const QString kuitansi = QStringLiteral("14") + u.rekening;
-  Money toSekolah, toMakan;
-  // The legs of the unit in posting order: per row the boarding pair, then the meal pair; each
-  // pair a debit then its credit. One statement: the rows are evaluated in order, so each credit
-  // key is drawn right after its debit key and shares its rest.
-  QStringList values;
-  QVariantList p;
+  // per row the boarding pair, then the meal pair; each pair a debit then its credit
   for (const auto& [spp, makan] : u.potongan) {
     for (int fee = 0; fee < 2; ++fee) {
       const Money n = fee == 0 ? spp : makan;
       if (n.isZero()) continue;
-      const QString s = fee == 0 ? rekSekolah : rekMakan;
-      (fee == 0 ? toSekolah : toMakan) += n;
-      const QString uraian = (fee == 0 ? QStringLiteral("Auto Pembayaran Uang Pondok ")
-                                       : QStringLiteral("Auto Pembayaran Uang Makan ")) +
-                             u.rekening + QStringLiteral(" an. ") + u.nama;
-      values << QStringLiteral("(CreateIDTransTabungan('01', '14'), CURDATE(), '14', '01', ?, ?, 0, ?, 1, ?, ?, ?, 0, "
-                               "NOW(), NOW(), 'AutoSPP')")
-             << QStringLiteral("(CreateIDTransTabungan('01', '15'), CURDATE(), '15', '01', ?, GetTabNasabahID(?), ?, 0, "
-                               "1, '', ?, ?, 0, NOW(), NOW(), 'AutoSPP')");
-      p << u.rekening << u.nasabah << n.toDecimalText() << s << kuitansi << uraian;
-      p << s << s << n.toDecimalText() << kuitansi << uraian;
+      TransLeg d;
+      d.serverKey = true;
+      d.kode = TransPosting::kKodeTransfer;
+      d.kantor = QStringLiteral("01");
+      d.rekening = u.rekening;
+      d.nasabah = u.nasabah;
+      d.keluar = n;
+      d.obJenis = 1;
+      d.obRekening = fee == 0 ? rekSekolah : rekMakan;
+      d.kuitansi = kuitansi;
+      d.uraian = (fee == 0 ? QStringLiteral("Auto Pembayaran Uang Pondok ") : QStringLiteral("Auto Pembayaran Uang Makan ")) +
+                 u.rekening + QStringLiteral(" an. ") + u.nama;
+      d.alias = QStringLiteral("AutoSPP");
+      TransLeg c = TransPosting::transferCredit(d, d.obRekening);
+      c.obJenis = 1;
+      legs.push_back(d);
+      legs.push_back(c);
     }
   }
-  if (values.isEmpty()) return {};
-  const QString insert =
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                     "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, "
-                     "trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
-                     "trans_reg_alias) VALUES ") +
-      values.join(QStringLiteral(", "));
-  const Money total = toSekolah + toMakan;
-  ServiceOutcome o = runTransaction(
-      conn,
-      [&]() -> ServiceOutcome {
-        // the student's and the receiving accounts' rows, in the order every posting locks them
-        ServiceOutcome locked = TransPosting::lockAccounts(conn, {u.rekening, rekSekolah, rekMakan});
-        if (!locked.ok()) return locked;
-        DbRecordSource rs;
-        if (!rs.Open(QStringLiteral("SELECT tab_status, GetTabSaldoAktif(tab_rekening, CURDATE()) AS hari_ini, "
-                                    "(SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
-                                    "FROM data_tabungan_trans WHERE trans_rekening = tab_rekening "
-                                    "AND trans_status IN (0, 1)) AS kini "
-                                    "FROM data_tabungan_master WHERE tab_rekening = ?"),
-                     conn, {u.rekening}))
-          return failed(rs.lastError());
-        if (rs.AtEnd() || rs.integer(QStringLiteral("tab_status")) != 1)
-          return ServiceOutcome::refuse(QStringLiteral("Rekening tidak aktif"));
-        if (rs.money(QStringLiteral("hari_ini")) < total || rs.money(QStringLiteral("kini")) < total)
-          return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi"));
-        if (!conn.Execute(insert, p)) return failed(conn.lastError());
-        ServiceOutcome student = TransPosting::recompute(conn, {u.rekening});
-        if (!student.ok()) return student;
-        // the receiving accounts take the amounts under their row locks: their cost does not
-        // grow with their long history
-        if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = COALESCE(tab_saldo_efektif, 0) + "
-                                         "IF(tab_rekening = ?, ?, 0) + IF(tab_rekening = ?, ?, 0) "
-                                         "WHERE tab_rekening IN (?, ?)"),
-                          {rekSekolah, toSekolah.toDecimalText(), rekMakan, toMakan.toDecimalText(), rekSekolah, rekMakan}))
-          return failed(conn.lastError());
-        return {};
-      },
-      opt);
-  if (!o.ok()) return o;
+  return legs;
+}
+
+ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& u, const QString& rekSekolah, const QString& rekMakan) {
+  const std::vector<TransLeg> legs = unitLegs(u, rekSekolah, rekMakan);
+  if (legs.empty()) return {};
+  const Money total = u.total();
+  // Under the locks of the student's and the receiving accounts' rows: the student's account
+  // still open and its balance covering the unit, today and over every counted leg. The legs
+  // take the server's date.
+  const auto before = [&](std::vector<TransLeg>& work) -> ServiceOutcome {
+    ServiceOutcome locked = TransPosting::lockAccounts(conn, {u.rekening, rekSekolah, rekMakan});
+    if (!locked.ok()) return locked;
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT tab_status, CURDATE() AS hari, GetTabSaldoAktif(tab_rekening, CURDATE()) AS hari_ini, "
+                                "(SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
+                                "FROM data_tabungan_trans WHERE trans_rekening = tab_rekening "
+                                "AND trans_status IN (0, 1)) AS kini "
+                                "FROM data_tabungan_master WHERE tab_rekening = ?"),
+                 conn, {u.rekening}))
+      return failed(rs.lastError());
+    if (rs.AtEnd() || rs.integer(QStringLiteral("tab_status")) != 1)
+      return ServiceOutcome::refuse(QStringLiteral("Rekening tidak aktif"));
+    if (rs.money(QStringLiteral("hari_ini")) < total || rs.money(QStringLiteral("kini")) < total)
+      return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi"));
+    const QDate hari = rs.Value(QStringLiteral("hari")).toDate();
+    for (TransLeg& l : work) l.tanggal = hari;
+    return {};
+  };
+  // The ledger inserts the pairs, moves every stored balance by its legs and recomputes the
+  // student's, all in the unit's one transaction.
+  const PostingResult p = TransPosting::postUnit(conn, legs, before, {u.rekening});
+  if (!p.ok()) return p.outcome;
   // the student's fee periods follow (nothing of it is read here)
   conn.Execute(QStringLiteral("CALL HitungSppMakan(?)"), {u.rekening});
-  return o;
+  return {};
 }
 
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,

@@ -3,13 +3,13 @@
 // and their posting as transfer pairs from each student's savings to the school account
 // (boarding) and the meal account (meal).
 //
-// Each student is one unit in its own database transaction: the student's account row is locked,
-// its balance read again (what a unit deducts must be covered both at the end of today and over
-// every counted leg), its pairs inserted (debit leg 14 on the student, credit leg 15 on the
-// receiving account, keys from the server's CreateIDTransTabungan so that the credit leg shares
-// the debit leg's rest), the student's stored balance recomputed and the receiving accounts'
-// stored balances moved by the amounts under their row locks; so every stored balance equals its
-// legs at each commit. A unit that fails is rolled back and counted; the run goes on. Saved legs
+// Each student is one unit, posted by the ledger (TransPosting::postUnit) in its own database
+// transaction: the student's account row is locked, its balance read again (what a unit deducts
+// must be covered both at the end of today and over every counted leg), its pairs inserted (debit
+// leg 14 on the student, credit leg 15 on the receiving account, keys drawn by the server's
+// CreateIDTransTabungan so that the credit leg shares the debit leg's rest), every stored balance
+// moved by its legs under the row locks and the student's recomputed; so every stored balance
+// equals its legs at each commit. A unit that fails is rolled back and counted; the run goes on. Saved legs
 // count as paid on the server, so a second draw never bills a posted period again.
 //
 // One run at a time across workstations: the server's named lock "olvenix.AutoSPP", taken on
@@ -22,6 +22,7 @@
 
 #include "core/Money.h"
 #include "core/ServiceOutcome.h"
+#include "ledger/TransPosting.h"
 
 class DbConnection;
 
@@ -65,6 +66,10 @@ ServiceOutcome checkAccounts(DbConnection& conn, const QString& rekSekolah, cons
 // The listed rows grouped by student, in the order each student first appears; amounts of 0 or
 // less are left out, and a student with nothing left to post is no unit.
 std::vector<FeeUnit> units(const std::vector<FeeBillRow>& rows);
+
+// The legs of one student, in posting order: per listed row the boarding pair, then the meal
+// pair, each a debit on the student and its credit on the receiving account, server-keyed.
+std::vector<TransLeg> unitLegs(const FeeUnit& unit, const QString& rekSekolah, const QString& rekMakan);
 
 // Posts one student's pairs in one transaction (see above), then has the server recompute the
 // student's fee periods.

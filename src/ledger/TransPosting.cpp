@@ -51,6 +51,7 @@ namespace TransPosting {
 TransLeg transferCredit(const TransLeg& debit, const QString& receiving) {
   TransLeg credit;
   credit.key = debit.key;  // the next number under the debit's prefix
+  credit.serverKey = debit.serverKey;  // or the server's key sharing the debit's rest
   credit.tanggal = debit.tanggal;
   credit.kode = kKodeTransferMasuk;
   credit.kantor = debit.kantor;
@@ -66,34 +67,97 @@ std::vector<TransLeg> transferPair(const TransLeg& debit, const QString& receivi
   return {debit, transferCredit(debit, receiving)};
 }
 
+namespace {
+
+const QString kInsertHead = QStringLiteral(
+    "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+    "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, "
+    "trans_saldo_akhir, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
+    "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES ");
+
+// The row of one leg after its key: its text (the holder bound, or the server's
+// GetTabNasabahID of the account) and its values appended to *p.
+QString legRow(const QString& keyExpr, const TransLeg& leg, QVariantList* p) {
+  QString nasabah = QStringLiteral("?");
+  *p << leg.tanggal << leg.kode << leg.kantor << leg.rekening;
+  if (leg.nasabah.isEmpty()) {
+    nasabah = QStringLiteral("GetTabNasabahID(?)");
+    *p << leg.rekening;
+  } else {
+    *p << leg.nasabah;
+  }
+  *p << leg.masuk.toDecimalText() << leg.keluar.toDecimalText() << leg.bea.toDecimalText()
+     << (leg.saldoAkhir ? leg.saldoAkhir->toDecimalText() : QStringLiteral("0")) << leg.obJenis << leg.obRekening
+     << leg.kuitansi << leg.uraian << leg.alias;
+  return QStringLiteral("(%1, ?, ?, ?, ?, %2, ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)").arg(keyExpr, nasabah);
+}
+
+// Server-keyed legs [from, to): their keys drawn by one read whose columns the server works out
+// from left to right (a credit right after its debit shares its rest), then the legs inserted
+// by one statement.
+ServiceOutcome insertServerKeyed(DbConnection& conn, const std::vector<TransLeg>& legs, size_t from, size_t to,
+                                 QStringList* keys) {
+  QStringList draws;
+  QVariantList dp;
+  for (size_t i = from; i < to; ++i) {
+    draws << QStringLiteral("CreateIDTransTabungan(?, ?)");
+    dp << legs[i].kantor << legs[i].kode;
+  }
+  QSqlQuery* q = conn.runKept(QStringLiteral("SELECT ") + draws.join(QStringLiteral(", ")), dp);
+  if (!q) return failed(conn);
+  if (!q->next()) return ServiceOutcome::serverError(QStringLiteral("Kunci transaksi tidak kembali dari server"));
+  QStringList drawn;
+  for (int i = 0; i < draws.size(); ++i) drawn << q->value(i).toString();
+  q->finish();
+  QStringList rows;
+  QVariantList p;
+  for (size_t i = from; i < to; ++i) {
+    p << drawn.at(qsizetype(i - from));
+    rows << legRow(QStringLiteral("?"), legs[i], &p);
+  }
+  if (!conn.runKept(kInsertHead + rows.join(QStringLiteral(", ")), p)) return failed(conn);
+  if (keys) *keys << drawn;
+  return {};
+}
+
+}  // namespace
+
 ServiceOutcome insertLeg(DbConnection& conn, const TransLeg& leg, QString* key) {
+  if (leg.serverKey) {
+    QStringList keys;
+    ServiceOutcome o = insertServerKeyed(conn, {leg}, 0, 1, &keys);
+    if (o.ok() && key) *key = keys.first();
+    return o;
+  }
   KeyDrawSpec s = leg.key;
   if (s.table.isEmpty()) s.table = kTable;
   if (s.column.isEmpty()) s.column = kColumn;
   const KeyDraw d = drawKey(conn, s);
   if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
   if (!d.ok()) return failed(conn);
-
-  QVariantList p{d.key, leg.tanggal, leg.kode, leg.kantor, leg.rekening};
-  QString nasabah = QStringLiteral("?");
-  if (leg.nasabah.isEmpty()) {
-    nasabah = QStringLiteral("GetTabNasabahID(?)");
-    p << leg.rekening;
-  } else {
-    p << leg.nasabah;
-  }
-  p << leg.masuk.toDecimalText() << leg.keluar.toDecimalText() << leg.bea.toDecimalText()
-    << (leg.saldoAkhir ? leg.saldoAkhir->toDecimalText() : QStringLiteral("0")) << leg.obJenis << leg.obRekening
-    << leg.kuitansi << leg.uraian << leg.alias;
-  const QString sql =
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                     "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, "
-                     "trans_saldo_akhir, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
-                     "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
-                     "VALUES (?, ?, ?, ?, ?, %1, ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)")
-          .arg(nasabah);
+  QVariantList p{d.key};
+  const QString sql = kInsertHead + legRow(QStringLiteral("?"), leg, &p);
   if (!conn.runKept(sql, p)) return failed(conn);
   if (key) *key = d.key;
+  return {};
+}
+
+ServiceOutcome insertLegs(DbConnection& conn, const std::vector<TransLeg>& legs, QStringList* keys) {
+  for (size_t i = 0; i < legs.size();) {
+    if (legs[i].serverKey) {
+      size_t j = i;
+      while (j < legs.size() && legs[j].serverKey) ++j;
+      ServiceOutcome o = insertServerKeyed(conn, legs, i, j, keys);
+      if (!o.ok()) return o;
+      i = j;
+      continue;
+    }
+    QString key;
+    ServiceOutcome o = insertLeg(conn, legs[i], &key);
+    if (!o.ok()) return o;
+    if (keys) *keys << key;
+    ++i;
+  }
   return {};
 }
 
@@ -143,9 +207,11 @@ ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts) {
   return {};
 }
 
-PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
-                   const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
-                   const QStringList& alsoRecompute) {
+namespace {
+
+PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
+                      const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
+                      const QStringList& alsoRecompute, bool announce) {
   PostingResult r;
   TxOptions opt;
   opt.retryOnDuplicateKey = true;
@@ -183,8 +249,10 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
   // the posting has committed) instead of meeting at the unique key again and again. A cluster
   // node has no named locks (the server refuses them there): its clerks meet at the unique key
   // and the posting runs again.
+  // Server-keyed legs queue up on the server's own running number instead.
   QStringList prefixes;
-  for (const TransLeg& leg : legs) prefixes << leg.key.prefix;
+  for (const TransLeg& leg : legs)
+    if (!leg.serverKey) prefixes << leg.key.prefix;
   QStringList held;
   if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) {
     r.outcome = ServiceOutcome::serverError(conn.lastError());
@@ -203,16 +271,12 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
           ServiceOutcome o = before(work);
           if (!o.ok()) return o;
         }
-        for (const TransLeg& leg : work) {
-          QString key;
-          ServiceOutcome o = insertLeg(conn, leg, &key);
-          if (!o.ok()) return o;
-          r.keys << key;
-        }
+        ServiceOutcome o = insertLegs(conn, work, &r.keys);
+        if (!o.ok()) return o;
         // Each account's stored balance takes its legs' amounts under the row lock the update
         // holds to the commit: the same figure as summing every leg, at a cost that does not
         // grow with the account's history.
-        ServiceOutcome o = addToBalances(conn, work);
+        o = addToBalances(conn, work);
         if (!o.ok()) return o;
         return recompute(conn, alsoRecompute);
       },
@@ -222,6 +286,7 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
     r.keys.clear();
     return r;
   }
+  if (!announce) return r;
   if (!r.keys.isEmpty()) DataEvents::announce(DataKind::Transactions, r.keys.last());
   QStringList announced;
   for (const TransLeg& leg : legs) announced << leg.rekening;
@@ -230,6 +295,20 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
   announced.removeDuplicates();
   for (const QString& a : announced) DataEvents::announce(DataKind::Accounts, a);
   return r;
+}
+
+}  // namespace
+
+PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
+                   const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
+                   const QStringList& alsoRecompute) {
+  return posting(conn, legs, before, alsoRecompute, true);
+}
+
+PostingResult postUnit(DbConnection& conn, const std::vector<TransLeg>& legs,
+                       const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
+                       const QStringList& alsoRecompute) {
+  return posting(conn, legs, before, alsoRecompute, false);
 }
 
 }  // namespace TransPosting

@@ -33,6 +33,12 @@ class DbConnection;
 // One leg: a credit (masuk) or a debit (keluar) on one account.
 struct TransLeg {
   KeyDrawSpec key;            // how its trans_id is drawn (table and column are filled in)
+  // The server draws the key instead of `key`: CreateIDTransTabungan(kantor, kode), the office,
+  // the code, "S", yymmdd and a running number, kept apart from every client-drawn prefix (the
+  // key of the server's own writers, which the fee run shares). A code-15 leg drawn right after a
+  // code-14 leg of the same posting shares that leg's rest, so a transfer's credit is found as
+  // office + "15" + the rest of its debit's key.
+  bool serverKey = false;
   QDate tanggal;
   QString kode;
   QString kantor;
@@ -69,6 +75,10 @@ std::vector<TransLeg> transferPair(const TransLeg& debit, const QString& receivi
 
 // Inside the caller's open transaction: draws and inserts one leg. Returns its key in *key.
 ServiceOutcome insertLeg(DbConnection& conn, const TransLeg& leg, QString* key);
+// Inside the caller's open transaction: draws and inserts the legs in order, appending each key
+// to *keys. Consecutive server-keyed legs go in as one statement whose rows the server draws in
+// order (a credit right after its debit shares its rest); client-keyed legs one by one.
+ServiceOutcome insertLegs(DbConnection& conn, const std::vector<TransLeg>& legs, QStringList* keys);
 
 // Inside the caller's open transaction: adds each account's legs (masuk - keluar - bea) to its
 // stored balance; the update locks the account's row to the end of the transaction.
@@ -88,5 +98,12 @@ ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts);
 // (addToBalances) and the accounts of `alsoRecompute` are recomputed. Runs again from the start on a duplicate key, deadlock or lock timeout.
 PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
                    const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {}, const QStringList& alsoRecompute = {});
+
+// One unit of a bulk run (a student of the fee run, a row of a run that posts many): the same
+// posting as post(), in its own transaction with the same retries, but announcing nothing; the run
+// announces once when it ends, so that open lists reload once and not after every unit.
+PostingResult postUnit(DbConnection& conn, const std::vector<TransLeg>& legs,
+                       const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {},
+                       const QStringList& alsoRecompute = {});
 
 }  // namespace TransPosting

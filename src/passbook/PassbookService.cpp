@@ -18,31 +18,26 @@ int val(const QString& text) {
   return ok ? v : 0;
 }
 
-bool list(DbConnection& conn, const QString& rekening, const QDate& from, const QDate& to,
-          std::vector<PassbookRow>& rows, Money* opening, QString* error) {
-  rows.clear();
+Result<PassbookList> list(DbConnection& conn, const QString& rekening, const QDate& from, const QDate& to) {
   DbRecordSource rs;
   // The balance brought forward: validated legs before the first day.
   if (!rs.Open(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar), 0) AS saldo "
                               "FROM data_tabungan_trans "
                               "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal < ?"),
-               conn, {rekening, Fmt::tanggalSql(from)})) {
-    if (error) *error = rs.lastError();
-    return false;
-  }
+               conn, {rekening, Fmt::tanggalSql(from)}))
+    return Result<PassbookList>::failure(rs.lastError());
+  PassbookList out;
   // Amounts are added as shown: whole rupiah.
   qint64 saldo = rs.money(QStringLiteral("saldo")).roundedRupiah();
-  if (opening) *opening = Money::fromRupiah(saldo);
+  out.opening = Money::fromRupiah(saldo);
   if (!rs.Open(QStringLiteral("SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
                               "trans_uraian, trans_reg_alias "
                               "FROM data_tabungan_trans "
                               "WHERE trans_rekening = ? AND trans_status = 1 AND (trans_tanggal BETWEEN ? AND ?) "
                               "ORDER BY trans_tanggal ASC, trans_reg_time ASC, trans_urut ASC"),
-               conn, {rekening, Fmt::tanggalSql(from), Fmt::tanggalSql(to)})) {
-    if (error) *error = rs.lastError();
-    return false;
-  }
-  rows.reserve(rs.Count());
+               conn, {rekening, Fmt::tanggalSql(from), Fmt::tanggalSql(to)}))
+    return Result<PassbookList>::failure(rs.lastError());
+  out.rows.reserve(rs.Count());
   for (; !rs.AtEnd(); rs.MoveNext()) {
     PassbookRow r;
     r.id = rs.text(QStringLiteral("trans_id"));
@@ -54,17 +49,17 @@ bool list(DbConnection& conn, const QString& rekening, const QDate& from, const 
     r.saldo = Money::fromRupiah(saldo);
     r.uraian = rs.text(QStringLiteral("trans_uraian"));
     r.user = rs.text(QStringLiteral("trans_reg_alias"));
-    rows.push_back(std::move(r));
+    out.rows.push_back(std::move(r));
   }
-  return true;
+  return out;
 }
 
-bool mayEditTemplates(DbConnection& conn, const QString& group) {
+Result<bool> mayEditTemplates(DbConnection& conn, const QString& group) {
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT 1 AS ada FROM kode_menu WHERE menu_group = ? AND menu_kode = 'mn020601' "
                               "AND menu_set = 1"),
                conn, {group}))
-    return false;
+    return Result<bool>::failure(rs.lastError());
   return !rs.AtEnd();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Money.h"
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 #include "core/report/ReportLayout.h"
 #include "passbook/TemplateService.h"
@@ -53,11 +54,14 @@ int val(const QString& text);
 // Validated legs of the account dated from..to, by date (legs of one date in the order they were
 // registered), each with the running balance. The balance starts from the balance of the
 // validated legs dated before `from`, so it continues where the previous page left off.
-bool list(DbConnection& conn, const QString& rekening, const QDate& from, const QDate& to,
-          std::vector<PassbookRow>& rows, Money* opening, QString* error);
+struct PassbookList {
+  Money opening;  // the balance brought forward
+  std::vector<PassbookRow> rows;
+};
+Result<PassbookList> list(DbConnection& conn, const QString& rekening, const QDate& from, const QDate& to);
 
 // Whether the user's group holds the template editor's menu key ("Set Cetakan" opens it).
-bool mayEditTemplates(DbConnection& conn, const QString& group);
+Result<bool> mayEditTemplates(DbConnection& conn, const QString& group);
 
 // The first line of the next print: 1 on a new page, else the last printed line + 1.
 int barisMulai(bool halamanBaru, const QString& barisKe);

@@ -119,13 +119,13 @@ Statement rekapHarianRows() {
           {}};
 }
 
-QString namaRekening(DbConnection& conn, const QString& rekening) {
+Result<QString> namaRekening(DbConnection& conn, const QString& rekening) {
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT n.nasabah_nama_lengkap AS Nama FROM data_tabungan_master m "
                               "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
                               "WHERE m.tab_rekening = ?"),
                conn, {rekening}))
-    return {};
+    return Result<QString>::failure(rs.lastError());
   return rs.AtEnd() ? QString() : rs.text(QStringLiteral("Nama"));
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 #include "core/report/ReportLayout.h"
 
@@ -41,7 +42,7 @@ Statement rekap(const QString& kode, const QDate& awal, const QDate& akhir);
 ServiceOutcome rekapHarian(DbConnection& conn, const QString& rekening, const QDate& awal, const QDate& akhir);
 Statement rekapHarianRows();
 // The holder's name of an account ("" when there is none).
-QString namaRekening(DbConnection& conn, const QString& rekening);
+Result<QString> namaRekening(DbConnection& conn, const QString& rekening);
 
 // Nominative report: active accounts with a positive stored balance and their balance at the
 // end of `tanggal`.

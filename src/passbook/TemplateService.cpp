@@ -107,17 +107,15 @@ const QList<TemplateKey>& keys(const QString& kind) {
   return none;
 }
 
-bool load(DbConnection& conn, const QString& kind, QHash<QString, QString>& values, QString* error) {
-  values.clear();
+Result<QHash<QString, QString>> load(DbConnection& conn, const QString& kind) {
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT template_nama, template_nilai FROM set_template WHERE template_jenis = ?"),
-               conn, {kind})) {
-    if (error) *error = rs.lastError();
-    return false;
-  }
+               conn, {kind}))
+    return Result<QHash<QString, QString>>::failure(rs.lastError());
+  QHash<QString, QString> values;
   for (; !rs.AtEnd(); rs.MoveNext()) values.insert(rs.text(QStringLiteral("template_nama")),
                                                    rs.text(QStringLiteral("template_nilai")));
-  return true;
+  return values;
 }
 
 ServiceOutcome save(DbConnection& conn, const QString& kind, const QList<QPair<QString, QString>>& values) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
@@ -26,9 +27,8 @@ inline const char* const kKredit = "Kredit";
 // The keys of a kind in the editor's control order (44 for "Tabungan", 27 for "Kredit").
 const QList<TemplateKey>& keys(const QString& kind);
 
-// The stored values of a kind, key -> value (the last row of a key wins). false when the
-// statement failed (error holds the server's message).
-bool load(DbConnection& conn, const QString& kind, QHash<QString, QString>& values, QString* error = nullptr);
+// The stored values of a kind, key -> value (the last row of a key wins).
+Result<QHash<QString, QString>> load(DbConnection& conn, const QString& kind);
 
 // Replaces the whole set of a kind by the given (key, value) pairs in one transaction: a failure
 // leaves the previous set as it was. Values are stored trimmed; the other kind is not touched.

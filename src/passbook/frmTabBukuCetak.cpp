@@ -198,7 +198,9 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   SetCetakan();
   BarisMulai();
   // The template editor is open only to those its menu key was granted to.
-  cmdTemplate->setEnabled(Passbook::mayEditTemplates(KoneksiUtama(), session().xUserGroup));
+  const Result<bool> mayEdit = Passbook::mayEditTemplates(KoneksiUtama(), session().xUserGroup);
+  cmdTemplate->setEnabled(mayEdit.valueOr(false));
+  if (!mayEdit) Messages::dbError(mayEdit.error(), this);
   Timer1->start();
 }
 
@@ -218,8 +220,11 @@ void frmTabBukuCetak::TabelTrans() {
 }
 
 void frmTabBukuCetak::SetCetakan() {
-  QHash<QString, QString> values;
-  if (!Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan), values)) return;
+  // Read again on every tick of the timer: a failed read keeps the figures shown and says
+  // nothing (a message each second would stack up); the next tick reads again.
+  const Result<QHash<QString, QString>> read = Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan));
+  if (!read) return;
+  const QHash<QString, QString>& values = *read;
   bool any = false;
   if (values.contains(QStringLiteral("MutasiJumlahBarisAtas"))) {
     txtJumlahAtas->setText(values.value(QStringLiteral("MutasiJumlahBarisAtas")));
@@ -255,13 +260,9 @@ void frmTabBukuCetak::Preview() {
 
 void frmTabBukuCetak::DataTrans() {
   BusyCursor busy(Qt::WaitCursor);
-  QString error;
-  std::vector<PassbookRow> rows;
-  Money opening;
-  const bool ok = Passbook::list(KoneksiUtama(), txtNoRekening->text(), dtAwal->date(), dtAkhir->date(), rows,
-                                 &opening, &error);
-  ListView1->clear();
-  rows_ = std::move(rows);
+  Result<Passbook::PassbookList> read =
+      Passbook::list(KoneksiUtama(), txtNoRekening->text(), dtAwal->date(), dtAkhir->date());
+  rows_ = read ? std::move(read->rows) : std::vector<PassbookRow>();
   std::vector<QStringList> cells;
   cells.reserve(rows_.size());
   for (const PassbookRow& r : rows_)
@@ -269,9 +270,9 @@ void frmTabBukuCetak::DataTrans() {
                      Fmt::angka(r.saldo), r.uraian, r.user});
   ListView1->setRows(std::move(cells));
   // Without legs in the range the balance stays the one brought forward.
-  if (ok) txtSaldoAwal->setText(Fmt::angka(rows_.empty() ? opening : rows_.back().saldo));
+  if (read) txtSaldoAwal->setText(Fmt::angka(rows_.empty() ? read->opening : rows_.back().saldo));
   CekSelected();
-  if (!ok) Messages::dbError(error, this);
+  if (!read) Messages::dbError(read.error(), this);
 }
 
 void frmTabBukuCetak::CheckAll() {
@@ -319,17 +320,16 @@ void frmTabBukuCetak::Cetak() {
     lines.push_back({++baris, r.tanggal, r.kode, r.keluar, r.masuk, r.saldo, r.user});
   }
   if (!showOutcome(Passbook::writeLines(KoneksiUtama(), lines), this)) return;
-  QHash<QString, QString> values;
-  QString error;
-  if (!Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan), values, &error)) {
-    Messages::dbError(error, this);
+  const Result<QHash<QString, QString>> values = Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan));
+  if (!values) {
+    Messages::dbError(values.error(), this);
     return;
   }
   if (!BukaReport(Passbook::linesStatement())) {
     Messages::dbError(rsReport().lastError(), this);
     return;
   }
-  ReportLayout layout = Passbook::rptMutasiTabungan(TemplateValues(values), lines.front().no);
+  ReportLayout layout = Passbook::rptMutasiTabungan(TemplateValues(*values), lines.front().no);
   Report::show(layout, &rsReport(), ReportOutput::Preview, this);
 }
 
@@ -342,14 +342,13 @@ void frmTabBukuCetak::Cover() {
     Messages::warning(QStringLiteral("Nama belum dipilih!"), this);
     return;
   }
-  QHash<QString, QString> values;
-  QString error;
-  if (!Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan), values, &error)) {
-    Messages::dbError(error, this);
+  const Result<QHash<QString, QString>> values = Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan));
+  if (!values) {
+    Messages::dbError(values.error(), this);
     return;
   }
   ReportLayout layout = Passbook::rptCoverTabungan(
-      TemplateValues(values), {txtNasabahID->text(), txtNoRekening->text(), txtNamaLengkap->text(), txtAlamat->text()});
+      TemplateValues(*values), {txtNasabahID->text(), txtNoRekening->text(), txtNamaLengkap->text(), txtAlamat->text()});
   Report::show(layout, nullptr, ReportOutput::Preview, this);
 }
 

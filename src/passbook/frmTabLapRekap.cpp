@@ -91,7 +91,9 @@ frmTabLapRekap::frmTabLapRekap(QWidget* parent)
 }
 
 void frmTabLapRekap::CekRekening() {
-  txtNama->setText(SavingsReports::namaRekening(KoneksiUtama(), txtNorek->text()));
+  const Result<QString> nama = SavingsReports::namaRekening(KoneksiUtama(), txtNorek->text());
+  txtNama->setText(nama.valueOr({}));
+  if (!nama) Messages::dbError(nama.error(), this);
 }
 
 void frmTabLapRekap::layOutList(bool harian) {

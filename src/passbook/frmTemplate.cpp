@@ -77,12 +77,12 @@ frmTemplateEditor::frmTemplateEditor(const QString& kind, const QString& formNam
 }
 
 void frmTemplateEditor::muat() {
-  QHash<QString, QString> values;
-  QString error;
-  if (!Templates::load(KoneksiUtama(), kind_, values, &error)) {
-    Messages::dbError(error, this);
+  const Result<QHash<QString, QString>> read = Templates::load(KoneksiUtama(), kind_);
+  if (!read) {
+    Messages::dbError(read.error(), this);
     return;
   }
+  const QHash<QString, QString>& values = *read;
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
     if (QLineEdit* t = boxes_.value(it.key())) t->setText(it.value());
     else if (QCheckBox* c = checks_.value(it.key())) c->setChecked(it.value().trimmed() == QLatin1String("1"));

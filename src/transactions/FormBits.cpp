@@ -66,8 +66,8 @@ QList<ListColumn> transColumns() {
           {QStringLiteral("a/n"), 2000, Qt::AlignLeft}};
 }
 
-void fillTransList(ListView* list, TransLists::Rows&& rows, int lastRedColumn) {
-  list->setLazyRows(rows.count, std::move(rows.row));
+void fillTransList(ListView* list, TransLists::List&& rows, int lastRedColumn) {
+  list->setLazyRows(rows.rows.count, std::move(rows.rows.row));
   const QColor red(255, 0, 0);
   auto mark = [&](int r) {  // a cancelled row: red, its status bold
     list->setRowColors(r, red, QColor(), lastRedColumn);

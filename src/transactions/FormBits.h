@@ -44,6 +44,6 @@ void openFeeInfo(QWidget* parent, const QString& rekening, const QString& nama, 
 QList<ListColumn> transColumns();
 // Fills a transaction list from loaded rows: the rows, cancelled ones in red (columns up to
 // lastRedColumn; -1 the whole row) with their status bold, the first one current.
-void fillTransList(ListView* list, TransLists::Rows&& rows, int lastRedColumn = -1);
+void fillTransList(ListView* list, TransLists::List&& rows, int lastRedColumn = -1);
 
 }  // namespace FormBits

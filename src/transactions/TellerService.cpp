@@ -193,10 +193,10 @@ PostingResult postTopup(DbConnection& conn, const TopupInput& in) {
 
 }  // namespace Teller
 
-std::optional<QString> Teller::selfServiceAccount(DbConnection& conn, const QString& kode) {
+Result<std::optional<QString>> Teller::selfServiceAccount(DbConnection& conn, const QString& kode) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT mandiri_rekening FROM data_mandiri_produk WHERE mandiri_kode = ?"), conn, {kode}) ||
-      rs.AtEnd())
-    return std::nullopt;
-  return rs.text(QStringLiteral("mandiri_rekening"));
+  if (!rs.Open(QStringLiteral("SELECT mandiri_rekening FROM data_mandiri_produk WHERE mandiri_kode = ?"), conn, {kode}))
+    return Result<std::optional<QString>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<QString>();
+  return std::optional<QString>(rs.text(QStringLiteral("mandiri_rekening")));
 }

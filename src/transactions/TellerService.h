@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "core/Money.h"
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 #include "ledger/TransPosting.h"
 
@@ -74,7 +75,7 @@ PostingResult post(DbConnection& conn, const TellerInput& in);
 ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in);
 PostingResult postTopup(DbConnection& conn, const TopupInput& in);
 
-// The account a self-service product pays into; nothing when the code is unknown or the read failed.
-std::optional<QString> selfServiceAccount(DbConnection& conn, const QString& kode);
+// The account a self-service product pays into; nothing when the code is unknown.
+Result<std::optional<QString>> selfServiceAccount(DbConnection& conn, const QString& kode);
 
 }  // namespace Teller

@@ -25,12 +25,11 @@ const char* const kBrowseSelect =
     "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.trans_rekening "
     "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah ";
 
-TransLists::Rows rowsOf(std::shared_ptr<DbRecordSource> rs) {
-  TransLists::Rows r;
-  r.ok = true;
-  r.count = rs->Count();
+TransLists::List listOf(std::shared_ptr<DbRecordSource> rs) {
+  TransLists::List r;
+  r.rows.count = rs->Count();
   // columns by position, as selected above
-  for (int i = 0; i < r.count; ++i) {
+  for (int i = 0; i < r.rows.count; ++i) {
     const QString st = rs->valueAt(i, 7).toString();
     if (st == QLatin1String("Validasi")) {
       r.masukValidasi += rupiah(rs->valueAt(i, 5));
@@ -39,7 +38,7 @@ TransLists::Rows rowsOf(std::shared_ptr<DbRecordSource> rs) {
       r.deleted.push_back(i);
     }
   }
-  r.row = [rs](int i) {
+  r.rows.row = [rs](int i) {
     return QStringList{QString(),
                        rs->valueAt(i, 0).toString(),
                        dateText(rs->valueAt(i, 1)),
@@ -59,15 +58,10 @@ TransLists::Rows rowsOf(std::shared_ptr<DbRecordSource> rs) {
   return r;
 }
 
-TransLists::Rows open(DbConnection& conn, const QString& sql, const QVariantList& params) {
+Result<TransLists::List> open(DbConnection& conn, const QString& sql, const QVariantList& params) {
   auto rs = std::make_shared<DbRecordSource>();
-  if (!rs->Open(sql, conn, params)) {
-    TransLists::Rows r;
-    r.error = rs->lastError();
-    r.row = [](int) { return QStringList(); };
-    return r;
-  }
-  return rowsOf(rs);
+  if (!rs->Open(sql, conn, params)) return Result<TransLists::List>::failure(rs->lastError());
+  return listOf(rs);
 }
 
 }  // namespace
@@ -79,9 +73,9 @@ QString browseSql() {
          QStringLiteral("WHERE t.trans_tanggal BETWEEN ? AND ? ORDER BY t.trans_reg_time ASC, t.trans_urut ASC");
 }
 
-Rows browse(DbConnection& conn, const QDate& from, const QDate& to) { return open(conn, browseSql(), {from, to}); }
+Result<List> browse(DbConnection& conn, const QDate& from, const QDate& to) { return open(conn, browseSql(), {from, to}); }
 
-Rows userDay(DbConnection& conn, const QDate& day, const QString& alias) {
+Result<List> userDay(DbConnection& conn, const QDate& day, const QString& alias) {
   return open(conn,
               QLatin1String(kBrowseSelect) + QStringLiteral("WHERE t.trans_tanggal = ? AND t.trans_reg_alias = ? "
                                                             "ORDER BY t.trans_reg_time ASC, t.trans_urut ASC"),
@@ -103,7 +97,7 @@ QString statementSql() {
       "ORDER BY t.trans_reg_time ASC, t.trans_urut ASC");
 }
 
-bool openingBalance(DbConnection& conn, const QString& rekening, const QDate& from, Money* balance, QString* error) {
+Result<Money> openingBalance(DbConnection& conn, const QString& rekening, const QDate& from) {
   DbRecordSource acc;
   // The first leg's date: one index probe per counted status.
   if (!acc.Open(QStringLiteral("SELECT tab_saldo_efektif, LEAST("
@@ -112,10 +106,8 @@ bool openingBalance(DbConnection& conn, const QString& rekening, const QDate& fr
                                "COALESCE((SELECT MIN(trans_tanggal) FROM data_tabungan_trans "
                                "WHERE trans_rekening = ? AND trans_status = 1), '9999-12-31')) AS pertama "
                                "FROM data_tabungan_master WHERE tab_rekening = ?"),
-                conn, {rekening, rekening, rekening})) {
-    *error = acc.lastError();
-    return false;
-  }
+                conn, {rekening, rekening, rekening}))
+    return Result<Money>::failure(acc.lastError());
   const QDate first = acc.AtEnd() ? QDate() : acc.Value(QStringLiteral("pertama")).toDate();
   const bool fromStored = first.isValid() && first.daysTo(from) > from.daysTo(Clock::today());
   DbRecordSource rs;
@@ -128,33 +120,21 @@ bool openingBalance(DbConnection& conn, const QString& rekening, const QDate& fr
                     conn, {rekening, from, rekening})
           : rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, DATE_ADD(?, INTERVAL -1 DAY)) AS Saldo"), conn,
                     {rekening, from});
-  if (!ok) {
-    *error = rs.lastError();
-    return false;
-  }
-  *balance = rs.money(QStringLiteral("Saldo"));
-  return true;
+  if (!ok) return Result<Money>::failure(rs.lastError());
+  return rs.money(QStringLiteral("Saldo"));
 }
 
-Statement statement(DbConnection& conn, const QString& rekening, const QDate& from, const QDate& to) {
+Result<Statement> statement(DbConnection& conn, const QString& rekening, const QDate& from, const QDate& to) {
+  const Result<Money> opening = openingBalance(conn, rekening, from);
+  if (!opening) return Result<Statement>::failure(opening.error());
   Statement s;
-  Money opening;
-  if (!openingBalance(conn, rekening, from, &opening, &s.error)) {
-    s.row = [](int) { return QStringList(); };
-    return s;
-  }
-  s.saldoAwal = opening.roundedRupiah();
+  s.saldoAwal = opening->roundedRupiah();
   auto rs = std::make_shared<DbRecordSource>();
-  if (!rs->Open(statementSql(), conn, {rekening, from, to})) {
-    s.error = rs->lastError();
-    s.row = [](int) { return QStringList(); };
-    return s;
-  }
-  s.ok = true;
-  s.count = rs->Count();
-  auto saldo = std::make_shared<std::vector<qint64>>(size_t(s.count));
+  if (!rs->Open(statementSql(), conn, {rekening, from, to})) return Result<Statement>::failure(rs->lastError());
+  s.rows.count = rs->Count();
+  auto saldo = std::make_shared<std::vector<qint64>>(size_t(s.rows.count));
   qint64 b = s.saldoAwal;
-  for (int i = 0; i < s.count; ++i) {
+  for (int i = 0; i < s.rows.count; ++i) {
     const qint64 in = rupiah(rs->valueAt(i, 3)), out = rupiah(rs->valueAt(i, 4));
     b += in - out;
     (*saldo)[size_t(i)] = b;
@@ -162,7 +142,7 @@ Statement statement(DbConnection& conn, const QString& rekening, const QDate& fr
     s.keluar += out;
   }
   s.saldoAkhir = b;
-  s.row = [rs, saldo](int i) {
+  s.rows.row = [rs, saldo](int i) {
     return QStringList{QString(),
                        rs->valueAt(i, 0).toString(),
                        dateText(rs->valueAt(i, 1)),

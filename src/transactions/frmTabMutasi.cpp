@@ -165,13 +165,15 @@ void frmTabMutasi::TabelTrans() {
 void frmTabMutasi::DataTrans() {
   Form_Load();
   BusyCursor busy;
-  TransLists::Statement s = TransLists::statement(KoneksiUtama(), txtNoRekening->text(), dtAwal->date(), dtAkhir->date());
-  ListView1->setLazyRows(s.count, std::move(s.row));
+  Result<TransLists::Statement> read =
+      TransLists::statement(KoneksiUtama(), txtNoRekening->text(), dtAwal->date(), dtAkhir->date());
+  TransLists::Statement s = read ? std::move(*read) : TransLists::Statement{};  // a failed read shows no rows
+  ListView1->setLazyRows(s.rows.count, std::move(s.rows.row));
   txtSaldoAwal->setText(Fmt::angka(s.saldoAwal));
-  txtSaldoAkhir->setText(Fmt::angka(s.ok ? s.saldoAkhir : s.saldoAwal));
+  txtSaldoAkhir->setText(Fmt::angka(s.saldoAkhir));
   txtJumlahMasuk->setText(Fmt::angka(s.masuk));
   txtJumlahKeluar->setText(Fmt::angka(s.keluar));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   busy.end();
-  if (!s.ok) Messages::dbError(s.error, this);
+  if (!read) Messages::dbError(read.error(), this);
 }

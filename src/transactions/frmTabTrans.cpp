@@ -26,7 +26,7 @@
 #include "core/ui/PickerPair.h"
 #include "ledger/LedgerAccounts.h"
 #include "transactions/FormBits.h"
-#include "transactions/ValidationSlip.h"
+#include "ledger/ValidationSlip.h"
 
 using namespace FormBits;
 using namespace Kit;
@@ -236,14 +236,16 @@ void frmTabTrans::AmbilProdukMandiri() {
     return;
   }
   const QString item = cboKhusus->currentText();
-  const std::optional<QString> tujuan =
-      item.isEmpty() ? std::nullopt : Teller::selfServiceAccount(KoneksiUtama(), AmbilBagian(item, QStringLiteral(":"), 1));
-  if (!tujuan) {
+  const Result<std::optional<QString>> tujuan =
+      item.isEmpty() ? std::optional<QString>()
+                     : Teller::selfServiceAccount(KoneksiUtama(), AmbilBagian(item, QStringLiteral(":"), 1));
+  if (!tujuan || !*tujuan) {
     txtOBRekening->setText(QString());
     txtKeterangan->setText(QString());
+    if (!tujuan) Messages::dbError(tujuan.error(), this);
     return;
   }
-  txtOBRekening->setText(*tujuan);
+  txtOBRekening->setText(**tujuan);
   txtKeterangan->setText(AmbilBagian(item, QStringLiteral(":"), 2) + QLatin1Char(' ') + txtNoRekening->text() +
                          QStringLiteral(" a.n ") + txtNamaLengkap->text());
 }

@@ -28,7 +28,7 @@
 #include "transactions/FormBits.h"
 #include "transactions/TransLists.h"
 #include "ledger/TransStatus.h"
-#include "transactions/ValidationSlip.h"
+#include "ledger/ValidationSlip.h"
 
 namespace {
 const QString kTidakAdaData = QStringLiteral("Tidak ada data!");
@@ -172,17 +172,16 @@ void frmTabTransBrowse::DataTrans() {
   loaded_ = true;
   // the clerk's row stays chosen across a reload (by its Trans ID); the first row otherwise
   const QString kept = ListView1->currentRow() >= 0 ? ListView1->cell(ListView1->currentRow(), 1) : QString();
-  TransLists::Rows rows = TransLists::browse(KoneksiUtama(), dtAwal->date(), dtAkhir->date());
-  const bool ok = rows.ok;
-  const QString error = rows.error;
-  const qint64 masuk = rows.masukValidasi, keluar = rows.keluarValidasi;
+  Result<TransLists::List> rows = TransLists::browse(KoneksiUtama(), dtAwal->date(), dtAkhir->date());
+  TransLists::List list = rows ? std::move(*rows) : TransLists::List{};  // a failed read shows no rows
+  const qint64 masuk = list.masukValidasi, keluar = list.keluarValidasi;
   // a cancelled row is red up to its "Norek"; "Kelas" and "a/n" keep the list's colour
-  FormBits::fillTransList(ListView1, std::move(rows), 12);
+  FormBits::fillTransList(ListView1, std::move(list), 12);
   if (!kept.isEmpty()) ListView1->selectByKey(1, kept);
   lblJumlahData->setText(QStringLiteral("Jumlah : ") + QString::number(ListView1->rowCount()));
   txtJumlahMasuk->setText(Fmt::angka(masuk));
   txtJumlahKeluar->setText(Fmt::angka(keluar));
-  if (!ok) Messages::dbError(error, this);
+  if (!rows) Messages::dbError(rows.error(), this);
 }
 
 void frmTabTransBrowse::DataJurnal() {

@@ -16,7 +16,6 @@
 #include "core/KodeKode.h"
 #include "core/Session.h"
 #include "core/TextParse.h"
-#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
@@ -30,7 +29,7 @@
 #include "core/ui/PickerPair.h"
 #include "ledger/LedgerAccounts.h"
 #include "transactions/FormBits.h"
-#include "transactions/ValidationSlip.h"
+#include "ledger/ValidationSlip.h"
 
 using namespace FormBits;
 using namespace Kit;
@@ -183,19 +182,21 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
 
 void frmTabTransTopup::SaldoAwal() {
   const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
-  if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today()))
+  QString error;
+  if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today(), &error))
     txtSaldoAwal->setText(Fmt::angka(*saldo));
+  else
+    Messages::dbError(error, this);
 }
 
 void frmTabTransTopup::DataTrans() {
-  TransLists::Rows rows = TransLists::userDay(KoneksiUtama(), dtHistory->date(), session().xUserAlias);
-  const qint64 masuk = rows.masukValidasi;
-  const bool ok = rows.ok;
-  const QString error = rows.error;
-  fillTransList(ListView1, std::move(rows));
+  Result<TransLists::List> rows = TransLists::userDay(KoneksiUtama(), dtHistory->date(), session().xUserAlias);
+  TransLists::List list = rows ? std::move(*rows) : TransLists::List{};  // a failed read shows no rows
+  const qint64 masuk = list.masukValidasi;
+  fillTransList(ListView1, std::move(list));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtJumlahMasuk->setText(Fmt::angka(masuk));
-  if (!ok) Messages::dbError(error, this);
+  if (!rows) Messages::dbError(rows.error(), this);
 }
 
 void frmTabTransTopup::Bersih() {

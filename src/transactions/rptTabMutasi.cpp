@@ -16,10 +16,9 @@ namespace StatementPrint {
 bool fill(DbConnection& conn, const QString& rekening, const QDate& awal, const QDate& akhir, QString* error) {
   ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
     // The balance at the end of the day before the range, read once for the whole printout.
-    Money opening;
-    QString failure;
-    if (!TransLists::openingBalance(conn, rekening, awal, &opening, &failure)) return ServiceOutcome::serverError(failure);
-    const QString saldoAwal = opening.toDecimalText();
+    const Result<Money> opening = TransLists::openingBalance(conn, rekening, awal);
+    if (!opening) return ServiceOutcome::serverError(opening.error());
+    const QString saldoAwal = opening->toDecimalText();
     if (!conn.Execute(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()")))
       return ServiceOutcome::serverError(conn.lastError());
     if (!conn.Execute(fillSql(), {saldoAwal, rekening, Fmt::tanggalSql(awal), Fmt::tanggalSql(akhir)}))
@@ -132,8 +131,12 @@ ReportLayout rptTabMutasi(const MutasiCetak& m) {
   rf.addLine(QStringLiteral("lnTotBottom"), 0, 425, right, 425);
   for (int x : {0, 6803, 7654, 8504, 9496, right}) rf.addLine(QStringLiteral("lnTot%1").arg(x), x, 0, x, 425);
   rf.addLabel(QStringLiteral("lblTotal"), 0, 71, 6803, 283, QStringLiteral("Total"), f7, Qt::AlignHCenter);
-  rf.addLabel(QStringLiteral("lblTotalMasuk"), 6833, 71, 791, 283, QString(), f7, Qt::AlignRight);
-  rf.addLabel(QStringLiteral("lblTotalKeluar"), 7684, 71, 790, 283, QString(), f7, Qt::AlignRight);
+  // The totals of the printed figures, kept by the layer in the band (empty until a row prints),
+  // so that a page laid out again counts nothing twice.
+  rf.addLabel(QStringLiteral("lblTotalMasuk"), 6833, 71, 791, 283, QString(), f7, Qt::AlignRight).sumOf =
+      QStringLiteral("lblMasuk");
+  rf.addLabel(QStringLiteral("lblTotalKeluar"), 7684, 71, 790, 283, QString(), f7, Qt::AlignRight).sumOf =
+      QStringLiteral("lblKeluar");
   rf.addLabel(QStringLiteral("lblTotalSaldo"), 8534, 71, 932, 283, m.saldoAkhir, f7, Qt::AlignRight);
   rf.addBox(QStringLiteral("boxTtdJudul"), 0, 567, 5102, 283);
   rf.addLine(QStringLiteral("lnTtd1"), 1701, 567, 1701, 2126);
@@ -153,14 +156,8 @@ ReportLayout rptTabMutasi(const MutasiCetak& m) {
                   QStringLiteral(", Jam ") + Fmt::jam(m.dicetak.time()),
               f7);
 
-  // Running row number and the totals of the printed figures (empty until a row is printed).
-  auto totals = std::make_shared<std::pair<Money, Money>>();
-  auto any = std::make_shared<bool>(false);
-  l.onReportStart = [totals, any](ReportLayout&) {
-    *totals = {};
-    *any = false;
-  };
-  d.onFormat = [totals, any](ReportBand& b, ReportContext& ctx) {
+  // Each line from its row, numbered on.
+  d.onFormat = [](ReportBand& b, ReportContext& ctx) {
     const DbRecordSource* r = ctx.rows;
     if (!r) return;
     const Money masuk = Money::fromRupiah(r->money(QStringLiteral("temp_jumlah_masuk")).roundedRupiah());
@@ -174,13 +171,6 @@ ReportLayout rptTabMutasi(const MutasiCetak& m) {
     b.setText(QStringLiteral("lblKeluar"), Fmt::angka(keluar));
     b.setText(QStringLiteral("lblSaldo"), Fmt::angka(r->money(QStringLiteral("temp_saldo_akhir"))));
     b.setText(QStringLiteral("lblUser"), r->text(QStringLiteral("temp_reg_alias")));
-    totals->first += masuk;
-    totals->second += keluar;
-    *any = true;
-  };
-  rf.onFormat = [totals, any](ReportBand& b, ReportContext&) {
-    b.setText(QStringLiteral("lblTotalMasuk"), *any ? Fmt::angka(totals->first) : QString());
-    b.setText(QStringLiteral("lblTotalKeluar"), *any ? Fmt::angka(totals->second) : QString());
   };
   return l;
 }

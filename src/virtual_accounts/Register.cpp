@@ -1,5 +1,17 @@
 #include "virtual_accounts/Register.h"
 
+#include "core/main/ScreenForms.h"
+#include "core/main/ScreenRegistry.h"
 #include "virtual_accounts/VirtualAccountViews.h"
+#include "virtual_accounts/frmTabImportVA.h"
+#include "virtual_accounts/frmTabTransBrowseVA.h"
 
-void registerVirtualAccountScreens() { VirtualAccountViews::registerAll(); }
+void registerVirtualAccountScreens() {
+  VirtualAccountViews::registerAll();
+  // "mn032102"
+  ScreenForms::addModal<frmTabImportVA>(QStringLiteral("frmTabImportVA"));
+  // "mn032112": a child window that other menu commands leave open
+  ScreenRegistry::instance().addChild(QStringLiteral("frmTabTransBrowseVA"), [](QWidget* p, const QString&) -> QWidget* {
+    return new frmTabTransBrowseVA(p);
+  });
+}

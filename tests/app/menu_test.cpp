@@ -151,7 +151,7 @@ TEST_F(MenuTest, BrowserCommandReplacesTheOpenViewAndEveryClickClosesIt) {
 }
 
 TEST_F(MenuTest, ItemWithChildrenAndCommandStartsItsSubmenuWithTheCommand) {
-  TestDb::exec("INSERT INTO data_menu_master VALUES ('mn031102', 'Profil Nasabah')");
+  TestDb::exec("INSERT INTO data_menu_master (menu_kode, menu_label) VALUES ('mn031102', 'Profil Nasabah')");
   TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01','mn031102',1)");
   ScreenRegistry::instance().addModal("frmQuery", [](QWidget* p, const QString&) {
     auto* d = new QDialog(p);

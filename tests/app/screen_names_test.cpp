@@ -29,13 +29,14 @@ namespace {
 const QSet<QString> kNotBuiltYet = {
     // menu
     "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
-    "frmSetupDaftarUlang", "frmQuery", "frmKelasMigrasi", "frmVaKolektif",
-    "frmVaHistory", "frmVaTarik", "frmTabImportVA", "frmTabTransDU", "frmTabTransBeasiswa",
-    "frmTagihanTrans", "frmTabTransBrowseVA", "frmQorReport",
-    // the buttons of built screens
-    "frmTabTagihan",
+    "frmQuery",
+    "frmVaKolektif",
+    "frmVaHistory",
+    "frmVaTarik",
+    "frmTabTransBeasiswa",
+    "frmQorReport",
     // the editors of the browser's views of virtual accounts, administration and client databases
-    "frmVATabungan", "frmSetupKantor", "frmSetupGroup", "frmSetupPengguna", "frmSetupPenggunaMobile",
+    "frmVATabungan", "frmSetupKantor",
     "frmSetupBpr", "frmSetupAplikasi", "frmDatabase",
 };
 
@@ -135,6 +136,14 @@ TEST_F(ScreenNames, EachOpenerWritesThePickedRowIntoItsOwnBoxesInItsOrder) {
       {"frmTabLapKhusus", "cmdCari", "frmTabCari", {"txtNorek=c1", "txtNama=c4"}},
       {"frmTabMonitor", "Command1", "frmTabCari", {"txtNorek=c1", "txtNama=c4"}},
       {"frmTagihan", "cmdAmbil", "frmTabCari", {"txtNorek=c1", "txtNama=c4", "txtKelas=c10"}},
+      {"frmTabTagihanTambah", "cmdCari", "frmTabCari", {"txtNorek=c1", "txtNorekNama=c4"}},
+      {"frmTabTagihanTambah", "cmdCari2", "frmTabCari", {"txtNorekTujuan=c1", "txtNorekTujuanNama=c4"}},
+      {"frmTagihanDaftar", "cmdCari", "frmTabCari",
+       {"txtNasabahID=c7", "txtNoRekening=c1", "txtNamaLengkap=c4", "txtKelas=c10"}},
+      {"frmSetupDaftarUlang", "Command1", "frmTabCari", {"txtRekening=c1", "txtRekNama=c4"}},
+      {"frmTabTransDU", "cmdCari", "frmTabCari",
+       {"txtNasabahID=c7", "txtNoRekening=c1", "txtRekAlternatif=c3", "txtNamaLengkap=c4", "txtAlamat=c5",
+        "txtProduk=c8", "txtKelas=c10"}},
   };
   static const QRegularExpression cellValue(QStringLiteral("^c\\d+$"));
   for (const Case& c : cases) {

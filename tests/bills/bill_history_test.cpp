@@ -86,3 +86,20 @@ TEST_F(BillTest, CancellationKeepsTheDestinationAboveZero) {
             1);
   for (const QString& r : {kA, kKoperasi}) EXPECT_EQ(stored(r), legsSum(r)) << r.toStdString();
 }
+
+// Receipts taken ahead of the clock by a busy office: a payment takes the second after the latest
+// one taken, whether a payment row or only a leg (a peer's) carries it.
+TEST_F(BillTest, ReceiptsTakenAheadAreSkipped) {
+  const QDate today = TestDb::scalar(QStringLiteral("SELECT CURDATE()")).toDate();
+  Clock::setNow(QDateTime(today, QTime(10, 0, 0)));
+  const QString day = today.toString(QStringLiteral("yyyyMMdd"));
+  leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 300000, 0);
+  const int bill = registerBill(kA, 100000);
+  registerPayment(bill, QStringLiteral("KTGH") + day + QStringLiteral("100003"), 1000, 1);
+  leg(QStringLiteral("LAIN1"), kKoperasi, QStringLiteral("01"), 10, 0, QStringLiteral("KTGH") + day + QStringLiteral("100007"));
+  const BillPaymentResult p1 = Bills::pay(KoneksiUtama(), payment(bill, QStringLiteral("3.000")));
+  const BillPaymentResult p2 = Bills::pay(KoneksiUtama(), payment(bill, QStringLiteral("2.000")));
+  ASSERT_TRUE(p1.ok() && p2.ok()) << p1.outcome.message.toStdString() << p2.outcome.message.toStdString();
+  EXPECT_EQ(p1.kuitansi, QStringLiteral("KTGH") + day + QStringLiteral("100008"));
+  EXPECT_EQ(p2.kuitansi, QStringLiteral("KTGH") + day + QStringLiteral("100009"));
+}

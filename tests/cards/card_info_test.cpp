@@ -10,6 +10,7 @@
 #include "cards/frmTabKartu.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
+#include "support/HiddenTable.h"
 #include "support/MessageScript.h"
 
 namespace {
@@ -21,23 +22,25 @@ using CardInfo = CardTest;
 TEST_F(CardInfo, LooksUpTheCardCodeExactlyAsTyped) {
   struct Case {
     const char* code;
-    CardInfoService::Found expected;
+    bool found;
     const char* rekening;
   } cases[] = {
-      {"A1B2C3D4", CardInfoService::Found::Yes, "01.101.00001"},
-      {"FFEE0011", CardInfoService::Found::Yes, "01.101.00002"},
-      {"ZZZZ", CardInfoService::Found::No, ""},
-      {"A1B2C3D", CardInfoService::Found::No, ""},
-      {"A1'B2", CardInfoService::Found::No, ""},  // an apostrophe is a plain character
+      {"A1B2C3D4", true, "01.101.00001"},
+      {"FFEE0011", true, "01.101.00002"},
+      {"ZZZZ", false, ""},
+      {"A1B2C3D", false, ""},
+      {"A1'B2", false, ""},  // an apostrophe is a plain character
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    CardAccount a;
-    EXPECT_EQ(CardInfoService::lookup(KoneksiUtama(), QString::fromLatin1(c.code), &a), c.expected);
-    EXPECT_EQ(a.rekening, QString::fromLatin1(c.rekening));
+    const Result<std::optional<CardAccount>> r = CardInfoService::lookup(KoneksiUtama(), QString::fromLatin1(c.code));
+    ASSERT_TRUE(r) << r.error().toStdString();
+    EXPECT_EQ(r->has_value(), c.found);
+    EXPECT_EQ(r->value_or(CardAccount{}).rekening, QString::fromLatin1(c.rekening));
   }
-  CardAccount a;
-  ASSERT_EQ(CardInfoService::lookup(KoneksiUtama(), QStringLiteral("A1B2C3D4"), &a), CardInfoService::Found::Yes);
+  const Result<std::optional<CardAccount>> r = CardInfoService::lookup(KoneksiUtama(), QStringLiteral("A1B2C3D4"));
+  ASSERT_TRUE(r && *r);
+  const CardAccount& a = **r;
   EXPECT_EQ(a.nasabah, QStringLiteral("01.1.00001"));
   EXPECT_EQ(a.nama, QStringLiteral("Ahmad Fauzi"));
   EXPECT_EQ(a.kelas, QStringLiteral("3A"));
@@ -54,8 +57,9 @@ TEST_F(CardInfo, RunningBalanceFollowsTheListedRowsAndGoesNegative) {
   addTrans(QStringLiteral("T4"), QDate(2024, 3, 4), kRek, 7000, 0, 9);   // cancelled
   addTrans(QStringLiteral("T5"), QDate(2024, 3, 5), kRek, 3000, 0, 1, QStringLiteral("A1B2C3D4"), QStringLiteral("02"));
   addTrans(QStringLiteral("X1"), QDate(2024, 3, 1), QStringLiteral("01.101.00002"), 99000, 0);
-  std::vector<CardTrans> rows;
-  ASSERT_TRUE(CardInfoService::mutasi(KoneksiUtama(), kRek, &rows));
+  const Result<std::vector<CardTrans>> read = CardInfoService::mutasi(KoneksiUtama(), kRek);
+  ASSERT_TRUE(read) << read.error().toStdString();
+  const std::vector<CardTrans>& rows = *read;
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].id, QStringLiteral("T1"));
   EXPECT_EQ(rows[1].id, QStringLiteral("T3"));
@@ -109,8 +113,9 @@ TEST_F(CardInfo, HistoryListsValidatedCardRowsFromTheMigrationDateToToday) {
   addTrans(QStringLiteral("H-OTHER"), migrasi.addDays(7), QStringLiteral("01.101.00002"), 0, 3000, 1,
            QStringLiteral("FFEE0011"), QStringLiteral("02"));
 
-  std::vector<CardTrans> rows;
-  ASSERT_TRUE(CardInfoService::history(KoneksiUtama(), kRek, &rows));
+  const Result<std::vector<CardTrans>> read = CardInfoService::history(KoneksiUtama(), kRek);
+  ASSERT_TRUE(read) << read.error().toStdString();
+  const std::vector<CardTrans>& rows = *read;
   QStringList ids;
   for (const CardTrans& t : rows) ids << t.id;
   EXPECT_EQ(ids, (QStringList{QStringLiteral("H-MIG"), QStringLiteral("H-CREDIT"), QStringLiteral("H-TODAY")}));
@@ -134,4 +139,44 @@ TEST_F(CardInfo, EmptyHistoryShowsZerosAndRefusesTheExport) {
   EXPECT_EQ(f.txtJumlahTrans->text(), QStringLiteral("0"));
   f.cmdExport->click();
   EXPECT_EQ(msg.last(), QStringLiteral("Tidak ada data!"));
+}
+
+// A card read that fails says so with the server's text and leaves no other card's figures.
+TEST_F(CardInfo, FailedReadsShowTheServersText) {
+  addTrans(QStringLiteral("T1"), QDate(2024, 3, 1), kRek, 10000, 0);
+  auto reported = [](const MessageScript& msg, const char* table) {
+    return msg.count() >= 1 && msg.last().startsWith(QStringLiteral("Terjadi kesalahan database:\n")) &&
+           msg.last().contains(QLatin1String(table));
+  };
+  {
+    SCOPED_TRACE("card lookup");
+    frmTabKartu f;
+    HiddenTable hidden(QStringLiteral("data_tabungan_master"));
+    MessageScript msg;
+    f.txtRfid->setText(QStringLiteral("A1B2C3D4"));
+    f.cmdCek->click();
+    EXPECT_TRUE(reported(msg, "data_tabungan_master")) << msg.last().toStdString();
+    EXPECT_EQ(f.txtNoRekening->text(), QString());
+  }
+  {
+    SCOPED_TRACE("card's transactions");
+    frmTabKartu f;
+    f.txtRfid->setText(QStringLiteral("A1B2C3D4"));
+    f.cmdCek->click();
+    ASSERT_EQ(f.txtNoRekening->text(), kRek);
+    HiddenTable hidden(QStringLiteral("data_tabungan_trans"));
+    MessageScript msg;
+    f.cmdPreview->click();
+    EXPECT_TRUE(reported(msg, "data_tabungan_trans")) << msg.last().toStdString();
+    EXPECT_EQ(f.ListView1->rowCount(), 0);
+  }
+  {
+    SCOPED_TRACE("card history");
+    HiddenTable hidden(QStringLiteral("data_tabungan_trans"));
+    MessageScript msg;
+    frmTabHistoryKartu f(nullptr, AccountArg{kRek, QStringLiteral("Ahmad Fauzi"), {}, {}});
+    EXPECT_TRUE(reported(msg, "data_tabungan_trans")) << msg.last().toStdString();
+    EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.txtJumlahTrans->text(), QStringLiteral("0"));
+  }
 }

@@ -325,8 +325,9 @@ TEST_F(Fingerprints, VirtualReaderEnrolsThenIdentifies) {
   // The stored gallery, as the identification dialog reads it.
   ASSERT_TRUE(FingerStore::setTemplate(KoneksiUtama(), kA, a).ok());
   ASSERT_TRUE(FingerStore::setTemplate(KoneksiUtama(), kB, b).ok());
-  FingerStore::Gallery g;
-  ASSERT_TRUE(FingerStore::gallery(KoneksiUtama(), &g));
+  const Result<FingerStore::Gallery> read = FingerStore::gallery(KoneksiUtama());
+  ASSERT_TRUE(read) << read.error().toStdString();
+  const FingerStore::Gallery& g = *read;
   dev.setGallery(g.templates, g.generation);
   auto identify = [&](const QByteArray& finger) {
     int result = -2;

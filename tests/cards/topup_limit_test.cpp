@@ -45,8 +45,9 @@ TEST_F(TopupLimit, SaveReplacesTheAccountsRowsAndDrawsTheDaysNextKey) {
                                       day.addDays(1), &key).ok());
   EXPECT_EQ(key, QStringLiteral("20250715001"));
 
-  std::vector<TopupRow> list;
-  ASSERT_TRUE(TopupLimitService::list(KoneksiUtama(), &list));
+  const Result<std::vector<TopupRow>> read = TopupLimitService::list(KoneksiUtama());
+  ASSERT_TRUE(read) << read.error().toStdString();
+  const std::vector<TopupRow>& list = *read;
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0].kode, QStringLiteral("20250715001"));
   EXPECT_EQ(list[1].kode, QStringLiteral("20250714003"));

@@ -8,9 +8,13 @@
 #include "cards/WatchListService.h"
 #include "cards/frmTabMadamat.h"
 #include "cards/frmTabMonitor.h"
+#include "cards/frmTabMonitorJenis.h"
+#include "cards/frmTabTopupLimit.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
+#include "support/HiddenTable.h"
 #include "support/MessageScript.h"
+#include <functional>
 
 namespace {
 const QString kA = QStringLiteral("01.101.00001");
@@ -23,11 +27,11 @@ TEST_F(WatchList, KindsAreAddedRenamedAndRefusedWithoutAName) {
   EXPECT_EQ(WatchListService::saveKind(KoneksiUtama(), {}, {}).message, QStringLiteral("Nama belum diisi!"));
   ASSERT_TRUE(WatchListService::saveKind(KoneksiUtama(), {}, QStringLiteral("Blokir")).ok());
   ASSERT_TRUE(WatchListService::saveKind(KoneksiUtama(), {}, QStringLiteral("Beasiswa")).ok());
-  std::vector<std::pair<QString, QString>> k;
-  ASSERT_TRUE(WatchListService::kinds(KoneksiUtama(), &k));
+  std::vector<std::pair<QString, QString>> k = WatchListService::kinds(KoneksiUtama()).valueOr({});
   ASSERT_EQ(k.size(), 2u);
   ASSERT_TRUE(WatchListService::saveKind(KoneksiUtama(), k[0].first, QStringLiteral("Blokir sementara")).ok());
-  ASSERT_TRUE(WatchListService::kinds(KoneksiUtama(), &k));
+  k = WatchListService::kinds(KoneksiUtama()).valueOr({});
+  ASSERT_EQ(k.size(), 2u);
   EXPECT_EQ(k[0].second, QStringLiteral("Blokir sementara"));
   EXPECT_EQ(WatchListService::saveKind(KoneksiUtama(), QStringLiteral("999"), QStringLiteral("x")).kind,
             ServiceOutcome::NotFound);
@@ -43,8 +47,9 @@ TEST_F(WatchList, EntriesShowNameAndBalanceAsTheServerFunctionsGiveThem) {
   ASSERT_TRUE(WatchListService::save(KoneksiUtama(), {}, QStringLiteral("2"), kB, QStringLiteral("x")).ok());
   TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_monitor (monitor_jenis, monitor_rekening) VALUES ('1', '99.999')"));
 
-  std::vector<WatchRow> rows;
-  ASSERT_TRUE(WatchListService::entries(KoneksiUtama(), QStringLiteral("1"), &rows));
+  const Result<std::vector<WatchRow>> read = WatchListService::entries(KoneksiUtama(), QStringLiteral("1"));
+  ASSERT_TRUE(read) << read.error().toStdString();
+  std::vector<WatchRow> rows = *read;
   ASSERT_EQ(rows.size(), 4u);
   // The join gives what the server's name function gives, row for row.
   DbRecordSource ref;
@@ -61,7 +66,9 @@ TEST_F(WatchList, EntriesShowNameAndBalanceAsTheServerFunctionsGiveThem) {
     ref.MoveNext();
   }
   EXPECT_EQ(WatchListService::totalSaldo(rows), 150000 - 20000 + 150000);
-  EXPECT_EQ(WatchListService::holderName(KoneksiUtama(), QStringLiteral("99.999")), QString());
+  const Result<QString> unknown = WatchListService::holderName(KoneksiUtama(), QStringLiteral("99.999"));
+  ASSERT_TRUE(unknown) << unknown.error().toStdString();
+  EXPECT_EQ(*unknown, QString());
 }
 
 TEST_F(WatchList, SaveRefusesInOrderAndAnUnknownAccountHasNoName) {
@@ -198,36 +205,28 @@ TEST_F(Sayyidat, RefusesInOrderAndTheScreenTotalsEveryRecord) {
 
 // A list that cannot be read says so with the server's text, instead of standing empty.
 TEST_F(WatchList, FailedReadsOfTheListsAreReported) {
-  struct Hidden {
-    QString table;
-    explicit Hidden(const char* t) : table(QString::fromLatin1(t)) {
-      TestDb::exec(QStringLiteral("RENAME TABLE %1 TO %1_hilang").arg(table));
-    }
-    ~Hidden() { TestDb::exec(QStringLiteral("RENAME TABLE %1_hilang TO %1").arg(table)); }
-  };
   struct Case {
     const char* table;
-    const char* screen;
-  } cases[] = {{"data_tabungan_monitor_jenis", "frmTabMonitor"},
-               {"data_tabungan_monitor", "frmTabMonitor"},
-               {"data_madamat_master", "frmTabMadamat"}};
+    std::function<void()> open;  // opens the screen, which reads the list
+  } cases[] = {
+      {"data_tabungan_monitor_jenis", [] { frmTabMonitor f; }},
+      {"data_tabungan_monitor",
+       [] {
+         frmTabMonitor f;
+         f.txtKdJenis->setText(QStringLiteral("1"));  // the list is read for the kind
+       }},
+      {"data_madamat_master", [] { frmTabMadamat f; }},
+      {"data_tabungan_monitor_jenis", [] { frmTabMonitorJenis f; }},
+      {"data_tabungan_topup", [] { frmTabTopupLimit f; }},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
+    HiddenTable hidden(QString::fromLatin1(c.table));
     MessageScript msg;
-    Hidden hidden(c.table);
-    if (QLatin1String(c.screen) == QLatin1String("frmTabMonitor")) {
-      frmTabMonitor f;
-      if (QLatin1String(c.table) == QLatin1String("data_tabungan_monitor")) {
-        msg.clear();
-        f.txtKdJenis->setText(QStringLiteral("1"));  // the list is read for the kind
-      }
-    } else {
-      frmTabMadamat f;
-    }
+    c.open();
     ASSERT_GE(msg.count(), 1);
-    EXPECT_TRUE(msg.all().first().text.startsWith(QStringLiteral("Terjadi kesalahan database:\n")))
-        << msg.all().first().text.toStdString();
-    EXPECT_TRUE(msg.all().first().text.contains(QStringLiteral("_hilang")) ||
-                msg.all().first().text.contains(QLatin1String(c.table)));
+    EXPECT_TRUE(msg.all().last().text.startsWith(QStringLiteral("Terjadi kesalahan database:\n")))
+        << msg.all().last().text.toStdString();
+    EXPECT_TRUE(msg.all().last().text.contains(QLatin1String(c.table))) << msg.all().last().text.toStdString();
   }
 }

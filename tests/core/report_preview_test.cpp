@@ -1,13 +1,12 @@
 // The real preview window and the printer without a dialog, without the test hook.
 
 #include <QApplication>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/report/Report.h"
+#include "core/report/ReportPreview.h"
 #include "support/MessageScript.h"
 
 namespace {
@@ -28,14 +27,14 @@ TEST(ReportPreview, PreviewWindowShowsEveryPageAndCloses) {
   QString title;
   QTimer::singleShot(0, [&] {
     QWidget* modal = QApplication::activeModalWidget();
-    auto* dlg = qobject_cast<QPrintPreviewDialog*>(modal);
+    auto* dlg = dynamic_cast<ReportPreview*>(modal);
     if (!dlg) {
       ADD_FAILURE() << "no preview window";
       if (modal) modal->close();
       return;
     }
     title = dlg->windowTitle();
-    if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) shownPages = w->pageCount();
+    shownPages = dlg->pageCount();
     dlg->reject();
   });
   EXPECT_TRUE(Report::preview(doc));

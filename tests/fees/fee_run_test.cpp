@@ -6,12 +6,14 @@
 #include <QPushButton>
 
 #include "FeeFixture.h"
+#include "core/DataEvents.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
 #include "fees/FeeRun.h"
 #include "fees/Register.h"
 #include "fees/frmSppAuto.h"
+#include "ledger/TransStatus.h"
 #include "support/MessageScript.h"
 
 using namespace FeeFixture;
@@ -127,6 +129,37 @@ TEST_F(FeeRunTest, EachStudentGetsItsPairsAsTheLegTableGivesThem) {
                                          "detail_status_spp = 1 AND detail_status_makan = 1"),
                           {kA}),
             4);
+}
+
+// The run posts through the ledger: the lists hear of it once, when it ends, and a fee pair is
+// a transfer the ledger cancels whole, from either leg.
+TEST_F(FeeRunTest, APostedFeePairIsOneTransferToTheLedger) {
+  cashLeg(kN, 150000, 0);
+  QStringList heard;
+  const QMetaObject::Connection c = QObject::connect(&DataEvents::instance(), &DataEvents::changed,
+                                                     [&](const QString& kind, const QString&) { heard << kind; });
+  const FeeRunResult r = run(bills());
+  QObject::disconnect(c);
+  ASSERT_EQ(r.posted, 1);
+  EXPECT_EQ(heard, (QStringList{DataKind::Transactions, DataKind::Accounts}));
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans WHERE trans_rekening = ? "
+                                     "AND trans_kode = '14' ORDER BY trans_id"),
+                      TestDb::admin(), {kN}));
+  QStringList debits;
+  for (; !rs.AtEnd(); rs.MoveNext()) debits << rs.text(QStringLiteral("trans_id"));
+  ASSERT_EQ(debits.size(), 2);
+  const QStringList credits{QStringLiteral("0115") + debits[0].mid(4), QStringLiteral("0115") + debits[1].mid(4)};
+  for (const QString& k : debits + credits) ASSERT_TRUE(TransStatus::validate(KoneksiUtama(), k).ok()) << k.toStdString();
+  // the boarding pair from its credit on the school account, the meal pair from its debit
+  ASSERT_TRUE(TransStatus::cancel(KoneksiUtama(), credits[0]).ok());
+  ASSERT_TRUE(TransStatus::cancel(KoneksiUtama(), debits[1]).ok());
+  for (const QString& k : debits + credits) {
+    SCOPED_TRACE(k.toStdString());
+    EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = ?"), {k}).toInt(), 9);
+  }
+  EXPECT_EQ(stored(kN), 150000);
+  expectBalancesAddUp();
 }
 
 // A student that can no longer be posted is rolled back and counted; the others are posted.

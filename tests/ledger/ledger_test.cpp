@@ -80,6 +80,49 @@ TEST_F(Ledger_, TransferPairIsTheDebitAndItsCreditUnderTheSamePrefix) {
                                      DataKind::Accounts + ":" + kB}));
 }
 
+// Legs whose keys the server draws (the key of the server's own writers, which the fee run
+// shares): each credit drawn right after its debit shares its rest, the balances move by the legs,
+// a bulk run's unit announces nothing, and cancelling either leg of a pair takes its partner.
+TEST_F(Ledger_, ServerKeyedPairsPostTogetherAndCancelTogether) {
+  addLeg("0101202401010001", kA, QDate(2024, 1, 1), 100000, 0, 1);
+  std::vector<TransLeg> legs;
+  for (const auto& [to, amount] : {std::pair{kB, 15000}, std::pair{kKantin, 5000}}) {
+    TransLeg d = debit(amount);
+    d.key = {};
+    d.serverKey = true;
+    d.obRekening = to;
+    const std::vector<TransLeg> pair = TransPosting::transferPair(d, to);
+    EXPECT_TRUE(pair[1].serverKey);
+    legs.insert(legs.end(), pair.begin(), pair.end());
+  }
+  Announcements heard;
+  const PostingResult r = TransPosting::postUnit(KoneksiUtama(), legs);
+  ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
+  EXPECT_TRUE(heard.seen.isEmpty());
+  ASSERT_EQ(r.keys.size(), 4);
+  for (int i : {0, 2}) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(r.keys[i].startsWith(QStringLiteral("0114S"))) << r.keys[i].toStdString();
+    EXPECT_EQ(r.keys[i + 1], QStringLiteral("0115") + r.keys[i].mid(4));
+    EXPECT_EQ(TestDb::scalar("SELECT trans_kode FROM data_tabungan_trans WHERE trans_id = ?", {r.keys[i + 1]}).toString(),
+              QStringLiteral("15"));
+  }
+  EXPECT_NE(r.keys[0], r.keys[2]);
+  EXPECT_EQ(stored(kA), 80000);
+  EXPECT_EQ(stored(kB), 15000);
+  EXPECT_EQ(stored(kKantin), 5000);
+  // the first pair cancelled from its debit, the second from its credit
+  for (const QString& k : r.keys) ASSERT_TRUE(TransStatus::validate(KoneksiUtama(), k).ok());
+  ASSERT_TRUE(TransStatus::cancel(KoneksiUtama(), r.keys[0]).ok());
+  ASSERT_TRUE(TransStatus::cancel(KoneksiUtama(), r.keys[3]).ok());
+  for (const QString& k : r.keys)
+    EXPECT_EQ(TestDb::scalar("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = ?", {k}).toInt(), 9)
+        << k.toStdString();
+  EXPECT_EQ(stored(kA), 100000);
+  EXPECT_EQ(stored(kB), 0);
+  EXPECT_EQ(stored(kKantin), 0);
+}
+
 TEST_F(Ledger_, NothingAnnouncedWhenNothingCommitted) {
   Announcements heard;
   const PostingResult r = TransPosting::post(KoneksiUtama(), {debit(1000)}, [](std::vector<TransLeg>&) {

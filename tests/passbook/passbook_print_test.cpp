@@ -18,6 +18,7 @@
 #include "passbook/TemplateService.h"
 #include "passbook/frmTabBukuCetak.h"
 #include "passbook/frmTemplate.h"
+#include "support/HiddenTable.h"
 #include "support/MessageScript.h"
 
 using namespace PassbookFixture;
@@ -25,9 +26,9 @@ using namespace PassbookFixture;
 namespace {
 
 QHash<QString, QString> stored(const QString& kind) {
-  QHash<QString, QString> v;
-  EXPECT_TRUE(Templates::load(KoneksiUtama(), kind, v));
-  return v;
+  const Result<QHash<QString, QString>> v = Templates::load(KoneksiUtama(), kind);
+  EXPECT_TRUE(v) << v.error().toStdString();
+  return v.valueOr({});
 }
 
 // Passbook page of 10 + 10 lines, slots of 300, the middle slot 900.
@@ -118,10 +119,10 @@ TEST_F(PassbookTest, ListRunsTheBalanceOnFromTheValidatedBalanceBefore) {
   leg("T4", "2024-02-01", a, "02", 0, 30, 1, "admin", {}, "2024-02-01 09:00:00");
   leg("T5", "2024-02-02", a, "01", 50, 0);
   leg("T6", "2024-02-03", a, "01", 999, 0, 9);  // cancelled
-  std::vector<PassbookRow> rows;
-  Money opening;
-  ASSERT_TRUE(Passbook::list(KoneksiUtama(), a, QDate(2024, 2, 1), QDate(2024, 2, 28), rows, &opening, nullptr));
-  EXPECT_EQ(Fmt::angka(opening), "500");
+  Result<Passbook::PassbookList> read = Passbook::list(KoneksiUtama(), a, QDate(2024, 2, 1), QDate(2024, 2, 28));
+  ASSERT_TRUE(read) << read.error().toStdString();
+  std::vector<PassbookRow> rows = read->rows;
+  EXPECT_EQ(Fmt::angka(read->opening), "500");
   ASSERT_EQ(rows.size(), 3u);
   // One date in registration order.
   EXPECT_EQ(rows[0].id, "T4");
@@ -129,8 +130,10 @@ TEST_F(PassbookTest, ListRunsTheBalanceOnFromTheValidatedBalanceBefore) {
   EXPECT_EQ(Fmt::angka(rows[1].saldo), "570");
   EXPECT_EQ(Fmt::angka(rows[2].saldo), "620");
   // From the migration date the balance starts at 0, as before.
-  ASSERT_TRUE(Passbook::list(KoneksiUtama(), a, QDate(2024, 1, 1), QDate(2024, 2, 28), rows, &opening, nullptr));
-  EXPECT_EQ(Fmt::angka(opening), "0");
+  read = Passbook::list(KoneksiUtama(), a, QDate(2024, 1, 1), QDate(2024, 2, 28));
+  ASSERT_TRUE(read) << read.error().toStdString();
+  rows = read->rows;
+  EXPECT_EQ(Fmt::angka(read->opening), "0");
   EXPECT_EQ(Fmt::angka(rows.back().saldo), "620");
 }
 
@@ -305,4 +308,31 @@ TEST_F(PassbookTest, CoverLinesOneLinePitchApart) {
   ReportLayout bad = Passbook::rptCoverTabungan(TemplateValues({{"CoverSpasi", "abc"}}), {"C", "R", "N", "A"});
   const ReportDocument d2 = ReportEngine::build(bad, nullptr);
   EXPECT_EQ(d2.pages[0][1].y - d2.pages[0][0].y, 284);
+}
+
+// A passbook read that fails says so with the server's text and lists nothing.
+TEST_F(PassbookTest, FailedReadsShowTheServersText) {
+  const QString a = "01.101.00001";
+  leg("T1", "2024-02-01", a, "01", 100, 0);
+  {
+    SCOPED_TRACE("the template editor's right");
+    HiddenTable hidden("kode_menu");
+    MessageScript msgs;
+    frmTabBukuCetak f;
+    EXPECT_TRUE(msgs.last().startsWith("Terjadi kesalahan database:\n")) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().contains("kode_menu")) << msgs.last().toStdString();
+    EXPECT_FALSE(f.cmdTemplate->isEnabled());
+  }
+  {
+    SCOPED_TRACE("the account's legs");
+    frmTabBukuCetak f;
+    f.txtNoRekening->setText(a);
+    f.dtAwal->setDate(QDate(2024, 1, 1));
+    HiddenTable hidden("data_tabungan_trans");
+    MessageScript msgs;
+    f.DataTrans();
+    EXPECT_TRUE(msgs.last().startsWith("Terjadi kesalahan database:\n")) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().contains("data_tabungan_trans")) << msgs.last().toStdString();
+    EXPECT_EQ(f.ListView1->rowCount(), 0);
+  }
 }

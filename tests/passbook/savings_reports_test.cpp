@@ -194,8 +194,8 @@ TEST_F(ReportsTest, RecapitulationKinds) {
   // An account that does not exist: no rows, and the name lookup gives nothing.
   ASSERT_TRUE(SavingsReports::rekapHarian(KoneksiUtama(), "01.999.x'y", a, b).ok());
   EXPECT_TRUE(rowsOf(KoneksiUtama(), rows.sql, {}, cols).isEmpty());
-  EXPECT_EQ(SavingsReports::namaRekening(KoneksiUtama(), "01.999.x'y"), "");
-  EXPECT_EQ(SavingsReports::namaRekening(KoneksiUtama(), A2), "BUDI");
+  EXPECT_EQ(SavingsReports::namaRekening(KoneksiUtama(), "01.999.x'y").valueOr("failed"), "");
+  EXPECT_EQ(SavingsReports::namaRekening(KoneksiUtama(), A2).valueOr("failed"), "BUDI");
   other.Close();
 }
 

@@ -211,8 +211,9 @@ TEST_F(StatementPrintTest, LinesEqualThoseOfTheBalancePerLineStatement) {
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(before.size(), c.rows);
     // the statement dialog's opening balance is the same figure
-    const TransLists::Statement st = TransLists::statement(KoneksiUtama(), a, c.from, c.to);
-    EXPECT_EQ(st.saldoAwal, TestDb::scalar(QStringLiteral("SELECT CAST(GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) AS SIGNED)"),
+    const Result<TransLists::Statement> st = TransLists::statement(KoneksiUtama(), a, c.from, c.to);
+    ASSERT_TRUE(st) << st.error().toStdString();
+    EXPECT_EQ(st->saldoAwal, TestDb::scalar(QStringLiteral("SELECT CAST(GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) AS SIGNED)"),
                                            {a, Fmt::tanggalSql(c.from)})
                                 .toLongLong());
   }

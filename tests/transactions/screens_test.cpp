@@ -19,6 +19,7 @@
 #include "core/ui/ListView.h"
 #include "core/main/PickedRows.h"
 #include "core/ui/PickerDialog.h"
+#include "support/HiddenTable.h"
 #include "support/MessageScript.h"
 #include "transactions/Register.h"
 #include "transactions/frmTabMutasi.h"
@@ -263,6 +264,66 @@ TEST_F(TransScreens, BrowserValidatesCancelsMarksAndTotals) {
   b.ListView1->setCurrentRow(2);
   QTest::mouseClick(b.cmdMutasi, Qt::LeftButton);
   EXPECT_EQ(shown, kB + " Budi O'Neil");
+}
+
+// A list or a box whose read fails says so with the server's text, and shows nothing it did not
+// read.
+TEST_F(TransScreens, FailedReadsShowTheServersText) {
+  auto reported = [](const MessageScript& msgs, const char* table = "data_tabungan_trans") {
+    return !msgs.all().isEmpty() && msgs.all().first().text.startsWith("Terjadi kesalahan database:\n") &&
+           msgs.all().first().text.contains(QLatin1String(table));
+  };
+  {
+    SCOPED_TRACE("transaction browser");
+    frmTabTransBrowse b;
+    HiddenTable hidden("data_tabungan_trans");
+    MessageScript msgs;
+    QTest::mouseClick(b.cmdPreview, Qt::LeftButton);
+    EXPECT_TRUE(reported(msgs)) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(b.ListView1->rowCount(), 0);
+    EXPECT_EQ(b.lblJumlahData->text(), "Jumlah : 0");
+    EXPECT_EQ(b.txtJumlahMasuk->text(), "0");
+  }
+  {
+    SCOPED_TRACE("top-up day list and balance");
+    HiddenTable hidden("data_tabungan_trans");
+    MessageScript msgs;
+    frmTabTransTopup t;
+    EXPECT_TRUE(reported(msgs)) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(t.ListView1->rowCount(), 0);
+    EXPECT_EQ(t.txtJumlahMasuk->text(), "0");
+    msgs.clear();
+    t.txtKdKantor->setText("01");
+    QTest::mouseClick(t.cmdCari, Qt::LeftButton);
+    EXPECT_EQ(t.txtNoRekening->text(), kA);
+    EXPECT_TRUE(reported(msgs)) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(t.txtSaldoAwal->text(), "0");
+  }
+  {
+    SCOPED_TRACE("statement");
+    frmTabMutasi m;
+    m.RekeningNo = kA;
+    m.Form_Load();
+    HiddenTable hidden("data_tabungan_trans");
+    MessageScript msgs;
+    m.DataTrans();
+    EXPECT_TRUE(reported(msgs)) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(m.ListView1->rowCount(), 0);
+    EXPECT_EQ(m.txtSaldoAwal->text(), "0");
+    EXPECT_EQ(m.txtSaldoAkhir->text(), "0");
+  }
+  {
+    SCOPED_TRACE("self-service product's account");
+    frmTabTrans f;
+    f.txtKdKantor->setText("01");
+    QTest::mouseClick(f.cmdCari, Qt::LeftButton);
+    QTest::keyClicks(f.txtKdJenis, "14");
+    HiddenTable hidden("data_mandiri_produk");
+    MessageScript msgs;
+    f.cboKhusus->setCurrentIndex(f.cboKhusus->findText("01 : Kantin"));
+    EXPECT_TRUE(reported(msgs, "data_mandiri_produk")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(f.txtOBRekening->text(), "");
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "core/db/Koneksi.h"
 #include "core/report/Report.h"
 #include "transactions/TransLists.h"
-#include "transactions/ValidationSlip.h"
+#include "ledger/ValidationSlip.h"
 
 using namespace TransFixture;
 
@@ -33,10 +33,12 @@ protected:
 };
 
 TEST_F(Statement, OpeningRunningAndClosingBalances) {
-  const TransLists::Statement s = TransLists::statement(KoneksiUtama(), kA, QDate(2024, 4, 1), QDate(2024, 4, 30));
-  ASSERT_TRUE(s.ok) << s.error.toStdString();
+  const Result<TransLists::Statement> read =
+      TransLists::statement(KoneksiUtama(), kA, QDate(2024, 4, 1), QDate(2024, 4, 30));
+  ASSERT_TRUE(read) << read.error().toStdString();
+  const TransLists::Statement& s = *read;
   EXPECT_EQ(s.saldoAwal, 100000);
-  ASSERT_EQ(s.count, 3);
+  ASSERT_EQ(s.rows.count, 3);
   struct Line {
     QString id, masuk, keluar, saldo, ob, nama2;
   };
@@ -47,7 +49,7 @@ TEST_F(Statement, OpeningRunningAndClosingBalances) {
   };
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const QStringList c = s.row(i);
+    const QStringList c = s.rows.row(i);
     EXPECT_EQ(c[1], lines[i].id);
     EXPECT_EQ(c[4], lines[i].masuk);
     EXPECT_EQ(c[5], lines[i].keluar);
@@ -65,9 +67,10 @@ TEST_F(Statement, OpeningRunningAndClosingBalances) {
   // a range without validated rows, and one whose end lies before its start
   for (const auto& [from, to] : {std::pair{QDate(2024, 4, 6), QDate(2024, 4, 30)},
                                  std::pair{QDate(2024, 4, 10), QDate(2024, 4, 1)}}) {
-    const TransLists::Statement e = TransLists::statement(KoneksiUtama(), kA, from, to);
-    EXPECT_EQ(e.count, 0);
-    EXPECT_EQ(e.saldoAkhir, e.saldoAwal);
+    const Result<TransLists::Statement> e = TransLists::statement(KoneksiUtama(), kA, from, to);
+    ASSERT_TRUE(e) << e.error().toStdString();
+    EXPECT_EQ(e->rows.count, 0);
+    EXPECT_EQ(e->saldoAkhir, e->saldoAwal);
   }
 }
 
@@ -148,8 +151,9 @@ TEST_F(Statement, JoinsGiveTheTextsOfTheLookupFunctions) {
   addLeg("X01", QStringLiteral("09.999.99999"), QDate(2024, 4, 2), 100, 0, 1);  // no such account
   TestDb::exec("UPDATE data_tabungan_trans SET trans_ob_rekening = '09.999.99999' WHERE trans_id = 'A03'");
   const QDate from(2024, 3, 1), to(2024, 5, 31);
-  const TransLists::Rows rows = TransLists::browse(KoneksiUtama(), from, to);
-  ASSERT_TRUE(rows.ok);
+  const Result<TransLists::List> list = TransLists::browse(KoneksiUtama(), from, to);
+  ASSERT_TRUE(list) << list.error().toStdString();
+  const Rows& rows = list->rows;
   DbRecordSource ref;
   ASSERT_TRUE(ref.Open("SELECT trans_id, GetTabNasabahKelas(trans_rekening) AS Kelas, "
                        "GetTabNasabahNama(trans_rekening) AS Nama, GetStatusTrans(trans_status) AS Status "
@@ -165,7 +169,9 @@ TEST_F(Statement, JoinsGiveTheTextsOfTheLookupFunctions) {
     EXPECT_EQ(c[14], ref.text("Nama"));
   }
   for (const QString& rek : {kA, QStringLiteral("09.999.99999")}) {
-    const TransLists::Statement s = TransLists::statement(KoneksiUtama(), rek, from, to);
+    const Result<TransLists::Statement> read = TransLists::statement(KoneksiUtama(), rek, from, to);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    const Rows& s = read->rows;
     DbRecordSource st;
     ASSERT_TRUE(st.Open("SELECT trans_id, GetNasabahNama(GetTabNasabahCif(trans_rekening)) AS Nama, "
                         "GetNasabahKelas(GetTabNasabahCif(trans_rekening)) AS Kelas, "

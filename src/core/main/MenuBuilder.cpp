@@ -56,6 +56,14 @@ std::vector<MenuNode> build(const QList<MenuRow>& rows) {
   return top;
 }
 
+Result<bool> isGranted(DbConnection& conn, const QString& group, const QString& key) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT 1 AS ada FROM kode_menu WHERE menu_group = ? AND menu_kode = ? AND menu_set = 1 LIMIT 1"),
+               conn, {group, key}))
+    return Result<bool>::failure(rs.lastError());
+  return !rs.AtEnd();
+}
+
 QSet<QString> grantedKeys(const QList<MenuRow>& rows) {
   QSet<QString> keys;
   for (const MenuRow& r : rows) keys.insert(r.kode);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+#include "core/Result.h"
+
 class DbConnection;
 
 struct MenuNode {
@@ -25,6 +27,9 @@ namespace MenuBuilder {
 bool readRows(DbConnection& conn, const QString& group, QList<MenuRow>& rows);
 // Builds the tree: a child attaches to the most recent item of the level above in key order.
 std::vector<MenuNode> build(const QList<MenuRow>& rows);
-// Every key the rows grant (the dispatcher refuses any other).
+// Every key the rows grant.
 QSet<QString> grantedKeys(const QList<MenuRow>& rows);
+// Whether the group holds the key now ("menu_set" 1), asked at every open so that a right
+// revoked during a session counts at once. One lookup of the (group, key) index.
+Result<bool> isGranted(DbConnection& conn, const QString& group, const QString& key);
 }  // namespace MenuBuilder

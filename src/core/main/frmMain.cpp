@@ -233,7 +233,13 @@ QWidget* frmMain::openBrowser(const QString& view) {
 bool frmMain::dispatch(const QString& key) {
   closeChildWindow(QStringLiteral("frmData"));
   closeChildWindow(QStringLiteral("frmTabTransBrowse"));
-  if (!granted_.contains(key)) return false;  // only what the group was given
+  // Only what the group holds at this moment: a right revoked since the menu was built counts.
+  const Result<bool> granted = MenuBuilder::isGranted(KoneksiUtama(), session().xUserGroup, key);
+  if (!granted) {
+    Messages::dbError(granted.error(), this);
+    return false;
+  }
+  if (!*granted) return false;
   const MenuCommand cmd = menuCommand(key);
   switch (cmd.kind) {
     case MenuCommand::None:

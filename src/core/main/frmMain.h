@@ -46,8 +46,8 @@ public:
   void checkSession();
   void tickClock();
 
-  // The command of a menu key; a key the group was not granted does nothing. Returns whether a
-  // command ran.
+  // The command of a menu key; a key the user's group does not hold now (asked of the server at
+  // every open) does nothing. Returns whether a command ran.
   bool dispatch(const QString& key);
   QSet<QString> grantedKeys() const { return granted_; }
 

@@ -7,13 +7,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPrintEngine>
 #include <QSaveFile>
 
 #include "core/db/Koneksi.h"
+#include "core/report/ReportPreview.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowHold.h"
@@ -112,15 +112,43 @@ void clearHandler() { g_handler = nullptr; }
 
 bool preview(const ReportDocument& doc, QWidget* parent) {
   if (g_handler) return g_handler(doc, ReportOutput::Preview);
-  QPrinter printer(QPrinter::HighResolution);
-  setUpPrinter(printer, doc);
-  QPrintPreviewDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
-  dlg.setWindowTitle(doc.caption.isEmpty() ? Messages::appTitle() : doc.caption);
-  QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg,
-                   [&doc, &dlg](QPrinter* p) { paintOnPrinter(doc, *p, &dlg); });
+  ReportPager pager(doc);
+  return preview(pager, parent);
+}
+
+bool preview(ReportPager& pager, QWidget* parent) {
+  ReportPreview dlg(pager, parent ? parent : QApplication::activeWindow());
   dlg.setWindowState(dlg.windowState() | Qt::WindowMaximized);
   dlg.exec();
   return true;
+}
+
+bool printWithDialog(ReportPager& pager, QWidget* parent) {
+  ReportDocument paper;
+  paper.caption = pager.caption();
+  paper.page = pager.paper();
+  QPrinter printer(QPrinter::HighResolution);
+  setUpPrinter(printer, paper);
+  QPrintDialog dlg(&printer, parent ? parent : QApplication::activeWindow());
+  if (pager.complete()) {  // the page range once the pages are counted; no wait for it
+    printer.setFromTo(1, pager.pagesLaidOut());
+    dlg.setMinMax(1, qMax(1, pager.pagesLaidOut()));
+  }
+  if (dlg.exec() != QDialog::Accepted) return false;
+  if (!paperFor(paper, printer, parent)) return false;
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    qCWarning(lcReport) << "cannot start printing on" << printer.printerName();
+    return false;
+  }
+  int from = 0, to = 0;
+  if (printer.printRange() == QPrinter::PageRange) {
+    from = printer.fromPage();
+    to = printer.toPage();
+  }
+  BusyCursor busy(Qt::WaitCursor);
+  ReportEngine::paintPages(pager, painter, printer, from, to);
+  return painter.end();
 }
 
 bool print(const ReportDocument& doc, QWidget* parent) {
@@ -176,7 +204,8 @@ bool savePdf(const ReportDocument& doc, const QString& path) {
 namespace {
 
 // A started layout painted page by page on a printer: no page is kept once painted.
-bool streamOnPrinter(const ReportLayout& started, DbRecordSource* rows, QPrinter& printer, QWidget* parent) {
+bool streamOnPrinter(const ReportLayout& started, const std::shared_ptr<ReportRowSource>& rows, QPrinter& printer,
+                     QWidget* parent) {
   ReportDocument paper;
   paper.caption = started.caption;
   paper.page = started.page;
@@ -191,8 +220,14 @@ bool streamOnPrinter(const ReportLayout& started, DbRecordSource* rows, QPrinter
     from = printer.fromPage();
     to = printer.toPage();
   }
-  ReportEngine::paintStreamed(started, rows, painter, printer, from, to);
-  return painter.end();
+  ReportPager pager(started, rows);
+  ReportEngine::paintPages(pager, painter, printer, from, to);
+  const bool ended = painter.end();
+  if (!pager.failure().isEmpty()) {
+    Messages::dbError(pager.failure(), parent);
+    return false;
+  }
+  return ended;
 }
 
 ReportDocument paperOf(const ReportLayout& started) {
@@ -202,9 +237,7 @@ ReportDocument paperOf(const ReportLayout& started) {
   return d;
 }
 
-}  // namespace
-
-bool streamPdf(const ReportLayout& started, DbRecordSource* rows, const QString& path) {
+bool streamPdfFrom(const ReportLayout& started, const std::shared_ptr<ReportRowSource>& rows, const QString& path) {
   if (path.isEmpty()) return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
@@ -222,8 +255,11 @@ bool streamPdf(const ReportLayout& started, DbRecordSource* rows, const QString&
       file.cancelWriting();
       return false;
     }
-    ReportEngine::paintStreamed(started, rows, painter, writer);
-    if (!painter.end()) {
+    ReportPager pager(started, rows);
+    ReportEngine::paintPages(pager, painter, writer);
+    // A file cut short by rows that could not be read is not written.
+    if (!painter.end() || !pager.failure().isEmpty()) {
+      if (!pager.failure().isEmpty()) qCWarning(lcReport) << "rows of" << started.caption << "not read:" << pager.failure();
       file.cancelWriting();
       return false;
     }
@@ -231,16 +267,25 @@ bool streamPdf(const ReportLayout& started, DbRecordSource* rows, const QString&
   return file.commit();
 }
 
+}  // namespace
+
+bool streamPdf(const ReportLayout& started, DbRecordSource* rows, const QString& path) {
+  return streamPdfFrom(started, ReportEngine::loadedRows(rows), path);
+}
+
 bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidget* parent,
+          const QString& pdfPath) {
+  return show(layout, ReportEngine::loadedRows(rows), output, parent, pdfPath);
+}
+
+bool show(ReportLayout& layout, const std::shared_ptr<ReportRowSource>& rows, ReportOutput output, QWidget* parent,
           const QString& pdfPath) {
   // The preview and the dialogs let events run: the asking window stays until it is back.
   WindowHold hold(parent);
-  // A layout that prints the page count needs every page laid out before the first is painted,
-  // and so does the preview, which paints its pages again whenever it is asked to: both are laid
-  // out once and kept. Printing and PDF files otherwise paint each page as soon as it is laid out.
-  const bool keep = (g_handler && output != ReportOutput::Pdf) || output == ReportOutput::Preview ||
-                    ReportEngine::printsPageCount(layout);
-  if (keep) {
+  // The test hook gets the whole document. Otherwise every output goes through the pager: the
+  // preview lays out and paints the page it shows, printing and PDF files paint each page as
+  // soon as it is laid out, so no output holds more than a few pages.
+  if (g_handler && output != ReportOutput::Pdf) {
     ReportDocument doc;
     {
       BusyCursor busy(Qt::WaitCursor);
@@ -250,7 +295,7 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
       case ReportOutput::Preview: return preview(doc, parent);
       case ReportOutput::Print: return print(doc, parent);
       case ReportOutput::PrintDialog: return printWithDialog(doc, parent);
-      case ReportOutput::Pdf: return savePdf(doc, pdfPath);
+      case ReportOutput::Pdf: break;
     }
     return false;
   }
@@ -262,7 +307,7 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
   switch (output) {
     case ReportOutput::Pdf: {
       BusyCursor busy(Qt::WaitCursor);
-      return streamPdf(layout, rows, pdfPath);
+      return streamPdfFrom(layout, rows, pdfPath);
     }
     case ReportOutput::Print: {
       const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -283,8 +328,18 @@ bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidg
       BusyCursor busy(Qt::WaitCursor);
       return streamOnPrinter(layout, rows, printer, parent);
     }
-    case ReportOutput::Preview:
-      break;
+    case ReportOutput::Preview: {
+      ReportPager pager(layout, rows);
+      {
+        BusyCursor busy(Qt::WaitCursor);
+        pager.page(1);  // the first page is ready before the window opens
+      }
+      if (!pager.failure().isEmpty()) {
+        Messages::dbError(pager.failure(), parent);
+        return false;
+      }
+      return preview(pager, parent);
+    }
   }
   return false;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 #include "core/report/ReportEngine.h"
 #include "core/report/ReportLayout.h"
@@ -31,14 +32,25 @@ enum class ReportOutput {
 namespace Report {
 
 // Runs the layout over rows (null = no rows) and sends the result to the output; pdfPath only for
-// ReportOutput::Pdf. Printing and PDF files paint each page as soon as it is laid out, so a
-// report of any length holds one page at a time; the preview, and a layout that prints the page
-// count ("%2"), lay every page out first. Shows the busy pointer while the layout runs. Returns false when nothing
-// was printed or written (no printer, a cancelled dialog, a file that cannot be written).
+// ReportOutput::Pdf. Every output goes through a ReportPager: the preview lays out and paints
+// the page it shows (the first at once), printing and PDF files paint each page as soon as it is
+// laid out, so a report of any length holds a few pages at a time; a layout that prints the page
+// count ("%2") is laid out to its end first, keeping nothing. Shows the busy pointer while the
+// layout runs. Returns false when nothing was printed or written (no printer, a cancelled
+// dialog, a file that cannot be written).
 bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidget* parent = nullptr,
           const QString& pdfPath = {});
+// The same over rows read as the layout reaches them (ReportRows): no output holds more than a
+// block of rows. Rows that fail to be read half-way show the server's text and nothing is printed
+// or written.
+bool show(ReportLayout& layout, const std::shared_ptr<ReportRowSource>& rows, ReportOutput output,
+          QWidget* parent = nullptr, const QString& pdfPath = {});
 
 bool preview(const ReportDocument& doc, QWidget* parent = nullptr);
+// The preview window over a pager (ReportPreview), modal.
+bool preview(ReportPager& pager, QWidget* parent = nullptr);
+// The print dialog (with the page range) and the chosen pages painted through the pager.
+bool printWithDialog(ReportPager& pager, QWidget* parent = nullptr);
 bool print(const ReportDocument& doc, QWidget* parent = nullptr);          // default printer
 bool printWithDialog(const ReportDocument& doc, QWidget* parent = nullptr);
 bool savePdf(const ReportDocument& doc, const QString& path);               // always a real file

@@ -4,6 +4,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <deque>
+#include <limits>
+#include <map>
 
 #include "core/Format.h"
 #include "core/Money.h"
@@ -61,54 +64,79 @@ qint64 printedAmount(const QString& text) {
   return ok ? v : 0;
 }
 
+class LoadedRows : public ReportRowSource {
+public:
+  explicit LoadedRows(DbRecordSource* rows) : rows_(rows) {}
+  void moveTo(int row) override { rows_->moveTo(row); }
+  bool atEnd() const override { return rows_->AtEnd(); }
+  const DbRecordSource& here() const override { return *rows_; }
+
+private:
+  DbRecordSource* rows_;
+};
+
 class Builder {
 public:
-  Builder(ReportLayout& layout, DbRecordSource* rows, const PageSink& sink)
-      : l_(layout), rows_(rows), sink_(sink) {}
+  Builder(const ReportLayout& layout, std::shared_ptr<ReportRowSource> rows) : l_(layout), rows_(std::move(rows)) {}
 
-  int run(int* details) {
-    printHeight_ = l_.page.printHeight();
-    limit_ = printHeight_ - (l_.pageFooter.visible ? qMax(0, l_.pageFooter.height) : 0);
-    if (rows_) rows_->MoveFirst();
-    keys_.assign(l_.groups.size(), QString());
-    open_ = false;
+  void setSink(PageSink sink) { sink_ = std::move(sink); }
 
-    startPage(true);
-    int row = 0;
-    while (rows_ && !rows_->AtEnd()) {
+  // Lays the report out from where the last call stopped (the start, the first time). Between two
+  // rows `pause` is asked whether to stop there; a stopped builder is a complete picture of the
+  // run at that row (a copy resumes from it). Returns true once the report is laid out to its end.
+  bool run(const std::function<bool(const Builder&)>& pause = {}) {
+    if (done_) return true;
+    if (!begun_) {
+      begun_ = true;
+      printHeight_ = l_.page.printHeight();
+      limit_ = printHeight_ - (l_.pageFooter.visible ? qMax(0, l_.pageFooter.height) : 0);
+      if (rows_) rows_->moveTo(0);
+      keys_.assign(l_.groups.size(), QString());
+      open_ = false;
+      row_ = 0;
+      startPage(true);
+    } else if (rows_) {
+      rows_->moveTo(row_);  // another run may have moved the rows since
+    }
+    while (rows_ && !rows_->atEnd()) {
+      if (pause && pause(*this)) return false;
       ++ctx_.rowNumber;
       ctx_.skip = false;
       ReportBand& d = l_.detail;
       if (format(d)) {
-        groupChanges(row);
+        groupChanges(row_);
         if (mustBreak(d)) breakPage();
         place(d);
         addTotals();
         ++detailCount_;
-        rows_->MoveNext();
-        ++row;
-        if (d.newPageAfter && !rows_->AtEnd()) breakPage();
+        rows_->moveTo(++row_);
+        if (d.newPageAfter && !rows_->atEnd()) breakPage();
         continue;
       }
-      rows_->MoveNext();
-      ++row;
+      rows_->moveTo(++row_);
     }
-    if (open_) closeGroups(0, row);
+    if (open_) closeGroups(0, row_);
     ReportBand& f = l_.reportFooter;
     if (format(f)) {
       if (mustBreak(f)) breakPage();
       place(f);
     }
     finishPage();
-    if (details) *details = detailCount_;
-    return pages_;
+    done_ = true;
+    return true;
   }
+
+  ReportLayout& layout() { return l_; }
+  int pagesFinished() const { return done_ ? pages_ : pages_ - 1; }
+  int pageBeingFilled() const { return pages_; }
+  int detailCount() const { return detailCount_; }
+  bool done() const { return done_; }
 
 private:
   QString groupKey(const ReportGroup& g) const {
-    if (!rows_ || rows_->AtEnd()) return {};
-    if (g.key) return g.key(*rows_);
-    return rows_->text(g.column);
+    if (!rows_ || rows_->atEnd()) return {};
+    if (g.key) return g.key(rows_->here());
+    return rows_->here().text(g.column);
   }
 
   // Before the detail of row `row`: the footers of the groups that end and the headers of the
@@ -155,14 +183,15 @@ private:
   // Returns whether the band is to be placed.
   bool format(ReportBand& b) {
     if (!b.visible || isEmptyBand(b)) return false;
-    ctx_.rows = rows_;
-    if (rows_ && !rows_->AtEnd()) {
+    ctx_.rows = rows_ ? &rows_->here() : nullptr;
+    if (rows_ && !rows_->atEnd()) {
+      const DbRecordSource& r = rows_->here();
       for (ReportItem& it : b.items()) {
         if (it.column.isEmpty()) continue;
         if (it.kind == ReportItemKind::Field) {
-          it.text = formatValue(rows_->Value(it.column), it.format);
+          it.text = formatValue(r.Value(it.column), it.format);
         } else if (it.kind == ReportItemKind::Picture) {
-          const QVariant v = rows_->Value(it.column);
+          const QVariant v = r.Value(it.column);
           it.picture = v.isNull() ? QImage() : QImage::fromData(v.toByteArray());
         }
       }
@@ -235,12 +264,15 @@ private:
     startPage(false);
   }
 
-  ReportLayout& l_;
-  DbRecordSource* rows_;
-  const PageSink& sink_;
+  ReportLayout l_;
+  std::shared_ptr<ReportRowSource> rows_;
+  PageSink sink_;
   std::vector<ReportItem> page_;
   std::vector<QString> keys_;
   bool open_ = false;
+  bool begun_ = false;
+  bool done_ = false;
+  int row_ = 0;
   ReportContext ctx_;
   int pages_ = 0;
   int detailCount_ = 0;
@@ -342,8 +374,18 @@ void start(ReportLayout& layout) {
   if (layout.onReportStart) layout.onReportStart(layout);
 }
 
+std::shared_ptr<ReportRowSource> loadedRows(DbRecordSource* rows) {
+  if (!rows) return {};
+  return std::make_shared<LoadedRows>(rows);
+}
+
 int layOut(ReportLayout& layout, DbRecordSource* rows, const PageSink& sink, int* details) {
-  return Builder(layout, rows, sink).run(details);
+  Builder b(layout, loadedRows(rows));
+  b.setSink(sink);
+  b.run();
+  if (details) *details = b.detailCount();
+  layout = std::move(b.layout());  // the items keep the values of this run
+  return b.pageBeingFilled();
 }
 
 bool printsPageCount(const ReportLayout& l) {
@@ -359,48 +401,59 @@ bool printsPageCount(const ReportLayout& l) {
   return false;
 }
 
-ReportDocument build(ReportLayout& layout, DbRecordSource* rows) {
+ReportDocument build(ReportLayout& layout, DbRecordSource* rows) { return build(layout, loadedRows(rows)); }
+
+ReportDocument build(ReportLayout& layout, const std::shared_ptr<ReportRowSource>& rows) {
   ReportDocument doc;
   doc.caption = layout.caption;
   start(layout);
   doc.page = layout.page;  // the start step may set the page
-  layOut(layout, rows, [&doc](int, std::vector<ReportItem>& items) { doc.pages.push_back(std::move(items)); },
-         &doc.detailCount);
+  Builder b(layout, rows);
+  b.setSink([&doc](int, std::vector<ReportItem>& items) { doc.pages.push_back(std::move(items)); });
+  b.run();
+  doc.detailCount = b.detailCount();
+  layout = std::move(b.layout());  // the items keep the values of this run
   return doc;
+}
+
+void paintPageItems(const ReportPage& page, const std::vector<ReportItem>& items, QPainter& painter, int n,
+                    int pages) {
+  painter.save();
+  painter.translate(page.marginLeft, page.marginTop);
+  for (const ReportItem& it : items) drawItem(painter, it, n, pages);
+  painter.restore();
 }
 
 namespace {
 void paintPage(const ReportPage& page, const std::vector<ReportItem>& items, QPainter& painter,
                QPagedPaintDevice& device, int n, int pages) {
-  const double sx = device.logicalDpiX() / 1440.0;
-  const double sy = device.logicalDpiY() / 1440.0;
   painter.save();
-  painter.scale(sx, sy);
-  painter.translate(page.marginLeft, page.marginTop);
-  for (const ReportItem& it : items) drawItem(painter, it, n, pages);
+  painter.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
+  paintPageItems(page, items, painter, n, pages);
   painter.restore();
 }
 }  // namespace
 
-int paintStreamed(const ReportLayout& started, DbRecordSource* rows, QPainter& painter, QPagedPaintDevice& device,
-                  int fromPage, int toPage) {
-  int pages = 0;
-  if (printsPageCount(started)) {
-    ReportLayout counting = started;
-    pages = layOut(counting, rows, {});
-  }
+int paintPages(ReportPager& pager, QPainter& painter, QPagedPaintDevice& device, int fromPage, int toPage) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   const int first = fromPage > 0 ? fromPage : 1;
-  bool painted = false;
-  ReportLayout run = started;
-  const ReportPage page = started.page;
-  return layOut(run, rows, [&](int n, std::vector<ReportItem>& items) {
-    if (n < first || (toPage > 0 && n > toPage)) return;
-    if (painted) device.newPage();
-    painted = true;
-    paintPage(page, items, painter, device, n, pages > 0 ? pages : n);
-  });
+  int painted = 0;
+  for (int n = first; toPage <= 0 || n <= toPage; ++n) {
+    const int pages = pager.countFor(n);
+    const std::vector<ReportItem>* items = pager.page(n);
+    if (!items) break;
+    if (painted > 0) device.newPage();
+    paintPage(pager.paper(), *items, painter, device, n, pages);
+    ++painted;
+  }
+  return painted;
+}
+
+int paintStreamed(const ReportLayout& started, DbRecordSource* rows, QPainter& painter, QPagedPaintDevice& device,
+                  int fromPage, int toPage) {
+  ReportPager pager(started, rows);
+  return paintPages(pager, painter, device, fromPage, toPage);
 }
 
 void paint(const ReportDocument& doc, QPainter& painter, QPagedPaintDevice& device, int fromPage, int toPage) {
@@ -416,3 +469,140 @@ void paint(const ReportDocument& doc, QPainter& painter, QPagedPaintDevice& devi
 }
 
 }  // namespace ReportEngine
+
+// ---- the pager ----
+
+namespace {
+constexpr int kMarkEvery = 16;  // a copy of the run every this many pages
+constexpr std::size_t kKeepPages = 8;
+}  // namespace
+
+struct ReportPager::Impl {
+  std::shared_ptr<ReportRowSource> rows;
+  QString caption;
+  ReportPage paper;
+  bool fromDocument = false;
+  ReportDocument doc;
+  bool countsPages = false;
+
+  std::unique_ptr<ReportEngine::Builder> front;  // the run that got furthest
+  std::map<int, ReportEngine::Builder> marks;    // page being filled -> the run between two rows on it
+  int finished = 0;                              // pages the front run has finished
+
+  std::map<int, std::vector<ReportItem>> kept;  // the last pages laid out
+  std::deque<int> order;                        // oldest first
+
+  void keep(int n, std::vector<ReportItem>& items) {
+    if (kept.find(n) == kept.end()) order.push_back(n);
+    kept[n] = std::move(items);
+    while (kept.size() > kKeepPages && !order.empty()) {
+      if (order.front() == n) {  // the newest stays
+        order.push_back(order.front());
+        order.pop_front();
+        continue;
+      }
+      kept.erase(order.front());
+      order.pop_front();
+    }
+  }
+
+  // Runs the front on until `target` pages are finished or the report ends.
+  void advance(int target) {
+    if (!front) return;
+    while (!front->done() && finished < target) {
+      int markAt = 0;
+      front->run([&](const ReportEngine::Builder& b) {
+        const int p = b.pageBeingFilled();
+        if (p % kMarkEvery == 1 && marks.find(p) == marks.end()) {
+          markAt = p;
+          return true;
+        }
+        return finished >= target;
+      });
+      if (markAt > 0) marks.emplace(markAt, *front);
+    }
+  }
+
+  // Lays page n out again from the nearest copy of the run before it.
+  void again(int n) {
+    auto it = marks.upper_bound(n);
+    if (it == marks.begin()) return;
+    --it;
+    ReportEngine::Builder b = it->second;
+    bool got = false;
+    b.setSink([&](int p, std::vector<ReportItem>& items) {
+      if (p >= n - 1) keep(p, items);  // the page before too: going back goes one page at a time
+      if (p >= n) got = true;
+    });
+    b.run([&](const ReportEngine::Builder&) { return got; });
+  }
+};
+
+ReportPager::ReportPager(const ReportLayout& started, DbRecordSource* rows)
+    : ReportPager(started, ReportEngine::loadedRows(rows)) {}
+
+ReportPager::ReportPager(const ReportLayout& started, std::shared_ptr<ReportRowSource> rows)
+    : d_(std::make_unique<Impl>()) {
+  d_->rows = rows;
+  d_->caption = started.caption;
+  d_->paper = started.page;
+  d_->countsPages = ReportEngine::printsPageCount(started);
+  d_->front = std::make_unique<ReportEngine::Builder>(started, std::move(rows));
+  d_->marks.emplace(0, *d_->front);  // the run before its first page
+  Impl* d = d_.get();
+  d_->front->setSink([d](int n, std::vector<ReportItem>& items) {
+    d->finished = n;
+    d->keep(n, items);
+  });
+}
+
+ReportPager::ReportPager(ReportDocument doc) : d_(std::make_unique<Impl>()) {
+  d_->caption = doc.caption;
+  d_->paper = doc.page;
+  d_->fromDocument = true;
+  d_->finished = doc.pageCount();
+  d_->doc = std::move(doc);
+  for (const auto& page : d_->doc.pages)
+    for (const ReportItem& it : page)
+      if (it.pageNumbers && it.text.contains(QLatin1String("%2"))) d_->countsPages = true;
+}
+
+ReportPager::~ReportPager() = default;
+
+const QString& ReportPager::caption() const { return d_->caption; }
+const ReportPage& ReportPager::paper() const { return d_->paper; }
+
+const std::vector<ReportItem>* ReportPager::page(int n) {
+  if (n < 1) return nullptr;
+  if (d_->fromDocument) return n <= d_->doc.pageCount() ? &d_->doc.pages[size_t(n - 1)] : nullptr;
+  auto found = d_->kept.find(n);
+  if (found != d_->kept.end()) return &found->second;
+  if (n > d_->finished) d_->advance(n);
+  else d_->again(n);
+  found = d_->kept.find(n);
+  return found != d_->kept.end() ? &found->second : nullptr;
+}
+
+bool ReportPager::layOutMore(int count) {
+  d_->advance(d_->finished + qMax(1, count));
+  return complete();
+}
+
+bool ReportPager::complete() const { return d_->fromDocument || (d_->front && d_->front->done()); }
+int ReportPager::pagesLaidOut() const { return d_->finished; }
+
+int ReportPager::pageCount() {
+  d_->advance(std::numeric_limits<int>::max());
+  return d_->finished;
+}
+
+int ReportPager::detailCount() const {
+  if (d_->fromDocument) return d_->doc.detailCount;
+  return d_->front ? d_->front->detailCount() : 0;
+}
+
+bool ReportPager::printsPageCount() const { return d_->countsPages; }
+
+int ReportPager::countFor(int page) { return d_->countsPages ? pageCount() : page; }
+
+QString ReportPager::failure() const { return d_->rows ? d_->rows->failure() : QString(); }

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/report/ReportLayout.h"
@@ -22,6 +23,60 @@ struct ReportDocument {
   int pageCount() const { return static_cast<int>(pages.size()); }
 };
 
+// The rows a report reads in order: a loaded record source, or a statement read a block at a
+// time (ReportRows). The layer stands on one row at a time and steps back at most one row.
+class ReportRowSource {
+public:
+  virtual ~ReportRowSource() = default;
+  virtual void moveTo(int row) = 0;  // 0-based; past the end = at the end
+  virtual bool atEnd() const = 0;
+  virtual const DbRecordSource& here() const = 0;  // standing on the current row
+  // The server's text when reading a row failed (the report then ends early and is not shown).
+  virtual QString failure() const { return {}; }
+};
+
+// A report laid out page by page as its pages are asked for: the first page costs one page of
+// layout, whatever the number of rows. The pager keeps the last few pages it laid out and, every
+// few pages, a copy of the run between two rows; an earlier page is laid out again from the
+// nearest such copy, never from the start. Neither grows with the rows beyond those small
+// copies. A layout's format steps must keep their state in their bands (see ReportLayout): a
+// page may be laid out more than once.
+class ReportPager {
+public:
+  // started: a layout whose start step has run; rows: its rows (null = a report without rows),
+  // read in order from the row the layout needs. The pager moves the rows; it copies the layout.
+  ReportPager(const ReportLayout& started, DbRecordSource* rows);
+  ReportPager(const ReportLayout& started, std::shared_ptr<ReportRowSource> rows);
+  // The pages of a laid-out document, as they are.
+  explicit ReportPager(ReportDocument doc);
+  ~ReportPager();
+  ReportPager(const ReportPager&) = delete;
+  ReportPager& operator=(const ReportPager&) = delete;
+
+  const QString& caption() const;
+  const ReportPage& paper() const;
+  // The items of page n (1-based), laid out when first asked for; null past the last page. The
+  // items stay valid until the next call.
+  const std::vector<ReportItem>* page(int n);
+  // Lays out up to `count` further pages; true once the report is laid out to its end.
+  bool layOutMore(int count);
+  bool complete() const;
+  int pagesLaidOut() const;  // pages laid out so far (all of them once complete)
+  int pageCount();           // lays the rest out first when needed
+  int detailCount() const;   // detail bands printed; final once complete
+  // Whether an item prints the page count ("%2"): such pages wait for pageCount().
+  bool printsPageCount() const;
+  // What "%2" prints on a page: the page count when the layout prints it (laid out to the end
+  // first), else the page's own number.
+  int countFor(int page);
+  // The rows' failure, if reading them failed (see ReportRowSource).
+  QString failure() const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
 namespace ReportEngine {
 
 // Receives each finished page (1-based number) with its items; the page is not kept.
@@ -38,18 +93,30 @@ int layOut(ReportLayout& layout, DbRecordSource* rows, const PageSink& sink, int
 // Whether an item prints the page count ("%2"), which needs the pages counted first.
 bool printsPageCount(const ReportLayout& layout);
 
+// Paints pages [fromPage, toPage] of a pager (1-based; 0 = first / last) on a device as paint()
+// does, laying each out as it comes. Returns the number of pages painted.
+int paintPages(ReportPager& pager, QPainter& painter, QPagedPaintDevice& device, int fromPage = 0, int toPage = 0);
+
+// Paints one page's items with the painter standing at the paper's top-left corner, scaled so
+// that one unit is one twip: the layout's margins are added here. pages is what "%2" prints.
+void paintPageItems(const ReportPage& page, const std::vector<ReportItem>& items, QPainter& painter, int n,
+                    int pages);
+
 // Paints a started layout page by page on a device (paper of the layout's size, painting from
-// the paper's corner): pages [fromPage, toPage] (1-based; 0 = first / last). Every run starts
-// from a copy of the layout, which stays as it is; a layout that prints the page count is laid
-// out once more before, to count its pages (its format steps must then keep their state in its
-// items). Returns the number of pages laid out.
+// the paper's corner): pages [fromPage, toPage] (1-based; 0 = first / last), through a
+// ReportPager over a copy of the layout, which stays as it is; a layout that prints the page
+// count is laid out to its end first, to count its pages. Returns the number of pages painted.
 int paintStreamed(const ReportLayout& started, DbRecordSource* rows, QPainter& painter,
                   QPagedPaintDevice& device, int fromPage = 0, int toPage = 0);
+
+// The rows of a loaded record source (null = none) as a report reads them.
+std::shared_ptr<ReportRowSource> loadedRows(DbRecordSource* rows);
 
 // Runs the layout: its start step, then its bands, the detail once per row of rows, read forward
 // from the first row in the statement's order. rows may be null (a report without rows).
 // The layout's items keep the values of the last run afterwards.
 ReportDocument build(ReportLayout& layout, DbRecordSource* rows);
+ReportDocument build(ReportLayout& layout, const std::shared_ptr<ReportRowSource>& rows);
 
 // Text of a field's value in the given format ("" for NULL).
 QString formatValue(const QVariant& value, FieldFormat format);

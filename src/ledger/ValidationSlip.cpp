@@ -1,4 +1,4 @@
-#include "transactions/ValidationSlip.h"
+#include "ledger/ValidationSlip.h"
 
 #include "core/Format.h"
 #include "core/Terbilang.h"

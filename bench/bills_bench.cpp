@@ -1,0 +1,397 @@
+// The bills at school scale and at ten times that:
+//  - The bill register with 2,000 active register bills (half of them part-paid): the screen's
+//    reload beside its statement and beside the lookup form it replaced (names, classes, amounts
+//    paid per row). Goal: the screen within 1.5 x its statement, the best equivalent.
+//  - The additional-bill desk with 5,000 open bills and 20,000 payments: its reload after a
+//    posting (both lists) beside its two statements and the lookup forms. Goal 1.5 x.
+//  - The "TAG"/"TGH" key draw on the seeded legs (about 2 million) beside the LEFT(trans_id, 11)
+//    form, and beside the same draw on an empty table: it must not grow with the table.
+//  - 8 clerks paying 250 register bills each at once: payments per second beside a bare insert
+//    of two rows and a commit per payment, then the checks: no duplicate key or receipt, no
+//    bill paid beyond its rest, every touched stored balance equal to its legs.
+// Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "95" and go away
+// afterwards.
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include "BenchMain.h"
+#include "bills/AdditionalBills.h"
+#include "bills/BillService.h"
+#include "bills/frmTabTagihanTrans.h"
+#include "bills/frmTagihan.h"
+#include "core/Clock.h"
+#include "core/Session.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/KeyDraw.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/ListView.h"
+#include "ledger/TransKeys.h"
+
+namespace {
+
+const QString kTujuan = QStringLiteral("95.102.000001");
+int seeded = 0;
+
+const QStringList kCleanUp = {
+    QStringLiteral("DELETE FROM data_tagihan_bayar WHERE bayar_rek_sumber LIKE '95.%'"),
+    QStringLiteral("DELETE FROM data_tagihan_trans WHERE trans_rekening LIKE '95.%'"),
+    QStringLiteral("DELETE FROM data_tagihan WHERE tagihan_rekening LIKE '95.%'"),
+    QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%'"),
+    QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = '95'"),
+    QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '95'"),
+    QStringLiteral("DROP TABLE IF EXISTS bench_empty_trans"),
+    QStringLiteral("DROP TABLE IF EXISTS bench_bare_trans"),
+};
+
+double seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+bool run(const QString& sql, const QVariantList& p = {}) {
+  if (KoneksiUtama().Execute(sql, p)) return true;
+  std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(KoneksiUtama().lastError()), qPrintable(sql.left(300)));
+  return false;
+}
+
+int rawStatement(const QString& sql, const QVariantList& params = {}) {
+  QSqlQuery q(KoneksiUtama().database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  bool ok = q.prepare(sql);
+  for (const QVariant& v : params) q.addBindValue(v);
+  ok = ok && q.exec();
+  if (!ok) return -1;
+  const int n = q.record().count();
+  int rows = 0;
+  while (q.next()) {
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
+    ++rows;
+  }
+  return rows;
+}
+
+double ms(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return seconds(t0) * 1000.0;
+}
+
+double median3(const std::function<void()>& f) {
+  f();
+  std::vector<double> v{ms(f), ms(f), ms(f)};
+  std::sort(v.begin(), v.end());
+  return v[1];
+}
+
+qint64 scalar(const QString& sql) {
+  DbRecordSource rs;
+  rs.Open(sql, KoneksiUtama());
+  return rs.AtEnd() ? -1 : rs.integer(rs.columnName(0));
+}
+
+const char* verdict(bool met) { return met ? "met" : "GOAL MISSED"; }
+
+// `scale` x (2,000 register bills, 5,000 open additional bills, 20,000 payments) on 2,500 x scale
+// students with 1,000,000 each on their savings.
+bool seed(int scale) {
+  if (seeded == scale) return true;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (const QString& s : kCleanUp)
+    if (!run(s)) return false;
+  const QString students = QString::number(2500 * scale), reg = QString::number(2000 * scale),
+                extra = QString::number(5000 * scale), paid = QString::number(20000 * scale);
+  const QString sql[] = {
+      QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas, "
+                     "nasabah_alamat_lengkap) SELECT CONCAT('95.1.', LPAD(seq, 6, '0')), '95', CONCAT('Santri Tagihan ', seq), "
+                     "CONCAT('P-', 7 + seq MOD 6), CONCAT('Jl. Pondok ', seq) FROM seq_1_to_") + students,
+      QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap) "
+                     "VALUES ('95.1.999999', '95', 'KOPERASI')"),
+      QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
+                     "tab_saldo_efektif) SELECT CONCAT('95.101.', LPAD(seq, 6, '0')), '95', CONCAT('95.1.', LPAD(seq, 6, '0')), "
+                     "'01', 1, 1000000 FROM seq_1_to_") + students,
+      QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
+                     "tab_saldo_efektif) VALUES ('95.102.000001', '95', '95.1.999999', '02', 1, 0)"),
+      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+                     "trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time) "
+                     "SELECT CONCAT('BS95', LPAD(seq, 8, '0')), CURDATE() - INTERVAL 30 DAY, '01', '95', "
+                     "CONCAT('95.101.', LPAD(seq, 6, '0')), 1000000, 1, 'Setor', 'bench', NOW() FROM seq_1_to_") + students,
+      // register bills: the first of each student's; every other one part-paid (a payment row and its legs)
+      QStringLiteral("INSERT INTO data_tagihan (tagihan_tanggal, tagihan_rekening, tagihan_nominal, tagihan_keterangan, "
+                     "tagihan_status, tagihan_reg_date, tagihan_reg_alias) SELECT NOW(), CONCAT('95.101.', LPAD(seq, 6, '0')), "
+                     "300000, CONCAT('Buku ', seq), 1, NOW(), 'bench' FROM seq_1_to_") + reg,
+      QStringLiteral("INSERT INTO data_tagihan_bayar (bayar_trans, bayar_tanggal, bayar_tagihan, bayar_nominal, bayar_uraian, "
+                     "bayar_rek_sumber, bayar_rek_tujuan, bayar_reg_date, bayar_reg_alias) "
+                     "SELECT CONCAT('KTGH1999', LPAD(t.tagihan_id, 10, '0')), NOW(), t.tagihan_id, 100000, 'x', "
+                     "t.tagihan_rekening, '95.102.000001', NOW(), 'bench' FROM data_tagihan t "
+                     "WHERE t.tagihan_rekening LIKE '95.%' AND t.tagihan_kode IS NULL AND t.tagihan_id MOD 2 = 0"),
+      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+                     "trans_jumlah_keluar, trans_jumlah_masuk, trans_ob_rekening, trans_kuitansi, trans_status, trans_uraian, "
+                     "trans_reg_alias, trans_reg_time) SELECT CONCAT('BT95', IF(l.seq = 1, 'D', 'K'), b.bayar_tagihan), "
+                     "CURDATE() - INTERVAL 10 DAY, IF(l.seq = 1, '14', '15'), '01', "
+                     "IF(l.seq = 1, b.bayar_rek_sumber, b.bayar_rek_tujuan), IF(l.seq = 1, 100000, 0), "
+                     "IF(l.seq = 1, 0, 100000), IF(l.seq = 1, b.bayar_rek_tujuan, b.bayar_rek_sumber), b.bayar_trans, 1, 'x', "
+                     "'bench', NOW() FROM data_tagihan_bayar b JOIN seq_1_to_2 l WHERE b.bayar_rek_sumber LIKE '95.%'"),
+      // additional payments first (nothing to share out yet), then the open bills
+      QStringLiteral("INSERT INTO data_tagihan_trans (trans_kode, trans_tanggal, trans_reff, trans_rekening, trans_rekening2, "
+                     "trans_jumlah, trans_keterangan, trans_reg_date, trans_reg_alias) "
+                     "SELECT CONCAT('BB', LPAD(seq, 10, '0')), NOW(), '', "
+                     "CONCAT('95.101.', LPAD(1 + seq MOD ") + students +
+          QStringLiteral(", 6, '0')), '95.102.000001', 1000, 'x', NOW(), 'bench' FROM seq_1_to_") + paid,
+      QStringLiteral("INSERT INTO data_tagihan (tagihan_kode, tagihan_tanggal, tagihan_rekening, tagihan_rekening2, "
+                     "tagihan_nominal, tagihan_keterangan, tagihan_status, tagihan_reg_date, tagihan_reg_alias) "
+                     "SELECT CONCAT('TB', LPAD(seq, 10, '0')), NOW(), CONCAT('95.101.', LPAD(1 + seq MOD ") +
+          students +
+          QStringLiteral(", 6, '0')), '95.102.000001', 500000, CONCAT('Seragam ', seq), 0, NOW(), 'bench' "
+                         "FROM seq_1_to_") +
+          extra,
+      QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
+                     " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_status IN (0, 1)"
+                     " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"),
+      QStringLiteral("ANALYZE TABLE data_tagihan, data_tagihan_bayar, data_tagihan_trans, data_tabungan_master"),
+  };
+  for (const QString& s : sql)
+    if (!run(s)) return false;
+  seeded = scale;
+  std::fprintf(stderr, "bills: scale %d seeded in %.1f s\n", scale, seconds(t0));
+  return true;
+}
+
+bool setUp() {
+  if (!openBenchRoot(KoneksiUtama())) return false;
+  session().xUserAlias = QStringLiteral("bench");
+  return true;
+}
+
+void tearDown() {
+  if (KoneksiUtama().isOpen())
+    for (const QString& s : kCleanUp) KoneksiUtama().Execute(s);
+  releaseConnections();
+}
+
+const QString kRegisterLookups = QStringLiteral(
+    "SELECT *, GetNasabahNama(GetTabNasabahCif(tagihan_rekening)) as Nama, "
+    "GetNasabahKelas(GetTabNasabahCif(tagihan_rekening)) as Kelas, GetTagihanDibayar(tagihan_id) as Dibayar, "
+    "GetTagihanSisa(tagihan_id) as Sisa, GetTagihanStatus(tagihan_id) as Status, "
+    "GetTabSaldoAktif(tagihan_rekening, CURDATE()) as SaldoTab FROM data_tagihan "
+    "WHERE tagihan_status = 1 AND tagihan_kode IS NULL ORDER BY tagihan_id DESC ");
+
+void BM_BillRegister(benchmark::State& state) {
+  const int scale = int(state.range(0));
+  if (!seed(scale)) {
+    state.SkipWithError("seed failed");
+    return;
+  }
+  for (auto _ : state) {
+    frmTagihan reg;
+    int rows = 0;
+    const double screen = median3([&] {
+      reg.DataTagihan();
+      rows = reg.ListView1->rowCount();
+    });
+    const double statement = median3([] { rawStatement(Bills::registerListStatement()); });
+    const double lookups = median3([] { rawStatement(kRegisterLookups); });
+    state.SetIterationTime(screen / 1000.0);
+    const double ratio = statement > 0 ? screen / statement : 0;
+    std::printf("\nbill register, %d bills listed (scale %dx): screen %.1f ms, its statement (joins and one grouped sum, "
+                "the best equivalent) %.1f ms, the lookup form %.1f ms; screen %.2f x its statement (goal 1.5: %s)\n",
+                rows, scale, screen, statement, lookups, ratio, verdict(ratio <= 1.5));
+  }
+}
+
+const QString kOpenLookups = QStringLiteral(
+    "SELECT tagihan_kode, tagihan_tanggal, tagihan_keterangan, tagihan_nominal, tagihan_reg_date, tagihan_reg_alias, "
+    "tagihan_rekening, tagihan_rekening2, tab_saldo_efektif, IF(tagihan_status=1, 'Lunas', 'Belum') as Status, "
+    "GetTagihanBayar(tagihan_rekening) as Bayar, GetTabNasabahNama(tagihan_rekening) as Nama, "
+    "GetTabNasabahCif(tagihan_rekening) as Cif, GetNasabahAlamat(GetTabNasabahCif(tagihan_rekening)) as Alamat, "
+    "GetTabNasabahKelas(tagihan_rekening) as Kelas FROM data_tagihan "
+    "LEFT JOIN data_tabungan_master ON tab_rekening = tagihan_rekening WHERE tagihan_status=0 ORDER BY tagihan_kode DESC ");
+const QString kPaymentLookups = QStringLiteral(
+    "SELECT *, GetTabNasabahNama(trans_rekening) as Nama, GetTabNasabahCif(trans_rekening) as Cif, "
+    "GetTabNasabahKelas(trans_rekening) as Kelas FROM data_tagihan_trans WHERE trans_status=1 ORDER BY trans_kode DESC ");
+
+void BM_AdditionalDesk(benchmark::State& state) {
+  const int scale = int(state.range(0));
+  if (!seed(scale)) {
+    state.SkipWithError("seed failed");
+    return;
+  }
+  for (auto _ : state) {
+    frmTabTagihanTrans desk;
+    int bills = 0, payments = 0;
+    const double screen = median3([&] {
+      desk.DataTrans();
+      desk.DataTagihan();
+      bills = desk.ListView2->rowCount();
+      payments = desk.ListView1->rowCount();
+    });
+    const double statement = median3([] {
+      rawStatement(AdditionalBills::paymentsStatement());
+      rawStatement(AdditionalBills::openBillsStatement());
+    });
+    const double lookups = median3([] {
+      rawStatement(kPaymentLookups);
+      rawStatement(kOpenLookups);
+    });
+    state.SetIterationTime(screen / 1000.0);
+    const double ratio = statement > 0 ? screen / statement : 0;
+    std::printf("\nadditional-bill desk reload, %d open bills and %d payments (scale %dx): screen %.1f ms, its statements "
+                "(joins and grouped sums, the best equivalent) %.1f ms, the lookup forms %.1f ms; screen %.2f x its "
+                "statements (goal 1.5: %s)\n",
+                bills, payments, scale, screen, statement, lookups, ratio, verdict(ratio <= 1.5));
+  }
+}
+
+// One draw inside a transaction that is rolled back, as a posting draws before its insert.
+double drawMs(const KeyDrawSpec& spec) {
+  return median3([&] {
+    KoneksiUtama().beginTransaction();
+    const KeyDraw d = drawKey(KoneksiUtama(), spec);
+    benchmark::DoNotOptimize(d.key);
+    KoneksiUtama().rollback();
+  });
+}
+
+void BM_BillKeyDraw(benchmark::State& state) {
+  if (!run(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_empty_trans LIKE data_tabungan_trans"))) {
+    state.SkipWithError("no empty table");
+    return;
+  }
+  const qint64 legs = scalar(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans"));
+  const QDate today = Clock::today();
+  for (auto _ : state) {
+    for (const KeyDrawSpec& spec : {TransKeys::tagihan(today), TransKeys::tagihanTambahan(today)}) {
+      KeyDrawSpec empty = spec;
+      empty.table = QStringLiteral("bench_empty_trans");
+      empty.column = QStringLiteral("trans_id");
+      const double drawn = drawMs(spec), onEmpty = drawMs(empty);
+      const double left = median3([&] {
+        rawStatement(QStringLiteral("SELECT MAX(RIGHT(trans_id, 4)) as Nomor FROM data_tabungan_trans "
+                                    "WHERE LEFT(trans_id, 11) = ?"),
+                     {spec.prefix});
+      });
+      state.SetIterationTime(drawn / 1000.0);
+      std::printf("\n\"%s\" key draw on %lld legs: %.2f ms; on an empty table %.2f ms (goal: not above 2 x: %s); "
+                  "the LEFT(trans_id, 11) form %.1f ms\n",
+                  qPrintable(spec.prefix.left(3)), legs, drawn, onEmpty, verdict(drawn <= 2 * onEmpty + 0.5), left);
+    }
+  }
+}
+BENCHMARK(BM_BillKeyDraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// 8 clerks, 250 register bills each (their own), 100,000 paid on each at once.
+void BM_BillClerks(benchmark::State& state) {
+  if (!seed(1)) {
+    state.SkipWithError("seed failed");
+    return;
+  }
+  constexpr int kClerks = 8, kEach = 250;
+  std::vector<std::pair<int, QString>> bills;
+  {
+    DbRecordSource rs;
+    rs.Open(QStringLiteral("SELECT tagihan_id, tagihan_rekening FROM data_tagihan WHERE tagihan_rekening LIKE '95.%' "
+                           "AND tagihan_kode IS NULL AND tagihan_status = 1 ORDER BY tagihan_id LIMIT 2000"),
+            KoneksiUtama());
+    for (; !rs.AtEnd(); rs.MoveNext())
+      bills.emplace_back(int(rs.integer(QStringLiteral("tagihan_id"))), rs.text(QStringLiteral("tagihan_rekening")));
+  }
+  if (int(bills.size()) < kClerks * kEach) {
+    state.SkipWithError("not enough bills");
+    return;
+  }
+  run(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_bare_trans LIKE data_tabungan_trans"));
+  for (auto _ : state) {
+    // the bare floor: two rows and a commit per payment, 8 clerks at once
+    std::latch bareStart(kClerks);
+    const auto b0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> bare;
+    for (int c = 0; c < kClerks; ++c)
+      bare.emplace_back([&, c] {
+        DbConnection conn;
+        openBenchRoot(conn);
+        bareStart.arrive_and_wait();
+        for (int i = 0; i < kEach; ++i) {
+          const QString id = QStringLiteral("B%1-%2").arg(c).arg(i);
+          conn.beginTransaction();
+          conn.Execute(QStringLiteral("INSERT INTO bench_bare_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                      "trans_rekening, trans_jumlah_keluar, trans_status) VALUES (?, CURDATE(), '14', '01', "
+                                      "'x', 1, 0), (?, CURDATE(), '15', '01', 'y', 1, 0)"),
+                       {id + QStringLiteral("D"), id + QStringLiteral("K")});
+          conn.commit();
+        }
+        conn.Close();
+      });
+    for (std::thread& t : bare) t.join();
+    const double bareSec = seconds(b0);
+
+    std::atomic<int> done{0}, failed{0};
+    std::latch start(kClerks);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<std::thread> clerks;
+    for (int c = 0; c < kClerks; ++c)
+      clerks.emplace_back([&, c] {
+        DbConnection conn;
+        openBenchRoot(conn);
+        start.arrive_and_wait();
+        for (int i = 0; i < kEach; ++i) {
+          const auto& [id, rek] = bills[size_t(c * kEach + i)];
+          BillPaymentInput in;
+          in.tagihanId = id;
+          in.rekening = rek;
+          in.nama = QStringLiteral("Santri");
+          in.keterangan = QStringLiteral("Buku");
+          in.rekTujuan = kTujuan;
+          in.bayar = QStringLiteral("100.000");
+          in.alias = QStringLiteral("bench%1").arg(c);
+          if (Bills::pay(conn, in).ok()) ++done;
+          else ++failed;
+        }
+        conn.Close();
+      });
+    for (std::thread& t : clerks) t.join();
+    const double sec = seconds(t0);
+    state.SetIterationTime(sec);
+    const qint64 receipts = scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT bayar_trans) FROM data_tagihan_bayar"));
+    const qint64 legReceipts = scalar(QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT trans_kuitansi FROM data_tabungan_trans WHERE trans_rekening LIKE '95.101.%' "
+        "AND trans_kode = '14' AND trans_kuitansi LIKE 'KTGH%' GROUP BY trans_kuitansi HAVING COUNT(*) > 1) x"));
+    const qint64 beyond = scalar(QStringLiteral("SELECT COUNT(*) FROM data_tagihan WHERE tagihan_rekening LIKE '95.%' "
+                                                "AND tagihan_kode IS NULL AND GetTagihanSisa(tagihan_id) < 0"));
+    const qint64 off = scalar(QStringLiteral(
+        "SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - "
+        "trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' "
+        "AND trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening "
+        "WHERE m.tab_kantor = '95' AND m.tab_saldo_efektif <> COALESCE(x.s, 0)"));
+    const double rate = done / sec, bareRate = kClerks * kEach / bareSec;
+    std::printf("\n%d clerks x %d register-bill payments at once: %d posted, %d refused or failed in %.1f s = %.0f "
+                "payments/s; bare insert and commit %.0f payments/s (%.1f x)\n"
+                "  checks: duplicate receipts %lld, receipts on two debits %lld, bills paid beyond their rest %lld, "
+                "stored balances off their legs %lld: %s\n",
+                kClerks, kEach, done.load(), failed.load(), sec, rate, bareRate, rate > 0 ? bareRate / rate : 0,
+                receipts, legReceipts, beyond, off,
+                receipts == 0 && legReceipts == 0 && beyond == 0 && off == 0 && failed == 0 ? "all sound" : "FAULT");
+    // the payments go again, so a second run starts from the same bills
+    run(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_id LIKE 'TAG%'"));
+    run(QStringLiteral("DELETE FROM data_tagihan_bayar WHERE bayar_rek_sumber LIKE '95.%' AND bayar_reg_alias <> 'bench'"));
+    run(QStringLiteral("DELETE FROM bench_bare_trans"));
+    run(QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
+                       " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_status IN (0, 1)"
+                       " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"));
+  }
+}
+BENCHMARK(BM_BillClerks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The lists at school scale after the clerks (the same data set), then at ten times that.
+BENCHMARK(BM_BillRegister)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_AdditionalDesk)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BillRegister)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_AdditionalDesk)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runBenchmarks(argc, argv, setUp, tearDown); }

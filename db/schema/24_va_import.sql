@@ -1,0 +1,24 @@
+-- The bank's virtual-account payments imported from its workbook.
+
+-- One placement row per imported payment: the amount placed on the inter-bank account. Written
+-- only by the import's posting, with the key of the payment's fee debit; never changed.
+CREATE TABLE IF NOT EXISTS data_aba_trans (
+  trans_id         VARCHAR(30)   NOT NULL PRIMARY KEY,
+  trans_tanggal    DATE          NULL,
+  trans_kode       CHAR(2)       NOT NULL DEFAULT '',
+  trans_kantor     CHAR(2)       NOT NULL DEFAULT '',
+  trans_rekening   VARCHAR(20)   NOT NULL DEFAULT '',
+  trans_reff       VARCHAR(40)   NOT NULL DEFAULT '',
+  trans_debet      DECIMAL(18,2) NOT NULL DEFAULT 0,
+  trans_kredit     DECIMAL(18,2) NOT NULL DEFAULT 0,
+  trans_uraian     VARCHAR(255)  NOT NULL DEFAULT '',
+  trans_status     TINYINT       NOT NULL DEFAULT 0,
+  trans_reg_date   DATETIME      NULL,
+  trans_reg_time   DATETIME      NULL,
+  trans_reg_alias  VARCHAR(40)   NOT NULL DEFAULT '',
+  KEY ix_aba_reff (trans_reff),
+  KEY ix_aba_tanggal (trans_tanggal)
+) ENGINE=InnoDB;
+
+-- The connector's payments are looked up by number and time before an import posts one.
+ALTER TABLE va_callback ADD INDEX IF NOT EXISTS ix_callback_va_time (callback_va, callback_time);

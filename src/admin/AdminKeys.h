@@ -1,0 +1,13 @@
+#pragma once
+// Texts the administration's services share.
+
+#include <QString>
+
+namespace AdminKeys {
+// A code draw past the end of its code space ("999" users, "99" offices and channels).
+inline QString keyFullText() { return QStringLiteral("Nomor urut sudah penuh!"); }
+// An alias another user already has.
+inline QString userExistsText() { return QStringLiteral("User sudah tersedia"); }
+// A reset while the settings carry no reset password.
+inline QString resetOffText() { return QStringLiteral("Password reset belum diatur!"); }
+}  // namespace AdminKeys

@@ -1,0 +1,169 @@
+#include "admin/GroupService.h"
+
+#include "admin/AdminKeys.h"
+#include "core/DataEvents.h"
+#include "core/Session.h"
+#include "core/TextParse.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+
+namespace {
+
+ServiceOutcome refused(const char* message, const char* focus) {
+  return ServiceOutcome::refuse(QString::fromUtf8(message), QString::fromLatin1(focus));
+}
+
+// Group codes are plain decimal numbers in a five-character column.
+constexpr qint64 kLastGroupCode = 99999;
+// Rows per insert of the rights rewrite.
+constexpr int kRowsPerInsert = 500;
+
+}  // namespace
+
+namespace RightsTree {
+
+std::vector<RightsNode> build(const QList<CatalogueRow>& catalogue) {
+  std::vector<RightsNode> nodes;
+  int top = -1;     // the last top-level node
+  int branch = -1;  // the last node added at the top level or the second
+  for (const CatalogueRow& row : catalogue) {
+    const QString d = row.kode.mid(2).left(20);
+    QString s;
+    if (d.startsWith(QLatin1Char('0'))) s = d.mid(1);
+    else if (d.startsWith(QLatin1Char('1'))) s = d;
+    else continue;
+    RightsNode n;
+    n.text = d + QStringLiteral(". ") + row.label;
+    n.kode = QStringLiteral("mn") + d;
+    n.bold = d.size() == 2;
+    switch (s.size()) {
+      case 1:
+      case 2:
+        nodes.push_back(n);
+        top = branch = int(nodes.size()) - 1;
+        break;
+      case 3:
+      case 4:
+        if (top < 0) continue;
+        n.parent = top;
+        nodes.push_back(n);
+        branch = int(nodes.size()) - 1;
+        break;
+      case 5:
+        if (branch < 0) continue;
+        n.parent = branch;
+        nodes.push_back(n);
+        break;
+      default:
+        break;
+    }
+  }
+  return nodes;
+}
+
+QString rightName(const QString& kode, const QString& label) {
+  QString name = AmbilBagian(label, QStringLiteral("."), 2);
+  if (!label.contains(QLatin1Char('.'))) name = label;
+  if (kode.size() == 6) return QStringLiteral("   ") + name;
+  if (kode.size() == 8) return QStringLiteral("      ") + name;
+  return name;
+}
+
+}  // namespace RightsTree
+
+GroupService::GroupService(DbConnection& conn, const Session& session) : conn_(conn), session_(session) {}
+
+Result<QList<CatalogueRow>> GroupService::catalogue() {
+  QList<CatalogueRow> rows;
+  DbRecordSource rs;
+  const bool ok = rs.OpenEach(QStringLiteral("SELECT menu_kode, menu_label FROM data_menu_master WHERE menu_status = '1' "
+                                             "ORDER BY menu_kode ASC"),
+                              conn_, {}, [&rows](const DbRecordSource& r) {
+                                rows.append({r.text(QStringLiteral("menu_kode")), r.text(QStringLiteral("menu_label"))});
+                                return true;
+                              });
+  if (!ok) return Result<QList<CatalogueRow>>::failure(rs.lastError());
+  return rows;
+}
+
+Result<QList<QStringList>> GroupService::rights(const QString& group) {
+  QList<QStringList> rows;
+  DbRecordSource rs;
+  // The label as the menu shows it: the catalogue's, or the key itself when the catalogue has
+  // no such entry.
+  const bool ok = rs.OpenEach(
+      QStringLiteral("SELECT k.menu_kode, COALESCE(m.menu_label, k.menu_kode) AS MenuLabel FROM kode_menu k "
+                     "LEFT JOIN data_menu_master m ON m.menu_kode = k.menu_kode "
+                     "WHERE k.menu_group = ? AND k.menu_set = '1' ORDER BY k.menu_id ASC"),
+      conn_, {group}, [&rows](const DbRecordSource& r) {
+        const QString kode = r.text(QStringLiteral("menu_kode"));
+        rows.append({QString(), kode, kode, RightsTree::rightName(kode, r.text(QStringLiteral("MenuLabel")))});
+        return true;
+      });
+  if (!ok) return Result<QList<QStringList>>::failure(rs.lastError());
+  return rows;
+}
+
+ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std::vector<RightChoice>& nodes,
+                                  const QString& rightsLoadError) {
+  if (in.nama.isEmpty()) return refused("Nama group belum diisi!", "txtNama");
+  if (in.akses.isEmpty()) return refused("Jenis Akses belum diisi!", "cboJenis");
+  if (in.keterangan.isEmpty()) return refused("Keterangan belum diisi!", "txtKet");
+  const bool adding = view == QLatin1String("tambah");
+  if (!adding && !rightsLoadError.isNull()) return ServiceOutcome::serverError(rightsLoadError);
+
+  QString kode = in.kode;
+  const ServiceOutcome r = runTransaction(conn_, [&]() -> ServiceOutcome {
+    if (adding) {
+      // The largest code read under lock: two administrators adding at once draw one after the
+      // other.
+      DbRecordSource rs;
+      if (!rs.Open(QStringLiteral("SELECT MAX(CAST(group_kode AS UNSIGNED)) AS n FROM data_pengguna_group FOR UPDATE"),
+                   conn_))
+        return ServiceOutcome::serverError(rs.lastError());
+      const qint64 next = rs.integer(QStringLiteral("n")) + 1;
+      if (next > kLastGroupCode) return ServiceOutcome::refuse(AdminKeys::keyFullText());
+      kode = QString::number(next);
+      if (!conn_.Execute(QStringLiteral("INSERT INTO data_pengguna_group (group_kode, group_nama, group_akses, "
+                                        "group_cadangan, group_keterangan, group_reg_date, group_reg_ip, "
+                                        "group_reg_alias, group_upd_date, group_upd_ip, group_upd_alias) "
+                                        "VALUES (?, ?, ?, '', ?, NOW(), ?, ?, NULL, '', '')"),
+                         {kode, in.nama, in.akses, in.keterangan, session_.xIp, session_.xUserAlias}))
+        return ServiceOutcome::serverError(conn_.lastError());
+    } else {
+      // The group's row is held until the commit: a second administrator saving the same group
+      // waits and then writes a whole set of his own.
+      DbRecordSource rs;
+      if (!rs.Open(QStringLiteral("SELECT group_kode FROM data_pengguna_group WHERE group_kode = ? FOR UPDATE"), conn_,
+                   {kode}))
+        return ServiceOutcome::serverError(rs.lastError());
+      if (rs.AtEnd()) return ServiceOutcome::notFound();
+      if (!conn_.Execute(QStringLiteral("UPDATE data_pengguna_group SET group_nama = ?, group_akses = ?, "
+                                        "group_keterangan = ?, group_upd_date = NOW(), group_upd_ip = ?, "
+                                        "group_upd_alias = ? WHERE group_kode = ?"),
+                         {in.nama, in.akses, in.keterangan, session_.xIp, session_.xUserAlias, kode}))
+        return ServiceOutcome::serverError(conn_.lastError());
+    }
+    if (!conn_.Execute(QStringLiteral("DELETE FROM kode_menu WHERE menu_group = ?"), {kode}))
+      return ServiceOutcome::serverError(conn_.lastError());
+    for (size_t from = 0; from < nodes.size(); from += kRowsPerInsert) {
+      const size_t to = std::min(nodes.size(), from + kRowsPerInsert);
+      QString sql = QStringLiteral("INSERT INTO kode_menu (menu_group, menu_kode, menu_set, menu_reg_date, "
+                                   "menu_reg_ip, menu_reg_alias) VALUES ");
+      QVariantList params;
+      params.reserve(int(to - from) * 5);
+      for (size_t i = from; i < to; ++i) {
+        if (i > from) sql += QLatin1Char(',');
+        sql += QStringLiteral("(?, ?, ?, NOW(), ?, ?)");
+        params << kode << nodes[i].kode << (nodes[i].set ? 1 : 0) << session_.xIp << session_.xUserAlias;
+      }
+      if (!conn_.Execute(sql, params)) return ServiceOutcome::serverError(conn_.lastError());
+    }
+    return {};
+  });
+  if (!r.ok()) return r;
+  in.kode = kode;
+  DataEvents::announce(DataKind::Users, kode);
+  return {};
+}

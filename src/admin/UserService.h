@@ -1,0 +1,56 @@
+#pragma once
+// The desktop users: add, edit, password reset and the login history of one user.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "core/Result.h"
+#include "core/ServiceOutcome.h"
+
+class DbConnection;
+struct Session;
+
+// What the user editor shows and saves. The password is only read on an add; it is never read
+// back from the table.
+struct UserInput {
+  QString id;        // "001" upward; drawn by the add
+  QString alias;
+  QString password;
+  QString group;     // chosen group code
+  QString kantor;    // chosen office code
+  QString nama;
+  QString status;    // chosen status code
+};
+
+struct UserRecord {
+  UserInput input;   // password empty
+  QString regDate, regAlias, updDate, updAlias, expired, lastLogin;
+};
+
+class UserService {
+public:
+  UserService(DbConnection& conn, const Session& session);
+
+  Result<std::optional<UserRecord>> load(const QString& id);
+  // The user's logins, newest first: the cells of the history list (cell 0 empty, then date,
+  // time, kind, alias, group, office, IP, MAC, computer, version).
+  Result<QList<QStringList>> loginHistory(const QString& alias);
+
+  // The save's checks in their order, then the cleaning of name, alias and password (trimmed,
+  // apostrophes removed), written back into `in`. An add also needs a password and an alias no
+  // other user has; it draws the id into in.id. An edit changes group, office, name and status.
+  // The password is stored as the server's MD5 digest of its UTF-8 text, the text bound.
+  ServiceOutcome save(const QString& view, UserInput& in);
+
+  // Sets the user's password to `resetPassword` (the settings' value) and writes its log row,
+  // in one transaction. `alias` and `kantor` are what the editor shows for the user.
+  ServiceOutcome reset(const QString& id, const QString& alias, const QString& kantor, const QString& resetPassword);
+  // The reset's own refusal, before it asks: no user loaded.
+  static ServiceOutcome checkReset(const QString& id);
+
+private:
+  DbConnection& conn_;
+  const Session& session_;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// SETUP GROUP AKSES: adds an access group or edits one, with the menu entries its users get,
+// ticked on a tree of the menu catalogue. Opened from the browser's group list.
+
+#include <QDialog>
+#include <QStringList>
+
+#include "admin/GroupService.h"
+
+class ListView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+class frmSetupGroup : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmSetupGroup(QWidget* parent = nullptr);
+
+  QString view;           // "tambah" or "edit"
+  QStringList openerRow;  // the browser's selected row: code, name, access, count, description
+
+  QLabel* lblJudul;
+  QLabel* lblSubJudul;
+  QLineEdit* txtKode;
+  QLineEdit* txtNama;
+  QLineEdit* txtKdJenis;
+  QComboBox* cboJenis;
+  QLineEdit* txtKet;
+  QTreeWidget* treeview1;
+  ListView* ListView1;
+  QLineEdit* txtJumlah;
+  QPushButton* cmdCekAll;
+  QPushButton* cmdExport;
+  QPushButton* cmdSimpan;
+  QPushButton* cmdKeluar;
+
+  void Form_Load();
+  void TreeALL();
+  void DataGroup();
+  void TreeGroup();
+  void CekAll();
+  void Simpan();
+  void Export();
+  // The tree's nodes as the save writes them, in the tree's order.
+  std::vector<RightChoice> choices() const;
+
+private:
+  QString rightsError_;  // the server's text when the rights list could not be loaded; null when it was
+};

@@ -1,0 +1,292 @@
+#include "bills/AdditionalBills.h"
+
+#include "bills/BillService.h"
+#include "core/Clock.h"
+#include "core/DataEvents.h"
+#include "core/browse/SqlFragments.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+#include "ledger/LedgerAccounts.h"
+#include "ledger/TransKeys.h"
+#include "ledger/TransPosting.h"
+
+namespace AdditionalBills {
+
+namespace {
+
+const QString kKantor = QStringLiteral("01");
+
+ServiceOutcome failed(const DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
+
+Money amountOrZero(const QString& text, bool* ok = nullptr) {
+  bool good = false;
+  const Money m = Bills::wholeAmount(text, &good);
+  if (ok) *ok = good;
+  return good ? m : Money();
+}
+
+// The holder of the bill's paying account (m, n) for a bill joined as t.
+const char* const kPayerJoins =
+    "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.tagihan_rekening "
+    "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah ";
+
+AdditionalBill billOf(const DbRecordSource& rs) {
+  AdditionalBill b;
+  b.kode = rs.text(QStringLiteral("tagihan_kode"));
+  b.tanggal = rs.text(QStringLiteral("tagihan_tanggal"));
+  b.keterangan = rs.text(QStringLiteral("tagihan_keterangan"));
+  b.nominal = rs.money(QStringLiteral("tagihan_nominal"));
+  b.bayar = rs.money(QStringLiteral("Bayar"));
+  b.status = rs.text(QStringLiteral("Status"));
+  b.regAlias = rs.text(QStringLiteral("tagihan_reg_alias"));
+  b.regDate = rs.text(QStringLiteral("tagihan_reg_date"));
+  b.rekening = rs.text(QStringLiteral("tagihan_rekening"));
+  b.rekening2 = rs.text(QStringLiteral("tagihan_rekening2"));
+  b.nama = rs.text(QStringLiteral("Nama"));
+  b.kelas = rs.text(QStringLiteral("Kelas"));
+  if (rs.hasColumn(QStringLiteral("Cif"))) b.cif = rs.text(QStringLiteral("Cif"));
+  if (rs.hasColumn(QStringLiteral("Alamat"))) b.alamat = rs.text(QStringLiteral("Alamat"));
+  if (rs.hasColumn(QStringLiteral("tab_saldo_efektif"))) b.saldoTab = rs.money(QStringLiteral("tab_saldo_efektif"));
+  return b;
+}
+
+Result<std::vector<AdditionalBill>> billsOf(DbConnection& conn, const QString& sql) {
+  DbRecordSource rs;
+  if (!rs.Open(sql, conn)) return Result<std::vector<AdditionalBill>>::failure(rs.lastError());
+  std::vector<AdditionalBill> out;
+  for (; !rs.AtEnd(); rs.MoveNext()) out.push_back(billOf(rs));
+  return out;
+}
+
+}  // namespace
+
+Result<std::vector<AccountBill>> ofAccount(DbConnection& conn, const QString& rekening) {
+  // The call and the read run back to back on this connection, whose own work table it is.
+  if (!conn.Execute(QStringLiteral("CALL HitungTagihanBayar(?)"), {rekening}))
+    return Result<std::vector<AccountBill>>::failure(conn.lastError());
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT * FROM temp_tagihan ORDER BY temp_id"), conn))
+    return Result<std::vector<AccountBill>>::failure(rs.lastError());
+  std::vector<AccountBill> out;
+  for (; !rs.AtEnd(); rs.MoveNext())
+    out.push_back({rs.text(QStringLiteral("temp_tagihan")), rs.text(QStringLiteral("temp_tanggal")),
+                   rs.text(QStringLiteral("temp_keterangan")), rs.money(QStringLiteral("temp_nominal")),
+                   rs.money(QStringLiteral("temp_bayar")), rs.text(QStringLiteral("temp_status"))});
+  return out;
+}
+
+QString entryListStatement() {
+  // Additional bills only: a register bill (no code) belongs to the register.
+  return QStringLiteral("SELECT t.*, IF(t.tagihan_status=1, 'Lunas', 'Belum') AS Status, '0' AS Bayar, "
+                        "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(n.nasabah_kelas, '') AS Kelas "
+                        "FROM data_tagihan t ") +
+         QLatin1String(kPayerJoins) +
+         QStringLiteral("WHERE t.tagihan_kode IS NOT NULL ORDER BY t.tagihan_kode DESC");
+}
+
+Result<std::vector<AdditionalBill>> entryList(DbConnection& conn) { return billsOf(conn, entryListStatement()); }
+
+ServiceOutcome save(DbConnection& conn, const AdditionalBillInput& in) {
+  if (in.rekening.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("No. Rekening belum diisi!"), QStringLiteral("cmdCari"));
+  if (in.rekTujuan.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("No. Rekening tujuan belum diisi!"), QStringLiteral("cmdCari2"));
+  if (in.keterangan.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Keterangan tagihan belum diisi!"), QStringLiteral("txtKeterangan"));
+  bool ok = false;
+  const Money nominal = amountOrZero(in.nominal, &ok);
+  // a negative bill would turn its payments round: refused as an empty one
+  if (!ok || nominal.isZero())
+    return ServiceOutcome::refuse(QStringLiteral("Nominal Rp belum diisi!"), QStringLiteral("txtBayar"));
+  const QString keterangan = cleanedDescription(in.keterangan);
+  if (in.kode.isEmpty()) {
+    if (in.rekening == in.rekTujuan)
+      return ServiceOutcome::refuse(QStringLiteral("No. Rekening tidak boleh sama dengan sumber rekening!"),
+                                    QStringLiteral("cmdCari2"));
+    if (!conn.Execute(QStringLiteral("INSERT INTO data_tagihan SET tagihan_kode = CreateIDTagihan(), "
+                                     "tagihan_tanggal = NOW(), tagihan_rekening = ?, tagihan_rekening2 = ?, "
+                                     "tagihan_keterangan = ?, tagihan_nominal = ?, tagihan_reg_date = NOW(), "
+                                     "tagihan_reg_alias = ?"),
+                      {in.rekening, in.rekTujuan, keterangan, nominal.toDecimalText(), in.alias}))
+      return failed(conn);
+  } else {
+    if (!conn.Execute(QStringLiteral("UPDATE data_tagihan SET tagihan_keterangan = ?, tagihan_nominal = ?, "
+                                     "tagihan_upd_date = NOW(), tagihan_upd_alias = ? WHERE tagihan_kode = ?"),
+                      {keterangan, nominal.toDecimalText(), in.alias, in.kode}))
+      return failed(conn);
+    if (conn.affectedRows() == 0) {
+      // the same values within the same second change no row: only a bill that is gone is not found
+      DbRecordSource rs;
+      if (!rs.Open(QStringLiteral("SELECT 1 FROM data_tagihan WHERE tagihan_kode = ?"), conn, {in.kode}))
+        return failed(conn);
+      if (rs.AtEnd()) return ServiceOutcome::notFound();
+    }
+    // the amount changed: the bills of the account are paid or open again accordingly
+    DbRecordSource rs;
+    if (rs.Open(QStringLiteral("SELECT tagihan_rekening FROM data_tagihan WHERE tagihan_kode = ?"), conn, {in.kode}) &&
+        !rs.AtEnd())
+      conn.Execute(QStringLiteral("CALL HitungStatusTagihan(?)"), {rs.text(QStringLiteral("tagihan_rekening"))});
+  }
+  DataEvents::announce(kDataTagihanTambahan, in.rekening);
+  return {};
+}
+
+QString openBillsStatement() {
+  return QStringLiteral("SELECT t.tagihan_kode, t.tagihan_tanggal, t.tagihan_keterangan, t.tagihan_nominal, "
+                        "t.tagihan_reg_date, t.tagihan_reg_alias, t.tagihan_rekening, t.tagihan_rekening2, "
+                        "m.tab_saldo_efektif, IF(t.tagihan_status=1, 'Lunas', 'Belum') AS Status, "
+                        "GREATEST(0, COALESCE(o.tagihan, 0) - COALESCE(p.bayar, 0)) AS Bayar, "
+                        "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(m.tab_nasabah, '') AS Cif, ") +
+         SqlFragments::holderAddress() +
+         QStringLiteral(" AS Alamat, COALESCE(n.nasabah_kelas, '') AS Kelas FROM data_tagihan t ") +
+         QLatin1String(kPayerJoins) +
+         QStringLiteral("LEFT JOIN (SELECT tagihan_rekening, SUM(tagihan_nominal) AS tagihan FROM data_tagihan "
+                        "WHERE tagihan_kode IS NOT NULL AND tagihan_status IN (0, 1) GROUP BY tagihan_rekening) o "
+                        "ON o.tagihan_rekening = t.tagihan_rekening "
+                        "LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah) AS bayar FROM data_tagihan_trans "
+                        "WHERE trans_status = 1 GROUP BY trans_rekening) p ON p.trans_rekening = t.tagihan_rekening "
+                        "WHERE t.tagihan_status = 0 ORDER BY t.tagihan_kode DESC");
+}
+
+Result<std::vector<AdditionalBill>> openBills(DbConnection& conn) { return billsOf(conn, openBillsStatement()); }
+
+QString paymentsStatement() {
+  return QStringLiteral("SELECT d.*, COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(m.tab_nasabah, '') AS Cif, "
+                        "COALESCE(n.nasabah_kelas, '') AS Kelas FROM data_tagihan_trans d "
+                        "LEFT JOIN data_tabungan_master m ON m.tab_rekening = d.trans_rekening "
+                        "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+                        "WHERE d.trans_status = 1 ORDER BY d.trans_kode DESC");
+}
+
+Result<std::vector<AdditionalPayment>> payments(DbConnection& conn) {
+  DbRecordSource rs;
+  if (!rs.Open(paymentsStatement(), conn)) return Result<std::vector<AdditionalPayment>>::failure(rs.lastError());
+  std::vector<AdditionalPayment> out;
+  for (; !rs.AtEnd(); rs.MoveNext())
+    out.push_back({rs.text(QStringLiteral("trans_kode")), rs.text(QStringLiteral("trans_tanggal")),
+                   rs.text(QStringLiteral("Nama")), rs.text(QStringLiteral("Kelas")),
+                   rs.text(QStringLiteral("trans_keterangan")), rs.money(QStringLiteral("trans_jumlah")),
+                   rs.text(QStringLiteral("trans_status")), rs.text(QStringLiteral("trans_reg_date")),
+                   rs.text(QStringLiteral("trans_reg_alias"))});
+  return out;
+}
+
+QString cleanedDescription(const QString& typed) {
+  QString t = typed;
+  return t.replace(QLatin1Char('\''), QLatin1Char('`'));
+}
+
+ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in) {
+  if (in.rekening.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Pilih rekening!"), QStringLiteral("ListView2"));
+  if (in.rekTujuan.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan kosong!"), QStringLiteral("ListView2"));
+  QString error;
+  const std::optional<Money> saldo = Ledger::balanceAt(conn, in.rekening, Clock::today(), &error);
+  if (!saldo) return ServiceOutcome::serverError(error);
+  if (saldo->isZero()) return ServiceOutcome::refuse(QStringLiteral("Saldo tabungan NOL!"), QStringLiteral("txtBayar"));
+  bool ok = false;
+  const Money bayar = amountOrZero(in.bayar, &ok);
+  // a negative amount would post the transfer the other way round
+  if (!ok || bayar.isZero())
+    return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtBayar"));
+  if (*saldo - bayar <= Money())
+    return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi!"), QStringLiteral("txtBayar"));
+  if (in.keterangan.trimmed().isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Keterangan belum diisi!"), QStringLiteral("txtKeterangan"));
+  if (in.rekening == in.rekTujuan)
+    return ServiceOutcome::refuse(QStringLiteral("No. Rekening tidak boleh sama dengan sumber rekening!"),
+                                  QStringLiteral("ListView2"));
+  DbRecordSource owed;
+  if (!owed.Open(QStringLiteral("SELECT GetTagihanBayar(?) AS Bayar"), conn, {in.rekening})) return failed(conn);
+  if (bayar > owed.money(QStringLiteral("Bayar")))
+    return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"), QStringLiteral("txtBayar"));
+  return {};
+}
+
+AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in) {
+  AdditionalPaymentResult r;
+  bool ok = false;
+  const Money bayar = amountOrZero(in.bayar, &ok);
+  if (!ok || bayar.isZero()) {
+    r.outcome = ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtBayar"));
+    return r;
+  }
+  if (in.rekening == in.rekTujuan) {
+    r.outcome = ServiceOutcome::refuse(QStringLiteral("No. Rekening tidak boleh sama dengan sumber rekening!"));
+    return r;
+  }
+  const QDate hari = Clock::today();
+  const QString keterangan = cleanedDescription(in.keterangan);
+  TransLeg debit;
+  debit.key = TransKeys::tagihanTambahan(hari);
+  debit.tanggal = hari;
+  debit.kode = TransPosting::kKodeTransfer;
+  debit.kantor = kKantor;
+  debit.rekening = in.rekening;
+  debit.nasabah = in.cif;
+  debit.keluar = bayar;
+  debit.obJenis = 1;
+  debit.obRekening = in.rekTujuan;
+  debit.uraian = keterangan.trimmed();
+  debit.alias = in.alias;
+  TransLeg credit = TransPosting::transferCredit(debit, in.rekTujuan);
+
+  TxOptions opt;
+  opt.retryOnDuplicateKey = true;
+  opt.attempts = 12;
+  r.outcome = runTransaction(
+      conn,
+      [&]() -> ServiceOutcome {
+        r.keys.clear();
+        ServiceOutcome o = TransPosting::lockAccounts(conn, {in.rekening, in.rekTujuan});
+        if (!o.ok()) return o;
+        // Money paid into an account that is not on file would be lost.
+        DbRecordSource dest;
+        if (!dest.Open(QStringLiteral("SELECT 1 FROM data_tabungan_master WHERE tab_rekening = ?"), conn,
+                       {in.rekTujuan}))
+          return failed(conn);
+        if (dest.AtEnd()) return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan tidak ditemukan!"));
+        QString error;
+        const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, in.rekening, hari, &error);
+        if (!saldo) return ServiceOutcome::serverError(error);
+        if (saldo->atEnd - bayar <= Money() || saldo->current - bayar <= Money())
+          return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi!"), QStringLiteral("txtBayar"));
+        // What the account owes, read under its row's lock: a second desk paying the same
+        // account's bills waits and then sees this payment.
+        DbRecordSource owed;
+        if (!owed.Open(QStringLiteral("SELECT GetTagihanBayar(?) AS Bayar"), conn, {in.rekening})) return failed(conn);
+        if (bayar > owed.money(QStringLiteral("Bayar")))
+          return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"), QStringLiteral("txtBayar"));
+        TransLeg d = debit;
+        d.saldoAkhir = saldo->atEnd - bayar;
+        QString key;
+        if (!(o = TransPosting::insertLeg(conn, d, &key)).ok()) return o;
+        r.keys << key;
+        if (!(o = TransPosting::insertLeg(conn, credit, &key)).ok()) return o;
+        r.keys << key;
+        if (!(o = TransPosting::addToBalances(conn, {d, credit})).ok()) return o;
+        // The payment row points at the credit leg: cancelling that leg cancels the payment.
+        if (!conn.Execute(QStringLiteral("INSERT INTO data_tagihan_trans SET trans_kode = CreateIDTagihanTrans(), "
+                                         "trans_tanggal = NOW(), trans_reff = ?, trans_rekening = ?, "
+                                         "trans_rekening2 = ?, trans_jumlah = ?, trans_keterangan = ?, "
+                                         "trans_reg_date = NOW(), trans_reg_alias = ?"),
+                          {key, in.rekening, in.rekTujuan, bayar.toDecimalText(), keterangan, in.alias}))
+          return failed(conn);
+        DbRecordSource row;
+        if (!row.Open(QStringLiteral("SELECT trans_kode FROM data_tagihan_trans WHERE trans_reff = ?"), conn, {key}))
+          return failed(conn);
+        r.kode = row.text(QStringLiteral("trans_kode"));
+        return {};
+      },
+      opt);
+  if (r.ok()) {
+    DataEvents::announce(DataKind::Transactions, r.keys.value(1));
+    DataEvents::announce(DataKind::Accounts, in.rekening);
+    DataEvents::announce(DataKind::Accounts, in.rekTujuan);
+    DataEvents::announce(kDataTagihanTambahan, in.rekening);
+  }
+  return r;
+}
+
+}  // namespace AdditionalBills

@@ -1,0 +1,98 @@
+#pragma once
+// Additional bills: one account's bills with what is paid on each, the entry's list and its save,
+// and the payment desk's lists, checks and posting (a transfer pair and the payment row that
+// points at its credit leg; the server shares an account's payments out over its bills).
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "core/Money.h"
+#include "core/Result.h"
+#include "core/ServiceOutcome.h"
+
+class DbConnection;
+
+// One bill of an account, as the server shares the account's payments out (temp_tagihan).
+struct AccountBill {
+  QString kode, tanggal, keterangan;
+  Money nominal, bayar;
+  QString status;
+};
+
+// One additional bill, as the entry and the payment desk list it.
+struct AdditionalBill {
+  QString kode, tanggal, keterangan;
+  Money nominal;
+  Money bayar;  // the desk: what the account still owes on its bills; the entry: 0
+  QString status;  // "Lunas" or "Belum"
+  QString regAlias, regDate, rekening, rekening2, nama, kelas;
+  QString cif, alamat;  // the desk only
+  Money saldoTab;       // the desk only: the paying account's stored balance
+};
+
+// One valid payment of additional bills, as the desk lists it.
+struct AdditionalPayment {
+  QString kode, tanggal, nama, kelas, keterangan;
+  Money jumlah;
+  QString status, regDate, regAlias;
+};
+
+// What the entry holds when "Simpan" is clicked.
+struct AdditionalBillInput {
+  QString kode;        // txtKode: "" for a new bill
+  QString rekening;    // txtNorek
+  QString rekTujuan;   // txtNorekTujuan
+  QString keterangan;  // txtKeterangan
+  QString nominal;     // txtBayar, as shown
+  QString alias;
+};
+
+// What the desk holds when "Validasi" is clicked.
+struct AdditionalPaymentInput {
+  QString rekening;    // txtNoRekening
+  QString cif;         // txtCif
+  QString rekTujuan;   // txtNorekTujuan
+  QString bayar;       // txtBayar, as shown
+  QString keterangan;  // txtKeterangan, as typed
+  QString alias;
+};
+
+struct AdditionalPaymentResult {
+  ServiceOutcome outcome;
+  QStringList keys;  // the debit's and the credit's trans_id
+  QString kode;      // the payment row's trans_kode
+  bool ok() const { return outcome.ok(); }
+};
+
+namespace AdditionalBills {
+
+// The kind of data an additional bill's entry or payment announces (DataEvents).
+inline const QString kDataTagihanTambahan = QStringLiteral("tagihan_tambahan");
+
+// The account's additional bills with the part of its valid payments that falls to each.
+Result<std::vector<AccountBill>> ofAccount(DbConnection& conn, const QString& rekening);
+
+// Every additional bill, highest code first (the entry's list).
+QString entryListStatement();
+Result<std::vector<AdditionalBill>> entryList(DbConnection& conn);
+// The entry's checks in their order, then the new bill or the edit of its description and amount.
+ServiceOutcome save(DbConnection& conn, const AdditionalBillInput& in);
+
+// The open bills of every account, highest code first, with what each account still owes.
+QString openBillsStatement();
+Result<std::vector<AdditionalBill>> openBills(DbConnection& conn);
+// Every valid payment, highest key first.
+QString paymentsStatement();
+Result<std::vector<AdditionalPayment>> payments(DbConnection& conn);
+
+// The description of a payment: apostrophes as backquotes (the payment row keeps it so).
+QString cleanedDescription(const QString& typed);
+// The desk's checks in their order on the balance read now: Done when the question may be asked.
+ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in);
+// Posts the checked payment in one transaction: both accounts locked, the balance, what the
+// account owes and the destination checked again, the debit (with the balance after it), the
+// credit, the payment row pointing at the credit, both stored balances.
+AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in);
+
+}  // namespace AdditionalBills

@@ -1,0 +1,331 @@
+#include "bills/frmTabTagihanTrans.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "bills/AdditionalBills.h"
+#include "bills/BillService.h"
+#include "core/Clock.h"
+#include "core/Format.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenArgs.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/spreadsheet/ListExport.h"
+#include "core/ui/BusyCursor.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/Kit.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "core/ui/PhotoBox.h"
+#include "core/ui/Twips.h"
+#include "ledger/LedgerAccounts.h"
+
+namespace {
+
+std::optional<Money> shownAmount(const QString& text) {
+  bool ok = false;
+  const QString t = text.trimmed();
+  const bool minus = t.startsWith(QLatin1Char('-'));
+  const Money m = Bills::wholeAmount(minus ? t.mid(1) : t, &ok);
+  if (!ok) return std::nullopt;
+  return minus ? Money() - m : m;
+}
+
+QString signedAngka(const Money& m) {
+  return m.isNegative() ? QStringLiteral("-") + Fmt::angka(Money() - m) : Fmt::angka(m);
+}
+
+}  // namespace
+
+frmTabTagihanTrans::frmTabTagihanTrans(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("frmTabTagihanTrans"));
+  DialogLook::fixedDialog(this);
+  lblJudul = DialogLook::titleLabel(this, QStringLiteral("FORM TRANSAKSI PEMBAYARAN TAGIHAN"));
+  lblSubJudul = DialogLook::subtitleLabel(
+      this, QStringLiteral("Form ini digunakan untuk melakukan transaksi pembayaran tagihan"));
+  txtNoRekening = Kit::greyBox(this, "txtNoRekening");
+  txtCif = Kit::greyBox(this, "txtCif");
+  txtNorekTujuan = Kit::greyBox(this, "txtNorekTujuan");
+  txtNorekTujuan->setStyleSheet(QStringLiteral("QLineEdit { background-color: #C0FFC0; }"));
+  txtNamaLengkap = Kit::greyBox(this, "txtNamaLengkap");
+  txtKelas = Kit::greyBox(this, "txtKelas");
+  txtAlamat = Kit::greyBox(this, "txtAlamat");
+  for (QLineEdit* b : {txtNoRekening, txtCif, txtNorekTujuan, txtKelas}) b->setAlignment(Qt::AlignCenter);
+  txtSaldo = Kit::amountBox(this, "txtSaldo", Kit::Look::Yellow, QStringLiteral("0"));
+  txtBayar = Kit::amountBox(this, "txtBayar", Kit::Look::White, QStringLiteral("0"));
+  txtSisa = Kit::amountBox(this, "txtSisa", Kit::Look::Yellow, QStringLiteral("0"));
+  for (QLineEdit* b : {txtSaldo, txtSisa}) {
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+  }
+  txtTransID = Kit::greyBox(this, "txtTransID");
+  txtTransID->setAlignment(Qt::AlignCenter);
+  txtKeterangan = Kit::box(this, "txtKeterangan");
+  txtKeterangan->setMaxLength(255);
+  txtJumlah = Kit::greyBox(this, "txtJumlah");
+  txtTotal = Kit::greyBox(this, "txtTotal");
+  for (QLineEdit* b : {txtJumlah, txtTotal}) {
+    b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    b->setText(QStringLiteral("0"));
+  }
+  picFoto = new PhotoBox(this, QSize(Twips::px(1695), Twips::px(1935)));
+  picFoto->setObjectName(QStringLiteral("picFoto"));
+  ListView2 = new ListView(this);
+  ListView2->setObjectName(QStringLiteral("ListView2"));
+  ListView1 = new ListView(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  for (ListView* l : {ListView1, ListView2}) l->header()->setSectionsClickable(false);
+  pb1 = new QProgressBar(this);
+  pb1->setObjectName(QStringLiteral("pb1"));
+  cmdValidasi = DialogLook::button(this, "cmdValidasi", QStringLiteral("Validasi"));
+  cmdReset = DialogLook::button(this, "cmdReset", QStringLiteral("Reset "));
+  cmdInfo = DialogLook::button(this, "cmdInfo", QStringLiteral("Info "));
+  cmdExport = DialogLook::button(this, "cmdExport", QStringLiteral("Export"));
+  cmdTambah = DialogLook::button(this, "cmdTambah", QStringLiteral("Tambah Tagihan"));
+  cmdKeluar = DialogLook::button(this, "cmdKeluar", QStringLiteral("Keluar"));
+
+  auto* head = new QHBoxLayout;
+  auto* titles = new QVBoxLayout;
+  titles->addWidget(lblJudul);
+  titles->addWidget(lblSubJudul);
+  head->addLayout(titles, 1);
+  head->addWidget(cmdTambah);
+  head->addWidget(cmdKeluar);
+  auto* g = new QGridLayout;
+  int r = 0;
+  g->addWidget(DialogLook::label(this, "Label1", QStringLiteral("No. Rekening")), r, 0);
+  g->addWidget(txtNoRekening, r, 1);
+  g->addWidget(DialogLook::label(this, "Label2", QStringLiteral("CIF")), r, 2);
+  g->addWidget(txtCif, r, 3);
+  g->addWidget(txtNorekTujuan, r, 4);
+  g->addWidget(DialogLook::label(this, "Label3", QStringLiteral("Nama Lengkap")), ++r, 0);
+  g->addWidget(txtNamaLengkap, r, 1, 1, 3);
+  g->addWidget(txtKelas, r, 4);
+  g->addWidget(DialogLook::label(this, "Label4", QStringLiteral("Alamat")), ++r, 0);
+  g->addWidget(txtAlamat, r, 1, 1, 4);
+  g->addWidget(DialogLook::label(this, "Label5", QStringLiteral("Saldo Tabungan")), ++r, 0);
+  g->addWidget(txtSaldo, r, 1);
+  g->addWidget(DialogLook::label(this, "Label6", QStringLiteral("Sisa Saldo")), r, 2);
+  g->addWidget(txtSisa, r, 3);
+  g->addWidget(DialogLook::label(this, "Label7", QStringLiteral("Jumlah Bayar Rp.")), ++r, 0);
+  g->addWidget(txtBayar, r, 1);
+  g->addWidget(DialogLook::label(this, "Label8", QStringLiteral("Trans ID")), r, 2);
+  g->addWidget(txtTransID, r, 3);
+  g->addWidget(DialogLook::label(this, "Label9", QStringLiteral("Keterangan")), ++r, 0);
+  g->addWidget(txtKeterangan, r, 1, 1, 4);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(txtJumlah);
+  buttons->addWidget(txtTotal);
+  buttons->addStretch(1);
+  for (QPushButton* b : {cmdValidasi, cmdReset, cmdInfo, cmdExport}) buttons->addWidget(b);
+  auto* fields = new QVBoxLayout;
+  fields->addLayout(g);
+  fields->addLayout(buttons);
+  auto* photo = new QVBoxLayout;
+  photo->addWidget(DialogLook::label(this, "Label10", QStringLiteral("Foto Pemilik")));
+  photo->addWidget(picFoto);
+  photo->addStretch(1);
+  auto* bills = new QVBoxLayout;
+  bills->addWidget(DialogLook::label(this, "Label11", QStringLiteral("Klik 2x untuk mengambil data tagihan!")));
+  bills->addWidget(ListView2, 1);
+  auto* top = new QHBoxLayout;
+  top->addLayout(fields);
+  top->addLayout(photo);
+  top->addLayout(bills, 1);
+  auto* v = new QVBoxLayout(this);
+  v->addLayout(head);
+  v->addLayout(top);
+  v->addWidget(pb1);
+  v->addWidget(ListView1, 1);
+
+  connect(txtBayar, &QLineEdit::textChanged, this, &frmTabTagihanTrans::HitungSaldo);
+  connect(txtCif, &QLineEdit::textChanged, this, [this] {
+    if (txtCif->text().size() > 4) picFoto->showCustomerPhoto(KoneksiUtama(), txtCif->text());
+  });
+  connect(ListView2, &ListView::rowDoubleClicked, this, &frmTabTagihanTrans::ambil);
+  connect(cmdValidasi, &QPushButton::clicked, this, &frmTabTagihanTrans::validasi);
+  connect(cmdReset, &QPushButton::clicked, this, &frmTabTagihanTrans::Bersih);
+  connect(cmdInfo, &QPushButton::clicked, this, [this] {
+    if (txtNoRekening->text().isEmpty()) {
+      Messages::warning(QStringLiteral("Pilih rekening!"), this);
+      return;
+    }
+    ScreenRegistry::instance().openOrTell(
+        QStringLiteral("frmTabTagihan"), this,
+        ScreenArgs::with(AccountArg(txtNoRekening->text(), txtNamaLengkap->text(), txtKelas->text())));
+  });
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    ScreenRegistry::instance().openOrTell(QStringLiteral("frmTabTagihanTambah"), this);
+    DataTagihan();
+  });
+  connect(cmdExport, &QPushButton::clicked, this, [this] {
+    if (ListView1->rowCount() == 0) {
+      Messages::warning(QStringLiteral("Tidak ada data!"), this);
+      return;
+    }
+    pb1->show();
+    ExportToXL(ListView1, pb1, lblJudul->text());
+    pb1->hide();
+  });
+  connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+
+  pb1->hide();
+  TabelTagihan();
+  DataTagihan();
+  TabelTrans();
+  DataTrans();
+}
+
+void frmTabTagihanTrans::TabelTagihan() {
+  ListView2->setColumns({{QString(), 0, Qt::AlignLeft},
+                         {QStringLiteral("Kode"), 0, Qt::AlignCenter},
+                         {QStringLiteral("Tanggal"), 1000, Qt::AlignCenter},
+                         {QStringLiteral("Nama"), 2000, Qt::AlignLeft},
+                         {QStringLiteral("Kelas"), 600, Qt::AlignLeft},
+                         {QStringLiteral("Keterangan"), 2000, Qt::AlignLeft},
+                         {QStringLiteral("Nominal"), 1000, Qt::AlignRight},
+                         {QStringLiteral("Tagihan"), 0, Qt::AlignRight},
+                         {QStringLiteral("Status"), 0, Qt::AlignCenter},
+                         {QStringLiteral("RegUser"), 0, Qt::AlignLeft},
+                         {QStringLiteral("RegTime"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Rek1"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Rek2"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Cif1"), 0, Qt::AlignLeft},
+                         {QStringLiteral("Alamat"), 0, Qt::AlignLeft},
+                         {QStringLiteral("SaldoTab"), 1000, Qt::AlignRight}});
+}
+
+void frmTabTagihanTrans::TabelTrans() {
+  ListView1->setColumns({{QString(), 0, Qt::AlignLeft},
+                         {QStringLiteral("Kode"), 1600, Qt::AlignCenter},
+                         {QStringLiteral("Tanggal"), 1100, Qt::AlignCenter},
+                         {QStringLiteral("Nama"), 2400, Qt::AlignLeft},
+                         {QStringLiteral("Kelas"), 800, Qt::AlignLeft},
+                         {QStringLiteral("Keterangan"), 5000, Qt::AlignLeft},
+                         {QStringLiteral("Nominal"), 1000, Qt::AlignRight},
+                         {QStringLiteral("Status"), 900, Qt::AlignCenter},
+                         {QStringLiteral("RegTime"), 1800, Qt::AlignLeft},
+                         {QStringLiteral("RegUser"), 1300, Qt::AlignLeft}});
+}
+
+void frmTabTagihanTrans::DataTagihan() {
+  const Result<std::vector<AdditionalBill>> bills = [] {
+    BusyCursor busy;
+    return AdditionalBills::openBills(KoneksiUtama());
+  }();
+  std::vector<QStringList> rows;
+  if (bills) {
+    for (const AdditionalBill& b : *bills)
+      rows.push_back({QString(), b.kode, Fmt::tanggal(QDate::fromString(b.tanggal.left(10), Qt::ISODate)), b.nama,
+                      b.kelas, b.keterangan, Fmt::angka(b.nominal), Fmt::angka(b.bayar), b.status, b.regAlias,
+                      b.regDate, b.rekening, b.rekening2, b.cif, b.alamat, Fmt::angka(b.saldoTab)});
+  }
+  ListView2->setRows(std::move(rows));
+  if (!bills) Messages::dbError(bills.error(), this);
+}
+
+void frmTabTagihanTrans::DataTrans() {
+  const Result<std::vector<AdditionalPayment>> paid = [] {
+    BusyCursor busy;
+    return AdditionalBills::payments(KoneksiUtama());
+  }();
+  std::vector<QStringList> rows;
+  Money total;
+  if (paid) {
+    for (const AdditionalPayment& p : *paid) {
+      rows.push_back({QString(), p.kode, Fmt::tanggal(QDate::fromString(p.tanggal.left(10), Qt::ISODate)), p.nama,
+                      p.kelas, p.keterangan, Fmt::angka(p.jumlah), p.status, p.regDate, p.regAlias});
+      total += Money::fromRupiah(p.jumlah.roundedRupiah());
+    }
+  }
+  ListView1->setRows(std::move(rows));
+  txtJumlah->setText(QString::number(ListView1->rowCount()));
+  txtTotal->setText(Fmt::angka(total));
+  if (!paid) Messages::dbError(paid.error(), this);
+}
+
+void frmTabTagihanTrans::CekSaldo() {
+  const std::optional<Money> saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), Clock::today());
+  if (saldo) txtSaldo->setText(signedAngka(*saldo));
+}
+
+void frmTabTagihanTrans::HitungSaldo() {
+  const std::optional<Money> saldo = shownAmount(txtSaldo->text());
+  const std::optional<Money> bayar = shownAmount(txtBayar->text());
+  if (!saldo || !bayar) return;
+  txtSisa->setText(signedAngka(*saldo - *bayar));
+}
+
+void frmTabTagihanTrans::ambil(int row) {
+  if (ListView2->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  if (row < 0) row = ListView2->currentRow();
+  if (row < 0) return;
+  txtNoRekening->setText(ListView2->cell(row, 11));
+  txtNamaLengkap->setText(ListView2->cell(row, 3));
+  txtKelas->setText(ListView2->cell(row, 4));
+  txtBayar->setText(ListView2->cell(row, 7));
+  txtKeterangan->setText(QStringLiteral("Tagihan - ") + ListView2->cell(row, 5));
+  txtNorekTujuan->setText(ListView2->cell(row, 12));
+  txtCif->setText(ListView2->cell(row, 13));
+  txtAlamat->setText(ListView2->cell(row, 14));
+  if (!txtNoRekening->text().isEmpty()) CekSaldo();
+  HitungSaldo();
+}
+
+void frmTabTagihanTrans::Bersih() {
+  for (QLineEdit* b :
+       {txtTransID, txtNoRekening, txtNorekTujuan, txtNamaLengkap, txtCif, txtKelas, txtAlamat, txtKeterangan})
+    b->clear();
+  for (QLineEdit* b : {txtSaldo, txtBayar, txtSisa}) b->setText(QStringLiteral("0"));
+}
+
+void frmTabTagihanTrans::validasi() {
+  AdditionalPaymentInput in;
+  in.rekening = txtNoRekening->text();
+  in.cif = txtCif->text();
+  in.rekTujuan = txtNorekTujuan->text();
+  in.bayar = txtBayar->text();
+  in.keterangan = txtKeterangan->text();
+  in.alias = session().xUserAlias;
+  ServiceOutcome o = AdditionalBills::checkPayment(KoneksiUtama(), in);
+  AdditionalPaymentResult r;
+  if (o.ok()) {
+    if (!Messages::question(QStringLiteral("Apakah yakin akan memvalidasi data ini?"), MsgButtons::YesNo, this,
+                            windowTitle()))
+      return;
+    txtKeterangan->setText(AdditionalBills::cleanedDescription(txtKeterangan->text()));
+    BusyCursor busy;
+    r = AdditionalBills::pay(KoneksiUtama(), in);
+    o = r.outcome;
+  }
+  switch (o.kind) {
+    case ServiceOutcome::Done:
+      txtTransID->setText(r.keys.value(1));
+      Messages::information(QStringLiteral("Validasi Sukses"), this);
+      DataTrans();
+      DataTagihan();
+      Bersih();
+      return;
+    case ServiceOutcome::Refused:
+      Messages::warning(o.message, this);
+      if (auto* w = findChild<QWidget*>(o.focus)) w->setFocus();
+      return;
+    case ServiceOutcome::NotFound:
+      Messages::warning(o.message, this);
+      return;
+    case ServiceOutcome::ServerError:
+      Messages::dbError(o.message, this);
+      return;
+  }
+}

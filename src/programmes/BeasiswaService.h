@@ -1,0 +1,92 @@
+#pragma once
+// Scholarships: the recipients of each period (data_trans_beasiswa) and the posting that moves
+// each ticked recipient's scholarship along its chain of accounts: into the source account, through
+// the student's own account to the school or meal account, and on to the cash-out account.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/Money.h"
+#include "core/Result.h"
+#include "core/ServiceOutcome.h"
+#include "ledger/TransPosting.h"
+
+class DbConnection;
+
+namespace Beasiswa {
+
+// One recipient row.
+struct Row {
+  QString id;
+  QString periode;
+  QString rekening, nama, kelas;
+  QString rekSumber, rekSekolah, rekMakan, rekCashout;  // the parameters when it was saved
+  Money sumber, sekolah, makan, cashout;
+  QString transSumber, transSekolah, transMakan, transCashout;
+  int status = 0;  // 0 new, 1 posted, 9 deleted
+  QString regDate, regAlias, updDate, updAlias;
+};
+
+// The rows of a period that are not deleted, in the table's order.
+Result<std::vector<Row>> list(DbConnection& conn, const QString& periode);
+// One row by its id (deleted rows too); nothing when there is none. `lock` reads it under its row
+// lock, inside the caller's transaction, with the server's date in *hariIni.
+Result<std::optional<Row>> find(DbConnection& conn, const QString& id, bool lock = false, QDate* hariIni = nullptr);
+// A row's cells as the list shows them (cell 0 the tick column).
+QStringList rowCells(const Row& r);
+
+// The four accounts of the chain (the parameters "RekSumber", "RekSekolah", "RekMakan",
+// "RekCashout").
+struct Accounts {
+  QString sumber, sekolah, makan, cashout;
+  QStringList all() const { return {sumber, sekolah, makan, cashout}; }
+};
+Accounts accountsOfSession();
+
+// What the editor saves; kode empty adds a recipient to the period.
+struct Input {
+  QString kode;
+  QString periode;
+  QString rekening, nama, kelas;
+  QString sumber, sekolah, makan, cashout;  // the amount boxes' texts
+};
+
+inline const QString kSudahDivalidasi = QStringLiteral("Beasiswa rekening ini pada periode ini sudah divalidasi!");
+
+// Checks in order ("Pilih rekening", "Sumber Rp. harus diisi", "Sumber Rp. harus sama dengan
+// Cashout Rp.", "Sekolah Rp. + Makan Rp. harus sama dengan Cashout Rp."), then updates the row,
+// or replaces the period's row of the account by a new one (refused over a posted row), in one
+// transaction.
+ServiceOutcome save(DbConnection& conn, const Input& in, const Accounts& accounts, const QString& alias);
+// Marks the row deleted (status 9).
+ServiceOutcome remove(DbConnection& conn, const QString& id);
+
+// The legs of one recipient, in posting order: the deposit into the source account, then the
+// school chain and the meal chain, each group only when its amount is above 0.
+std::vector<TransLeg> chain(const Row& r, const Accounts& a, const QDate& tanggal, const QString& alias);
+
+inline const QString kRekeningBelum = QStringLiteral("Rekening Sumber, Sekolah, Makan dan Cashout belum lengkap!");
+
+// The four accounts are set and exist; refused with kRekeningBelum otherwise.
+ServiceOutcome checkAccounts(DbConnection& conn, const Accounts& a);
+
+struct RunResult {
+  ServiceOutcome refused;   // the run was refused before any row (accounts)
+  int posted = 0;
+  int skipped = 0;          // already posted before the run reached them
+  int failed = 0;
+  QStringList failures;     // "<account>: <server text>" per failed row
+};
+// Posts each recipient (by id) in its own transaction: its legs, its status 1 and the balances,
+// all or nothing. A row no longer at status 0 is skipped. `progress` (may be empty) is told after
+// each row.
+RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, const QString& alias,
+               const std::function<void(int done, int total)>& progress = {});
+// The box that ends a run: its text, and whether it is a warning.
+QString runMessage(const RunResult& r, bool* warning);
+
+}  // namespace Beasiswa

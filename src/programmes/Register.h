@@ -1,0 +1,3 @@
+#pragma once
+// Registers the screens of the student programmes by form name.
+void registerProgrammeScreens();

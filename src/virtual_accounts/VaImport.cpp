@@ -1,0 +1,681 @@
+#include "virtual_accounts/VaImport.h"
+
+#include <QHash>
+#include <QSet>
+#include <optional>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "core/DataEvents.h"
+#include "core/Format.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+#include "core/db/KeyDraw.h"
+#include "core/spreadsheet/WorkbookReader.h"
+#include "ledger/TransKeys.h"
+#include "ledger/TransPosting.h"
+
+using Spreadsheet::WorkbookCell;
+using CellType = Spreadsheet::WorkbookCell::Type;
+
+namespace VaImport {
+
+namespace {
+
+constexpr int kChunk = 500;  // numbers or receipt keys per statement
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kSudahTerposting = QStringLiteral("olvenix.va.posted");  // a payment found posted under the lock
+const QString kTidakAdaPosting = QStringLiteral("olvenix.va.none");    // nothing of it left to cancel
+
+// "?, ?, ?" for n values.
+QString marks(int n) {
+  QString s;
+  s.reserve(n * 3);
+  for (int i = 0; i < n; ++i) s += i ? QStringLiteral(", ?") : QStringLiteral("?");
+  return s;
+}
+
+// The value of a cell as text.
+QString valueText(const WorkbookCell& c) {
+  switch (c.type) {
+    case CellType::Empty: return {};
+    case CellType::DateTime: return c.dateTime.toString(kDateTimeFormat);
+    case CellType::Boolean: return c.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case CellType::Number:
+    case CellType::Text:
+    case CellType::Error: return c.text;
+  }
+  return {};
+}
+
+// A number written by the workbook as digits only, or in another form ("8.8E15", "12.0"): its
+// whole value as digits. Empty when it is not a whole number.
+QString wholeDigits(const QString& raw, double number) {
+  bool digits = !raw.isEmpty();
+  for (const QChar ch : raw)
+    if (!ch.isDigit()) digits = false;
+  if (digits) return raw;
+  if (!std::isfinite(number) || number < 0 || number != std::floor(number) || number >= 1e18) return {};
+  return QString::number(static_cast<qint64>(number));
+}
+
+QString paymentTimeOf(const WorkbookCell& c) {
+  if (c.type == CellType::DateTime) return c.dateTime.toString(kDateTimeFormat);
+  if (c.type == CellType::Number) {
+    const QDateTime t = Spreadsheet::workbookSerialToDateTime(c.number, false);
+    return t.isValid() ? t.toString(kDateTimeFormat) : QString();
+  }
+  if (c.type != CellType::Text) return {};
+  // Dates written as text: day first (the bank's "12/03/2026 10:11:12") or year first.
+  static const QStringList formats{
+      QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("d/M/yyyy H:mm:ss"), QStringLiteral("dd/MM/yyyy HH:mm"),
+      QStringLiteral("d/M/yyyy H:mm"),       QStringLiteral("dd/MM/yyyy"),       QStringLiteral("d/M/yyyy"),
+      QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd H:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+      QStringLiteral("yyyy-MM-dd HH:mm"),    QStringLiteral("yyyy-MM-dd"),       QStringLiteral("dd-MM-yyyy HH:mm:ss"),
+      QStringLiteral("dd-MM-yyyy"),          QStringLiteral("yyyy/MM/dd HH:mm:ss"), QStringLiteral("yyyy/MM/dd")};
+  const QString t = c.text.trimmed();
+  for (const QString& f : formats) {
+    const QDateTime d = QDateTime::fromString(t, f);
+    if (d.isValid()) return d.toString(kDateTimeFormat);
+  }
+  return {};
+}
+
+void readAmount(const WorkbookCell& c, Row* r) {
+  r->amountOk = false;
+  r->amount = Money();
+  if (c.type == CellType::Number) {
+    bool ok = false;
+    Money m = Money::fromDecimalText(c.text, &ok);
+    if (!ok) {
+      if (!std::isfinite(c.number) || std::fabs(c.number) > 1e15) {
+        r->amountText = c.text;
+        return;
+      }
+      m = Money::fromRupiah(std::llround(c.number));
+    }
+    const qint64 rupiah = m.roundedRupiah();  // the list shows it "#,##0": whole rupiah
+    r->amountText = Fmt::angka(rupiah);
+    if (rupiah < 0 || rupiah > Money::kMaxRupiah) return;
+    r->amount = Money::fromRupiah(rupiah);
+    r->amountOk = true;
+    return;
+  }
+  r->amountText = valueText(c);
+  if (c.type != CellType::Text) return;
+  bool ok = false;
+  const Money m = Money::fromAmountText(c.text.trimmed(), &ok);
+  if (!ok || m.isNegative()) return;
+  r->amount = m;
+  r->amountText = Fmt::angka(m);
+  r->amountOk = true;
+}
+
+// What tells one payment from another.
+QString identity(const Row& r) {
+  return r.rekening + QLatin1Char('|') + r.regId + QLatin1Char('|') + r.vaNumber + QLatin1Char('|') +
+         QString::number(r.amount.cents());
+}
+
+bool keyLess(const QString& a, const QString& b) {
+  const QString pa = a.left(12), pb = b.left(12);
+  if (pa != pb) return pa < pb;
+  return a.mid(12).toLongLong() < b.mid(12).toLongLong();
+}
+
+// The key `step` numbers after `id` under its date prefix, at least three digits wide.
+QString keyAfter(const QString& id, int step) {
+  if (id.size() < 13) return {};
+  bool ok = false;
+  const qint64 n = id.mid(12).toLongLong(&ok);
+  if (!ok) return {};
+  return id.left(12) + QString::number(n + step).rightJustified(3, QLatin1Char('0'));
+}
+
+struct Leg {
+  QString id, kode, rekening, kuitansi, uraian;
+  Money masuk, keluar;
+  int status = 0;
+};
+
+// One posting of the import: its deposit and, where found, its fee legs.
+struct Posting {
+  Leg deposit;
+  std::optional<Leg> feeDebit, feeCredit;
+  bool counts() const {
+    return deposit.status == 0 || deposit.status == 1 || (feeDebit && (feeDebit->status == 0 || feeDebit->status == 1));
+  }
+  bool validated() const { return deposit.status == 1 || (feeDebit && feeDebit->status == 1); }
+  QString validatedId() const { return deposit.status == 1 ? deposit.id : (feeDebit ? feeDebit->id : QString()); }
+};
+
+using LegsByKey = QHash<QString, std::vector<Leg>>;  // receipt key -> its import legs
+
+bool readLegs(DbConnection& conn, const QStringList& keys, LegsByKey* out, QString* error) {
+  for (qsizetype from = 0; from < keys.size(); from += kChunk) {
+    const QStringList part = keys.mid(from, kChunk);
+    QVariantList p;
+    for (const QString& k : part) p << k;
+    DbRecordSource rs;
+    const bool ok = rs.OpenEach(
+        QStringLiteral("SELECT trans_id, trans_kode, trans_rekening, trans_kuitansi, trans_uraian, trans_jumlah_masuk, "
+                       "trans_jumlah_keluar, trans_status FROM data_tabungan_trans "
+                       "WHERE trans_kuitansi IN (%1) AND trans_id LIKE 'VA%'")
+            .arg(marks(int(part.size()))),
+        conn, p, [&](const DbRecordSource& r) {
+          Leg l;
+          l.id = r.text(QStringLiteral("trans_id"));
+          l.kode = r.text(QStringLiteral("trans_kode"));
+          l.rekening = r.text(QStringLiteral("trans_rekening"));
+          l.kuitansi = r.text(QStringLiteral("trans_kuitansi"));
+          l.uraian = r.text(QStringLiteral("trans_uraian"));
+          l.masuk = r.money(QStringLiteral("trans_jumlah_masuk"));
+          l.keluar = r.money(QStringLiteral("trans_jumlah_keluar"));
+          l.status = r.Value(QStringLiteral("trans_status")).toInt();
+          (*out)[l.kuitansi].push_back(l);
+          return true;
+        });
+    if (!ok) {
+      *error = rs.lastError();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The postings of one payment that still count, oldest first.
+std::vector<Posting> postingsOf(const Row& row, const LegsByKey& legs) {
+  std::vector<Posting> out;
+  const auto it = legs.constFind(row.regId);
+  if (it == legs.constEnd()) return out;
+  const std::vector<Leg>& bucket = it.value();
+  auto find = [&](const QString& id, const QString& kode) -> std::optional<Leg> {
+    for (const Leg& l : bucket)
+      if (l.id == id && l.kode == kode) return l;
+    return std::nullopt;
+  };
+  for (const Leg& l : bucket) {
+    if (l.kode != QLatin1String("13") || l.rekening != row.rekening || l.masuk != row.amount ||
+        !l.uraian.contains(row.vaNumber))
+      continue;
+    Posting p;
+    p.deposit = l;
+    p.feeDebit = find(keyAfter(l.id, 1), TransPosting::kKodeTransfer);
+    if (p.feeDebit && p.feeDebit->rekening != row.rekening) p.feeDebit.reset();
+    p.feeCredit = find(keyAfter(l.id, 2), TransPosting::kKodeTransferMasuk);
+    if (p.counts()) out.push_back(p);
+  }
+  std::sort(out.begin(), out.end(), [](const Posting& a, const Posting& b) { return keyLess(a.deposit.id, b.deposit.id); });
+  return out;
+}
+
+// The connector's standing postings: number|time|amount -> how many.
+using CallbackCounts = QHash<QString, int>;
+
+QString callbackKey(const QString& va, const QString& time, const Money& amount) {
+  return va + QLatin1Char('|') + time + QLatin1Char('|') + QString::number(amount.cents());
+}
+
+bool readCallbacks(DbConnection& conn, const QStringList& numbers, CallbackCounts* out, QString* error) {
+  for (qsizetype from = 0; from < numbers.size(); from += kChunk) {
+    const QStringList part = numbers.mid(from, kChunk);
+    QVariantList p;
+    for (const QString& k : part) p << k;
+    DbRecordSource rs;
+    // A posting the connector recorded counts unless its leg was cancelled.
+    const bool ok = rs.OpenEach(
+        QStringLiteral("SELECT c.callback_va, DATE_FORMAT(c.callback_time, '%Y-%m-%d %H:%i:%s') AS waktu, "
+                       "c.callback_ammount FROM va_callback c "
+                       "LEFT JOIN data_tabungan_trans t ON t.trans_id = c.callback_transid "
+                       "WHERE c.callback_va IN (%1) AND c.callback_transid <> '' "
+                       "AND (t.trans_id IS NULL OR t.trans_status IN (0, 1))")
+            .arg(marks(int(part.size()))),
+        conn, p, [&](const DbRecordSource& r) {
+          ++(*out)[callbackKey(r.text(QStringLiteral("callback_va")), r.text(QStringLiteral("waktu")),
+                               r.money(QStringLiteral("callback_ammount")))];
+          return true;
+        });
+    if (!ok) {
+      *error = rs.lastError();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool checkable(const Row& r) { return !r.rekening.isEmpty() && r.status != kTidakValid; }
+
+// How many postings (the import's and the connector's) one payment has, read now.
+bool postingCount(DbConnection& conn, const Row& row, int* n, std::vector<Posting>* postings, QString* error) {
+  LegsByKey legs;
+  CallbackCounts callbacks;
+  if (!readLegs(conn, {row.regId}, &legs, error) || !readCallbacks(conn, {row.vaNumber}, &callbacks, error))
+    return false;
+  *postings = postingsOf(row, legs);
+  *n = int(postings->size()) + callbacks.value(callbackKey(row.vaNumber, row.paymentTime, row.amount));
+  return true;
+}
+
+// Each row's place among the rows of the same payment, in list order.
+std::vector<int> ordinals(const std::vector<Row>& rows) {
+  std::vector<int> out(rows.size(), 0);
+  QHash<QString, int> seen;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (checkable(rows[i])) out[i] = seen[identity(rows[i])]++;
+  return out;
+}
+
+QString nameOf(const Row& r) {
+  QString n = r.customer;
+  n.replace(QLatin1Char('\''), QLatin1Char('`'));
+  return n;
+}
+
+}  // namespace
+
+QStringList Row::cells() const {
+  return {QString(), account, prefix,     client,     vaNumber, customer, paymentDate, journal, amountText, billingId,
+          currency,  rekening, alternatif, kelas,      cif,      regId,    status,      transId};
+}
+
+QString vaText(const QString& cellText, bool isNumber) {
+  if (isNumber) return cellText;
+  QString t = cellText;
+  t.remove(QLatin1Char('.'));
+  t.remove(QLatin1Char(','));
+  t.remove(QLatin1Char(' '));
+  return t;
+}
+
+QString regIdOf(const QString& paymentDate) {
+  QString r = paymentDate;
+  for (const QChar ch : {QLatin1Char(' '), QLatin1Char(':'), QLatin1Char('/'), QLatin1Char('-')}) r.remove(ch);
+  return r;
+}
+
+std::vector<Row> rowsOf(const Spreadsheet::WorkbookReader& sheet) {
+  std::vector<Row> rows;
+  const int last = sheet.lastRow();
+  if (last >= 2) rows.reserve(size_t(last - 1));
+  for (int r = 2; r <= last; ++r) {
+    Row row;
+    row.account = valueText(sheet.cell(r, 1));
+    row.prefix = valueText(sheet.cell(r, 2));
+    row.client = valueText(sheet.cell(r, 3));
+    const WorkbookCell va = sheet.cell(r, 4);
+    if (va.type == CellType::Number) {
+      row.vaNumber = wholeDigits(va.text, va.number);
+      if (row.vaNumber.isEmpty()) row.vaNumber = va.text;
+    } else {
+      row.vaNumber = vaText(valueText(va), false);
+    }
+    row.vaOk = !row.vaNumber.isEmpty() && std::all_of(row.vaNumber.begin(), row.vaNumber.end(),
+                                                      [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    row.customer = valueText(sheet.cell(r, 5));
+    const WorkbookCell date = sheet.cell(r, 6);
+    row.paymentTime = paymentTimeOf(date);
+    row.paymentDate = row.paymentTime.isEmpty() ? valueText(date) : row.paymentTime;
+    row.journal = valueText(sheet.cell(r, 7));
+    readAmount(sheet.cell(r, 8), &row);
+    row.billingId = valueText(sheet.cell(r, 9));
+    row.currency = valueText(sheet.cell(r, 10));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Totals totals(const std::vector<Row>& rows) {
+  Totals t;
+  t.records = int(rows.size());
+  for (const Row& r : rows)
+    if (r.amountOk) t.amount += r.amount;
+  return t;
+}
+
+ServiceOutcome match(DbConnection& conn, std::vector<Row>& rows) {
+  QStringList numbers;
+  QSet<QString> seen;
+  for (Row& r : rows) {
+    r.rekening.clear();
+    r.alternatif.clear();
+    r.kelas.clear();
+    r.cif.clear();
+    r.regId.clear();
+    r.status.clear();
+    r.transId.clear();
+    if (r.vaOk && !seen.contains(r.vaNumber)) {
+      seen.insert(r.vaNumber);
+      numbers << r.vaNumber;
+    }
+  }
+  struct Account {
+    QString rekening, alternatif, kelas, cif;
+  };
+  QHash<QString, Account> byNumber;
+  for (qsizetype from = 0; from < numbers.size(); from += kChunk) {
+    const QStringList part = numbers.mid(from, kChunk);
+    QVariantList p;
+    for (const QString& k : part) p << k;
+    DbRecordSource rs;
+    // The first account by number carries the payment, whatever its status.
+    const bool ok = rs.OpenEach(
+        QStringLiteral("SELECT m.tab_va_bni, m.tab_rekening, m.tab_alternatif, m.tab_nasabah, "
+                       "COALESCE(n.nasabah_kelas, '') AS Kelas FROM data_tabungan_master m "
+                       "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+                       "WHERE m.tab_va_bni IN (%1) ORDER BY m.tab_va_bni, m.tab_rekening")
+            .arg(marks(int(part.size()))),
+        conn, p, [&](const DbRecordSource& s) {
+          const QString va = s.text(QStringLiteral("tab_va_bni"));
+          if (!byNumber.contains(va))
+            byNumber.insert(va, {s.text(QStringLiteral("tab_rekening")), s.text(QStringLiteral("tab_alternatif")),
+                                 s.text(QStringLiteral("Kelas")), s.text(QStringLiteral("tab_nasabah"))});
+          return true;
+        });
+    if (!ok) return ServiceOutcome::serverError(rs.lastError());
+  }
+  for (Row& r : rows) {
+    if (!r.vaOk || !r.amountOk) r.status = kTidakValid;
+    if (!r.vaOk) continue;
+    const auto it = byNumber.constFind(r.vaNumber);
+    if (it == byNumber.constEnd()) continue;
+    r.rekening = it->rekening;
+    r.alternatif = it->alternatif;
+    r.kelas = it->kelas;
+    r.cif = it->cif;
+    if (!r.alternatif.isEmpty()) r.regId = regIdOf(r.paymentDate);
+    // Without a registration number, or a payment time to the second, the payment has no receipt
+    // key to be found and cancelled by.
+    if (r.alternatif.isEmpty() || r.paymentTime.isEmpty() || r.regId.size() != 14) r.status = kTidakValid;
+  }
+  return checkStatus(conn, rows);
+}
+
+ServiceOutcome checkStatus(DbConnection& conn, std::vector<Row>& rows) {
+  QStringList keys, numbers;
+  QSet<QString> seenKeys, seenNumbers;
+  for (const Row& r : rows) {
+    if (!checkable(r)) continue;
+    if (!seenKeys.contains(r.regId)) {
+      seenKeys.insert(r.regId);
+      keys << r.regId;
+    }
+    if (!seenNumbers.contains(r.vaNumber)) {
+      seenNumbers.insert(r.vaNumber);
+      numbers << r.vaNumber;
+    }
+  }
+  LegsByKey legs;
+  CallbackCounts callbacks;
+  QString error;
+  if (!readLegs(conn, keys, &legs, &error) || !readCallbacks(conn, numbers, &callbacks, &error))
+    return ServiceOutcome::serverError(error);
+  const std::vector<int> place = ordinals(rows);
+  QHash<QString, std::vector<Posting>> postings;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    Row& r = rows[i];
+    if (!checkable(r)) continue;
+    const QString id = identity(r);
+    if (!postings.contains(id)) postings.insert(id, postingsOf(r, legs));
+    const std::vector<Posting>& mine = postings[id];
+    const int k = place[i];
+    if (k < int(mine.size())) {
+      const Posting& p = mine[size_t(k)];
+      r.status = p.validated() ? kValidasi : kSimpan;
+      r.transId = p.validated() ? p.validatedId() : p.deposit.id;
+    } else if (k - int(mine.size()) < callbacks.value(callbackKey(r.vaNumber, r.paymentTime, r.amount))) {
+      r.status = kCallback;
+    } else {
+      r.status = kNone;
+    }
+  }
+  return {};
+}
+
+int postableCount(const std::vector<Row>& rows) {
+  return int(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.postable(); }));
+}
+
+ServiceOutcome checkSettings(DbConnection& conn, const Settings& s, Money* fee) {
+  bool ok = false;
+  const Money f = Money::fromAmountText(s.fee.trimmed(), &ok);
+  if (!ok || f.isNegative())
+    return ServiceOutcome::refuse(QStringLiteral("Biaya admin VA (VaBiayaAdmin) harus berupa angka bulat!"));
+  if (s.holding.trimmed().isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Rekening penampungan VA (VaPenampungan) belum diisi!"));
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ?"), conn, {s.holding}))
+    return ServiceOutcome::serverError(rs.lastError());
+  if (rs.AtEnd())
+    return ServiceOutcome::refuse(QStringLiteral("Rekening penampungan VA (VaPenampungan) tidak ditemukan!"));
+  if (fee) *fee = f;
+  return {};
+}
+
+RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
+               const std::function<ServiceOutcome(const Row&)>& afterEach) {
+  RunResult result;
+  Money fee;
+  result.outcome = checkSettings(conn, s, &fee);
+  if (!result.outcome.ok()) return result;
+  DbRecordSource today;
+  if (!today.Open(QStringLiteral("SELECT CURDATE() AS hari"), conn)) {
+    result.outcome = ServiceOutcome::serverError(today.lastError());
+    return result;
+  }
+  const QDate tanggal = today.Value(QStringLiteral("hari")).toDate();
+  const KeyDrawSpec keys = TransKeys::virtualAccount(s.today);
+  const std::vector<int> place = ordinals(rows);
+  QStringList touched;
+  QString lastKey;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    Row& row = rows[i];
+    if (!row.postable()) continue;
+    const QString name = nameOf(row);
+    TransLeg deposit;
+    deposit.key = keys;
+    deposit.tanggal = tanggal;
+    deposit.kode = QStringLiteral("13");
+    deposit.kantor = kKantor;
+    deposit.rekening = row.rekening;
+    deposit.nasabah = row.cif;
+    deposit.masuk = row.amount;
+    deposit.obJenis = 1;
+    deposit.obRekening = kRekeningAba;
+    deposit.kuitansi = row.regId;
+    deposit.uraian = QStringLiteral("Setor VA dari ") + row.vaNumber + QLatin1Char(' ') + name;
+    deposit.alias = s.alias;
+    TransLeg feeDebit = deposit;
+    feeDebit.kode = TransPosting::kKodeTransfer;
+    feeDebit.masuk = Money();
+    feeDebit.keluar = fee;
+    feeDebit.obRekening = s.holding;
+    feeDebit.uraian = QStringLiteral("Pot Adm VA No. ") + row.vaNumber + QStringLiteral(" a.n ") + name;
+    TransLeg feeCredit = TransPosting::transferCredit(feeDebit, s.holding);
+    feeCredit.uraian = QStringLiteral("Adm. VA No. ") + row.vaNumber + QStringLiteral(" a.n ") + name;
+
+    QString depositKey;
+    TxOptions opt;
+    opt.retryOnDuplicateKey = true;
+    opt.attempts = 12;
+    const ServiceOutcome o = runTransaction(
+        conn,
+        [&]() -> ServiceOutcome {
+          ServiceOutcome step = TransPosting::lockAccounts(conn, {row.rekening, s.holding});
+          if (!step.ok()) return step;
+          // Under the account's lock: another clerk's run, or the connector, may have posted it.
+          int found = 0;
+          std::vector<Posting> postings;
+          QString error;
+          if (!postingCount(conn, row, &found, &postings, &error)) return ServiceOutcome::serverError(error);
+          if (found > place[i]) return ServiceOutcome::refuse(kSudahTerposting);
+          step = TransPosting::insertLeg(conn, deposit, &depositKey);
+          if (!step.ok()) return step;
+          // The placement takes the next number, the one the fee debit takes after it.
+          KeyDrawSpec aba = keys;
+          aba.table = QStringLiteral("data_tabungan_trans");
+          aba.column = QStringLiteral("trans_id");
+          const KeyDraw d = drawKey(conn, aba);
+          if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
+          if (!d.ok()) return ServiceOutcome::serverError(conn.lastError());
+          if (!conn.runKept(QStringLiteral("INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                           "trans_rekening, trans_reff, trans_debet, trans_uraian, trans_status, "
+                                           "trans_reg_date, trans_reg_time, trans_reg_alias) "
+                                           "VALUES (?, ?, '52', ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)"),
+                            {d.key, tanggal, kKantor, kRekeningAba, row.regId, row.amount.toDecimalText(),
+                             QStringLiteral("Penempatan ke ABA VA dari ") + row.vaNumber + QLatin1Char(' ') + name,
+                             s.alias}))
+            return ServiceOutcome::serverError(conn.lastError());
+          QString k;
+          step = TransPosting::insertLeg(conn, feeDebit, &k);
+          if (!step.ok()) return step;
+          step = TransPosting::insertLeg(conn, feeCredit, &k);
+          if (!step.ok()) return step;
+          lastKey = k;
+          if (afterEach) {
+            step = afterEach(row);
+            if (!step.ok()) return step;
+          }
+          return TransPosting::addToBalances(conn, {deposit, feeDebit, feeCredit});
+        },
+        opt);
+    if (o.ok()) {
+      ++result.done;
+      row.transId = depositKey;
+      touched << row.rekening << s.holding;
+    } else if (o.kind == ServiceOutcome::Refused && o.message == kSudahTerposting) {
+      ++result.skipped;
+    } else {
+      ++result.failed;
+      if (result.firstError.isEmpty()) result.firstError = o.message;
+    }
+  }
+  if (result.done > 0) {
+    DataEvents::announce(DataKind::Transactions, lastKey);
+    touched.removeDuplicates();
+    for (const QString& a : touched) DataEvents::announce(DataKind::Accounts, a);
+  }
+  const std::vector<QString> kept = [&] {
+    std::vector<QString> ids;
+    for (const Row& r : rows) ids.push_back(r.transId);
+    return ids;
+  }();
+  const ServiceOutcome test = checkStatus(conn, rows);
+  // A fresh posting keeps its deposit's key beside it, as the list showed it.
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].transId.isEmpty()) rows[i].transId = kept[i];
+  if (!test.ok() && result.firstError.isEmpty()) result.firstError = test.message;
+  return result;
+}
+
+RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s) {
+  RunResult result;
+  // Each row's place among the rows of its payment, and how many rows the payment has: the last
+  // row also takes the postings beyond the rows (a payment posted twice).
+  const std::vector<int> place = ordinals(rows);
+  QHash<QString, int> groupSize;
+  for (const Row& r : rows)
+    if (checkable(r) && !r.regId.isEmpty()) ++groupSize[identity(r)];
+  QHash<QString, int> cancelled;  // postings of each payment cancelled by this run so far
+  QStringList touched;
+  QString lastKey;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    Row& row = rows[i];
+    if (row.regId.isEmpty() || !checkable(row)) continue;
+    const QString id = identity(row);
+    // The postings read below are those still standing: the ones earlier rows of the payment
+    // cancelled are gone from the front.
+    const int k = place[i] - cancelled.value(id);
+    const bool lastOfPayment = place[i] == groupSize.value(id) - 1;
+    QStringList accounts;
+    const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+      accounts.clear();
+      // The holding account is locked with the student's: its fee credits go too.
+      ServiceOutcome step = TransPosting::lockAccounts(conn, {row.rekening, s.holding});
+      if (!step.ok()) return step;
+      int found = 0;
+      std::vector<Posting> postings;
+      QString error;
+      if (!postingCount(conn, row, &found, &postings, &error)) return ServiceOutcome::serverError(error);
+      if (k >= int(postings.size())) return ServiceOutcome::refuse(kTidakAdaPosting);
+      const size_t until = lastOfPayment ? postings.size() : size_t(k) + 1;
+      std::vector<TransLeg> reversal;
+      for (size_t j = size_t(k); j < until; ++j) {
+        const Posting& p = postings[j];
+        std::vector<Leg> legs{p.deposit};
+        if (p.feeDebit) legs.push_back(*p.feeDebit);
+        if (p.feeCredit) legs.push_back(*p.feeCredit);
+        for (const Leg& l : legs) {
+          if (l.status != 0 && l.status != 1) continue;
+          if (!conn.runKept(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
+                                           "WHERE trans_id = ? AND trans_status IN (0, 1)"),
+                            {l.id}))
+            return ServiceOutcome::serverError(conn.lastError());
+          // The leg leaves the account's balance: its amounts the other way round.
+          TransLeg back;
+          back.rekening = l.rekening;
+          back.masuk = l.keluar;
+          back.keluar = l.masuk;
+          reversal.push_back(back);
+          accounts << l.rekening;
+          lastKey = l.id;
+        }
+      }
+      step = TransPosting::addToBalances(conn, reversal);
+      if (!step.ok()) return step;
+      accounts.removeDuplicates();
+      DbRecordSource rs;
+      if (!rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master WHERE tab_rekening IN (%1) "
+                                  "AND tab_saldo_efektif < 0")
+                       .arg(marks(int(accounts.size()))),
+                   conn, [&] {
+                     QVariantList p;
+                     for (const QString& a : accounts) p << a;
+                     return p;
+                   }()))
+        return ServiceOutcome::serverError(rs.lastError());
+      if (rs.Value(QStringLiteral("n")).toInt() > 0)
+        return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
+      return {};
+    });
+    if (o.ok()) {
+      ++result.done;
+      ++cancelled[id];
+      row.transId.clear();
+      touched << accounts;
+    } else if (o.kind == ServiceOutcome::Refused && o.message == kTidakAdaPosting) {
+      ++result.skipped;
+      row.transId.clear();
+    } else {
+      ++result.failed;
+      if (result.firstError.isEmpty()) result.firstError = o.message;
+    }
+  }
+  if (result.done > 0) {
+    DataEvents::announce(DataKind::Transactions, lastKey);
+    touched.removeDuplicates();
+    for (const QString& a : touched) DataEvents::announce(DataKind::Accounts, a);
+  }
+  const ServiceOutcome test = checkStatus(conn, rows);
+  if (!test.ok() && result.firstError.isEmpty()) result.firstError = test.message;
+  return result;
+}
+
+QString postMessage(const RunResult& r) {
+  if (r.failed == 0 && r.skipped == 0) return QStringLiteral("Transaksi sukses!");
+  QString t = QStringLiteral("Transaksi selesai: %1 pembayaran terposting, %2 gagal.").arg(r.done).arg(r.failed);
+  if (r.skipped > 0) t += QStringLiteral("\n%1 pembayaran sudah terposting sebelumnya.").arg(r.skipped);
+  if (!r.firstError.isEmpty()) t += QStringLiteral("\n") + r.firstError;
+  return t;
+}
+
+QString cancelMessage(const RunResult& r) {
+  if (r.failed == 0) return QStringLiteral("Proses pembatalan transaksi VA selesai");
+  QString t = QStringLiteral("Pembatalan selesai: %1 pembayaran dibatalkan, %2 gagal.").arg(r.done).arg(r.failed);
+  if (!r.firstError.isEmpty()) t += QStringLiteral("\n") + r.firstError;
+  return t;
+}
+
+}  // namespace VaImport

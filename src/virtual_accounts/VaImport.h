@@ -1,0 +1,117 @@
+#pragma once
+// The bank's payment workbook turned into postings: each payment row beside the savings account
+// that carries its virtual-account number, its receipt key (RegID, the payment time to the
+// second) and whether it is posted already; the posting of every new payment (one transaction
+// each: deposit, placement row, fee debit, fee credit) and the cancellation of listed payments,
+// each scoped to its own legs.
+//
+// A payment is told by its account, RegID, virtual-account number and amount. It counts as
+// posted while a deposit of it (code 13, the account, the RegID, the number in its description,
+// the amount) or its fee debit is saved or validated, or while the bank connector's own posting
+// of it (a va_callback row of the number, time and amount with a posting that is not cancelled)
+// stands. Two equal payments in one workbook (one number paid twice in one second with the same
+// amount) are told apart by count: the first posting belongs to the first row, and so on.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "core/Money.h"
+#include "core/Result.h"
+#include "core/ServiceOutcome.h"
+
+class DbConnection;
+namespace Spreadsheet {
+class WorkbookReader;
+}
+
+namespace VaImport {
+
+// Status texts of the list.
+inline const QString kValidasi = QStringLiteral("VALIDASI");    // a leg on the student's account validated
+inline const QString kNone = QStringLiteral("NONE");            // not posted: "Insert " posts it
+inline const QString kSimpan = QStringLiteral("SIMPAN");        // posted, its legs saved but not validated
+inline const QString kCallback = QStringLiteral("CALLBACK");    // posted by the bank connector
+inline const QString kTidakValid = QStringLiteral("TIDAK VALID");  // no receipt key, amount or number to post by
+
+// The inter-bank account of every deposit and placement.
+inline const QString kRekeningAba = QStringLiteral("01002001");
+inline const QString kKantor = QStringLiteral("01");
+
+struct Row {
+  // Columns A to J as the list shows them.
+  QString account, prefix, client, vaNumber, customer, paymentDate, journal, amountText, billingId, currency;
+  // The match and what follows from it.
+  QString rekening, alternatif, kelas, cif, regId, status, transId;
+
+  Money amount;           // the Amount cell; 0 when it is not a whole number
+  bool amountOk = false;  // a whole number of rupiah, zero or more
+  bool vaOk = false;      // digits only
+  QString paymentTime;    // the payment time "yyyy-MM-dd HH:mm:ss" when the PaymentDate cell is one
+
+  bool postable() const { return !rekening.isEmpty() && status == kNone; }
+  QStringList cells() const;  // the result layout's 18 cells (cell 0 empty)
+};
+
+// Sheet rows 2 to the last, columns A to J by position.
+std::vector<Row> rowsOf(const Spreadsheet::WorkbookReader& sheet);
+
+// The cell rules, one column each.
+QString vaText(const QString& cellText, bool isNumber);
+QString regIdOf(const QString& paymentDate);
+
+struct Totals {
+  int records = 0;
+  Money amount;
+};
+Totals totals(const std::vector<Row>& rows);
+
+// Matches every row to its account (the first by account number among those carrying the
+// number, whatever their status), with class and customer, and the RegID where the account has a
+// registration number; then the statuses. Chunks of numbers per statement, never one per row.
+ServiceOutcome match(DbConnection& conn, std::vector<Row>& rows);
+// The status test alone (after a posting or a cancellation): every matched row's status, and
+// TransID of a validated posting.
+ServiceOutcome checkStatus(DbConnection& conn, std::vector<Row>& rows);
+
+int postableCount(const std::vector<Row>& rows);
+
+// What a run needs of the settings, as stored.
+struct Settings {
+  QString holding;  // "VaPenampungan"
+  QString fee;      // "VaBiayaAdmin"
+  QString alias;    // the clerk
+  QDate today;      // the computer's date: the keys' date
+};
+// The holding account exists and the fee is a whole number ("2.500" is 2500). A refusal names
+// what is wrong; *fee takes the fee.
+ServiceOutcome checkSettings(DbConnection& conn, const Settings& s, Money* fee);
+
+struct RunResult {
+  ServiceOutcome outcome;  // a refusal before anything was posted (settings), or Done
+  int done = 0;            // payments posted or cancelled
+  int skipped = 0;         // found posted (or not posted, for a cancellation) under the lock
+  int failed = 0;
+  QString firstError;      // the first failure's text
+};
+
+// Posts every postable row, each in one transaction that first makes sure, under the account
+// locks, that the payment is still not posted. TransID of a posted row takes its deposit's key.
+// Statuses are tested again at the end. `afterEach` (tests) runs inside each payment's
+// transaction after its rows are written; a refusal from it fails that payment.
+RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
+               const std::function<ServiceOutcome(const Row&)>& afterEach = {});
+
+// Cancels the postings of every listed row that has a RegID: each payment's deposit, fee debit
+// and fee credit go to status 9 in one transaction with the balances of both accounts; a
+// payment that would take an account below zero is refused and left as it was. TransID is
+// emptied; statuses are tested again at the end.
+RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s);
+
+// The texts a run ends with.
+QString postMessage(const RunResult& r);
+QString cancelMessage(const RunResult& r);
+
+}  // namespace VaImport

@@ -1,0 +1,281 @@
+// Pages laid out as they are asked for give the same pages as the whole document laid out at
+// once: same items, texts and places on every page, in any order of asking, and the first page
+// costs one page of layout.
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "core/db/Koneksi.h"
+#include "core/report/Report.h"
+#include "core/report/ReportPreview.h"
+#include "core/report/ReportRows.h"
+#include "support/TestDb.h"
+
+namespace {
+
+// What a page shows: each item's kind, place and text (page numbers filled in), in order.
+QStringList shown(const std::vector<ReportItem>& items, int page, int pages) {
+  QStringList out;
+  for (const ReportItem& it : items) {
+    QString t = it.text;
+    if (it.pageNumbers) {
+      t.replace(QLatin1String("%1"), QString::number(page));
+      t.replace(QLatin1String("%2"), QString::number(pages));
+    }
+    out << QStringLiteral("%1 %2 %3,%4 %5").arg(int(it.kind)).arg(it.name).arg(it.x).arg(it.y).arg(t);
+  }
+  return out;
+}
+
+QStringList pdfPages(const QString& path) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    ADD_FAILURE() << "pdftotext failed";
+    return {};
+  }
+  QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+  if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
+
+// Groups of 37 rows with their own totals, a row in 50 left out, page numbers and page totals:
+// every kind of state the layer carries from one page to the next.
+ReportLayout groupedLayout(bool pageCount) {
+  ReportLayout l;
+  l.caption = QStringLiteral("Uji Halaman");
+  l.page.size = QPageSize(QPageSize::A5);
+  l.page.setMargins(720, 720, 720, 720);
+  l.reportHeader.height = 800;
+  l.reportHeader.addLabel("lblJudul", 0, 0, 6000, 400, "DAFTAR UJI", ReportFont::of(12, true));
+  l.pageHeader.height = 300;
+  l.pageHeader.addLabel("h1", 0, 0, 2500, 300, "Nama");
+  l.detail.height = 280;
+  l.detail.addLabel("lblNo", 0, 0, 600, 280, {});
+  l.detail.addField("fNama", 700, 0, 2500, 280, "nama");
+  l.detail.addField("fJumlah", 3300, 0, 1800, 280, "jumlah", FieldFormat::Angka, {}, Qt::AlignRight);
+  l.detail.onFormat = [](ReportBand& b, ReportContext& ctx) {
+    if (ctx.rows->integer("no") % 50 == 0) ctx.skip = true;
+    b.setText("lblNo", QString::number(ctx.rowNumber));
+  };
+  ReportGroup g;
+  g.key = [](const DbRecordSource& rs) { return QString::number((rs.integer("no") - 1) / 37); };
+  g.header.height = 300;
+  g.header.addLabel("lblKelompok", 0, 0, 2500, 300, {});
+  g.header.onFormat = [](ReportBand& b, ReportContext& ctx) {
+    b.setText("lblKelompok", QStringLiteral("Kelompok %1").arg((ctx.rows->integer("no") - 1) / 37 + 1));
+  };
+  g.footer.height = 600;  // taller than a row: it changes where the pages break
+  g.footer.addField("fAkhir", 0, 0, 2500, 300, "nama");
+  g.footer.addLabel("lblSub", 3300, 0, 1800, 300, {}, {}, Qt::AlignRight).sumOf = "fJumlah";
+  l.groups.push_back(g);
+  l.reportFooter.height = 300;
+  l.reportFooter.addLabel("lblTotal", 3300, 0, 1800, 300, {}, {}, Qt::AlignRight).sumOf = "fJumlah";
+  l.pageFooter.height = 300;
+  l.pageFooter.addLabel("lblHal", 0, 0, 1800, 300, pageCount ? "Hal. %1 dari %2" : "Hal. %1").pageNumbers = true;
+  l.pageFooter.addLabel("lblPage", 3300, 0, 1800, 300, {}, {}, Qt::AlignRight).sumOf = "fJumlah";
+  return l;
+}
+
+class ReportPagerTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    TestDb::exec("CREATE TABLE IF NOT EXISTS t_halaman (no INT PRIMARY KEY, nama VARCHAR(40) NULL, "
+                 "jumlah DECIMAL(18,2) NULL)");
+    TestDb::grantToProgram(QStringLiteral("t_halaman"));
+    TestDb::exec("DELETE FROM t_halaman");
+  }
+  void TearDown() override {
+    TestDb::exec("DROP TABLE IF EXISTS t_halaman");
+    DbTest::TearDown();
+  }
+  void addRows(int n) {
+    TestDb::exec("INSERT INTO t_halaman (no, nama, jumlah) SELECT seq, CONCAT('Siswa ', seq), "
+                 "IF(seq MOD 7 = 0, NULL, seq * 1000.5) FROM seq_1_to_" + QString::number(n));
+  }
+  DbRecordSource& rows() {
+    EXPECT_TRUE(rows_.Open("SELECT no, nama, jumlah FROM t_halaman ORDER BY no", KoneksiUtama()));
+    return rows_;
+  }
+  DbRecordSource rows_;
+};
+
+TEST_F(ReportPagerTest, PagesAskedInAnyOrderAreThoseOfTheWholeDocument) {
+  for (const int n : {0, 1, 30, 700}) {
+    for (const bool pageCount : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("%1 rows, page count %2").arg(n).arg(pageCount).toStdString());
+      TestDb::exec("DELETE FROM t_halaman");
+      addRows(n);
+      ReportLayout whole = groupedLayout(pageCount);
+      const ReportDocument doc = ReportEngine::build(whole, &rows());
+      const int pages = doc.pageCount();
+
+      ReportLayout started = groupedLayout(pageCount);
+      ReportEngine::start(started);
+      ReportPager pager(started, &rows());
+      // forwards, back one at a time, jumps back over copies of the run, then past the end
+      std::vector<int> order;
+      for (int p = 1; p <= pages; ++p) order.push_back(p);
+      for (int p = pages; p >= 1; --p) order.push_back(p);
+      for (int p : {pages / 2, 1, pages, 17, 2, 33, pages - 1}) order.push_back(p);
+      for (int p : order) {
+        if (p < 1 || p > pages) continue;
+        SCOPED_TRACE(p);
+        const int count = pager.countFor(p);
+        const std::vector<ReportItem>* items = pager.page(p);
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(shown(*items, p, count), shown(doc.pages[size_t(p - 1)], p, pages));
+      }
+      EXPECT_EQ(pager.page(pages + 1), nullptr);
+      EXPECT_TRUE(pager.complete());
+      EXPECT_EQ(pager.pageCount(), pages);
+      EXPECT_EQ(pager.detailCount(), doc.detailCount);
+    }
+  }
+}
+
+TEST_F(ReportPagerTest, TheFirstPageIsLaidOutAlone) {
+  addRows(2000);
+  ReportLayout started = groupedLayout(false);
+  ReportEngine::start(started);
+  ReportPager pager(started, &rows());
+  ASSERT_NE(pager.page(1), nullptr);
+  EXPECT_EQ(pager.pagesLaidOut(), 1);
+  EXPECT_FALSE(pager.complete());
+  ASSERT_NE(pager.page(5), nullptr);
+  EXPECT_EQ(pager.pagesLaidOut(), 5);
+  // printing the page count needs every page counted first
+  ReportLayout counting = groupedLayout(true);
+  ReportEngine::start(counting);
+  ReportPager counted(counting, &rows());
+  EXPECT_GT(counted.countFor(1), 60);
+  EXPECT_TRUE(counted.complete());
+}
+
+// The PDF written page by page reads back as the one painted from the whole document.
+TEST_F(ReportPagerTest, StreamedPdfReadsAsTheWholeDocument) {
+  addRows(300);
+  QTemporaryDir dir;
+  ReportLayout whole = groupedLayout(true);
+  const ReportDocument doc = ReportEngine::build(whole, &rows());
+  ASSERT_TRUE(Report::savePdf(doc, dir.filePath("whole.pdf")));
+  ReportLayout paged = groupedLayout(true);
+  ASSERT_TRUE(Report::show(paged, &rows(), ReportOutput::Pdf, nullptr, dir.filePath("paged.pdf")));
+  const QStringList a = pdfPages(dir.filePath("whole.pdf")), b = pdfPages(dir.filePath("paged.pdf"));
+  ASSERT_EQ(a.size(), doc.pageCount());
+  EXPECT_EQ(a, b);
+}
+
+// The preview window shows the first page before the rest is laid out, goes to any page and
+// counts the pages while it stands open.
+TEST_F(ReportPagerTest, PreviewShowsPagesAsTheyAreAskedFor) {
+  addRows(400);
+  ReportLayout whole = groupedLayout(false);
+  const ReportDocument doc = ReportEngine::build(whole, &rows());
+  ReportLayout started = groupedLayout(false);
+  ReportEngine::start(started);
+  ReportPager pager(started, &rows());
+  ReportPreview preview(pager);
+  EXPECT_EQ(preview.windowTitle(), "Uji Halaman");
+  EXPECT_EQ(preview.currentPage(), 1);
+  EXPECT_LE(pager.pagesLaidOut(), 1);
+  auto texts = [&doc](int p) {
+    QStringList out;
+    for (const ReportItem& it : doc.pages[size_t(p - 1)]) {
+      QString t = it.text;
+      if (it.pageNumbers) t.replace(QLatin1String("%1"), QString::number(p));
+      if (!t.isEmpty() && (it.kind == ReportItemKind::Label || it.kind == ReportItemKind::Field)) out << t;
+    }
+    return out;
+  };
+  EXPECT_EQ(preview.shownTexts(), texts(1));
+  preview.showPage(doc.pageCount());
+  EXPECT_EQ(preview.shownTexts(), texts(doc.pageCount()));
+  preview.showPage(3);
+  EXPECT_EQ(preview.shownTexts(), texts(3));
+  preview.showPage(doc.pageCount() + 10);  // past the end: the last page
+  EXPECT_EQ(preview.currentPage(), doc.pageCount());
+  EXPECT_TRUE(preview.countingDone());
+  EXPECT_EQ(preview.pageCount(), doc.pageCount());
+  // painting the shown page at another zoom needs nothing more
+  preview.setZoom(2.0);
+  preview.resize(800, 600);
+  preview.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(preview.grab().isNull());
+}
+
+// Rows read a block at a time as the layout reaches them give the pages of the rows read whole:
+// across block edges, with a group's footer stepping back over one, and in any order of pages.
+TEST_F(ReportPagerTest, RowsReadInBlocksGiveThePagesOfTheRowsReadWhole) {
+  addRows(400);
+  ReportLayout whole = groupedLayout(true);
+  const ReportDocument doc = ReportEngine::build(whole, &rows());
+  struct Case {
+    const char* sql;
+    bool kept;  // numbered into a temporary table on the server
+  };
+  const Case cases[] = {
+      {"SELECT no, nama, jumlah FROM t_halaman WHERE no > ? ORDER BY no", true},
+      // two columns of one name cannot go into a table: read whole, same pages
+      {"SELECT no, nama, jumlah, nama FROM t_halaman WHERE no > ? ORDER BY no", false},
+  };
+  for (const Case& c : cases) {
+    for (const int block : {2, 7, 37, 1000}) {
+      SCOPED_TRACE(QStringLiteral("%1 / %2").arg(c.sql).arg(block).toStdString());
+      auto source = std::make_shared<ReportRows>(KoneksiUtama(), block);
+      ASSERT_TRUE(source->Open(c.sql, {0}));
+      EXPECT_EQ(source->keptOnServer(), c.kept);
+      EXPECT_EQ(source->Count(), 400);
+      ReportLayout started = groupedLayout(true);
+      ReportEngine::start(started);
+      ReportPager pager(started, source);
+      const int pages = doc.pageCount();
+      for (int p : {1, 2, pages, 3, pages / 2, pages / 2 - 1, 1}) {
+        SCOPED_TRACE(p);
+        const int count = pager.countFor(p);
+        const std::vector<ReportItem>* items = pager.page(p);
+        ASSERT_NE(items, nullptr);
+        EXPECT_EQ(shown(*items, p, count), shown(doc.pages[size_t(p - 1)], p, pages));
+      }
+      EXPECT_EQ(pager.detailCount(), doc.detailCount);
+      EXPECT_TRUE(pager.failure().isEmpty());
+    }
+  }
+  // a statement the server refuses, and a bound value that is only a value
+  ReportRows bad(KoneksiUtama());
+  EXPECT_FALSE(bad.Open("SELECT * FROM tabel_tidak_ada WHERE x = ?", {1}));
+  EXPECT_TRUE(bad.lastError().contains("tabel_tidak_ada"));
+  ReportRows none(KoneksiUtama());
+  ASSERT_TRUE(none.Open("SELECT * FROM t_halaman WHERE nama = ?", {QStringLiteral("x' OR '1'='1")}));
+  EXPECT_EQ(none.Count(), 0);
+  EXPECT_TRUE(none.atEnd());
+}
+
+// Rows that cannot be read half-way (the connection lost, its temporary table with it): the PDF
+// is not written and the output says so, rather than a printout cut short.
+TEST_F(ReportPagerTest, RowsLostHalfWayWriteNoPdf) {
+  addRows(400);
+  auto source = std::make_shared<ReportRows>(KoneksiUtama(), 50);
+  ASSERT_TRUE(source->Open("SELECT no, nama, jumlah FROM t_halaman ORDER BY no"));
+  ASSERT_TRUE(source->keptOnServer());
+  const qint64 id = KoneksiUtama().serverConnectionId();
+  ASSERT_GT(id, 0);
+  TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+  for (int i = 0; i < 500 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                                         "WHERE id = ?"), {id}) > 0; ++i)
+    QThread::msleep(10);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("putus.pdf");
+  ReportLayout l = groupedLayout(false);
+  EXPECT_FALSE(Report::show(l, std::shared_ptr<ReportRowSource>(source), ReportOutput::Pdf, nullptr, path));
+  EXPECT_FALSE(source->failure().isEmpty());
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The main roads through the programme screens: the item editor, the re-registration desk and the
+// class migration.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ProgFixture.h"
+#include "core/Session.h"
+#include "core/main/PickedRows.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/ui/ListView.h"
+#include "core/ui/PickerDialog.h"
+#include "programmes/Register.h"
+#include "programmes/frmKelasMigrasi.h"
+#include "programmes/frmSetupDaftarUlang.h"
+#include "programmes/frmTabTransDU.h"
+#include "support/MessageScript.h"
+
+using namespace ProgFixture;
+
+namespace {
+
+class ProgScreens : public ProgTest {
+protected:
+  void SetUp() override {
+    ProgTest::SetUp();
+    registerProgrammeScreens();
+    // the account picker as far as its pick goes: Nu'man's account
+    ScreenRegistry::instance().addModal(QStringLiteral("frmTabCari"),
+                                        ScreenRegistry::Factory([](QWidget* p, const ScreenArgs&) -> QDialog* {
+                                          return new PickerDialog(p);
+                                        }));
+    ScreenRegistry::instance().setModalRunner([](QDialog* d) {
+      auto* picker = qobject_cast<PickerDialog*>(d);
+      if (!picker) return;
+      QStringList row(13);
+      using namespace PickedAccount;
+      row[NasabahID] = QStringLiteral("01.1.00002");
+      row[Rekening] = kN;
+      row[Alternatif] = QStringLiteral("01100002");
+      row[Nama] = QStringLiteral("Nu'man Hakim\\");
+      row[Alamat] = QStringLiteral("Jl. Mawar 1");
+      row[Produk] = QStringLiteral("01 : TABUNGAN SANTRI");
+      row[Kelas] = QStringLiteral("P-7A");
+      picker->take(row);
+    });
+  }
+  void TearDown() override {
+    ScreenRegistry::instance().setModalRunner(nullptr);
+    ProgTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(ProgScreens, ItemEditorAddsLooksTheHolderUpAndEdits) {
+  frmSetupDaftarUlang f;
+  f.show();
+  MessageScript msgs;
+  QTest::keyClicks(f.txtNama, "Seragam");
+  QTest::keyClicks(f.txtNominal, "150000");
+  EXPECT_EQ(f.txtNominal->text(), "150.000");
+  QTest::keyClicks(f.txtRekening, "01.102.0001");
+  EXPECT_EQ(f.txtRekNama->text(), "");  // eleven characters: looked up, no such account
+  QTest::keyClicks(f.txtRekening, "1");
+  EXPECT_EQ(f.txtRekNama->text(), "PANITIA DAFTAR ULANG");
+  QTest::keyClicks(f.txtKdStatus, "1");
+  EXPECT_EQ(f.cboStatus->currentText(), "1 : Aktif");
+  QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{"Data telah disimpan"});
+  ASSERT_EQ(f.ListView1->rowCount(), 1);
+  EXPECT_EQ(f.txtJumlah->text(), "1");
+  EXPECT_EQ(f.ListView1->cell(0, 1), "01");
+  EXPECT_EQ(f.ListView1->cell(0, 5), "PANITIA DAFTAR ULANG");
+  EXPECT_EQ(f.txtNama->text(), "");
+  EXPECT_EQ(f.txtNominal->text(), "0");
+  // the Picker fills account and holder
+  QTest::mouseClick(f.Command1, Qt::LeftButton);
+  EXPECT_EQ(f.txtRekening->text(), kN);
+  EXPECT_EQ(f.txtRekNama->text(), "Nu'man Hakim\\");
+  // a double click loads the row; a code that is no item of the list counts as not chosen
+  f.ListView1->setCurrentRow(0);
+  emit f.ListView1->rowDoubleClicked(0);
+  EXPECT_EQ(f.txtKode->text(), "01");
+  EXPECT_EQ(f.txtRekening->text(), kR1);
+  EXPECT_EQ(f.txtRekNama->text(), "PANITIA DAFTAR ULANG");
+  f.txtKdStatus->setText("7");
+  EXPECT_EQ(f.cboStatus->currentIndex(), -1);
+  msgs.clear();
+  QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{"Status belum dipilih!"});
+  EXPECT_EQ(f.focusWidget(), f.cboStatus);
+}
+
+TEST_F(ProgScreens, ReRegistrationDeskPaysTheTickedItems) {
+  TestDb::exec(QStringLiteral("INSERT INTO set_daftar_ulang (du_kode, du_nama, du_rekening, du_nominal, du_status) VALUES "
+                              "('01', 'Seragam', ?, 150000, '1'), ('02', 'Kitab', ?, 75000, '0'), "
+                              "('03', 'Asrama', ?, 400000, '1')"),
+               {kR1, kR2, kR1});
+  frmTabTransDU f;
+  f.show();
+  MessageScript msgs;
+  ASSERT_EQ(f.ListView1->rowCount(), 3);
+  QTest::mouseClick(f.cmdCari, Qt::LeftButton);
+  EXPECT_EQ(msgs.last(), "Kantor belum dipilih!");
+  f.txtKdKantor->setText("01");
+  QTest::mouseClick(f.cmdCari, Qt::LeftButton);
+  EXPECT_EQ(f.txtNoRekening->text(), kN);
+  EXPECT_EQ(f.txtSaldo->text(), "500.000");
+  f.ListView1->setChecked(0, true);
+  f.ListView1->setChecked(1, true);
+  EXPECT_EQ(f.txtJumlahList->text(), "2");
+  EXPECT_EQ(f.txtTotalBayar->text(), "225.000");
+  EXPECT_EQ(f.txtSisaSaldo->text(), "275.000");
+  f.ListView1->setChecked(2, true);
+  EXPECT_EQ(f.txtSisaSaldo->text(), "-125.000");
+  msgs.clear();
+  QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{"Sisa Saldo tidak boleh dibawah NOL"});
+  f.ListView1->setChecked(2, false);
+  msgs.clear();
+  QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{"Validasi Sukses"});
+  EXPECT_EQ(stored(kN), 275000);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = 'DU0110100002'")), 4);
+  expectBalancesEqualLegs();
+  // cleared, the office kept, the ticks gone with the reload
+  EXPECT_EQ(f.txtNoRekening->text(), "");
+  EXPECT_EQ(f.txtSaldo->text(), "0");
+  EXPECT_EQ(f.txtJumlahList->text(), "0");
+  EXPECT_EQ(f.txtKdKantor->text(), "01");
+  EXPECT_FALSE(f.ListView1->isChecked(0));
+  // "Baru " keeps the ticks but not their count, so the count refuses until a tick changes
+  QTest::mouseClick(f.cmdCari, Qt::LeftButton);
+  f.ListView1->setChecked(0, true);
+  QTest::mouseClick(f.cmdBaru, Qt::LeftButton);
+  QTest::mouseClick(f.cmdCari, Qt::LeftButton);
+  EXPECT_TRUE(f.ListView1->isChecked(0));
+  msgs.clear();
+  QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{"Jumlah list tidak boleh NOL"});
+}
+
+TEST_F(ProgScreens, MigrationMovesAndRemovesOneStudentAtATime) {
+  TestDb::exec(QStringLiteral("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (1, '2024/2025'), (2, '2025/2026')"));
+  TestDb::exec(QStringLiteral("INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES ('P-7A', 1), ('P-8A', 2)"));
+  TestDb::exec(QStringLiteral("INSERT INTO data_kelas (kelas_cif, kelas_stambuk, kelas_nama, kelas_periode) VALUES "
+                              "('01.1.00001', '01100001', 'P-7A', '2024/2025'), ('01.1.00002', '01100002', 'P-7A', '2024/2025')"));
+  frmKelasMigrasi f;
+  f.show();
+  MessageScript msgs;
+  f.cboPeriodeAwal->setCurrentText("2024/2025");
+  f.cboKelasAwal->setCurrentIndex(f.cboKelasAwal->findText("P-7A"));
+  emit f.cboKelasAwal->activated(f.cboKelasAwal->currentIndex());
+  ASSERT_EQ(f.ListView1->rowCount(), 2);
+  EXPECT_EQ(f.txtJumlah->text(), "2");
+  EXPECT_EQ(f.ListView1->cell(1, 1), "2");
+  EXPECT_EQ(f.ListView1->cell(1, 4), "Nu'man Hakim\\");
+  f.ListView1->setCurrentRow(1);
+  emit f.ListView1->rowDoubleClicked(1);
+  EXPECT_EQ(msgs.last(), "Periode tidak boleh kosong!");
+  f.cboPeriodeAkhir->setCurrentText("2025/2026");
+  emit f.ListView1->rowDoubleClicked(1);
+  EXPECT_EQ(msgs.last(), "Pilih kelas akhir!");
+  f.cboKelasAkhir->setCurrentIndex(f.cboKelasAkhir->findText("P-8A"));
+  emit f.cboKelasAkhir->activated(f.cboKelasAkhir->currentIndex());
+  EXPECT_EQ(f.ListView2->rowCount(), 0);
+  msgs.clear();
+  emit f.ListView1->rowDoubleClicked(1);
+  EXPECT_TRUE(msgs.texts().isEmpty());
+  ASSERT_EQ(f.ListView2->rowCount(), 1);
+  EXPECT_EQ(f.ListView2->cell(0, 3), "01100002");
+  EXPECT_EQ(f.txtJumlah2->text(), "1");
+  // removal asks first; No keeps the row
+  f.ListView2->setCurrentRow(0);
+  msgs.answer(false);
+  emit f.ListView2->rowDoubleClicked(0);
+  EXPECT_EQ(msgs.last(), "Apakah yakin akan menghapus data ini?");
+  EXPECT_EQ(f.ListView2->rowCount(), 1);
+  emit f.ListView2->rowDoubleClicked(0);
+  EXPECT_EQ(f.ListView2->rowCount(), 0);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_kelas")), 2);
+}
