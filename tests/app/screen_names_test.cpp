@@ -29,15 +29,12 @@ namespace {
 const QSet<QString> kNotBuiltYet = {
     // menu
     "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
-    "frmQuery",
     "frmVaKolektif",
     "frmVaHistory",
     "frmVaTarik",
     "frmTabTransBeasiswa",
-    "frmQorReport",
     // the editors of the browser's views of virtual accounts, administration and client databases
     "frmVATabungan", "frmSetupKantor",
-    "frmSetupBpr", "frmSetupAplikasi", "frmDatabase",
 };
 
 // Form names that code in src/ opens by name: the first argument of the registry's openers.
