@@ -320,12 +320,12 @@ CREATE OR REPLACE FUNCTION GetSppMakanTunggakan(p_rekening VARCHAR(20), p_period
            WHERE detail_tabungan = p_rekening AND detail_periode <= p_periode)//
 
 -- One row per student with a schedule in the school year, by class then name: what was paid of
--- the boarding fee (LaporanSppLajur) or the meal fee (LaporanMakanLajur) in each of the twelve
--- periods, and the total. A period without a schedule row is NULL.
-CREATE OR REPLACE PROCEDURE LaporanSppLajur()
+-- the boarding fee (p_makan = 0) or the meal fee (p_makan = 1) in each of the twelve periods, and
+-- the total, into the connection's tmp_spp_lajur. A period without a schedule row is NULL.
+CREATE OR REPLACE PROCEDURE HitungSppLajur(p_makan TINYINT)
   MODIFIES SQL DATA
 BEGIN
-  CREATE TEMPORARY TABLE IF NOT EXISTS temp_spp_lajur (
+  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_spp_lajur (
     temp_id         INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
     temp_nama       VARCHAR(100)  NOT NULL DEFAULT '',
     temp_kelas      VARCHAR(50)   NOT NULL DEFAULT '',
@@ -336,82 +336,59 @@ BEGIN
     temp_periode10  DECIMAL(18,2) NULL, temp_periode11 DECIMAL(18,2) NULL, temp_periode12 DECIMAL(18,2) NULL,
     temp_jumlah     DECIMAL(18,2) NULL
   ) ENGINE=InnoDB;
-  DELETE FROM temp_spp_lajur;
+  DELETE FROM tmp_spp_lajur;
   CALL HitungSppAlokasi(NULL);
-  INSERT INTO temp_spp_lajur
+  INSERT INTO tmp_spp_lajur
     (temp_nama, temp_kelas, temp_rekening, temp_periode1, temp_periode2, temp_periode3, temp_periode4,
      temp_periode5, temp_periode6, temp_periode7, temp_periode8, temp_periode9, temp_periode10, temp_periode11,
      temp_periode12, temp_jumlah)
   SELECT r.nama, r.kelas, r.rekening, r.p1, r.p2, r.p3, r.p4, r.p5, r.p6, r.p7, r.p8, r.p9, r.p10, r.p11, r.p12,
          r.jumlah
-    FROM (SELECT d.detail_tabungan AS rekening,
-                 COALESCE(MAX(n.nasabah_nama_lengkap), MAX(d.detail_nasabah_nama)) AS nama,
-                 COALESCE(MAX(n.nasabah_kelas), MAX(d.detail_nasabah_kelas)) AS kelas,
-                 MAX(IF(p.periode_no = 1, d.detail_angsuran_spp, NULL)) AS p1,
-                 MAX(IF(p.periode_no = 2, d.detail_angsuran_spp, NULL)) AS p2,
-                 MAX(IF(p.periode_no = 3, d.detail_angsuran_spp, NULL)) AS p3,
-                 MAX(IF(p.periode_no = 4, d.detail_angsuran_spp, NULL)) AS p4,
-                 MAX(IF(p.periode_no = 5, d.detail_angsuran_spp, NULL)) AS p5,
-                 MAX(IF(p.periode_no = 6, d.detail_angsuran_spp, NULL)) AS p6,
-                 MAX(IF(p.periode_no = 7, d.detail_angsuran_spp, NULL)) AS p7,
-                 MAX(IF(p.periode_no = 8, d.detail_angsuran_spp, NULL)) AS p8,
-                 MAX(IF(p.periode_no = 9, d.detail_angsuran_spp, NULL)) AS p9,
-                 MAX(IF(p.periode_no = 10, d.detail_angsuran_spp, NULL)) AS p10,
-                 MAX(IF(p.periode_no = 11, d.detail_angsuran_spp, NULL)) AS p11,
-                 MAX(IF(p.periode_no = 12, d.detail_angsuran_spp, NULL)) AS p12,
-                 SUM(d.detail_angsuran_spp) AS jumlah
-            FROM data_spp_detail d
-            JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode
-            LEFT JOIN data_tabungan_master m ON m.tab_rekening = d.detail_tabungan
-            LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah
-           GROUP BY d.detail_tabungan) r
+    FROM (SELECT x.rekening,
+                 COALESCE(MAX(x.nama), MAX(x.detail_nama)) AS nama,
+                 COALESCE(MAX(x.kelas), MAX(x.detail_kelas)) AS kelas,
+                 MAX(IF(x.periode_no = 1, x.bayar, NULL)) AS p1,
+                 MAX(IF(x.periode_no = 2, x.bayar, NULL)) AS p2,
+                 MAX(IF(x.periode_no = 3, x.bayar, NULL)) AS p3,
+                 MAX(IF(x.periode_no = 4, x.bayar, NULL)) AS p4,
+                 MAX(IF(x.periode_no = 5, x.bayar, NULL)) AS p5,
+                 MAX(IF(x.periode_no = 6, x.bayar, NULL)) AS p6,
+                 MAX(IF(x.periode_no = 7, x.bayar, NULL)) AS p7,
+                 MAX(IF(x.periode_no = 8, x.bayar, NULL)) AS p8,
+                 MAX(IF(x.periode_no = 9, x.bayar, NULL)) AS p9,
+                 MAX(IF(x.periode_no = 10, x.bayar, NULL)) AS p10,
+                 MAX(IF(x.periode_no = 11, x.bayar, NULL)) AS p11,
+                 MAX(IF(x.periode_no = 12, x.bayar, NULL)) AS p12,
+                 SUM(x.bayar) AS jumlah
+            FROM (SELECT d.detail_tabungan AS rekening, p.periode_no, n.nasabah_nama_lengkap AS nama,
+                         n.nasabah_kelas AS kelas, d.detail_nasabah_nama AS detail_nama,
+                         d.detail_nasabah_kelas AS detail_kelas,
+                         IF(p_makan = 1, d.detail_angsuran_makan, d.detail_angsuran_spp) AS bayar
+                    FROM data_spp_detail d
+                    JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode
+                    LEFT JOIN data_tabungan_master m ON m.tab_rekening = d.detail_tabungan
+                    LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah) x
+           GROUP BY x.rekening) r
    ORDER BY r.kelas, r.nama, r.rekening;
+END//
+
+-- temp_spp_lajur (boarding) and temp_makan_lajur (meal): the rows of HitungSppLajur, in its order.
+CREATE OR REPLACE PROCEDURE LaporanSppLajur()
+  MODIFIES SQL DATA
+BEGIN
+  CALL HitungSppLajur(0);
+  CREATE TEMPORARY TABLE IF NOT EXISTS temp_spp_lajur LIKE tmp_spp_lajur;
+  DELETE FROM temp_spp_lajur;
+  INSERT INTO temp_spp_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
 END//
 
 CREATE OR REPLACE PROCEDURE LaporanMakanLajur()
   MODIFIES SQL DATA
 BEGIN
-  CREATE TEMPORARY TABLE IF NOT EXISTS temp_makan_lajur (
-    temp_id         INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
-    temp_nama       VARCHAR(100)  NOT NULL DEFAULT '',
-    temp_kelas      VARCHAR(50)   NOT NULL DEFAULT '',
-    temp_rekening   VARCHAR(20)   NOT NULL DEFAULT '',
-    temp_periode1   DECIMAL(18,2) NULL, temp_periode2  DECIMAL(18,2) NULL, temp_periode3  DECIMAL(18,2) NULL,
-    temp_periode4   DECIMAL(18,2) NULL, temp_periode5  DECIMAL(18,2) NULL, temp_periode6  DECIMAL(18,2) NULL,
-    temp_periode7   DECIMAL(18,2) NULL, temp_periode8  DECIMAL(18,2) NULL, temp_periode9  DECIMAL(18,2) NULL,
-    temp_periode10  DECIMAL(18,2) NULL, temp_periode11 DECIMAL(18,2) NULL, temp_periode12 DECIMAL(18,2) NULL,
-    temp_jumlah     DECIMAL(18,2) NULL
-  ) ENGINE=InnoDB;
+  CALL HitungSppLajur(1);
+  CREATE TEMPORARY TABLE IF NOT EXISTS temp_makan_lajur LIKE tmp_spp_lajur;
   DELETE FROM temp_makan_lajur;
-  CALL HitungSppAlokasi(NULL);
-  INSERT INTO temp_makan_lajur
-    (temp_nama, temp_kelas, temp_rekening, temp_periode1, temp_periode2, temp_periode3, temp_periode4,
-     temp_periode5, temp_periode6, temp_periode7, temp_periode8, temp_periode9, temp_periode10, temp_periode11,
-     temp_periode12, temp_jumlah)
-  SELECT r.nama, r.kelas, r.rekening, r.p1, r.p2, r.p3, r.p4, r.p5, r.p6, r.p7, r.p8, r.p9, r.p10, r.p11, r.p12,
-         r.jumlah
-    FROM (SELECT d.detail_tabungan AS rekening,
-                 COALESCE(MAX(n.nasabah_nama_lengkap), MAX(d.detail_nasabah_nama)) AS nama,
-                 COALESCE(MAX(n.nasabah_kelas), MAX(d.detail_nasabah_kelas)) AS kelas,
-                 MAX(IF(p.periode_no = 1, d.detail_angsuran_makan, NULL)) AS p1,
-                 MAX(IF(p.periode_no = 2, d.detail_angsuran_makan, NULL)) AS p2,
-                 MAX(IF(p.periode_no = 3, d.detail_angsuran_makan, NULL)) AS p3,
-                 MAX(IF(p.periode_no = 4, d.detail_angsuran_makan, NULL)) AS p4,
-                 MAX(IF(p.periode_no = 5, d.detail_angsuran_makan, NULL)) AS p5,
-                 MAX(IF(p.periode_no = 6, d.detail_angsuran_makan, NULL)) AS p6,
-                 MAX(IF(p.periode_no = 7, d.detail_angsuran_makan, NULL)) AS p7,
-                 MAX(IF(p.periode_no = 8, d.detail_angsuran_makan, NULL)) AS p8,
-                 MAX(IF(p.periode_no = 9, d.detail_angsuran_makan, NULL)) AS p9,
-                 MAX(IF(p.periode_no = 10, d.detail_angsuran_makan, NULL)) AS p10,
-                 MAX(IF(p.periode_no = 11, d.detail_angsuran_makan, NULL)) AS p11,
-                 MAX(IF(p.periode_no = 12, d.detail_angsuran_makan, NULL)) AS p12,
-                 SUM(d.detail_angsuran_makan) AS jumlah
-            FROM data_spp_detail d
-            JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode
-            LEFT JOIN data_tabungan_master m ON m.tab_rekening = d.detail_tabungan
-            LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah
-           GROUP BY d.detail_tabungan) r
-   ORDER BY r.kelas, r.nama, r.rekening;
+  INSERT INTO temp_makan_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
 END//
 
 DELIMITER ;

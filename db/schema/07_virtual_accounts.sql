@@ -51,8 +51,11 @@ CREATE TABLE IF NOT EXISTS va_callback (
   callback_status    INT           NOT NULL DEFAULT 0,
   callback_upd_date  DATETIME      NULL,
   KEY ix_callback_tanggal (callback_tanggal),
-  KEY ix_callback_va (callback_va)
+  KEY ix_callback_va (callback_va),
+  KEY ix_callback_status_ammount (callback_status, callback_ammount)
 ) ENGINE=InnoDB;
+ALTER TABLE va_callback ADD INDEX IF NOT EXISTS ix_callback_status_ammount (callback_status, callback_ammount);
+ALTER TABLE va_callback ADD INDEX IF NOT EXISTS ix_callback_transid (callback_transid);
 
 -- Withdrawal requests: tarik_id = yyyymmdd + sequence(3). The connector sets tarik_status
 -- 1 POSTING, 2 SUKSES, 3 GAGAL and fills the answer columns; a new row starts at 0.
@@ -68,7 +71,31 @@ CREATE TABLE IF NOT EXISTS va_tarik (
   tarik_status       INT           NOT NULL DEFAULT 0,
   tarik_saldo_akhir  DECIMAL(18,2) NULL,
   tarik_rc           VARCHAR(10)   NULL,
-  tarik_respon       TEXT          NULL
+  tarik_respon       TEXT          NULL,
+  KEY ix_tarik_status_total (tarik_status, tarik_total)
+) ENGINE=InnoDB;
+ALTER TABLE va_tarik ADD INDEX IF NOT EXISTS ix_tarik_status_total (tarik_status, tarik_total);
+
+-- Collective creation's staging rows: the request columns of va_master, one row per staged
+-- number of each clerk (va_reg_alias). A clerk's opening, posting and creating touch only the
+-- clerk's own rows; a number is staged once per clerk.
+CREATE TABLE IF NOT EXISTS temp_va_kolektif (
+  va_id           INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  va_number       VARCHAR(20)   NOT NULL,
+  va_rekening     VARCHAR(20)   NOT NULL DEFAULT '',
+  va_stambuk      VARCHAR(30)   NOT NULL DEFAULT '',
+  va_bank         VARCHAR(5)    NOT NULL DEFAULT '01',
+  va_type         VARCHAR(2)    NOT NULL DEFAULT 'o',
+  va_ammount      DECIMAL(18,2) NOT NULL DEFAULT 0,
+  va_nama         VARCHAR(100)  NOT NULL DEFAULT '',
+  va_email        VARCHAR(100)  NOT NULL DEFAULT '',
+  va_phone        VARCHAR(30)   NOT NULL DEFAULT '',
+  va_description  VARCHAR(255)  NOT NULL DEFAULT '',
+  va_expired      DATETIME      NULL,
+  va_status       INT           NOT NULL DEFAULT 0,
+  va_reg_date     DATETIME      NULL,
+  va_reg_alias    VARCHAR(30)   NOT NULL DEFAULT '',
+  KEY ix_temp_va_alias_number (va_reg_alias, va_number)
 ) ENGINE=InnoDB;
 
 -- Institutions behind the bank prefixes of virtual-account numbers (shown by GetVaPrefix).
@@ -76,3 +103,6 @@ CREATE TABLE IF NOT EXISTS ref_va_prefix (
   prefix_kode  VARCHAR(20)  NOT NULL PRIMARY KEY,
   prefix_nama  VARCHAR(100) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB;
+
+-- The bank the editor proposes.
+INSERT IGNORE INTO va_bank (bank_kode, bank_nama) VALUES ('01', 'BNI');

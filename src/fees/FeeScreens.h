@@ -7,6 +7,8 @@
 
 #include "core/main/ScreenArgs.h"
 
+class ListView;
+class QProgressBar;
 class QWidget;
 
 using FeeAccount = AccountArg;  // rekening (with its dots), nama, kelas
@@ -17,5 +19,15 @@ namespace FeeScreens {
 void openInfo(QWidget* parent, const FeeAccount& a);
 // The account statement (frmTabMutasi) of an account from a start date to today, modal.
 void openStatement(QWidget* parent, const QString& rekening, const QString& nama, const QDate& awal);
+
+// The buttons of a fee list whose rows carry the name, class and account in cells 2, 3 and 4
+// (the period recap and the twelve-period report). Each warns "Tidak ada data!" on an empty
+// list, and takes the chosen row, else the first.
+// "     Info Bayar": the fee information of the row's account.
+void infoBayar(ListView* list, QWidget* parent);
+// "   Mutasi Tab.": the row's account statement from the migration date.
+void mutasiTab(ListView* list, QWidget* parent);
+// "Export": the list to a workbook titled `title`, the progress bar shown meanwhile.
+void exportList(ListView* list, QProgressBar* pb, const QString& title, QWidget* parent);
 
 }  // namespace FeeScreens

@@ -10,9 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/Format.h"
-#include "core/Session.h"
 #include "core/db/Koneksi.h"
-#include "core/spreadsheet/ListExport.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
@@ -167,31 +165,9 @@ void frmSppRekap::DataSantri() {
   if (!o.ok()) Messages::dbError(o.message, this);
 }
 
-void frmSppRekap::InfoBayar() {
-  if (ListView1->rowCount() == 0) {
-    Messages::warning(QStringLiteral("Tidak ada data!"), this);
-    return;
-  }
-  const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
-  FeeScreens::openInfo(this, {ListView1->cell(row, 4), ListView1->cell(row, 2), ListView1->cell(row, 3)});
-}
+void frmSppRekap::InfoBayar() { FeeScreens::infoBayar(ListView1, this); }
 
-void frmSppRekap::MutasiTab() {
-  if (ListView1->rowCount() == 0) {
-    Messages::warning(QStringLiteral("Tidak ada data!"), this);
-    return;
-  }
-  const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
-  const QString rekening = ListView1->cell(row, 4);
-  QString nama;
-  const ServiceOutcome o = FeeReports::holderName(KoneksiUtama(), rekening, &nama);
-  if (!o.ok()) {
-    Messages::dbError(o.message, this);
-    return;
-  }
-  FeeScreens::openStatement(this, rekening, nama,
-                            QDate::fromString(session().xTanggalMigrasi.trimmed(), QStringLiteral("yyyy-MM-dd")));
-}
+void frmSppRekap::MutasiTab() { FeeScreens::mutasiTab(ListView1, this); }
 
 void frmSppRekap::Reposting() {
   QPointer<frmSppRekap> self(this);
@@ -206,13 +182,4 @@ void frmSppRekap::Reposting() {
   Messages::information(QStringLiteral("Posting sukses"), this);
 }
 
-void frmSppRekap::Export() {
-  if (ListView1->rowCount() == 0) {
-    Messages::warning(QStringLiteral("Tidak ada data!"), this);
-    return;
-  }
-  QPointer<frmSppRekap> self(this);
-  pb1->show();
-  ExportToXL(ListView1, pb1, lblJudul->text());
-  if (self) pb1->hide();
-}
+void frmSppRekap::Export() { FeeScreens::exportList(ListView1, pb1, lblJudul->text(), this); }

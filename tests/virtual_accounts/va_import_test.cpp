@@ -1,6 +1,7 @@
 // The bank's payment workbook: the list (matches, RegID, statuses, totals), the posting of each
 // payment as one transaction with its four rows, and the cancellation of each payment's own legs.
 #include <QDateTime>
+#include <QThread>
 
 #include "VaFixture.h"
 #include "core/DataEvents.h"
@@ -333,5 +334,30 @@ TEST_F(VaTest, KeysContinuePastTheThreeDigits) {
   EXPECT_EQ(rows[0].status, QStringLiteral("SIMPAN"));
   EXPECT_EQ(VaImport::cancel(KoneksiUtama(), rows, settings()).done, 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_status = 9"), 4);
+  expectBalancesMatchLegs();
+}
+
+TEST_F(VaTest, TheServerGoingAwayMidRunLosesOnlyThePaymentInHand) {
+  std::vector<Row> rows = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000),
+                                            pay(kVaB, QStringLiteral("BUDI"), kT1, 200000),
+                                            pay(kVaD, QStringLiteral("DEWI"), kT1, 300000)});
+  const qint64 id = KoneksiUtama().serverConnectionId();
+  ASSERT_GT(id, 0);
+  const VaImport::RunResult r =
+      VaImport::post(KoneksiUtama(), rows, settings(), [id](const Row& row) -> ServiceOutcome {
+        if (row.rekening != kB) return {};
+        // the connection dropped while the payment's rows are written, before its commit
+        TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+        for (int i = 0; i < 500 && TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?",
+                                                 {id}) > 0;
+             ++i)
+          QThread::msleep(10);
+        return {};
+      });
+  EXPECT_EQ(r.done, 2);
+  EXPECT_EQ(r.failed, 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ?", {kB}), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans"), 2);
+  EXPECT_EQ(statuses(rows), (std::vector<QString>{"SIMPAN", "NONE", "SIMPAN"}));
   expectBalancesMatchLegs();
 }
