@@ -69,7 +69,8 @@ TEST(TemplateSheetTest, CellsColumnsDeletedAndTheSavedCopyReadBack) {
   EXPECT_EQ(xlSheet().cell(11, 3), QStringLiteral("12.5"));
   EXPECT_EQ(xlSheet().cell(11, 4), QStringLiteral("x"));
   EXPECT_EQ(xlSheet().cell(11, 5), QStringLiteral("y"));
-  EXPECT_EQ(xlSheet().cell(11, 6), QStringLiteral("Nilai"));  // the template's next pair moved too
+  EXPECT_EQ(xlSheet().cell(10, 4), QStringLiteral("Rasio"));  // the template's next pair moved too
+  EXPECT_EQ(xlSheet().cell(10, 5), QStringLiteral("Nilai"));
 
   // the preview's pages carry the texts, columns 1 and 2 on every page
   const ReportDocument doc = TemplateSheet::pages(xlSheet());
@@ -135,7 +136,7 @@ TEST_F(TksTest, ConsolidatedSheetForOneThreeAndThirtyFourBranches) {
       EXPECT_EQ(s.lastColumn(), c.firstGoneColumn - 1);
     } else {
       EXPECT_EQ(progress.last(), 100);
-      EXPECT_EQ(s.cell(10, 74), QStringLiteral("Nilai"));  // nothing deleted
+      EXPECT_EQ(s.cell(10, 38), QStringLiteral("Nilai"));  // nothing deleted
     }
   }
 }
@@ -167,7 +168,6 @@ TEST_F(TksTest, NoBranchOrNoTemplateGivesAMessageAndNoPreview) {
   EXPECT_TRUE(shown_.empty());
   EXPECT_FALSE(f.pb1->isVisible());
   // with a branch the sheet is shown
-  seedBranches(0);
   TestDb::exec(QStringLiteral("INSERT INTO `switch-qor`.data_kantor_master (kantor_kode, kantor_alias) VALUES ('05', 'Lima')"));
   QTest::mouseClick(f.cmdCetak, Qt::LeftButton);
   ASSERT_EQ(shown_.size(), 1u);
@@ -198,8 +198,8 @@ TEST_F(TksTest, FormChecksInTheirOrder) {
     f.dtAkhir->setDate(f.dtAwal->date().addDays(-c.dayBack));
     QTest::mouseClick(f.cmdCetak, Qt::LeftButton);
     EXPECT_EQ(msgs.last(), QString::fromUtf8(c.message));
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
+    ASSERT_NE(f.focusWidget(), nullptr);
+    EXPECT_EQ(f.focusWidget()->objectName(), QString::fromLatin1(c.focus));
   }
 }
 
