@@ -133,8 +133,9 @@ bool seed(int history) {
 
 // Takes the posted legs out again and brings balances and statuses back.
 void undo() {
-  run(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_reg_alias "
-                     "NOT IN ('bench')"));
+  // the posted legs are the only saved ones of these writers (the histories are validated)
+  run(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_status = 0 AND trans_reg_alias IN "
+                     "('BSW|bench-run', 'BSW|floor', 'BSW|rowwise', 'bench-du')"));
   run(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 0 WHERE beasiswa_periode = 'BENCH'"));
   run(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = IF(tab_produk = '01', 1000000, 0) "
                      "WHERE tab_kantor = '95'"));
@@ -179,8 +180,8 @@ void scholarships(benchmark::State& state) {
       QStringList values;
       QVariantList p;
       for (const TransLeg& l : legs) {
-        values << QStringLiteral("(CreateIDTransTabungan('01', ?), CURDATE(), ?, '01', ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)");
-        p << l.kode << l.kode << l.rekening << row.rekening << l.masuk.toDecimalText() << l.keluar.toDecimalText()
+        values << QStringLiteral("(CreateIDTransTabungan('01', ?), CURDATE(), ?, '01', ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)");
+        p << l.kode << l.kode << l.rekening << l.nasabah << l.masuk.toDecimalText() << l.keluar.toDecimalText()
           << l.obJenis << l.obRekening << l.kuitansi << l.uraian << l.alias;
       }
       app(QStringLiteral("START TRANSACTION"));
@@ -258,7 +259,7 @@ void reRegistration(benchmark::State& state) {
       QVariantList p;
       int no = 0;
       for (const TransLeg& l : legs) {
-        values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)");
+        values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)");
         p << l.key.prefix + QStringLiteral("%1").arg(++no, 3, 10, QLatin1Char('0')) << l.tanggal << l.kode << l.kantor
           << l.rekening << in.nasabah << l.masuk.toDecimalText() << l.keluar.toDecimalText() << l.obJenis << l.obRekening
           << l.kuitansi << l.uraian << l.alias;
@@ -308,7 +309,7 @@ void migrationList(benchmark::State& state) {
     for (int k = 0; k < rounds; ++k) {
       auto t0 = std::chrono::steady_clock::now();
       form.DataAwal();
-      form.ListView1->model()->makeAll();
+      form.ListView1->cell(form.ListView1->rowCount() - 1, 4);  // the last row made, as a clerk scrolling down
       screen += seconds(t0);
       t0 = std::chrono::steady_clock::now();
       rawRows(QStringLiteral("SELECT *, GetNasabahNama(kelas_cif) as Nama FROM data_kelas WHERE kelas_nama = ? "

@@ -14,8 +14,9 @@ Result<std::vector<Student>> students(DbConnection& conn, const QString& kelas, 
                                              "LEFT JOIN data_nasabah_master n ON n.nasabah_id = k.kelas_cif "
                                              "WHERE k.kelas_nama = ? AND k.kelas_periode = ?"),
                               conn, {kelas, periode}, [&](const DbRecordSource& r) {
-                                out.push_back({r.text(QStringLiteral("kelas_cif")), r.text(QStringLiteral("kelas_stambuk")),
-                                               r.text(QStringLiteral("Nama"))});
+                                // the columns by their place in the statement: a class lists many rows
+                                out.push_back({r.valueAt(0, 0).toString(), r.valueAt(0, 1).toString(),
+                                               r.valueAt(0, 2).toString()});
                                 return true;
                               });
   if (!ok) return Result<std::vector<Student>>::failure(rs.lastError());

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/KodeKode.h"
 #include "core/db/Koneksi.h"
@@ -80,13 +81,13 @@ frmKelasMigrasi::frmKelasMigrasi(QWidget* parent) : QDialog(parent) {
 }
 
 void frmKelasMigrasi::fill(ListView* list, QLineEdit* count, const QString& kelas, const QString& periode) {
-  const auto rows = KelasMigrasi::students(KoneksiUtama(), kelas, periode);
-  std::vector<QStringList> cells;
-  if (rows) {  // a failed read lists nothing
-    int no = 0;
-    for (const KelasMigrasi::Student& s : *rows) cells.push_back({QString(), QString::number(++no), s.cif, s.stambuk, s.nama});
-  }
-  list->setRows(std::move(cells));
+  auto rows = std::make_shared<std::vector<KelasMigrasi::Student>>(
+      KelasMigrasi::students(KoneksiUtama(), kelas, periode).valueOr({}));  // a failed read lists nothing
+  // a row's cells are made when it is first shown or read
+  list->setLazyRows(int(rows->size()), [rows](int i) {
+    const KelasMigrasi::Student& s = (*rows)[size_t(i)];
+    return QStringList{QString(), QString::number(i + 1), s.cif, s.stambuk, s.nama};
+  });
   count->setText(QString::number(list->rowCount()));
 }
 

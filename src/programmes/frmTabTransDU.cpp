@@ -116,8 +116,7 @@ frmTabTransDU::frmTabTransDU(QWidget* parent) : QDialog(parent) {
     txtAlamat->setText(row->value(PickedAccount::Alamat));
     txtProduk->setText(row->value(PickedAccount::Produk));
     txtKelas->setText(row->value(PickedAccount::Kelas));
-    TampilFoto();
-    SaldoAwal();
+    SaldoAwal();  // the photo followed the customer number
   });
   connect(txtNasabahID, &QLineEdit::textChanged, this, [this] { TampilFoto(); });
   connect(ListView1->model(), &QAbstractItemModel::dataChanged, this, [this] { HitungTotal(); });

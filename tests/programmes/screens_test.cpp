@@ -11,10 +11,14 @@
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PhotoBox.h"
 #include "core/ui/PickerDialog.h"
+#include "programmes/BeasiswaService.h"
 #include "programmes/Register.h"
 #include "programmes/frmKelasMigrasi.h"
 #include "programmes/frmSetupDaftarUlang.h"
+#include "programmes/frmTabTransBeasiswa.h"
+#include "programmes/frmTabTransBeasiswaEdit.h"
 #include "programmes/frmTabTransDU.h"
 #include "support/MessageScript.h"
 
@@ -105,10 +109,13 @@ TEST_F(ProgScreens, ReRegistrationDeskPaysTheTickedItems) {
   ASSERT_EQ(f.ListView1->rowCount(), 3);
   QTest::mouseClick(f.cmdCari, Qt::LeftButton);
   EXPECT_EQ(msgs.last(), "Kantor belum dipilih!");
+  // a stored photograph that does not decode leaves the box empty
+  TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_foto (foto_kode, foto_file) VALUES ('01.1.00002', 'bukan gambar')"));
   f.txtKdKantor->setText("01");
   QTest::mouseClick(f.cmdCari, Qt::LeftButton);
   EXPECT_EQ(f.txtNoRekening->text(), kN);
   EXPECT_EQ(f.txtSaldo->text(), "500.000");
+  EXPECT_TRUE(f.picFoto->picture().isNull());
   f.ListView1->setChecked(0, true);
   f.ListView1->setChecked(1, true);
   EXPECT_EQ(f.txtJumlahList->text(), "2");
@@ -182,4 +189,87 @@ TEST_F(ProgScreens, MigrationMovesAndRemovesOneStudentAtATime) {
   emit f.ListView2->rowDoubleClicked(0);
   EXPECT_EQ(f.ListView2->rowCount(), 0);
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_kelas")), 2);
+}
+
+TEST_F(ProgScreens, ScholarshipWindowAddsPostsOnceAndDeletes) {
+  TestDb::exec(QStringLiteral("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (1, '2024/2025'), (2, '2025/2026')"));
+  Session& s = session();
+  s.xRekSumber = kS;
+  s.xRekSekolah = kK;
+  s.xRekMakan = kMA;
+  s.xRekCashout = kC;
+  // the editor is filled and saved as a clerk would; the picker answers as in every walk here
+  auto picker = [](QDialog* d) {
+    QStringList row(13);
+    row[PickedAccount::Rekening] = kN;
+    row[PickedAccount::Nama] = QStringLiteral("Nu'man Hakim\\");
+    row[PickedAccount::Kelas] = QStringLiteral("P-7A");
+    qobject_cast<PickerDialog*>(d)->take(row);
+  };
+  ScreenRegistry::instance().setModalRunner([&](QDialog* d) {
+    if (qobject_cast<PickerDialog*>(d)) return picker(d);
+    auto* e = qobject_cast<frmTabTransBeasiswaEdit*>(d);
+    if (!e) return;
+    e->Form_Load();
+    QTest::mouseClick(e->cmdCari, Qt::LeftButton);
+    e->txtSumber->setText("1500000");
+    EXPECT_EQ(e->txtCashout->text(), "1.500.000");
+    e->txtSekolah->setText("1000000");
+    e->txtMakan->setText("500000");
+    QTest::mouseClick(e->cmdSimpan, Qt::LeftButton);
+  });
+  frmTabTransBeasiswa f;
+  f.show();
+  MessageScript msgs;
+  EXPECT_EQ(f.txtRekSumber->text(), kS);
+  EXPECT_EQ(f.txtRekSumberNama->text(), "DANA BEASISWA");
+  EXPECT_EQ(f.txtRekCashoutNama->text(), "CASHOUT BEASISWA");
+  QTest::mouseClick(f.cmdTambah, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{"Pilih periode!"});
+  f.cboPeriode->setCurrentIndex(f.cboPeriode->findText("2025/2026"));
+  msgs.clear();
+  QTest::mouseClick(f.cmdTambah, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{"Data telah disimpan"});
+  ASSERT_EQ(f.ListView1->rowCount(), 1);
+  EXPECT_EQ(f.ListView1->cell(0, 2), kN);
+  EXPECT_EQ(f.ListView1->cell(0, 6), kK);
+  EXPECT_EQ(f.txtJumlah->text(), "1");
+  EXPECT_EQ(f.txtTotal->text(), "1.500.000");
+
+  // nothing ticked: the run says so and posts nothing
+  msgs.clear();
+  QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), (QStringList{"Apakah yakin akan validasi data ini? \r\n"
+                                       "Hanya data yang terceklis saja yang akan divalidasi",
+                                       "Validasi Sukses"}));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")), 0);
+  f.ListView1->setChecked(0, true);
+  QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.last(), "Validasi Sukses");
+  EXPECT_EQ(f.ListView1->cell(0, 17), "1");
+  EXPECT_FALSE(f.ListView1->isChecked(0));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")), 13);
+  // ticked again: skipped and counted
+  f.ListView1->setChecked(0, true);
+  QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.last(), "Validasi Sukses\r\n1 data sudah divalidasi sebelumnya dan dilewati.");
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")), 13);
+  // a fresh add over the posted row is refused
+  msgs.clear();
+  QTest::mouseClick(f.cmdTambah, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{Beasiswa::kSudahDivalidasi});
+  expectBalancesEqualLegs();
+
+  // delete, then the empty list's own warnings
+  f.ListView1->setCurrentRow(0);
+  msgs.clear();
+  QTest::mouseClick(f.cmdHapus, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), (QStringList{"Apakah yakin akan menghapus data ini?", "Data telah dihapus"}));
+  EXPECT_EQ(f.ListView1->rowCount(), 0);
+  EXPECT_EQ(f.txtTotal->text(), "0");
+  msgs.clear();
+  QTest::mouseClick(f.cmdExport, Qt::LeftButton);
+  QTest::mouseClick(f.cmdHapus, Qt::LeftButton);
+  QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), (QStringList{"Tidak ada data!", "Tidak ada data", "Tidak ada data"}));
 }
