@@ -266,7 +266,9 @@ void BM_InterestPosting(benchmark::State& state) {
   for (auto _ : state) {
     run(QStringLiteral("DELETE FROM data_tabungan_trans_bunga WHERE trans_rekening LIKE '97.%'"));
     undoPosting();
-    if (!svc.list(kJune, rows)) {
+    if (auto listed = svc.list(kJune)) {
+      rows = std::move(*listed);
+    } else {
       state.SkipWithError("list failed");
       break;
     }
@@ -276,7 +278,8 @@ void BM_InterestPosting(benchmark::State& state) {
       break;
     }
     save += seconds(t0);
-    if (!svc.list(kJune, rows)) break;
+    if (auto listed = svc.list(kJune)) rows = std::move(*listed);
+    else break;
     // The floor first (it pays for reading the cold index pages).
     t0 = std::chrono::steady_clock::now();
     if (!floorPosting(buku)) {

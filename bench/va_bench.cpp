@@ -185,7 +185,7 @@ void BM_Kolektif(benchmark::State& state) {
   session().xUserAlias = kAlias;
   session().xVaPrefix = kPrefix;
   Messages::setHandler([](const MessageRecord&) { return true; });  // "Posting Sukses", Yes to "Create "
-  double open = 0, select = 0, post = 0, create = 0;
+  double open = 0, select = 0, post = 0, create = 0, reload = 0;
   int staged = 0, linked = 0;
   for (auto _ : state) {
     run(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = '' WHERE tab_kantor = '95'"));
@@ -212,6 +212,12 @@ void BM_Kolektif(benchmark::State& state) {
     QApplication::processEvents();
     create = ms(t0);
     state.SetIterationTime((open + select + post + create) / 1000.0);
+    // What of "Create " is the two lists' reload.
+    t0 = std::chrono::steady_clock::now();
+    f.DataTabungan();
+    f.DataVA();
+    QApplication::processEvents();
+    reload = ms(t0);
     DbRecordSource c;
     c.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master WHERE tab_kantor = '95' AND tab_va_bni <> ''"),
            KoneksiUtama());
@@ -228,10 +234,11 @@ void BM_Kolektif(benchmark::State& state) {
                "collective creation, %d candidates (%d staged, %d linked):\n"
                "  opening %.0f ms, Select All %.0f ms (floor of the writes %.0f ms)\n"
                "  \">>\" %.0f ms: %.2f x the floor %.0f ms (goal 3: %s), %.1f x faster than row by row %.0f ms (goal 10: %s)\n"
-               "  \"Create \" %.0f ms: %.2f x the floor %.0f ms (goal 3: %s), %.1f x faster than row by row %.0f ms (goal 10: %s)\n",
+               "  \"Create \" %.0f ms: %.2f x the floor %.0f ms (goal 3: %s), %.1f x faster than row by row %.0f ms (goal 10: %s);"
+               " of it the two lists' reload %.0f ms\n",
                n, staged, linked, open, select, flStaging, post, post / flStaging, flStaging, verdict(post <= 3 * flStaging),
                rbPost / post, rbPost, verdict(rbPost >= 10 * post), create, create / flMaster, flMaster,
-               verdict(create <= 3 * flMaster), rbCreate / create, rbCreate, verdict(rbCreate >= 10 * create));
+               verdict(create <= 3 * flMaster), rbCreate / create, rbCreate, verdict(rbCreate >= 10 * create), reload);
   run(QStringLiteral("DELETE FROM temp_va_kolektif WHERE va_reg_alias = 'bench-va'"));
 }
 BENCHMARK(BM_Kolektif)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

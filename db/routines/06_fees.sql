@@ -321,7 +321,9 @@ CREATE OR REPLACE FUNCTION GetSppMakanTunggakan(p_rekening VARCHAR(20), p_period
 
 -- One row per student with a schedule in the school year, by class then name: what was paid of
 -- the boarding fee (p_makan = 0) or the meal fee (p_makan = 1) in each of the twelve periods, and
--- the total, into the connection's tmp_spp_lajur. A period without a schedule row is NULL.
+-- the total, into the connection's tmp_spp_lajur and then its temp_spp_lajur (boarding) or
+-- temp_makan_lajur (meal), which LaporanSppLajur and LaporanMakanLajur fill. A period without a
+-- schedule row is NULL.
 CREATE OR REPLACE PROCEDURE HitungSppLajur(p_makan TINYINT)
   MODIFIES SQL DATA
 BEGIN
@@ -370,25 +372,24 @@ BEGIN
                     LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah) x
            GROUP BY x.rekening) r
    ORDER BY r.kelas, r.nama, r.rekening;
+  -- then the work table of that fee, in the same order
+  IF p_makan = 1 THEN
+    CREATE TEMPORARY TABLE IF NOT EXISTS temp_makan_lajur LIKE tmp_spp_lajur;
+    DELETE FROM temp_makan_lajur;
+    INSERT INTO temp_makan_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
+  ELSE
+    CREATE TEMPORARY TABLE IF NOT EXISTS temp_spp_lajur LIKE tmp_spp_lajur;
+    DELETE FROM temp_spp_lajur;
+    INSERT INTO temp_spp_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
+  END IF;
 END//
 
--- temp_spp_lajur (boarding) and temp_makan_lajur (meal): the rows of HitungSppLajur, in its order.
 CREATE OR REPLACE PROCEDURE LaporanSppLajur()
   MODIFIES SQL DATA
-BEGIN
-  CALL HitungSppLajur(0);
-  CREATE TEMPORARY TABLE IF NOT EXISTS temp_spp_lajur LIKE tmp_spp_lajur;
-  DELETE FROM temp_spp_lajur;
-  INSERT INTO temp_spp_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
-END//
+  CALL HitungSppLajur(0)//
 
 CREATE OR REPLACE PROCEDURE LaporanMakanLajur()
   MODIFIES SQL DATA
-BEGIN
-  CALL HitungSppLajur(1);
-  CREATE TEMPORARY TABLE IF NOT EXISTS temp_makan_lajur LIKE tmp_spp_lajur;
-  DELETE FROM temp_makan_lajur;
-  INSERT INTO temp_makan_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
-END//
+  CALL HitungSppLajur(1)//
 
 DELIMITER ;

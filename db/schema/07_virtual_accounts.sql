@@ -33,8 +33,10 @@ CREATE TABLE IF NOT EXISTS va_master (
   KEY ix_va_rekening (va_rekening)
 ) ENGINE=InnoDB;
 
--- Payments the bank reported, written by the connector; callback_status 0 asks a re-post,
--- negative rows are withdrawn.
+-- Payments the bank reported, written by the connector. callback_status: 0 asks the connector to
+-- post it (again); the connector sets 1 posted (callback_transid the savings leg), 2 no account
+-- carries the number, 4 a re-post of another day's payment refused; negative rows (a report the
+-- bank repeated, -1) are withdrawn: never listed, never counted.
 CREATE TABLE IF NOT EXISTS va_callback (
   callback_id        BIGINT        NOT NULL AUTO_INCREMENT PRIMARY KEY,
   callback_va        VARCHAR(20)   NOT NULL DEFAULT '',
@@ -76,6 +78,14 @@ CREATE TABLE IF NOT EXISTS va_tarik (
 ) ENGINE=InnoDB;
 ALTER TABLE va_tarik ADD INDEX IF NOT EXISTS ix_tarik_status_total (tarik_status, tarik_total);
 
+-- One row that every withdrawal request updates in its transaction: requests queue on its lock
+-- (and on a cluster, two nodes' requests clash at commit and the later one runs again), so each
+-- reads the available amount after the one before it committed.
+CREATE TABLE IF NOT EXISTS va_tarik_lock (
+  lock_id     TINYINT NOT NULL PRIMARY KEY,
+  lock_count  BIGINT  NOT NULL DEFAULT 0
+) ENGINE=InnoDB;
+
 -- Collective creation's staging rows: the request columns of va_master, one row per staged
 -- number of each clerk (va_reg_alias). A clerk's opening, posting and creating touch only the
 -- clerk's own rows; a number is staged once per clerk.
@@ -95,8 +105,10 @@ CREATE TABLE IF NOT EXISTS temp_va_kolektif (
   va_status       INT           NOT NULL DEFAULT 0,
   va_reg_date     DATETIME      NULL,
   va_reg_alias    VARCHAR(30)   NOT NULL DEFAULT '',
-  KEY ix_temp_va_alias_number (va_reg_alias, va_number)
+  KEY ix_temp_va_alias_number (va_reg_alias, va_number),
+  KEY ix_temp_va_alias_rekening (va_reg_alias, va_rekening)
 ) ENGINE=InnoDB;
+ALTER TABLE temp_va_kolektif ADD INDEX IF NOT EXISTS ix_temp_va_alias_rekening (va_reg_alias, va_rekening);
 
 -- Institutions behind the bank prefixes of virtual-account numbers (shown by GetVaPrefix).
 CREATE TABLE IF NOT EXISTS ref_va_prefix (

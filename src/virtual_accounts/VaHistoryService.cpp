@@ -11,12 +11,14 @@ const QString VaHistoryService::kSudahPosting =
     QStringLiteral("Transaksi VA ini sudah masuk ke rekening tabungan tujuan!");
 
 QString VaHistoryService::statement() {
-  // The account that carries the number: an active account first (as GetVaRekening).
+  // The account that carries the number: an active account first (as GetVaRekening). The
+  // institution's own prefix and name are read once (uncorrelated subqueries).
   return QStringLiteral(
       "SELECT c.*, COALESCE(t.tab_rekening, '') AS Rekening, TRIM(REPLACE(c.callback_nama, 'QZ ', '')) AS Nama, "
       "IF(? <> '' AND LEFT(c.callback_va, 10) = ?, 'CAPEL', '') AS JenisVA, "
-      "COALESCE(x.prefix_nama, IF(c.callback_prefix <> '' AND c.callback_prefix = s.own_prefix, s.own_name, NULL), '') "
-      "AS Prefix, "
+      "COALESCE(x.prefix_nama, IF(c.callback_prefix <> '' AND c.callback_prefix = (SELECT app_text FROM set_app "
+      "WHERE BINARY app_case = 'VaPrefix' ORDER BY app_id DESC LIMIT 1), (SELECT app_text FROM set_app "
+      "WHERE BINARY app_case = 'Kantor' ORDER BY app_id DESC LIMIT 1), NULL), '') AS Prefix, "
       "IF(c.callback_transid = '', 'BELUM POSTING', IF(tr.trans_id IS NULL, 'TIDAK ADA', CASE tr.trans_status "
       "WHEN 0 THEN 'Simpan' WHEN 1 THEN 'Validasi' WHEN 9 THEN 'Delete' ELSE '' END)) AS PostingStatus, "
       "COALESCE(n.nasabah_kelas, '') AS Kelas "
@@ -27,9 +29,6 @@ QString VaHistoryService::statement() {
       "LEFT JOIN data_nasabah_master n ON n.nasabah_id = t.tab_nasabah "
       "LEFT JOIN ref_va_prefix x ON x.prefix_kode = c.callback_prefix "
       "LEFT JOIN data_tabungan_trans tr ON tr.trans_id = c.callback_transid AND c.callback_transid <> '' "
-      "CROSS JOIN (SELECT (SELECT app_text FROM set_app WHERE BINARY app_case = 'VaPrefix' "
-      "ORDER BY app_id DESC LIMIT 1) AS own_prefix, (SELECT app_text FROM set_app "
-      "WHERE BINARY app_case = 'Kantor' ORDER BY app_id DESC LIMIT 1) AS own_name) s "
       "WHERE c.callback_tanggal BETWEEN ? AND ? AND c.callback_status >= 0 "
       "ORDER BY c.callback_tanggal, c.callback_id");
 }

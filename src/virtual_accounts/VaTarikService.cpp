@@ -9,8 +9,6 @@ namespace {
 
 ServiceOutcome failed(const QString& text) { return ServiceOutcome::serverError(text); }
 
-const QString kLock = QStringLiteral("olvenix.va_tarik");
-
 QString dateTimeText(const QVariant& v) {
   return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
@@ -78,20 +76,17 @@ Result<std::vector<VaTarikRow>> VaTarikService::list() {
 }
 
 ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, const QDate& hari, QString* idOut) {
-  // One request at a time across every workstation: the lock is held from the read of the
-  // totals to the commit of the row.
-  {
-    DbRecordSource lock;
-    if (!lock.Open(QStringLiteral("SELECT GET_LOCK(?, 20) AS ok"), conn_, {kLock})) return failed(lock.lastError());
-    if (lock.AtEnd() || lock.integer(QStringLiteral("ok")) != 1)
-      return failed(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"));
-  }
   QString id;
   TxOptions opts;
   opts.retryOnDuplicateKey = true;
   const ServiceOutcome o = runTransaction(
       conn_,
       [&]() -> ServiceOutcome {
+        // One request at a time across every workstation: the lock row is held from the read of
+        // the totals to the commit of the request.
+        if (!conn_.Execute(QStringLiteral("INSERT INTO va_tarik_lock (lock_id, lock_count) VALUES (1, 1) "
+                                          "ON DUPLICATE KEY UPDATE lock_count = lock_count + 1")))
+          return failed(conn_.lastError());
         const Result<VaTotals> t = totals();
         if (!t) return failed(t.error());
         Money jumlah;
@@ -111,8 +106,6 @@ ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, 
         return {};
       },
       opts);
-  DbRecordSource release;
-  release.Open(QStringLiteral("SELECT RELEASE_LOCK(?)"), conn_, {kLock});
   if (o.ok() && idOut) *idOut = id;
   return o;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Withdrawal requests of the money received through virtual accounts: the totals, the checks of
 // a new request in their order, and the request row (va_tarik) that the bank connector carries
-// out. The available amount is read again under the withdrawals' lock right before the insert,
+// out. The available amount is read again under the withdrawals' lock row right before the insert,
 // so two clerks together never ask for more than there is.
 
 #include <QDate>
@@ -48,7 +48,7 @@ public:
   Result<VaTotals> totals();
   Result<std::vector<VaTarikRow>> list();
 
-  // Under the withdrawals' lock and in one transaction: the totals again, the checks against
+  // In one transaction holding the withdrawals' lock row (va_tarik_lock): the totals again, the checks against
   // them, the id of the day drawn (yyyymmdd of `hari` and a three-digit number), the row. The
   // id written in *id.
   ServiceOutcome request(const QString& nominalText, Money admin, const QDate& hari, QString* id = nullptr);

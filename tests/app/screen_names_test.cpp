@@ -28,11 +28,9 @@ namespace {
 // tell the clerk so. A name used anywhere that is neither registered nor listed here is a fault.
 const QSet<QString> kNotBuiltYet = {
     // menu
-    "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
     "frmQuery",
     "frmQorReport",
     // the editors of the browser's views of virtual accounts, administration and client databases
-    "frmSetupKantor",
     "frmSetupBpr", "frmSetupAplikasi", "frmDatabase",
 };
 

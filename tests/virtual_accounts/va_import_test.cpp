@@ -361,3 +361,32 @@ TEST_F(VaTest, TheServerGoingAwayMidRunLosesOnlyThePaymentInHand) {
   EXPECT_EQ(statuses(rows), (std::vector<QString>{"SIMPAN", "NONE", "SIMPAN"}));
   expectBalancesMatchLegs();
 }
+
+TEST_F(VaTest, CellsAsTheBankMayWriteThem) {
+  struct Case {
+    const char* what;
+    Payment p;
+    QString va, paymentDate, amount, status;
+  };
+  const std::vector<Case> cases{
+      {"a date without its time", {kVaA, QStringLiteral("A"), QStringLiteral("2026-03-12"), 5000.0}, kVaA,
+       "2026-03-12 00:00:00", "5.000", "NONE"},
+      {"a number written with grouping", {QStringLiteral("0088.0000.0110.0002"), QStringLiteral("B"), kT1, 5000.0},
+       kVaB, "2026-03-12 10:11:12", "5.000", "NONE"},
+      {"a negative amount", {kVaA, QStringLiteral("A"), kT1, -5000.0}, kVaA, "2026-03-12 10:11:12", "-5.000",
+       "TIDAK VALID"},
+      {"no amount", {kVaA, QStringLiteral("A"), kT1, std::monostate()}, kVaA, "2026-03-12 10:11:12", "", "TIDAK VALID"},
+      {"an amount with a decimal comma", {kVaA, QStringLiteral("A"), kT1, QStringLiteral("2.500,50")}, kVaA,
+       "2026-03-12 10:11:12", "2.500,50", "TIDAK VALID"},
+      {"no payment date", {kVaA, QStringLiteral("A"), std::monostate(), 5000.0}, kVaA, "", "5.000", "TIDAK VALID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Row> rows = importRows(dir_, {c.p});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].vaNumber, c.va);
+    EXPECT_EQ(rows[0].paymentDate, c.paymentDate);
+    EXPECT_EQ(rows[0].amountText, c.amount);
+    EXPECT_EQ(rows[0].status, c.status);
+  }
+}
