@@ -2,28 +2,32 @@
 // twelve started periods, thirty legs per student (24 deposits, the first three periods' fees),
 // a school and a meal account with every student's fee credits.
 //  - Preview of the fee run (TarikTagihanSPP and the list filled) beside one grouped statement
-//    that computes the same bills from the same rows without writing anything.
+//    that computes the same bills from the same rows without writing anything, and beside a
+//    cursor body that works them out row by row.
 //  - Validasi with both fees due in nine periods (18 pairs per student), each student in its own
 //    transaction, beside the floor (the same legs by one multi-row insert per student, in as many
-//    transactions) and beside the row-by-row way (every statement on its own, two fee
-//    recomputations per student; measured on 200 students). Goals: within 3 x the floor, at
-//    least 10 x faster than row by row. Statements per student as the server counts them.
+//    transactions; and the same floor followed by each student's recompute and fee periods, the
+//    server routines every run calls) and beside the row-by-row way (every statement on its own,
+//    the student's recompute and fee periods after every pair; measured on 200 students). Goals:
+//    within 3 x the floor, at least 10 x faster than row by row. Statements per student as the
+//    server counts them.
 //    At ten times the students, the run posts the first 2,000 of them.
 //  - Recap Preview of one period: the screen beside its statement (goal 1.5 x) and beside the best
 //    equivalent statement (joins and grouped sums instead of per-row functions).
 //  - The twelve-period report: the screen beside one grouped pivot statement.
+// Each scale's data set is made once; every benchmark of the school runs before those of ten
+// times it (BENCHMARK_FILTER=/20000 runs only the larger one).
 // Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "96" and go away
 // afterwards, and the fee settings it changes are put back.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <chrono>
 #include <cstdio>
 
 #include "BenchMain.h"
+#include "ListBench.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
@@ -64,23 +68,7 @@ qint64 questions() {
 }
 
 int rawStatement(const QString& sql, const QVariantList& params = {}) {
-  QSqlQuery q(KoneksiUtama().database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  bool ok = q.prepare(sql);
-  for (const QVariant& v : params) q.addBindValue(v);
-  ok = ok && q.exec();
-  if (!ok) {
-    std::fprintf(stderr, "statement failed: %s\n", qPrintable(q.lastError().text()));
-    return -1;
-  }
-  const int n = q.record().count();
-  int rows = 0;
-  while (q.next()) {
-    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
-    ++rows;
-  }
-  return rows;
+  return ListBench::rawStatement(KoneksiUtama(), sql, params);
 }
 
 void setApp(const QString& key, const QString& value) {
@@ -183,6 +171,19 @@ void tearDown() {
 
 const char* verdict(bool met) { return met ? "met" : "GOAL MISSED"; }
 
+// The data set of the benchmark's scale, or the benchmark skipped.
+bool seeded_(benchmark::State& state) {
+  if (seed(int(state.range(0)))) return true;
+  state.SkipWithError("seed failed");
+  return false;
+}
+
+// A screen as the clerk has it: shown at a working size.
+void showForm(QWidget& f) {
+  f.resize(1200, 700);
+  f.show();
+}
+
 // The bills computed by one statement from the same rows: the schedule's billed amounts, the
 // payments laid oldest first and the balance split, nothing written.
 const QString kGroupedBills = QStringLiteral(
@@ -211,16 +212,51 @@ const QString kGroupedBills = QStringLiteral(
     "WHERE LEAST(r.b, r.kum + r.d_spp + r.d_makan) > LEAST(r.b, r.kum) "
     "ORDER BY n.nasabah_kelas, n.nasabah_nama_lengkap, r.detail_tabungan, r.detail_periode");
 
+// The same bills by a cursor body, row by row as a procedure without window functions would
+// work them out: the students' rows oldest period first, the balance read at each new student and
+// taken down row by row (the schedule brought up to date first, as TarikTagihanSPP does).
+const QString kCursorBody = QStringLiteral(
+    "CREATE OR REPLACE PROCEDURE bench_tarik_kursor() MODIFIES SQL DATA BEGIN "
+    "DECLARE selesai INT DEFAULT 0; DECLARE v_rek VARCHAR(20); DECLARE v_per VARCHAR(10); "
+    "DECLARE v_spp, v_makan, v_saldo, v_sisa, v_pot_spp, v_pot_makan DECIMAL(18,2); "
+    "DECLARE v_lalu VARCHAR(20) DEFAULT ''; "
+    "DECLARE c CURSOR FOR SELECT d.detail_tabungan, d.detail_periode, "
+    "  GREATEST(d.detail_biaya_spp - d.detail_angsuran_spp, 0), GREATEST(d.detail_biaya_makan - d.detail_angsuran_makan, 0) "
+    "  FROM data_spp_detail d JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= CURDATE() "
+    "  JOIN data_tabungan_master m ON m.tab_rekening = d.detail_tabungan "
+    "  WHERE m.tab_status = 1 AND (d.detail_biaya_spp > d.detail_angsuran_spp OR d.detail_biaya_makan > d.detail_angsuran_makan) "
+    "  ORDER BY d.detail_tabungan, d.detail_periode; "
+    "DECLARE CONTINUE HANDLER FOR NOT FOUND SET selesai = 1; "
+    "CALL HitungSppAlokasi(NULL); "
+    "CREATE TEMPORARY TABLE IF NOT EXISTS bench_tagihan (id INT AUTO_INCREMENT PRIMARY KEY, rekening VARCHAR(20), "
+    "  periode VARCHAR(10), saldo DECIMAL(18,2), spp DECIMAL(18,2), makan DECIMAL(18,2), pot_spp DECIMAL(18,2), "
+    "  pot_makan DECIMAL(18,2)); "
+    "DELETE FROM bench_tagihan; "
+    "OPEN c; "
+    "baris: LOOP FETCH c INTO v_rek, v_per, v_spp, v_makan; IF selesai THEN LEAVE baris; END IF; "
+    "  IF v_rek <> v_lalu THEN "
+    "    SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) INTO v_saldo "
+    "      FROM data_tabungan_trans WHERE trans_rekening = v_rek AND trans_status IN (0, 1) AND trans_tanggal <= CURDATE(); "
+    "    SET v_sisa = GREATEST(v_saldo, 0), v_lalu = v_rek; "
+    "  END IF; "
+    "  SET v_pot_spp = LEAST(v_sisa, v_spp); SET v_pot_makan = LEAST(v_sisa - v_pot_spp, v_makan); "
+    "  IF v_pot_spp + v_pot_makan > 0 THEN "
+    "    INSERT INTO bench_tagihan (rekening, periode, saldo, spp, makan, pot_spp, pot_makan) "
+    "    VALUES (v_rek, v_per, v_saldo, v_spp, v_makan, v_pot_spp, v_pot_makan); "
+    "  END IF; "
+    "  SET v_sisa = v_sisa - v_pot_spp - v_pot_makan; "
+    "END LOOP; CLOSE c; END");
+
 void BM_FeePreview(benchmark::State& state) {
-  if (!seed(int(state.range(0)))) {
-    state.SkipWithError("seed failed");
+  if (!seeded_(state)) return;
+  frmSppAuto f;
+  showForm(f);
+  double screen = 0, grouped = 0, cursor = 0;
+  int rows = 0, groupedRows = 0, cursorRows = 0;
+  if (!run(kCursorBody)) {
+    state.SkipWithError("cursor body not made");
     return;
   }
-  frmSppAuto f;
-  f.resize(1200, 700);
-  f.show();
-  double screen = 0, grouped = 0;
-  int rows = 0, groupedRows = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     f.DataTrans();
@@ -232,14 +268,20 @@ void BM_FeePreview(benchmark::State& state) {
     t0 = std::chrono::steady_clock::now();
     groupedRows = rawStatement(kGroupedBills, {kSekolah, kMakan, kSekolah, kMakan});
     grouped += seconds(t0);
+    t0 = std::chrono::steady_clock::now();
+    run(QStringLiteral("CALL bench_tarik_kursor()"));
+    cursorRows = rawStatement(QStringLiteral("SELECT * FROM bench_tagihan ORDER BY id"));
+    cursor += seconds(t0);
   }
+  run(QStringLiteral("DROP PROCEDURE IF EXISTS bench_tarik_kursor"));
   const double n = double(state.iterations());
   state.counters["rows"] = rows;
-  std::fprintf(stderr, "fee preview (%lld students): screen %.0f ms for %d rows, one grouped statement %.0f ms for %d rows (%.2f x)\n",
+  std::fprintf(stderr,
+               "fee preview (%lld students): screen %.0f ms for %d rows, one grouped statement %.0f ms for %d rows "
+               "(%.2f x), a cursor body %.0f ms for %d rows (%.2f x)\n",
                static_cast<long long>(state.range(0)), screen / n * 1e3, rows, grouped / n * 1e3, groupedRows,
-               grouped > 0 ? screen / grouped : 0);
+               grouped > 0 ? screen / grouped : 0, cursor / n * 1e3, cursorRows, cursor > 0 ? screen / cursor : 0);
 }
-BENCHMARK(BM_FeePreview)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 int balancesOff() {
   DbRecordSource rs;
@@ -252,7 +294,9 @@ int balancesOff() {
 }
 
 // The floor: each student's legs by one multi-row insert in its own transaction, keys given.
-double floorRun(const std::vector<FeeUnit>& units) {
+// With `routines`, each student's recompute and fee periods follow as the run has them (the
+// server's share of the run's time that no client change can take away).
+double floorRun(const std::vector<FeeUnit>& units, bool routines = false) {
   const auto t0 = std::chrono::steady_clock::now();
   int no = 0;
   for (const FeeUnit& u : units) {
@@ -276,7 +320,9 @@ double floorRun(const std::vector<FeeUnit>& units) {
                                           "trans_reg_time, trans_reg_alias) VALUES ") +
                                values.join(QStringLiteral(", ")),
                            p);
+    if (routines) run(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {u.rekening});
     KoneksiUtama().commit();
+    if (routines) run(QStringLiteral("CALL HitungSppMakan(?)"), {u.rekening});
   }
   return seconds(t0);
 }
@@ -311,7 +357,7 @@ double rowwiseRun(const std::vector<FeeUnit>& units) {
 
 void BM_FeeValidasi(benchmark::State& state) {
   const int n = int(state.range(0));
-  double ours = 0, floorT = 0, rowT = 0;
+  double ours = 0, floorT = 0, floorRoutinesT = 0, rowT = 0;
   int unitsPosted = 0, legs = 0, off = -1;
   double perStudentStatements = 0, rowStatements = 0;
   const int rowSample = 200;
@@ -349,6 +395,8 @@ void BM_FeeValidasi(benchmark::State& state) {
     std::vector<FeeUnit> posted(units.begin(), units.begin() + std::min<size_t>(units.size(), size_t(r.posted)));
     floorT += floorRun(posted);
     undoRun();
+    floorRoutinesT += floorRun(posted, true);
+    undoRun();
     // row by row, a sample
     std::vector<FeeUnit> sample(posted.begin(), posted.begin() + std::min<size_t>(posted.size(), size_t(rowSample)));
     const qint64 q1 = questions();
@@ -361,13 +409,15 @@ void BM_FeeValidasi(benchmark::State& state) {
   std::fprintf(stderr,
                "fee run (%d students on the server, %d posted, %d legs, balances off: %d): %.2f s, %.2f ms per student, "
                "%.1f statements per student\n"
-               "  floor %.2f s (%.2f x, goal 3 x: %s); row by row %.2f s scaled from %d students, %.1f statements per "
+               "  floor %.2f s (%.2f x, goal 3 x: %s); the floor with each student's recompute and fee periods "
+               "%.2f s (%.2f x)\n"
+               "  row by row %.2f s scaled from %d students, %.1f statements per "
                "student (%.1f x faster, goal 10 x: %s)\n",
                n, unitsPosted, legs, off, ours / it, unitsPosted ? ours / it / unitsPosted * 1e3 : 0, perStudentStatements,
-               floorT / it, floorT > 0 ? ours / floorT : 0, verdict(floorT > 0 && ours / floorT <= 3.0), rowT / it, rowSample,
+               floorT / it, floorT > 0 ? ours / floorT : 0, verdict(floorT > 0 && ours / floorT <= 3.0),
+               floorRoutinesT / it, floorRoutinesT > 0 ? ours / floorRoutinesT : 0, rowT / it, rowSample,
                rowStatements, ours > 0 ? rowT / ours : 0, verdict(ours > 0 && rowT / ours >= 10.0));
 }
-BENCHMARK(BM_FeeValidasi)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 QString recapSql() {
   return QStringLiteral(
@@ -389,16 +439,12 @@ const QString kRecapBest = QStringLiteral(
     "WHERE d.detail_periode = ? ORDER BY d.detail_nasabah_kelas, d.detail_nasabah_nama");
 
 void BM_FeeRecap(benchmark::State& state) {
-  if (!seed(int(state.range(0)))) {
-    state.SkipWithError("seed failed");
-    return;
-  }
+  if (!seeded_(state)) return;
   DbRecordSource p;
   p.Open(QStringLiteral("SELECT periode_kode FROM v_spp_periode WHERE periode_no = 12"), KoneksiUtama());
   const QString periode = p.text(QStringLiteral("periode_kode"));
   frmSppRekap f;
-  f.resize(1200, 700);
-  f.show();
+  showForm(f);
   f.txtKdJenis->setText(QStringLiteral("1"));
   f.txtKdPeriode->setText(periode);
   double screen = 0, raw = 0, best = 0;
@@ -424,7 +470,6 @@ void BM_FeeRecap(benchmark::State& state) {
                static_cast<long long>(state.range(0)), screen / n * 1e3, rows, raw / n * 1e3, raw > 0 ? screen / raw : 0,
                verdict(raw > 0 && screen / raw <= 1.5), best / n * 1e3);
 }
-BENCHMARK(BM_FeeRecap)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 const QString kPivot = QStringLiteral(
     "SELECT n.nasabah_nama_lengkap, n.nasabah_kelas, d.detail_tabungan, "
@@ -439,13 +484,9 @@ const QString kPivot = QStringLiteral(
     "GROUP BY d.detail_tabungan ORDER BY 2, 1, 3");
 
 void BM_FeeLajur(benchmark::State& state) {
-  if (!seed(int(state.range(0)))) {
-    state.SkipWithError("seed failed");
-    return;
-  }
+  if (!seeded_(state)) return;
   frmSppLajur f;
-  f.resize(1200, 700);
-  f.show();
+  showForm(f);
   f.cboJenis->setCurrentIndex(0);
   double screen = 0, pivot = 0;
   int rows = 0;
@@ -466,8 +507,30 @@ void BM_FeeLajur(benchmark::State& state) {
                "first), one grouped pivot statement %.0f ms (%.2f x)\n",
                static_cast<long long>(state.range(0)), screen / n * 1e3, rows, pivot / n * 1e3, pivot > 0 ? screen / pivot : 0);
 }
-BENCHMARK(BM_FeeLajur)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// Every benchmark of one scale runs before those of the next, so each data set is made once.
+void registerBenchmarks() {
+  for (int n : {2000, 20000}) {
+    const struct {
+      const char* name;
+      void (*fn)(benchmark::State&);
+      int iterations;
+    } benches[] = {{"BM_FeePreview", BM_FeePreview, 2},
+                   {"BM_FeeValidasi", BM_FeeValidasi, 1},
+                   {"BM_FeeRecap", BM_FeeRecap, 3},
+                   {"BM_FeeLajur", BM_FeeLajur, 2}};
+    for (const auto& b : benches)
+      benchmark::RegisterBenchmark(b.name, b.fn)
+          ->Arg(n)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime()
+          ->Iterations(b.iterations);
+  }
+}
 
 }  // namespace
 
-int main(int argc, char** argv) { return runBenchmarks(argc, argv, setUp, tearDown); }
+int main(int argc, char** argv) {
+  registerBenchmarks();
+  return runBenchmarks(argc, argv, setUp, tearDown);
+}

@@ -227,8 +227,8 @@ BENCHMARK(BM_DetailedReportToPdf)->Arg(7)->Arg(30)->Unit(benchmark::kMillisecond
 
 // The detailed report's preview over `days` days of June as the clerk opens it: "Cetak" reads
 // the rows into the list again and opens the preview, which lays out and paints the first page
-// only. Measured: the wait from the click until the first page is painted (and the part of it
-// after the rows are in), the wait for the last page, and the memory the preview needs above the
+// only. Measured: the wait from the click until the first page is painted, the preview alone
+// over rows already read, the wait for the last page, and the memory the preview needs above the
 // rows the list holds. Goals: first page within 1 s over the month at school scale; memory flat
 // between a week and a month. Beside it, the former preview's first step alone: every page laid
 // out and kept before anything is shown (over the week; the month holds over a gigabyte).
@@ -246,7 +246,7 @@ void BM_DetailedReportPreview(benchmark::State& state) {
   f.show();
   auto t0 = std::chrono::steady_clock::now();
   f.DataTrans();
-  const double rowsSeconds = seconds(t0);  // the list's own read, part of every "Cetak"
+  const double rowsSeconds = seconds(t0);  // the list's own read, which every "Cetak" does first
   double first = 0, last = 0, above = 0, aboveLast = 0;
   int rows = 0, pages = 0, laidOutAtFirst = 0;
   for (auto _ : state) {

@@ -137,3 +137,6 @@ DELIMITER ;
 CALL olvenix_grant_tables();
 DROP PROCEDURE olvenix_grant_tables;
 FLUSH PRIVILEGES;
+
+-- The soundness reports read the switching system's office register.
+GRANT SELECT ON `switch-qor`.data_kantor_master TO 'oru-dizurizo'@'localhost';

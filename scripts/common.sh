@@ -8,7 +8,8 @@ MOBILE_DB='wenara-pelk'
 
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-mysql mariadb-server
   mariadb-client libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev libgtest-dev libgmock-dev
-  libbenchmark-dev fonts-dejavu-core fonts-liberation2 poppler-utils libfprint-2-dev libglib2.0-dev)
+  libbenchmark-dev fonts-dejavu-core fonts-liberation2 poppler-utils libfprint-2-dev libglib2.0-dev
+  libmariadb-dev)
 
 ensure_packages() {
   local missing=()

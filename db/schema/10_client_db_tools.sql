@@ -38,3 +38,24 @@ CREATE TABLE IF NOT EXISTS data_database_bpr (
   PRIMARY KEY (bpr_database, bpr_kode),
   KEY ix_database_bpr_kode (bpr_kode)
 ) ENGINE=InnoDB;
+
+-- Definitions 1 (the reporting database the version monitor reads) and 3 (the ratio database
+-- of the ratio monitor) are looked up by these ids: they are always there.
+INSERT IGNORE INTO data_database_master
+  (database_id, database_nama, database_user, database_password, database_keterangan, database_status)
+VALUES
+  (1, 'report-qor-online', '', '', 'Database laporan (versi aplikasi)', 1),
+  (3, 'velmora', '', '', 'Database rasio kesehatan', 1);
+
+-- The query runner's server and database lists: kept by hand on the server, read by the
+-- runner, written by no screen.
+CREATE TABLE IF NOT EXISTS data_server (
+  server_id    INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  server_nama  VARCHAR(100) NOT NULL DEFAULT '',
+  server_ip    VARCHAR(100) NOT NULL DEFAULT ''
+) ENGINE=InnoDB;
+
+CREATE TABLE IF NOT EXISTS data_database (
+  database_id    INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  database_nama  VARCHAR(64)  NOT NULL DEFAULT ''
+) ENGINE=InnoDB;

@@ -18,6 +18,7 @@
 #include "customers/Register.h"
 #include "fees/Register.h"
 #include "bills/Register.h"
+#include "banking_legacy/Register.h"
 #include "passbook/Register.h"
 #include "programmes/Register.h"
 #include "transactions/Register.h"
@@ -40,6 +41,7 @@ void registerAllScreens() {
   registerClientDbToolScreens();
   registerBillScreens();
   registerProgrammeScreens();
+  registerBankingLegacyScreens();
 }
 
 int runOlvenix(QApplication& app) {

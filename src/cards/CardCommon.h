@@ -1,5 +1,5 @@
 #pragma once
-// What the card screens share: cell texts as the server writes them and pictures.
+// What the card screens share: the kinds of data they announce and pictures.
 
 #include <QByteArray>
 #include <QImage>
@@ -9,7 +9,6 @@
 
 #include <vector>
 
-class DbRecordSource;
 class QLabel;
 class QWidget;
 
@@ -23,13 +22,6 @@ inline const QString WatchKinds = QStringLiteral("monitor_jenis");
 inline const QString Sayyidat = QStringLiteral("madamat");
 inline const QString Fingerprints = QStringLiteral("finger");
 }  // namespace Kind
-
-// A value as the server writes it: dates "yyyy-mm-dd", date-times "yyyy-mm-dd hh:mm:ss", times
-// "hh:mm:ss", the rest as read; NULL gives "".
-QString plain(const QVariant& v);
-QString cell(const DbRecordSource& rs, const QString& column);
-// "#,##0" of an amount column; NULL gives "".
-QString amount(const DbRecordSource& rs, const QString& column);
 
 // Decodes picture bytes in memory (a null image for empty or unreadable bytes) and shows them
 // stretched over the whole box, proportions not kept; a null image empties the box.

@@ -2,6 +2,7 @@
 
 #include "cards/CardCommon.h"
 #include "core/Format.h"
+#include "core/browse/Cells.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 
@@ -53,14 +54,14 @@ Result<std::vector<CardTrans>> readTrans(DbConnection& conn, const QString& sql,
   for (; !rs.AtEnd(); rs.MoveNext()) {
     CardTrans t;
     t.id = rs.text(QStringLiteral("trans_id"));
-    t.tanggal = Cards::cell(rs, QStringLiteral("trans_tanggal"));
+    t.tanggal = Cells::cell(rs, QStringLiteral("trans_tanggal"));
     t.kode = rs.text(QStringLiteral("trans_kode"));
     t.masuk = rs.money(QStringLiteral("trans_jumlah_masuk"));
     t.keluar = rs.money(QStringLiteral("trans_jumlah_keluar"));
     t.saldoAkhir = rs.money(QStringLiteral("trans_saldo_akhir"));
     t.uraian = rs.text(QStringLiteral("trans_uraian"));
     t.alias = rs.text(QStringLiteral("trans_reg_alias"));
-    if (rs.hasColumn(QStringLiteral("trans_reg_time"))) t.regTime = Cards::cell(rs, QStringLiteral("trans_reg_time"));
+    if (rs.hasColumn(QStringLiteral("trans_reg_time"))) t.regTime = Cells::cell(rs, QStringLiteral("trans_reg_time"));
     rows.push_back(std::move(t));
   }
   return rows;

@@ -3,6 +3,7 @@
 #include "cards/CardCommon.h"
 #include "core/DataEvents.h"
 #include "core/TextParse.h"
+#include "core/browse/Cells.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
@@ -36,10 +37,10 @@ Result<std::vector<TopupRow>> list(DbConnection& conn) {
   for (; !rs.AtEnd(); rs.MoveNext()) {
     TopupRow r;
     r.kode = rs.text(QStringLiteral("topup_kode"));
-    r.tanggal = Cards::cell(rs, QStringLiteral("topup_tanggal"));
+    r.tanggal = Cells::cell(rs, QStringLiteral("topup_tanggal"));
     r.rekening = rs.text(QStringLiteral("topup_rekening"));
     r.nilai = rs.money(QStringLiteral("topup_nilai"));
-    r.regDate = Cards::cell(rs, QStringLiteral("topup_reg_date"));
+    r.regDate = Cells::cell(rs, QStringLiteral("topup_reg_date"));
     r.regAlias = rs.text(QStringLiteral("topup_reg_alias"));
     r.status = rs.text(QStringLiteral("topup_status"));
     r.statusText = rs.text(QStringLiteral("Status"));

@@ -2,6 +2,7 @@
 
 #include "cards/CardCommon.h"
 #include "core/DataEvents.h"
+#include "core/browse/Cells.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
@@ -145,9 +146,9 @@ Result<std::vector<SayyidatRow>> list(DbConnection& conn) {
     r.nama = rs.text(QStringLiteral("madamat_nama"));
     r.rekening = rs.text(QStringLiteral("madamat_rekening"));
     r.status = rs.text(QStringLiteral("madamat_status"));
-    r.regDate = Cards::cell(rs, QStringLiteral("madamat_reg_date"));
+    r.regDate = Cells::cell(rs, QStringLiteral("madamat_reg_date"));
     r.regAlias = rs.text(QStringLiteral("madamat_reg_alias"));
-    r.updDate = Cards::cell(rs, QStringLiteral("madamat_upd_date"));
+    r.updDate = Cells::cell(rs, QStringLiteral("madamat_upd_date"));
     r.updAlias = rs.text(QStringLiteral("madamat_upd_alias"));
     r.saldoNull = rs.isNull(QStringLiteral("Saldo"));
     r.saldo = rs.money(QStringLiteral("Saldo"));

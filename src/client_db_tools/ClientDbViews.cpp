@@ -1,5 +1,6 @@
 #include "client_db_tools/ClientDbViews.h"
 
+#include "client_db_tools/ClientRegistry.h"
 #include "core/browse/Cells.h"
 #include "core/db/DbRecordSource.h"
 
@@ -30,6 +31,7 @@ View editorView(const char* code, const char* title, const char* add, const char
   v.editCaption = QLatin1String(edit);
   v.editor = QLatin1String(editor);
   v.doubleClickEdits = dblEdits;
+  v.dataKinds = {DataKind::ClientRegistry};
   return v;
 }
 
@@ -65,18 +67,20 @@ std::vector<View> views() {
   }
   {
     View v = editorView("09", "DATA DATABASE", " Tambah", " Koreksi", "frmDatabase", true);
-    // The database password stays on the server: cell 7 keeps its place but stays empty and is
-    // never exported; the database editor reads the password by the database id itself.
+    // The definition's login stays on the server: cells 6 and 7 keep their places but stay empty
+    // and are never exported; the database editor reads the login by the definition's id.
+    ListColumn user{QStringLiteral("User"), 1, L};
+    user.secret = true;
     ListColumn pass{QStringLiteral("Pass"), 1, L};
     pass.secret = true;
     v.columns = withPlaceholder({{"No.", 800, C}, {"Nama", 3500, L}, {"Keterangan", 5500, L},
-                                 {"Status", 1000, L}, {"Status1", 1, L}, {"User", 1, L}, pass});
+                                 {"Status", 1000, L}, {"Status1", 1, L}, user, pass});
     v.statement = QStringLiteral(
-        "SELECT database_id, database_nama, database_keterangan, database_status, database_user, "
+        "SELECT database_id, database_nama, database_keterangan, database_status, "
         "IF(database_status=1, 'AKTIF', 'DELETE') as Status FROM data_database_master");
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "database_id"), cell(rs, "database_nama"), cell(rs, "database_keterangan"),
-              cell(rs, "Status"), cell(rs, "database_status"), cell(rs, "database_user"), QString()};
+              cell(rs, "Status"), cell(rs, "database_status"), QString(), QString()};
     };
     out.push_back(v);
   }

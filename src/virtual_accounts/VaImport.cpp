@@ -557,15 +557,8 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
     touched.removeDuplicates();
     for (const QString& a : touched) DataEvents::announce(DataKind::Accounts, a);
   }
-  const std::vector<QString> kept = [&] {
-    std::vector<QString> ids;
-    for (const Row& r : rows) ids.push_back(r.transId);
-    return ids;
-  }();
+  // A fresh posting keeps its deposit's key beside it: the test sets TransID, never empties it.
   const ServiceOutcome test = checkStatus(conn, rows);
-  // A fresh posting keeps its deposit's key beside it, as the list showed it.
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].transId.isEmpty()) rows[i].transId = kept[i];
   if (!test.ok() && result.firstError.isEmpty()) result.firstError = test.message;
   return result;
 }

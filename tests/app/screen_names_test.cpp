@@ -27,11 +27,6 @@ namespace {
 // Screens the program names but that are not part of it yet; their buttons and menu entries
 // tell the clerk so. A name used anywhere that is neither registered nor listed here is a fault.
 const QSet<QString> kNotBuiltYet = {
-    // menu
-    "frmQuery",
-    "frmQorReport",
-    // the editors of the browser's views of virtual accounts, administration and client databases
-    "frmSetupBpr", "frmSetupAplikasi", "frmDatabase",
 };
 
 // Form names that code in src/ opens by name: the first argument of the registry's openers.

@@ -151,6 +151,19 @@ TEST_F(BillTest, AdditionalPaymentPostsItsPairAndRowAndTheBrowserCancelFreesTheB
   EXPECT_TRUE(list->empty());
   expectBalancesEqualLegs();
   EXPECT_EQ(stored(kA), 5000);
+
+  // paid again, and this time the debit leg cancelled (its credit still saved): the pair and the
+  // payment go
+  const AdditionalPaymentResult again = AdditionalBills::pay(KoneksiUtama(), input(QStringLiteral("2.000")));
+  ASSERT_TRUE(again.ok()) << again.outcome.message.toStdString();
+  EXPECT_EQ(billStatus(kode), 1);
+  ASSERT_TRUE(TransStatus::validate(KoneksiUtama(), again.keys[0]).ok());
+  const ServiceOutcome d = TransStatus::cancel(KoneksiUtama(), again.keys[0]);
+  ASSERT_TRUE(d.ok()) << d.message.toStdString();
+  EXPECT_EQ(billStatus(kode), 0);
+  EXPECT_TRUE(listedOpen(kode));
+  EXPECT_EQ(stored(kA), 5000);
+  expectBalancesEqualLegs();
 }
 
 TEST_F(BillTest, BrowserCancelOfARegisterPaymentFreesTheBill) {

@@ -211,17 +211,19 @@ TEST_F(BrowserTest, CellsShowAmountsCodesAndServerTexts) {
 TEST_F(BrowserTest, DatabasePasswordsNeverReachTheList) {
   open("09");
   ASSERT_EQ(list()->rowCount(), 2);
+  EXPECT_TRUE(list()->columns()[6].secret);
   EXPECT_TRUE(list()->columns()[7].secret);
   for (int r = 0; r < list()->rowCount(); ++r) {
     for (int k = 0; k <= 7; ++k) {
       EXPECT_FALSE(list()->cell(r, k).contains("Rahasia")) << r << "," << k;
     }
+    // the login stays on the server: the database editor reads it by the definition's id
+    EXPECT_EQ(list()->cell(r, 6), "");
     EXPECT_EQ(list()->cell(r, 7), "");
   }
-  // the login and the status code stay where the database editor reads them
+  // the status code stays where the database editor reads it
   const int r1 = int(column(1).indexOf("1"));
   EXPECT_EQ(list()->cell(r1, 5), "1");
-  EXPECT_EQ(list()->cell(r1, 6), "sync");
 }
 
 TEST_F(BrowserTest, LogViewsKeepTheirDateWindows) {

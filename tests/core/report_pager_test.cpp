@@ -117,24 +117,28 @@ TEST_F(ReportPagerTest, PagesAskedInAnyOrderAreThoseOfTheWholeDocument) {
 
       ReportLayout started = groupedLayout(pageCount);
       ReportEngine::start(started);
-      ReportPager pager(started, &rows());
-      // forwards, back one at a time, jumps back over copies of the run, then past the end
-      std::vector<int> order;
-      for (int p = 1; p <= pages; ++p) order.push_back(p);
-      for (int p = pages; p >= 1; --p) order.push_back(p);
-      for (int p : {pages / 2, 1, pages, 17, 2, 33, pages - 1}) order.push_back(p);
-      for (int p : order) {
-        if (p < 1 || p > pages) continue;
-        SCOPED_TRACE(p);
-        const int count = pager.countFor(p);
-        const std::vector<ReportItem>* items = pager.page(p);
-        ASSERT_NE(items, nullptr);
-        EXPECT_EQ(shown(*items, p, count), shown(doc.pages[size_t(p - 1)], p, pages));
+      for (const bool forwardOnly : {false, true}) {
+        SCOPED_TRACE(forwardOnly ? "forward only" : "copies of the run kept");
+        ReportPager pager(started, &rows());
+        if (forwardOnly) pager.forwardOnly();  // going back lays out from the start
+        // forwards, back one at a time, jumps back over copies of the run, then past the end
+        std::vector<int> order;
+        for (int p = 1; p <= pages; ++p) order.push_back(p);
+        for (int p = pages; p >= 1; --p) order.push_back(p);
+        for (int p : {pages / 2, 1, pages, 17, 2, 33, pages - 1}) order.push_back(p);
+        for (int p : order) {
+          if (p < 1 || p > pages) continue;
+          SCOPED_TRACE(p);
+          const int count = pager.countFor(p);
+          const std::vector<ReportItem>* items = pager.page(p);
+          ASSERT_NE(items, nullptr);
+          EXPECT_EQ(shown(*items, p, count), shown(doc.pages[size_t(p - 1)], p, pages));
+        }
+        EXPECT_EQ(pager.page(pages + 1), nullptr);
+        EXPECT_TRUE(pager.complete());
+        EXPECT_EQ(pager.pageCount(), pages);
+        EXPECT_EQ(pager.detailCount(), doc.detailCount);
       }
-      EXPECT_EQ(pager.page(pages + 1), nullptr);
-      EXPECT_TRUE(pager.complete());
-      EXPECT_EQ(pager.pageCount(), pages);
-      EXPECT_EQ(pager.detailCount(), doc.detailCount);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QThread>
 
+#include "VaConnFixture.h"
 #include "VaFixture.h"
 #include "core/DataEvents.h"
 #include "core/db/Koneksi.h"
@@ -389,4 +390,23 @@ TEST_F(VaTest, CellsAsTheBankMayWriteThem) {
     EXPECT_EQ(rows[0].amountText, c.amount);
     EXPECT_EQ(rows[0].status, c.status);
   }
+}
+
+TEST_F(VaTest, APaymentTheConnectorStandInPostedIsNotPostedAgain) {
+  ConnectorStandIn bank(QStringLiteral("pay ") + kVaA + QStringLiteral(" 150000 TRX1 AHMAD\n"));
+  ASSERT_TRUE(VaConn::waitFor([] {
+    return count("SELECT COUNT(*) FROM va_callback WHERE callback_transid <> '' AND callback_status = 1") == 1;
+  }));
+  bank.stop();
+  const QDateTime when =
+      TestDb::scalar("SELECT callback_time FROM va_callback WHERE callback_trxid = 'TRX1'").toDateTime();
+  const int legs = count("SELECT COUNT(*) FROM data_tabungan_trans");
+  std::vector<Row> rows = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), when, 150000)});
+  EXPECT_EQ(rows[0].status, QStringLiteral("CALLBACK"));
+  rows[0].status = VaImport::kNone;  // a list read before the connector posted it
+  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, settings());
+  EXPECT_EQ(r.done, 0);
+  EXPECT_EQ(r.skipped, 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), legs);
+  expectBalancesMatchLegs();
 }

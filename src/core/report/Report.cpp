@@ -220,6 +220,7 @@ namespace {
 bool streamOnPrinter(const ReportLayout& started, const std::shared_ptr<ReportRowSource>& rows, QPrinter& printer,
                      QWidget* parent) {
   ReportPager pager(started, rows);
+  if (!pager.printsPageCount()) pager.forwardOnly();
   return pagesOnPrinter(pager, printer, parent);
 }
 
@@ -249,6 +250,7 @@ bool streamPdfFrom(const ReportLayout& started, const std::shared_ptr<ReportRowS
       return false;
     }
     ReportPager pager(started, rows);
+    if (!pager.printsPageCount()) pager.forwardOnly();
     ReportEngine::paintPages(pager, painter, writer);
     // A file cut short by rows that could not be read is not written.
     if (!painter.end() || !pager.failure().isEmpty()) {

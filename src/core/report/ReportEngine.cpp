@@ -475,6 +475,7 @@ struct ReportPager::Impl {
   std::unique_ptr<ReportEngine::Builder> front;  // the run that got furthest
   std::map<int, ReportEngine::Builder> marks;    // page being filled -> the run between two rows on it
   int finished = 0;                              // pages the front run has finished
+  bool marking = true;                           // copies of the run are kept every few pages
 
   std::map<int, std::vector<ReportItem>> kept;  // the last pages laid out
   std::deque<int> order;                        // oldest first
@@ -500,7 +501,7 @@ struct ReportPager::Impl {
       int markAt = 0;
       front->run([&](const ReportEngine::Builder& b) {
         const int p = b.pageBeingFilled();
-        if (p % kMarkEvery == 1 && marks.find(p) == marks.end()) {
+        if (marking && p % kMarkEvery == 1 && marks.find(p) == marks.end()) {
           markAt = p;
           return true;
         }
@@ -591,5 +592,7 @@ int ReportPager::detailCount() const {
 bool ReportPager::printsPageCount() const { return d_->countsPages; }
 
 int ReportPager::countFor(int page) { return d_->countsPages ? pageCount() : page; }
+
+void ReportPager::forwardOnly() { d_->marking = false; }
 
 QString ReportPager::failure() const { return d_->rows ? d_->rows->failure() : QString(); }

@@ -71,6 +71,9 @@ public:
   int countFor(int page);
   // The rows' failure, if reading them failed (see ReportRowSource).
   QString failure() const;
+  // Pages will be asked for in their order only (print, PDF): no copies of the run are kept, so
+  // memory stays flat in the pages too. An earlier page is still laid out, from the start.
+  void forwardOnly();
 
 private:
   struct Impl;

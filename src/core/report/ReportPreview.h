@@ -29,6 +29,8 @@ public:
   // The texts drawn on the page shown, in their order on the page (what a test reads).
   QStringList shownTexts() const;
   double zoom() const { return zoom_; }
+  // The window's tool bar, for an action of the caller's own (a save beside the print button).
+  QToolBar* toolBar() const { return bar_; }
   void setZoom(double z);
 
 protected:

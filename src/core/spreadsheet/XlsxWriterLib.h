@@ -28,7 +28,8 @@
   X(worksheet_write_datetime)       \
   X(worksheet_write_boolean)        \
   X(worksheet_write_formula_num)    \
-  X(worksheet_activate)
+  X(worksheet_activate)            \
+  X(worksheet_protect)
 
 struct XlsxWriterLib {
 #define OLVENIX_XLSX_POINTER(name) decltype(&::name) name = nullptr;

@@ -27,7 +27,8 @@ QVariant ListModel::data(const QModelIndex& i, int role) const {
     case Qt::ForegroundRole:
       return r.fore.isValid() && (r.foreLast < 0 || i.column() <= r.foreLast) ? QVariant(r.fore) : QVariant();
     case Qt::FontRole:
-      if (r.boldColumn >= 0 && i.column() == r.boldColumn) {
+      if ((r.boldColumn >= 0 && i.column() == r.boldColumn) ||
+          (r.boldFrom >= 0 && i.column() >= r.boldFrom && i.column() <= r.boldTo)) {
         QFont bold;  // merged with the list's own font: only the weight changes
         bold.setBold(true);
         return bold;
@@ -272,6 +273,13 @@ void ListView::setRowColors(int row, const QColor& fore, const QColor& back, int
 void ListView::setCellBold(int row, int column) {
   if (row < 0 || row >= rowCount()) return;
   model_->rows_[row].boldColumn = column;
+  emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
+}
+
+void ListView::setCellsBold(int row, int first, int last, bool on) {
+  if (row < 0 || row >= rowCount()) return;
+  model_->rows_[row].boldFrom = on ? first : -1;
+  model_->rows_[row].boldTo = on ? last : -1;
   emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
 }
 

@@ -41,6 +41,7 @@ public:
     int source = -1;  // a row still to be made from the row maker (its index there); -1 made
     int foreLast = -1;    // fore colours columns 0..foreLast; -1 every column
     int boldColumn = -1;  // the one cell drawn bold; -1 none
+    int boldFrom = -1, boldTo = -1;  // a run of cells drawn bold; -1 none
   };
   // The cells of a row, made on first use when the rows came from a row maker.
   const QStringList& cellsOf(int row) const;
@@ -85,6 +86,7 @@ public:
   // fore colours columns 0..lastColumn of the row (-1: every column); back the whole row.
   void setRowColors(int row, const QColor& fore, const QColor& back = QColor(), int lastColumn = -1);
   void setCellBold(int row, int column);  // one cell of the row drawn bold (-1: none)
+  void setCellsBold(int row, int first, int last, bool on);  // cells first..last bold or not
   // Alternating row colours (row 1 first colour, row 2 second, ...).
   void setBands(const QColor& first, const QColor& second);
 

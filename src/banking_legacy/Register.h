@@ -1,0 +1,3 @@
+#pragma once
+// The inherited banking tools register their screens (none is reached from the menu).
+void registerBankingLegacyScreens();
