@@ -89,6 +89,13 @@ double median3(const std::function<void()>& f) {
   return v[1];
 }
 
+// At ten times the school one run after a warming one: a run takes seconds there.
+double measure(int scale, const std::function<void()>& f) {
+  if (scale < 10) return median3(f);
+  f();
+  return ms(f);
+}
+
 qint64 scalar(const QString& sql) {
   DbRecordSource rs;
   rs.Open(sql, KoneksiUtama());
@@ -190,12 +197,12 @@ void BM_BillRegister(benchmark::State& state) {
   for (auto _ : state) {
     frmTagihan reg;
     int rows = 0;
-    const double screen = median3([&] {
+    const double screen = measure(scale, [&] {
       reg.DataTagihan();
       rows = reg.ListView1->rowCount();
     });
-    const double statement = median3([] { rawStatement(Bills::registerListStatement()); });
-    const double lookups = median3([] { rawStatement(kRegisterLookups); });
+    const double statement = measure(scale, [] { rawStatement(Bills::registerListStatement()); });
+    const double lookups = measure(scale, [] { rawStatement(kRegisterLookups); });
     state.SetIterationTime(screen / 1000.0);
     const double ratio = statement > 0 ? screen / statement : 0;
     std::printf("\nbill register, %d bills listed (scale %dx): screen %.1f ms, its statement (joins and one grouped sum, "
@@ -224,17 +231,17 @@ void BM_AdditionalDesk(benchmark::State& state) {
   for (auto _ : state) {
     frmTabTagihanTrans desk;
     int bills = 0, payments = 0;
-    const double screen = median3([&] {
+    const double screen = measure(scale, [&] {
       desk.DataTrans();
       desk.DataTagihan();
       bills = desk.ListView2->rowCount();
       payments = desk.ListView1->rowCount();
     });
-    const double statement = median3([] {
+    const double statement = measure(scale, [] {
       rawStatement(AdditionalBills::paymentsStatement());
       rawStatement(AdditionalBills::openBillsStatement());
     });
-    const double lookups = median3([] {
+    const double lookups = measure(scale, [] {
       rawStatement(kPaymentLookups);
       rawStatement(kOpenLookups);
     });
@@ -248,10 +255,10 @@ void BM_AdditionalDesk(benchmark::State& state) {
 }
 
 // One draw inside a transaction that is rolled back, as a posting draws before its insert.
-double drawMs(const KeyDrawSpec& spec) {
+double drawMs(const KeyDrawSpec& rule) {
   return median3([&] {
     KoneksiUtama().beginTransaction();
-    const KeyDraw d = drawKey(KoneksiUtama(), spec);
+    const KeyDraw d = drawKey(KoneksiUtama(), rule);
     benchmark::DoNotOptimize(d.key);
     KoneksiUtama().rollback();
   });
@@ -265,20 +272,20 @@ void BM_BillKeyDraw(benchmark::State& state) {
   const qint64 legs = scalar(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans"));
   const QDate today = Clock::today();
   for (auto _ : state) {
-    for (const KeyDrawSpec& spec : {TransKeys::tagihan(today), TransKeys::tagihanTambahan(today)}) {
-      KeyDrawSpec empty = spec;
+    for (const KeyDrawSpec& rule : {TransKeys::tagihan(today), TransKeys::tagihanTambahan(today)}) {
+      KeyDrawSpec empty = rule;
       empty.table = QStringLiteral("bench_empty_trans");
       empty.column = QStringLiteral("trans_id");
-      const double drawn = drawMs(spec), onEmpty = drawMs(empty);
+      const double drawn = drawMs(rule), onEmpty = drawMs(empty);
       const double left = median3([&] {
         rawStatement(QStringLiteral("SELECT MAX(RIGHT(trans_id, 4)) as Nomor FROM data_tabungan_trans "
                                     "WHERE LEFT(trans_id, 11) = ?"),
-                     {spec.prefix});
+                     {rule.prefix});
       });
       state.SetIterationTime(drawn / 1000.0);
       std::printf("\n\"%s\" key draw on %lld legs: %.2f ms; on an empty table %.2f ms (goal: not above 2 x: %s); "
                   "the LEFT(trans_id, 11) form %.1f ms\n",
-                  qPrintable(spec.prefix.left(3)), legs, drawn, onEmpty, verdict(drawn <= 2 * onEmpty + 0.5), left);
+                  qPrintable(rule.prefix.left(3)), legs, drawn, onEmpty, verdict(drawn <= 2 * onEmpty + 0.5), left);
     }
   }
 }

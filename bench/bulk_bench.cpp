@@ -38,6 +38,7 @@
 #include "transactions/InterestRun.h"
 #include "transactions/frmProsesTabBunga.h"
 #include "transactions/rptTabMutasi.h"
+#include "core/report/ReportRows.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -265,7 +266,9 @@ void BM_InterestPosting(benchmark::State& state) {
   for (auto _ : state) {
     run(QStringLiteral("DELETE FROM data_tabungan_trans_bunga WHERE trans_rekening LIKE '97.%'"));
     undoPosting();
-    if (!svc.list(kJune, rows)) {
+    if (auto listed = svc.list(kJune)) {
+      rows = std::move(*listed);
+    } else {
       state.SkipWithError("list failed");
       break;
     }
@@ -275,7 +278,8 @@ void BM_InterestPosting(benchmark::State& state) {
       break;
     }
     save += seconds(t0);
-    if (!svc.list(kJune, rows)) break;
+    if (auto listed = svc.list(kJune)) rows = std::move(*listed);
+    else break;
     // The floor first (it pays for reading the cold index pages).
     t0 = std::chrono::steady_clock::now();
     if (!floorPosting(buku)) {
@@ -365,7 +369,7 @@ void BM_StatementPrintout(benchmark::State& state) {
       "SUM(trans_jumlah_masuk - trans_jumlah_keluar) OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
       "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening FROM data_tabungan_trans "
       "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? ORDER BY trans_reg_time, trans_urut");
-  double fillT = 0, rawT = 0;
+  double fillT = 0, rawT = 0, firstT = 0;
   int lines = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -391,6 +395,27 @@ void BM_StatementPrintout(benchmark::State& state) {
       state.SkipWithError("the lines are not the statement's rows");
       break;
     }
+    // What the clerk waits for: the lines written, then the preview's first page with only the
+    // rows it needs read back (the rest is read as the pages are shown).
+    t0 = std::chrono::steady_clock::now();
+    if (!StatementPrint::fill(KoneksiUtama(), account, from, to, &error)) {
+      state.SkipWithError(qPrintable(error));
+      break;
+    }
+    auto blocks = std::make_shared<ReportRows>(KoneksiUtama());
+    MutasiCetak m;
+    m.rekening = account;
+    m.awal = from;
+    m.akhir = to;
+    ReportLayout layout = rptTabMutasi(m);
+    if (!StatementPrint::openInBlocks(*blocks)) {
+      state.SkipWithError("the lines cannot be opened");
+      break;
+    }
+    ReportEngine::start(layout);
+    ReportPager pager(layout, std::shared_ptr<ReportRowSource>(blocks));
+    benchmark::DoNotOptimize(pager.page(1));
+    firstT += seconds(t0);
   }
   const double n = double(state.iterations());
   state.counters["lines"] = lines;
@@ -400,6 +425,10 @@ void BM_StatementPrintout(benchmark::State& state) {
   std::fprintf(stderr, "statement printout, %d months, %s: %.0f ms for %d lines; raw statement %.0f ms (%.2f x, goal 1.5: %s)\n",
                months, state.range(1) ? "450,000 earlier legs" : "no earlier legs", fillT / n * 1e3, lines, rawT / n * 1e3,
                rawT > 0 ? fillT / rawT : 0, rawT > 0 && fillT / rawT <= 1.5 ? "met" : "GOAL MISSED");
+  state.counters["first_page_ms"] = firstT / n * 1e3;
+  state.counters["first_page_ratio"] = rawT > 0 ? firstT / rawT : 0;
+  std::fprintf(stderr, "  its preview's first page (lines written, one block read back): %.0f ms (%.2f x the raw statement, goal 1.5: %s)\n",
+               firstT / n * 1e3, rawT > 0 ? firstT / rawT : 0, rawT > 0 && firstT / rawT <= 1.5 ? "met" : "GOAL MISSED");
 }
 BENCHMARK(BM_StatementPrintout)->Args({3, 0})->Args({12, 0})->Args({3, 1})->Args({12, 1})
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

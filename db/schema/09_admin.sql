@@ -128,3 +128,6 @@ ALTER TABLE log_login ADD INDEX IF NOT EXISTS ix_log_login_alias (log_alias, log
 ALTER TABLE `wenara-pelk`.data_pengguna_alias
   CHANGE COLUMN IF EXISTS user_password user_pwd VARCHAR(41) NOT NULL DEFAULT '',
   ADD COLUMN IF NOT EXISTS user_group_web VARCHAR(5) NOT NULL DEFAULT '' AFTER user_group;
+
+-- A parameter's value may be long (the SQL text of the fee history's filters).
+ALTER TABLE set_app MODIFY COLUMN app_text MEDIUMTEXT NULL;

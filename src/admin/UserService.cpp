@@ -51,24 +51,25 @@ Result<std::optional<UserRecord>> UserService::load(const QString& id) {
   return std::optional<UserRecord>(r);
 }
 
-Result<QList<QStringList>> UserService::loginHistory(const QString& alias) {
-  QList<QStringList> rows;
+Result<PackedRowsPtr> UserService::loginHistory(const QString& alias) {
+  auto rows = std::make_shared<PackedRows>();
   DbRecordSource rs;
   // The (alias, time) index gives the rows newest first without a sort; the alias compares
   // exactly, as the login compares it ("Kasir" is another user than "kasir").
   const bool ok = rs.OpenEach(
-      QStringLiteral("SELECT log_tanggal, log_time, log_jenis, log_alias, log_level, log_kantor, log_ip, log_mac, "
-                     "log_komputer, log_version FROM log_login WHERE log_alias = ? "
+      QStringLiteral("SELECT CAST(log_tanggal AS CHAR) AS log_tanggal, CAST(log_time AS CHAR) AS log_time, log_jenis, "
+                     "log_alias, log_level, log_kantor, log_ip, log_mac, log_komputer, log_version "
+                     "FROM log_login WHERE log_alias = ? "
                      "AND CAST(log_alias AS BINARY) = CAST(? AS BINARY) ORDER BY log_time DESC "),
       conn_, {alias, alias}, [&rows](const DbRecordSource& r) {
-        using Cells::cell;
-        rows.append({QString(), cell(r, "log_tanggal"), cell(r, "log_time"), cell(r, "log_jenis"),
-                     cell(r, "log_alias"), cell(r, "log_level"), cell(r, "log_kantor"), cell(r, "log_ip"),
-                     cell(r, "log_mac"), cell(r, "log_komputer"), cell(r, "log_version")});
+        // The columns in the statement's order; dates come as the server writes them.
+        QStringList cells{QString()};
+        for (int c = 0; c < 10; ++c) cells << Cells::plain(r.valueAt(0, c));
+        rows->append(cells);
         return true;
       });
-  if (!ok) return Result<QList<QStringList>>::failure(rs.lastError());
-  return rows;
+  if (!ok) return Result<PackedRowsPtr>::failure(rs.lastError());
+  return PackedRowsPtr(std::move(rows));
 }
 
 ServiceOutcome UserService::save(const QString& view, UserInput& in) {

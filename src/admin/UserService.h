@@ -8,6 +8,7 @@
 
 #include "core/Result.h"
 #include "core/ServiceOutcome.h"
+#include "core/db/PackedRows.h"
 
 class DbConnection;
 struct Session;
@@ -35,8 +36,8 @@ public:
 
   Result<std::optional<UserRecord>> load(const QString& id);
   // The user's logins, newest first: the cells of the history list (cell 0 empty, then date,
-  // time, kind, alias, group, office, IP, MAC, computer, version).
-  Result<QList<QStringList>> loginHistory(const QString& alias);
+  // time, kind, alias, group, office, IP, MAC, computer, version), packed (a long history).
+  Result<PackedRowsPtr> loginHistory(const QString& alias);
 
   // The save's checks in their order, then the cleaning of name, alias and password (trimmed,
   // apostrophes removed), written back into `in`. An add also needs a password and an alias no

@@ -171,10 +171,10 @@ void frmSetupPengguna::showRecord(const UserRecord& r) {
 
 void frmSetupPengguna::DataLogLogin() {
   UserService svc(KoneksiUtama(), session());
-  Result<QList<QStringList>> rows = svc.loginHistory(txtLogin->text());
-  std::vector<QStringList> cells;
-  if (rows) cells.assign(rows->begin(), rows->end());  // a failed read leaves the list empty
-  ListView1->setRows(std::move(cells));
+  ListView1->refill([&svc, alias = txtLogin->text()] {
+    const Result<PackedRowsPtr> rows = svc.loginHistory(alias);
+    return rows ? *rows : std::make_shared<const PackedRows>();  // a failed read leaves the list empty
+  });
 }
 
 UserInput frmSetupPengguna::input() const {

@@ -19,13 +19,6 @@ const QString kKantor = QStringLiteral("01");
 
 ServiceOutcome failed(const DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
 
-Money amountOrZero(const QString& text, bool* ok = nullptr) {
-  bool good = false;
-  const Money m = Bills::wholeAmount(text, &good);
-  if (ok) *ok = good;
-  return good ? m : Money();
-}
-
 // The holder of the bill's paying account (m, n) for a bill joined as t.
 const char* const kPayerJoins =
     "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.tagihan_rekening "
@@ -51,11 +44,16 @@ AdditionalBill billOf(const DbRecordSource& rs) {
   return b;
 }
 
+// The rows are read into records one at a time (the lists are long: every open bill, every
+// payment ever made).
 Result<std::vector<AdditionalBill>> billsOf(DbConnection& conn, const QString& sql) {
   DbRecordSource rs;
-  if (!rs.Open(sql, conn)) return Result<std::vector<AdditionalBill>>::failure(rs.lastError());
   std::vector<AdditionalBill> out;
-  for (; !rs.AtEnd(); rs.MoveNext()) out.push_back(billOf(rs));
+  if (!rs.OpenEach(sql, conn, {}, [&out](const DbRecordSource& row) {
+        out.push_back(billOf(row));
+        return true;
+      }))
+    return Result<std::vector<AdditionalBill>>::failure(rs.lastError());
   return out;
 }
 
@@ -95,7 +93,7 @@ ServiceOutcome save(DbConnection& conn, const AdditionalBillInput& in) {
   if (in.keterangan.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Keterangan tagihan belum diisi!"), QStringLiteral("txtKeterangan"));
   bool ok = false;
-  const Money nominal = amountOrZero(in.nominal, &ok);
+  const Money nominal = Bills::amountOrZero(in.nominal, &ok);
   // a negative bill would turn its payments round: refused as an empty one
   if (!ok || nominal.isZero())
     return ServiceOutcome::refuse(QStringLiteral("Nominal Rp belum diisi!"), QStringLiteral("txtBayar"));
@@ -161,14 +159,16 @@ QString paymentsStatement() {
 
 Result<std::vector<AdditionalPayment>> payments(DbConnection& conn) {
   DbRecordSource rs;
-  if (!rs.Open(paymentsStatement(), conn)) return Result<std::vector<AdditionalPayment>>::failure(rs.lastError());
   std::vector<AdditionalPayment> out;
-  for (; !rs.AtEnd(); rs.MoveNext())
-    out.push_back({rs.text(QStringLiteral("trans_kode")), rs.text(QStringLiteral("trans_tanggal")),
-                   rs.text(QStringLiteral("Nama")), rs.text(QStringLiteral("Kelas")),
-                   rs.text(QStringLiteral("trans_keterangan")), rs.money(QStringLiteral("trans_jumlah")),
-                   rs.text(QStringLiteral("trans_status")), rs.text(QStringLiteral("trans_reg_date")),
-                   rs.text(QStringLiteral("trans_reg_alias"))});
+  if (!rs.OpenEach(paymentsStatement(), conn, {}, [&out](const DbRecordSource& r) {
+        out.push_back({r.text(QStringLiteral("trans_kode")), r.text(QStringLiteral("trans_tanggal")),
+                       r.text(QStringLiteral("Nama")), r.text(QStringLiteral("Kelas")),
+                       r.text(QStringLiteral("trans_keterangan")), r.money(QStringLiteral("trans_jumlah")),
+                       r.text(QStringLiteral("trans_status")), r.text(QStringLiteral("trans_reg_date")),
+                       r.text(QStringLiteral("trans_reg_alias"))});
+        return true;
+      }))
+    return Result<std::vector<AdditionalPayment>>::failure(rs.lastError());
   return out;
 }
 
@@ -186,7 +186,7 @@ ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in
   if (!saldo) return ServiceOutcome::serverError(error);
   if (saldo->isZero()) return ServiceOutcome::refuse(QStringLiteral("Saldo tabungan NOL!"), QStringLiteral("txtBayar"));
   bool ok = false;
-  const Money bayar = amountOrZero(in.bayar, &ok);
+  const Money bayar = Bills::amountOrZero(in.bayar, &ok);
   // a negative amount would post the transfer the other way round
   if (!ok || bayar.isZero())
     return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtBayar"));
@@ -207,7 +207,7 @@ ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in
 AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in) {
   AdditionalPaymentResult r;
   bool ok = false;
-  const Money bayar = amountOrZero(in.bayar, &ok);
+  const Money bayar = Bills::amountOrZero(in.bayar, &ok);
   if (!ok || bayar.isZero()) {
     r.outcome = ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtBayar"));
     return r;

@@ -4,6 +4,7 @@
 
 #include "core/Clock.h"
 #include "core/DataEvents.h"
+#include "core/Format.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
@@ -99,12 +100,32 @@ QString registerListStatement() {
          "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.tagihan_rekening "
          "LEFT JOIN data_nasabah_master n ON n.nasabah_id = COALESCE(m.tab_nasabah, '') "
          "LEFT JOIN (SELECT b.bayar_tagihan, SUM(b.bayar_nominal) AS dibayar "
-         "FROM data_tagihan_bayar b WHERE b.bayar_status = 1 AND EXISTS (SELECT 1 "
+         "FROM data_tagihan_bayar b WHERE b.bayar_status = 1 AND (SELECT 1 "
          "FROM data_tabungan_trans l WHERE l.trans_kuitansi = b.bayar_trans "
-         "AND l.trans_kode = '14' AND l.trans_status IN (0, 1)) "
+         "AND l.trans_kode = '14' AND l.trans_status IN (0, 1) LIMIT 1) IS NOT NULL "
          "GROUP BY b.bayar_tagihan) p ON p.bayar_tagihan = t.tagihan_id "
          "WHERE t.tagihan_status = 1 AND t.tagihan_kode IS NULL "
          "ORDER BY t.tagihan_id DESC ");
+}
+
+Money amountOrZero(const QString& text, bool* ok) {
+  bool good = false;
+  const Money m = wholeAmount(text, &good);
+  if (ok) *ok = good;
+  return good ? m : Money();
+}
+
+std::optional<Money> shownAmount(const QString& text) {
+  const QString t = text.trimmed();
+  const bool minus = t.startsWith(QLatin1Char('-'));
+  bool ok = false;
+  const Money m = wholeAmount(minus ? t.mid(1) : t, &ok);
+  if (!ok) return std::nullopt;
+  return minus ? Money() - m : m;
+}
+
+QString signedAngka(const Money& m) {
+  return m.isNegative() ? QStringLiteral("-") + Fmt::angka(Money() - m) : Fmt::angka(m);
 }
 
 std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QString* error) {
@@ -112,7 +133,8 @@ std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QStri
   // Register bills only: an additional bill (it has a code) belongs to its own screens.
   // The holder by joins and the amounts paid by one grouped read of the valid payments whose
   // debit leg still counts (what GetTagihanDibayar counts per bill); the balance at today stays
-  // the server's.
+  // the server's. The leg is looked up by each payment's receipt (an index read): written as
+  // EXISTS, the server would gather every debit leg of the table first.
   if (!rs.Open(registerListStatement(),
                conn)) {
     if (error) *error = rs.lastError();

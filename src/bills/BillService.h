@@ -51,6 +51,12 @@ inline const QString kDataTagihan = QStringLiteral("tagihan");
 // An amount box holding a whole amount: digits, optionally grouped by "." in threes; ok=false
 // for anything else (a minus sign, letters, a decimal comma) or an amount beyond the columns.
 Money wholeAmount(const QString& text, bool* ok);
+// The same, with nothing for what does not read as an amount (*ok = false).
+Money amountOrZero(const QString& text, bool* ok = nullptr);
+// An amount as a box shows it, a balance below zero with its "-"; nothing when it does not read.
+std::optional<Money> shownAmount(const QString& text);
+// The text of an amount as shown ("#,##0", with "-" below zero).
+QString signedAngka(const Money& m);
 
 // The register's list statement: the active register bills, newest first, with holder, amounts
 // paid, rest, status and the balance at today.

@@ -17,14 +17,6 @@ const QString kKantor = QStringLiteral("01");
 
 ServiceOutcome failed(const DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
 
-// A box read as an amount; what does not read as one counts as nothing.
-Money amountOrZero(const QString& text, bool* ok = nullptr) {
-  bool good = false;
-  const Money m = Bills::wholeAmount(text, &good);
-  if (ok) *ok = good;
-  return good ? m : Money();
-}
-
 // The amount paid on a master bill: its debit legs that still count (saved or validated).
 const char* const kPaidPerBill =
     "SELECT l.trans_kuitansi, SUM(l.trans_jumlah_keluar) AS dibayar FROM data_tabungan_trans l "
@@ -152,12 +144,12 @@ ServiceOutcome checkPayment(DbConnection& conn, const MasterPaymentInput& in) {
   // An account the lookup cannot find has no balance to pay from.
   if (!a->has_value()) return ServiceOutcome::refuse(QStringLiteral("Pilih rekening!"), QStringLiteral("ListView2"));
   bool ok = false;
-  const Money bayar = amountOrZero(in.bayar, &ok);
+  const Money bayar = Bills::amountOrZero(in.bayar, &ok);
   if ((*a)->saldo - bayar < Money())
     return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi!"), QStringLiteral("txtJumlahBayar"));
   if (!ok || bayar.isZero())
     return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtJumlahBayar"));
-  if (amountOrZero(in.sisa) < bayar)
+  if (Bills::amountOrZero(in.sisa) < bayar)
     return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"), QStringLiteral("txtJumlahBayar"));
   return {};
 }
@@ -165,7 +157,7 @@ ServiceOutcome checkPayment(DbConnection& conn, const MasterPaymentInput& in) {
 MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in) {
   MasterPaymentResult r;
   bool ok = false;
-  const Money bayar = amountOrZero(in.bayar, &ok);
+  const Money bayar = Bills::amountOrZero(in.bayar, &ok);
   if (!ok || bayar.isZero()) {
     r.outcome = ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtJumlahBayar"));
     return r;
@@ -234,7 +226,7 @@ ServiceOutcome saveBill(DbConnection& conn, const MasterBillInput& in) {
   if (in.keterangan.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Keterangan belum diisi!"), QStringLiteral("txtKeterangan"));
   bool ok = false;
-  const Money nominal = amountOrZero(in.nominal, &ok);
+  const Money nominal = Bills::amountOrZero(in.nominal, &ok);
   if (!ok || nominal.isZero())
     return ServiceOutcome::refuse(QStringLiteral("Nominal tagihan belum diisi!"), QStringLiteral("txtNominal"));
   if (in.rekTujuan.isEmpty())

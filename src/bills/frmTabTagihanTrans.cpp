@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "bills/AdditionalBills.h"
 #include "bills/BillService.h"
@@ -27,22 +28,6 @@
 #include "core/ui/Twips.h"
 #include "ledger/LedgerAccounts.h"
 
-namespace {
-
-std::optional<Money> shownAmount(const QString& text) {
-  bool ok = false;
-  const QString t = text.trimmed();
-  const bool minus = t.startsWith(QLatin1Char('-'));
-  const Money m = Bills::wholeAmount(minus ? t.mid(1) : t, &ok);
-  if (!ok) return std::nullopt;
-  return minus ? Money() - m : m;
-}
-
-QString signedAngka(const Money& m) {
-  return m.isNegative() ? QStringLiteral("-") + Fmt::angka(Money() - m) : Fmt::angka(m);
-}
-
-}  // namespace
 
 frmTabTagihanTrans::frmTabTagihanTrans(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabTagihanTrans"));
@@ -217,36 +202,43 @@ void frmTabTagihanTrans::TabelTrans() {
 }
 
 void frmTabTagihanTrans::DataTagihan() {
-  const Result<std::vector<AdditionalBill>> bills = [] {
+  Result<std::vector<AdditionalBill>> bills = [] {
     BusyCursor busy;
     return AdditionalBills::openBills(KoneksiUtama());
   }();
-  std::vector<QStringList> rows;
-  if (bills) {
-    for (const AdditionalBill& b : *bills)
-      rows.push_back({QString(), b.kode, Fmt::tanggal(QDate::fromString(b.tanggal.left(10), Qt::ISODate)), b.nama,
-                      b.kelas, b.keterangan, Fmt::angka(b.nominal), Fmt::angka(b.bayar), b.status, b.regAlias,
-                      b.regDate, b.rekening, b.rekening2, b.cif, b.alamat, Fmt::angka(b.saldoTab)});
+  if (!bills) {
+    ListView2->clear();
+    Messages::dbError(bills.error(), this);
+    return;
   }
-  ListView2->setRows(std::move(rows));
-  if (!bills) Messages::dbError(bills.error(), this);
+  // the rows' cells are made as they are shown
+  auto rows = std::make_shared<std::vector<AdditionalBill>>(std::move(*bills));
+  ListView2->setLazyRows(int(rows->size()), [rows](int i) -> QStringList {
+    const AdditionalBill& b = rows->at(size_t(i));
+    return {QString(), b.kode, Fmt::tanggal(QDate::fromString(b.tanggal.left(10), Qt::ISODate)), b.nama, b.kelas,
+            b.keterangan, Fmt::angka(b.nominal), Fmt::angka(b.bayar), b.status, b.regAlias, b.regDate, b.rekening,
+            b.rekening2, b.cif, b.alamat, Fmt::angka(b.saldoTab)};
+  });
 }
 
 void frmTabTagihanTrans::DataTrans() {
-  const Result<std::vector<AdditionalPayment>> paid = [] {
+  Result<std::vector<AdditionalPayment>> paid = [] {
     BusyCursor busy;
     return AdditionalBills::payments(KoneksiUtama());
   }();
-  std::vector<QStringList> rows;
   Money total;
   if (paid) {
-    for (const AdditionalPayment& p : *paid) {
-      rows.push_back({QString(), p.kode, Fmt::tanggal(QDate::fromString(p.tanggal.left(10), Qt::ISODate)), p.nama,
-                      p.kelas, p.keterangan, Fmt::angka(p.jumlah), p.status, p.regDate, p.regAlias});
-      total += Money::fromRupiah(p.jumlah.roundedRupiah());
-    }
+    // the total adds the amounts as shown (whole rupiah)
+    for (const AdditionalPayment& p : *paid) total += Money::fromRupiah(p.jumlah.roundedRupiah());
+    auto rows = std::make_shared<std::vector<AdditionalPayment>>(std::move(*paid));
+    ListView1->setLazyRows(int(rows->size()), [rows](int i) -> QStringList {
+      const AdditionalPayment& p = rows->at(size_t(i));
+      return {QString(), p.kode, Fmt::tanggal(QDate::fromString(p.tanggal.left(10), Qt::ISODate)), p.nama, p.kelas,
+              p.keterangan, Fmt::angka(p.jumlah), p.status, p.regDate, p.regAlias};
+    });
+  } else {
+    ListView1->clear();
   }
-  ListView1->setRows(std::move(rows));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtTotal->setText(Fmt::angka(total));
   if (!paid) Messages::dbError(paid.error(), this);
@@ -254,14 +246,14 @@ void frmTabTagihanTrans::DataTrans() {
 
 void frmTabTagihanTrans::CekSaldo() {
   const std::optional<Money> saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), Clock::today());
-  if (saldo) txtSaldo->setText(signedAngka(*saldo));
+  if (saldo) txtSaldo->setText(Bills::signedAngka(*saldo));
 }
 
 void frmTabTagihanTrans::HitungSaldo() {
-  const std::optional<Money> saldo = shownAmount(txtSaldo->text());
-  const std::optional<Money> bayar = shownAmount(txtBayar->text());
+  const std::optional<Money> saldo = Bills::shownAmount(txtSaldo->text());
+  const std::optional<Money> bayar = Bills::shownAmount(txtBayar->text());
   if (!saldo || !bayar) return;
-  txtSisa->setText(signedAngka(*saldo - *bayar));
+  txtSisa->setText(Bills::signedAngka(*saldo - *bayar));
 }
 
 void frmTabTagihanTrans::ambil(int row) {

@@ -43,20 +43,6 @@ void bold(QLineEdit* b) {
   b->setFont(f);
 }
 
-// A shown amount, or nothing when the text does not read as one.
-std::optional<Money> shownAmount(const QString& text) {
-  bool ok = false;
-  const Money m = Bills::wholeAmount(text, &ok);
-  if (ok) return m;
-  // a balance below zero shows with its sign
-  const QString t = text.trimmed();
-  if (t.startsWith(QLatin1Char('-'))) {
-    const Money n = Bills::wholeAmount(t.mid(1), &ok);
-    if (ok) return Money() - n;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 frmTagihanTrans::frmTagihanTrans(QWidget* parent) : QDialog(parent) {
@@ -296,7 +282,6 @@ void frmTagihanTrans::DataTagihan() {
                       QString::number(b.dibayar.roundedRupiah()), Fmt::angka(b.sisa)});
   }
   ListView2->setRows(std::move(rows));
-  if (ListView2->sortColumn() >= 0) ListView2->model()->sort(ListView2->sortColumn(), ListView2->sortOrder());
   if (!bills) Messages::dbError(bills.error(), this);
 }
 
@@ -312,7 +297,7 @@ void frmTagihanTrans::SaldoAwal() {
     return;
   }
   const PayerAccount& p = **a;
-  txtSaldoAwal->setText(Fmt::angka(p.saldo));
+  txtSaldoAwal->setText(Bills::signedAngka(p.saldo));
   txtNamaLengkap->setText(p.nama);
   txtKelas->setText(p.kelas);
   txtAlamat->setText(p.alamat);
@@ -321,11 +306,10 @@ void frmTagihanTrans::SaldoAwal() {
 }
 
 void frmTagihanTrans::HitungSaldo() {
-  const std::optional<Money> saldo = shownAmount(txtSaldoAwal->text());
-  const std::optional<Money> bayar = shownAmount(txtJumlahBayar->text());
+  const std::optional<Money> saldo = Bills::shownAmount(txtSaldoAwal->text());
+  const std::optional<Money> bayar = Bills::shownAmount(txtJumlahBayar->text());
   if (!saldo || !bayar) return;
-  const Money akhir = *saldo - *bayar;
-  txtSaldoAkhir->setText(akhir.isNegative() ? QStringLiteral("-") + Fmt::angka(Money() - akhir) : Fmt::angka(akhir));
+  txtSaldoAkhir->setText(Bills::signedAngka(*saldo - *bayar));
 }
 
 void frmTagihanTrans::TampilFoto() {

@@ -2,12 +2,12 @@
 
 #include <QTimer>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
 
 #include "browser/BrowserViews.h"
@@ -108,10 +108,21 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
   connect(cmdFilter, &QPushButton::clicked, this, &frmData::editClicked);
   connect(cmdKeluar, &QPushButton::clicked, this, &frmData::closeBrowser);
 
-  // The window sees every key first (F8 and Esc work wherever the focus is), and a double-click
-  // anywhere on the list counts, rows or not.
-  installEventFilter(this);
-  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  // F8 (with or without Shift, Ctrl or Alt) exports and Esc closes wherever the focus is in the
+  // window; the keys never reach the box or list that has it.
+  auto* exportKey = new QShortcut(this);
+  QList<QKeySequence> f8;
+  for (const int mods : {0, int(Qt::SHIFT), int(Qt::CTRL), int(Qt::ALT), int(Qt::SHIFT | Qt::CTRL),
+                         int(Qt::SHIFT | Qt::ALT), int(Qt::CTRL | Qt::ALT), int(Qt::SHIFT | Qt::CTRL | Qt::ALT)})
+    f8 << QKeySequence(mods | Qt::Key_F8);
+  exportKey->setKeys(f8);
+  exportKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(exportKey, &QShortcut::activated, this, &frmData::exportList);
+  auto* closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  closeKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(closeKey, &QShortcut::activated, this, &frmData::closeBrowser);
+  // A double-click anywhere on the list counts, rows or not.
+  ListView1->viewport()->installEventFilter(this);
 }
 
 frmData::~frmData() {
@@ -296,17 +307,7 @@ void frmData::closeBrowser() {
 }
 
 bool frmData::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_F8) {  // with or without Shift, Ctrl or Alt
-      exportList();
-      return true;
-    }
-    if (k->key() == Qt::Key_Escape) {
-      closeBrowser();
-      return true;
-    }
-  } else if (event->type() == QEvent::MouseButtonDblClick && watched == ListView1->viewport()) {
+  if (event->type() == QEvent::MouseButtonDblClick && watched == ListView1->viewport()) {
     listDoubleClicked();
     return true;
   }

@@ -99,4 +99,9 @@ std::optional<QByteArray>& held() {
   return h;
 }
 
+ServiceOutcome holdAndStore(DbConnection& conn, const QString& rekening, const QByteArray& templ) {
+  held() = templ;
+  return setTemplate(conn, rekening, templ);
+}
+
 }  // namespace FingerStore

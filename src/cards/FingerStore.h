@@ -40,5 +40,7 @@ int loads();
 // The template the fingerprint window holds: none until the first enrolment or file read; it
 // outlives the window.
 std::optional<QByteArray>& held();
+// Holds the template (as held() gives it) and stores it as the account's one row (setTemplate).
+ServiceOutcome holdAndStore(DbConnection& conn, const QString& rekening, const QByteArray& templ);
 
 }  // namespace FingerStore

@@ -5,6 +5,8 @@
 
 #include "cards/StudentCard.h"
 #include "cards/frmFinger.h"
+#include "cards/frmFingerEnrollment.h"
+#include "cards/frmFingerVerification.h"
 #include "cards/frmTabHistoryKartu.h"
 #include "cards/frmTabKartu.h"
 #include "cards/frmTabMadamat.h"

@@ -37,6 +37,8 @@ AppSettings AppSettings::load(const QString& path) {
   s.accessAlias = ini.value(QStringLiteral("access/alias")).toString();
   s.accessCode = ini.value(QStringLiteral("access/code")).toString();
   s.cardPictureFolder = ini.value(QStringLiteral("cards/picture_folder")).toString();
+  s.vaBankPrefix = ini.value(QStringLiteral("va/bank_prefix")).toString();
+  s.vaCapelPrefix = ini.value(QStringLiteral("va/capel_prefix")).toString();
   s.loaded = true;
   return s;
 }

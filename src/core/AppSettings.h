@@ -18,6 +18,8 @@ struct AppSettings {
   int importMaxRows = 100000;               // rows an imported workbook may use
   QString accessAlias, accessCode;          // access-code prompt
   QString cardPictureFolder;
+  QString vaBankPrefix;    // the institution's six-digit identifier at its bank (virtual accounts)
+  QString vaCapelPrefix;   // first ten digits of prospective students' virtual accounts
 
   bool loaded = false;   // false when the file is missing or unreadable
   QString path;

@@ -3,10 +3,15 @@
 #include "core/main/ScreenForms.h"
 #include "programmes/frmKelasMigrasi.h"
 #include "programmes/frmSetupDaftarUlang.h"
+#include "programmes/frmTabTransBeasiswa.h"
+#include "programmes/frmTabTransBeasiswaEdit.h"
 #include "programmes/frmTabTransDU.h"
 
 void registerProgrammeScreens() {
   ScreenForms::addModal<frmSetupDaftarUlang>(QStringLiteral("frmSetupDaftarUlang"));
   ScreenForms::addModal<frmTabTransDU>(QStringLiteral("frmTabTransDU"));
+  ScreenForms::addModal<frmTabTransBeasiswa>(QStringLiteral("frmTabTransBeasiswa"));
+  // the recipient editor, opened by the scholarship window with the period and the row
+  ScreenForms::addModal<frmTabTransBeasiswaEdit>(QStringLiteral("frmTabTransBeasiswaEdit"));
   ScreenForms::addModal<frmKelasMigrasi>(QStringLiteral("frmKelasMigrasi"));
 }

@@ -33,8 +33,7 @@ Money CollectiveRun::amountOf(const KolektifInput& in) {
   return Money::fromAmountText(deposit ? in.masukText : in.keluarText);
 }
 
-bool CollectiveRun::load(const QString& pemilik, const QString& kelas, std::vector<QStringList>& rows, qint64 withRun) {
-  rows.clear();
+Result<std::vector<QStringList>> CollectiveRun::load(const QString& pemilik, const QString& kelas, qint64 withRun) {
   QString sql = QStringLiteral(
       "SELECT tab_rekening, tab_kantor, tab_alternatif, COALESCE(p.produk_nama, '') AS Produk, tab_saldo_efektif, "
       "COALESCE(n.nasabah_kelas, '') AS Kelas, "
@@ -61,10 +60,8 @@ bool CollectiveRun::load(const QString& pemilik, const QString& kelas, std::vect
     params << withRun;
   }
   DbRecordSource rs;
-  if (!rs.Open(sql, conn_, params)) {
-    lastError_ = rs.lastError();
-    return false;
-  }
+  if (!rs.Open(sql, conn_, params)) return Result<std::vector<QStringList>>::failure(rs.lastError());
+  std::vector<QStringList> rows;
   rows.reserve(rs.Count());
   for (; !rs.AtEnd(); rs.MoveNext()) {
     rows.push_back({QString(), rs.text(QStringLiteral("tab_rekening")), rs.text(QStringLiteral("tab_kantor")),
@@ -73,7 +70,7 @@ bool CollectiveRun::load(const QString& pemilik, const QString& kelas, std::vect
                     rs.text(QStringLiteral("Status")), Fmt::angka(rs.money(QStringLiteral("tab_saldo_efektif"))),
                     rs.text(QStringLiteral("Kelas")), QString(), QStringLiteral("0"), QStringLiteral("0"), QString()});
   }
-  return true;
+  return rows;
 }
 
 ServiceOutcome CollectiveRun::check(const KolektifInput& in, int listRows) {
@@ -105,9 +102,9 @@ ServiceOutcome CollectiveRun::check(const KolektifInput& in, int listRows) {
   return {};
 }
 
-bool CollectiveRun::unfinished(const QString& alias, KolektifRun* run, std::vector<KolektifUnit>* units) {
-  *run = {};
-  units->clear();
+Result<CollectiveRun::Unfinished> CollectiveRun::unfinished(const QString& alias) {
+  Unfinished out;
+  KolektifRun* run = &out.run;
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral(
                    "SELECT k.kolektif_id, k.kolektif_tanggal, k.kolektif_kode, k.kolektif_jumlah, k.kolektif_target, "
@@ -116,11 +113,9 @@ bool CollectiveRun::unfinished(const QString& alias, KolektifRun* run, std::vect
                    "LEFT JOIN data_tabungan_master m ON m.tab_rekening = k.kolektif_target "
                    "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
                    "WHERE k.kolektif_reg_alias = ? AND k.kolektif_status = 0 ORDER BY k.kolektif_id DESC LIMIT 1"),
-               conn_, {alias})) {
-    lastError_ = rs.lastError();
-    return false;
-  }
-  if (rs.AtEnd()) return true;
+               conn_, {alias}))
+    return Result<Unfinished>::failure(rs.lastError());
+  if (rs.AtEnd()) return out;
   run->id = rs.integer(QStringLiteral("kolektif_id"));
   run->tanggal = rs.Value(QStringLiteral("kolektif_tanggal")).toDate();
   run->kode = rs.text(QStringLiteral("kolektif_kode"));
@@ -130,21 +125,18 @@ bool CollectiveRun::unfinished(const QString& alias, KolektifRun* run, std::vect
   DbRecordSource us;
   if (!us.Open(QStringLiteral("SELECT unit_rekening, unit_status, unit_trans_id FROM data_tabungan_kolektif_unit "
                               "WHERE kolektif_id = ?"),
-               conn_, {run->id})) {
-    lastError_ = us.lastError();
-    *run = {};
-    return false;
-  }
+               conn_, {run->id}))
+    return Result<Unfinished>::failure(us.lastError());
   for (; !us.AtEnd(); us.MoveNext()) {
     KolektifUnit u;
     u.rekening = us.text(QStringLiteral("unit_rekening"));
     u.posted = us.integer(QStringLiteral("unit_status")) == 1;
     u.transId = us.text(QStringLiteral("unit_trans_id"));
     if (u.posted) ++run->posted;
-    units->push_back(std::move(u));
+    out.units.push_back(std::move(u));
   }
-  run->units = int(units->size());
-  return true;
+  run->units = int(out.units.size());
+  return out;
 }
 
 ServiceOutcome CollectiveRun::begin(const KolektifInput& in, const QStringList& accounts, qint64 continueId,

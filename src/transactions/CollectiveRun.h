@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/Money.h"
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
@@ -65,14 +66,18 @@ public:
 
   // The active accounts of an owner kind ("" = every kind) and class ("" = every class), and
   // the accounts of run `withRun` (when not 0) whatever their kind, class or status.
-  bool load(const QString& pemilik, const QString& kelas, std::vector<QStringList>& rows, qint64 withRun = 0);
+  Result<std::vector<QStringList>> load(const QString& pemilik, const QString& kelas, qint64 withRun = 0);
 
   // The checks before the question, in order.
   ServiceOutcome check(const KolektifInput& in, int listRows);
 
-  // The latest run of the user that was cut off before its end (run->id 0 when none), with its
+  // The latest run of the user that was cut off before its end (run.id 0 when none), with its
   // units.
-  bool unfinished(const QString& alias, KolektifRun* run, std::vector<KolektifUnit>* units);
+  struct Unfinished {
+    KolektifRun run;
+    std::vector<KolektifUnit> units;
+  };
+  Result<Unfinished> unfinished(const QString& alias);
 
   // Writes a run for the accounts and commits it, before any leg. When `continueId` names an
   // unfinished run with the same code, amount and target, that run goes on (the accounts not yet

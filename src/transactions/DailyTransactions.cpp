@@ -4,8 +4,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 
-bool DailyTransactions::list(const HarianFilter& f, std::vector<QStringList>& rows) {
-  rows.clear();
+Result<std::vector<QStringList>> DailyTransactions::list(const HarianFilter& f) {
   // Every status counts (saved, validated and cancelled legs alike); an account whose holder has
   // no name is left out. Name, address and class come with the holder's row.
   QString sql = QStringLiteral(
@@ -37,15 +36,13 @@ bool DailyTransactions::list(const HarianFilter& f, std::vector<QStringList>& ro
   }
   sql += QStringLiteral("ORDER BY SUM(trans_jumlah_keluar) DESC ");
   DbRecordSource rs;
-  if (!rs.Open(sql, conn_, params)) {
-    lastError_ = rs.lastError();
-    return false;
-  }
+  if (!rs.Open(sql, conn_, params)) return Result<std::vector<QStringList>>::failure(rs.lastError());
+  std::vector<QStringList> rows;
   const QString day = Fmt::tanggal(f.tanggal);
   for (; !rs.AtEnd(); rs.MoveNext())
     rows.push_back({QString(), day, rs.text(QStringLiteral("trans_rekening")), rs.text(QStringLiteral("Nama")),
                     rs.text(QStringLiteral("Alamat")), rs.text(QStringLiteral("Kelas")),
                     Fmt::angka(rs.money(QStringLiteral("Masuk"))), Fmt::angka(rs.money(QStringLiteral("Keluar"))),
                     Fmt::angka(rs.money(QStringLiteral("tab_saldo_efektif")))});
-  return true;
+  return rows;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Money.h"
+#include "core/Result.h"
 
 class DbConnection;
 
@@ -22,10 +23,8 @@ class DailyTransactions {
 public:
   explicit DailyTransactions(DbConnection& conn) : conn_(conn) {}
   // Rows: cell 0 empty, then Tanggal, No. Rek, Nama, Alamat, Kelas, Masuk, Keluar, Saldo.
-  bool list(const HarianFilter& f, std::vector<QStringList>& rows);
-  QString lastError() const { return lastError_; }
+  Result<std::vector<QStringList>> list(const HarianFilter& f);
 
 private:
   DbConnection& conn_;
-  QString lastError_;
 };

@@ -173,25 +173,22 @@ QString InterestRun::listSqlPerAccount(const InterestQuery& q, QVariantList* par
   return sql;
 }
 
-bool InterestRun::list(const InterestQuery& q, std::vector<InterestRow>& rows) {
+Result<std::vector<InterestRow>> InterestRun::list(const InterestQuery& q) {
   QVariantList params;
   const QString sql = listSql(q, &params);
-  return listBy(sql, params, rows);
+  return listBy(sql, params);
 }
 
-bool InterestRun::listPerAccount(const InterestQuery& q, std::vector<InterestRow>& rows) {
+Result<std::vector<InterestRow>> InterestRun::listPerAccount(const InterestQuery& q) {
   QVariantList params;
   const QString sql = listSqlPerAccount(q, &params);
-  return listBy(sql, params, rows);
+  return listBy(sql, params);
 }
 
-bool InterestRun::listBy(const QString& sql, const QVariantList& params, std::vector<InterestRow>& rows) {
-  rows.clear();
+Result<std::vector<InterestRow>> InterestRun::listBy(const QString& sql, const QVariantList& params) {
   DbRecordSource rs;
-  if (!rs.Open(sql, conn_, params)) {
-    lastError_ = rs.lastError();
-    return false;
-  }
+  if (!rs.Open(sql, conn_, params)) return Result<std::vector<InterestRow>>::failure(rs.lastError());
+  std::vector<InterestRow> rows;
   rows.reserve(rs.Count());
   for (; !rs.AtEnd(); rs.MoveNext()) {
     InterestRow r;
@@ -214,7 +211,7 @@ bool InterestRun::listBy(const QString& sql, const QVariantList& params, std::ve
     r.nasabah = rs.text(QStringLiteral("tab_nasabah"));
     rows.push_back(std::move(r));
   }
-  return true;
+  return rows;
 }
 
 ServiceOutcome InterestRun::save(const InterestQuery& q, const QDate& buku, const QString& alias,

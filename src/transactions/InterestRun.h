@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Money.h"
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
@@ -52,12 +53,12 @@ public:
   // The run list's one statement and its values: per account the balance before the month once,
   // then the month's legs.
   static QString listSql(const InterestQuery& q, QVariantList* params);
-  // Computes the run list in one statement. False on a failed statement (lastError()).
-  bool list(const InterestQuery& q, std::vector<InterestRow>& rows);
+  // Computes the run list in one statement.
+  Result<std::vector<InterestRow>> list(const InterestQuery& q);
   // The same list through the server's per-account functions, each reading the account's legs
   // again (the former statement, kept to compare with).
   static QString listSqlPerAccount(const InterestQuery& q, QVariantList* params);
-  bool listPerAccount(const InterestQuery& q, std::vector<InterestRow>& rows);
+  Result<std::vector<InterestRow>> listPerAccount(const InterestQuery& q);
 
   using Progress = std::function<void(int done, const InterestRow& row)>;
   // Stores every row as the period's run row (status 0), in one transaction. A row already
@@ -82,7 +83,7 @@ public:
   QString lastError() const { return lastError_; }
 
 private:
-  bool listBy(const QString& sql, const QVariantList& params, std::vector<InterestRow>& rows);
+  Result<std::vector<InterestRow>> listBy(const QString& sql, const QVariantList& params);
   DbConnection& conn_;
   QString lastError_;
 };

@@ -7,9 +7,9 @@
 #include "core/db/DbRetry.h"
 #include "ledger/TransPosting.h"
 
-bool MigrationBalances::list(const QString& produk, const QDate& tanggalMigrasi, std::vector<QStringList>& rows) {
-  rows.clear();
-  if (!tanggalMigrasi.isValid()) return true;  // no migration date: nothing matches
+Result<std::vector<QStringList>> MigrationBalances::list(const QString& produk, const QDate& tanggalMigrasi) {
+  std::vector<QStringList> rows;
+  if (!tanggalMigrasi.isValid()) return rows;  // no migration date: nothing matches
   DbRecordSource rs;
   const QString sql = QStringLiteral(
       "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, COALESCE(p.produk_nama, '') AS Produk, tab_nasabah, "
@@ -23,17 +23,15 @@ bool MigrationBalances::list(const QString& produk, const QDate& tanggalMigrasi,
       "LEFT JOIN data_tabungan_produk p ON p.produk_kode = tab_produk "
       "LEFT JOIN data_nasabah_master n ON n.nasabah_id = tab_nasabah "
       "WHERE trans_kode = '00' AND trans_status = 1 AND tab_produk = ? AND trans_tanggal = ?");
-  if (!rs.Open(sql, conn_, {produk, Fmt::tanggalSql(tanggalMigrasi)})) {
-    lastError_ = rs.lastError();
-    return false;
-  }
+  if (!rs.Open(sql, conn_, {produk, Fmt::tanggalSql(tanggalMigrasi)}))
+    return Result<std::vector<QStringList>>::failure(rs.lastError());
   for (; !rs.AtEnd(); rs.MoveNext())
     rows.push_back({QString(), rs.text(QStringLiteral("tab_rekening")), rs.text(QStringLiteral("tab_kantor")),
                     rs.text(QStringLiteral("tab_alternatif")), rs.text(QStringLiteral("Nama")),
                     rs.text(QStringLiteral("Alamat")), rs.text(QStringLiteral("Produk")),
                     rs.text(QStringLiteral("Status")), Fmt::angka(rs.money(QStringLiteral("Saldo"))),
                     rs.text(QStringLiteral("trans_id")), rs.text(QStringLiteral("tab_nasabah"))});
-  return true;
+  return rows;
 }
 
 ServiceOutcome MigrationBalances::correct(const MigrasiKoreksi& k, QString* newId) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
@@ -27,7 +28,7 @@ public:
 
   // Rows of the list: cell 0 empty, then No. Rekening, Kantor, Alternatif, Nama, Alamat, Produk,
   // Status, Saldo, TransID, CIF.
-  bool list(const QString& produk, const QDate& tanggalMigrasi, std::vector<QStringList>& rows);
+  Result<std::vector<QStringList>> list(const QString& produk, const QDate& tanggalMigrasi);
 
   // Cancels the old leg (status 9) and writes its replacement (status 0) with the new amount, and
   // recomputes the account's balance: all in one transaction. *newId gets the new leg's key.

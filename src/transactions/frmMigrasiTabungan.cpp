@@ -21,6 +21,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PickerPair.h"
@@ -106,15 +107,15 @@ void frmMigrasiTabungan::TabelTabungan() {
 void frmMigrasiTabungan::DataTabungan() {
   typing_->stop();
   MigrationBalances m(KoneksiUtama());
-  std::vector<QStringList> rows;
-  const bool ok = m.list(txtKdProduk->text(), NilaiTanggalWaktu(session().xTanggalMigrasi).date(), rows);
-  if (!ok) rows.clear();  // a failed query leaves the list empty
+  const Result<std::vector<QStringList>> read =
+      m.list(txtKdProduk->text(), NilaiTanggalWaktu(session().xTanggalMigrasi).date());
+  std::vector<QStringList> rows = read.valueOr({});  // a failed read leaves the list empty
   Money total;
   for (const QStringList& r : rows) total += NilaiAngkaUang(r[8]);
-  ListView1->setRows(std::move(rows));
-  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  ListFill::show(ListView1, Rows::of(std::move(rows)));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtTotal->setText(Fmt::angka(total));
+  if (!read) Messages::dbError(read.error(), this);
 }
 
 void frmMigrasiTabungan::Koreksi() {

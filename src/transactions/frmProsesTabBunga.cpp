@@ -23,6 +23,7 @@
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Kit.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowHold.h"
@@ -191,7 +192,9 @@ void frmProsesTabBunga::DataTabungan() {
   BusyCursor busy;
   const InterestQuery q = query();
   InterestRun run(KoneksiUtama());
-  const bool ok = InterestRun::periodText(q).isEmpty() ? (rows_.clear(), true) : run.list(q, rows_);
+  const Result<std::vector<InterestRow>> read =
+      InterestRun::periodText(q).isEmpty() ? std::vector<InterestRow>() : run.list(q);
+  rows_ = read.valueOr({});
   computed_ = q;
   std::vector<QStringList> cells;
   cells.reserve(rows_.size());
@@ -207,8 +210,7 @@ void frmProsesTabBunga::DataTabungan() {
     pasif += NilaiAngkaUang(c[15]);
     akhir += NilaiAngkaUang(c[16]);
   }
-  ListView1->setRows(std::move(cells));
-  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
+  ListFill::show(ListView1, Rows::of(std::move(cells)));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtSaldoAwal->setText(Fmt::angka(saldo));
   txtBunga->setText(Fmt::angka(bunga));
@@ -217,7 +219,7 @@ void frmProsesTabBunga::DataTabungan() {
   txtAdmPasif->setText(Fmt::angka(pasif));
   txtSaldoAkhir->setText(Fmt::angka(akhir));
   busy.end();
-  if (!ok) Messages::dbError(run.lastError(), this);
+  if (!read) Messages::dbError(read.error(), this);
 }
 
 void frmProsesTabBunga::startProgress() {

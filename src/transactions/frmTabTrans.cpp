@@ -206,8 +206,11 @@ void frmTabTrans::SetMode() {
 
 void frmTabTrans::SaldoAwal() {
   const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
-  if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today()))
+  QString error;
+  if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today(), &error))
     txtSaldoAwal->setText(Fmt::angka(*saldo));
+  else
+    Messages::dbError(error, this);
 }
 
 void frmTabTrans::SaldoAkhir() {
@@ -224,9 +227,14 @@ void frmTabTrans::SaldoAkhir() {
 
 void frmTabTrans::CekRekening() {
   const QString ob = txtOBRekening->text();
-  // a step that gives nothing leaves its box as it was
-  if (const auto h = Ledger::holder(KoneksiUtama(), ob)) txtOBNama->setText(h->nama);
-  if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), ob, Clock::today())) txtOBSaldo->setText(Fmt::angka(*saldo));
+  // a step that gives nothing leaves its box as it was; a failed read says so, once
+  QString error;
+  if (const auto h = Ledger::holder(KoneksiUtama(), ob, &error)) txtOBNama->setText(h->nama);
+  if (error.isEmpty()) {
+    if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), ob, Clock::today(), &error))
+      txtOBSaldo->setText(Fmt::angka(*saldo));
+  }
+  if (!error.isEmpty()) Messages::dbError(error, this);
 }
 
 void frmTabTrans::AmbilProdukMandiri() {

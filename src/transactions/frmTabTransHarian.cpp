@@ -165,8 +165,8 @@ void frmTabTransHarian::DataTrans() {
   f.minMasuk = NilaiAngkaUang(txtMasuk->text());
   f.minKeluar = NilaiAngkaUang(txtKeluar->text());
   DailyTransactions d(KoneksiUtama());
-  std::vector<QStringList> rows;
-  const bool ok = d.list(f, rows);
+  const Result<std::vector<QStringList>> read = d.list(f);
+  std::vector<QStringList> rows = read.valueOr({});
   Money masuk, keluar;
   for (const QStringList& r : rows) {
     masuk += NilaiAngkaUang(r[6]);
@@ -180,7 +180,7 @@ void frmTabTransHarian::DataTrans() {
   txtJumlahMasuk->setText(Fmt::angka(masuk));
   txtJumlahKeluar->setText(Fmt::angka(keluar));
   busy.end();
-  if (!ok) Messages::dbError(d.lastError(), this);
+  if (!read) Messages::dbError(read.error(), this);
 }
 
 void frmTabTransHarian::Mutasi() {
@@ -188,7 +188,9 @@ void frmTabTransHarian::Mutasi() {
   const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
   const QString rekening = ListView1->cell(row, 2);
   // the holder's name through the ledger's account read (empty when the account has none)
-  const std::optional<Ledger::Holder> h = Ledger::holder(KoneksiUtama(), rekening);
+  QString error;
+  const std::optional<Ledger::Holder> h = Ledger::holder(KoneksiUtama(), rekening, &error);
+  if (!error.isEmpty()) return Messages::dbError(error, this);
   const QString nama = h ? h->nama : QString();
   // The statement dialog of the account and its holder, for the listed day as both ends of its range.
   ScreenRegistry::instance().openOrTell(QStringLiteral("frmTabMutasi"), this,

@@ -212,11 +212,14 @@ void frmTabTransKolektif::DataTabungan() {
   BusyCursor busy;
   CollectiveRun run(KoneksiUtama());
   // A run of this user that was cut off before its end is listed with what it posted.
-  KolektifRun cut;
-  std::vector<KolektifUnit> units;
-  bool ok = run.unfinished(session().xUserAlias, &cut, &units);
-  std::vector<QStringList> rows;
-  ok = ok && run.load(txtKdPemilik->text(), cboKelas->currentText(), rows, cut.id);
+  const Result<CollectiveRun::Unfinished> open = run.unfinished(session().xUserAlias);
+  const CollectiveRun::Unfinished stopped = open.valueOr({});
+  const KolektifRun& cut = stopped.run;
+  const std::vector<KolektifUnit>& units = stopped.units;
+  const Result<std::vector<QStringList>> read =
+      open ? run.load(txtKdPemilik->text(), cboKelas->currentText(), cut.id)
+           : Result<std::vector<QStringList>>::failure(open.error());
+  std::vector<QStringList> rows = read.valueOr({});
   runId_ = cut.id;
   if (cut.id != 0) {
     QHash<QString, const KolektifUnit*> byAccount;
@@ -249,7 +252,7 @@ void frmTabTransKolektif::DataTabungan() {
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   JumlahMasukKeluar();
   busy.end();
-  if (!ok) Messages::dbError(run.lastError(), this);
+  if (!read) Messages::dbError(read.error(), this);
   if (cut.id != 0)
     Messages::information(QStringLiteral("Transaksi kolektif tanggal %1 terhenti sebelum selesai: %2 dari %3 rekening "
                                          "sudah divalidasi. VALIDASI melanjutkan sisanya.")

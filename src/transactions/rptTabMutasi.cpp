@@ -8,6 +8,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "core/report/ReportRows.h"
 #include "core/ui/Messages.h"
 #include "transactions/TransLists.h"
 
@@ -42,11 +43,16 @@ QString fillSql() {
       "ORDER BY trans_reg_time, trans_urut");
 }
 
-bool open(DbConnection& conn, DbRecordSource& rows) {
-  return rows.Open(QStringLiteral("SELECT * FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID() "
-                                  "ORDER BY temp_urut"),
-                   conn);
+namespace {
+// The lines of this connection in their order (read through the work table's own index).
+QString linesSql() {
+  return QStringLiteral("SELECT * FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID() ORDER BY temp_urut");
 }
+}  // namespace
+
+bool open(DbConnection& conn, DbRecordSource& rows) { return rows.Open(linesSql(), conn); }
+
+bool openInBlocks(ReportRows& rows) { return rows.OpenOrdered(linesSql()); }
 
 bool cetak(const MutasiCetak& m, QWidget* parent, ReportOutput output, const QString& pdfPath) {
   QString error;
@@ -54,15 +60,14 @@ bool cetak(const MutasiCetak& m, QWidget* parent, ReportOutput output, const QSt
     Messages::dbError(error, parent);
     return false;
   }
-  DbRecordSource& rows = rsReport();
-  if (!open(KoneksiUtama(), rows)) {
-    Messages::dbError(rows.lastError(), parent);
+  // The lines are read a block at a time as the pages need them.
+  auto rows = std::make_shared<ReportRows>(KoneksiUtama());
+  if (!openInBlocks(*rows)) {
+    Messages::dbError(rows->lastError(), parent);
     return false;
   }
   ReportLayout layout = rptTabMutasi(m);
-  const bool shown = Report::show(layout, &rows, output, parent, pdfPath);
-  rows.Close();
-  return shown;
+  return Report::show(layout, std::shared_ptr<ReportRowSource>(rows), output, parent, pdfPath);
 }
 
 }  // namespace StatementPrint

@@ -11,6 +11,7 @@
 
 class DbConnection;
 class DbRecordSource;
+class ReportRows;
 class QWidget;
 
 struct MutasiCetak {
@@ -32,6 +33,8 @@ bool fill(DbConnection& conn, const QString& rekening, const QDate& awal, const 
 QString fillSql();
 // Opens this connection's lines in the order written.
 bool open(DbConnection& conn, DbRecordSource& rows);
+// The same lines read a block at a time as the printout's pages need them.
+bool openInBlocks(ReportRows& rows);
 // Fills, opens and shows the printout (preview by default) on the main connection.
 bool cetak(const MutasiCetak& m, QWidget* parent, ReportOutput output = ReportOutput::Preview,
            const QString& pdfPath = {});

@@ -5,6 +5,11 @@
 #include "virtual_accounts/VirtualAccountViews.h"
 #include "virtual_accounts/frmTabImportVA.h"
 #include "virtual_accounts/frmTabTransBrowseVA.h"
+#include "virtual_accounts/frmVATabungan.h"
+#include "virtual_accounts/frmVaHistory.h"
+#include "virtual_accounts/frmVaHistoryText.h"
+#include "virtual_accounts/frmVaKolektif.h"
+#include "virtual_accounts/frmVaTarik.h"
 
 void registerVirtualAccountScreens() {
   VirtualAccountViews::registerAll();
@@ -14,4 +19,9 @@ void registerVirtualAccountScreens() {
   ScreenRegistry::instance().addChild(QStringLiteral("frmTabTransBrowseVA"), [](QWidget* p, const QString&) -> QWidget* {
     return new frmTabTransBrowseVA(p);
   });
+  ScreenForms::addModal<frmVATabungan>(QStringLiteral("frmVATabungan"));
+  ScreenForms::addModal<frmVaKolektif>(QStringLiteral("frmVaKolektif"));
+  ScreenForms::addModal<frmVaHistory>(QStringLiteral("frmVaHistory"));
+  ScreenForms::addModal<frmVaHistoryText>(QStringLiteral("frmVaHistoryText"));
+  ScreenForms::addModal<frmVaTarik>(QStringLiteral("frmVaTarik"));
 }

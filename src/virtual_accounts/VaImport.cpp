@@ -13,7 +13,6 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
-#include "core/db/KeyDraw.h"
 #include "core/spreadsheet/WorkbookReader.h"
 #include "ledger/TransKeys.h"
 #include "ledger/TransPosting.h"
@@ -513,24 +512,25 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
           if (found > place[i]) return ServiceOutcome::refuse(kSudahTerposting);
           step = TransPosting::insertLeg(conn, deposit, &depositKey);
           if (!step.ok()) return step;
-          // The placement takes the next number, the one the fee debit takes after it.
-          KeyDrawSpec aba = keys;
-          aba.table = QStringLiteral("data_tabungan_trans");
-          aba.column = QStringLiteral("trans_id");
-          const KeyDraw d = drawKey(conn, aba);
-          if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
-          if (!d.ok()) return ServiceOutcome::serverError(conn.lastError());
+          // The placement takes the next number, the one the fee debit draws after it (the
+          // prefix's largest key, the deposit's, is locked by this transaction meanwhile).
+          const QString abaKey = keyAfter(depositKey, 1);
           if (!conn.runKept(QStringLiteral("INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
                                            "trans_rekening, trans_reff, trans_debet, trans_uraian, trans_status, "
                                            "trans_reg_date, trans_reg_time, trans_reg_alias) "
                                            "VALUES (?, ?, '52', ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)"),
-                            {d.key, tanggal, kKantor, kRekeningAba, row.regId, row.amount.toDecimalText(),
+                            {abaKey, tanggal, kKantor, kRekeningAba, row.regId, row.amount.toDecimalText(),
                              QStringLiteral("Penempatan ke ABA VA dari ") + row.vaNumber + QLatin1Char(' ') + name,
                              s.alias}))
             return ServiceOutcome::serverError(conn.lastError());
           QString k;
           step = TransPosting::insertLeg(conn, feeDebit, &k);
           if (!step.ok()) return step;
+          if (k != abaKey) {
+            // Another writer took the number between: the payment runs again from its start.
+            conn.setLastError(QStringLiteral("Duplicate entry for the placement key"), DbErr::DuplicateKey);
+            return ServiceOutcome::serverError(conn.lastError());
+          }
           step = TransPosting::insertLeg(conn, feeCredit, &k);
           if (!step.ok()) return step;
           lastKey = k;

@@ -109,6 +109,9 @@ TEST_F(MobileUsersTest, AddEditAndResetWriteWhatTheMobileSideReads) {
                           {in.id}),
             1);
   EXPECT_EQ(svc.reset("99999", "x").kind, ServiceOutcome::NotFound);
+  // The program's login adds and changes mobile users but never deletes one.
+  EXPECT_FALSE(KoneksiUtama().Execute("DELETE FROM `wenara-pelk`.data_pengguna_alias WHERE user_id = ?", {in.id}));
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM `wenara-pelk`.data_pengguna_alias"), 1);
 }
 
 TEST_F(MobileUsersTest, EditorTakesNameAndLoginFromTheStudentAndMasksThePassword) {

@@ -188,13 +188,13 @@ TEST_F(UsersTest, HistoryListsTheAliasNewestFirst) {
                "('2026-01-02', '2026-01-02 08:00:00', 'kasir', '02', '01', '10.0.0.2'), "
                "('2026-01-03', '2026-01-03 08:00:00', 'Kasir', '02', '01', '10.0.0.3'), "
                "('2026-01-04', '2026-01-04 08:00:00', 'admin', '01', '00', '10.0.0.4')");
-  const Result<QList<QStringList>> rows = UserService(KoneksiUtama(), session()).loginHistory("kasir");
+  const Result<PackedRowsPtr> rows = UserService(KoneksiUtama(), session()).loginHistory("kasir");
   ASSERT_TRUE(rows);
-  ASSERT_EQ(rows->size(), 2);
-  EXPECT_EQ(rows->at(0).value(2), "2026-01-02 08:00:00");
-  EXPECT_EQ(rows->at(0).value(7), "10.0.0.2");
-  EXPECT_EQ(rows->at(1).value(2), "2026-01-01 08:00:00");
-  EXPECT_TRUE(UserService(KoneksiUtama(), session()).loginHistory("baru")->isEmpty());
+  ASSERT_EQ((*rows)->size(), 2);
+  EXPECT_EQ((*rows)->row(0).value(2), "2026-01-02 08:00:00");
+  EXPECT_EQ((*rows)->row(0).value(7), "10.0.0.2");
+  EXPECT_EQ((*rows)->row(1).value(2), "2026-01-01 08:00:00");
+  EXPECT_EQ((*UserService(KoneksiUtama(), session()).loginHistory("baru"))->size(), 0);
 }
 
 TEST_F(UsersTest, EditorShowsRefusalsAsInformationAndSavesThroughTheBoxes) {
@@ -235,6 +235,7 @@ TEST_F(UsersTest, EditorResetAsksWithAnEmptyTitleThenCloses) {
   f.Form_Load();
   EXPECT_EQ(f.txtLogin->text(), "kasir");
   EXPECT_EQ(f.cboLevel->currentText().left(2), "02");
+  EXPECT_EQ(f.ListView1->rowCount(), 0);  // never signed in
   EXPECT_TRUE(f.txtPassword->text().isEmpty());
   msgs.answer(false);
   QTest::mouseClick(f.cmdReset, Qt::LeftButton);

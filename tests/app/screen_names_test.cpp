@@ -28,15 +28,9 @@ namespace {
 // tell the clerk so. A name used anywhere that is neither registered nor listed here is a fault.
 const QSet<QString> kNotBuiltYet = {
     // menu
-    "frmSetupPerkiraan", "frmSetupMenu", "frmSetupLembaga", "frmSetupApp", "frmSetupKomponen", "frmSetupChannel",
     "frmQuery",
-    "frmVaKolektif",
-    "frmVaHistory",
-    "frmVaTarik",
-    "frmTabTransBeasiswa",
     "frmQorReport",
     // the editors of the browser's views of virtual accounts, administration and client databases
-    "frmVATabungan", "frmSetupKantor",
     "frmSetupBpr", "frmSetupAplikasi", "frmDatabase",
 };
 
@@ -141,6 +135,7 @@ TEST_F(ScreenNames, EachOpenerWritesThePickedRowIntoItsOwnBoxesInItsOrder) {
       {"frmTagihanDaftar", "cmdCari", "frmTabCari",
        {"txtNasabahID=c7", "txtNoRekening=c1", "txtNamaLengkap=c4", "txtKelas=c10"}},
       {"frmSetupDaftarUlang", "Command1", "frmTabCari", {"txtRekening=c1", "txtRekNama=c4"}},
+      {"frmTabTransBeasiswaEdit", "cmdCari", "frmTabCari", {"txtNoRekening=c1", "txtNamaLengkap=c4", "txtKelas=c10"}},
       {"frmTabTransDU", "cmdCari", "frmTabCari",
        {"txtNasabahID=c7", "txtNoRekening=c1", "txtRekAlternatif=c3", "txtNamaLengkap=c4", "txtAlamat=c5",
         "txtProduk=c8", "txtKelas=c10"}},

@@ -278,6 +278,14 @@ void BrowserTest::setSearch(const QString& text) {
   settle();
 }
 
+void BrowserTest::pressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods) {
+  QWidget* window = target->window();
+  window->show();
+  QApplication::setActiveWindow(window);
+  target->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(target, key, mods);
+}
+
 void BrowserTest::settle() {
   EXPECT_TRUE(QTest::qWaitFor([this] { return !w_->searchPending(); }, 2000));
 }

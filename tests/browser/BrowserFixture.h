@@ -56,6 +56,8 @@ protected:
   void setSearch(const QString& text); // puts text into txtCari at once (as a paste)
   // Waits until the search typed last has run (the pause after the last key).
   void settle();
+  // Presses a key as a clerk does: in the active window, with the focus on `target`.
+  static void pressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
 
   // Registers stand-in editors for these forms; each call is recorded in calls_.
   void registerEditors(const QStringList& forms);

@@ -143,8 +143,8 @@ TEST_F(BrowserTest, EmptyListsAnswerEditDoubleClickAndF8WhileAddStillOpens) {
 
     w()->editClicked();  // hidden in the login logs; the rule is the same
     doubleClick(list(), -1);
-    QTest::keyClick(list(), Qt::Key_F8);
-    QTest::keyClick(ctl<QPushButton>("cmdKeluar"), Qt::Key_F8, Qt::ShiftModifier | Qt::ControlModifier);
+    pressKey(list(), Qt::Key_F8);
+    pressKey(ctl<QPushButton>("cmdKeluar"), Qt::Key_F8, Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_EQ(msgs_->count(), 4);
     EXPECT_EQ(msgs_->all()[0].text, "Tidak ada data!");
     EXPECT_EQ(msgs_->all()[0].icon, MsgIcon::Warning);
@@ -289,7 +289,7 @@ TEST_F(BrowserTest, F8ExportsTheListUnderItsTitleAndHidesTheProgressBarAgain) {
     open(QLatin1String(c.view));
     w()->show();
     msgs_->clear();
-    QTest::keyClick(ctl<QLineEdit>("txtCari"), Qt::Key_F8, c.mods);
+    pressKey(ctl<QLineEdit>("txtCari"), Qt::Key_F8, c.mods);
     EXPECT_EQ(ctl<QLineEdit>("txtCari")->text(), "");  // the key never reaches the box
     ASSERT_EQ(opened.size(), 1);
     ASSERT_EQ(msgs_->count(), 1);  // the one message names the saved file
@@ -328,11 +328,63 @@ TEST_F(BrowserTest, ClosingUnloadsTheTemporaryFiles) {
       open("Kantor");
       w()->show();
       if (how == "KELUAR") QTest::mouseClick(ctl<QPushButton>("cmdKeluar"), Qt::LeftButton);
-      else QTest::keyClick(list(), Qt::Key_Escape);
+      else pressKey(list(), Qt::Key_Escape);
       EXPECT_FALSE(w()->isVisible());
     }
     EXPECT_FALSE(QFile::exists(tmp.fileName()));
   }
+}
+
+// The window's keys, as a clerk presses them in the main window's child area: F8 with any of
+// Shift, Ctrl and Alt exports the list and Esc closes it, wherever the focus is in that browser,
+// and only in the browser that has the focus when two are open.
+TEST_F(BrowserTest, KeysActOnTheBrowserThatHasTheFocus) {
+  QStringList opened;
+  ListExport::setOpener([&](const QString& path) {
+    opened << path;
+    return true;
+  });
+  QMdiArea area;
+  auto add = [&](const char* view) {
+    QWidget* b = ScreenRegistry::instance().createChild("frmData", nullptr, QLatin1String(view));
+    QMdiSubWindow* sub = area.addSubWindow(b);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    return b;
+  };
+  area.show();
+  QWidget* kantor = add("Kantor");
+  QWidget* simpanan = add("TabunganMaster");
+  const Qt::KeyboardModifiers mods[] = {Qt::NoModifier,
+                                        Qt::ShiftModifier,
+                                        Qt::ControlModifier,
+                                        Qt::AltModifier,
+                                        Qt::ShiftModifier | Qt::ControlModifier,
+                                        Qt::ShiftModifier | Qt::AltModifier,
+                                        Qt::ControlModifier | Qt::AltModifier,
+                                        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier};
+  const char* targets[] = {"txtCari", "ListView1", "cmdKeluar"};
+  for (const char* target : targets) {
+    for (const Qt::KeyboardModifiers m : mods) {
+      SCOPED_TRACE(std::string(target) + " " + std::to_string(int(m)));
+      opened.clear();
+      msgs_->clear();
+      pressKey(simpanan->findChild<QWidget*>(QLatin1String(target)), Qt::Key_F8, m);
+      ASSERT_EQ(opened.size(), 1);
+      EXPECT_TRUE(workbookText(opened[0]).contains("DATA SIMPANAN"));  // the window with the focus
+      EXPECT_EQ(msgs_->count(), 1);
+    }
+  }
+  EXPECT_EQ(simpanan->findChild<QLineEdit*>("txtCari")->text(), "");  // the keys never reach the box
+  // Esc closes the browser with the focus, and leaves the other one open
+  pressKey(simpanan->findChild<QWidget*>("ListView1"), Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(area.subWindowList().size(), 1);
+  EXPECT_EQ(area.subWindowList().first()->widget(), kantor);
+  pressKey(kantor->findChild<QWidget*>("txtCari"), Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(area.subWindowList().isEmpty());
+  ListExport::setOpener(nullptr);
 }
 
 TEST_F(BrowserTest, DateFilterDialogAsksOneDateOrARange) {

@@ -16,6 +16,8 @@
 #include "cards/FingerprintDevice.h"
 #include "cards/LibfprintDevice.h"
 #include "cards/frmFinger.h"
+#include "cards/frmFingerEnrollment.h"
+#include "cards/frmFingerVerification.h"
 #include "core/db/Koneksi.h"
 #include "support/MessageScript.h"
 

@@ -218,19 +218,22 @@ TEST_F(ReportPagerTest, RowsReadInBlocksGiveThePagesOfTheRowsReadWhole) {
   const ReportDocument doc = ReportEngine::build(whole, &rows());
   struct Case {
     const char* sql;
-    bool kept;  // numbered into a temporary table on the server
+    bool ordered;  // read by position with the statement itself
+    bool kept;     // numbered into a temporary table on the server
   };
   const Case cases[] = {
-      {"SELECT no, nama, jumlah FROM t_halaman WHERE no > ? ORDER BY no", true},
+      {"SELECT no, nama, jumlah FROM t_halaman WHERE no > ? ORDER BY no", false, true},
       // two columns of one name cannot go into a table: read whole, same pages
-      {"SELECT no, nama, jumlah, nama FROM t_halaman WHERE no > ? ORDER BY no", false},
+      {"SELECT no, nama, jumlah, nama FROM t_halaman WHERE no > ? ORDER BY no", false, false},
+      {"SELECT no, nama, jumlah FROM t_halaman WHERE no > ? ORDER BY no", true, false},
   };
   for (const Case& c : cases) {
     for (const int block : {2, 7, 37, 1000}) {
-      SCOPED_TRACE(QStringLiteral("%1 / %2").arg(c.sql).arg(block).toStdString());
+      SCOPED_TRACE(QStringLiteral("%1 / %2 / %3").arg(c.sql).arg(c.ordered).arg(block).toStdString());
       auto source = std::make_shared<ReportRows>(KoneksiUtama(), block);
-      ASSERT_TRUE(source->Open(c.sql, {0}));
+      ASSERT_TRUE(c.ordered ? source->OpenOrdered(c.sql, {0}) : source->Open(c.sql, {0}));
       EXPECT_EQ(source->keptOnServer(), c.kept);
+      EXPECT_EQ(source->inBlocks(), c.kept || c.ordered);
       EXPECT_EQ(source->Count(), 400);
       ReportLayout started = groupedLayout(true);
       ReportEngine::start(started);
@@ -276,6 +279,20 @@ TEST_F(ReportPagerTest, RowsLostHalfWayWriteNoPdf) {
   EXPECT_FALSE(Report::show(l, std::shared_ptr<ReportRowSource>(source), ReportOutput::Pdf, nullptr, path));
   EXPECT_FALSE(source->failure().isEmpty());
   EXPECT_FALSE(QFile::exists(path));
+
+  // Rows read by position that are gone when the next block is read: no PDF either.
+  TestDb::exec("CREATE TABLE IF NOT EXISTS t_halaman_kerja (urut INT PRIMARY KEY, nama VARCHAR(40), jumlah INT)");
+  TestDb::grantToProgram(QStringLiteral("t_halaman_kerja"));
+  TestDb::exec("DELETE FROM t_halaman_kerja");
+  TestDb::exec("INSERT INTO t_halaman_kerja SELECT seq, CONCAT('Siswa ', seq), seq FROM seq_1_to_400");
+  auto ordered = std::make_shared<ReportRows>(KoneksiUtama(), 50);
+  ASSERT_TRUE(ordered->OpenOrdered("SELECT urut AS no, nama, jumlah FROM t_halaman_kerja ORDER BY urut"));
+  TestDb::exec("DELETE FROM t_halaman_kerja WHERE urut > 100");
+  ReportLayout l2 = groupedLayout(false);
+  EXPECT_FALSE(Report::show(l2, std::shared_ptr<ReportRowSource>(ordered), ReportOutput::Pdf, nullptr, path));
+  EXPECT_FALSE(ordered->failure().isEmpty());
+  EXPECT_FALSE(QFile::exists(path));
+  TestDb::exec("DROP TABLE t_halaman_kerja");
 }
 
 }  // namespace

@@ -331,10 +331,9 @@ TEST_F(CollectiveTest, CutRunContinuedOnlyWithTheSameCodeAmountAndTarget) {
     TestDb::exec(QStringLiteral("UPDATE data_tabungan_kolektif SET kolektif_status = 0 WHERE kolektif_id = ?"), {cut});
     const qint64 id = begin(run, c.in, {kSantri[0]}, cut);
     EXPECT_EQ(id == cut, c.continues);
-    KolektifRun open;
-    std::vector<KolektifUnit> units;
-    ASSERT_TRUE(run.unfinished(QStringLiteral("admin"), &open, &units));
-    EXPECT_EQ(open.id, id);
+    const Result<CollectiveRun::Unfinished> open = run.unfinished(QStringLiteral("admin"));
+    ASSERT_TRUE(open) << open.error().toStdString();
+    EXPECT_EQ(open->run.id, id);
     const KolektifResult r = run.postRow(c.in, id, kSantri[0], {});
     EXPECT_EQ(r.earlier, c.continues);
     ASSERT_TRUE(run.finish(id));

@@ -43,10 +43,10 @@ protected:
 
   QStringList accounts(const HarianFilter& f) {
     DailyTransactions d(KoneksiUtama());
-    std::vector<QStringList> rows;
-    EXPECT_TRUE(d.list(f, rows)) << d.lastError().toStdString();
+    const Result<std::vector<QStringList>> rows = d.list(f);
+    EXPECT_TRUE(rows) << rows.error().toStdString();
     QStringList out;
-    for (const QStringList& r : rows) out << r[2];
+    for (const QStringList& r : rows.valueOr({})) out << r[2];
     return out;
   }
 };
@@ -71,8 +71,9 @@ TEST_F(DailyTest, MinimumsOwnerKindAndOrder) {
     EXPECT_EQ(accounts({kDay, QLatin1String(c.pemilik), Money::fromRupiah(c.in), Money::fromRupiah(c.out)}), c.expect);
   }
   DailyTransactions d(KoneksiUtama());
-  std::vector<QStringList> rows;
-  ASSERT_TRUE(d.list({kDay, {}, {}, {}}, rows));
+  const Result<std::vector<QStringList>> read = d.list({kDay, {}, {}, {}});
+  ASSERT_TRUE(read) << read.error().toStdString();
+  const std::vector<QStringList>& rows = *read;
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1], (QStringList{QString(), QStringLiteral("15-04-2024"), A, QStringLiteral("Ahmad"),
                                   QStringLiteral("Jl. Pondok 1"), QStringLiteral("P-7A"), QStringLiteral("150.000"),
@@ -91,8 +92,9 @@ TEST_F(DailyTest, SameRowsAsTheStatementOnTheServersLookupFunctions) {
                                      "GROUP BY trans_rekening ORDER BY SUM(trans_jumlah_keluar) DESC"),
                       KoneksiUtama(), {QStringLiteral("2024-04-15")}));
   DailyTransactions d(KoneksiUtama());
-  std::vector<QStringList> rows;
-  ASSERT_TRUE(d.list({kDay, {}, {}, {}}, rows));
+  const Result<std::vector<QStringList>> read = d.list({kDay, {}, {}, {}});
+  ASSERT_TRUE(read) << read.error().toStdString();
+  const std::vector<QStringList>& rows = *read;
   ASSERT_EQ(int(rows.size()), rs.Count());
   for (const QStringList& r : rows) {
     EXPECT_EQ(r[2], rs.text(QStringLiteral("trans_rekening")));

@@ -54,8 +54,9 @@ protected:
 
   std::vector<InterestRow> list(const InterestQuery& q) {
     InterestRun run(KoneksiUtama());
-    std::vector<InterestRow> rows;
-    EXPECT_TRUE(run.list(q, rows)) << run.lastError().toStdString();
+    const Result<std::vector<InterestRow>> read = run.list(q);
+    EXPECT_TRUE(read) << read.error().toStdString();
+    std::vector<InterestRow> rows = read.valueOr({});
     std::sort(rows.begin(), rows.end(), [](const InterestRow& a, const InterestRow& b) { return a.rekening < b.rekening; });
     return rows;
   }
@@ -143,9 +144,10 @@ TEST_F(InterestTest, ListEqualsThePerAccountFunctions) {
   int listed = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<InterestRow> now, before;
-    ASSERT_TRUE(run.list(c.q, now)) << run.lastError().toStdString();
-    ASSERT_TRUE(run.listPerAccount(c.q, before)) << run.lastError().toStdString();
+    const Result<std::vector<InterestRow>> nowRead = run.list(c.q), beforeRead = run.listPerAccount(c.q);
+    ASSERT_TRUE(nowRead) << nowRead.error().toStdString();
+    ASSERT_TRUE(beforeRead) << beforeRead.error().toStdString();
+    const std::vector<InterestRow>&now = *nowRead, &before = *beforeRead;
     EXPECT_EQ(texts(now), texts(before));
     listed += int(now.size());
   }

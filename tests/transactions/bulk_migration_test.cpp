@@ -37,8 +37,9 @@ protected:
 
 TEST_F(MigrationTest, ListsValidatedOpeningBalancesOfTheMigrationDateAsTheServerFunctionsWould) {
   MigrationBalances m(KoneksiUtama());
-  std::vector<QStringList> rows;
-  ASSERT_TRUE(m.list(QStringLiteral("01"), kMigrasi, rows));
+  Result<std::vector<QStringList>> read = m.list(QStringLiteral("01"), kMigrasi);
+  ASSERT_TRUE(read) << read.error().toStdString();
+  std::vector<QStringList> rows = *read;
   ASSERT_EQ(rows.size(), 2u);
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows[0], (QStringList{QString(), QStringLiteral("01.101.00001"), QStringLiteral("01"), QString(),
@@ -64,10 +65,12 @@ TEST_F(MigrationTest, ListsValidatedOpeningBalancesOfTheMigrationDateAsTheServer
     EXPECT_EQ(r[9], rs.text(QStringLiteral("trans_id")));
     rs.MoveNext();
   }
-  ASSERT_TRUE(m.list(QStringLiteral("09"), kMigrasi, rows));
-  EXPECT_TRUE(rows.empty());
-  ASSERT_TRUE(m.list(QStringLiteral("01"), QDate(), rows));  // no migration date
-  EXPECT_TRUE(rows.empty());
+  read = m.list(QStringLiteral("09"), kMigrasi);
+  ASSERT_TRUE(read) << read.error().toStdString();
+  EXPECT_TRUE(read->empty());
+  read = m.list(QStringLiteral("01"), QDate());  // no migration date
+  ASSERT_TRUE(read) << read.error().toStdString();
+  EXPECT_TRUE(read->empty());
 }
 
 TEST_F(MigrationTest, CorrectionCancelsTheOldLegWritesTheNewOneAndRecomputes) {

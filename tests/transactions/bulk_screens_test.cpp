@@ -12,12 +12,15 @@
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/ListView.h"
+#include "support/HiddenTable.h"
 #include "support/MessageScript.h"
+#include <functional>
 #include "transactions/RegisterBulk.h"
 #include "transactions/frmMigrasiTabungan.h"
 #include "transactions/frmMigrasiTabunganEdit.h"
 #include "transactions/frmProsesTabBunga.h"
 #include "transactions/frmTabTransHarian.h"
+#include "transactions/frmTabTransKolektif.h"
 
 namespace {
 
@@ -134,6 +137,49 @@ TEST_F(BulkScreens, DailyListTotals) {
   EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("2"));
   EXPECT_EQ(f.txtJumlahMasuk->text(), QStringLiteral("4.380.000"));
   EXPECT_EQ(f.txtJumlahKeluar->text(), QStringLiteral("0"));
+}
+
+// The migration list and the daily list say so with the server's text when their read fails,
+// and show no rows.
+TEST_F(BulkScreens, FailedListReadsShowTheServersText) {
+  frmMigrasiTabungan m;
+  frmTabTransHarian h;
+  h.dtLaporan->setDate(QDate(2024, 1, 1));
+  frmProsesTabBunga b;
+  b.cboPeriode->setCurrentIndex(1);  // "01 : Januari"
+  b.txtKdProduk->setText(QStringLiteral("01"));
+  frmTabTransKolektif k;
+  HiddenTable hidden(QStringLiteral("data_tabungan_trans"));
+  struct Case {
+    const char* name;
+    std::function<void()> read;
+    ListView* list;
+  } cases[] = {{"migration list",
+                [&] {
+                  m.txtKdProduk->setText(QStringLiteral("01"));
+                  m.DataTabungan();
+                },
+                m.ListView1},
+               {"daily list", [&] { h.cmdPreview->click(); }, h.ListView1},
+               {"interest run list", [&] { b.cmdHitung->click(); }, b.ListView1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageScript msgs;
+    c.read();
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Terjadi kesalahan database:\n"))) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().contains(QStringLiteral("data_tabungan_trans"))) << msgs.last().toStdString();
+    EXPECT_EQ(c.list->rowCount(), 0);
+  }
+  {
+    SCOPED_TRACE("collective list");
+    HiddenTable runs(QStringLiteral("data_tabungan_kolektif"));
+    MessageScript msgs;
+    k.cmdPreview->click();
+    ASSERT_GE(msgs.count(), 1);
+    EXPECT_TRUE(msgs.all()[0].text.startsWith(QStringLiteral("Terjadi kesalahan database:\n"))) << msgs.all()[0].text.toStdString();
+    EXPECT_TRUE(msgs.all()[0].text.contains(QStringLiteral("data_tabungan_kolektif"))) << msgs.all()[0].text.toStdString();
+    EXPECT_EQ(k.ListView1->rowCount(), 0);
+  }
 }
 
 }  // namespace

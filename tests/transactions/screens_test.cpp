@@ -313,6 +313,22 @@ TEST_F(TransScreens, FailedReadsShowTheServersText) {
     EXPECT_EQ(m.txtSaldoAkhir->text(), "0");
   }
   {
+    SCOPED_TRACE("teller's balances");
+    frmTabTrans f;
+    f.txtKdKantor->setText("01");
+    HiddenTable hidden("data_tabungan_trans");
+    MessageScript msgs;
+    QTest::mouseClick(f.cmdCari, Qt::LeftButton);
+    EXPECT_EQ(f.txtNoRekening->text(), kA);
+    EXPECT_TRUE(reported(msgs)) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(f.txtSaldoAwal->text(), "0");
+    msgs.clear();
+    f.txtOBRekening->setText(kB);
+    EXPECT_EQ(msgs.count(), 1);  // the holder is read, the balance fails: said once
+    EXPECT_TRUE(reported(msgs)) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(f.txtOBNama->text(), "Budi O'Neil");
+  }
+  {
     SCOPED_TRACE("self-service product's account");
     frmTabTrans f;
     f.txtKdKantor->setText("01");

@@ -1,6 +1,7 @@
 // The bank's payment workbook: the list (matches, RegID, statuses, totals), the posting of each
 // payment as one transaction with its four rows, and the cancellation of each payment's own legs.
 #include <QDateTime>
+#include <QThread>
 
 #include "VaFixture.h"
 #include "core/DataEvents.h"
@@ -334,4 +335,58 @@ TEST_F(VaTest, KeysContinuePastTheThreeDigits) {
   EXPECT_EQ(VaImport::cancel(KoneksiUtama(), rows, settings()).done, 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_status = 9"), 4);
   expectBalancesMatchLegs();
+}
+
+TEST_F(VaTest, TheServerGoingAwayMidRunLosesOnlyThePaymentInHand) {
+  std::vector<Row> rows = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000),
+                                            pay(kVaB, QStringLiteral("BUDI"), kT1, 200000),
+                                            pay(kVaD, QStringLiteral("DEWI"), kT1, 300000)});
+  const qint64 id = KoneksiUtama().serverConnectionId();
+  ASSERT_GT(id, 0);
+  const VaImport::RunResult r =
+      VaImport::post(KoneksiUtama(), rows, settings(), [id](const Row& row) -> ServiceOutcome {
+        if (row.rekening != kB) return {};
+        // the connection dropped while the payment's rows are written, before its commit
+        TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+        for (int i = 0; i < 500 && TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?",
+                                                 {id}) > 0;
+             ++i)
+          QThread::msleep(10);
+        return {};
+      });
+  EXPECT_EQ(r.done, 2);
+  EXPECT_EQ(r.failed, 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ?", {kB}), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans"), 2);
+  EXPECT_EQ(statuses(rows), (std::vector<QString>{"SIMPAN", "NONE", "SIMPAN"}));
+  expectBalancesMatchLegs();
+}
+
+TEST_F(VaTest, CellsAsTheBankMayWriteThem) {
+  struct Case {
+    const char* what;
+    Payment p;
+    QString va, paymentDate, amount, status;
+  };
+  const std::vector<Case> cases{
+      {"a date without its time", {kVaA, QStringLiteral("A"), QStringLiteral("2026-03-12"), 5000.0}, kVaA,
+       "2026-03-12 00:00:00", "5.000", "NONE"},
+      {"a number written with grouping", {QStringLiteral("0088.0000.0110.0002"), QStringLiteral("B"), kT1, 5000.0},
+       kVaB, "2026-03-12 10:11:12", "5.000", "NONE"},
+      {"a negative amount", {kVaA, QStringLiteral("A"), kT1, -5000.0}, kVaA, "2026-03-12 10:11:12", "-5.000",
+       "TIDAK VALID"},
+      {"no amount", {kVaA, QStringLiteral("A"), kT1, std::monostate()}, kVaA, "2026-03-12 10:11:12", "", "TIDAK VALID"},
+      {"an amount with a decimal comma", {kVaA, QStringLiteral("A"), kT1, QStringLiteral("2.500,50")}, kVaA,
+       "2026-03-12 10:11:12", "2.500,50", "TIDAK VALID"},
+      {"no payment date", {kVaA, QStringLiteral("A"), std::monostate(), 5000.0}, kVaA, "", "5.000", "TIDAK VALID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Row> rows = importRows(dir_, {c.p});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].vaNumber, c.va);
+    EXPECT_EQ(rows[0].paymentDate, c.paymentDate);
+    EXPECT_EQ(rows[0].amountText, c.amount);
+    EXPECT_EQ(rows[0].status, c.status);
+  }
 }

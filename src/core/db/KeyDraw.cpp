@@ -68,7 +68,8 @@ KeyDraw drawKey(DbConnection& conn, const KeyDrawSpec& s) {
   int width = s.width;
   if (s.widen && found && largest >= widthLimit(s.width)) {
     // The width is exhausted: later keys are wider. Only then are wider widths read (each read
-    // walks the prefix's range, a cost paid only past the end of the designed width).
+    // walks the prefix's range, a cost paid only past the end of the designed width), and each
+    // wider one only once the one before it is full: a number widens only past its width's end.
     for (int w = s.width + 1; w <= 18; ++w) {
       qint64 n = 0;
       bool f = false;
@@ -76,6 +77,7 @@ KeyDraw drawKey(DbConnection& conn, const KeyDrawSpec& s) {
       if (!f) break;
       largest = n;
       width = w;
+      if (n < widthLimit(w)) break;
     }
   }
   const qint64 next = largest + 1;

@@ -101,6 +101,31 @@ bool paintOnPrinter(const ReportDocument& doc, QPrinter& printer, QWidget* paren
   return painter.end();
 }
 
+// The pager's pages (the printer's page range, or all) painted on a printer set up elsewhere.
+bool pagesOnPrinter(ReportPager& pager, QPrinter& printer, QWidget* parent) {
+  ReportDocument paper;
+  paper.caption = pager.caption();
+  paper.page = pager.paper();
+  if (!paperFor(paper, printer, parent)) return false;
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    qCWarning(lcReport) << "cannot start printing on" << printer.printerName();
+    return false;
+  }
+  int from = 0, to = 0;
+  if (printer.printRange() == QPrinter::PageRange) {
+    from = printer.fromPage();
+    to = printer.toPage();
+  }
+  ReportEngine::paintPages(pager, painter, printer, from, to);
+  const bool ended = painter.end();
+  if (!pager.failure().isEmpty()) {  // rows lost half-way: the job is not the whole report
+    Messages::dbError(pager.failure(), parent);
+    return false;
+  }
+  return ended;
+}
+
 }  // namespace
 
 bool printOn(const ReportDocument& doc, QPrinter& printer, QWidget* parent) {
@@ -135,20 +160,8 @@ bool printWithDialog(ReportPager& pager, QWidget* parent) {
     dlg.setMinMax(1, qMax(1, pager.pagesLaidOut()));
   }
   if (dlg.exec() != QDialog::Accepted) return false;
-  if (!paperFor(paper, printer, parent)) return false;
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    qCWarning(lcReport) << "cannot start printing on" << printer.printerName();
-    return false;
-  }
-  int from = 0, to = 0;
-  if (printer.printRange() == QPrinter::PageRange) {
-    from = printer.fromPage();
-    to = printer.toPage();
-  }
   BusyCursor busy(Qt::WaitCursor);
-  ReportEngine::paintPages(pager, painter, printer, from, to);
-  return painter.end();
+  return pagesOnPrinter(pager, printer, parent);
 }
 
 bool print(const ReportDocument& doc, QWidget* parent) {
@@ -206,28 +219,8 @@ namespace {
 // A started layout painted page by page on a printer: no page is kept once painted.
 bool streamOnPrinter(const ReportLayout& started, const std::shared_ptr<ReportRowSource>& rows, QPrinter& printer,
                      QWidget* parent) {
-  ReportDocument paper;
-  paper.caption = started.caption;
-  paper.page = started.page;
-  if (!paperFor(paper, printer, parent)) return false;
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    qCWarning(lcReport) << "cannot start printing on" << printer.printerName();
-    return false;
-  }
-  int from = 0, to = 0;
-  if (printer.printRange() == QPrinter::PageRange) {
-    from = printer.fromPage();
-    to = printer.toPage();
-  }
   ReportPager pager(started, rows);
-  ReportEngine::paintPages(pager, painter, printer, from, to);
-  const bool ended = painter.end();
-  if (!pager.failure().isEmpty()) {
-    Messages::dbError(pager.failure(), parent);
-    return false;
-  }
-  return ended;
+  return pagesOnPrinter(pager, printer, parent);
 }
 
 ReportDocument paperOf(const ReportLayout& started) {

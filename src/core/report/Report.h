@@ -62,9 +62,9 @@ bool printOn(const ReportDocument& doc, QPrinter& printer, QWidget* parent = nul
 // dialog named in the printer's own options. A printer that cannot take that paper is told to
 // the user (kPesanKertas) and false returned: nothing is printed rather than pages cut short.
 bool paperFor(const ReportDocument& doc, QPrinter& printer, QWidget* parent = nullptr);
-// A layout whose start step has run, laid out and written page by page into a PDF file: only
-// one page is held at a time, however many rows the report has. A layout that prints the page
-// count is laid out twice (see ReportEngine::paintStreamed).
+// A layout whose start step has run, laid out and written page by page into a PDF file through
+// a ReportPager: a few pages are held at a time, however many rows the report has. A layout that
+// prints the page count is laid out to its end first, to count them.
 bool streamPdf(const ReportLayout& started, DbRecordSource* rows, const QString& path);
 
 // Test hook: preview and printing hand the document to the handler instead of opening a window

@@ -379,14 +379,6 @@ std::shared_ptr<ReportRowSource> loadedRows(DbRecordSource* rows) {
   return std::make_shared<LoadedRows>(rows);
 }
 
-int layOut(ReportLayout& layout, DbRecordSource* rows, const PageSink& sink, int* details) {
-  Builder b(layout, loadedRows(rows));
-  b.setSink(sink);
-  b.run();
-  if (details) *details = b.detailCount();
-  layout = std::move(b.layout());  // the items keep the values of this run
-  return b.pageBeingFilled();
-}
 
 bool printsPageCount(const ReportLayout& l) {
   auto in = [](const ReportBand& b) {
@@ -450,11 +442,6 @@ int paintPages(ReportPager& pager, QPainter& painter, QPagedPaintDevice& device,
   return painted;
 }
 
-int paintStreamed(const ReportLayout& started, DbRecordSource* rows, QPainter& painter, QPagedPaintDevice& device,
-                  int fromPage, int toPage) {
-  ReportPager pager(started, rows);
-  return paintPages(pager, painter, device, fromPage, toPage);
-}
 
 void paint(const ReportDocument& doc, QPainter& painter, QPagedPaintDevice& device, int fromPage, int toPage) {
   const int pages = doc.pageCount();

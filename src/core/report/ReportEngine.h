@@ -79,16 +79,11 @@ private:
 
 namespace ReportEngine {
 
-// Receives each finished page (1-based number) with its items; the page is not kept.
+// Receives each finished page (1-based number) with its items as the layout runs.
 using PageSink = std::function<void(int pageNumber, std::vector<ReportItem>& items)>;
 
 // Runs the layout's start step (headings, opening its rows).
 void start(ReportLayout& layout);
-
-// Lays the bands out over the rows, from the first row, handing each page to sink as soon as it
-// is complete: only one page's items are held at a time. Returns the number of pages; details
-// gets the number of detail bands printed. The start step is not run.
-int layOut(ReportLayout& layout, DbRecordSource* rows, const PageSink& sink, int* details = nullptr);
 
 // Whether an item prints the page count ("%2"), which needs the pages counted first.
 bool printsPageCount(const ReportLayout& layout);
@@ -101,13 +96,6 @@ int paintPages(ReportPager& pager, QPainter& painter, QPagedPaintDevice& device,
 // that one unit is one twip: the layout's margins are added here. pages is what "%2" prints.
 void paintPageItems(const ReportPage& page, const std::vector<ReportItem>& items, QPainter& painter, int n,
                     int pages);
-
-// Paints a started layout page by page on a device (paper of the layout's size, painting from
-// the paper's corner): pages [fromPage, toPage] (1-based; 0 = first / last), through a
-// ReportPager over a copy of the layout, which stays as it is; a layout that prints the page
-// count is laid out to its end first, to count its pages. Returns the number of pages painted.
-int paintStreamed(const ReportLayout& started, DbRecordSource* rows, QPainter& painter,
-                  QPagedPaintDevice& device, int fromPage = 0, int toPage = 0);
 
 // The rows of a loaded record source (null = none) as a report reads them.
 std::shared_ptr<ReportRowSource> loadedRows(DbRecordSource* rows);

@@ -30,6 +30,8 @@ ReportRows::~ReportRows() { Close(); }
 void ReportRows::Close() {
   if (!table_.isEmpty() && conn_.isOpen()) conn_.Execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table_);
   table_.clear();
+  ordered_.clear();
+  params_.clear();
   block_.Close();
   count_ = row_ = base_ = 0;
   error_.clear();
@@ -61,10 +63,36 @@ bool ReportRows::Open(const QString& sql, const QVariantList& params) {
   return true;
 }
 
+bool ReportRows::OpenOrdered(const QString& sql, const QVariantList& params) {
+  Close();
+  DbRecordSource n;
+  if (!n.Open(QStringLiteral("SELECT COUNT(*) AS n FROM (") + sql + QStringLiteral(") AS q"), conn_, params)) {
+    error_ = n.lastError();
+    return false;
+  }
+  count_ = int(n.integer(QStringLiteral("n")));
+  ordered_ = sql;
+  params_ = params;
+  moveTo(0);
+  if (!failure_.isEmpty()) {
+    error_ = failure_;
+    return false;
+  }
+  return true;
+}
+
 bool ReportRows::readBlock(int first) {
-  const QString sql = QStringLiteral("SELECT * FROM ") + table_ + QStringLiteral(" WHERE ") + kUrut +
-                      QStringLiteral(" > ? ORDER BY ") + kUrut + QStringLiteral(" LIMIT ?");
-  if (!block_.Open(sql, conn_, {first, blockRows_})) {
+  bool ok = false;
+  if (!ordered_.isEmpty()) {
+    QVariantList p = params_;
+    p << first << blockRows_;
+    ok = block_.Open(ordered_ + QStringLiteral(" LIMIT ?, ?"), conn_, p);
+  } else {
+    const QString sql = QStringLiteral("SELECT * FROM ") + table_ + QStringLiteral(" WHERE ") + kUrut +
+                        QStringLiteral(" > ? ORDER BY ") + kUrut + QStringLiteral(" LIMIT ?");
+    ok = block_.Open(sql, conn_, {first, blockRows_});
+  }
+  if (!ok) {
     failure_ = block_.lastError();
     return false;
   }
@@ -74,7 +102,7 @@ bool ReportRows::readBlock(int first) {
 
 void ReportRows::moveTo(int row) {
   row_ = row < 0 ? count_ : qMin(row, count_);
-  if (table_.isEmpty()) {
+  if (!inBlocks()) {
     block_.moveTo(row_ >= count_ ? -1 : row_);
     return;
   }
@@ -85,6 +113,12 @@ void ReportRows::moveTo(int row) {
   if (row_ < base_ || row_ >= base_ + block_.Count() || !block_.IsOpen()) {
     // The next block starts one row back: the layer steps back one row for a group's footer.
     if (!readBlock(qMax(0, row_ - 1))) return;
+    if (row_ - base_ >= block_.Count()) {
+      // Fewer rows than counted: they changed or went with a connection opened again. The
+      // report ends here and says so rather than print what it has as the whole.
+      failure_ = QStringLiteral("Baris laporan berubah selama dibaca (%1 dari %2 baris terbaca).").arg(row_).arg(count_);
+      return;
+    }
   }
   block_.moveTo(row_ - base_);
 }

@@ -3,7 +3,9 @@
 // report of any length holds one block of rows: the statement's result is kept on the server in
 // a temporary table of the connection (numbered in the statement's order) and read back by
 // number. A statement that cannot be kept that way (not a SELECT, or columns that share a name)
-// is read whole, as a DbRecordSource reads it.
+// is read whole, as a DbRecordSource reads it. Rows that a table already holds in order (a work
+// table read by its numbering key) need no copy: OpenOrdered reads them a block at a time by
+// position with the statement itself.
 
 #include <QString>
 #include <QVariantList>
@@ -22,10 +24,14 @@ public:
 
   // Runs the statement (values bound to its "?"); false when it failed (lastError() says why).
   bool Open(const QString& sql, const QVariantList& params = {});
+  // A cheap statement whose ORDER BY gives every row its place (a work table by its key, read
+  // through an index): each block runs it again with "LIMIT from, count" added.
+  bool OpenOrdered(const QString& sql, const QVariantList& params = {});
   void Close();
   int Count() const { return count_; }
   QString lastError() const { return error_; }
   bool keptOnServer() const { return !table_.isEmpty(); }
+  bool inBlocks() const { return !table_.isEmpty() || !ordered_.isEmpty(); }
 
   void moveTo(int row) override;
   bool atEnd() const override { return row_ >= count_ || !failure_.isEmpty(); }
@@ -38,6 +44,8 @@ private:
   DbConnection& conn_;
   int blockRows_;
   QString table_;       // the temporary table; empty when the rows were read whole
+  QString ordered_;     // OpenOrdered's statement
+  QVariantList params_;
   int count_ = 0;
   int row_ = 0;
   int base_ = 0;        // row number of the block's first row

@@ -1,0 +1,44 @@
+#pragma once
+// Two small catalogues edited row by row: the menu catalogue (data_menu_master) and the code
+// lists (kode_komponen). A row is loaded from the list by its id; a save updates that row or,
+// with no id, adds one; a delete removes the row of the id.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/Result.h"
+#include "core/ServiceOutcome.h"
+
+class DbConnection;
+
+struct MenuEntryInput {
+  QString id, kode, label, status;
+};
+
+struct CodeListInput {
+  QString id, komponen, kode, text;
+};
+
+class CatalogueService {
+public:
+  explicit CatalogueService(DbConnection& conn);
+
+  // Menu catalogue, in code order: "", id, code, label, status, "".
+  Result<QList<QStringList>> menuEntries();
+  // The branch's level-1 code of a menu code: its first four characters.
+  static QString menuParent(const QString& kode);
+  ServiceOutcome saveMenu(const MenuEntryInput& in);
+  ServiceOutcome removeMenu(const QString& id);
+
+  // Code lists, shorter group codes first, then group and code: "", id, group, code, text.
+  Result<QList<QStringList>> codeLists();
+  ServiceOutcome saveCode(const CodeListInput& in);
+  ServiceOutcome removeCode(const QString& id);
+
+  // A delete with no row loaded.
+  static ServiceOutcome checkRemove(const QString& id);
+
+private:
+  DbConnection& conn_;
+};

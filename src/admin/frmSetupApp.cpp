@@ -1,0 +1,92 @@
+#include "admin/frmSetupApp.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "admin/AppParamService.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/BusyCursor.h"
+#include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
+#include "core/ui/Kit.h"
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
+
+frmSetupApp::frmSetupApp(QWidget* parent) : QDialog(parent) {
+  using namespace DialogLook;
+  setObjectName(QStringLiteral("frmSetupApp"));
+  fixedDialog(this);
+  lblJudul = titleLabel(this, QStringLiteral("FORM SETUP APP"));
+  lblSubJudul = subtitleLabel(this, QStringLiteral("Form ini untuk setup App Sistem"));
+  ListView1 = new ListView(this);
+  ListView1->setObjectName(QStringLiteral("ListView1"));
+  txtCase = Kit::box(this, "txtCase");
+  txtText = Kit::box(this, "txtText");
+  cmdTambah = button(this, "cmdTambah", QStringLiteral("TAMBAH"));
+  Command2 = button(this, "Command2", QStringLiteral("SIMPAN"));
+  Command1 = button(this, "Command1", QStringLiteral("KELUAR"));
+  auto* g = new QGridLayout;
+  g->addWidget(label(this, "lblCase", QStringLiteral("App Case")), 0, 0);
+  g->addWidget(txtCase, 0, 1);
+  g->addWidget(label(this, "lblText", QStringLiteral("App Text")), 1, 0);
+  g->addWidget(txtText, 1, 1);
+  auto* v = new QVBoxLayout(this);
+  v->addWidget(lblJudul);
+  v->addWidget(lblSubJudul);
+  v->addWidget(ListView1, 1);
+  v->addLayout(g);
+  v->addLayout(buttonRow({cmdTambah, Command2, Command1}));
+  resize(QSize(640, 520));
+  connect(cmdTambah, &QPushButton::clicked, this, &frmSetupApp::Bersih);
+  connect(Command2, &QPushButton::clicked, this, &frmSetupApp::Simpan);
+  connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ListView1, &QAbstractItemView::clicked, this, &frmSetupApp::pickRow);
+}
+
+void frmSetupApp::Form_Load() {
+  // TabelApp: a blank one-unit column, "Case" and "Text"; a click on a header sorts.
+  ListView1->setColumns({{QString(), 1, Qt::AlignLeft},
+                         {QStringLiteral("Case"), 2500, Qt::AlignLeft},
+                         {QStringLiteral("Text"), 6000, Qt::AlignLeft}});
+  DataApp();
+}
+
+void frmSetupApp::DataApp() {
+  BusyCursor busy;
+  const auto rows = AppParamService(KoneksiUtama()).list();
+  std::vector<QStringList> cells;
+  if (rows)  // a failed read leaves the list empty
+    for (const auto& [key, text] : *rows) cells.push_back({QString(), key, text});
+  ListView1->setRows(std::move(cells));
+}
+
+void frmSetupApp::Bersih() {
+  txtCase->clear();
+  txtText->clear();
+}
+
+void frmSetupApp::pickRow() {
+  if (ListView1->rowCount() == 0) {
+    Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    return;
+  }
+  const int row = ListView1->currentIndex().row();
+  if (row < 0) return;
+  txtCase->setText(ListView1->cell(row, 1));
+  txtText->setText(ListView1->cell(row, 2));
+}
+
+void frmSetupApp::Simpan() {
+  QString key = txtCase->text(), text = txtText->text();
+  const ServiceOutcome r = AppParamService(KoneksiUtama()).save(key, text);
+  txtCase->setText(key);
+  txtText->setText(text);
+  if (!showOutcome(r, this)) return;
+  PesanSimpan(this);
+  DataApp();
+  Bersih();
+}

@@ -1,0 +1,113 @@
+#include "programmes/BeasiswaService.h"
+
+#include "core/DataEvents.h"
+#include "core/db/DbConnection.h"
+
+namespace Beasiswa {
+
+std::vector<TransLeg> chain(const Row& r, const Accounts& a, const QDate& tanggal, const QString& alias) {
+  std::vector<TransLeg> legs;
+  const QString who = r.rekening + QStringLiteral(" an. ") + r.nama;
+  const QString kuitansi = QStringLiteral("BEASISWA-") + r.id;
+  auto leg = [&](const QString& kode, const QString& rekening, const Money& amount, const QString& uraian) {
+    TransLeg l;
+    l.serverKey = true;
+    l.tanggal = tanggal;
+    l.kode = kode;
+    l.kantor = QStringLiteral("01");
+    l.rekening = rekening;  // the holder from the server
+    l.kuitansi = kuitansi;
+    l.uraian = uraian;
+    l.alias = QStringLiteral("BSW|") + alias;
+    if (kode == TransPosting::kKodeTransfer) l.keluar = amount;
+    else l.masuk = amount;
+    return l;
+  };
+  // a debit on `from` naming `to`, then its credit on `to` naming `from`
+  auto pair = [&](const QString& from, const QString& to, const Money& amount, const QString& uraian) {
+    TransLeg d = leg(TransPosting::kKodeTransfer, from, amount, uraian);
+    d.obJenis = 1;
+    d.obRekening = to;
+    TransLeg c = leg(TransPosting::kKodeTransferMasuk, to, amount, uraian);
+    c.obJenis = 1;
+    c.obRekening = from;
+    legs.push_back(d);
+    legs.push_back(c);
+  };
+  if (r.sumber > Money()) legs.push_back(leg(QStringLiteral("01"), a.sumber, r.sumber, QStringLiteral("Beasiswa untuk ") + who));
+  if (r.sekolah > Money()) {
+    const QString u = QStringLiteral("Beasiswa Uang Sekolah ") + who;
+    pair(a.sumber, r.rekening, r.sekolah, u);
+    pair(r.rekening, a.sekolah, r.sekolah, u);
+    pair(a.sekolah, a.cashout, r.sekolah, QStringLiteral("Cashout Beasiswa Uang Sekolah ") + who);
+  }
+  if (r.makan > Money()) {
+    const QString u = QStringLiteral("Beasiswa Uang Makan ") + who;
+    pair(a.sumber, r.rekening, r.makan, u);
+    pair(r.rekening, a.makan, r.makan, u);
+    pair(a.makan, a.cashout, r.makan, QStringLiteral("Cashout Beasiswa Uang Makan ") + who);
+  }
+  return legs;
+}
+
+RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, const QString& alias,
+               const std::function<void(int, int)>& progress) {
+  RunResult r;
+  r.refused = checkAccounts(conn, a);
+  if (!r.refused.ok()) return r;
+  const QString skip = QStringLiteral("skip");  // the outcome of a row posted before this run reached it
+  int done = 0;
+  for (const QString& id : ids) {
+    const auto found = find(conn, id);
+    QString failure;
+    if (!found) {
+      failure = found.error();
+    } else if (!*found || (*found)->status == 9) {
+      failure = ServiceOutcome::notFound().message;
+    } else if ((*found)->status != 0) {
+      ++r.skipped;
+    } else {
+      const Row& row = **found;
+      bool skipped = false;
+      const PostingResult p = TransPosting::postUnit(
+          conn, chain(row, a, QDate(), alias), [&](std::vector<TransLeg>& work) -> ServiceOutcome {
+            // The row again under its lock: a clerk posting the same period at the same time has
+            // either posted it already (then it is skipped) or waits for this one.
+            skipped = false;
+            QDate hariIni;
+            const auto locked = find(conn, id, true, &hariIni);
+            if (!locked) return ServiceOutcome::serverError(locked.error());
+            if (!*locked || (*locked)->status != 0) {
+              skipped = true;
+              return ServiceOutcome::refuse(skip);
+            }
+            work = chain(**locked, a, hariIni, alias);  // the amounts as they stand, dated the server's day
+            QStringList accounts = a.all();
+            accounts << (*locked)->rekening;
+            ServiceOutcome o = TransPosting::lockAccounts(conn, accounts);
+            if (!o.ok()) return o;
+            if (!conn.Execute(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 1 "
+                                             "WHERE beasiswa_id = ? AND beasiswa_status = 0"),
+                              {id}))
+              return ServiceOutcome::serverError(conn.lastError());
+            return {};
+          });
+      if (p.ok()) ++r.posted;
+      else if (skipped) ++r.skipped;
+      else failure = p.outcome.message;
+      if (!failure.isEmpty()) failure = row.rekening + QStringLiteral(": ") + failure;
+    }
+    if (!failure.isEmpty()) {
+      ++r.failed;
+      r.failures << failure;
+    }
+    if (progress) progress(++done, int(ids.size()));
+  }
+  if (r.posted > 0) {
+    DataEvents::announce(DataKind::Transactions);
+    DataEvents::announce(DataKind::Accounts);
+  }
+  return r;
+}
+
+}  // namespace Beasiswa

@@ -1,0 +1,34 @@
+#pragma once
+// TRANSAKSI BEASISWA: the scholarship recipients of one period, with add, edit, delete, export
+// and the posting of the ticked rows.
+
+#include <QDialog>
+
+class ListView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class frmTabTransBeasiswa : public QDialog {
+  Q_OBJECT
+public:
+  explicit frmTabTransBeasiswa(QWidget* parent = nullptr);
+
+  QLabel *lblJudul, *lblSubJudul, *lblDaftar;
+  QComboBox* cboPeriode;
+  ListView* ListView1;
+  QLineEdit *txtJumlah, *txtTotal, *txtRekSumber, *txtRekSekolah, *txtRekMakan, *txtRekCashout, *txtRekSumberNama,
+      *txtRekSekolahNama, *txtRekMakanNama, *txtRekCashoutNama;
+  QPushButton *cmdTambah, *cmdHapus, *cmdValidasi, *cmdExport, *cmdKeluar;
+  QProgressBar* pb1;
+
+  void TabelBeasiswa();
+  void DataBeasiswa();
+  void Tambah();
+  void Edit();
+  void Hapus();
+  void Validasi();
+  void Export();
+};

@@ -1,0 +1,116 @@
+#include "virtual_accounts/VaHistoryService.h"
+
+#include "core/Format.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+
+const QString VaHistoryService::kBukanHariIni =
+    QStringLiteral("Repost hanya berlaku untuk transaksi VA tanggal hari ini!");
+const QString VaHistoryService::kSudahPosting =
+    QStringLiteral("Transaksi VA ini sudah masuk ke rekening tabungan tujuan!");
+
+QString VaHistoryService::statement() {
+  // The account that carries the number: an active account first (as GetVaRekening). The
+  // institution's own prefix and name are read once (uncorrelated subqueries).
+  return QStringLiteral(
+      "SELECT c.*, COALESCE(t.tab_rekening, '') AS Rekening, TRIM(REPLACE(c.callback_nama, 'QZ ', '')) AS Nama, "
+      "IF(? <> '' AND LEFT(c.callback_va, 10) = ?, 'CAPEL', '') AS JenisVA, "
+      "COALESCE(x.prefix_nama, IF(c.callback_prefix <> '' AND c.callback_prefix = (SELECT app_text FROM set_app "
+      "WHERE BINARY app_case = 'VaPrefix' ORDER BY app_id DESC LIMIT 1), (SELECT app_text FROM set_app "
+      "WHERE BINARY app_case = 'Kantor' ORDER BY app_id DESC LIMIT 1), NULL), '') AS Prefix, "
+      "IF(c.callback_transid = '', 'BELUM POSTING', IF(tr.trans_id IS NULL, 'TIDAK ADA', CASE tr.trans_status "
+      "WHEN 0 THEN 'Simpan' WHEN 1 THEN 'Validasi' WHEN 9 THEN 'Delete' ELSE '' END)) AS PostingStatus, "
+      "COALESCE(n.nasabah_kelas, '') AS Kelas "
+      "FROM va_callback c "
+      "LEFT JOIN data_tabungan_master t ON t.tab_rekening = (SELECT m.tab_rekening FROM data_tabungan_master m "
+      "WHERE m.tab_va_bni = c.callback_va AND c.callback_va <> '' ORDER BY (m.tab_status = 1) DESC, m.tab_rekening "
+      "LIMIT 1) "
+      "LEFT JOIN data_nasabah_master n ON n.nasabah_id = t.tab_nasabah "
+      "LEFT JOIN ref_va_prefix x ON x.prefix_kode = c.callback_prefix "
+      "LEFT JOIN data_tabungan_trans tr ON tr.trans_id = c.callback_transid AND c.callback_transid <> '' "
+      "WHERE c.callback_tanggal BETWEEN ? AND ? AND c.callback_status >= 0 "
+      "ORDER BY c.callback_tanggal, c.callback_id");
+}
+
+bool VaHistoryService::read(const QDate& awal, const QDate& akhir, const QString& capelPrefix,
+                            const std::function<void(const VaCallbackRow&)>& each, QString* error) {
+  DbRecordSource rs;
+  auto dt = [](const DbRecordSource& r, const char* c) {
+    const QVariant v = r.Value(QLatin1String(c));
+    return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  };
+  const bool ok = rs.OpenEach(
+      statement(), conn_,
+      {capelPrefix, capelPrefix, awal.toString(QStringLiteral("yyyy-MM-dd")), akhir.toString(QStringLiteral("yyyy-MM-dd"))},
+      [&](const DbRecordSource& r) {
+        VaCallbackRow x;
+        x.tanggal = dt(r, "callback_time");
+        x.rekening = r.text(QStringLiteral("Rekening"));
+        x.va = r.text(QStringLiteral("callback_va"));
+        x.nama = r.text(QStringLiteral("Nama"));
+        x.kelas = r.text(QStringLiteral("Kelas"));
+        x.ammount = r.money(QStringLiteral("callback_ammount"));
+        x.trxid = r.text(QStringLiteral("callback_trxid"));
+        x.ntb = r.text(QStringLiteral("callback_ntb"));
+        x.status = r.text(QStringLiteral("callback_status"));
+        x.updDate = dt(r, "callback_upd_date");
+        x.transid = r.text(QStringLiteral("callback_transid"));
+        x.posting = r.text(QStringLiteral("PostingStatus"));
+        x.jenis = r.text(QStringLiteral("JenisVA"));
+        x.id = r.text(QStringLiteral("callback_id"));
+        x.lembaga = r.text(QStringLiteral("callback_prefix")) + QLatin1Char(' ') + r.text(QStringLiteral("Prefix"));
+        x.respon = r.text(QStringLiteral("callback_respon"));
+        x.admin = r.money(QStringLiteral("callback_admin"));
+        each(x);
+        return true;
+      });
+  if (!ok && error) *error = rs.lastError();
+  return ok;
+}
+
+Result<std::vector<VaCallbackRow>> VaHistoryService::list(const QDate& awal, const QDate& akhir,
+                                                          const QString& capelPrefix) {
+  std::vector<VaCallbackRow> out;
+  QString error;
+  if (!read(awal, akhir, capelPrefix, [&](const VaCallbackRow& r) { out.push_back(r); }, &error))
+    return Result<std::vector<VaCallbackRow>>::failure(error);
+  return out;
+}
+
+QStringList VaHistoryService::cellsOf(const VaCallbackRow& r) {
+  return {QString(), r.tanggal, r.rekening, r.va, r.nama, r.kelas, Fmt::angka(r.ammount), r.trxid, r.ntb,
+          r.status, r.updDate, r.transid, r.posting, r.jenis, r.id, r.lembaga, r.respon, Fmt::angka(r.admin)};
+}
+
+Result<VaHistoryCells> VaHistoryService::cells(const QDate& awal, const QDate& akhir, const QString& capelPrefix) {
+  auto rows = std::make_shared<PackedRows>();
+  Money total;
+  QString error;
+  if (!read(awal, akhir, capelPrefix,
+            [&](const VaCallbackRow& r) {
+              rows->append(cellsOf(r));
+              total += r.ammount;
+            },
+            &error))
+    return Result<VaHistoryCells>::failure(error);
+  return VaHistoryCells{rows, total};
+}
+
+ServiceOutcome VaHistoryService::repost(const QString& callbackId) {
+  return runTransaction(conn_, [&]() -> ServiceOutcome {
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT (c.callback_tanggal = CURDATE()) AS today, "
+                                "(SELECT COUNT(*) FROM data_tabungan_trans t WHERE t.trans_id = c.callback_transid "
+                                "AND c.callback_transid <> '' AND t.trans_status <> 9) AS posted "
+                                "FROM va_callback c WHERE c.callback_id = ? AND c.callback_status >= 0 FOR UPDATE"),
+                 conn_, {callbackId}))
+      return ServiceOutcome::serverError(rs.lastError());
+    if (rs.AtEnd()) return ServiceOutcome::notFound();
+    if (rs.integer(QStringLiteral("today")) != 1) return ServiceOutcome::refuse(kBukanHariIni);
+    if (rs.integer(QStringLiteral("posted")) > 0) return ServiceOutcome::refuse(kSudahPosting);
+    if (!conn_.Execute(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = ?"), {callbackId}))
+      return ServiceOutcome::serverError(conn_.lastError());
+    return {};
+  });
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The payments the bank reported (va_callback) over a range of days, as the payment history lists
+// them, and the one thing the history writes: a re-post request for one payment, refused for a
+// payment of another day or one whose posting stands.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "core/Money.h"
+#include "core/Result.h"
+#include "core/ServiceOutcome.h"
+#include "core/db/PackedRows.h"
+
+class DbConnection;
+
+struct VaCallbackRow {
+  QString tanggal;   // callback_time as the server gives it
+  QString rekening;  // the savings account that carries the number ("" when none)
+  QString va;
+  QString nama;      // the payer's name without "QZ "
+  QString kelas;
+  Money ammount;
+  QString trxid, ntb, status, updDate, transid;
+  QString posting;   // the posting's state text
+  QString jenis;     // "CAPEL" or ""
+  QString id;
+  QString lembaga;   // prefix, a blank, the institution's name
+  QString respon;
+  Money admin;
+};
+
+// The list as the screen shows it: the cells of each row (cell 0 empty, amounts "#,##0") packed
+// as they are read, and the total of "Ammount".
+struct VaHistoryCells {
+  PackedRowsPtr rows;
+  Money total;
+};
+
+class VaHistoryService {
+public:
+  explicit VaHistoryService(DbConnection& conn) : conn_(conn) {}
+
+  static const QString kBukanHariIni;   // a re-post of another day's payment
+  static const QString kSudahPosting;   // a re-post of a payment whose posting stands
+
+  // The list's statement: callbacks dated from `awal` to `akhir` (both included) whose status is
+  // 0 or more; `capelPrefix` marks prospective students' numbers (empty: none is marked). Joins
+  // give the account, class, institution and posting state.
+  static QString statement();
+  Result<std::vector<VaCallbackRow>> list(const QDate& awal, const QDate& akhir, const QString& capelPrefix);
+  Result<VaHistoryCells> cells(const QDate& awal, const QDate& akhir, const QString& capelPrefix);
+  // A row's cells in the list's column order.
+  static QStringList cellsOf(const VaCallbackRow& r);
+
+  // callback_status 0 on the row, asking the connector to post it again: only a payment of the
+  // server's today whose posting does not stand (none, or cancelled). Refusals change nothing.
+  ServiceOutcome repost(const QString& callbackId);
+
+private:
+  bool read(const QDate& awal, const QDate& akhir, const QString& capelPrefix,
+            const std::function<void(const VaCallbackRow&)>& each, QString* error);
+  DbConnection& conn_;
+};

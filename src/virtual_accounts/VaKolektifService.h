@@ -1,0 +1,51 @@
+#pragma once
+// Collective creation of virtual accounts: the active accounts without a number, each clerk's own
+// staging rows (temp_va_kolektif rows carry the clerk's alias; a clerk's opening empties only
+// those), and the create requests made from them, one transaction per run.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "core/Result.h"
+#include "core/ServiceOutcome.h"
+
+class DbConnection;
+
+struct VaCandidate {
+  QString rekening, nama, stambuk, kelas;
+};
+
+struct VaStagedRow {
+  QString rekening, stambuk, nama, kelas, number, deskripsi, ammount, expired, status, id, regDate, regAlias;
+};
+
+class VaKolektifService {
+public:
+  VaKolektifService(DbConnection& conn, const QString& alias) : conn_(conn), alias_(alias) {}
+
+  // The number a student number gives here: the prefix and the student number with every ".",
+  // "," and " " removed, trimmed ("-" stays).
+  static QString numberFor(const QString& vaPrefix, const QString& stambuk);
+  // The warning for a number that is not 16 characters ("" when it is).
+  static QString lengthWarning(const QString& number, const QString& nama);
+  // The two checks of ">>" and "Create " in order, then the expiry as written.
+  static ServiceOutcome checkBoxes(const QString& expired, const QString& deskripsi, QString* expiredOut = nullptr);
+
+  // The clerk's staging rows emptied (the form's opening).
+  ServiceOutcome clearOwn();
+  Result<std::vector<VaCandidate>> candidates();
+  Result<std::vector<VaStagedRow>> staged();
+  // The ticked candidates staged in one transaction, each number replacing the clerk's row of
+  // that number.
+  ServiceOutcome post(const std::vector<VaCandidate>& ticked, const QString& vaPrefix, const QString& expired,
+                      const QString& deskripsi);
+  // Every staged row of the clerk still "None" with a 16-digit number whose account has no other
+  // number becomes a create request; an account is linked only to a number that va_master holds
+  // for it. One transaction. *created receives the requests written.
+  ServiceOutcome create(const QString& expired, const QString& deskripsi, int* created = nullptr);
+
+private:
+  DbConnection& conn_;
+  QString alias_;
+};

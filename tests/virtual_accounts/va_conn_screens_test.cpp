@@ -1,0 +1,145 @@
+// The main roads through the connector's screens: the editor adds a request for a picked account
+// and refuses a used number keeping its boxes; the withdrawal screen checks, asks and writes a
+// request; the collective form stages and creates; the history lists and asks a re-post.
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "VaConnFixture.h"
+#include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/ui/ListView.h"
+#include "core/ui/PickerDialog.h"
+#include "support/MessageScript.h"
+#include "virtual_accounts/frmVATabungan.h"
+#include "virtual_accounts/frmVaHistory.h"
+#include "virtual_accounts/frmVaKolektif.h"
+#include "virtual_accounts/frmVaTarik.h"
+
+using namespace VaConn;
+
+namespace {
+// The account picker belongs to the accounts' subsystem: a bare picker stands in for it here.
+void registerPicker() {
+  ScreenRegistry::instance().addModal(QStringLiteral("frmTabCari"),
+                                      ScreenRegistry::Factory([](QWidget* p, const ScreenArgs&) -> QDialog* {
+                                        return new PickerDialog(p);
+                                      }));
+}
+std::unique_ptr<frmVATabungan> addEditor() {
+  auto f = std::make_unique<frmVATabungan>();
+  f->view = QStringLiteral("tambah");
+  f->Form_Load();
+  f->show();
+  return f;
+}
+}  // namespace
+
+TEST_F(VaConnTest, TheEditorAddsARequestForThePickedAccountAndKeepsItsBoxesOnARefusal) {
+  session().xVaPrefix = QStringLiteral("98810000");
+  QStringList picked{QString(), kA, QStringLiteral("01"), QStringLiteral("01100001"), QStringLiteral("Ahmad")};
+  ScreenRegistry::instance().setModalRunner([&](QDialog* d) {
+    if (auto* picker = qobject_cast<PickerDialog*>(d)) picker->take(picked);
+  });
+  registerPicker();
+  MessageScript msgs;
+  {
+    const auto f = addEditor();
+    EXPECT_FALSE(f->Command1->isEnabled());
+    EXPECT_FALSE(f->cmdRecreate->isEnabled());
+    f->cmdAmbil->click();
+    EXPECT_EQ(f->txtNorek->text(), kA);
+    EXPECT_EQ(f->txtNumber->text(), QStringLiteral("9881000001100001"));
+    EXPECT_EQ(f->lblDigit->text(), QStringLiteral("16 digit"));
+    f->txtEmail->setText(QStringLiteral("ayah'ahmad@contoh.id"));
+    f->cmdSimpan->click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Data telah disimpan"));
+    EXPECT_EQ(link(kA), QStringLiteral("9881000001100001"));
+  }
+  // The same number for another account: refused, nothing written, the boxes as typed.
+  picked = {QString(), kB, QStringLiteral("01"), QStringLiteral("01100001"), QStringLiteral("Budi")};
+  const auto f = addEditor();
+  f->cmdAmbil->click();
+  msgs.clear();
+  f->cmdSimpan->click();
+  EXPECT_EQ(msgs.texts(), QStringList({QStringLiteral("Nomor VA telah digunakan, gunakan nomor lain!")}));
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(f->txtNorek->text(), kB);
+  EXPECT_EQ(link(kB), QString());
+  ScreenRegistry::instance().setModalRunner(nullptr);
+}
+
+TEST_F(VaConnTest, TheWithdrawalScreenChecksAsksAndWritesARequest) {
+  TestDb::exec(QStringLiteral("INSERT INTO va_callback (callback_va, callback_tanggal, callback_time, callback_ammount, "
+                              "callback_status) VALUES ('9881000000000003', CURDATE(), NOW(), 50000, 1)"));
+  MessageScript msgs;
+  frmVaTarik f;
+  f.Form_Load();
+  f.show();
+  EXPECT_EQ(f.txtAvailable->text(), QStringLiteral("50.000"));
+  EXPECT_EQ(f.txtAdmin->text(), QStringLiteral("4.000"));
+  f.txtNominal->setText(QStringLiteral("5999"));
+  EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("9.999"));
+  f.cmdValidasi->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Jumlah tarik minimal 10.000!"));
+  f.txtNominal->setText(QStringLiteral("46000"));
+  msgs.clear();
+  msgs.answer(false);
+  f.cmdValidasi->click();  // No: nothing written
+  EXPECT_EQ(msgs.texts(), QStringList({QStringLiteral("Apakah yakin akan validasi penarikan ini?")}));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM va_tarik")), 0);
+  msgs.clear();
+  f.cmdValidasi->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Validasi Sukses"));
+  EXPECT_EQ(f.txtAvailable->text(), QStringLiteral("0"));
+  EXPECT_EQ(f.txtNominal->text(), QStringLiteral("0"));
+  EXPECT_EQ(f.ListView1->rowCount(), 1);
+  EXPECT_EQ(f.ListView1->cell(0, 12), QStringLiteral("REQUEST"));
+  EXPECT_EQ(f.ListView1->cell(0, 3), QStringLiteral("50.000"));
+  EXPECT_EQ(f.txtTotal->text(), QStringLiteral("50.000"));
+}
+
+TEST_F(VaConnTest, TheCollectiveFormStagesTheTickedAndCreates) {
+  session().xVaPrefix = QStringLiteral("98810000");
+  MessageScript msgs;
+  frmVaKolektif f;
+  f.Form_Load();
+  f.show();
+  EXPECT_EQ(f.txtJumlah1->text(), QStringLiteral("2"));
+  f.cmdSelect->click();
+  EXPECT_EQ(f.txtChecked->text(), QStringLiteral("2"));
+  f.cmdPost->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Expired harus diisi!"));
+  f.txtExpired->setText(QStringLiteral("2050-12-31 23:23:23"));
+  f.txtDeskripsi->setText(QStringLiteral("Tabungan"));
+  f.cmdPost->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Posting Sukses"));
+  EXPECT_EQ(f.txtJumlah2->text(), QStringLiteral("2"));
+  f.cmdCreate->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Create VA Sukses"));
+  EXPECT_EQ(f.txtJumlah1->text(), QStringLiteral("0"));
+  EXPECT_EQ(link(kA), QStringLiteral("9881000001100001"));
+  EXPECT_EQ(link(kB), QStringLiteral("9881000001100002"));
+}
+
+TEST_F(VaConnTest, TheHistoryListsTheDayAndAsksARepost) {
+  TestDb::exec(QStringLiteral("INSERT INTO va_callback (callback_id, callback_va, callback_nama, callback_tanggal, "
+                              "callback_time, callback_ammount, callback_admin, callback_status) VALUES "
+                              "(7, '9881000000000003', 'QZ IBU CITRA', CURDATE(), NOW(), 75000, 2500, 2)"));
+  MessageScript msgs;
+  frmVaHistory f;
+  f.show();
+  f.cmdRepost->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Tidak ada data"));
+  f.cmdPreview->click();
+  ASSERT_EQ(f.ListView1->rowCount(), 1);
+  EXPECT_EQ(f.ListView1->cell(0, 2), kC);
+  EXPECT_EQ(f.ListView1->cell(0, 4), QStringLiteral("IBU CITRA"));
+  EXPECT_EQ(f.txtTotal->text(), QStringLiteral("75.000"));
+  msgs.clear();
+  f.cmdRepost->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Repost sukses, tunggu beberapa saat kemudian klik PREVIEW"));
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT callback_status FROM va_callback WHERE callback_id = 7")).toInt(), 0);
+}
