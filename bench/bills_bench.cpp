@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchSql.h"
 #include "bills/AdditionalBills.h"
 #include "bills/BillService.h"
 #include "bills/frmTabTagihanTrans.h"
@@ -34,6 +35,9 @@
 #include "ledger/TransKeys.h"
 
 namespace {
+using BenchSql::seconds;
+using BenchSql::run;
+using BenchSql::rawStatement;
 
 const QString kTujuan = QStringLiteral("95.102.000001");
 int seeded = 0;
@@ -48,33 +52,6 @@ const QStringList kCleanUp = {
     QStringLiteral("DROP TABLE IF EXISTS bench_empty_trans"),
     QStringLiteral("DROP TABLE IF EXISTS bench_bare_trans"),
 };
-
-double seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-bool run(const QString& sql, const QVariantList& p = {}) {
-  if (KoneksiUtama().Execute(sql, p)) return true;
-  std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(KoneksiUtama().lastError()), qPrintable(sql.left(300)));
-  return false;
-}
-
-int rawStatement(const QString& sql, const QVariantList& params = {}) {
-  QSqlQuery q(KoneksiUtama().database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  bool ok = q.prepare(sql);
-  for (const QVariant& v : params) q.addBindValue(v);
-  ok = ok && q.exec();
-  if (!ok) return -1;
-  const int n = q.record().count();
-  int rows = 0;
-  while (q.next()) {
-    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
-    ++rows;
-  }
-  return rows;
-}
 
 double ms(const std::function<void()>& f) {
   const auto t0 = std::chrono::steady_clock::now();

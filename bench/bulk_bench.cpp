@@ -26,6 +26,7 @@
 #include <cstdlib>
 
 #include "BenchMain.h"
+#include "BenchSql.h"
 #include "core/Clock.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
@@ -45,6 +46,9 @@
 #include <QPushButton>
 
 namespace {
+using BenchSql::seconds;
+using BenchSql::run;
+using BenchSql::rawStatement;
 
 constexpr int kAccounts = 5000;
 const QString kTarget = QStringLiteral("97.196.99999");
@@ -59,16 +63,6 @@ const QStringList kCleanUp = {
     QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '97'"),
     QStringLiteral("DELETE FROM data_tabungan_produk WHERE produk_kode = '96'"),
 };
-
-double seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-bool run(const QString& sql) {
-  if (KoneksiUtama().Execute(sql)) return true;
-  std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(KoneksiUtama().lastError()), qPrintable(sql.left(200)));
-  return false;
-}
 
 bool setUp() {
   // A message box has no one to answer it here: it ends the benchmark with its text.
@@ -136,23 +130,6 @@ void tearDown() {
 }
 
 const InterestQuery kJune{QStringLiteral("97"), QStringLiteral("96"), 6, QStringLiteral("2024")};
-
-int rawStatement(const QString& sql, const QVariantList& params) {
-  QSqlQuery q(KoneksiUtama().database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  bool ok = q.prepare(sql);
-  for (const QVariant& v : params) q.addBindValue(v);
-  ok = ok && q.exec();
-  if (!ok) return -1;
-  const int n = q.record().count();
-  int rows = 0;
-  while (q.next()) {
-    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
-    ++rows;
-  }
-  return rows;
-}
 
 void BM_InterestList(benchmark::State& state) {
   QVariantList params, formerParams;

@@ -27,6 +27,7 @@
 #include <cstdio>
 
 #include "BenchMain.h"
+#include "BenchSql.h"
 #include "ListBench.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
@@ -38,6 +39,10 @@
 #include "fees/frmSppRekap.h"
 
 namespace {
+using BenchSql::seconds;
+using BenchSql::run;
+using BenchSql::questions;
+using BenchSql::rawStatement;
 
 const QString kSekolah = QStringLiteral("96.182.00001");
 const QString kMakan = QStringLiteral("96.182.00002");
@@ -50,26 +55,6 @@ const QStringList kCleanUp = {
     QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = '96'"),
     QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '96'"),
 };
-
-double seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-bool run(const QString& sql, const QVariantList& p = {}) {
-  if (KoneksiUtama().Execute(sql, p)) return true;
-  std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(KoneksiUtama().lastError()), qPrintable(sql.left(300)));
-  return false;
-}
-
-qint64 questions() {
-  DbRecordSource rs;
-  rs.Open(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"), KoneksiUtama());
-  return rs.integer(QStringLiteral("Value"));
-}
-
-int rawStatement(const QString& sql, const QVariantList& params = {}) {
-  return ListBench::rawStatement(KoneksiUtama(), sql, params);
-}
 
 void setApp(const QString& key, const QString& value) {
   run(QStringLiteral("DELETE FROM set_app WHERE app_case = ?"), {key});

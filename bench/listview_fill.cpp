@@ -10,12 +10,14 @@
 #include <cstdio>
 
 #include "BenchMain.h"
+#include "BenchSql.h"
 #include "ListBench.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/ui/ListView.h"
 
 namespace {
+using BenchSql::seconds;
 
 const int kRows = ListBench::scale() == QLatin1String("10x") ? 200000 : 20000;
 const QString kSelect = QStringLiteral("SELECT * FROM bench_list_fill ORDER BY id");
@@ -56,10 +58,6 @@ void tearDown() {
   ListBench::line("fill, show, paint", g_fillMs, g_rawMs, g_rawMs, -1, kRows);
   if (conn().isOpen()) conn().Execute(QStringLiteral("DROP TABLE IF EXISTS bench_list_fill"));
   conn().release();
-}
-
-double seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 // The statement run and every value of every row read, nothing kept.

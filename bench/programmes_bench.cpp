@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "BenchMain.h"
+#include "BenchSql.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
@@ -26,6 +27,7 @@
 #include "programmes/frmKelasMigrasi.h"
 
 namespace {
+using BenchSql::seconds;
 
 const QString kS = QStringLiteral("95.102.00001"), kK = QStringLiteral("95.102.00002"),
               kMA = QStringLiteral("95.102.00003"), kC = QStringLiteral("95.102.00004");
@@ -40,10 +42,6 @@ const QStringList kCleanUp = {
     QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = '95'"),
     QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '95'"),
 };
-
-double seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 DbConnection& root() { return KoneksiUtama(); }
 

@@ -23,6 +23,7 @@
 #include <limits>
 
 #include "BenchMain.h"
+#include "BenchSql.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/report/Report.h"
@@ -33,6 +34,9 @@
 #include "passbook/frmTabLapRinci.h"
 
 namespace {
+using BenchSql::seconds;
+using BenchSql::run;
+using BenchSql::rawStatement;
 
 const QString kSekolah = QStringLiteral("97.199.00001");
 
@@ -47,16 +51,6 @@ const QStringList kCleanUp = {
     QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '97'"),
     QStringLiteral("DELETE FROM temp_tab_lap_bulanan"),
 };
-
-double seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-bool run(const QString& sql) {
-  if (KoneksiUtama().Execute(sql)) return true;
-  std::fprintf(stderr, "set-up failed: %s\n", qPrintable(KoneksiUtama().lastError()));
-  return false;
-}
 
 bool setUp() {
   if (!openBenchRoot(KoneksiUtama())) return false;
@@ -108,24 +102,6 @@ void tearDown() {
   if (KoneksiUtama().isOpen())
     for (const QString& s : kCleanUp) KoneksiUtama().Execute(s);
   releaseConnections();
-}
-
-// The statement sent on the same connection and every value of every row read, nothing kept.
-int rawStatement(const QString& sql, const QVariantList& params) {
-  QSqlQuery q(KoneksiUtama().database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  bool ok = q.prepare(sql);
-  for (const QVariant& v : params) q.addBindValue(v);
-  ok = ok && q.exec();
-  if (!ok) return -1;
-  const int n = q.record().count();
-  int rows = 0;
-  while (q.next()) {
-    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
-    ++rows;
-  }
-  return rows;
 }
 
 // Resident memory and its high-water mark, in MB (Linux).

@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "BenchMain.h"
+#include "BenchSql.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
@@ -31,6 +32,8 @@
 #include "virtual_accounts/frmVaKolektif.h"
 
 namespace {
+using BenchSql::run;
+using BenchSql::rawStatement;
 
 const QString kAlias = QStringLiteral("bench-va");
 const QString kPrefix = QStringLiteral("9881");
@@ -46,32 +49,6 @@ const QStringList kCleanUp = {
 
 double ms(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-}
-
-bool run(const QString& sql, const QVariantList& p = {}) {
-  if (KoneksiUtama().Execute(sql, p)) return true;
-  std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(KoneksiUtama().lastError()), qPrintable(sql.left(300)));
-  return false;
-}
-
-int rawStatement(const QString& sql, const QVariantList& params = {}) {
-  QSqlQuery q(KoneksiUtama().database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  bool ok = q.prepare(sql);
-  for (const QVariant& v : params) q.addBindValue(v);
-  ok = ok && q.exec();
-  if (!ok) {
-    std::fprintf(stderr, "statement failed: %s\n", qPrintable(q.lastError().text()));
-    return -1;
-  }
-  const int n = q.record().count();
-  int rows = 0;
-  while (q.next()) {
-    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
-    ++rows;
-  }
-  return rows;
 }
 
 const char* verdict(bool met) { return met ? "met" : "GOAL MISSED"; }

@@ -28,6 +28,7 @@
 #include <quazipfile.h>
 
 #include "BenchMain.h"
+#include "BenchSql.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
@@ -39,6 +40,10 @@
 #include "virtual_accounts/frmTabTransBrowseVA.h"
 
 namespace {
+using BenchSql::seconds;
+using BenchSql::run;
+using BenchSql::questions;
+using BenchSql::rawStatement;
 
 const QString kHolding = QStringLiteral("95.192.000001");
 const QString kAlias = QStringLiteral("benchva");
@@ -54,42 +59,6 @@ const QStringList kCleanUp = {
     QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = '95'"),
     QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '95'"),
 };
-
-double seconds(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-bool run(const QString& sql, const QVariantList& p = {}) {
-  if (KoneksiUtama().Execute(sql, p)) return true;
-  std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(KoneksiUtama().lastError()), qPrintable(sql.left(300)));
-  return false;
-}
-
-qint64 questions() {
-  DbRecordSource rs;
-  rs.Open(QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"), KoneksiUtama());
-  return rs.integer(QStringLiteral("Value"));
-}
-
-int rawStatement(const QString& sql, const QVariantList& params = {}) {
-  QSqlQuery q(KoneksiUtama().database());
-  q.setForwardOnly(true);
-  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  bool ok = q.prepare(sql);
-  for (const QVariant& v : params) q.addBindValue(v);
-  ok = ok && q.exec();
-  if (!ok) {
-    std::fprintf(stderr, "statement failed: %s\n", qPrintable(q.lastError().text()));
-    return -1;
-  }
-  const int n = q.record().count();
-  int rows = 0;
-  while (q.next()) {
-    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
-    ++rows;
-  }
-  return rows;
-}
 
 const char* verdict(bool met) { return met ? "met" : "GOAL MISSED"; }
 
