@@ -2,10 +2,10 @@
 // The main() of a benchmark binary: one QApplication (offscreen unless told otherwise), optional
 // set-up before and clean-up after every benchmark of the binary.
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>

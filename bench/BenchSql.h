@@ -3,12 +3,12 @@
 // a moment, a set-up statement that says what failed, the session's count of statements sent, and
 // a statement sent raw (prepared, every value of every row read, nothing kept).
 
+#include <benchmark/benchmark.h>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 

@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 #include <QWidget>
@@ -100,9 +100,9 @@ inline void key(QLineEdit* box, QChar c) {
 }
 
 struct TypedWord {
-  double slowestKeyMs = 0;  // the longest a key held the window (no statement runs on a key)
-  double lastKeyMs = 0;     // from the last key to the list painted: the pause, the search, the paint
-  double beyondPauseMs = 0; // lastKeyMs less the pause
+  double slowestKeyMs = 0;   // the longest a key held the window (no statement runs on a key)
+  double lastKeyMs = 0;      // from the last key to the list painted: the pause, the search, the paint
+  double beyondPauseMs = 0;  // lastKeyMs less the pause
 };
 
 // Types word into box key by key (keys come faster than the pause), then waits until the search
@@ -142,10 +142,10 @@ inline void line(const char* what, double screen, double statement, double best,
 
 inline void keyLine(const char* what, const TypedWord& w, int pauseMs) {
   const double goal = keyGoalMs();
-  std::printf("  %-34s slowest key %.1f ms; last key to painted %.1f ms = %d ms pause + %.1f ms "
-              "(goal %.0f ms: %s)\n",
-              what, w.slowestKeyMs, w.lastKeyMs, pauseMs, w.beyondPauseMs, goal,
-              w.beyondPauseMs <= goal ? "met" : "MISSED");
+  std::printf(
+      "  %-34s slowest key %.1f ms; last key to painted %.1f ms = %d ms pause + %.1f ms "
+      "(goal %.0f ms: %s)\n",
+      what, w.slowestKeyMs, w.lastKeyMs, pauseMs, w.beyondPauseMs, goal, w.beyondPauseMs <= goal ? "met" : "MISSED");
 }
 
 }  // namespace ListBench

@@ -3,6 +3,7 @@
 // character), each as the clerk waits for it (the typing pause, the search, the list painted),
 // beside the raw statement written with the lookup functions and the best join. Then the balance
 // function on one account with 10,000 legs, beside a plain indexed SUM over the same rows.
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -11,20 +12,19 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 
-#include "core/ui/TypingPause.h"
 #include "BenchMain.h"
 #include "ListBench.h"
-#include "core/db/DbRecordSource.h"
 #include "accounts/AccountSearch.h"
 #include "accounts/frmTabCari.h"
 #include "core/ProgramControl.h"
 #include "core/Session.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/TypingPause.h"
 
 namespace {
 
@@ -180,9 +180,10 @@ void BM_SaldoFunction(benchmark::State& state) {
 }
 void BM_SaldoPlainSum(benchmark::State& state) {
   QSqlQuery q(KoneksiUtama().database());
-  q.prepare(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
-                           "FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1) "
-                           "AND trans_tanggal <= ?"));
+  q.prepare(
+      QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
+                     "FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1) "
+                     "AND trans_tanggal <= ?"));
   for (auto _ : state) {
     q.addBindValue(kBusy);
     q.addBindValue(kTanggal());
@@ -208,17 +209,21 @@ void report(int n) {
   const double allJoin = ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QString()); }, reps);
   const double key = ms([&] { found = keystrokes(p, QStringLiteral("ah"), QStringLiteral("m")); }, reps);
   const double keyFn = ms([] { raw(functionForm(), QStringLiteral("ahm")); }, reps);
-  const double keyJoin = ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahm")); }, reps);
+  const double keyJoin =
+      ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahm")); }, reps);
   const double wide = ms([&] { widened = keystrokes(p, QStringLiteral("ahm"), QStringLiteral("a")); }, reps);
-  const double wideJoin = ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahma")); }, reps);
+  const double wideJoin =
+      ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahma")); }, reps);
   const double pause = kTypingPauseMs;
   std::printf("\n== %d accounts of %d students (%s) ==\n", n, ListBench::students(), qPrintable(ListBench::scale()));
-  std::printf("list of every account (%d rows): screen %.1f ms | function form %.1f ms | join %.1f ms | "
-              "ratio to join %.2f (goal < 1.5)\n",
-              listed, all, allFn, allJoin, all / allJoin);
-  std::printf("keystroke \"ahm\" (%d rows): whole wait %.1f ms (typing pause %.0f ms + %.1f ms) | function form "
-              "%.1f ms | join %.1f ms | search part / join %.2f (goal < 1.5) | whole wait %s 200 ms\n",
-              found, key, pause, key - pause, keyFn, keyJoin, (key - pause) / keyJoin, key < 200 ? "<" : ">=");
+  std::printf(
+      "list of every account (%d rows): screen %.1f ms | function form %.1f ms | join %.1f ms | "
+      "ratio to join %.2f (goal < 1.5)\n",
+      listed, all, allFn, allJoin, all / allJoin);
+  std::printf(
+      "keystroke \"ahm\" (%d rows): whole wait %.1f ms (typing pause %.0f ms + %.1f ms) | function form "
+      "%.1f ms | join %.1f ms | search part / join %.2f (goal < 1.5) | whole wait %s 200 ms\n",
+      found, key, pause, key - pause, keyFn, keyJoin, (key - pause) / keyJoin, key < 200 ? "<" : ">=");
   std::printf("widened to \"ahma\" (%d rows): whole wait %.1f ms (pause + %.1f ms) | join %.1f ms | %s 200 ms\n",
               widened, wide, wide - pause, wideJoin, wide < 200 ? "<" : ">=");
 }
@@ -266,9 +271,10 @@ int main(int argc, char** argv) {
     // The balance per call, side by side.
     QSqlQuery f(KoneksiUtama().database()), s(KoneksiUtama().database());
     f.prepare(QStringLiteral("SELECT GetTabSaldoAktif(?, ?)"));
-    s.prepare(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
-                             "FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1) "
-                             "AND trans_tanggal <= ?"));
+    s.prepare(
+        QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
+                       "FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1) "
+                       "AND trans_tanggal <= ?"));
     auto call = [](QSqlQuery& q) {
       q.addBindValue(kBusy);
       q.addBindValue(kTanggal());
@@ -278,9 +284,10 @@ int main(int argc, char** argv) {
     };
     const QString a = call(f), b = call(s);
     const double tf = ms([&] { call(f); }, 1000), ts = ms([&] { call(s); }, 1000);
-    std::printf("GetTabSaldoAktif over 10,000 legs: %.3f ms a call (1,000 calls) | plain indexed SUM %.3f ms | "
-                "ratio %.2f | same value: %s (%s)\n",
-                tf, ts, tf / ts, a == b ? "yes" : "NO", qPrintable(a));
+    std::printf(
+        "GetTabSaldoAktif over 10,000 legs: %.3f ms a call (1,000 calls) | plain indexed SUM %.3f ms | "
+        "ratio %.2f | same value: %s (%s)\n",
+        tf, ts, tf / ts, a == b ? "yes" : "NO", qPrintable(a));
   }
   delete picker();
   benchCleanUp() = {};

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <map>
 
+#include <QLineEdit>
+#include <QTimer>
 #include "BenchMain.h"
 #include "admin/GroupService.h"
 #include "admin/frmSetupPengguna.h"
@@ -19,8 +21,6 @@
 #include "core/db/Koneksi.h"
 #include "core/main/frmMain.h"
 #include "core/ui/ListView.h"
-#include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
@@ -112,10 +112,10 @@ void tearDown() {
   for (const char* n : {"300", "3000"}) {
     const double vsFloor = ratio((std::string("save/") + n).c_str(), (std::string("floor/") + n).c_str());
     const double vsRows = ratio((std::string("rowbyrow/") + n).c_str(), (std::string("save/") + n).c_str());
-    std::printf("rights save, %s nodes: %.2fx the one-insert floor (goal <= 3): %s; row by row takes %.1fx "
-                "the save (goal >= 10): %s\n",
-                n, vsFloor, vsFloor >= 0 && vsFloor <= 3 ? "met" : "GOAL MISSED", vsRows,
-                vsRows >= 10 ? "met" : "GOAL MISSED");
+    std::printf(
+        "rights save, %s nodes: %.2fx the one-insert floor (goal <= 3): %s; row by row takes %.1fx "
+        "the save (goal >= 10): %s\n",
+        n, vsFloor, vsFloor >= 0 && vsFloor <= 3 ? "met" : "GOAL MISSED", vsRows, vsRows >= 10 ? "met" : "GOAL MISSED");
   }
   for (const char* n : {"100000", "1000000"}) {
     const double r = ratio((std::string("history/") + n).c_str(), (std::string("historysql/") + n).c_str());
@@ -144,8 +144,9 @@ BENCHMARK(BM_RightsSave)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 void BM_RightsFloor(benchmark::State& state) {
   const auto n = nodes(int(state.range(0)));
   DbConnection& c = KoneksiUtama();
-  QString sql = QStringLiteral("INSERT INTO kode_menu (menu_group, menu_kode, menu_set, menu_reg_date, menu_reg_ip, "
-                               "menu_reg_alias) VALUES ");
+  QString sql = QStringLiteral(
+      "INSERT INTO kode_menu (menu_group, menu_kode, menu_set, menu_reg_date, menu_reg_ip, "
+      "menu_reg_alias) VALUES ");
   QVariantList params;
   for (size_t i = 0; i < n.size(); ++i) {
     if (i) sql += QLatin1Char(',');
@@ -195,9 +196,10 @@ void BM_LoginHistoryStatement(benchmark::State& state) {
   auto read = [&] {
     QSqlQuery q(KoneksiUtama().database());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT log_tanggal, log_time, log_jenis, log_alias, log_level, log_kantor, log_ip, "
-                             "log_mac, log_komputer, log_version FROM log_login WHERE log_alias = ? "
-                             "AND CAST(log_alias AS BINARY) = CAST(? AS BINARY) ORDER BY log_time DESC"));
+    q.prepare(
+        QStringLiteral("SELECT log_tanggal, log_time, log_jenis, log_alias, log_level, log_kantor, log_ip, "
+                       "log_mac, log_komputer, log_version FROM log_login WHERE log_alias = ? "
+                       "AND CAST(log_alias AS BINARY) = CAST(? AS BINARY) ORDER BY log_time DESC"));
     q.addBindValue(alias);
     q.addBindValue(alias);
     q.exec();

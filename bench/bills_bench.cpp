@@ -35,9 +35,9 @@
 #include "ledger/TransKeys.h"
 
 namespace {
-using BenchSql::seconds;
-using BenchSql::run;
 using BenchSql::rawStatement;
+using BenchSql::run;
+using BenchSql::seconds;
 
 const QString kTujuan = QStringLiteral("95.102.000001");
 int seeded = 0;
@@ -91,42 +91,53 @@ bool seed(int scale) {
   const QString students = QString::number(2500 * scale), reg = QString::number(2000 * scale),
                 extra = QString::number(5000 * scale), paid = QString::number(20000 * scale);
   const QString sql[] = {
-      QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas, "
-                     "nasabah_alamat_lengkap) SELECT CONCAT('95.1.', LPAD(seq, 6, '0')), '95', CONCAT('Santri Tagihan ', seq), "
-                     "CONCAT('P-', 7 + seq MOD 6), CONCAT('Jl. Pondok ', seq) FROM seq_1_to_") + students,
+      QStringLiteral(
+          "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas, "
+          "nasabah_alamat_lengkap) SELECT CONCAT('95.1.', LPAD(seq, 6, '0')), '95', CONCAT('Santri Tagihan ', seq), "
+          "CONCAT('P-', 7 + seq MOD 6), CONCAT('Jl. Pondok ', seq) FROM seq_1_to_") +
+          students,
       QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap) "
                      "VALUES ('95.1.999999', '95', 'KOPERASI')"),
-      QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
-                     "tab_saldo_efektif) SELECT CONCAT('95.101.', LPAD(seq, 6, '0')), '95', CONCAT('95.1.', LPAD(seq, 6, '0')), "
-                     "'01', 1, 1000000 FROM seq_1_to_") + students,
+      QStringLiteral(
+          "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
+          "tab_saldo_efektif) SELECT CONCAT('95.101.', LPAD(seq, 6, '0')), '95', CONCAT('95.1.', LPAD(seq, 6, '0')), "
+          "'01', 1, 1000000 FROM seq_1_to_") +
+          students,
       QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
                      "tab_saldo_efektif) VALUES ('95.102.000001', '95', '95.1.999999', '02', 1, 0)"),
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                     "trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time) "
-                     "SELECT CONCAT('BS95', LPAD(seq, 8, '0')), CURDATE() - INTERVAL 30 DAY, '01', '95', "
-                     "CONCAT('95.101.', LPAD(seq, 6, '0')), 1000000, 1, 'Setor', 'bench', NOW() FROM seq_1_to_") + students,
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+          "trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time) "
+          "SELECT CONCAT('BS95', LPAD(seq, 8, '0')), CURDATE() - INTERVAL 30 DAY, '01', '95', "
+          "CONCAT('95.101.', LPAD(seq, 6, '0')), 1000000, 1, 'Setor', 'bench', NOW() FROM seq_1_to_") +
+          students,
       // register bills: the first of each student's; every other one part-paid (a payment row and its legs)
-      QStringLiteral("INSERT INTO data_tagihan (tagihan_tanggal, tagihan_rekening, tagihan_nominal, tagihan_keterangan, "
-                     "tagihan_status, tagihan_reg_date, tagihan_reg_alias) SELECT NOW(), CONCAT('95.101.', LPAD(seq, 6, '0')), "
-                     "300000, CONCAT('Buku ', seq), 1, NOW(), 'bench' FROM seq_1_to_") + reg,
-      QStringLiteral("INSERT INTO data_tagihan_bayar (bayar_trans, bayar_tanggal, bayar_tagihan, bayar_nominal, bayar_uraian, "
-                     "bayar_rek_sumber, bayar_rek_tujuan, bayar_reg_date, bayar_reg_alias) "
-                     "SELECT CONCAT('KTGH1999', LPAD(t.tagihan_id, 10, '0')), NOW(), t.tagihan_id, 100000, 'x', "
-                     "t.tagihan_rekening, '95.102.000001', NOW(), 'bench' FROM data_tagihan t "
-                     "WHERE t.tagihan_rekening LIKE '95.%' AND t.tagihan_kode IS NULL AND t.tagihan_id MOD 2 = 0"),
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                     "trans_jumlah_keluar, trans_jumlah_masuk, trans_ob_rekening, trans_kuitansi, trans_status, trans_uraian, "
-                     "trans_reg_alias, trans_reg_time) SELECT CONCAT('BT95', IF(l.seq = 1, 'D', 'K'), b.bayar_tagihan), "
-                     "CURDATE() - INTERVAL 10 DAY, IF(l.seq = 1, '14', '15'), '01', "
-                     "IF(l.seq = 1, b.bayar_rek_sumber, b.bayar_rek_tujuan), IF(l.seq = 1, 100000, 0), "
-                     "IF(l.seq = 1, 0, 100000), IF(l.seq = 1, b.bayar_rek_tujuan, b.bayar_rek_sumber), b.bayar_trans, 1, 'x', "
-                     "'bench', NOW() FROM data_tagihan_bayar b JOIN seq_1_to_2 l WHERE b.bayar_rek_sumber LIKE '95.%'"),
+      QStringLiteral(
+          "INSERT INTO data_tagihan (tagihan_tanggal, tagihan_rekening, tagihan_nominal, tagihan_keterangan, "
+          "tagihan_status, tagihan_reg_date, tagihan_reg_alias) SELECT NOW(), CONCAT('95.101.', LPAD(seq, 6, '0')), "
+          "300000, CONCAT('Buku ', seq), 1, NOW(), 'bench' FROM seq_1_to_") +
+          reg,
+      QStringLiteral(
+          "INSERT INTO data_tagihan_bayar (bayar_trans, bayar_tanggal, bayar_tagihan, bayar_nominal, bayar_uraian, "
+          "bayar_rek_sumber, bayar_rek_tujuan, bayar_reg_date, bayar_reg_alias) "
+          "SELECT CONCAT('KTGH1999', LPAD(t.tagihan_id, 10, '0')), NOW(), t.tagihan_id, 100000, 'x', "
+          "t.tagihan_rekening, '95.102.000001', NOW(), 'bench' FROM data_tagihan t "
+          "WHERE t.tagihan_rekening LIKE '95.%' AND t.tagihan_kode IS NULL AND t.tagihan_id MOD 2 = 0"),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+          "trans_jumlah_keluar, trans_jumlah_masuk, trans_ob_rekening, trans_kuitansi, trans_status, trans_uraian, "
+          "trans_reg_alias, trans_reg_time) SELECT CONCAT('BT95', IF(l.seq = 1, 'D', 'K'), b.bayar_tagihan), "
+          "CURDATE() - INTERVAL 10 DAY, IF(l.seq = 1, '14', '15'), '01', "
+          "IF(l.seq = 1, b.bayar_rek_sumber, b.bayar_rek_tujuan), IF(l.seq = 1, 100000, 0), "
+          "IF(l.seq = 1, 0, 100000), IF(l.seq = 1, b.bayar_rek_tujuan, b.bayar_rek_sumber), b.bayar_trans, 1, 'x', "
+          "'bench', NOW() FROM data_tagihan_bayar b JOIN seq_1_to_2 l WHERE b.bayar_rek_sumber LIKE '95.%'"),
       // additional payments first (nothing to share out yet), then the open bills
-      QStringLiteral("INSERT INTO data_tagihan_trans (trans_kode, trans_tanggal, trans_reff, trans_rekening, trans_rekening2, "
-                     "trans_jumlah, trans_keterangan, trans_reg_date, trans_reg_alias) "
-                     "SELECT CONCAT('BB', LPAD(seq, 10, '0')), NOW(), '', "
-                     "CONCAT('95.101.', LPAD(1 + seq MOD ") + students +
-          QStringLiteral(", 6, '0')), '95.102.000001', 1000, 'x', NOW(), 'bench' FROM seq_1_to_") + paid,
+      QStringLiteral(
+          "INSERT INTO data_tagihan_trans (trans_kode, trans_tanggal, trans_reff, trans_rekening, trans_rekening2, "
+          "trans_jumlah, trans_keterangan, trans_reg_date, trans_reg_alias) "
+          "SELECT CONCAT('BB', LPAD(seq, 10, '0')), NOW(), '', "
+          "CONCAT('95.101.', LPAD(1 + seq MOD ") +
+          students + QStringLiteral(", 6, '0')), '95.102.000001', 1000, 'x', NOW(), 'bench' FROM seq_1_to_") + paid,
       QStringLiteral("INSERT INTO data_tagihan (tagihan_kode, tagihan_tanggal, tagihan_rekening, tagihan_rekening2, "
                      "tagihan_nominal, tagihan_keterangan, tagihan_status, tagihan_reg_date, tagihan_reg_alias) "
                      "SELECT CONCAT('TB', LPAD(seq, 10, '0')), NOW(), CONCAT('95.101.', LPAD(1 + seq MOD ") +
@@ -134,9 +145,10 @@ bool seed(int scale) {
           QStringLiteral(", 6, '0')), '95.102.000001', 500000, CONCAT('Seragam ', seq), 0, NOW(), 'bench' "
                          "FROM seq_1_to_") +
           extra,
-      QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
-                     " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_status IN (0, 1)"
-                     " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"),
+      QStringLiteral(
+          "UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
+          " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_status IN (0, 1)"
+          " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"),
       QStringLiteral("ANALYZE TABLE data_tagihan, data_tagihan_bayar, data_tagihan_trans, data_tabungan_master"),
   };
   for (const QString& s : sql)
@@ -182,9 +194,10 @@ void BM_BillRegister(benchmark::State& state) {
     const double lookups = measure(scale, [] { rawStatement(kRegisterLookups); });
     state.SetIterationTime(screen / 1000.0);
     const double ratio = statement > 0 ? screen / statement : 0;
-    std::printf("\nbill register, %d bills listed (scale %dx): screen %.1f ms, its statement (joins and one grouped sum, "
-                "the best equivalent) %.1f ms, the lookup form %.1f ms; screen %.2f x its statement (goal 1.5: %s)\n",
-                rows, scale, screen, statement, lookups, ratio, verdict(ratio <= 1.5));
+    std::printf(
+        "\nbill register, %d bills listed (scale %dx): screen %.1f ms, its statement (joins and one grouped sum, "
+        "the best equivalent) %.1f ms, the lookup form %.1f ms; screen %.2f x its statement (goal 1.5: %s)\n",
+        rows, scale, screen, statement, lookups, ratio, verdict(ratio <= 1.5));
   }
 }
 
@@ -194,10 +207,12 @@ const QString kOpenLookups = QStringLiteral(
     "GetTagihanBayar(tagihan_rekening) as Bayar, GetTabNasabahNama(tagihan_rekening) as Nama, "
     "GetTabNasabahCif(tagihan_rekening) as Cif, GetNasabahAlamat(GetTabNasabahCif(tagihan_rekening)) as Alamat, "
     "GetTabNasabahKelas(tagihan_rekening) as Kelas FROM data_tagihan "
-    "LEFT JOIN data_tabungan_master ON tab_rekening = tagihan_rekening WHERE tagihan_status=0 ORDER BY tagihan_kode DESC ");
+    "LEFT JOIN data_tabungan_master ON tab_rekening = tagihan_rekening WHERE tagihan_status=0 ORDER BY tagihan_kode "
+    "DESC ");
 const QString kPaymentLookups = QStringLiteral(
     "SELECT *, GetTabNasabahNama(trans_rekening) as Nama, GetTabNasabahCif(trans_rekening) as Cif, "
-    "GetTabNasabahKelas(trans_rekening) as Kelas FROM data_tagihan_trans WHERE trans_status=1 ORDER BY trans_kode DESC ");
+    "GetTabNasabahKelas(trans_rekening) as Kelas FROM data_tagihan_trans WHERE trans_status=1 ORDER BY trans_kode "
+    "DESC ");
 
 void BM_AdditionalDesk(benchmark::State& state) {
   const int scale = int(state.range(0));
@@ -224,10 +239,11 @@ void BM_AdditionalDesk(benchmark::State& state) {
     });
     state.SetIterationTime(screen / 1000.0);
     const double ratio = statement > 0 ? screen / statement : 0;
-    std::printf("\nadditional-bill desk reload, %d open bills and %d payments (scale %dx): screen %.1f ms, its statements "
-                "(joins and grouped sums, the best equivalent) %.1f ms, the lookup forms %.1f ms; screen %.2f x its "
-                "statements (goal 1.5: %s)\n",
-                bills, payments, scale, screen, statement, lookups, ratio, verdict(ratio <= 1.5));
+    std::printf(
+        "\nadditional-bill desk reload, %d open bills and %d payments (scale %dx): screen %.1f ms, its statements "
+        "(joins and grouped sums, the best equivalent) %.1f ms, the lookup forms %.1f ms; screen %.2f x its "
+        "statements (goal 1.5: %s)\n",
+        bills, payments, scale, screen, statement, lookups, ratio, verdict(ratio <= 1.5));
   }
 }
 
@@ -260,9 +276,10 @@ void BM_BillKeyDraw(benchmark::State& state) {
                      {rule.prefix});
       });
       state.SetIterationTime(drawn / 1000.0);
-      std::printf("\n\"%s\" key draw on %lld legs: %.2f ms; on an empty table %.2f ms (goal: not above 2 x: %s); "
-                  "the LEFT(trans_id, 11) form %.1f ms\n",
-                  qPrintable(rule.prefix.left(3)), legs, drawn, onEmpty, verdict(drawn <= 2 * onEmpty + 0.5), left);
+      std::printf(
+          "\n\"%s\" key draw on %lld legs: %.2f ms; on an empty table %.2f ms (goal: not above 2 x: %s); "
+          "the LEFT(trans_id, 11) form %.1f ms\n",
+          qPrintable(rule.prefix.left(3)), legs, drawn, onEmpty, verdict(drawn <= 2 * onEmpty + 0.5), left);
     }
   }
 }
@@ -302,10 +319,11 @@ void BM_BillClerks(benchmark::State& state) {
         for (int i = 0; i < kEach; ++i) {
           const QString id = QStringLiteral("B%1-%2").arg(c).arg(i);
           conn.beginTransaction();
-          conn.Execute(QStringLiteral("INSERT INTO bench_bare_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                      "trans_rekening, trans_jumlah_keluar, trans_status) VALUES (?, CURDATE(), '14', '01', "
-                                      "'x', 1, 0), (?, CURDATE(), '15', '01', 'y', 1, 0)"),
-                       {id + QStringLiteral("D"), id + QStringLiteral("K")});
+          conn.Execute(
+              QStringLiteral("INSERT INTO bench_bare_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                             "trans_rekening, trans_jumlah_keluar, trans_status) VALUES (?, CURDATE(), '14', '01', "
+                             "'x', 1, 0), (?, CURDATE(), '15', '01', 'y', 1, 0)"),
+              {id + QStringLiteral("D"), id + QStringLiteral("K")});
           conn.commit();
         }
         conn.Close();
@@ -332,40 +350,47 @@ void BM_BillClerks(benchmark::State& state) {
           in.rekTujuan = kTujuan;
           in.bayar = QStringLiteral("100.000");
           in.alias = QStringLiteral("bench%1").arg(c);
-          if (Bills::pay(conn, in).ok()) ++done;
-          else ++failed;
+          if (Bills::pay(conn, in).ok())
+            ++done;
+          else
+            ++failed;
         }
         conn.Close();
       });
     for (std::thread& t : clerks) t.join();
     const double sec = seconds(t0);
     state.SetIterationTime(sec);
-    const qint64 receipts = scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT bayar_trans) FROM data_tagihan_bayar"));
+    const qint64 receipts =
+        scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT bayar_trans) FROM data_tagihan_bayar"));
     const qint64 legReceipts = scalar(QStringLiteral(
         "SELECT COUNT(*) FROM (SELECT trans_kuitansi FROM data_tabungan_trans WHERE trans_rekening LIKE '95.101.%' "
         "AND trans_kode = '14' AND trans_kuitansi LIKE 'KTGH%' GROUP BY trans_kuitansi HAVING COUNT(*) > 1) x"));
-    const qint64 beyond = scalar(QStringLiteral("SELECT COUNT(*) FROM data_tagihan WHERE tagihan_rekening LIKE '95.%' "
-                                                "AND tagihan_kode IS NULL AND GetTagihanSisa(tagihan_id) < 0"));
+    const qint64 beyond =
+        scalar(QStringLiteral("SELECT COUNT(*) FROM data_tagihan WHERE tagihan_rekening LIKE '95.%' "
+                              "AND tagihan_kode IS NULL AND GetTagihanSisa(tagihan_id) < 0"));
     const qint64 off = scalar(QStringLiteral(
         "SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - "
         "trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' "
         "AND trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening "
         "WHERE m.tab_kantor = '95' AND m.tab_saldo_efektif <> COALESCE(x.s, 0)"));
     const double rate = done / sec, bareRate = kClerks * kEach / bareSec;
-    std::printf("\n%d clerks x %d register-bill payments at once: %d posted, %d refused or failed in %.1f s = %.0f "
-                "payments/s; bare insert and commit %.0f payments/s (%.1f x)\n"
-                "  checks: duplicate receipts %lld, receipts on two debits %lld, bills paid beyond their rest %lld, "
-                "stored balances off their legs %lld: %s\n",
-                kClerks, kEach, done.load(), failed.load(), sec, rate, bareRate, rate > 0 ? bareRate / rate : 0,
-                receipts, legReceipts, beyond, off,
-                receipts == 0 && legReceipts == 0 && beyond == 0 && off == 0 && failed == 0 ? "all sound" : "FAULT");
+    std::printf(
+        "\n%d clerks x %d register-bill payments at once: %d posted, %d refused or failed in %.1f s = %.0f "
+        "payments/s; bare insert and commit %.0f payments/s (%.1f x)\n"
+        "  checks: duplicate receipts %lld, receipts on two debits %lld, bills paid beyond their rest %lld, "
+        "stored balances off their legs %lld: %s\n",
+        kClerks, kEach, done.load(), failed.load(), sec, rate, bareRate, rate > 0 ? bareRate / rate : 0, receipts,
+        legReceipts, beyond, off,
+        receipts == 0 && legReceipts == 0 && beyond == 0 && off == 0 && failed == 0 ? "all sound" : "FAULT");
     // the payments go again, so a second run starts from the same bills
     run(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_id LIKE 'TAG%'"));
-    run(QStringLiteral("DELETE FROM data_tagihan_bayar WHERE bayar_rek_sumber LIKE '95.%' AND bayar_reg_alias <> 'bench'"));
+    run(QStringLiteral(
+        "DELETE FROM data_tagihan_bayar WHERE bayar_rek_sumber LIKE '95.%' AND bayar_reg_alias <> 'bench'"));
     run(QStringLiteral("DELETE FROM bench_bare_trans"));
-    run(QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
-                       " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_status IN (0, 1)"
-                       " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"));
+    run(QStringLiteral(
+        "UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
+        " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_status IN (0, 1)"
+        " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"));
   }
 }
 BENCHMARK(BM_BillClerks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

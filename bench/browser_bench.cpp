@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "core/ui/TypingPause.h"
 #include "BenchMain.h"
 #include "ListBench.h"
 #include "accounts/AccountViews.h"
@@ -20,6 +19,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/TypingPause.h"
 #include "customers/CustomerViews.h"
 
 namespace {
@@ -92,8 +92,7 @@ void run(const Case& c) {
   ListBench::showAndPaint(w);
   std::vector<ListBench::TypedWord> typed;
   for (int i = 0; i < kRuns; ++i)
-    typed.push_back(ListBench::typeWord(w, w->txtCari, kWord, kTypingPauseMs,
-                                        [w] { return w->searchPending(); }));
+    typed.push_back(ListBench::typeWord(w, w->txtCari, kWord, kTypingPauseMs, [w] { return w->searchPending(); }));
   std::sort(typed.begin(), typed.end(), [](const auto& a, const auto& b) { return a.lastKeyMs < b.lastKeyMs; });
   const ListBench::TypedWord median = typed[typed.size() / 2];
   const int found = w->ListView1->rowCount();
@@ -104,19 +103,22 @@ void run(const Case& c) {
   QVariantList oldParams;
   const QString pattern = likeContains(kWord);
   for (qsizetype i = QString::fromLatin1(c.lookupsSearch).count(QLatin1Char('?')); i > 0; --i) oldParams << pattern;
-  const double searchLookups =
-      statementMs(QLatin1String(c.lookups) + QLatin1String(c.lookupsSearch), oldParams);
+  const double searchLookups = statementMs(QLatin1String(c.lookups) + QLatin1String(c.lookupsSearch), oldParams);
   ListBench::line(qPrintable(QStringLiteral("search \"%1\" (beyond the pause)").arg(kWord)), median.beyondPauseMs,
                   searchStatement, searchStatement, searchLookups, found);
   ListBench::keyLine(qPrintable(QStringLiteral("typing \"%1\"").arg(kWord)), median, kTypingPauseMs);
   const double fillOnly = ListBench::medianMs(kRuns, [&] { (void)Browser::fill(view, kWord, KoneksiUtama()); });
-  std::printf("  (of the search: the statement through the program's record source, rows kept, %.1f ms; "
-              "a paint of the window alone %.1f ms)\n", fillOnly, paintOnly);
+  std::printf(
+      "  (of the search: the statement through the program's record source, rows kept, %.1f ms; "
+      "a paint of the window alone %.1f ms)\n",
+      fillOnly, paintOnly);
   // A search "anywhere in the text" cannot use an index: it reads every row of the list's tables
   // and grows with them.
   if (ListBench::scale() == QLatin1String("10x") || searchStatement > ListBench::keyGoalMs() / 2)
-    std::printf("  note: LIKE '%%text%%' reads every row of the list's tables: %.1f ms of the wait is the "
-                "statement alone, and it grows with the tables\n", searchStatement);
+    std::printf(
+        "  note: LIKE '%%text%%' reads every row of the list's tables: %.1f ms of the wait is the "
+        "statement alone, and it grows with the tables\n",
+        searchStatement);
 }
 
 }  // namespace

@@ -32,23 +32,23 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/KeyDraw.h"
 #include "core/db/Koneksi.h"
-#include "ledger/TransPosting.h"
+#include "core/report/ReportRows.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "ledger/TransPosting.h"
 #include "transactions/CollectiveRun.h"
 #include "transactions/InterestRun.h"
 #include "transactions/frmProsesTabBunga.h"
 #include "transactions/rptTabMutasi.h"
-#include "core/report/ReportRows.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
-using BenchSql::seconds;
-using BenchSql::run;
 using BenchSql::rawStatement;
+using BenchSql::run;
+using BenchSql::seconds;
 
 constexpr int kAccounts = 5000;
 const QString kTarget = QStringLiteral("97.196.99999");
@@ -78,44 +78,53 @@ bool setUp() {
     if (!run(s)) return false;
   const auto t0 = std::chrono::steady_clock::now();
   const QString seed[] = {
-      QStringLiteral("INSERT INTO data_tabungan_produk (produk_kode, produk_nama, produk_bunga_persen) VALUES ('96', 'BENCH', 6)"),
-      QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_alamat_lengkap,"
-                     " nasabah_kelas) SELECT CONCAT('97.1.', LPAD(seq, 5, '0')), '97', CONCAT('Santri ', seq),"
-                     " CONCAT('Jl. Pesantren No. ', seq MOD 300), CONCAT(1 + seq MOD 6, 'A') FROM seq_1_to_5000"),
-      QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik, tab_status,"
-                     " tab_bunga_metode, tab_bunga_persen, tab_adm_bulanan) SELECT CONCAT('97.196.', LPAD(seq, 5, '0')), '97',"
-                     " CONCAT('97.1.', LPAD(seq, 5, '0')), '96', '1', 1, 1 + seq MOD 3, 6, 1000 FROM seq_1_to_5000"),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_produk (produk_kode, produk_nama, produk_bunga_persen) VALUES ('96', 'BENCH', 6)"),
+      QStringLiteral(
+          "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_alamat_lengkap,"
+          " nasabah_kelas) SELECT CONCAT('97.1.', LPAD(seq, 5, '0')), '97', CONCAT('Santri ', seq),"
+          " CONCAT('Jl. Pesantren No. ', seq MOD 300), CONCAT(1 + seq MOD 6, 'A') FROM seq_1_to_5000"),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik, "
+          "tab_status,"
+          " tab_bunga_metode, tab_bunga_persen, tab_adm_bulanan) SELECT CONCAT('97.196.', LPAD(seq, 5, '0')), '97',"
+          " CONCAT('97.1.', LPAD(seq, 5, '0')), '96', '1', 1, 1 + seq MOD 3, 6, 1000 FROM seq_1_to_5000"),
       QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
                      " VALUES ('97.196.99999', '97', '97.1.00001', '95', 1)"),
       // 300 legs per account over 2024: deposits of 50,000 and withdrawals of 20,000
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
-                     " trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
-                     " SELECT CONCAT('Q', LPAD(a.seq, 5, '0'), LPAD(b.seq, 3, '0')),"
-                     " DATE_ADD('2024-01-01', INTERVAL (b.seq * 365) DIV 301 DAY), IF(b.seq MOD 2, '01', '02'), '97',"
-                     " CONCAT('97.196.', LPAD(a.seq, 5, '0')), IF(b.seq MOD 2, 50000, 0), IF(b.seq MOD 2, 0, 20000), 1,"
-                     " 'Bench', 'bench', DATE_ADD('2024-01-01 08:00:00', INTERVAL (b.seq * 365) DIV 301 DAY)"
-                     " FROM seq_1_to_5000 a JOIN seq_1_to_300 b"),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+          " trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
+          " SELECT CONCAT('Q', LPAD(a.seq, 5, '0'), LPAD(b.seq, 3, '0')),"
+          " DATE_ADD('2024-01-01', INTERVAL (b.seq * 365) DIV 301 DAY), IF(b.seq MOD 2, '01', '02'), '97',"
+          " CONCAT('97.196.', LPAD(a.seq, 5, '0')), IF(b.seq MOD 2, 50000, 0), IF(b.seq MOD 2, 0, 20000), 1,"
+          " 'Bench', 'bench', DATE_ADD('2024-01-01 08:00:00', INTERVAL (b.seq * 365) DIV 301 DAY)"
+          " FROM seq_1_to_5000 a JOIN seq_1_to_300 b"),
       // the receiving account: 50,000 credits over 2024
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
-                     " trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
-                     " SELECT CONCAT('R', LPAD(seq, 8, '0')), DATE_ADD('2024-01-01', INTERVAL (seq * 365) DIV 50001 DAY), '15',"
-                     " '97', '97.196.99999', 1000, 1, CONCAT('Kantin dari santri ', seq), 'bench',"
-                     " DATE_ADD('2024-01-01 07:00:00', INTERVAL seq * 630 SECOND) FROM seq_1_to_50000"),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+          " trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
+          " SELECT CONCAT('R', LPAD(seq, 8, '0')), DATE_ADD('2024-01-01', INTERVAL (seq * 365) DIV 50001 DAY), '15',"
+          " '97', '97.196.99999', 1000, 1, CONCAT('Kantin dari santri ', seq), 'bench',"
+          " DATE_ADD('2024-01-01 07:00:00', INTERVAL seq * 630 SECOND) FROM seq_1_to_50000"),
       QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
                      " VALUES ('97.196.99998', '97', '97.1.00002', '95', 1)"),
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
-                     " trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
-                     " SELECT CONCAT('S', LPAD(seq, 8, '0')), DATE_ADD('2024-01-01', INTERVAL (seq * 365) DIV 50001 DAY), '15',"
-                     " '97', '97.196.99998', 1000, 1, CONCAT('Kantin dari santri ', seq), 'bench',"
-                     " DATE_ADD('2024-01-01 07:00:00', INTERVAL seq * 630 SECOND) FROM seq_1_to_50000"),
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
-                     " trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
-                     " SELECT CONCAT('T', LPAD(seq, 8, '0')), DATE_ADD('2016-01-01', INTERVAL (seq * 2920) DIV 450001 DAY),"
-                     " '15', '97', '97.196.99998', 1000, 1, CONCAT('Kantin dahulu ', seq), 'bench',"
-                     " DATE_ADD('2016-01-01 07:00:00', INTERVAL seq * 560 SECOND) FROM seq_1_to_450000"),
-      QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar) s"
-                     " FROM data_tabungan_trans WHERE trans_rekening LIKE '97.%' GROUP BY trans_rekening) x"
-                     " ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+          " trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
+          " SELECT CONCAT('S', LPAD(seq, 8, '0')), DATE_ADD('2024-01-01', INTERVAL (seq * 365) DIV 50001 DAY), '15',"
+          " '97', '97.196.99998', 1000, 1, CONCAT('Kantin dari santri ', seq), 'bench',"
+          " DATE_ADD('2024-01-01 07:00:00', INTERVAL seq * 630 SECOND) FROM seq_1_to_50000"),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+          " trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
+          " SELECT CONCAT('T', LPAD(seq, 8, '0')), DATE_ADD('2016-01-01', INTERVAL (seq * 2920) DIV 450001 DAY),"
+          " '15', '97', '97.196.99998', 1000, 1, CONCAT('Kantin dahulu ', seq), 'bench',"
+          " DATE_ADD('2016-01-01 07:00:00', INTERVAL seq * 560 SECOND) FROM seq_1_to_450000"),
+      QStringLiteral(
+          "UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar) s"
+          " FROM data_tabungan_trans WHERE trans_rekening LIKE '97.%' GROUP BY trans_rekening) x"
+          " ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"),
   };
   for (const QString& s : seed)
     if (!run(s)) return false;
@@ -168,7 +177,8 @@ void BM_InterestList(benchmark::State& state) {
   state.counters["screen_ms"] = screen / n * 1e3;
   state.counters["former_statement_ms"] = old / n * 1e3;
   state.counters["ratio"] = raw > 0 ? screen / raw : 0;
-  std::fprintf(stderr, "interest list: screen %.0f ms, statement %.0f ms (%.2f x, goal 1.5: %s), former statement %.0f ms\n",
+  std::fprintf(stderr,
+               "interest list: screen %.0f ms, statement %.0f ms (%.2f x, goal 1.5: %s), former statement %.0f ms\n",
                screen / n * 1e3, raw / n * 1e3, raw > 0 ? screen / raw : 0,
                raw > 0 && screen / raw <= 1.5 ? "met" : "GOAL MISSED", old / n * 1e3);
 }
@@ -179,18 +189,20 @@ BENCHMARK(BM_InterestList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 void undoPosting() {
   run(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_kuitansi = '202406' AND trans_rekening LIKE '97.%'"));
   run(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 0 WHERE trans_periode = '202406'"));
-  run(QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
-                     " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '97.%' AND trans_status IN (0, 1)"
-                     " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"));
+  run(QStringLiteral(
+      "UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
+      " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '97.%' AND trans_status IN (0, 1)"
+      " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"));
 }
 
 // Accounts of office 97 whose stored balance is not the sum of their legs.
 int balancesOff() {
   QSqlQuery q(KoneksiUtama().database());
-  q.exec(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk"
-                        " - trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '97.%'"
-                        " AND trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening"
-                        " WHERE m.tab_kantor = '97' AND m.tab_saldo_efektif <> COALESCE(x.s, 0)"));
+  q.exec(QStringLiteral(
+      "SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk"
+      " - trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '97.%'"
+      " AND trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening"
+      " WHERE m.tab_kantor = '97' AND m.tab_saldo_efektif <> COALESCE(x.s, 0)"));
   return q.next() ? q.value(0).toInt() : -1;
 }
 
@@ -204,12 +216,15 @@ bool floorPosting(const QDate& buku) {
     firsts << d.number;
   }
   const QString legs = QStringLiteral(
-      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, trans_nasabah,"
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+      "trans_nasabah,"
       " trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status,"
       " trans_reg_date, trans_reg_time, trans_reg_alias)"
-      " SELECT CONCAT('97', c.kode, '20240701', LPAD(c.nomor, GREATEST(3, LENGTH(c.nomor)), '0')), '2024-07-01', c.kode, '97', b.trans_rekening, m.tab_nasabah, IF(c.kode = '03', b.trans_bunga, 0),"
+      " SELECT CONCAT('97', c.kode, '20240701', LPAD(c.nomor, GREATEST(3, LENGTH(c.nomor)), '0')), '2024-07-01', "
+      "c.kode, '97', b.trans_rekening, m.tab_nasabah, IF(c.kode = '03', b.trans_bunga, 0),"
       " IF(c.kode = '03', 0, b.trans_adm_bulanan), IF(c.kode = '03', '', '0'), '202406',"
-      " CONCAT(IF(c.kode = '03', 'Posting Jasa Bulanan No. rek ', 'Biaya Adm Simpanan No. rek '), b.trans_rekening, ' a.n ',"
+      " CONCAT(IF(c.kode = '03', 'Posting Jasa Bulanan No. rek ', 'Biaya Adm Simpanan No. rek '), b.trans_rekening, ' "
+      "a.n ',"
       " n.nasabah_nama_lengkap), 0, NOW(), NOW(), 'bench'"
       " FROM data_tabungan_trans_bunga b JOIN data_tabungan_master m ON m.tab_rekening = b.trans_rekening"
       " JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah"
@@ -219,12 +234,14 @@ bool floorPosting(const QDate& buku) {
       " ON IF(x.kode = '03', b.trans_bunga, b.trans_adm_bulanan) > 0"
       " WHERE b.trans_periode = '202406' AND b.trans_status = 0) k) c ON c.trans_rekening = b.trans_rekening"
       " WHERE b.trans_periode = '202406' AND b.trans_status = 0 ORDER BY b.trans_rekening, c.kode");
-  bool ok = c.Execute(legs, firsts) &&
-            c.Execute(QStringLiteral("UPDATE data_tabungan_master m JOIN data_tabungan_trans_bunga b ON b.trans_rekening = m.tab_rekening"
-                                     " SET m.tab_saldo_efektif = m.tab_saldo_efektif + b.trans_bunga - b.trans_adm_bulanan"
-                                     " WHERE b.trans_periode = '202406' AND b.trans_status = 0")) &&
-            c.Execute(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 1 WHERE trans_periode = '202406'"
-                                     " AND trans_status = 0"));
+  bool ok =
+      c.Execute(legs, firsts) &&
+      c.Execute(QStringLiteral(
+          "UPDATE data_tabungan_master m JOIN data_tabungan_trans_bunga b ON b.trans_rekening = m.tab_rekening"
+          " SET m.tab_saldo_efektif = m.tab_saldo_efektif + b.trans_bunga - b.trans_adm_bulanan"
+          " WHERE b.trans_periode = '202406' AND b.trans_status = 0")) &&
+      c.Execute(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 1 WHERE trans_periode = '202406'"
+                               " AND trans_status = 0"));
   if (!ok) {
     std::fprintf(stderr, "floor failed: %s\n", qPrintable(c.lastError()));
     c.rollback();
@@ -255,8 +272,10 @@ void BM_InterestPosting(benchmark::State& state) {
       break;
     }
     save += seconds(t0);
-    if (auto listed = svc.list(kJune)) rows = std::move(*listed);
-    else break;
+    if (auto listed = svc.list(kJune))
+      rows = std::move(*listed);
+    else
+      break;
     // The floor first (it pays for reading the cold index pages).
     t0 = std::chrono::steady_clock::now();
     if (!floorPosting(buku)) {
@@ -293,11 +312,12 @@ void BM_InterestPosting(benchmark::State& state) {
   state.counters["former_ms_scaled"] = oldT / n * 1e3;
   state.counters["post_vs_floor"] = floorT > 0 ? post / floorT : 0;
   state.counters["balances_off"] = off;
-  std::fprintf(stderr,
-               "interest posting, %d accounts: %.0f ms; set-based floor %.0f ms (%.2f x, goal 3: %s); former form %.0f ms "
-               "(scaled from 1,000); balances not equal to their legs: %d\n",
-               kAccounts, post / n * 1e3, floorT / n * 1e3, floorT > 0 ? post / floorT : 0,
-               floorT > 0 && post / floorT <= 3 ? "met" : "GOAL MISSED", oldT / n * 1e3, off);
+  std::fprintf(
+      stderr,
+      "interest posting, %d accounts: %.0f ms; set-based floor %.0f ms (%.2f x, goal 3: %s); former form %.0f ms "
+      "(scaled from 1,000); balances not equal to their legs: %d\n",
+      kAccounts, post / n * 1e3, floorT / n * 1e3, floorT > 0 ? post / floorT : 0,
+      floorT > 0 && post / floorT <= 3 ? "met" : "GOAL MISSED", oldT / n * 1e3, off);
 }
 BENCHMARK(BM_InterestPosting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -343,9 +363,11 @@ void BM_StatementPrintout(benchmark::State& state) {
   const QDate to = from.addMonths(months).addDays(-1);
   const QString rawSql = QStringLiteral(
       "SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
-      "SUM(trans_jumlah_masuk - trans_jumlah_keluar) OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
+      "SUM(trans_jumlah_masuk - trans_jumlah_keluar) OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED "
+      "PRECEDING), "
       "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening FROM data_tabungan_trans "
-      "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? ORDER BY trans_reg_time, trans_urut");
+      "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? ORDER BY trans_reg_time, "
+      "trans_urut");
   double fillT = 0, rawT = 0, firstT = 0;
   int lines = 0;
   for (auto _ : state) {
@@ -399,16 +421,26 @@ void BM_StatementPrintout(benchmark::State& state) {
   state.counters["printout_ms"] = fillT / n * 1e3;
   state.counters["raw_ms"] = rawT / n * 1e3;
   state.counters["ratio"] = rawT > 0 ? fillT / rawT : 0;
-  std::fprintf(stderr, "statement printout, %d months, %s: %.0f ms for %d lines; raw statement %.0f ms (%.2f x, goal 1.5: %s)\n",
-               months, state.range(1) ? "450,000 earlier legs" : "no earlier legs", fillT / n * 1e3, lines, rawT / n * 1e3,
-               rawT > 0 ? fillT / rawT : 0, rawT > 0 && fillT / rawT <= 1.5 ? "met" : "GOAL MISSED");
+  std::fprintf(
+      stderr, "statement printout, %d months, %s: %.0f ms for %d lines; raw statement %.0f ms (%.2f x, goal 1.5: %s)\n",
+      months, state.range(1) ? "450,000 earlier legs" : "no earlier legs", fillT / n * 1e3, lines, rawT / n * 1e3,
+      rawT > 0 ? fillT / rawT : 0, rawT > 0 && fillT / rawT <= 1.5 ? "met" : "GOAL MISSED");
   state.counters["first_page_ms"] = firstT / n * 1e3;
   state.counters["first_page_ratio"] = rawT > 0 ? firstT / rawT : 0;
-  std::fprintf(stderr, "  its preview's first page (lines written, one block read back): %.0f ms (%.2f x the raw statement, goal 1.5: %s)\n",
-               firstT / n * 1e3, rawT > 0 ? firstT / rawT : 0, rawT > 0 && firstT / rawT <= 1.5 ? "met" : "GOAL MISSED");
+  std::fprintf(stderr,
+               "  its preview's first page (lines written, one block read back): %.0f ms (%.2f x the raw statement, "
+               "goal 1.5: %s)\n",
+               firstT / n * 1e3, rawT > 0 ? firstT / rawT : 0,
+               rawT > 0 && firstT / rawT <= 1.5 ? "met" : "GOAL MISSED");
 }
-BENCHMARK(BM_StatementPrintout)->Args({3, 0})->Args({12, 0})->Args({3, 1})->Args({12, 1})
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_StatementPrintout)
+    ->Args({3, 0})
+    ->Args({12, 0})
+    ->Args({3, 1})
+    ->Args({12, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // The former printout, its opening balance summed again for every line: one day (137 lines) of
 // the account with the earlier history.
@@ -420,7 +452,8 @@ void BM_StatementPrintoutPerLine(benchmark::State& state) {
       "GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) + SUM(trans_jumlah_masuk - trans_jumlah_keluar) "
       "OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
       "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening FROM data_tabungan_trans "
-      "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? ORDER BY trans_reg_time, trans_urut");
+      "WHERE trans_rekening = ? AND trans_status = 1 AND trans_tanggal BETWEEN ? AND ? ORDER BY trans_reg_time, "
+      "trans_urut");
   const QString from = QStringLiteral("2024-03-01"), to = QStringLiteral("2024-03-01");
   for (auto _ : state) {
     run(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()"));

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -55,14 +55,16 @@ void seedRegistry(int copies) {
   r.Execute("DELETE FROM data_database_bpr WHERE bpr_database = 5");
   r.Execute("DELETE FROM data_database_bpr WHERE bpr_database = 1");
   r.Execute("DELETE FROM data_bpr_master WHERE server_id >= 1000");
-  r.Execute("REPLACE INTO data_database_master (database_id, database_nama, database_user, database_password, "
-            "database_keterangan, database_status) VALUES (5, 'olvtest', '', '', 'bench', 1)");
+  r.Execute(
+      "REPLACE INTO data_database_master (database_id, database_nama, database_user, database_password, "
+      "database_keterangan, database_status) VALUES (5, 'olvtest', '', '', 'bench', 1)");
   int id = 1000;
   for (int c = 0; c < copies; ++c)
     for (int i = 0; i < kLive + kDead + kRefused; ++i, ++id) {
-      r.Execute("INSERT INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status) "
-                "VALUES (?, ?, ?, 'BENCH', 1)",
-                {id, addr(i), QStringLiteral("BPR %1").arg(id)});
+      r.Execute(
+          "INSERT INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status) "
+          "VALUES (?, ?, ?, 'BENCH', 1)",
+          {id, addr(i), QStringLiteral("BPR %1").arg(id)});
       r.Execute("INSERT INTO data_database_bpr (bpr_database, bpr_kode) VALUES (5, ?), (1, ?)", {id, id});
     }
 }
@@ -139,8 +141,8 @@ void report(benchmark::State& state, const char* what, double secs, double floor
   state.counters["floor_s"] = floor;
   state.counters["ratio"] = secs / floor;
   state.counters["slip_ms"] = slip;
-  std::printf("%s: %.1f s beside a floor of %.1f s (%.2fx); heartbeat slipped at most %.0f ms%s\n", what, secs,
-              floor, secs / floor, slip, slip > 100 ? "  <-- GOAL MISSED: the window stalled over 100 ms" : "");
+  std::printf("%s: %.1f s beside a floor of %.1f s (%.2fx); heartbeat slipped at most %.0f ms%s\n", what, secs, floor,
+              secs / floor, slip, slip > 100 ? "  <-- GOAL MISSED: the window stalled over 100 ms" : "");
 }
 
 void BM_QueryRun(benchmark::State& state) {
@@ -156,12 +158,20 @@ void BM_QueryRun(benchmark::State& state) {
     q.cmdCekAll->click();
     q.txtQuery->setPlainText(QStringLiteral("DO SLEEP(0.2);"));
     double slip = 0;
-    const double secs = runShown(q, [&] { q.cmdExecute->click(); }, &slip);
-    const QString what = QStringLiteral("query run, %1 servers, %2 worker(s)").arg(q.ListView1->rowCount()).arg(workers);
+    const double secs = runShown(
+        q, [&] { q.cmdExecute->click(); }, &slip);
+    const QString what =
+        QStringLiteral("query run, %1 servers, %2 worker(s)").arg(q.ListView1->rowCount()).arg(workers);
     report(state, qPrintable(what), secs, floor, slip);
   }
 }
-BENCHMARK(BM_QueryRun)->Args({1, 1})->Args({1, 8})->Args({10, 8})->Args({10, 1})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_QueryRun)
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->Args({10, 8})
+    ->Args({10, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void BM_VersionMonitor(benchmark::State& state) {
   const int copies = int(state.range(0)), workers = int(state.range(1));
@@ -169,20 +179,27 @@ void BM_VersionMonitor(benchmark::State& state) {
   RemoteSettings s = RemoteSettings::current();
   s.workers = workers;
   RemoteSettings::setCurrent(s);
-  const double floor = floorOf(
-      ownTimes(copies, QStringLiteral("report-qor-online"), QStringLiteral("SELECT app_text FROM set_app WHERE app_case = 'Version'")),
-      workers);
+  const double floor = floorOf(ownTimes(copies, QStringLiteral("report-qor-online"),
+                                        QStringLiteral("SELECT app_text FROM set_app WHERE app_case = 'Version'")),
+                               workers);
   for (auto _ : state) {
     frmQorReport m;
     m.cmdCekAll->click();
     double slip = 0;
-    const double secs = runShown(m, [&] { m.cmdExecute->click(); }, &slip);
+    const double secs = runShown(
+        m, [&] { m.cmdExecute->click(); }, &slip);
     const QString what =
         QStringLiteral("version monitor, %1 servers, %2 worker(s)").arg(m.ListView1->rowCount()).arg(workers);
     report(state, qPrintable(what), secs, floor, slip);
   }
 }
-BENCHMARK(BM_VersionMonitor)->Args({1, 1})->Args({1, 8})->Args({10, 8})->Args({10, 1})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_VersionMonitor)
+    ->Args({1, 1})
+    ->Args({1, 8})
+    ->Args({10, 8})
+    ->Args({10, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 bool setUp() {
   if (!root().isOpen()) return false;
@@ -204,9 +221,9 @@ bool setUp() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("REMOTE_DB_PASSWORD"), s.password);
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral("bash"), {QStringLiteral(OLVENIX_SOURCE_DIR "/tests/support/remote-db.sh"),
-                                   QStringLiteral("start"), dir->path(), live.join(QLatin1Char(',')),
-                                   QString::number(port), s.user, QStringLiteral("9.9.9")});
+  p.start(QStringLiteral("bash"),
+          {QStringLiteral(OLVENIX_SOURCE_DIR "/tests/support/remote-db.sh"), QStringLiteral("start"), dir->path(),
+           live.join(QLatin1Char(',')), QString::number(port), s.user, QStringLiteral("9.9.9")});
   p.waitForFinished(180000);
   if (p.exitCode() != 0) {
     std::fprintf(stderr, "client server did not start\n");

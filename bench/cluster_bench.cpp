@@ -124,11 +124,16 @@ int saveCustomers() {
   DbConnection check;
   openOn(check, g_sockets.size() - 1, true);
   check.Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-  const qint64 rows = scalar(check, QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master WHERE nasabah_kantor = ?"), {kOffice});
-  const qint64 names = scalar(check, QStringLiteral("SELECT COUNT(DISTINCT nasabah_nama_lengkap) FROM data_nasabah_master "
-                                                    "WHERE nasabah_kantor = ?"), {kOffice});
-  const qint64 top = scalar(check, QStringLiteral("SELECT MAX(CAST(SUBSTRING(nasabah_id, 6) AS UNSIGNED)) FROM "
-                                                  "data_nasabah_master WHERE nasabah_kantor = ?"), {kOffice});
+  const qint64 rows =
+      scalar(check, QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master WHERE nasabah_kantor = ?"), {kOffice});
+  const qint64 names = scalar(check,
+                              QStringLiteral("SELECT COUNT(DISTINCT nasabah_nama_lengkap) FROM data_nasabah_master "
+                                             "WHERE nasabah_kantor = ?"),
+                              {kOffice});
+  const qint64 top = scalar(check,
+                            QStringLiteral("SELECT MAX(CAST(SUBSTRING(nasabah_id, 6) AS UNSIGNED)) FROM "
+                                           "data_nasabah_master WHERE nasabah_kantor = ?"),
+                            {kOffice});
   const qint64 cert = clusterStatus("wsrep_local_cert_failures") - certBefore;
   const qint64 aborts = clusterStatus("wsrep_local_bf_aborts") - abortsBefore;
   std::printf("Saves: %d clerks (%d per node), %d customers in office %s in %.1f s (%.0f saves/s)\n", clerks,
@@ -138,9 +143,11 @@ int saveCustomers() {
     if (!firstErrors[k].isEmpty()) std::printf("    clerk %d first error: %s\n", k, qPrintable(firstErrors[k]));
   std::printf("  rows %lld, saved twice %lld, largest number %lld, gaps %lld (goal: %d, 0, %d, 0)\n", rows,
               rows - names, top, top - rows, clerks * each, clerks * each);
-  std::printf("  clashes run again: %lld certification failures at COMMIT, %lld transactions aborted by "
-              "replicated writes; %d rolled back by the server while the next statements went on (undone at COMMIT "
-              "and run again)\n", cert, aborts, g_undone.load() - undoneBefore);
+  std::printf(
+      "  clashes run again: %lld certification failures at COMMIT, %lld transactions aborted by "
+      "replicated writes; %d rolled back by the server while the next statements went on (undone at COMMIT "
+      "and run again)\n",
+      cert, aborts, g_undone.load() - undoneBefore);
   root.Execute(QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = ?"), {kOffice});
   root.release();
   check.release();
@@ -149,7 +156,7 @@ int saveCustomers() {
 
 // Transactions run again by runTransaction (it says so on the db category, at info level).
 std::atomic<int> g_reruns{0};
-thread_local int t_reruns = 0;  // of the clerk's current posting
+thread_local int t_reruns = 0;   // of the clerk's current posting
 thread_local QStringList t_log;  // the failed statements of the clerk's current posting
 std::mutex g_logMutex;
 std::map<QString, QStringList> g_postingLogs;  // by the posting's text, postings that ran again
@@ -197,7 +204,8 @@ TellerView readTellerView(int node) {
   if (rs.Open(QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT trans_id) AS d, SUM(trans_kode = '14') AS deb, "
                              "SUM(trans_kode = '15') AS cre, SUM(trans_jumlah_masuk - trans_jumlah_keluar) AS total "
                              "FROM data_tabungan_trans WHERE trans_kantor = ?"),
-              c, {kTellerOffice}) && !rs.AtEnd()) {
+              c, {kTellerOffice}) &&
+      !rs.AtEnd()) {
     v.legs = rs.integer("n");
     v.distinct = rs.integer("d");
     v.debits = rs.integer("deb");
@@ -206,20 +214,22 @@ TellerView readTellerView(int node) {
   }
   // a debit leg without its credit, or a credit without its debit
   DbRecordSource half;
-  if (half.Open(QStringLiteral(
-          "SELECT (SELECT COUNT(*) FROM data_tabungan_trans d WHERE d.trans_kantor = ? AND d.trans_kode = '14' "
-          "AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans c WHERE c.trans_kantor = d.trans_kantor "
-          "AND c.trans_kode = '15' AND c.trans_tanggal = d.trans_tanggal AND c.trans_kuitansi = d.trans_kuitansi "
-          "AND c.trans_rekening = d.trans_ob_rekening AND c.trans_jumlah_masuk = d.trans_jumlah_keluar "
-          "AND c.trans_reg_alias = d.trans_reg_alias)) AS n"),
+  if (half.Open(
+          QStringLiteral(
+              "SELECT (SELECT COUNT(*) FROM data_tabungan_trans d WHERE d.trans_kantor = ? AND d.trans_kode = '14' "
+              "AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans c WHERE c.trans_kantor = d.trans_kantor "
+              "AND c.trans_kode = '15' AND c.trans_tanggal = d.trans_tanggal AND c.trans_kuitansi = d.trans_kuitansi "
+              "AND c.trans_rekening = d.trans_ob_rekening AND c.trans_jumlah_masuk = d.trans_jumlah_keluar "
+              "AND c.trans_reg_alias = d.trans_reg_alias)) AS n"),
           c, {kTellerOffice}))
     v.half = half.integer("n") + std::abs(v.debits - v.credits);
   DbRecordSource off;
-  if (off.Open(QStringLiteral("SELECT SUM(m.tab_saldo_efektif <> COALESCE(t.s, 0)) AS off, "
-                              "SUM(m.tab_saldo_efektif < 0) AS neg FROM data_tabungan_master m LEFT JOIN "
-                              "(SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) AS s "
-                              "FROM data_tabungan_trans WHERE trans_status IN (0, 1) AND trans_kantor = ? "
-                              "GROUP BY trans_rekening) t ON t.trans_rekening = m.tab_rekening WHERE m.tab_kantor = ?"),
+  if (off.Open(QStringLiteral(
+                   "SELECT SUM(m.tab_saldo_efektif <> COALESCE(t.s, 0)) AS off, "
+                   "SUM(m.tab_saldo_efektif < 0) AS neg FROM data_tabungan_master m LEFT JOIN "
+                   "(SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) AS s "
+                   "FROM data_tabungan_trans WHERE trans_status IN (0, 1) AND trans_kantor = ? "
+                   "GROUP BY trans_rekening) t ON t.trans_rekening = m.tab_rekening WHERE m.tab_kantor = ?"),
                c, {kTellerOffice, kTellerOffice})) {
     v.off = off.integer("off");
     v.negative = off.integer("neg");
@@ -233,15 +243,16 @@ void printLoneLegs() {
   DbConnection c;
   openOn(c, 0, true);
   DbRecordSource rs;
-  rs.Open(QStringLiteral(
-              "SELECT x.trans_id AS k, x.trans_kode AS kode, x.trans_rekening AS rek, x.trans_reg_alias AS alias, "
-              "x.trans_uraian AS u FROM data_tabungan_trans x WHERE x.trans_kantor = ? AND x.trans_kode IN ('14', '15') "
-              "AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans y WHERE y.trans_kantor = x.trans_kantor "
-              "AND y.trans_kode = IF(x.trans_kode = '14', '15', '14') AND y.trans_kuitansi = x.trans_kuitansi "
-              "AND y.trans_uraian = x.trans_uraian AND y.trans_jumlah_masuk + y.trans_jumlah_keluar = "
-              "x.trans_jumlah_masuk + x.trans_jumlah_keluar AND IF(x.trans_kode = '14', y.trans_rekening = "
-              "x.trans_ob_rekening, x.trans_rekening = y.trans_ob_rekening))"),
-          c, {kTellerOffice});
+  rs.Open(
+      QStringLiteral(
+          "SELECT x.trans_id AS k, x.trans_kode AS kode, x.trans_rekening AS rek, x.trans_reg_alias AS alias, "
+          "x.trans_uraian AS u FROM data_tabungan_trans x WHERE x.trans_kantor = ? AND x.trans_kode IN ('14', '15') "
+          "AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans y WHERE y.trans_kantor = x.trans_kantor "
+          "AND y.trans_kode = IF(x.trans_kode = '14', '15', '14') AND y.trans_kuitansi = x.trans_kuitansi "
+          "AND y.trans_uraian = x.trans_uraian AND y.trans_jumlah_masuk + y.trans_jumlah_keluar = "
+          "x.trans_jumlah_masuk + x.trans_jumlah_keluar AND IF(x.trans_kode = '14', y.trans_rekening = "
+          "x.trans_ob_rekening, x.trans_rekening = y.trans_ob_rekening))"),
+      c, {kTellerOffice});
   for (int r = 0; r < rs.Count() && r < 10; ++r) {
     const QString u = rs.valueAt(r, 4).toString();
     std::printf("    lone leg %s code %s account %s by %s (%s)\n", qPrintable(rs.valueAt(r, 0).toString()),
@@ -337,32 +348,39 @@ int postTellerTransactions() {
   const int undone = g_undone.load() - undoneBefore;
   const int postings = clerks * kPostingsEach;
   const qint64 expectLegs = kAccounts + postings + clerks * ((kPostingsEach + 2) / 3);  // a transfer has two legs
-  std::printf("Teller postings: %d clerks (%d per node), %d postings (a third transfers) on %d accounts of office %s, "
-              "one date, in %.1f s (%.0f postings/s)\n",
-              clerks, kClerksPerNode, postings, kAccounts, qPrintable(kTellerOffice), secs, double(postings) / secs);
+  std::printf(
+      "Teller postings: %d clerks (%d per node), %d postings (a third transfers) on %d accounts of office %s, "
+      "one date, in %.1f s (%.0f postings/s)\n",
+      clerks, kClerksPerNode, postings, kAccounts, qPrintable(kTellerOffice), secs, double(postings) / secs);
   std::printf("  errors shown to clerks: %d (goal 0)\n", shown.load());
   for (int k = 0; k < clerks; ++k)
     if (!firstErrors[k].isEmpty()) std::printf("    clerk %d first error: %s\n", k, qPrintable(firstErrors[k]));
-  std::printf("  runs again: %d (%.1f per 100 postings, at most %d runs of one posting of the 20 allowed); %lld "
-              "certification failures at COMMIT, %lld transactions aborted by replicated writes\n",
-              reruns, 100.0 * reruns / postings, mostRuns.load(), cert, aborts);
-  std::printf("  transactions the server had rolled back while the next statements went on (undone at COMMIT and "
-              "run again): %d\n", undone);
+  std::printf(
+      "  runs again: %d (%.1f per 100 postings, at most %d runs of one posting of the 20 allowed); %lld "
+      "certification failures at COMMIT, %lld transactions aborted by replicated writes\n",
+      reruns, 100.0 * reruns / postings, mostRuns.load(), cert, aborts);
+  std::printf(
+      "  transactions the server had rolled back while the next statements went on (undone at COMMIT and "
+      "run again): %d\n",
+      undone);
   bool good = shown.load() == 0;
   QString total;
   for (int n = 0; n < g_sockets.size(); ++n) {
     const TellerView v = readTellerView(n);
-    std::printf("  node %d: legs %lld (goal %lld), duplicate keys %lld, half transfers %lld, balances off %lld, "
-                "below zero %lld (goal 0 each)\n",
-                n + 1, v.legs, expectLegs, v.legs - v.distinct, v.half, v.off, v.negative);
+    std::printf(
+        "  node %d: legs %lld (goal %lld), duplicate keys %lld, half transfers %lld, balances off %lld, "
+        "below zero %lld (goal 0 each)\n",
+        n + 1, v.legs, expectLegs, v.legs - v.distinct, v.half, v.off, v.negative);
     good = good && v.legs == expectLegs && v.legs == v.distinct && v.half == 0 && v.off == 0 && v.negative == 0 &&
            (n == 0 || v.total == total);
     if (v.debits != v.credits || v.half != 0) {
       std::printf("    transfer debits %lld, credits %lld\n", v.debits, v.credits);
       if (n == 0) printLoneLegs();
     }
-    if (n == 0) total = v.total;
-    else if (v.total != total) std::printf("    money on node %d: %s, on node 1: %s\n", n + 1, qPrintable(v.total), qPrintable(total));
+    if (n == 0)
+      total = v.total;
+    else if (v.total != total)
+      std::printf("    money on node %d: %s, on node 1: %s\n", n + 1, qPrintable(v.total), qPrintable(total));
   }
   removeTellerData(root);
   root.release();
@@ -373,8 +391,9 @@ int postTellerTransactions() {
 void causalReadCost() {
   DbConnection c;
   openOn(c, 1);
-  const QString sql = QStringLiteral("SELECT user_alias, user_group, user_kantor FROM data_pengguna_alias "
-                                     "WHERE user_alias = ? AND user_status = 1");
+  const QString sql = QStringLiteral(
+      "SELECT user_alias, user_group, user_kantor FROM data_pengguna_alias "
+      "WHERE user_alias = ? AND user_status = 1");
   double ms[2] = {0, 0};
   constexpr int kReads = 2000;
   for (int wait : {0, 1}) {
@@ -387,8 +406,7 @@ void causalReadCost() {
     }
     ms[wait] = double(t.nsecsElapsed()) / 1e6 / kReads;
   }
-  std::printf("One read: plain %.3f ms, causal (wsrep_sync_wait = 1) %.3f ms, +%.3f ms\n", ms[0], ms[1],
-              ms[1] - ms[0]);
+  std::printf("One read: plain %.3f ms, causal (wsrep_sync_wait = 1) %.3f ms, +%.3f ms\n", ms[0], ms[1], ms[1] - ms[0]);
   c.release();
 }
 
@@ -404,14 +422,19 @@ int signInAfterChange() {
   QString current = kFirst;
   for (int i = 0; i < kRounds; ++i) {
     const QString next = QStringLiteral("pw-%1").arg(i);
-    if (!PasswordService::change(a, ses, {kAlias, current, next, next}).ok()) { ++failed; continue; }
+    if (!PasswordService::change(a, ses, {kAlias, current, next, next}).ok()) {
+      ++failed;
+      continue;
+    }
     if (LoginService::check(b, kAlias, current, g_settings).outcome == LoginResult::Admitted) ++oldAdmitted;
     if (LoginService::check(b, kAlias, next, g_settings).outcome != LoginResult::Admitted) ++newRefused;
     current = next;
   }
   PasswordService::change(a, ses, {kAlias, current, kFirst, kFirst});
-  std::printf("Sign-in through node 2 right after a change through node 1, %d rounds: old password admitted %d, "
-              "new refused %d, changes failed %d (goal 0, 0, 0)\n", kRounds, oldAdmitted, newRefused, failed);
+  std::printf(
+      "Sign-in through node 2 right after a change through node 1, %d rounds: old password admitted %d, "
+      "new refused %d, changes failed %d (goal 0, 0, 0)\n",
+      kRounds, oldAdmitted, newRefused, failed);
   a.release();
   b.release();
   return oldAdmitted + newRefused + failed == 0 ? 0 : 1;
@@ -442,16 +465,22 @@ int concurrentChange() {
     int done = 0;
     QString winner;
     for (int k = 0; k < 2; ++k) {
-      if (out[k].ok()) { ++done; winner = QStringLiteral("pw-%1-%2").arg(i).arg(k); }
-      else if (out[k].kind == ServiceOutcome::ServerError) { ++serverErrors; if (firstError.isEmpty()) firstError = out[k].message; }
-      else if (out[k].message == QLatin1String("Password lama tidak sesuai!")) ++refusals;
+      if (out[k].ok()) {
+        ++done;
+        winner = QStringLiteral("pw-%1-%2").arg(i).arg(k);
+      } else if (out[k].kind == ServiceOutcome::ServerError) {
+        ++serverErrors;
+        if (firstError.isEmpty()) firstError = out[k].message;
+      } else if (out[k].message == QLatin1String("Password lama tidak sesuai!"))
+        ++refusals;
     }
     if (!winner.isEmpty()) current = winner;
     if (done == 2) ++bothDone;
   }
-  std::printf("One password changed through two nodes at once, %d rounds: the loser refused with the usual text %d, "
-              "server errors shown %d, both changed %d (goal %d, 0, 0)\n", kRounds, refusals, serverErrors, bothDone,
-              kRounds);
+  std::printf(
+      "One password changed through two nodes at once, %d rounds: the loser refused with the usual text %d, "
+      "server errors shown %d, both changed %d (goal %d, 0, 0)\n",
+      kRounds, refusals, serverErrors, bothDone, kRounds);
   if (!firstError.isEmpty()) std::printf("  first server error: %s\n", qPrintable(firstError));
   return serverErrors + bothDone == 0 ? 0 : 1;
 }
@@ -472,8 +501,10 @@ void catchUpCost() {
     }
     ms[k] = double(t.nsecsElapsed()) / 1e6 / kRuns;
   }
-  std::printf("Catching up (once, before a read that must see the latest writes): %.3f ms beside %.3f ms for a plain "
-              "statement\n", ms[1], ms[0]);
+  std::printf(
+      "Catching up (once, before a read that must see the latest writes): %.3f ms beside %.3f ms for a plain "
+      "statement\n",
+      ms[1], ms[0]);
   c.release();
 }
 

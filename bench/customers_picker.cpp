@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "core/ui/TypingPause.h"
 #include "BenchMain.h"
 #include "ListBench.h"
 #include "core/ProgramControl.h"
@@ -16,6 +15,7 @@
 #include "core/db/LikePattern.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/TypingPause.h"
 #include "customers/frmNasabahCari.h"
 
 namespace {
@@ -39,8 +39,7 @@ QString lookups() {
 double statementMs(const QString& sql, const QString& text, int* rows = nullptr) {
   const QString p = likeContains(text);
   int n = 0;
-  const double t =
-      ListBench::medianMs(kRuns, [&] { n = ListBench::rawStatement(KoneksiUtama(), sql, {p, p, p, p}); });
+  const double t = ListBench::medianMs(kRuns, [&] { n = ListBench::rawStatement(KoneksiUtama(), sql, {p, p, p, p}); });
   if (rows) *rows = n;
   return t;
 }
@@ -82,8 +81,8 @@ int main(int argc, char** argv) {
   ListBench::showAndPaint(&picker);
   std::vector<ListBench::TypedWord> typed;
   for (int i = 0; i < kRuns; ++i)
-    typed.push_back(ListBench::typeWord(&picker, picker.txtCari, kWord, kTypingPauseMs,
-                                        [&] { return picker.searchPending(); }));
+    typed.push_back(
+        ListBench::typeWord(&picker, picker.txtCari, kWord, kTypingPauseMs, [&] { return picker.searchPending(); }));
   std::sort(typed.begin(), typed.end(), [](const auto& a, const auto& b) { return a.lastKeyMs < b.lastKeyMs; });
   const ListBench::TypedWord median = typed[typed.size() / 2];
   const double search = statementMs(joined(), kWord);

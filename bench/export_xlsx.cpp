@@ -34,17 +34,13 @@ ListView& bigList() {
     std::vector<QStringList> rows;
     rows.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
-      rows.push_back({QString(),
-                      QStringLiteral("01.1.%1").arg(i, 5, 10, QLatin1Char('0')),
+      rows.push_back({QString(), QStringLiteral("01.1.%1").arg(i, 5, 10, QLatin1Char('0')),
                       QStringLiteral("Santri Nomor %1").arg(i),
-                      QStringLiteral("Jl. Pesantren No. %1, Kota").arg(i % 300),
-                      QStringLiteral("0%1").arg(i % 9),
+                      QStringLiteral("Jl. Pesantren No. %1, Kota").arg(i % 300), QStringLiteral("0%1").arg(i % 9),
                       QStringLiteral("%1.%2").arg(i % 1000).arg(i % 1000, 3, 10, QLatin1Char('0')),
-                      QStringLiteral("-25.000"),
-                      QStringLiteral("%1-06-2024").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("-25.000"), QStringLiteral("%1-06-2024").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
                       QStringLiteral("2025-01-%1 10:20:30").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
-                      QStringLiteral("01"),
-                      QStringLiteral("Setoran tunai bulan ke-%1").arg(i % 12 + 1)});
+                      QStringLiteral("01"), QStringLiteral("Setoran tunai bulan ke-%1").arg(i % 12 + 1)});
     }
     v->setRows(std::move(rows));
     return v;
@@ -67,7 +63,8 @@ void BM_ExportToXlsx(benchmark::State& state) {
     bytes = QFileInfo(path).size();
     QFile::remove(path);
   }
-  state.counters["rows_per_second"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["rows_per_second"] =
+      benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["file_MB"] = double(bytes) / 1e6;
 }
 BENCHMARK(BM_ExportToXlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -39,10 +39,10 @@
 #include "fees/frmSppRekap.h"
 
 namespace {
-using BenchSql::seconds;
-using BenchSql::run;
 using BenchSql::questions;
 using BenchSql::rawStatement;
+using BenchSql::run;
+using BenchSql::seconds;
 
 const QString kSekolah = QStringLiteral("96.182.00001");
 const QString kMakan = QStringLiteral("96.182.00002");
@@ -63,12 +63,14 @@ void setApp(const QString& key, const QString& value) {
 
 // Takes every fee leg posted by a run out again and brings the balances and the schedule back.
 void undoRun() {
-  run(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening LIKE '96.%' AND trans_reg_alias IN "
+  run(
+      QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening LIKE '96.%' AND trans_reg_alias IN "
                      "('AutoSPP', 'floor', 'rowwise')"));
-  run(QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
-                     " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '96.%' AND trans_status IN (0, 1)"
-                     " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"
-                     " WHERE m.tab_kantor = '96'"));
+  run(QStringLiteral(
+      "UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
+      " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '96.%' AND trans_status IN (0, 1)"
+      " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"
+      " WHERE m.tab_kantor = '96'"));
   run(QStringLiteral("CALL CreateJadwalSpp()"));
 }
 
@@ -84,35 +86,44 @@ bool seed(int n) {
   const QString sql[] = {
       QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas)"
                      " SELECT CONCAT('96.1.', LPAD(seq, 6, '0')), '96', CONCAT('Santri Iuran ', seq),"
-                     " CONCAT('P-', 7 + seq MOD 6, CHAR(65 + seq MOD 4)) FROM seq_1_to_") + N,
+                     " CONCAT('P-', 7 + seq MOD 6, CHAR(65 + seq MOD 4)) FROM seq_1_to_") +
+          N,
       QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas)"
                      " VALUES ('96.1.900001', '96', 'BENDAHARA', ''), ('96.1.900002', '96', 'DAPUR', '')"),
       QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status,"
                      " tab_syahriah, tab_syahriah2) SELECT CONCAT('96.181.', LPAD(seq, 6, '0')), '96',"
-                     " CONCAT('96.1.', LPAD(seq, 6, '0')), '81', 1, 350000, 450000 FROM seq_1_to_") + N,
-      QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
-                     " VALUES ('96.182.00001', '96', '96.1.900001', '82', 1), ('96.182.00002', '96', '96.1.900002', '82', 1)"),
+                     " CONCAT('96.1.', LPAD(seq, 6, '0')), '81', 1, 350000, 450000 FROM seq_1_to_") +
+          N,
+      QStringLiteral(
+          "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
+          " VALUES ('96.182.00001', '96', '96.1.900001', '82', 1), ('96.182.00002', '96', '96.1.900002', '82', 1)"),
       // 24 deposits of 500,000 over the year
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
-                     " trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
-                     " SELECT CONCAT('FB', LPAD(a.seq, 6, '0'), LPAD(b.seq, 2, '0')),"
-                     " @awal + INTERVAL (b.seq - 1) * 14 DAY, '01', '96', CONCAT('96.181.', LPAD(a.seq, 6, '0')),"
-                     " 500000, 1, 'Setor', 'bench', TIMESTAMP(@awal + INTERVAL (b.seq - 1) * 14 DAY, '08:00:00')"
-                     " FROM seq_1_to_") + N + QStringLiteral(" a JOIN seq_1_to_24 b"),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+          " trans_jumlah_masuk, trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
+          " SELECT CONCAT('FB', LPAD(a.seq, 6, '0'), LPAD(b.seq, 2, '0')),"
+          " @awal + INTERVAL (b.seq - 1) * 14 DAY, '01', '96', CONCAT('96.181.', LPAD(a.seq, 6, '0')),"
+          " 500000, 1, 'Setor', 'bench', TIMESTAMP(@awal + INTERVAL (b.seq - 1) * 14 DAY, '08:00:00')"
+          " FROM seq_1_to_") +
+          N + QStringLiteral(" a JOIN seq_1_to_24 b"),
       // the first three periods' fees: a pair per fee
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
-                     " trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, trans_kuitansi,"
-                     " trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
-                     " SELECT CONCAT('01', IF(l.seq = 1, '14', '15'), 'F', LPAD(a.seq, 6, '0'), p.seq, f.seq),"
-                     " @awal + INTERVAL (p.seq - 1) MONTH + INTERVAL 4 DAY, IF(l.seq = 1, '14', '15'), '96',"
-                     " IF(l.seq = 1, CONCAT('96.181.', LPAD(a.seq, 6, '0')), IF(f.seq = 1, '96.182.00001', '96.182.00002')),"
-                     " IF(l.seq = 1, 0, IF(f.seq = 1, 350000, 450000)), IF(l.seq = 1, IF(f.seq = 1, 350000, 450000), 0), 1,"
-                     " IF(l.seq = 1, IF(f.seq = 1, '96.182.00001', '96.182.00002'), ''), CONCAT('14', '96.181.', LPAD(a.seq, 6, '0')),"
-                     " 1, 'Pembayaran iuran', 'bench', TIMESTAMP(@awal + INTERVAL (p.seq - 1) MONTH + INTERVAL 4 DAY, '09:00:00')"
-                     " FROM seq_1_to_") + N + QStringLiteral(" a JOIN seq_1_to_3 p JOIN seq_1_to_2 f JOIN seq_1_to_2 l"),
-      QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar) s"
-                     " FROM data_tabungan_trans WHERE trans_rekening LIKE '96.%' GROUP BY trans_rekening) x"
-                     " ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+          " trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, trans_kuitansi,"
+          " trans_status, trans_uraian, trans_reg_alias, trans_reg_time)"
+          " SELECT CONCAT('01', IF(l.seq = 1, '14', '15'), 'F', LPAD(a.seq, 6, '0'), p.seq, f.seq),"
+          " @awal + INTERVAL (p.seq - 1) MONTH + INTERVAL 4 DAY, IF(l.seq = 1, '14', '15'), '96',"
+          " IF(l.seq = 1, CONCAT('96.181.', LPAD(a.seq, 6, '0')), IF(f.seq = 1, '96.182.00001', '96.182.00002')),"
+          " IF(l.seq = 1, 0, IF(f.seq = 1, 350000, 450000)), IF(l.seq = 1, IF(f.seq = 1, 350000, 450000), 0), 1,"
+          " IF(l.seq = 1, IF(f.seq = 1, '96.182.00001', '96.182.00002'), ''), CONCAT('14', '96.181.', LPAD(a.seq, 6, "
+          "'0')),"
+          " 1, 'Pembayaran iuran', 'bench', TIMESTAMP(@awal + INTERVAL (p.seq - 1) MONTH + INTERVAL 4 DAY, '09:00:00')"
+          " FROM seq_1_to_") +
+          N + QStringLiteral(" a JOIN seq_1_to_3 p JOIN seq_1_to_2 f JOIN seq_1_to_2 l"),
+      QStringLiteral(
+          "UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar) s"
+          " FROM data_tabungan_trans WHERE trans_rekening LIKE '96.%' GROUP BY trans_rekening) x"
+          " ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"),
       QStringLiteral("ANALYZE TABLE data_tabungan_trans, data_tabungan_master"),
       QStringLiteral("CALL CreateJadwalSpp()"),
   };
@@ -130,8 +141,10 @@ bool setUp() {
   session().xRekSekolah = kSekolah;
   session().xRekMakan = kMakan;
   DbRecordSource rs;
-  rs.Open(QStringLiteral("SELECT app_case, app_text FROM set_app WHERE app_case IN ('TanggalAwalTahun', 'RekSekolah', 'RekMakan')"),
-          KoneksiUtama());
+  rs.Open(
+      QStringLiteral(
+          "SELECT app_case, app_text FROM set_app WHERE app_case IN ('TanggalAwalTahun', 'RekSekolah', 'RekMakan')"),
+      KoneksiUtama());
   for (; !rs.AtEnd(); rs.MoveNext())
     savedSettings << rs.text(QStringLiteral("app_case")) + QLatin1Char('=') + rs.text(QStringLiteral("app_text"));
   DbRecordSource d;
@@ -178,18 +191,25 @@ const QString kGroupedBills = QStringLiteral(
     "  WHERE trans_ob_rekening IN (?, ?) AND trans_kode = '14' AND trans_status IN (0, 1) "
     "  AND trans_tanggal >= (SELECT MIN(periode_awal) FROM p) GROUP BY trans_rekening), "
     "alok AS (SELECT d.detail_tabungan, d.detail_periode, p.periode_awal, "
-    "  GREATEST(0, LEAST(d.detail_biaya_spp, COALESCE(b.spp, 0) - (SUM(d.detail_biaya_spp) OVER w - d.detail_biaya_spp))) AS a_spp, "
-    "  GREATEST(0, LEAST(d.detail_biaya_makan, COALESCE(b.makan, 0) - (SUM(d.detail_biaya_makan) OVER w - d.detail_biaya_makan))) AS a_makan, "
+    "  GREATEST(0, LEAST(d.detail_biaya_spp, COALESCE(b.spp, 0) - (SUM(d.detail_biaya_spp) OVER w - "
+    "d.detail_biaya_spp))) AS a_spp, "
+    "  GREATEST(0, LEAST(d.detail_biaya_makan, COALESCE(b.makan, 0) - (SUM(d.detail_biaya_makan) OVER w - "
+    "d.detail_biaya_makan))) AS a_makan, "
     "  d.detail_biaya_spp, d.detail_biaya_makan FROM data_spp_detail d JOIN p ON p.periode_kode = d.detail_periode "
     "  LEFT JOIN paid b ON b.trans_rekening = d.detail_tabungan "
     "  WINDOW w AS (PARTITION BY d.detail_tabungan ORDER BY d.detail_periode ROWS UNBOUNDED PRECEDING)), "
     "due AS (SELECT a.*, a.detail_biaya_spp - a.a_spp AS d_spp, a.detail_biaya_makan - a.a_makan AS d_makan, "
-    "  (SELECT COALESCE(SUM(t.trans_jumlah_masuk - t.trans_jumlah_keluar - t.trans_jumlah_bea), 0) FROM data_tabungan_trans t "
-    "   WHERE t.trans_rekening = a.detail_tabungan AND t.trans_status IN (0, 1) AND t.trans_tanggal <= CURDATE()) AS saldo "
-    "  FROM alok a WHERE a.periode_awal <= CURDATE() AND a.detail_biaya_spp + a.detail_biaya_makan > a.a_spp + a.a_makan), "
-    "run AS (SELECT due.*, GREATEST(saldo, 0) AS b, SUM(d_spp + d_makan) OVER (PARTITION BY detail_tabungan ORDER BY detail_periode "
+    "  (SELECT COALESCE(SUM(t.trans_jumlah_masuk - t.trans_jumlah_keluar - t.trans_jumlah_bea), 0) FROM "
+    "data_tabungan_trans t "
+    "   WHERE t.trans_rekening = a.detail_tabungan AND t.trans_status IN (0, 1) AND t.trans_tanggal <= CURDATE()) AS "
+    "saldo "
+    "  FROM alok a WHERE a.periode_awal <= CURDATE() AND a.detail_biaya_spp + a.detail_biaya_makan > a.a_spp + "
+    "a.a_makan), "
+    "run AS (SELECT due.*, GREATEST(saldo, 0) AS b, SUM(d_spp + d_makan) OVER (PARTITION BY detail_tabungan ORDER BY "
+    "detail_periode "
     "  ROWS UNBOUNDED PRECEDING) - d_spp - d_makan AS kum FROM due) "
-    "SELECT r.detail_periode, r.detail_tabungan, m.tab_nasabah, n.nasabah_nama_lengkap, n.nasabah_kelas, r.saldo - LEAST(r.b, r.kum), "
+    "SELECT r.detail_periode, r.detail_tabungan, m.tab_nasabah, n.nasabah_nama_lengkap, n.nasabah_kelas, r.saldo - "
+    "LEAST(r.b, r.kum), "
     "  r.d_spp, r.d_makan, LEAST(r.b, r.kum + r.d_spp) - LEAST(r.b, r.kum) AS pot_spp, "
     "  LEAST(r.b, r.kum + r.d_spp + r.d_makan) - LEAST(r.b, r.kum + r.d_spp) AS pot_makan "
     "FROM run r JOIN data_tabungan_master m ON m.tab_rekening = r.detail_tabungan AND m.tab_status = 1 "
@@ -206,10 +226,13 @@ const QString kCursorBody = QStringLiteral(
     "DECLARE v_spp, v_makan, v_saldo, v_sisa, v_pot_spp, v_pot_makan DECIMAL(18,2); "
     "DECLARE v_lalu VARCHAR(20) DEFAULT ''; "
     "DECLARE c CURSOR FOR SELECT d.detail_tabungan, d.detail_periode, "
-    "  GREATEST(d.detail_biaya_spp - d.detail_angsuran_spp, 0), GREATEST(d.detail_biaya_makan - d.detail_angsuran_makan, 0) "
-    "  FROM data_spp_detail d JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= CURDATE() "
+    "  GREATEST(d.detail_biaya_spp - d.detail_angsuran_spp, 0), GREATEST(d.detail_biaya_makan - "
+    "d.detail_angsuran_makan, 0) "
+    "  FROM data_spp_detail d JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= "
+    "CURDATE() "
     "  JOIN data_tabungan_master m ON m.tab_rekening = d.detail_tabungan "
-    "  WHERE m.tab_status = 1 AND (d.detail_biaya_spp > d.detail_angsuran_spp OR d.detail_biaya_makan > d.detail_angsuran_makan) "
+    "  WHERE m.tab_status = 1 AND (d.detail_biaya_spp > d.detail_angsuran_spp OR d.detail_biaya_makan > "
+    "d.detail_angsuran_makan) "
     "  ORDER BY d.detail_tabungan, d.detail_periode; "
     "DECLARE CONTINUE HANDLER FOR NOT FOUND SET selesai = 1; "
     "CALL HitungSppAlokasi(NULL); "
@@ -221,7 +244,8 @@ const QString kCursorBody = QStringLiteral(
     "baris: LOOP FETCH c INTO v_rek, v_per, v_spp, v_makan; IF selesai THEN LEAVE baris; END IF; "
     "  IF v_rek <> v_lalu THEN "
     "    SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) INTO v_saldo "
-    "      FROM data_tabungan_trans WHERE trans_rekening = v_rek AND trans_status IN (0, 1) AND trans_tanggal <= CURDATE(); "
+    "      FROM data_tabungan_trans WHERE trans_rekening = v_rek AND trans_status IN (0, 1) AND trans_tanggal <= "
+    "CURDATE(); "
     "    SET v_sisa = GREATEST(v_saldo, 0), v_lalu = v_rek; "
     "  END IF; "
     "  SET v_pot_spp = LEAST(v_sisa, v_spp); SET v_pot_makan = LEAST(v_sisa - v_pot_spp, v_makan); "
@@ -270,11 +294,13 @@ void BM_FeePreview(benchmark::State& state) {
 
 int balancesOff() {
   DbRecordSource rs;
-  rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk"
-                         " - trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '96.%'"
-                         " AND trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening"
-                         " WHERE m.tab_kantor = '96' AND m.tab_saldo_efektif <> COALESCE(x.s, 0)"),
-          KoneksiUtama());
+  rs.Open(
+      QStringLiteral(
+          "SELECT COUNT(*) AS n FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk"
+          " - trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '96.%'"
+          " AND trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening"
+          " WHERE m.tab_kantor = '96' AND m.tab_saldo_efektif <> COALESCE(x.s, 0)"),
+      KoneksiUtama());
   return int(rs.integer(QStringLiteral("n")));
 }
 
@@ -299,12 +325,13 @@ double floorRun(const std::vector<FeeUnit>& units, bool routines = false) {
         p << QStringLiteral("0115") + rest << s << QString() << m.toDecimalText() << u.rekening;
       }
     KoneksiUtama().beginTransaction();
-    KoneksiUtama().Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                          "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, "
-                                          "trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, "
-                                          "trans_reg_time, trans_reg_alias) VALUES ") +
-                               values.join(QStringLiteral(", ")),
-                           p);
+    KoneksiUtama().Execute(
+        QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                       "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, "
+                       "trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, "
+                       "trans_reg_time, trans_reg_alias) VALUES ") +
+            values.join(QStringLiteral(", ")),
+        p);
     if (routines) run(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {u.rekening});
     KoneksiUtama().commit();
     if (routines) run(QStringLiteral("CALL HitungSppMakan(?)"), {u.rekening});
@@ -322,17 +349,21 @@ double rowwiseRun(const std::vector<FeeUnit>& units) {
         const Money m = fee == 0 ? spp : makan;
         if (m.isZero()) continue;
         const QString s = fee == 0 ? kSekolah : kMakan;
-        run(QStringLiteral("INSERT INTO data_tabungan_trans SET trans_id = CreateIDTransTabungan('01', '14'), trans_tanggal = NOW(), "
-                           "trans_kode = '14', trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, trans_jumlah_masuk = 0, "
+        run(QStringLiteral("INSERT INTO data_tabungan_trans SET trans_id = CreateIDTransTabungan('01', '14'), "
+                           "trans_tanggal = NOW(), "
+                           "trans_kode = '14', trans_kantor = '01', trans_rekening = ?, trans_nasabah = ?, "
+                           "trans_jumlah_masuk = 0, "
                            "trans_jumlah_keluar = ?, trans_ob_jenis = 1, trans_ob_rekening = ?, trans_kuitansi = ?, "
                            "trans_uraian = 'x', trans_status = 0, trans_reg_date = NOW(), trans_reg_time = NOW(), "
                            "trans_reg_alias = 'rowwise'"),
             {u.rekening, u.nasabah, m.toDecimalText(), s, QStringLiteral("14") + u.rekening});
-        run(QStringLiteral("INSERT INTO data_tabungan_trans SET trans_id = CreateIDTransTabungan('01', '15'), trans_tanggal = NOW(), "
-                           "trans_kode = '15', trans_kantor = '01', trans_rekening = ?, trans_nasabah = GetTabNasabahID(?), "
-                           "trans_jumlah_masuk = ?, trans_jumlah_keluar = '0', trans_ob_jenis = 1, trans_ob_rekening = '', "
-                           "trans_kuitansi = ?, trans_uraian = 'x', trans_status = 0, trans_reg_date = NOW(), "
-                           "trans_reg_time = NOW(), trans_reg_alias = 'rowwise'"),
+        run(QStringLiteral(
+                "INSERT INTO data_tabungan_trans SET trans_id = CreateIDTransTabungan('01', '15'), trans_tanggal = "
+                "NOW(), "
+                "trans_kode = '15', trans_kantor = '01', trans_rekening = ?, trans_nasabah = GetTabNasabahID(?), "
+                "trans_jumlah_masuk = ?, trans_jumlah_keluar = '0', trans_ob_jenis = 1, trans_ob_rekening = '', "
+                "trans_kuitansi = ?, trans_uraian = 'x', trans_status = 0, trans_reg_date = NOW(), "
+                "trans_reg_time = NOW(), trans_reg_alias = 'rowwise'"),
             {s, s, m.toDecimalText(), QStringLiteral("14") + u.rekening});
         run(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {u.rekening});
         run(QStringLiteral("CALL HitungSppMakan(?)"), {u.rekening});
@@ -372,7 +403,8 @@ void BM_FeeValidasi(benchmark::State& state) {
     unitsPosted = r.posted;
     off = balancesOff();
     DbRecordSource c;
-    c.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' AND trans_rekening LIKE '96.%'"),
+    c.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' AND "
+                          "trans_rekening LIKE '96.%'"),
            KoneksiUtama());
     legs = int(c.integer(QStringLiteral("n")));
     undoRun();
@@ -391,22 +423,24 @@ void BM_FeeValidasi(benchmark::State& state) {
   }
   const double it = double(state.iterations());
   state.counters["students"] = unitsPosted;
-  std::fprintf(stderr,
-               "fee run (%d students on the server, %d posted, %d legs, balances off: %d): %.2f s, %.2f ms per student, "
-               "%.1f statements per student\n"
-               "  floor %.2f s (%.2f x, goal 3 x: %s); the floor with each student's recompute and fee periods "
-               "%.2f s (%.2f x)\n"
-               "  row by row %.2f s scaled from %d students, %.1f statements per "
-               "student (%.1f x faster, goal 10 x: %s)\n",
-               n, unitsPosted, legs, off, ours / it, unitsPosted ? ours / it / unitsPosted * 1e3 : 0, perStudentStatements,
-               floorT / it, floorT > 0 ? ours / floorT : 0, verdict(floorT > 0 && ours / floorT <= 3.0),
-               floorRoutinesT / it, floorRoutinesT > 0 ? ours / floorRoutinesT : 0, rowT / it, rowSample,
-               rowStatements, ours > 0 ? rowT / ours : 0, verdict(ours > 0 && rowT / ours >= 10.0));
+  std::fprintf(
+      stderr,
+      "fee run (%d students on the server, %d posted, %d legs, balances off: %d): %.2f s, %.2f ms per student, "
+      "%.1f statements per student\n"
+      "  floor %.2f s (%.2f x, goal 3 x: %s); the floor with each student's recompute and fee periods "
+      "%.2f s (%.2f x)\n"
+      "  row by row %.2f s scaled from %d students, %.1f statements per "
+      "student (%.1f x faster, goal 10 x: %s)\n",
+      n, unitsPosted, legs, off, ours / it, unitsPosted ? ours / it / unitsPosted * 1e3 : 0, perStudentStatements,
+      floorT / it, floorT > 0 ? ours / floorT : 0, verdict(floorT > 0 && ours / floorT <= 3.0), floorRoutinesT / it,
+      floorRoutinesT > 0 ? ours / floorRoutinesT : 0, rowT / it, rowSample, rowStatements, ours > 0 ? rowT / ours : 0,
+      verdict(ours > 0 && rowT / ours >= 10.0));
 }
 
 QString recapSql() {
   return QStringLiteral(
-      "SELECT detail_nasabah_nama, detail_nasabah_kelas, detail_tabungan, detail_biaya_spp as Tagihan, detail_angsuran_spp as Bayar, "
+      "SELECT detail_nasabah_nama, detail_nasabah_kelas, detail_tabungan, detail_biaya_spp as Tagihan, "
+      "detail_angsuran_spp as Bayar, "
       "GetTabSaldoAktif(detail_tabungan, CURDATE()) as Saldo, GetSppTunggakan(detail_tabungan, ?) as Tunggakan, "
       "IF(detail_status_spp=1, 'LUNAS', 'BELUM') as Status FROM `data_spp_detail` WHERE detail_periode = ? "
       "ORDER BY detail_nasabah_kelas, detail_nasabah_nama ASC ");
@@ -419,7 +453,8 @@ const QString kRecapBest = QStringLiteral(
     "LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) saldo "
     "  FROM data_tabungan_trans WHERE trans_status IN (0, 1) AND trans_tanggal <= CURDATE() GROUP BY trans_rekening) s "
     "  ON s.trans_rekening = d.detail_tabungan "
-    "LEFT JOIN (SELECT detail_tabungan, SUM(GREATEST(detail_biaya_spp - detail_angsuran_spp, 0)) tung FROM data_spp_detail "
+    "LEFT JOIN (SELECT detail_tabungan, SUM(GREATEST(detail_biaya_spp - detail_angsuran_spp, 0)) tung FROM "
+    "data_spp_detail "
     "  WHERE detail_periode <= ? GROUP BY detail_tabungan) t ON t.detail_tabungan = d.detail_tabungan "
     "WHERE d.detail_periode = ? ORDER BY d.detail_nasabah_kelas, d.detail_nasabah_nama");
 
@@ -450,10 +485,12 @@ void BM_FeeRecap(benchmark::State& state) {
     best += seconds(t0);
   }
   const double n = double(state.iterations());
-  std::fprintf(stderr, "recap preview (%lld students): screen %.0f ms for %d rows, its statement %.0f ms (%.2f x, goal 1.5: %s), "
-               "best equivalent statement %.0f ms\n",
-               static_cast<long long>(state.range(0)), screen / n * 1e3, rows, raw / n * 1e3, raw > 0 ? screen / raw : 0,
-               verdict(raw > 0 && screen / raw <= 1.5), best / n * 1e3);
+  std::fprintf(
+      stderr,
+      "recap preview (%lld students): screen %.0f ms for %d rows, its statement %.0f ms (%.2f x, goal 1.5: %s), "
+      "best equivalent statement %.0f ms\n",
+      static_cast<long long>(state.range(0)), screen / n * 1e3, rows, raw / n * 1e3, raw > 0 ? screen / raw : 0,
+      verdict(raw > 0 && screen / raw <= 1.5), best / n * 1e3);
 }
 
 const QString kPivot = QStringLiteral(
@@ -465,7 +502,8 @@ const QString kPivot = QStringLiteral(
     "SUM(IF(p.periode_no = 9, d.detail_angsuran_spp, NULL)), SUM(IF(p.periode_no = 10, d.detail_angsuran_spp, NULL)), "
     "SUM(IF(p.periode_no = 11, d.detail_angsuran_spp, NULL)), SUM(IF(p.periode_no = 12, d.detail_angsuran_spp, NULL)), "
     "SUM(d.detail_angsuran_spp) FROM data_spp_detail d JOIN v_spp_periode p ON p.periode_kode = d.detail_periode "
-    "JOIN data_tabungan_master m ON m.tab_rekening = d.detail_tabungan LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+    "JOIN data_tabungan_master m ON m.tab_rekening = d.detail_tabungan LEFT JOIN data_nasabah_master n ON n.nasabah_id "
+    "= m.tab_nasabah "
     "GROUP BY d.detail_tabungan ORDER BY 2, 1, 3");
 
 void BM_FeeLajur(benchmark::State& state) {
@@ -488,9 +526,11 @@ void BM_FeeLajur(benchmark::State& state) {
     pivot += seconds(t0);
   }
   const double n = double(state.iterations());
-  std::fprintf(stderr, "twelve-period report (%lld students): screen %.0f ms for %d rows (the schedule brought up to date "
+  std::fprintf(stderr,
+               "twelve-period report (%lld students): screen %.0f ms for %d rows (the schedule brought up to date "
                "first), one grouped pivot statement %.0f ms (%.2f x)\n",
-               static_cast<long long>(state.range(0)), screen / n * 1e3, rows, pivot / n * 1e3, pivot > 0 ? screen / pivot : 0);
+               static_cast<long long>(state.range(0)), screen / n * 1e3, rows, pivot / n * 1e3,
+               pivot > 0 ? screen / pivot : 0);
 }
 
 // Every benchmark of one scale runs before those of the next, so each data set is made once.

@@ -3,11 +3,11 @@
 // between two results: hand the stored gallery to the reader (read from the server and
 // deserialised, or kept from the last touch), wait for the finger, the touch, the result.
 // Beside it: the statement that reads every template, sent raw.
+#include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 
 #include "BenchMain.h"
@@ -119,8 +119,13 @@ void BM_GalleryStatementRaw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_IdentifyCycle)->Args({2000, 0})->Args({2000, 1})->Args({20000, 0})->Args({20000, 1})
-    ->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_IdentifyCycle)
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Args({20000, 0})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 BENCHMARK(BM_GalleryStatementRaw)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
@@ -146,7 +151,8 @@ int main(int argc, char** argv) {
       },
       [] {
         if (!g_dir) return;  // refused above: nothing was touched
-        if (root().isOpen()) root().Execute(QStringLiteral("DELETE FROM data_tabungan_finger WHERE finger_kode LIKE '96.101.%'"));
+        if (root().isOpen())
+          root().Execute(QStringLiteral("DELETE FROM data_tabungan_finger WHERE finger_kode LIKE '96.101.%'"));
         delete g_dev;
         releaseConnections();
         delete g_dir;

@@ -4,16 +4,16 @@
 // in advance (goal: less than 3x), and one draw on an empty office beside one on a full office
 // (goal: the same cost). Works only in offices 76 to 78 of the server scripts/bench starts and
 // removes only what it wrote there.
+#include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 
 #include "BenchMain.h"
 #include "core/Session.h"
-#include "core/db/Koneksi.h"
 #include "core/db/KeyDraw.h"
+#include "core/db/Koneksi.h"
 #include "customers/CustomerService.h"
 
 namespace {
@@ -111,11 +111,37 @@ void BM_PlainInsertLoop(benchmark::State& state) {
     for (int i = 0; i < kSaves; ++i) {
       const CustomerInput c = CustomerService::cleaned(input(office, i));
       const QString id = QStringLiteral("%1.1.%2").arg(office).arg(size + 1 + i, 5, 10, QLatin1Char('0'));
-      const QVariantList params{id, QStringLiteral("0"), CustomerService::alt1Of(id), c.alt2, c.jenis, c.kantor,
-                                c.namaLengkap, c.alias, c.kelas, c.nik, c.kotaLahir, QVariant(), c.sex, c.marital,
-                                c.pasangan, c.ibu, c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota,
-                                c.kodepos, c.telpon, QStringLiteral("0"), c.email, c.pendidikan, c.ketPendidikan,
-                                c.pekerjaan, c.ketPekerjaan, s.xUserAlias, s.xIp};
+      const QVariantList params{id,
+                                QStringLiteral("0"),
+                                CustomerService::alt1Of(id),
+                                c.alt2,
+                                c.jenis,
+                                c.kantor,
+                                c.namaLengkap,
+                                c.alias,
+                                c.kelas,
+                                c.nik,
+                                c.kotaLahir,
+                                QVariant(),
+                                c.sex,
+                                c.marital,
+                                c.pasangan,
+                                c.ibu,
+                                c.alamatLengkap,
+                                c.jalan,
+                                c.desa,
+                                c.kecamatan,
+                                c.kota,
+                                c.kodepos,
+                                c.telpon,
+                                QStringLiteral("0"),
+                                c.email,
+                                c.pendidikan,
+                                c.ketPendidikan,
+                                c.pekerjaan,
+                                c.ketPekerjaan,
+                                s.xUserAlias,
+                                s.xIp};
       if (!conn.Execute(kInsert, params)) ++failures;
     }
     g_ms["plain " + std::to_string(size)] = double(t.nsecsElapsed()) / 1e6;
@@ -137,7 +163,10 @@ void BM_Draw(benchmark::State& state) {
     const KeyDraw d = drawKey(conn, keyRule);
     ns += t.nsecsElapsed();
     ++n;
-    if (!d.ok()) { state.SkipWithError("draw failed"); break; }
+    if (!d.ok()) {
+      state.SkipWithError("draw failed");
+      break;
+    }
     benchmark::DoNotOptimize(d.key);
   }
   if (n) g_ms["draw " + std::to_string(size)] = double(ns) / double(n) / 1e6;
@@ -190,8 +219,8 @@ void tearDown() {
     const double save = g_ms["save " + std::to_string(size)], plain = g_ms["plain " + std::to_string(size)];
     if (plain <= 0) continue;
     const double ratio = save / plain;
-    std::printf("  office of %6d: saves %8.1f ms, plain inserts %8.1f ms, ratio %.2fx  %s\n", size, save, plain,
-                ratio, ratio < 3.0 ? "(goal met)" : "(GOAL MISSED)");
+    std::printf("  office of %6d: saves %8.1f ms, plain inserts %8.1f ms, ratio %.2fx  %s\n", size, save, plain, ratio,
+                ratio < 3.0 ? "(goal met)" : "(GOAL MISSED)");
   }
   std::printf("One draw: empty office %.3f ms, 5,000 customers %.3f ms, 50,000 customers %.3f ms\n", g_ms["draw 0"],
               g_ms["draw 5000"], g_ms["draw 50000"]);

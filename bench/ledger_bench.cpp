@@ -55,20 +55,23 @@ bool setUp() {
   if (!openBenchRoot(root)) return false;
   cleanUp(root);
   const auto t0 = Clk::now();
-  root.Execute(QStringLiteral("INSERT IGNORE INTO data_kantor_master (kantor_kode, kantor_nama) VALUES ('07', 'PONDOK BENCH')"));
+  root.Execute(
+      QStringLiteral("INSERT IGNORE INTO data_kantor_master (kantor_kode, kantor_nama) VALUES ('07', 'PONDOK BENCH')"));
   for (const Account& a : kAccounts) {
-    if (!root.Execute(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
-                                     "tab_status, tab_tgl_buka) VALUES (?, '07', '07.1.00001', '79', 1, '2020-01-01')"),
-                      {a.rekening}) ||
-        !root.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                     "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_status, "
-                                     "trans_reg_date, trans_reg_time, trans_reg_alias) "
-                                     "SELECT CONCAT('LB', RIGHT(?, 1), LPAD(seq, 8, '0')), "
-                                     "DATE_ADD('2020-01-01', INTERVAL seq MOD 1000 DAY), IF(seq MOD 4 = 0, '02', '01'), '07', ?, "
-                                     "'07.1.00001', IF(seq MOD 4 = 0, 0, 20000), IF(seq MOD 4 = 0, 10000, 0), 1, NOW(), NOW(), ? "
-                                     "FROM seq_1_to_%1")
-                          .arg(a.legs),
-                      {a.rekening, a.rekening, kAlias}) ||
+    if (!root.Execute(
+            QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
+                           "tab_status, tab_tgl_buka) VALUES (?, '07', '07.1.00001', '79', 1, '2020-01-01')"),
+            {a.rekening}) ||
+        !root.Execute(
+            QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                           "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_status, "
+                           "trans_reg_date, trans_reg_time, trans_reg_alias) "
+                           "SELECT CONCAT('LB', RIGHT(?, 1), LPAD(seq, 8, '0')), "
+                           "DATE_ADD('2020-01-01', INTERVAL seq MOD 1000 DAY), IF(seq MOD 4 = 0, '02', '01'), '07', ?, "
+                           "'07.1.00001', IF(seq MOD 4 = 0, 0, 20000), IF(seq MOD 4 = 0, 10000, 0), 1, NOW(), NOW(), ? "
+                           "FROM seq_1_to_%1")
+                .arg(a.legs),
+            {a.rekening, a.rekening, kAlias}) ||
         !root.Execute(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {a.rekening})) {
       std::fprintf(stderr, "seed failed: %s\n", qPrintable(root.lastError()));
       return false;
@@ -114,8 +117,9 @@ bool formerPosting(DbConnection& c, const QString& rekening, const QDate& day) {
   DbRecordSource g;
   g.Open(QStringLiteral("SELECT GET_LOCK(?, 20) AS ok"), c, {lock});
   bool ok = c.beginTransaction();
-  ok = ok && c.Execute(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE"),
-                       {rekening});
+  ok =
+      ok && c.Execute(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE"),
+                      {rekening});
   DbRecordSource s;
   ok = ok && s.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, ?) AS Saldo"), c, {rekening, day});
   DbRecordSource k;
@@ -125,13 +129,14 @@ bool formerPosting(DbConnection& c, const QString& rekening, const QDate& day) {
   const qint64 next = (k.AtEnd() ? 0 : k.text(QStringLiteral("k")).mid(prefix.size()).toLongLong()) + 1;
   const QString key = prefix + QString::number(next).rightJustified(4, QLatin1Char('0'));
   const Money akhir = s.money(QStringLiteral("Saldo")) + Money::fromRupiah(10000);
-  ok = ok && c.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                      "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, "
-                                      "trans_jumlah_bea, trans_saldo_akhir, trans_ob_jenis, trans_ob_rekening, "
-                                      "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
-                                      "trans_reg_alias) VALUES (?, ?, '01', '07', ?, GetTabNasabahID(?), ?, 0, 0, ?, 0, "
-                                      "'', '', 'bench', 0, NOW(), NOW(), ?)"),
-                       {key, day, rekening, rekening, QStringLiteral("10000"), akhir.toDecimalText(), kAlias});
+  ok = ok &&
+       c.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, "
+                                "trans_jumlah_bea, trans_saldo_akhir, trans_ob_jenis, trans_ob_rekening, "
+                                "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
+                                "trans_reg_alias) VALUES (?, ?, '01', '07', ?, GetTabNasabahID(?), ?, 0, 0, ?, 0, "
+                                "'', '', 'bench', 0, NOW(), NOW(), ?)"),
+                 {key, day, rekening, rekening, QStringLiteral("10000"), akhir.toDecimalText(), kAlias});
   ok = ok && c.Execute(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {rekening});
   ok = ok && c.commit();
   if (!ok) c.rollback();
@@ -142,10 +147,11 @@ bool formerPosting(DbConnection& c, const QString& rekening, const QDate& day) {
 
 bool bareInsert(DbConnection& c, int n, const QString& rekening) {
   bool ok = c.beginTransaction();
-  ok = ok && c.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                      "trans_rekening, trans_jumlah_masuk, trans_reg_alias, trans_status) "
-                                      "VALUES (?, '2035-06-01', '01', '07', ?, 0, ?, 9)"),
-                       {QStringLiteral("LBARE%1").arg(n, 10, 10, QLatin1Char('0')), rekening, kAlias});
+  ok = ok &&
+       c.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                "trans_rekening, trans_jumlah_masuk, trans_reg_alias, trans_status) "
+                                "VALUES (?, '2035-06-01', '01', '07', ?, 0, ?, 9)"),
+                 {QStringLiteral("LBARE%1").arg(n, 10, 10, QLatin1Char('0')), rekening, kAlias});
   return c.commit() && ok;
 }
 
@@ -219,8 +225,8 @@ void BM_OnePostingByHistory(benchmark::State& state) {
                           "WHERE trans_rekening = m.tab_rekening AND trans_status IN (0, 1))"),
            c);
   state.counters["balances_off"] = double(off.integer(QStringLiteral("n")));
-  if (off.integer(QStringLiteral("n")) != 0) std::printf("MONEY: %lld stored balances differ from their legs\n",
-                                                        off.integer(QStringLiteral("n")));
+  if (off.integer(QStringLiteral("n")) != 0)
+    std::printf("MONEY: %lld stored balances differ from their legs\n", off.integer(QStringLiteral("n")));
 }
 BENCHMARK(BM_OnePostingByHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,8 +6,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -40,7 +40,8 @@ bool setUp() {
                      "'Kota Contoh', CONCAT('0', seq MOD 9), '01', seq * 1000.5, 25000, "
                      "DATE('2024-01-01') + INTERVAL (seq MOD 365) DAY, "
                      "TIMESTAMP('2025-01-01 10:20:30') + INTERVAL seq SECOND, 1, '01', "
-                     "CONCAT('0812', LPAD(seq, 8, '0')), 'Setoran tunai' FROM seq_1_to_") + QString::number(kRows),
+                     "CONCAT('0812', LPAD(seq, 8, '0')), 'Setoran tunai' FROM seq_1_to_") +
+          QString::number(kRows),
   };
   for (const QString& s : statements) {
     if (!conn().Execute(s)) {

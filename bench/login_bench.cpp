@@ -1,15 +1,15 @@
 // From the click on "LOGIN " to the main window with its panels, its menu of 100 rows and the login
 // record written, shown and painted, beside the same statements sent raw on one connection.
 // Runs on the throwaway server of scripts/bench only (it adds and removes its own user and menu).
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <cstdio>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <benchmark/benchmark.h>
+#include <cstdio>
 
 #include "BenchMain.h"
 #include "ListBench.h"
@@ -33,8 +33,9 @@ void seed() {
   DbConnection& r = root();
   r.Execute("DELETE FROM kode_menu WHERE menu_group = 'BN'");
   r.Execute("DELETE FROM data_pengguna_alias WHERE user_alias = 'bench'");
-  r.Execute("INSERT INTO data_pengguna_alias (user_alias, user_password, user_group, user_kantor, user_status) "
-            "VALUES ('bench', MD5('bench'), 'BN', '00', 1)");
+  r.Execute(
+      "INSERT INTO data_pengguna_alias (user_alias, user_password, user_group, user_kantor, user_status) "
+      "VALUES ('bench', MD5('bench'), 'BN', '00', 1)");
   for (int top = 1; top <= 5; ++top) {
     const QString t = QStringLiteral("mn%1").arg(top, 2, 10, QLatin1Char('0'));
     r.Execute("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('BN', ?, 1)", {t});
@@ -71,17 +72,20 @@ void rawOnce() {
     conn.Open(QString(), s.dbUser, s.dbPassword, "dizurizo-adm", 0, o);
     DbRecordSource rs;
     rs.Open("SELECT now() as xTanggal", conn);
-    rs.Open("SELECT user_alias, user_password, user_group, user_kantor FROM data_pengguna_alias WHERE user_alias = ? "
-            "AND CAST(user_alias AS BINARY) = CAST(? AS BINARY) AND user_password = MD5(?) AND user_status = 1",
-            conn, {"bench", "bench", "bench"});
+    rs.Open(
+        "SELECT user_alias, user_password, user_group, user_kantor FROM data_pengguna_alias WHERE user_alias = ? "
+        "AND CAST(user_alias AS BINARY) = CAST(? AS BINARY) AND user_password = MD5(?) AND user_status = 1",
+        conn, {"bench", "bench", "bench"});
     conn.Close();
     conn.Open(QString(), s.dbUser, s.dbPassword, "dizurizo-adm", 0, o);
     rs.Open("SELECT * FROM set_app", conn);
-    rs.Open("SELECT menu_kode, GetMenuLabel(menu_kode) as menu_label FROM kode_menu WHERE menu_group = ? AND menu_set = 1 "
-            "ORDER BY menu_kode ASC", conn, {"BN"});
+    rs.Open(
+        "SELECT menu_kode, GetMenuLabel(menu_kode) as menu_label FROM kode_menu WHERE menu_group = ? AND menu_set = 1 "
+        "ORDER BY menu_kode ASC",
+        conn, {"BN"});
     conn.beginTransaction();
-    rs.Open("SELECT MAX(RIGHT(user_session, 4)) as Nomor FROM data_pengguna_alias WHERE LEFT(user_session, 9) = ?", conn,
-            {"SES261213"});
+    rs.Open("SELECT MAX(RIGHT(user_session, 4)) as Nomor FROM data_pengguna_alias WHERE LEFT(user_session, 9) = ?",
+            conn, {"SES261213"});
     conn.Execute("INSERT INTO log_login SET log_tanggal = CURDATE(), log_time = NOW(), log_alias = ?", {"bench"});
     conn.Execute("UPDATE data_pengguna_alias SET user_session = ?, user_last_login = NOW() WHERE user_alias = ?",
                  {"SES2612130001", "bench"});
@@ -92,7 +96,10 @@ void rawOnce() {
 
 void BM_LoginToMainWindow(benchmark::State& state) {
   for (auto _ : state) {
-    if (!loginOnce()) { state.SkipWithError("login failed"); break; }
+    if (!loginOnce()) {
+      state.SkipWithError("login failed");
+      break;
+    }
   }
 }
 
@@ -105,7 +112,8 @@ BENCHMARK(BM_LoginToMainWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SameStatementsRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   if (qEnvironmentVariable("OLVENIX_BENCH_SERVER") != QLatin1String("throwaway")) {
     std::fprintf(stderr, "run the benchmarks through scripts/bench (its own throwaway server)\n");

@@ -25,7 +25,8 @@ bool setUp() {
     ++n;
     for (int mid = 1; mid <= 4 && n < 150; ++mid) {
       const QString m = t + QStringLiteral("%1").arg(mid, 2, 10, QLatin1Char('0'));
-      c.Execute(QStringLiteral("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES (?, ?, 1)"), {kGroup, m});
+      c.Execute(QStringLiteral("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES (?, ?, 1)"),
+                {kGroup, m});
       ++n;
       for (int low = 1; low <= 5 && n < 150; ++low) {
         c.Execute(QStringLiteral("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES (?, ?, 1)"),

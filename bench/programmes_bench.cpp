@@ -93,33 +93,43 @@ bool seed(int history) {
   const QString n = QString::number(kRecipients * 15);  // the migration's 10 x class too
   const QString h = QString::number(history);
   const QString sql[] = {
-      QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap, "
-                     "nasabah_kelas) SELECT CONCAT('95.1.', LPAD(seq, 6, '0')), '95', CONCAT('951', LPAD(seq, 6, '0')), "
-                     "CONCAT('Santri Beasiswa ', seq), 'P-7A' FROM seq_1_to_") + n,
+      QStringLiteral(
+          "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap, "
+          "nasabah_kelas) SELECT CONCAT('95.1.', LPAD(seq, 6, '0')), '95', CONCAT('951', LPAD(seq, 6, '0')), "
+          "CONCAT('Santri Beasiswa ', seq), 'P-7A' FROM seq_1_to_") +
+          n,
       QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap) VALUES "
                      "('95.1.900001', '95', 'DANA BEASISWA'), ('95.1.900002', '95', 'BENDAHARA'), "
                      "('95.1.900003', '95', 'DAPUR'), ('95.1.900004', '95', 'CASHOUT')"),
-      QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
-                     "tab_saldo_efektif) SELECT CONCAT('95.101.', LPAD(seq, 6, '0')), '95', CONCAT('95.1.', LPAD(seq, 6, '0')), "
-                     "'01', 1, 1000000 FROM seq_1_to_") + QString::number(kRecipients),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
+          "tab_saldo_efektif) SELECT CONCAT('95.101.', LPAD(seq, 6, '0')), '95', CONCAT('95.1.', LPAD(seq, 6, '0')), "
+          "'01', 1, 1000000 FROM seq_1_to_") +
+          QString::number(kRecipients),
       QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status) "
                      "SELECT CONCAT('95.102.0000', seq), '95', CONCAT('95.1.90000', seq), '02', 1 FROM seq_1_to_4"),
       // the students' opening deposits
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                     "trans_jumlah_masuk, trans_status, trans_reg_alias) SELECT CONCAT('BS', LPAD(seq, 8, '0')), "
-                     "CURDATE() - INTERVAL 30 DAY, '01', '95', CONCAT('95.101.', LPAD(seq, 6, '0')), 1000000, 1, 'bench' "
-                     "FROM seq_1_to_") + QString::number(kRecipients),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+          "trans_jumlah_masuk, trans_status, trans_reg_alias) SELECT CONCAT('BS', LPAD(seq, 8, '0')), "
+          "CURDATE() - INTERVAL 30 DAY, '01', '95', CONCAT('95.101.', LPAD(seq, 6, '0')), 1000000, 1, 'bench' "
+          "FROM seq_1_to_") +
+          QString::number(kRecipients),
       // the pooled accounts' histories: credits and debits that leave each at 0
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                     "trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias) "
-                     "SELECT CONCAT('BP', a.seq, LPAD(b.seq, 8, '0')), CURDATE() - INTERVAL (b.seq MOD 700) DAY, "
-                     "IF(b.seq MOD 2 = 0, '15', '14'), '95', CONCAT('95.102.0000', a.seq), "
-                     "IF(b.seq MOD 2 = 0, 0, 50000), IF(b.seq MOD 2 = 0, 50000, 0), 1, 'bench' "
-                     "FROM seq_1_to_4 a JOIN seq_1_to_") + h + QStringLiteral(" b"),
-      QStringLiteral("INSERT INTO data_trans_beasiswa (beasiswa_periode, beasiswa_rekening, beasiswa_nama, beasiswa_kelas, "
-                     "beasiswa_bayar_sumber, beasiswa_bayar_sekolah, beasiswa_bayar_makan, beasiswa_bayar_cashout, "
-                     "beasiswa_status) SELECT 'BENCH', CONCAT('95.101.', LPAD(seq, 6, '0')), CONCAT('Santri Beasiswa ', seq), "
-                     "'P-7A', 1500000, 1000000, 500000, 1500000, 0 FROM seq_1_to_") + QString::number(kRecipients),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+          "trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias) "
+          "SELECT CONCAT('BP', a.seq, LPAD(b.seq, 8, '0')), CURDATE() - INTERVAL (b.seq MOD 700) DAY, "
+          "IF(b.seq MOD 2 = 0, '15', '14'), '95', CONCAT('95.102.0000', a.seq), "
+          "IF(b.seq MOD 2 = 0, 0, 50000), IF(b.seq MOD 2 = 0, 50000, 0), 1, 'bench' "
+          "FROM seq_1_to_4 a JOIN seq_1_to_") +
+          h + QStringLiteral(" b"),
+      QStringLiteral(
+          "INSERT INTO data_trans_beasiswa (beasiswa_periode, beasiswa_rekening, beasiswa_nama, beasiswa_kelas, "
+          "beasiswa_bayar_sumber, beasiswa_bayar_sekolah, beasiswa_bayar_makan, beasiswa_bayar_cashout, "
+          "beasiswa_status) SELECT 'BENCH', CONCAT('95.101.', LPAD(seq, 6, '0')), CONCAT('Santri Beasiswa ', seq), "
+          "'P-7A', 1500000, 1000000, 500000, 1500000, 0 FROM seq_1_to_") +
+          QString::number(kRecipients),
       QStringLiteral("ANALYZE TABLE data_tabungan_trans, data_tabungan_master, data_trans_beasiswa"),
   };
   for (const QString& s : sql)
@@ -132,10 +142,12 @@ bool seed(int history) {
 // Takes the posted legs out again and brings balances and statuses back.
 void undo() {
   // the posted legs are the only saved ones of these writers (the histories are validated)
-  run(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_status = 0 AND trans_reg_alias IN "
+  run(
+      QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_status = 0 AND trans_reg_alias IN "
                      "('BSW|bench-run', 'BSW|floor', 'BSW|rowwise', 'bench-du')"));
   run(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 0 WHERE beasiswa_periode = 'BENCH'"));
-  run(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = IF(tab_produk = '01', 1000000, 0) "
+  run(
+      QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = IF(tab_produk = '01', 1000000, 0) "
                      "WHERE tab_kantor = '95'"));
   run(QStringLiteral("DELETE FROM log_trans_du WHERE log_rekening LIKE '95.%'"));
 }
@@ -165,8 +177,8 @@ void scholarships(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     const Beasiswa::RunResult r = Beasiswa::post(KoneksiUtama(), ids, accounts(), QStringLiteral("bench-run"));
     const double ours = seconds(t0);
-    if (r.posted != kRecipients) std::fprintf(stderr, "posted %d of %d: %s\n", r.posted, kRecipients,
-                                              qPrintable(r.failures.value(0)));
+    if (r.posted != kRecipients)
+      std::fprintf(stderr, "posted %d of %d: %s\n", r.posted, kRecipients, qPrintable(r.failures.value(0)));
     undo();
     // the floor: the same legs, one multi-row insert per recipient, in as many transactions
     std::vector<Beasiswa::Row> rows;
@@ -174,19 +186,23 @@ void scholarships(benchmark::State& state) {
       if (auto x = Beasiswa::find(KoneksiUtama(), id); x && *x) rows.push_back(**x);
     t0 = std::chrono::steady_clock::now();
     for (const Beasiswa::Row& row : rows) {
-      const std::vector<TransLeg> legs = Beasiswa::chain(row, accounts(), QDate::currentDate(), QStringLiteral("floor"));
+      const std::vector<TransLeg> legs =
+          Beasiswa::chain(row, accounts(), QDate::currentDate(), QStringLiteral("floor"));
       QStringList values;
       QVariantList p;
       for (const TransLeg& l : legs) {
-        values << QStringLiteral("(CreateIDTransTabungan('01', ?), CURDATE(), ?, '01', ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)");
+        values << QStringLiteral(
+            "(CreateIDTransTabungan('01', ?), CURDATE(), ?, '01', ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)");
         p << l.kode << l.kode << l.rekening << l.nasabah << l.masuk.toDecimalText() << l.keluar.toDecimalText()
           << l.obJenis << l.obRekening << l.kuitansi << l.uraian << l.alias;
       }
       app(QStringLiteral("START TRANSACTION"));
-      app(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                         "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, "
-                         "trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
-                         "trans_reg_alias) VALUES ") + values.join(QStringLiteral(", ")),
+      app(QStringLiteral(
+              "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+              "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, "
+              "trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
+              "trans_reg_alias) VALUES ") +
+              values.join(QStringLiteral(", ")),
           p);
       app(QStringLiteral("COMMIT"));
     }
@@ -206,7 +222,8 @@ void scholarships(benchmark::State& state) {
             {l.kode, l.kode, l.rekening, l.rekening, l.masuk.toDecimalText(), l.keluar.toDecimalText(), l.obJenis,
              l.obRekening, l.kuitansi, l.uraian, l.alias});
       app(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 1 WHERE beasiswa_id = ?"), {row.id});
-      for (const QString& a : {row.rekening, kS, kK, kMA, kC}) app(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {a});
+      for (const QString& a : {row.rekening, kS, kK, kMA, kC})
+        app(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {a});
     }
     const double rowwise = seconds(t0) * double(rows.size()) / double(std::min<size_t>(sample, rows.size()));
     undo();
@@ -259,15 +276,17 @@ void reRegistration(benchmark::State& state) {
       for (const TransLeg& l : legs) {
         values << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)");
         p << l.key.prefix + QStringLiteral("%1").arg(++no, 3, 10, QLatin1Char('0')) << l.tanggal << l.kode << l.kantor
-          << l.rekening << in.nasabah << l.masuk.toDecimalText() << l.keluar.toDecimalText() << l.obJenis << l.obRekening
-          << l.kuitansi << l.uraian << l.alias;
+          << l.rekening << in.nasabah << l.masuk.toDecimalText() << l.keluar.toDecimalText() << l.obJenis
+          << l.obRekening << l.kuitansi << l.uraian << l.alias;
       }
       t0 = std::chrono::steady_clock::now();
       app(QStringLiteral("START TRANSACTION"));
-      app(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                         "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, "
-                         "trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
-                         "trans_reg_alias) VALUES ") + values.join(QStringLiteral(", ")),
+      app(QStringLiteral(
+              "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+              "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, "
+              "trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
+              "trans_reg_alias) VALUES ") +
+              values.join(QStringLiteral(", ")),
           p);
       app(QStringLiteral("COMMIT"));
       bare += seconds(t0);
@@ -275,9 +294,10 @@ void reRegistration(benchmark::State& state) {
     undo();
     state.SetIterationTime(ours / rounds);
   }
-  std::printf("re-registration posting of ten items: %.2f ms beside a bare insert and commit of its 20 legs: %.2f ms "
-              "(%.1f x)\n",
-              1000 * ours / rounds, 1000 * bare / rounds, ours / bare);
+  std::printf(
+      "re-registration posting of ten items: %.2f ms beside a bare insert and commit of its 20 legs: %.2f ms "
+      "(%.1f x)\n",
+      1000 * ours / rounds, 1000 * bare / rounds, ours / bare);
   std::fflush(stdout);
 }
 
@@ -290,10 +310,12 @@ void migrationList(benchmark::State& state) {
   run(QStringLiteral("DELETE FROM data_kelas WHERE kelas_periode = 'BENCH'"));
   run(QStringLiteral("INSERT INTO data_kelas (kelas_cif, kelas_stambuk, kelas_nama, kelas_periode) "
                      "SELECT CONCAT('95.1.', LPAD(seq, 6, '0')), CONCAT('951', LPAD(seq, 6, '0')), 'P-BENCH', 'BENCH' "
-                     "FROM seq_1_to_") + QString::number(students));
+                     "FROM seq_1_to_") +
+      QString::number(students));
   // other classes and periods around it
-  run(QStringLiteral("INSERT INTO data_kelas (kelas_cif, kelas_stambuk, kelas_nama, kelas_periode) "
-                     "SELECT CONCAT('95.1.', LPAD(seq, 6, '0')), '', CONCAT('P-', seq MOD 40), 'BENCH' FROM seq_1_to_") +
+  run(QStringLiteral(
+          "INSERT INTO data_kelas (kelas_cif, kelas_stambuk, kelas_nama, kelas_periode) "
+          "SELECT CONCAT('95.1.', LPAD(seq, 6, '0')), '', CONCAT('P-', seq MOD 40), 'BENCH' FROM seq_1_to_") +
       QString::number(students * 5));
   run(QStringLiteral("ANALYZE TABLE data_kelas"));
   frmKelasMigrasi form;

@@ -11,14 +11,14 @@
 // June, 1,000,000 on the school account); the month's printout then runs over one week only.
 // Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "97" and go away
 // afterwards.
+#include <malloc.h>
 #include <QDateEdit>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
-#include <malloc.h>
 #include <cstdio>
 #include <limits>
 
@@ -34,9 +34,9 @@
 #include "passbook/frmTabLapRinci.h"
 
 namespace {
-using BenchSql::seconds;
-using BenchSql::run;
 using BenchSql::rawStatement;
+using BenchSql::run;
+using BenchSql::seconds;
 
 const QString kSekolah = QStringLiteral("97.199.00001");
 
@@ -63,31 +63,39 @@ bool setUp() {
                      " nasabah_alamat_lengkap, nasabah_kelas, nasabah_status)"
                      " SELECT CONCAT('97.1.', LPAD(seq, 5, '0')), '97', CONCAT('Santri ', seq),"
                      " CONCAT('Jl. Pesantren No. ', seq MOD 300), CONCAT('P-', 1 + seq MOD 6, ELT(1 + seq MOD 3, 'A',"
-                     " 'B', 'C')), 1 FROM seq_1_to_%1").arg(students),
+                     " 'B', 'C')), 1 FROM seq_1_to_%1")
+          .arg(students),
       QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
                      " tab_status, tab_tgl_buka) SELECT CONCAT('97.197.', LPAD(seq, 5, '0')), '97',"
-                     " CONCAT('97.1.', LPAD(seq, 5, '0')), '01', '01', 1, '2024-01-02' FROM seq_1_to_%1").arg(students),
+                     " CONCAT('97.1.', LPAD(seq, 5, '0')), '01', '01', 1, '2024-01-02' FROM seq_1_to_%1")
+          .arg(students),
       QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
                      " tab_status, tab_tgl_buka) VALUES ('97.199.00001', '97', '', '02', '03', 1, '2024-01-01')"),
       // Opening deposits, then June: 40 legs per student.
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
-                     " trans_jumlah_masuk, trans_status, trans_reg_alias, trans_uraian, trans_reg_time)"
-                     " SELECT CONCAT('97B', seq), '2024-01-02', '00', '97', CONCAT('97.197.', LPAD(seq, 5, '0')),"
-                     " 500000, 1, 'admin', 'Saldo awal', '2024-01-02 08:00:00' FROM seq_1_to_%1").arg(students),
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
-                     " trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias, trans_uraian,"
-                     " trans_ob_rekening, trans_reg_time)"
-                     " SELECT CONCAT('97J', seq), DATE_ADD('2024-06-01', INTERVAL seq MOD 30 DAY),"
-                     " IF(seq MOD 4 = 0, '01', '14'), '97', CONCAT('97.197.', LPAD(1 + seq MOD %2, 5, '0')),"
-                     " IF(seq MOD 4 = 0, 20000, 0), IF(seq MOD 4 = 0, 0, 2500), 1, ELT(1 + seq MOD 3, 'admin',"
-                     " 'kasir', 'kantin'), CONCAT('Belanja kantin ', seq), IF(seq MOD 4 = 0, '', '97.199.00001'),"
-                     " DATE_ADD('2024-06-01 07:00:00', INTERVAL seq * 30 SECOND) FROM seq_1_to_%1").arg(june, students),
-      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
-                     " trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias, trans_uraian,"
-                     " trans_reg_time)"
-                     " SELECT CONCAT('97S', seq), DATE_ADD('2024-01-01', INTERVAL seq MOD 366 DAY), '15', '97',"
-                     " '97.199.00001', 2500, IF(seq MOD 50 = 0, 100000, 0), 1, 'kantin', 'Terima kantin',"
-                     " DATE_ADD('2024-01-01 07:00:00', INTERVAL seq * 300 SECOND) FROM seq_1_to_%1").arg(school),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+          " trans_jumlah_masuk, trans_status, trans_reg_alias, trans_uraian, trans_reg_time)"
+          " SELECT CONCAT('97B', seq), '2024-01-02', '00', '97', CONCAT('97.197.', LPAD(seq, 5, '0')),"
+          " 500000, 1, 'admin', 'Saldo awal', '2024-01-02 08:00:00' FROM seq_1_to_%1")
+          .arg(students),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+          " trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias, trans_uraian,"
+          " trans_ob_rekening, trans_reg_time)"
+          " SELECT CONCAT('97J', seq), DATE_ADD('2024-06-01', INTERVAL seq MOD 30 DAY),"
+          " IF(seq MOD 4 = 0, '01', '14'), '97', CONCAT('97.197.', LPAD(1 + seq MOD %2, 5, '0')),"
+          " IF(seq MOD 4 = 0, 20000, 0), IF(seq MOD 4 = 0, 0, 2500), 1, ELT(1 + seq MOD 3, 'admin',"
+          " 'kasir', 'kantin'), CONCAT('Belanja kantin ', seq), IF(seq MOD 4 = 0, '', '97.199.00001'),"
+          " DATE_ADD('2024-06-01 07:00:00', INTERVAL seq * 30 SECOND) FROM seq_1_to_%1")
+          .arg(june, students),
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,"
+          " trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias, trans_uraian,"
+          " trans_reg_time)"
+          " SELECT CONCAT('97S', seq), DATE_ADD('2024-01-01', INTERVAL seq MOD 366 DAY), '15', '97',"
+          " '97.199.00001', 2500, IF(seq MOD 50 = 0, 100000, 0), 1, 'kantin', 'Terima kantin',"
+          " DATE_ADD('2024-01-01 07:00:00', INTERVAL seq * 300 SECOND) FROM seq_1_to_%1")
+          .arg(school),
       QStringLiteral("CALL HitungTabSaldoAll()"),
   };
   for (const QString& s : seed)
@@ -298,9 +306,10 @@ void BM_DetailedReportPreview(benchmark::State& state) {
     Report::show(l, &rs, ReportOutput::Preview, &f);
     state.counters["preview_alone_ms"] = alone * 1e3;
     state.counters["preview_alone_above_rows_MB"] = procStatus("VmHWM:") - before;
-    std::printf("detailed report preview, %d days, %d rows: first page %.0f ms after the rows are read (goal 1,000 ms: %s); "
-                "%.0f ms from \"Cetak\", which reads the list's rows again first (%.0f ms alone)\n",
-                days, rows, alone * 1e3, alone >= 0 && alone <= 1.0 ? "met" : "MISSED", first / n * 1e3, rowsSeconds * 1e3);
+    std::printf(
+        "detailed report preview, %d days, %d rows: first page %.0f ms after the rows are read (goal 1,000 ms: %s); "
+        "%.0f ms from \"Cetak\", which reads the list's rows again first (%.0f ms alone)\n",
+        days, rows, alone * 1e3, alone >= 0 && alone <= 1.0 ? "met" : "MISSED", first / n * 1e3, rowsSeconds * 1e3);
   }
   if (days <= 7) {  // the former way: every page laid out and kept before the first is shown
     const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), to});
@@ -360,11 +369,17 @@ void BM_DetailedReportToPdfInBlocks(benchmark::State& state) {
   state.counters["rows"] = rows;
   state.counters["pdf_ms"] = secondsPdf / double(state.iterations()) * 1e3;
   state.counters["peak_above_start_MB"] = peak;
-  std::printf("detailed report to PDF in blocks, %d days, %d rows: %.0f ms, peak %.1f MB above the start, rows "
-              "included (the rows read whole: 1 KB a row)\n",
-              days, rows, secondsPdf / double(state.iterations()) * 1e3, peak);
+  std::printf(
+      "detailed report to PDF in blocks, %d days, %d rows: %.0f ms, peak %.1f MB above the start, rows "
+      "included (the rows read whole: 1 KB a row)\n",
+      days, rows, secondsPdf / double(state.iterations()) * 1e3, peak);
 }
-BENCHMARK(BM_DetailedReportToPdfInBlocks)->Arg(7)->Arg(30)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_DetailedReportToPdfInBlocks)
+    ->Arg(7)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 void BM_NominativeOnScreen(benchmark::State& state) {
   const SavingsReports::Statement st = SavingsReports::nominatif({QDate(2024, 6, 30)});

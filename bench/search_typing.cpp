@@ -10,6 +10,8 @@
 //    typing pause, beside the view's statement sent raw, the index form alone and the old
 //    in-window search.
 // Reads only: the rows are those scripts/bench made on its own server.
+#include <malloc.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,8 +21,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <malloc.h>
-#include <unistd.h>
 
 #include "BenchMain.h"
 #include "ListBench.h"
@@ -94,8 +94,8 @@ void memory() {
   const double peak = peakMb();
   const double after = rssMb();
   const double perRow = (steady - before) * 1024.0 / std::max(rows, 1);
-  std::printf("  %d rows listed: process %.1f MB, %.1f MB without the rows = %.2f KB a row (goal 0.5 KB: %s)\n",
-              rows, steady, before, perRow, perRow <= 0.5 ? "met" : "MISSED");
+  std::printf("  %d rows listed: process %.1f MB, %.1f MB without the rows = %.2f KB a row (goal 0.5 KB: %s)\n", rows,
+              steady, before, perRow, perRow <= 0.5 ? "met" : "MISSED");
   std::printf("  refill: peak %.1f MB = %.2f x steady (goal 1.2: %s); %.1f MB after it\n", peak, peak / steady,
               peak / steady <= 1.2 ? "met" : "MISSED", after);
   delete w;
@@ -142,9 +142,10 @@ void keyEcho(frmData* w, int perKeyMs) {
     if (shown > 16.0) ++late;
   }
   while (w->searchPending()) runUntil(t, double(t.nsecsElapsed()) / 1e6 + 5);
-  std::printf("  %3d ms a key: slowest key on screen after %.1f ms, %d of %d keys later than 16 ms (goal: every key "
-              "within 16 ms: %s); %d rows in the end\n",
-              perKeyMs, slowest, late, int(word.size()), late == 0 ? "met" : "MISSED", w->ListView1->rowCount());
+  std::printf(
+      "  %3d ms a key: slowest key on screen after %.1f ms, %d of %d keys later than 16 ms (goal: every key "
+      "within 16 ms: %s); %d rows in the end\n",
+      perKeyMs, slowest, late, int(word.size()), late == 0 ? "met" : "MISSED", w->ListView1->rowCount());
 }
 
 struct Found {
@@ -189,9 +190,10 @@ Found searchAfterPause(frmData* w, const QString& text) {
 
 void searches(frmData* w) {
   const Browser::View& v = *Browser::find(kView);
-  std::printf("\nDATA SIMPANAN search after the %d ms pause at %s scale (first screenful goal 100 ms, count goal "
-              "300 ms, both from the end of the pause)\n",
-              kTypingPauseMs, qPrintable(ListBench::scale()));
+  std::printf(
+      "\nDATA SIMPANAN search after the %d ms pause at %s scale (first screenful goal 100 ms, count goal "
+      "300 ms, both from the end of the pause)\n",
+      kTypingPauseMs, qPrintable(ListBench::scale()));
   for (const QString& text : {QStringLiteral("Ahmad"), QStringLiteral("Hadi Saputra 4327")}) {
     std::vector<Found> runs;
     for (int i = 0; i < 3; ++i) runs.push_back(searchAfterPause(w, text));
@@ -199,18 +201,21 @@ void searches(frmData* w) {
     const Found f = runs[1];
     const Browser::Statement s = Browser::statementFor(v, text);
     int rawRows = 0;
-    const double raw = ListBench::medianMs(3, [&] { rawRows = ListBench::rawStatement(KoneksiUtama(), s.sql, s.params); });
+    const double raw =
+        ListBench::medianMs(3, [&] { rawRows = ListBench::rawStatement(KoneksiUtama(), s.sql, s.params); });
     const QString prefix = v.statement + v.prefixCondition + QStringLiteral(" LIMIT %1").arg(Browser::kFirstScreen);
-    const double index = ListBench::medianMs(3, [&] { ListBench::rawStatement(KoneksiUtama(), prefix, {likePrefix(text)}); });
+    const double index =
+        ListBench::medianMs(3, [&] { ListBench::rawStatement(KoneksiUtama(), prefix, {likePrefix(text)}); });
     const double old = ListBench::medianMs(3, [&] {
       Browser::FillResult r = Browser::fill(v, text, KoneksiUtama());
       w->ListView1->setLazyRows(r.count, r.row);
       (void)w->grab();
     });
-    std::printf("  \"%s\": first screenful %.1f ms (%s), count %.1f ms (%s), %d rows | beside: the statement raw "
-                "%.1f ms (%d rows), the index form %.1f ms, the old in-window search %.1f ms\n",
-                qPrintable(text), f.firstMs, f.firstMs <= 100 ? "met" : "MISSED", f.countMs,
-                f.countMs <= 300 ? "met" : "MISSED", f.rows, raw, rawRows, index, old);
+    std::printf(
+        "  \"%s\": first screenful %.1f ms (%s), count %.1f ms (%s), %d rows | beside: the statement raw "
+        "%.1f ms (%d rows), the index form %.1f ms, the old in-window search %.1f ms\n",
+        qPrintable(text), f.firstMs, f.firstMs <= 100 ? "met" : "MISSED", f.countMs,
+        f.countMs <= 300 ? "met" : "MISSED", f.rows, raw, rawRows, index, old);
     if (f.rows != rawRows) std::printf("  !! the list shows %d rows, the statement gives %d\n", f.rows, rawRows);
   }
 }

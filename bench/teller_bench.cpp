@@ -76,7 +76,8 @@ bool seed() {
   const QString all = QString::fromUtf8(f.readAll());
   const int cut = all.indexOf(QStringLiteral("-- @legs"));
   DbRecordSource rs;
-  rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_kantor = '07' AND trans_reg_alias <> 'bench'"),
+  rs.Open(QStringLiteral(
+              "SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_kantor = '07' AND trans_reg_alias <> 'bench'"),
           root);
   const bool seeded = rs.integer(QStringLiteral("n")) >= 2000000;
   const auto t0 = Clk::now();
@@ -236,11 +237,12 @@ void BM_EightClerks(benchmark::State& state) {
                            "AND c.trans_jumlah_masuk = d.trans_jumlah_keluar)"),
             root);
   DbRecordSource off;
-  off.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, "
-                          "SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) AS s FROM data_tabungan_trans "
-                          "WHERE trans_status IN (0, 1) GROUP BY trans_rekening) t ON t.trans_rekening = m.tab_rekening "
-                          "WHERE m.tab_kantor = '07' AND m.tab_saldo_efektif <> COALESCE(t.s, 0)"),
-           root);
+  off.Open(
+      QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, "
+                     "SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) AS s FROM data_tabungan_trans "
+                     "WHERE trans_status IN (0, 1) GROUP BY trans_rekening) t ON t.trans_rekening = m.tab_rekening "
+                     "WHERE m.tab_kantor = '07' AND m.tab_saldo_efektif <> COALESCE(t.s, 0)"),
+      root);
   state.counters["postings_per_s"] = double(kClerks * kEach) / std::max(1e-9, seconds);
   state.counters["failed"] = failed.load();
   state.counters["legs"] = double(n);
@@ -316,7 +318,8 @@ void BM_StatementBusiestReceiver12Months(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = Clk::now();
     DbRecordSource o;
-    o.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, DATE_ADD(?, INTERVAL -1 DAY)) AS Saldo"), KoneksiUtama(), {rek, from});
+    o.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, DATE_ADD(?, INTERVAL -1 DAY)) AS Saldo"), KoneksiUtama(),
+           {rek, from});
     const int fetched = rawRows(TransLists::statementSql(), {rek, from, to});
     raw += ms(t0);
     t0 = Clk::now();

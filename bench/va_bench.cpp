@@ -32,8 +32,8 @@
 #include "virtual_accounts/frmVaKolektif.h"
 
 namespace {
-using BenchSql::run;
 using BenchSql::rawStatement;
+using BenchSql::run;
 
 const QString kAlias = QStringLiteral("bench-va");
 const QString kPrefix = QStringLiteral("9881");
@@ -61,14 +61,17 @@ bool seedStudents(int n) {
   for (const QString& s : kCleanUp)
     if (!run(s)) return false;
   const QString N = QString::number(n);
-  if (!run(QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_alt2, "
-                          "nasabah_nama_lengkap, nasabah_kelas) SELECT CONCAT('95.1.', LPAD(seq, 6, '0')), '95', "
-                          "CONCAT('95', LPAD(seq, 10, '0')), CONCAT('95', LPAD(seq, 10, '0')), CONCAT('Santri VA ', seq), "
-                          "CONCAT('P-', 7 + seq MOD 6) FROM seq_1_to_") + N) ||
+  if (!run(QStringLiteral(
+               "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_alt2, "
+               "nasabah_nama_lengkap, nasabah_kelas) SELECT CONCAT('95.1.', LPAD(seq, 6, '0')), '95', "
+               "CONCAT('95', LPAD(seq, 10, '0')), CONCAT('95', LPAD(seq, 10, '0')), CONCAT('Santri VA ', seq), "
+               "CONCAT('P-', 7 + seq MOD 6) FROM seq_1_to_") +
+           N) ||
       !run(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
                           "tab_status, tab_alternatif, tab_va_bni) SELECT CONCAT('95.101.', LPAD(seq, 6, '0')), '95', "
                           "CONCAT('95.1.', LPAD(seq, 6, '0')), '01', 1, CONCAT('95', LPAD(seq, 10, '0')), '' "
-                          "FROM seq_1_to_") + N) ||
+                          "FROM seq_1_to_") +
+           N) ||
       !run(QStringLiteral("ANALYZE TABLE data_tabungan_master, data_nasabah_master")))
     return false;
   seededStudents = n;
@@ -104,7 +107,8 @@ double floorInsert(const QString& table, int n) {
   for (const auto& [values, p] : parts)
     run(QStringLiteral("INSERT IGNORE INTO ") + table +
             QStringLiteral(" (va_number, va_rekening, va_stambuk, va_nama, va_description, va_expired, va_status, "
-                           "va_reg_date, va_reg_alias) VALUES ") + values,
+                           "va_reg_date, va_reg_alias) VALUES ") +
+            values,
         p);
   KoneksiUtama().commit();
   const double t = ms(t0);
@@ -120,7 +124,8 @@ std::pair<double, double> rowByRow(int rows) {
   DbRecordSource rs;
   rs.Open(QStringLiteral("SELECT m.tab_rekening, n.nasabah_alt2, n.nasabah_nama_lengkap FROM data_tabungan_master m "
                          "JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah WHERE m.tab_kantor = '95' "
-                         "ORDER BY m.tab_rekening LIMIT ") + QString::number(rows),
+                         "ORDER BY m.tab_rekening LIMIT ") +
+              QString::number(rows),
           KoneksiUtama());
   struct R {
     QString rek, stb, nama;
@@ -132,19 +137,22 @@ std::pair<double, double> rowByRow(int rows) {
   auto t0 = std::chrono::steady_clock::now();
   for (const R& r : all) {
     run(QStringLiteral("DELETE FROM temp_va_kolektif WHERE va_number = ?"), {kPrefix + r.stb});
-    run(QStringLiteral("INSERT INTO temp_va_kolektif SET va_number = ?, va_rekening = ?, va_stambuk = ?, va_bank = '01', "
-                       "va_type = 'o', va_ammount = 0, va_nama = ?, va_email = '', va_phone = '', va_description = ?, "
-                       "va_expired = '2050-12-31 23:23:23', va_status = 0, va_reg_date = NOW(), va_reg_alias = 'bench-floor'"),
+    run(QStringLiteral(
+            "INSERT INTO temp_va_kolektif SET va_number = ?, va_rekening = ?, va_stambuk = ?, va_bank = '01', "
+            "va_type = 'o', va_ammount = 0, va_nama = ?, va_email = '', va_phone = '', va_description = ?, "
+            "va_expired = '2050-12-31 23:23:23', va_status = 0, va_reg_date = NOW(), va_reg_alias = 'bench-floor'"),
         {kPrefix + r.stb, r.rek, r.stb, r.nama, QStringLiteral("Tabungan ") + r.nama});
   }
   const double post = ms(t0);
   t0 = std::chrono::steady_clock::now();
   for (const R& r : all) {
-    run(QStringLiteral("INSERT IGNORE INTO va_master SET va_number = ?, va_rekening = ?, va_stambuk = ?, va_bank = '01', "
-                       "va_type = 'o', va_ammount = 0, va_nama = ?, va_email = '', va_phone = '', va_description = ?, "
-                       "va_expired = '2050-12-31 23:23:23', va_status = 0, va_reg_date = NOW(), va_reg_alias = 'bench-floor'"),
+    run(QStringLiteral(
+            "INSERT IGNORE INTO va_master SET va_number = ?, va_rekening = ?, va_stambuk = ?, va_bank = '01', "
+            "va_type = 'o', va_ammount = 0, va_nama = ?, va_email = '', va_phone = '', va_description = ?, "
+            "va_expired = '2050-12-31 23:23:23', va_status = 0, va_reg_date = NOW(), va_reg_alias = 'bench-floor'"),
         {kPrefix + r.stb, r.rek, r.stb, r.nama, QStringLiteral("Tabungan ") + r.nama});
-    run(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = ? WHERE tab_rekening = ?"), {kPrefix + r.stb, r.rek});
+    run(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = ? WHERE tab_rekening = ?"),
+        {kPrefix + r.stb, r.rek});
   }
   const double create = ms(t0);
   run(QStringLiteral("DELETE FROM temp_va_kolektif WHERE va_reg_alias = 'bench-floor'"));
@@ -196,8 +204,9 @@ void BM_Kolektif(benchmark::State& state) {
     QApplication::processEvents();
     reload = ms(t0);
     DbRecordSource c;
-    c.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master WHERE tab_kantor = '95' AND tab_va_bni <> ''"),
-           KoneksiUtama());
+    c.Open(
+        QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master WHERE tab_kantor = '95' AND tab_va_bni <> ''"),
+        KoneksiUtama());
     linked = int(c.integer(QStringLiteral("n")));
   }
   Messages::clearHandler();
@@ -207,15 +216,17 @@ void BM_Kolektif(benchmark::State& state) {
   const int sample = std::min(n, 500);
   const auto rb = rowByRow(sample);
   const double rbPost = rb.first * n / sample, rbCreate = rb.second * n / sample;
-  std::fprintf(stderr,
-               "collective creation, %d candidates (%d staged, %d linked):\n"
-               "  opening %.0f ms, Select All %.0f ms (floor of the writes %.0f ms)\n"
-               "  \">>\" %.0f ms: %.2f x the floor %.0f ms (goal 3: %s), %.1f x faster than row by row %.0f ms (goal 10: %s)\n"
-               "  \"Create \" %.0f ms: %.2f x the floor %.0f ms (goal 3: %s), %.1f x faster than row by row %.0f ms (goal 10: %s);"
-               " of it the two lists' reload %.0f ms\n",
-               n, staged, linked, open, select, flStaging, post, post / flStaging, flStaging, verdict(post <= 3 * flStaging),
-               rbPost / post, rbPost, verdict(rbPost >= 10 * post), create, create / flMaster, flMaster,
-               verdict(create <= 3 * flMaster), rbCreate / create, rbCreate, verdict(rbCreate >= 10 * create), reload);
+  std::fprintf(
+      stderr,
+      "collective creation, %d candidates (%d staged, %d linked):\n"
+      "  opening %.0f ms, Select All %.0f ms (floor of the writes %.0f ms)\n"
+      "  \">>\" %.0f ms: %.2f x the floor %.0f ms (goal 3: %s), %.1f x faster than row by row %.0f ms (goal 10: %s)\n"
+      "  \"Create \" %.0f ms: %.2f x the floor %.0f ms (goal 3: %s), %.1f x faster than row by row %.0f ms (goal 10: "
+      "%s);"
+      " of it the two lists' reload %.0f ms\n",
+      n, staged, linked, open, select, flStaging, post, post / flStaging, flStaging, verdict(post <= 3 * flStaging),
+      rbPost / post, rbPost, verdict(rbPost >= 10 * post), create, create / flMaster, flMaster,
+      verdict(create <= 3 * flMaster), rbCreate / create, rbCreate, verdict(rbCreate >= 10 * create), reload);
   run(QStringLiteral("DELETE FROM temp_va_kolektif WHERE va_reg_alias = 'bench-va'"));
 }
 BENCHMARK(BM_Kolektif)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -229,21 +240,27 @@ bool seedCallbacks(int n) {
   if (!seedStudents(5000)) return false;
   run(QStringLiteral("DELETE FROM va_callback WHERE callback_prefix = 'BENCH'"));
   run(QStringLiteral("DELETE FROM va_tarik WHERE tarik_reg_alias = 'bench-va'"));
-  run(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = CONCAT('9881', tab_alternatif) WHERE tab_kantor = '95'"));
+  run(QStringLiteral(
+      "UPDATE data_tabungan_master SET tab_va_bni = CONCAT('9881', tab_alternatif) WHERE tab_kantor = '95'"));
   const QString N = QString::number(n);
-  if (!run(QStringLiteral("INSERT INTO va_callback (callback_va, callback_nama, callback_prefix, callback_tanggal, "
-                          "callback_time, callback_trxid, callback_ntb, callback_ammount, callback_admin, callback_respon, "
-                          "callback_transid, callback_status, callback_upd_date) "
-                          "SELECT CONCAT('9881', IF(seq MOD 10 = 0, '990000000000', CONCAT('95', LPAD(1 + seq MOD 5000, 10, '0')))), "
-                          "CONCAT('QZ PEMBAYAR ', seq), 'BENCH', DATE_FORMAT(CURDATE(), '%Y-%m-01') + INTERVAL seq MOD 28 DAY, "
-                          "TIMESTAMP(DATE_FORMAT(CURDATE(), '%Y-%m-01') + INTERVAL seq MOD 28 DAY, SEC_TO_TIME(seq MOD 86400)), "
-                          "CONCAT('TRX', seq), CONCAT('NTB', seq), 50000 + seq MOD 7 * 1000, 2500, "
-                          "CONCAT('{\"trx_id\":\"TRX', seq, '\"}'), '', IF(seq MOD 97 = 0, -1, 1), NOW() "
-                          "FROM seq_1_to_") + N) ||
-      !run(QStringLiteral("INSERT INTO va_tarik (tarik_id, tarik_tanggal, tarik_saldo_awal, tarik_nominal, tarik_admin, "
-                          "tarik_total, tarik_reg_date, tarik_reg_alias, tarik_status) "
-                          "SELECT CONCAT('1990', LPAD(seq, 7, '0')), NOW(), 0, 10000, 4000, 14000, NOW(), 'bench-va', seq MOD 4 "
-                          "FROM seq_1_to_") + N) ||
+  if (!run(QStringLiteral(
+               "INSERT INTO va_callback (callback_va, callback_nama, callback_prefix, callback_tanggal, "
+               "callback_time, callback_trxid, callback_ntb, callback_ammount, callback_admin, callback_respon, "
+               "callback_transid, callback_status, callback_upd_date) "
+               "SELECT CONCAT('9881', IF(seq MOD 10 = 0, '990000000000', CONCAT('95', LPAD(1 + seq MOD 5000, 10, "
+               "'0')))), "
+               "CONCAT('QZ PEMBAYAR ', seq), 'BENCH', DATE_FORMAT(CURDATE(), '%Y-%m-01') + INTERVAL seq MOD 28 DAY, "
+               "TIMESTAMP(DATE_FORMAT(CURDATE(), '%Y-%m-01') + INTERVAL seq MOD 28 DAY, SEC_TO_TIME(seq MOD 86400)), "
+               "CONCAT('TRX', seq), CONCAT('NTB', seq), 50000 + seq MOD 7 * 1000, 2500, "
+               "CONCAT('{\"trx_id\":\"TRX', seq, '\"}'), '', IF(seq MOD 97 = 0, -1, 1), NOW() "
+               "FROM seq_1_to_") +
+           N) ||
+      !run(QStringLiteral(
+               "INSERT INTO va_tarik (tarik_id, tarik_tanggal, tarik_saldo_awal, tarik_nominal, tarik_admin, "
+               "tarik_total, tarik_reg_date, tarik_reg_alias, tarik_status) "
+               "SELECT CONCAT('1990', LPAD(seq, 7, '0')), NOW(), 0, 10000, 4000, 14000, NOW(), 'bench-va', seq MOD 4 "
+               "FROM seq_1_to_") +
+           N) ||
       !run(QStringLiteral("ANALYZE TABLE va_callback, va_tarik")))
     return false;
   seededCallbacks = n;
@@ -311,10 +328,13 @@ void BM_Available(benchmark::State& state) {
     state.SetIterationTime(fn / 1000.0);
   }
   const auto t0 = std::chrono::steady_clock::now();
-  rawStatement(QStringLiteral("SELECT (SELECT COALESCE(SUM(callback_ammount), 0) FROM va_callback WHERE callback_status >= 0), "
-                              "(SELECT COALESCE(SUM(tarik_total), 0) FROM va_tarik WHERE tarik_status IN (0, 1, 2))"));
+  rawStatement(
+      QStringLiteral("SELECT (SELECT COALESCE(SUM(callback_ammount), 0) FROM va_callback WHERE callback_status >= 0), "
+                     "(SELECT COALESCE(SUM(tarik_total), 0) FROM va_tarik WHERE tarik_status IN (0, 1, 2))"));
   const double plain = ms(t0);
-  std::fprintf(stderr, "available amount, %d callbacks and %d withdrawals: the two functions %.1f ms, plain indexed sums %.1f ms (%.2f x)\n",
+  std::fprintf(stderr,
+               "available amount, %d callbacks and %d withdrawals: the two functions %.1f ms, plain indexed sums %.1f "
+               "ms (%.2f x)\n",
                n, n, fn, plain, fn / plain);
 }
 BENCHMARK(BM_Available)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

@@ -16,6 +16,8 @@
 // .xls is not measured: nothing here writes one.
 // Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "95" and the alias
 // "benchva", and go away afterwards.
+#include <quazip.h>
+#include <quazipfile.h>
 #include <QDateEdit>
 #include <QFile>
 #include <QSqlQuery>
@@ -24,8 +26,6 @@
 #include <QXmlStreamReader>
 #include <chrono>
 #include <cstdio>
-#include <quazip.h>
-#include <quazipfile.h>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -40,10 +40,10 @@
 #include "virtual_accounts/frmTabTransBrowseVA.h"
 
 namespace {
-using BenchSql::seconds;
-using BenchSql::run;
 using BenchSql::questions;
 using BenchSql::rawStatement;
+using BenchSql::run;
+using BenchSql::seconds;
 
 const QString kHolding = QStringLiteral("95.192.000001");
 const QString kAlias = QStringLiteral("benchva");
@@ -80,15 +80,15 @@ bool writePaymentBook(const QString& path, int rows, int accounts, const QDateTi
   lxw_worksheet* s = x.workbook_add_worksheet(book, "Sheet1");
   lxw_format* stamp = x.workbook_add_format(book);
   x.format_set_num_format(stamp, "dd/mm/yyyy hh:mm:ss");
-  const char* headers[] = {"Account", "Prefix", "Client", "VA-Number", "Customer", "PaymentDate",
-                           "Journal", "Amount", "BillingID", "Currency"};
+  const char* headers[] = {"Account",     "Prefix",  "Client", "VA-Number", "Customer",
+                           "PaymentDate", "Journal", "Amount", "BillingID", "Currency"};
   for (int c = 0; c < 10; ++c) x.worksheet_write_string(s, 0, lxw_col_t(c), headers[c], nullptr);
   for (int i = 0; i < rows; ++i) {
     const lxw_row_t r = lxw_row_t(i + 1);
     const int seq = 1 + int((qint64(i) * 7919) % accounts);
     const QDateTime t = first.addSecs(i);
-    lxw_datetime when{t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-                      double(t.time().second())};
+    lxw_datetime when{t.date().year(), t.date().month(),  t.date().day(),
+                      t.time().hour(), t.time().minute(), double(t.time().second())};
     x.worksheet_write_string(s, r, 0, "1234567890", nullptr);
     x.worksheet_write_string(s, r, 1, "88080000", nullptr);
     x.worksheet_write_string(s, r, 2, "PONDOK", nullptr);
@@ -105,10 +105,11 @@ bool writePaymentBook(const QString& path, int rows, int accounts, const QDateTi
 
 // Puts balances of office 95 back to their legs after rows were taken out behind the ledger.
 void restoreBalances() {
-  run(QStringLiteral("UPDATE data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - "
-                     "trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' "
-                     "AND trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening "
-                     "SET m.tab_saldo_efektif = COALESCE(x.s, 0) WHERE m.tab_kantor = '95'"));
+  run(QStringLiteral(
+      "UPDATE data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - "
+      "trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' "
+      "AND trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening "
+      "SET m.tab_saldo_efektif = COALESCE(x.s, 0) WHERE m.tab_kantor = '95'"));
 }
 
 bool seed(int n) {
@@ -118,16 +119,19 @@ bool seed(int n) {
     if (!run(s)) return false;
   const QString N = QString::number(n);
   const QString sql[] = {
-      QStringLiteral("INSERT IGNORE INTO data_tabungan_produk (produk_kode, produk_nama) VALUES ('91', 'TABUNGAN VA BENCH')"),
+      QStringLiteral(
+          "INSERT IGNORE INTO data_tabungan_produk (produk_kode, produk_nama) VALUES ('91', 'TABUNGAN VA BENCH')"),
       QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas)"
                      " SELECT CONCAT('95.1.', LPAD(seq, 6, '0')), '95', CONCAT('Santri VA ', seq),"
-                     " CONCAT('P-', 7 + seq MOD 6, CHAR(65 + seq MOD 4)) FROM seq_1_to_") + N,
+                     " CONCAT('P-', 7 + seq MOD 6, CHAR(65 + seq MOD 4)) FROM seq_1_to_") +
+          N,
       QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas)"
                      " VALUES ('95.1.999999', '95', 'PENAMPUNGAN VA', '')"),
       QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status,"
                      " tab_tgl_buka, tab_alternatif, tab_va_bni) SELECT CONCAT('95.191.', LPAD(seq, 6, '0')), '95',"
                      " CONCAT('95.1.', LPAD(seq, 6, '0')), '91', 1, '2024-01-01', CONCAT('95', LPAD(seq, 6, '0')),"
-                     " CONCAT('8808', LPAD(seq, 12, '0')) FROM seq_1_to_") + N,
+                     " CONCAT('8808', LPAD(seq, 12, '0')) FROM seq_1_to_") +
+          N,
       QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status,"
                      " tab_tgl_buka) VALUES ('95.192.000001', '95', '95.1.999999', '91', 1, '2024-01-01')"),
   };
@@ -193,7 +197,8 @@ void BM_VaRead(benchmark::State& state) {
     pass += seconds(t0);
   }
   const double n = double(state.iterations());
-  std::fprintf(stderr, "reading %zu payment rows (.xlsx): %.0f ms, beside one untyped pass over the sheet (%d cells) "
+  std::fprintf(stderr,
+               "reading %zu payment rows (.xlsx): %.0f ms, beside one untyped pass over the sheet (%d cells) "
                "%.0f ms (%.2f x)\n",
                rows, read / n * 1e3, cells, pass / n * 1e3, pass > 0 ? read / pass : 0);
 }
@@ -213,11 +218,12 @@ double bestMatch(const std::vector<VaImport::Row>& rows) {
     }
     run(sql, p);
   }
-  rawStatement(QStringLiteral("SELECT b.va, m.tab_rekening, m.tab_alternatif, m.tab_nasabah, n.nasabah_kelas, "
-                              "(SELECT MIN(t.trans_id) FROM data_tabungan_trans t WHERE t.trans_kuitansi = b.reg "
-                              "AND t.trans_rekening = m.tab_rekening AND t.trans_status = 1) AS valid "
-                              "FROM bench_va b LEFT JOIN data_tabungan_master m ON m.tab_va_bni = b.va "
-                              "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah"));
+  rawStatement(
+      QStringLiteral("SELECT b.va, m.tab_rekening, m.tab_alternatif, m.tab_nasabah, n.nasabah_kelas, "
+                     "(SELECT MIN(t.trans_id) FROM data_tabungan_trans t WHERE t.trans_kuitansi = b.reg "
+                     "AND t.trans_rekening = m.tab_rekening AND t.trans_status = 1) AS valid "
+                     "FROM bench_va b LEFT JOIN data_tabungan_master m ON m.tab_va_bni = b.va "
+                     "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah"));
   return seconds(t0);
 }
 
@@ -259,7 +265,8 @@ void BM_VaMatch(benchmark::State& state) {
     slow += rowByRow(read);
   }
   const double n = double(state.iterations());
-  std::fprintf(stderr, "match and status test of %zu rows over %lld accounts: %.0f ms in %lld statements; one join over "
+  std::fprintf(stderr,
+               "match and status test of %zu rows over %lld accounts: %.0f ms in %lld statements; one join over "
                "a temporary table %.0f ms (%.2f x); row by row %.0f ms (%.1f x faster, goal 10: %s)\n",
                read.size(), static_cast<long long>(state.range(0)), match / n * 1e3, static_cast<long long>(statements),
                best / n * 1e3, best > 0 ? match / best : 0, slow / n * 1e3, match > 0 ? slow / match : 0,
@@ -278,17 +285,19 @@ double floorPosting(const std::vector<VaImport::Row>& rows) {
     const QString k2 = QStringLiteral("VF13") + day + QString::number(++seq).rightJustified(5, QLatin1Char('0'));
     const QString k3 = QStringLiteral("VF13") + day + QString::number(++seq).rightJustified(5, QLatin1Char('0'));
     KoneksiUtama().beginTransaction();
-    run(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                       "trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, "
-                       "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES "
-                       "(?, CURDATE(), '13', '01', ?, ?, ?, 0, 1, '01002001', ?, 'floor', 0, NOW(), NOW(), 'floor'), "
-                       "(?, CURDATE(), '14', '01', ?, ?, 0, 2500, 1, ?, ?, 'floor', 0, NOW(), NOW(), 'floor'), "
-                       "(?, CURDATE(), '15', '01', ?, '95.1.999999', 2500, 0, 0, '', ?, 'floor', 0, NOW(), NOW(), 'floor')"),
-        {k1, r.rekening, r.cif, r.amount.toDecimalText(), r.regId, k2, r.rekening, r.cif, kHolding, r.regId, k3, kHolding,
-         r.regId});
-    run(QStringLiteral("INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                       "trans_reff, trans_debet, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
-                       "VALUES (?, CURDATE(), '52', '01', '01002001', ?, ?, 'floor', 0, NOW(), NOW(), 'benchva')"),
+    run(QStringLiteral(
+            "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+            "trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, "
+            "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES "
+            "(?, CURDATE(), '13', '01', ?, ?, ?, 0, 1, '01002001', ?, 'floor', 0, NOW(), NOW(), 'floor'), "
+            "(?, CURDATE(), '14', '01', ?, ?, 0, 2500, 1, ?, ?, 'floor', 0, NOW(), NOW(), 'floor'), "
+            "(?, CURDATE(), '15', '01', ?, '95.1.999999', 2500, 0, 0, '', ?, 'floor', 0, NOW(), NOW(), 'floor')"),
+        {k1, r.rekening, r.cif, r.amount.toDecimalText(), r.regId, k2, r.rekening, r.cif, kHolding, r.regId, k3,
+         kHolding, r.regId});
+    run(QStringLiteral(
+            "INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+            "trans_reff, trans_debet, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
+            "VALUES (?, CURDATE(), '52', '01', '01002001', ?, ?, 'floor', 0, NOW(), NOW(), 'benchva')"),
         {k2, r.regId, r.amount.toDecimalText()});
     KoneksiUtama().commit();
   }
@@ -301,30 +310,35 @@ double rowWisePosting(const std::vector<VaImport::Row>& rows) {
   const QString prefix = QStringLiteral("VR13") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
   auto next = [&]() {
     DbRecordSource rs;
-    rs.Open(QStringLiteral("SELECT MAX(RIGHT(trans_id, 3)) as Nomor FROM data_tabungan_trans WHERE LEFT(trans_id, 12) = ?"),
-            KoneksiUtama(), {prefix});
+    rs.Open(
+        QStringLiteral("SELECT MAX(RIGHT(trans_id, 3)) as Nomor FROM data_tabungan_trans WHERE LEFT(trans_id, 12) = ?"),
+        KoneksiUtama(), {prefix});
     return prefix + QString::number(rs.Value(QStringLiteral("Nomor")).toInt() + 1).rightJustified(3, QLatin1Char('0'));
   };
   const auto t0 = std::chrono::steady_clock::now();
   for (const VaImport::Row& r : rows) {
-    run(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                       "trans_nasabah, trans_jumlah_masuk, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
-                       "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES (?, CURDATE(), '13', '01', ?, ?, "
-                       "?, 1, '01002001', ?, 'rowwise', 0, NOW(), NOW(), 'rowwise')"),
+    run(QStringLiteral(
+            "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+            "trans_nasabah, trans_jumlah_masuk, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
+            "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES (?, CURDATE(), '13', '01', ?, ?, "
+            "?, 1, '01002001', ?, 'rowwise', 0, NOW(), NOW(), 'rowwise')"),
         {next(), r.rekening, r.cif, r.amount.toDecimalText(), r.regId});
-    run(QStringLiteral("INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                       "trans_reff, trans_debet, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
-                       "VALUES (?, CURDATE(), '52', '01', '01002001', ?, ?, 'rowwise', 0, NOW(), NOW(), 'benchva')"),
+    run(QStringLiteral(
+            "INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+            "trans_reff, trans_debet, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
+            "VALUES (?, CURDATE(), '52', '01', '01002001', ?, ?, 'rowwise', 0, NOW(), NOW(), 'benchva')"),
         {next(), r.regId, r.amount.toDecimalText()});
-    run(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                       "trans_nasabah, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
-                       "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES (?, CURDATE(), '14', '01', ?, ?, "
-                       "2500, 1, ?, ?, 'rowwise', 0, NOW(), NOW(), 'rowwise')"),
+    run(QStringLiteral(
+            "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+            "trans_nasabah, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
+            "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES (?, CURDATE(), '14', '01', ?, ?, "
+            "2500, 1, ?, ?, 'rowwise', 0, NOW(), NOW(), 'rowwise')"),
         {next(), r.rekening, r.cif, kHolding, r.regId});
-    run(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                       "trans_nasabah, trans_jumlah_masuk, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, "
-                       "trans_reg_time, trans_reg_alias) VALUES (?, CURDATE(), '15', '01', ?, GetTabNasabahID(?), 2500, ?, "
-                       "'rowwise', 0, NOW(), NOW(), 'rowwise')"),
+    run(QStringLiteral(
+            "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+            "trans_nasabah, trans_jumlah_masuk, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, "
+            "trans_reg_time, trans_reg_alias) VALUES (?, CURDATE(), '15', '01', ?, GetTabNasabahID(?), 2500, ?, "
+            "'rowwise', 0, NOW(), NOW(), 'rowwise')"),
         {next(), kHolding, kHolding, r.regId});
     run(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {r.rekening});
   }
@@ -368,12 +382,14 @@ void BM_VaPost(benchmark::State& state) {
     cancel += seconds(t0);
   }
   const double n = double(state.iterations());
-  std::fprintf(stderr, "posting %d payments: %.1f s (%d posted, %.1f statements a payment); floor %.1f s (%.2f x, goal 3: %s); "
+  std::fprintf(stderr,
+               "posting %d payments: %.1f s (%d posted, %.1f statements a payment); floor %.1f s (%.2f x, goal 3: %s); "
                "row by row %.1f s (scaled from %d; %.1f x faster, goal 10: %s)\n",
                kPost, post / n, done, double(statements) / kPost, floor / n, floor > 0 ? post / floor : 0,
                verdict(floor > 0 && post / floor <= 3), slow / n, kRowWise, post > 0 ? slow / post : 0,
                verdict(post > 0 && slow / post >= 10));
-  std::fprintf(stderr, "cancelling them: %.1f s (%d cancelled), beside one indexed UPDATE of the same number of legs %.2f s "
+  std::fprintf(stderr,
+               "cancelling them: %.1f s (%d cancelled), beside one indexed UPDATE of the same number of legs %.2f s "
                "(%.1f x)\n",
                cancel / n, cancelled, update / n, update > 0 ? cancel / update : 0);
 }
@@ -410,7 +426,8 @@ void BM_VaBrowse(benchmark::State& state) {
   }
   const double n = double(state.iterations());
   std::fprintf(stderr, "browser of a month (%d legs): screen %.0f ms, its statement %.0f ms (%.2f x, goal 1.5: %s)\n",
-               listed, screen / n * 1e3, raw / n * 1e3, raw > 0 ? screen / raw : 0, verdict(raw > 0 && screen / raw <= 1.5));
+               listed, screen / n * 1e3, raw / n * 1e3, raw > 0 ? screen / raw : 0,
+               verdict(raw > 0 && screen / raw <= 1.5));
 }
 BENCHMARK(BM_VaBrowse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

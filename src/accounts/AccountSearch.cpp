@@ -40,8 +40,9 @@ QString AccountSearch::statementOf(const QString& mode, bool prefixOnly) {
                     "LEFT JOIN data_tabungan_produk p ON p.produk_kode = m.tab_produk ")
                     .arg(accountStatusSql(QStringLiteral("m.tab_status")), alamat);
   const QString cond = prefixOnly ? QStringLiteral("n.nasabah_nama_lengkap LIKE ?")
-                                  : QStringLiteral("m.tab_rekening LIKE ? OR m.tab_alternatif LIKE ? "
-                                                   "OR COALESCE(n.nasabah_nama_lengkap, '') LIKE ? OR %1 LIKE ?")
+                                  : QStringLiteral(
+                                        "m.tab_rekening LIKE ? OR m.tab_alternatif LIKE ? "
+                                        "OR COALESCE(n.nasabah_nama_lengkap, '') LIKE ? OR %1 LIKE ?")
                                         .arg(alamat);
   if (mode == QLatin1String("VA"))
     sql += QStringLiteral("WHERE (") + cond + QStringLiteral(") AND m.tab_status=1 AND m.tab_va_bni = '' ");
@@ -67,8 +68,8 @@ QStringList AccountSearch::cellsOf(const DbRecordSource& rs, int r) {
   };
   const QVariant tgl = rs.valueAt(r, cTgl);
   const QString tglBuka = tgl.isNull() ? QString() : Fmt::tanggal(tgl.toDate());
-  return QStringList{QString(),     text(cRek),    text(cKantor), text(cAlt),   text(cNama),
-                     text(cAlamat), text(cStatus), text(cNasabah), text(cProduk), tglBuka,
+  return QStringList{QString(),     text(cRek),          text(cKantor),  text(cAlt),    text(cNama),
+                     text(cAlamat), text(cStatus),       text(cNasabah), text(cProduk), tglBuka,
                      text(cKelas),  QStringLiteral("0"), text(cVa)};
 }
 
@@ -82,14 +83,12 @@ bool AccountSearch::search(const QString& text, const QString& mode, std::vector
 }
 
 QStringList AccountSearch::modes() {
-  static const QStringList m{QStringLiteral("TabTrans"),         QStringLiteral("TarikTabungan"),
-                             QStringLiteral("TabTransTopup"),    QStringLiteral("TabKolektif"),
-                             QStringLiteral("CetakBuku"),        QStringLiteral("TabLaporan"),
-                             QStringLiteral("TabLaporanRekap"),  QStringLiteral("TabLaporanKhusus"),
-                             QStringLiteral("TabMonitor"),       QStringLiteral("Tagihan"),
-                             QStringLiteral("TagihanBayar"),     QStringLiteral("TagihanTambahan1"),
-                             QStringLiteral("TagihanTambahan2"), QStringLiteral("TagihanTrans"),
-                             QStringLiteral("VA"),               QStringLiteral("DaftarUlang"),
-                             QStringLiteral("TabTransDu"),       QStringLiteral("Beasiswa")};
+  static const QStringList m{
+      QStringLiteral("TabTrans"),         QStringLiteral("TarikTabungan"),    QStringLiteral("TabTransTopup"),
+      QStringLiteral("TabKolektif"),      QStringLiteral("CetakBuku"),        QStringLiteral("TabLaporan"),
+      QStringLiteral("TabLaporanRekap"),  QStringLiteral("TabLaporanKhusus"), QStringLiteral("TabMonitor"),
+      QStringLiteral("Tagihan"),          QStringLiteral("TagihanBayar"),     QStringLiteral("TagihanTambahan1"),
+      QStringLiteral("TagihanTambahan2"), QStringLiteral("TagihanTrans"),     QStringLiteral("VA"),
+      QStringLiteral("DaftarUlang"),      QStringLiteral("TabTransDu"),       QStringLiteral("Beasiswa")};
   return m;
 }

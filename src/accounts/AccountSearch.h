@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "core/main/PickedRows.h"
 #include "core/db/BackgroundList.h"
+#include "core/main/PickedRows.h"
 
 class DbConnection;
 class DbRecordSource;

@@ -78,11 +78,16 @@ ServiceOutcome readAmounts(const AccountInput& in, Amounts* a) {
 
 QString accountStatusText(int status) {
   switch (status) {
-    case 0: return QStringLiteral("NONE");
-    case 1: return QStringLiteral("AKTIF");
-    case 2: return QStringLiteral("BLOKIR");
-    case 4: return QStringLiteral("TUTUP");
-    default: return QStringLiteral("DELETE");
+    case 0:
+      return QStringLiteral("NONE");
+    case 1:
+      return QStringLiteral("AKTIF");
+    case 2:
+      return QStringLiteral("BLOKIR");
+    case 4:
+      return QStringLiteral("TUTUP");
+    default:
+      return QStringLiteral("DELETE");
   }
 }
 
@@ -96,9 +101,9 @@ QString AccountService::cleanedText(const QString& s) {
 
 AccountInput AccountService::cleaned(const AccountInput& in) {
   AccountInput c = in;
-  for (QString* s : {&c.rekening, &c.kantor, &c.nasabah, &c.produk, &c.pemilik, &c.kolektor, &c.bungaMetode,
-                     &c.status, &c.alternatif, &c.rfid, &c.vaBni, &c.setoranMinimal, &c.saldoMinimal,
-                     &c.adminBulanan, &c.saldoMinBunga, &c.bungaPersen, &c.vaAdmin, &c.syahriah, &c.syahriah2})
+  for (QString* s : {&c.rekening, &c.kantor, &c.nasabah, &c.produk, &c.pemilik, &c.kolektor, &c.bungaMetode, &c.status,
+                     &c.alternatif, &c.rfid, &c.vaBni, &c.setoranMinimal, &c.saldoMinimal, &c.adminBulanan,
+                     &c.saldoMinBunga, &c.bungaPersen, &c.vaAdmin, &c.syahriah, &c.syahriah2})
     *s = cleanedText(*s);
   return c;
 }
@@ -112,12 +117,9 @@ ServiceOutcome AccountService::check(const AccountInput& in) {
     const char* focus;
   };
   const Check checks[] = {
-      {&in.nasabah, "Pilih nasabah!", "cmdCari"},
-      {&in.kantor, "Pilih kantor!", "cboKantor"},
-      {&in.produk, "Pilih produk!", "cboProduk"},
-      {&in.pemilik, "Pilih jenis pemilik!", "cboPemilik"},
-      {&in.kolektor, "Pilih kolektor!", "cboKolektor"},
-      {&in.bungaMetode, "Pilih metode hitung bunga!", "cboBunga"},
+      {&in.nasabah, "Pilih nasabah!", "cmdCari"},          {&in.kantor, "Pilih kantor!", "cboKantor"},
+      {&in.produk, "Pilih produk!", "cboProduk"},          {&in.pemilik, "Pilih jenis pemilik!", "cboPemilik"},
+      {&in.kolektor, "Pilih kolektor!", "cboKolektor"},    {&in.bungaMetode, "Pilih metode hitung bunga!", "cboBunga"},
       {&in.status, "Pilih status rekening!", "cboStatus"},
   };
   for (const Check& c : checks)
@@ -191,10 +193,12 @@ ServiceOutcome AccountService::update(const AccountInput& c) {
                  conn_, {c.rekening}))
       return failed(conn_);
     if (rs.AtEnd()) return ServiceOutcome::notFound();
-    if (!conn_.Execute(sql, {c.kantor, c.produk, c.alternatif, c.nasabah, c.rfid, c.vaBni, a.vaAdmin,
-                             dateValue(c.tglBuka), a.setoran, a.saldo, a.admin, c.bungaMetode, a.minBunga,
-                             a.syahriah, a.syahriah2, a.bunga, c.kolektor, c.pemilik, c.status,
-                             session_.xUserAlias, session_.xIp, c.rekening}))
+    if (!conn_.Execute(sql, {c.kantor,     c.produk,   c.alternatif, c.nasabah,
+                             c.rfid,       c.vaBni,    a.vaAdmin,    dateValue(c.tglBuka),
+                             a.setoran,    a.saldo,    a.admin,      c.bungaMetode,
+                             a.minBunga,   a.syahriah, a.syahriah2,  a.bunga,
+                             c.kolektor,   c.pemilik,  c.status,     session_.xUserAlias,
+                             session_.xIp, c.rekening}))
       return failed(conn_);
     return {};
   });
@@ -234,18 +238,18 @@ ServiceOutcome AccountService::resetPin(const QString& rekening, const QString& 
 Result<std::optional<AccountRecord>> AccountService::load(const QString& rekening) {
   DbRecordSource rs;
   // One row: the server's functions run once each.
-  if (!rs.Open(QStringLiteral(
-                   "SELECT m.*, n.nasabah_alt2, "
-                   "GetTabJajanLimit(m.tab_rekening, CURDATE()) as LimitJajan, "
-                   "GetTabTransferLimit(m.tab_rekening, CURDATE()) as LimitTransfer, "
-                   "GetNasabahAnggota(m.tab_nasabah) as Anggota, GetNasabahKelas(m.tab_nasabah) as Kelas, "
-                   "GetNasabahLahirTanggal(m.tab_nasabah) as TanggalLahir, "
-                   "GetNasabahKecamatan(m.tab_nasabah) as Kecamatan, GetJajanKuotaMinggu() as KuotaMinggu, "
-                   "GetJajanKuotaTerpakai(m.tab_rekening) as KuotaTerpakai, "
-                   "GetJajanKuotaSisa(m.tab_rekening) as KuotaSisa, GetNasabahPns(m.tab_nasabah) as Pns "
-                   "FROM data_tabungan_master m LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
-                   "WHERE m.tab_rekening = ?"),
-               conn_, {rekening}))
+  if (!rs.Open(
+          QStringLiteral("SELECT m.*, n.nasabah_alt2, "
+                         "GetTabJajanLimit(m.tab_rekening, CURDATE()) as LimitJajan, "
+                         "GetTabTransferLimit(m.tab_rekening, CURDATE()) as LimitTransfer, "
+                         "GetNasabahAnggota(m.tab_nasabah) as Anggota, GetNasabahKelas(m.tab_nasabah) as Kelas, "
+                         "GetNasabahLahirTanggal(m.tab_nasabah) as TanggalLahir, "
+                         "GetNasabahKecamatan(m.tab_nasabah) as Kecamatan, GetJajanKuotaMinggu() as KuotaMinggu, "
+                         "GetJajanKuotaTerpakai(m.tab_rekening) as KuotaTerpakai, "
+                         "GetJajanKuotaSisa(m.tab_rekening) as KuotaSisa, GetNasabahPns(m.tab_nasabah) as Pns "
+                         "FROM data_tabungan_master m LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+                         "WHERE m.tab_rekening = ?"),
+          conn_, {rekening}))
     return Result<std::optional<AccountRecord>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<AccountRecord>();
   auto text = [&rs](const char* column) {

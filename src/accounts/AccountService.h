@@ -16,18 +16,18 @@ struct Session;
 
 // Every box of the account editor that reaches data_tabungan_master.
 struct AccountInput {
-  QString rekening;        // txtNoRekening (empty in add mode until the save)
-  QString kantor;          // txtKdKantor
-  QString nasabah;         // txtKode
-  QString produk;          // txtKdProduk
-  QString pemilik;         // txtKdPemilik
-  QString kolektor;        // txtKdKolektor
-  QString bungaMetode;     // txtKdBunga
-  QString status;          // txtKdStatus
-  QString alternatif;      // txtRekAlternatif
-  QString rfid;            // txtRfid
-  QString vaBni;           // txtVaBni
-  QDate tglBuka;           // dtReg
+  QString rekening;     // txtNoRekening (empty in add mode until the save)
+  QString kantor;       // txtKdKantor
+  QString nasabah;      // txtKode
+  QString produk;       // txtKdProduk
+  QString pemilik;      // txtKdPemilik
+  QString kolektor;     // txtKdKolektor
+  QString bungaMetode;  // txtKdBunga
+  QString status;       // txtKdStatus
+  QString alternatif;   // txtRekAlternatif
+  QString rfid;         // txtRfid
+  QString vaBni;        // txtVaBni
+  QDate tglBuka;        // dtReg
   // Amount boxes as they read ("#,##0" text) and the rate as typed.
   QString setoranMinimal;  // txtSetoranMinimal
   QString saldoMinimal;    // txtSaldoMinimal

@@ -82,22 +82,40 @@ ServiceOutcome SetupService::saveProduct(ProductInput in, QString* kode) {
     const QString* text;
     QString* out;
     const char* focus;
-  } amounts[] = {{&in.saldoBuka, &a[0], "txtSaldoBuka"},         {&in.setoranMinimal, &a[1], "txtSetoranMinimal"},
+  } amounts[] = {{&in.saldoBuka, &a[0], "txtSaldoBuka"},           {&in.setoranMinimal, &a[1], "txtSetoranMinimal"},
                  {&in.saldoMengendap, &a[2], "txtSaldoMengendap"}, {&in.admRekening, &a[3], "txtAdmRekening"},
                  {&in.admRekPasif, &a[4], "txtAdmRekPasif"},       {&in.admPenutupan, &a[5], "txtAdmPenutupan"},
                  {&in.minSaldoBunga, &a[6], "txtMinSaldoBunga"}};
   for (const AmountBox& b : amounts)
     if (!amount(*b.text, b.out)) return ServiceOutcome::refuse(invalidAmountText(), QString::fromLatin1(b.focus));
-  for (auto [text, focus] : {std::pair{&in.jkwPasif, "txtJkwPasif"}, {&in.tglDapatBunga, "txtTglDapatBunga"},
+  for (auto [text, focus] : {std::pair{&in.jkwPasif, "txtJkwPasif"},
+                             {&in.tglDapatBunga, "txtTglDapatBunga"},
                              {&in.jkwBonusBunga, "txtJkwBonusBunga"}})
     if (!isWhole(*text)) return ServiceOutcome::refuse(invalidAmountText(), QString::fromLatin1(focus));
-  for (auto [text, focus] : {std::pair{&in.sukuBunga, "txtSukuBunga"}, {&in.bonusBunga, "txtBonusBunga"},
-                             {&in.premi, "txtPremi"}})
+  for (auto [text, focus] :
+       {std::pair{&in.sukuBunga, "txtSukuBunga"}, {&in.bonusBunga, "txtBonusBunga"}, {&in.premi, "txtPremi"}})
     if (!isRate(*text)) return ServiceOutcome::refuse(invalidAmountText(), QString::fromLatin1(focus));
   const QString nama = in.nama.trimmed();
-  const QVariantList values{nama, a[0], a[1], a[2], a[3], a[4], a[5], in.jkwPasif, in.hitung, a[6],
-                            in.tglDapatBunga, in.sukuBunga, in.bonusBunga, in.jkwBonusBunga, in.premi,
-                            in.rencana ? 1 : 0, in.perkTabungan, in.perkBiaya, in.status, session_.xUserAlias};
+  const QVariantList values{nama,
+                            a[0],
+                            a[1],
+                            a[2],
+                            a[3],
+                            a[4],
+                            a[5],
+                            in.jkwPasif,
+                            in.hitung,
+                            a[6],
+                            in.tglDapatBunga,
+                            in.sukuBunga,
+                            in.bonusBunga,
+                            in.jkwBonusBunga,
+                            in.premi,
+                            in.rencana ? 1 : 0,
+                            in.perkTabungan,
+                            in.perkBiaya,
+                            in.status,
+                            session_.xUserAlias};
   static const QString columns = QStringLiteral(
       "produk_nama = ?, produk_min_setoran_awal = ?, produk_min_setoran_berikut = ?, produk_min_saldo = ?, "
       "produk_adm_bulanan = ?, produk_adm_pasif = ?, produk_adm_tutup = ?, produk_jkw_pasif = ?, "
@@ -110,8 +128,9 @@ ServiceOutcome SetupService::saveProduct(ProductInput in, QString* kode) {
       conn_,
       [&]() -> ServiceOutcome {
         if (adding) {
-          ServiceOutcome d = draw(conn_, {QStringLiteral("data_tabungan_produk"), QStringLiteral("produk_kode"),
-                                          QString(), 2, false}, &key);
+          ServiceOutcome d =
+              draw(conn_, {QStringLiteral("data_tabungan_produk"), QStringLiteral("produk_kode"), QString(), 2, false},
+                   &key);
           if (!d.ok()) return d;
           QVariantList p{key};
           p << values;
@@ -122,7 +141,8 @@ ServiceOutcome SetupService::saveProduct(ProductInput in, QString* kode) {
           return {};
         }
         ServiceOutcome l = lockRow(
-            conn_, QStringLiteral("SELECT produk_kode FROM data_tabungan_produk WHERE produk_kode = ? FOR UPDATE"), key);
+            conn_, QStringLiteral("SELECT produk_kode FROM data_tabungan_produk WHERE produk_kode = ? FOR UPDATE"),
+            key);
         if (!l.ok()) return l;
         QVariantList p = values;
         p << key;
@@ -161,7 +181,8 @@ ServiceOutcome SetupService::saveCollector(const CollectorInput& in, QString* ko
             conn_, QStringLiteral("SELECT kolektor_kode FROM ref_kolektor WHERE kolektor_kode = ? FOR UPDATE"), key);
         if (!l.ok()) return l;
         if (!conn_.Execute(
-                QStringLiteral("UPDATE ref_kolektor SET kolektor_kantor = ?, kolektor_nama = ? WHERE kolektor_kode = ?"),
+                QStringLiteral(
+                    "UPDATE ref_kolektor SET kolektor_kantor = ?, kolektor_nama = ? WHERE kolektor_kode = ?"),
                 {in.kantor, in.nama, key}))
           return failed(conn_);
         return {};
@@ -170,7 +191,6 @@ ServiceOutcome SetupService::saveCollector(const CollectorInput& in, QString* ko
   if (!o.ok()) return o;
   if (kode) *kode = key;
   return o;  // no list of the browser shows these
-
 }
 
 ServiceOutcome SetupService::deleteCollector(const QString& kode) {
@@ -179,7 +199,8 @@ ServiceOutcome SetupService::deleteCollector(const QString& kode) {
     ServiceOutcome l = lockRow(
         conn_, QStringLiteral("SELECT kolektor_kode FROM ref_kolektor WHERE kolektor_kode = ? FOR UPDATE"), kode);
     if (!l.ok()) return l;
-    if (!conn_.Execute(QStringLiteral("DELETE FROM ref_kolektor WHERE kolektor_kode = ?"), {kode})) return failed(conn_);
+    if (!conn_.Execute(QStringLiteral("DELETE FROM ref_kolektor WHERE kolektor_kode = ?"), {kode}))
+      return failed(conn_);
     return {};
   });
   return o;
@@ -206,19 +227,20 @@ ServiceOutcome SetupService::saveSelfService(const SelfServiceInput& in, QString
       conn_,
       [&]() -> ServiceOutcome {
         if (adding) {
-          ServiceOutcome d = draw(
-              conn_, {QStringLiteral("data_mandiri_produk"), QStringLiteral("mandiri_kode"), QString(), 2, false}, &key);
+          ServiceOutcome d =
+              draw(conn_, {QStringLiteral("data_mandiri_produk"), QStringLiteral("mandiri_kode"), QString(), 2, false},
+                   &key);
           if (!d.ok()) return d;
           if (!conn_.Execute(QStringLiteral("INSERT INTO data_mandiri_produk SET mandiri_kode = ?, mandiri_nama = ?, "
                                             "mandiri_rekening = ?, mandiri_nominal = ?, mandiri_otomatis = ?, "
                                             "mandiri_status = ?, mandiri_reg_date = NOW(), mandiri_reg_alias = ?"),
-                             {key, in.nama, in.rekening, nominal, in.otomatis ? 1 : 0, in.status,
-                              session_.xUserAlias}))
+                             {key, in.nama, in.rekening, nominal, in.otomatis ? 1 : 0, in.status, session_.xUserAlias}))
             return failed(conn_);
           return {};
         }
         ServiceOutcome l = lockRow(
-            conn_, QStringLiteral("SELECT mandiri_kode FROM data_mandiri_produk WHERE mandiri_kode = ? FOR UPDATE"), key);
+            conn_, QStringLiteral("SELECT mandiri_kode FROM data_mandiri_produk WHERE mandiri_kode = ? FOR UPDATE"),
+            key);
         if (!l.ok()) return l;
         if (!conn_.Execute(QStringLiteral("UPDATE data_mandiri_produk SET mandiri_nama = ?, mandiri_nominal = ?, "
                                           "mandiri_otomatis = ?, mandiri_rekening = ?, mandiri_status = ?, "
@@ -231,7 +253,6 @@ ServiceOutcome SetupService::saveSelfService(const SelfServiceInput& in, QString
   if (!o.ok()) return o;
   if (kode) *kode = key;
   return o;  // no list of the browser shows these
-
 }
 
 ServiceOutcome SetupService::saveAba(const QString& mode, const AbaInput& in, QString* kode) {
@@ -254,14 +275,16 @@ ServiceOutcome SetupService::saveAba(const QString& mode, const AbaInput& in, QS
       [&]() -> ServiceOutcome {
         if (adding) {
           ServiceOutcome d = draw(
-              conn_, {QStringLiteral("data_aba_master"), QStringLiteral("aba_kode"), in.kantor + in.bank, 3, false}, &key);
+              conn_, {QStringLiteral("data_aba_master"), QStringLiteral("aba_kode"), in.kantor + in.bank, 3, false},
+              &key);
           if (!d.ok()) return d;
-          if (!conn_.Execute(QStringLiteral("INSERT INTO data_aba_master SET aba_kode = ?, aba_kantor = ?, aba_bank = ?, "
-                                            "aba_sandi = ?, aba_alias = ?, aba_alamat = ?, aba_rekening = ?, "
-                                            "aba_atasnama = ?, aba_saldo_migrasi = ?, aba_status = 1, "
-                                            "aba_reg_date = NOW(), aba_reg_alias = ?"),
-                             {key, in.kantor, in.bank, in.sandi, in.namaBank, in.alamat, in.rekening, in.atasNama,
-                              saldo, session_.xUserAlias}))
+          if (!conn_.Execute(
+                  QStringLiteral("INSERT INTO data_aba_master SET aba_kode = ?, aba_kantor = ?, aba_bank = ?, "
+                                 "aba_sandi = ?, aba_alias = ?, aba_alamat = ?, aba_rekening = ?, "
+                                 "aba_atasnama = ?, aba_saldo_migrasi = ?, aba_status = 1, "
+                                 "aba_reg_date = NOW(), aba_reg_alias = ?"),
+                  {key, in.kantor, in.bank, in.sandi, in.namaBank, in.alamat, in.rekening, in.atasNama, saldo,
+                   session_.xUserAlias}))
             return failed(conn_);
           return {};
         }
@@ -375,8 +398,9 @@ Result<std::optional<AbaRecord>> SetupService::loadAba(const QString& kode) {
 }
 
 Result<Rows> SetupService::collectors() {
-  return listOf(conn_, QStringLiteral("SELECT kolektor_kode, kolektor_kantor, kolektor_nama FROM ref_kolektor "
-                                      "ORDER BY kolektor_kantor, kolektor_kode ASC "),
+  return listOf(conn_,
+                QStringLiteral("SELECT kolektor_kode, kolektor_kantor, kolektor_nama FROM ref_kolektor "
+                               "ORDER BY kolektor_kantor, kolektor_kode ASC "),
                 [](const DbRecordSource& rs) -> QStringList {
                   return {rs.text(QStringLiteral("kolektor_kode")), rs.text(QStringLiteral("kolektor_kantor")),
                           rs.text(QStringLiteral("kolektor_nama"))};
@@ -384,14 +408,19 @@ Result<Rows> SetupService::collectors() {
 }
 
 Result<Rows> SetupService::selfServiceProducts() {
-  return listOf(conn_, QStringLiteral("SELECT * FROM data_mandiri_produk "), [](const DbRecordSource& rs) -> QStringList {
-    return {rs.text(QStringLiteral("mandiri_kode")),      rs.text(QStringLiteral("mandiri_nama")),
-            Fmt::angka(rs.money(QStringLiteral("mandiri_nominal"))),
-            rs.text(QStringLiteral("mandiri_otomatis")),  rs.text(QStringLiteral("mandiri_rekening")),
-            rs.text(QStringLiteral("mandiri_status")),    Cells::cell(rs, "mandiri_reg_date"),
-            rs.text(QStringLiteral("mandiri_reg_alias")), Cells::cell(rs, "mandiri_upd_date"),
-            rs.text(QStringLiteral("mandiri_upd_alias"))};
-  });
+  return listOf(conn_, QStringLiteral("SELECT * FROM data_mandiri_produk "),
+                [](const DbRecordSource& rs) -> QStringList {
+                  return {rs.text(QStringLiteral("mandiri_kode")),
+                          rs.text(QStringLiteral("mandiri_nama")),
+                          Fmt::angka(rs.money(QStringLiteral("mandiri_nominal"))),
+                          rs.text(QStringLiteral("mandiri_otomatis")),
+                          rs.text(QStringLiteral("mandiri_rekening")),
+                          rs.text(QStringLiteral("mandiri_status")),
+                          Cells::cell(rs, "mandiri_reg_date"),
+                          rs.text(QStringLiteral("mandiri_reg_alias")),
+                          Cells::cell(rs, "mandiri_upd_date"),
+                          rs.text(QStringLiteral("mandiri_upd_alias"))};
+                });
 }
 
 Result<Rows> SetupService::abaAccounts() {

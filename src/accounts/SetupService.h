@@ -14,26 +14,26 @@ class DbConnection;
 struct Session;
 
 struct ProductInput {
-  QString kode;               // txtKode: empty = a new product
-  QString nama;               // txtNama
-  QString saldoBuka;          // txtSaldoBuka            -> produk_min_setoran_awal
-  QString setoranMinimal;     // txtSetoranMinimal       -> produk_min_setoran_berikut
-  QString saldoMengendap;     // txtSaldoMengendap       -> produk_min_saldo
-  QString admRekening;        // txtAdmRekening          -> produk_adm_bulanan
-  QString admRekPasif;        // txtAdmRekPasif          -> produk_adm_pasif
-  QString admPenutupan;       // txtAdmPenutupan         -> produk_adm_tutup
-  QString jkwPasif;           // txtJkwPasif
-  QString hitung;             // txtKdHitung
-  QString minSaldoBunga;      // txtMinSaldoBunga
-  QString tglDapatBunga;      // txtTglDapatBunga
-  QString sukuBunga;          // txtSukuBunga
-  QString bonusBunga;         // txtBonusBunga
-  QString jkwBonusBunga;      // txtJkwBonusBunga
-  QString premi;              // txtPremi
-  bool rencana = false;       // chkRencana
-  QString perkTabungan;       // txtPerkTabungan
-  QString perkBiaya;          // txtPerkBiayaTabungan
-  QString status;             // txtKdStatus
+  QString kode;            // txtKode: empty = a new product
+  QString nama;            // txtNama
+  QString saldoBuka;       // txtSaldoBuka            -> produk_min_setoran_awal
+  QString setoranMinimal;  // txtSetoranMinimal       -> produk_min_setoran_berikut
+  QString saldoMengendap;  // txtSaldoMengendap       -> produk_min_saldo
+  QString admRekening;     // txtAdmRekening          -> produk_adm_bulanan
+  QString admRekPasif;     // txtAdmRekPasif          -> produk_adm_pasif
+  QString admPenutupan;    // txtAdmPenutupan         -> produk_adm_tutup
+  QString jkwPasif;        // txtJkwPasif
+  QString hitung;          // txtKdHitung
+  QString minSaldoBunga;   // txtMinSaldoBunga
+  QString tglDapatBunga;   // txtTglDapatBunga
+  QString sukuBunga;       // txtSukuBunga
+  QString bonusBunga;      // txtBonusBunga
+  QString jkwBonusBunga;   // txtJkwBonusBunga
+  QString premi;           // txtPremi
+  bool rencana = false;    // chkRencana
+  QString perkTabungan;    // txtPerkTabungan
+  QString perkBiaya;       // txtPerkBiayaTabungan
+  QString status;          // txtKdStatus
 };
 
 struct CollectorInput {
@@ -48,20 +48,20 @@ struct SelfServiceInput {
   QString rekening;  // txtRekening
   QString nominal;   // txtNominal
   bool otomatis = false;
-  QString status;    // txtKdStatus
+  QString status;  // txtKdStatus
 };
 
 struct AbaInput {
-  QString kode;       // txtID (empty in add mode until the save)
-  QString kantor;     // txtKdKantor
-  QString bank;       // txtKdBank
-  QString sandi;      // txtSandiBank
-  QString namaBank;   // txtNamaBank
-  QString alamat;     // txtAlamat
-  QString rekening;   // txtNoRekening
-  QString atasNama;   // txtAtasNama
+  QString kode;          // txtID (empty in add mode until the save)
+  QString kantor;        // txtKdKantor
+  QString bank;          // txtKdBank
+  QString sandi;         // txtSandiBank
+  QString namaBank;      // txtNamaBank
+  QString alamat;        // txtAlamat
+  QString rekening;      // txtNoRekening
+  QString atasNama;      // txtAtasNama
   QString saldoMigrasi;  // txtSaldoMigrasi
-  QString status;     // txtKdStatus
+  QString status;        // txtKdStatus
 };
 
 // A stored product as the editor shows it: each text as its box shows it (amounts "#,##0"); a

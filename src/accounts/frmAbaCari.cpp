@@ -13,14 +13,14 @@
 #include "accounts/AccountSearch.h"
 #include "accounts/SetupService.h"
 #include "core/Session.h"
-#include "core/ui/BoxLength.h"
-#include "core/ui/TypingPause.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Twips.h"
+#include "core/ui/TypingPause.h"
 
 frmAbaCari::frmAbaCari(QWidget* parent) : PickerDialog(parent) {
   using namespace DialogLook;

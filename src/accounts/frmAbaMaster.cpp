@@ -113,8 +113,12 @@ frmAbaMaster::frmAbaMaster(QWidget* parent) : QDialog(parent) {
 void frmAbaMaster::Form_Load() {
   // Each box takes at most what its column holds, in characters.
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_aba_master"),
-                          {{txtKdKantor, "aba_kantor"}, {txtKdBank, "aba_bank"}, {txtSandiBank, "aba_sandi"},
-                           {txtNamaBank, "aba_alias"}, {txtAlamat, "aba_alamat"}, {txtNoRekening, "aba_rekening"},
+                          {{txtKdKantor, "aba_kantor"},
+                           {txtKdBank, "aba_bank"},
+                           {txtSandiBank, "aba_sandi"},
+                           {txtNamaBank, "aba_alias"},
+                           {txtAlamat, "aba_alamat"},
+                           {txtNoRekening, "aba_rekening"},
                            {txtAtasNama, "aba_atasnama"}});
   IsiComboKantor(cboKantor);
   IsiComboBank(cboBank);

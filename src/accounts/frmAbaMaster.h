@@ -16,7 +16,7 @@ class frmAbaMaster : public QDialog {
 public:
   explicit frmAbaMaster(QWidget* parent = nullptr);
 
-  QString view;     // "tambah" or "edit"
+  QString view;           // "tambah" or "edit"
   QStringList openerRow;  // the opener's selected list row (cell 1 = aba_kode), when handed over
 
   QLabel* lblJudul;

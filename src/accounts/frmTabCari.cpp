@@ -11,16 +11,16 @@
 #include <memory>
 
 #include "accounts/AccountSearch.h"
-#include "core/ui/BusyCursor.h"
-#include "core/ui/BoxLength.h"
-#include "core/ui/TypingPause.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListSearch.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Twips.h"
+#include "core/ui/TypingPause.h"
 
 frmTabCari::frmTabCari(QWidget* parent) : PickerDialog(parent) {
   using namespace DialogLook;
@@ -47,8 +47,10 @@ frmTabCari::frmTabCari(QWidget* parent) : PickerDialog(parent) {
   connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
     // A newer text: the search of the older one stops now, its rows would only be replaced.
     if (background_) background_->cancel();
-    if (AccountSearch::searchesOnTyping(t)) typing_->start();
-    else typing_->stop();
+    if (AccountSearch::searchesOnTyping(t))
+      typing_->start();
+    else
+      typing_->stop();
   });
   connect(cmdCari, &QPushButton::clicked, this, &frmTabCari::DataTabungan);
   connect(cmdAmbil, &QPushButton::clicked, this, &frmTabCari::Ambil);

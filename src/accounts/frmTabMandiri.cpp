@@ -152,8 +152,8 @@ void frmTabMandiri::Pilih() {
 void frmTabMandiri::Simpan() {
   SetupService svc(KoneksiUtama(), session());
   PickerPair* status = PickerPair::of(cboStatus);
-  const SelfServiceInput in{txtKode->text(),          txtNama->text(), txtRekening->text(), txtNominal->text(),
-                            chkOtomatis->isChecked(), status ? status->chosenCode() : QString()};
+  const SelfServiceInput in{txtKode->text(),    txtNama->text(),          txtRekening->text(),
+                            txtNominal->text(), chkOtomatis->isChecked(), status ? status->chosenCode() : QString()};
   if (!showOutcome(svc.saveSelfService(in), this)) return;
   PesanSimpan(this);
   DataProduk();

@@ -136,8 +136,12 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   cmdFinger = button(this, "cmdFinger", QStringLiteral("Finger Scan"));
   cmdTagihan = button(this, "cmdTagihan", QStringLiteral("Tagihan Tambahan"));
 
-  for (auto [code, list] : {std::pair{txtKdKantor, cboKantor}, {txtKdProduk, cboProduk}, {txtKdPemilik, cboPemilik},
-                            {txtKdKolektor, cboKolektor}, {txtKdBunga, cboBunga}, {txtKdStatus, cboStatus}}) {
+  for (auto [code, list] : {std::pair{txtKdKantor, cboKantor},
+                            {txtKdProduk, cboProduk},
+                            {txtKdPemilik, cboPemilik},
+                            {txtKdKolektor, cboKolektor},
+                            {txtKdBunga, cboBunga},
+                            {txtKdStatus, cboStatus}}) {
     code->setFixedWidth(55);
     list->setMinimumWidth(170);
     PickerPair::bind(list, code);
@@ -182,7 +186,8 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   row(right, "lblSetoranMinimal", QStringLiteral("Setoran Minimal"), txtSetoranMinimal);
   row(right, "lblSaldoMinimal", QStringLiteral("Saldo Minimal"), txtSaldoMinimal);
   row(right, "lblAdminBulanan", QStringLiteral("Admin Bulanan"), txtAdminBulanan);
-  rowL(right, "lblBunga", QStringLiteral("Bunga Per tahun"), pair(txtBunga, label(this, "lblPersen", QStringLiteral("%"))));
+  rowL(right, "lblBunga", QStringLiteral("Bunga Per tahun"),
+       pair(txtBunga, label(this, "lblPersen", QStringLiteral("%"))));
   rowL(right, "lblKdBunga", QStringLiteral("Metode Bunga"), pair(txtKdBunga, cboBunga));
   row(right, "lblSaldoMinBunga", QStringLiteral("Saldo Min. Bunga"), txtSaldoMinBunga);
   row(right, "lblSyahriah", QStringLiteral("Iuran Pondok"), txtSyahriah);
@@ -247,9 +252,14 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
 void frmTabMaster::Form_Load() {
   // Each box takes at most what its column holds, in characters.
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_master"),
-                          {{txtKdKantor, "tab_kantor"}, {txtKdProduk, "tab_produk"}, {txtKdPemilik, "tab_pemilik"},
-                           {txtKdKolektor, "tab_kolektor"}, {txtKdBunga, "tab_bunga_metode"},
-                           {txtRekAlternatif, "tab_alternatif"}, {txtRfid, "tab_rfid"}, {txtVaBni, "tab_va_bni"}});
+                          {{txtKdKantor, "tab_kantor"},
+                           {txtKdProduk, "tab_produk"},
+                           {txtKdPemilik, "tab_pemilik"},
+                           {txtKdKolektor, "tab_kolektor"},
+                           {txtKdBunga, "tab_bunga_metode"},
+                           {txtRekAlternatif, "tab_alternatif"},
+                           {txtRfid, "tab_rfid"},
+                           {txtVaBni, "tab_va_bni"}});
   IsiComboKantor(cboKantor);
   IsiComboProduk(cboProduk);
   IsiComboPemilik(cboPemilik);
@@ -424,7 +434,8 @@ void frmTabMaster::CariNasabah() {
     cboKantor->setFocus();
     return;
   }
-  if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmNasabahCari"), this, QStringLiteral("TabunganMaster")))
+  if (auto row =
+          ScreenRegistry::instance().pick(QStringLiteral("frmNasabahCari"), this, QStringLiteral("TabunganMaster")))
     takeCustomer(*row);
 }
 
@@ -453,8 +464,9 @@ void frmTabMaster::openScreen(const QString& form, std::any value) {
 
 void frmTabMaster::Profil() {
   if (refuseEmpty(txtKode, "Pilih data!")) return;
-  ScreenRegistry::instance().openOrTell(QStringLiteral("frmNasabahMaster"), this,
-                                        ScreenArgs::with(CustomerArg{txtKode->text()}, QStringLiteral("TabunganMaster")));
+  ScreenRegistry::instance().openOrTell(
+      QStringLiteral("frmNasabahMaster"), this,
+      ScreenArgs::with(CustomerArg{txtKode->text()}, QStringLiteral("TabunganMaster")));
 }
 
 void frmTabMaster::Mutasi() {

@@ -23,9 +23,9 @@ class frmTabMaster : public QDialog {
 public:
   explicit frmTabMaster(QWidget* parent = nullptr);
 
-  QString view;        // "tambah" or "edit", set by the opener before the form is shown
-  QStringList openerRow;     // the opener's selected list row (cell 1 = account number), when handed over
-  QString LahirTanggal;  // from the last load, for the student card
+  QString view;           // "tambah" or "edit", set by the opener before the form is shown
+  QStringList openerRow;  // the opener's selected list row (cell 1 = account number), when handed over
+  QString LahirTanggal;   // from the last load, for the student card
   QString Kecamatan;
 
   QLabel* lblJudul;

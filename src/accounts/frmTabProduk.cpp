@@ -102,19 +102,25 @@ frmTabProduk::frmTabProduk(QWidget* parent) : QDialog(parent) {
   row(0, "lblAdmRekening", QStringLiteral("Adm. Rekening"), txtAdmRekening);
   row(0, "lblAdmRekPasif", QStringLiteral("Adm. Rek. Pasif"), txtAdmRekPasif);
   row(0, "lblAdmPenutupan", QStringLiteral("Adm Penutupan"), txtAdmPenutupan);
-  rowL(0, "lblJkwPasif", QStringLiteral("JKW Tab. Pasif"), pair(txtJkwPasif, label(this, "lblBulan1", QStringLiteral("Bulan"))));
+  rowL(0, "lblJkwPasif", QStringLiteral("JKW Tab. Pasif"),
+       pair(txtJkwPasif, label(this, "lblBulan1", QStringLiteral("Bulan"))));
   rowL(0, "lblHitung", QStringLiteral("Metode Hit. Bunga"), pair(txtKdHitung, cboHitung));
   row(0, "lblMinSaldoBunga", QStringLiteral("Min. Saldo Bunga"), txtMinSaldoBunga);
   const int left = r;
   r = 0;
   row(2, "lblTglDapatBunga", QStringLiteral("Tgl. Dapat Bunga"), txtTglDapatBunga);
-  rowL(2, "lblSukuBunga", QStringLiteral("Suku Bunga"), pair(txtSukuBunga, label(this, "lblPersen1", QStringLiteral("%"))));
-  rowL(2, "lblBonusBunga", QStringLiteral("Bonus Bunga Per Tahun"), pair(txtBonusBunga, label(this, "lblPersen2", QStringLiteral("%"))));
-  rowL(2, "lblJkwBonusBunga", QStringLiteral("JKW Bonus Bunga"), pair(txtJkwBonusBunga, label(this, "lblBulan2", QStringLiteral("Bulan"))));
-  rowL(2, "lblPremi", QStringLiteral("Premi Per Tahun"), pair(txtPremi, label(this, "lblPersen3", QStringLiteral("%"))));
+  rowL(2, "lblSukuBunga", QStringLiteral("Suku Bunga"),
+       pair(txtSukuBunga, label(this, "lblPersen1", QStringLiteral("%"))));
+  rowL(2, "lblBonusBunga", QStringLiteral("Bonus Bunga Per Tahun"),
+       pair(txtBonusBunga, label(this, "lblPersen2", QStringLiteral("%"))));
+  rowL(2, "lblJkwBonusBunga", QStringLiteral("JKW Bonus Bunga"),
+       pair(txtJkwBonusBunga, label(this, "lblBulan2", QStringLiteral("Bulan"))));
+  rowL(2, "lblPremi", QStringLiteral("Premi Per Tahun"),
+       pair(txtPremi, label(this, "lblPersen3", QStringLiteral("%"))));
   g->addWidget(chkRencana, r++, 3);
   rowL(2, "lblPerkTabungan", QStringLiteral("Kode Perk. Tabungan"), pair(txtPerkTabungan, txtPerkTabunganNama));
-  rowL(2, "lblPerkBiaya", QStringLiteral("Kode Perk. Biaya Tabungan"), pair(txtPerkBiayaTabungan, txtPerkBiayaTabunganNama));
+  rowL(2, "lblPerkBiaya", QStringLiteral("Kode Perk. Biaya Tabungan"),
+       pair(txtPerkBiayaTabungan, txtPerkBiayaTabunganNama));
   rowL(2, "lblStatus", QStringLiteral("Status Produk"), pair(txtKdStatus, cboStatus));
   row(2, "lblRegDate", QStringLiteral("Reg. Date"), txtRegDate);
   row(2, "lblRegAlias", QStringLiteral("Reg. Alias"), txtRegAlias);
@@ -142,8 +148,10 @@ frmTabProduk::frmTabProduk(QWidget* parent) : QDialog(parent) {
 void frmTabProduk::Form_Load() {
   // Each box takes at most what its column holds, in characters.
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_produk"),
-                          {{txtNama, "produk_nama"}, {txtKdHitung, "produk_bunga_metode"},
-                           {txtPerkTabungan, "produk_perk_tab"}, {txtPerkBiayaTabungan, "produk_perk_biaya"}});
+                          {{txtNama, "produk_nama"},
+                           {txtKdHitung, "produk_bunga_metode"},
+                           {txtPerkTabungan, "produk_perk_tab"},
+                           {txtPerkBiayaTabungan, "produk_perk_biaya"}});
   IsiComboHitungBunga(cboHitung);
   IsiComboStatus(cboStatus);
   if (view != QLatin1String("edit")) return;

@@ -17,7 +17,7 @@ class frmTabProduk : public QDialog {
 public:
   explicit frmTabProduk(QWidget* parent = nullptr);
 
-  QString view;     // "tambah" or "edit"
+  QString view;           // "tambah" or "edit"
   QStringList openerRow;  // the opener's selected list row (cell 1 = produk_kode), when handed over
 
   QLabel* lblJudul;

@@ -44,25 +44,28 @@ View editorView(const char* code, const char* title, const char* add, const char
 QString userStatus(const DbRecordSource& rs) {
   if (rs.isNull(QStringLiteral("user_status"))) return {};
   switch (rs.integer(QStringLiteral("user_status"))) {
-    case 0: return QStringLiteral("TIDAK");
-    case 1: return QStringLiteral("AKTIF");
+    case 0:
+      return QStringLiteral("TIDAK");
+    case 1:
+      return QStringLiteral("AKTIF");
     case 2:
-    case 9: return QStringLiteral("DELETE");
-    default: return {};
+    case 9:
+      return QStringLiteral("DELETE");
+    default:
+      return {};
   }
 }
 
 QList<ListColumn> userColumns() {
-  return {{"No.", 800, C},        {"User Login", 2000, L}, {"Kantor", 800, C},
-          {"Nama Lengkap", 4500, L}, {"Level", 800, C},    {"Status", 1000, L},
-          {"Reg. Date", 2000, L}, {"Reg. Alias", 1500, L}, {"Upd. Date", 2000, L},
-          {"Upd. Alias", 1500, L}};
+  return {{"No.", 800, C},        {"User Login", 2000, L}, {"Kantor", 800, C},     {"Nama Lengkap", 4500, L},
+          {"Level", 800, C},      {"Status", 1000, L},     {"Reg. Date", 2000, L}, {"Reg. Alias", 1500, L},
+          {"Upd. Date", 2000, L}, {"Upd. Alias", 1500, L}};
 }
 
 QStringList userCells(const DbRecordSource& rs) {
-  return {cell(rs, "user_id"),       cell(rs, "user_alias"),     cell(rs, "user_kantor"),
-          cell(rs, "user_nama"),     cell(rs, "user_group"),     userStatus(rs),
-          cell(rs, "user_reg_date"), cell(rs, "user_reg_alias"), cell(rs, "user_upd_date"),
+  return {cell(rs, "user_id"),        cell(rs, "user_alias"),     cell(rs, "user_kantor"),
+          cell(rs, "user_nama"),      cell(rs, "user_group"),     userStatus(rs),
+          cell(rs, "user_reg_date"),  cell(rs, "user_reg_alias"), cell(rs, "user_upd_date"),
           cell(rs, "user_upd_alias"), cell(rs, "user_exp_date")};
 }
 
@@ -72,22 +75,31 @@ std::vector<View> views() {
   std::vector<View> out;
   {
     View v = editorView("Kantor", "DATA KANTOR", " Tambah", " Koreksi", "frmSetupKantor", false);
-    v.columns = withPlaceholder({{"Kode", 700, C}, {"Nama", 2500, L}, {"Alamat", 3500, L},
-                                 {"Kecamatan", 1500, L}, {"Kota", 1500, L}, {"Telpon", 1500, L},
-                                 {"Fax", 1500, L}, {"Email", 1500, L}, {"Tgl Buka", 1500, L}});
+    v.columns = withPlaceholder({{"Kode", 700, C},
+                                 {"Nama", 2500, L},
+                                 {"Alamat", 3500, L},
+                                 {"Kecamatan", 1500, L},
+                                 {"Kota", 1500, L},
+                                 {"Telpon", 1500, L},
+                                 {"Fax", 1500, L},
+                                 {"Email", 1500, L},
+                                 {"Tgl Buka", 1500, L}});
     v.statement = QStringLiteral("SELECT * FROM data_kantor_master ");
     v.dataKinds = {DataKind::Settings};
     v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "kantor_kode"), cell(rs, "kantor_nama"), cell(rs, "kantor_alamat"),
-              cell(rs, "kantor_kecamatan"), cell(rs, "kantor_kota"), cell(rs, "kantor_telpon"),
-              cell(rs, "kantor_fax"), cell(rs, "kantor_email"), cell(rs, "kantor_tgl_buka")};
+      return {cell(rs, "kantor_kode"),      cell(rs, "kantor_nama"),  cell(rs, "kantor_alamat"),
+              cell(rs, "kantor_kecamatan"), cell(rs, "kantor_kota"),  cell(rs, "kantor_telpon"),
+              cell(rs, "kantor_fax"),       cell(rs, "kantor_email"), cell(rs, "kantor_tgl_buka")};
     };
     out.push_back(v);
   }
   {
     View v = editorView("04", "DATA GROUP", " Tambah", " Koreksi", "frmSetupGroup", true);
-    v.columns = withPlaceholder({{"Kode", 700, C}, {"Nama Group", 3000, L}, {"Tipe Group", 2500, L},
-                                 {"Jumlah Menu", 1500, C}, {"Keterangan", 8000, L}});
+    v.columns = withPlaceholder({{"Kode", 700, C},
+                                 {"Nama Group", 3000, L},
+                                 {"Tipe Group", 2500, L},
+                                 {"Jumlah Menu", 1500, C},
+                                 {"Keterangan", 8000, L}});
     v.statement = QStringLiteral(
         "SELECT g.group_kode, g.group_nama, g.group_akses, g.group_keterangan, COALESCE(c.jumlah, 0) as JumlahMenu "
         "FROM data_pengguna_group g LEFT JOIN (SELECT menu_group, COUNT(*) AS jumlah FROM kode_menu "
@@ -110,8 +122,7 @@ std::vector<View> views() {
     out.push_back(v);
   }
   {
-    View v = editorView("PenggunaMobile", "DATA PENGGUNA MOBILE", " TAMBAH", " EDIT ", "frmSetupPenggunaMobile",
-                        true);
+    View v = editorView("PenggunaMobile", "DATA PENGGUNA MOBILE", " TAMBAH", " EDIT ", "frmSetupPenggunaMobile", true);
     v.search = SearchBox::Reloads;
     v.searchMinLength = 3;
     QList<ListColumn> cols = userColumns();
@@ -137,14 +148,20 @@ std::vector<View> views() {
   {
     View v = editorView("LogLogin", "DATA LOG LOGIN", "", "", "", false);
     v.buttons = Buttons::Hidden;
-    v.columns = withPlaceholder({{"Tanggal", 1200, C}, {"Time", 2000, C}, {"Jenis", 700, C},
-                                 {"Alias", 2000, L}, {"Level", 700, C}, {"Kantor", 700, C},
-                                 {"IP Address", 2000, L}, {"Mac Address", 2000, L}, {"Hostname", 2000, L},
+    v.columns = withPlaceholder({{"Tanggal", 1200, C},
+                                 {"Time", 2000, C},
+                                 {"Jenis", 700, C},
+                                 {"Alias", 2000, L},
+                                 {"Level", 700, C},
+                                 {"Kantor", 700, C},
+                                 {"IP Address", 2000, L},
+                                 {"Mac Address", 2000, L},
+                                 {"Hostname", 2000, L},
                                  {"Version", 2000, L}});
     v.statement = QStringLiteral("SELECT * FROM log_login WHERE log_tanggal = CURDATE() ");
     v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "log_tanggal"), cell(rs, "log_time"), cell(rs, "log_jenis"), cell(rs, "log_alias"),
-              cell(rs, "log_level"), cell(rs, "log_kantor"), cell(rs, "log_ip"), cell(rs, "log_mac"),
+      return {cell(rs, "log_tanggal"),  cell(rs, "log_time"),   cell(rs, "log_jenis"), cell(rs, "log_alias"),
+              cell(rs, "log_level"),    cell(rs, "log_kantor"), cell(rs, "log_ip"),    cell(rs, "log_mac"),
               cell(rs, "log_komputer"), cell(rs, "log_version")};
     };
     out.push_back(v);
@@ -153,41 +170,51 @@ std::vector<View> views() {
     View v = editorView("03", "DATA LOG USER", "", "", "", false);
     v.buttons = Buttons::Design;
     v.countText = QStringLiteral("JUMLAH RECORD : ");
-    v.columns = withPlaceholder({{"Tanggal", 1200, C}, {"Jam", 1200, C}, {"User", 1300, L},
-                                 {"Kantor", 700, C}, {"IP", 1500, L}, {"Mac", 1700, L},
-                                 {"Komputer", 1500, L}, {"Versi", 1000, L}, {"Aktivitas", 7000, L}});
+    v.columns = withPlaceholder({{"Tanggal", 1200, C},
+                                 {"Jam", 1200, C},
+                                 {"User", 1300, L},
+                                 {"Kantor", 700, C},
+                                 {"IP", 1500, L},
+                                 {"Mac", 1700, L},
+                                 {"Komputer", 1500, L},
+                                 {"Versi", 1000, L},
+                                 {"Aktivitas", 7000, L}});
     // The activity of the client computer's today.
     v.statement = QStringLiteral("SELECT * FROM log_aktivitas WHERE aktivitas_tanggal = ?");
     v.statementParams = [] { return QVariantList{Fmt::tanggalSql(Clock::today())}; };
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {dateDmy(rs, "aktivitas_tanggal"), timeHms(rs, "aktivitas_jam"), cell(rs, "aktivitas_user"),
-              cell(rs, "aktivitas_kantor"), cell(rs, "aktivitas_ip"), cell(rs, "aktivitas_mac"),
-              cell(rs, "aktivitas_komputer"), cell(rs, "aktivitas_versi"), cell(rs, "aktivitas_log")};
+              cell(rs, "aktivitas_kantor"),     cell(rs, "aktivitas_ip"),     cell(rs, "aktivitas_mac"),
+              cell(rs, "aktivitas_komputer"),   cell(rs, "aktivitas_versi"),  cell(rs, "aktivitas_log")};
     };
     out.push_back(v);
   }
   {
     View v = editorView("LogLoginMobile", "DATA PENGGUNA MOBILE", "", "", "", false);
     v.buttons = Buttons::Hidden;
-    v.columns = withPlaceholder({{"Tanggal", 1200, C}, {"Time", 2000, C}, {"Alias", 2000, L},
-                                 {"Nama", 2500, L}, {"Kelas", 800, C}, {"No. rekening", 1500, C},
+    v.columns = withPlaceholder({{"Tanggal", 1200, C},
+                                 {"Time", 2000, C},
+                                 {"Alias", 2000, L},
+                                 {"Nama", 2500, L},
+                                 {"Kelas", 800, C},
+                                 {"No. rekening", 1500, C},
                                  {"Alamat", 4000, L}});
     // The login's savings account: of the students whose alternative number 1 is the login, an
     // active account first, then the lowest product code and account number.
-    v.statement = QStringLiteral(
-        "SELECT l.*, COALESCE(t.tab_nasabah, '') as CIF, ") + SqlFragments::holderAddress() +
-        QStringLiteral(" as Alamat, COALESCE(n.nasabah_kelas, '') as Kelas FROM (SELECT a.*, "
-                       "COALESCE((SELECT m.tab_rekening FROM data_nasabah_master c "
-                       "JOIN data_tabungan_master m ON m.tab_nasabah = c.nasabah_id "
-                       "WHERE c.nasabah_alt1 = a.log_alias AND a.log_alias <> '' "
-                       "ORDER BY (m.tab_status = 1) DESC, m.tab_produk, m.tab_rekening LIMIT 1), '') as Rekening "
-                       "FROM log_activity a WHERE a.log_tanggal > DATE_ADD(CURDATE(), INTERVAL -3 DAY)) l "
-                       "LEFT JOIN data_tabungan_master t ON t.tab_rekening = l.Rekening "
-                       "LEFT JOIN data_nasabah_master n ON n.nasabah_id = t.tab_nasabah "
-                       "ORDER BY l.log_id DESC ");
+    v.statement = QStringLiteral("SELECT l.*, COALESCE(t.tab_nasabah, '') as CIF, ") + SqlFragments::holderAddress() +
+                  QStringLiteral(
+                      " as Alamat, COALESCE(n.nasabah_kelas, '') as Kelas FROM (SELECT a.*, "
+                      "COALESCE((SELECT m.tab_rekening FROM data_nasabah_master c "
+                      "JOIN data_tabungan_master m ON m.tab_nasabah = c.nasabah_id "
+                      "WHERE c.nasabah_alt1 = a.log_alias AND a.log_alias <> '' "
+                      "ORDER BY (m.tab_status = 1) DESC, m.tab_produk, m.tab_rekening LIMIT 1), '') as Rekening "
+                      "FROM log_activity a WHERE a.log_tanggal > DATE_ADD(CURDATE(), INTERVAL -3 DAY)) l "
+                      "LEFT JOIN data_tabungan_master t ON t.tab_rekening = l.Rekening "
+                      "LEFT JOIN data_nasabah_master n ON n.nasabah_id = t.tab_nasabah "
+                      "ORDER BY l.log_id DESC ");
     v.cells = [](const DbRecordSource& rs) -> QStringList {
       return {cell(rs, "log_tanggal"), cell(rs, "log_date"), cell(rs, "log_alias"), cell(rs, "log_nama"),
-              cell(rs, "Kelas"), cell(rs, "Rekening"), cell(rs, "Alamat")};
+              cell(rs, "Kelas"),       cell(rs, "Rekening"), cell(rs, "Alamat")};
     };
     out.push_back(v);
   }

@@ -47,8 +47,9 @@ ServiceOutcome CatalogueService::checkRemove(const QString& id) {
 }
 
 Result<QList<QStringList>> CatalogueService::menuEntries() {
-  return rowsOf(conn_, QStringLiteral("SELECT menu_id, menu_kode, menu_label, menu_status FROM data_menu_master "
-                                      "ORDER BY menu_kode ASC "),
+  return rowsOf(conn_,
+                QStringLiteral("SELECT menu_id, menu_kode, menu_label, menu_status FROM data_menu_master "
+                               "ORDER BY menu_kode ASC "),
                 {QStringLiteral("menu_id"), QStringLiteral("menu_kode"), QStringLiteral("menu_label"),
                  QStringLiteral("menu_status")},
                 true);
@@ -87,8 +88,9 @@ ServiceOutcome CatalogueService::removeMenu(const QString& id) {
 }
 
 Result<QList<QStringList>> CatalogueService::codeLists() {
-  return rowsOf(conn_, QStringLiteral("SELECT combo_id, combo_komponen, combo_kode, combo_text FROM kode_komponen "
-                                      "ORDER BY CHAR_LENGTH(combo_komponen), combo_komponen, combo_kode ASC "),
+  return rowsOf(conn_,
+                QStringLiteral("SELECT combo_id, combo_komponen, combo_kode, combo_text FROM kode_komponen "
+                               "ORDER BY CHAR_LENGTH(combo_komponen), combo_komponen, combo_kode ASC "),
                 {QStringLiteral("combo_id"), QStringLiteral("combo_komponen"), QStringLiteral("combo_kode"),
                  QStringLiteral("combo_text")},
                 false);

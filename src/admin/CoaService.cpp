@@ -17,12 +17,18 @@ CoaService::CoaService(DbConnection& conn, const Session& session) : conn_(conn)
 
 QString CoaService::listedName(const QString& kode, const QString& nama) {
   switch (kode.size()) {
-    case 5: return nama;
-    case 8: return QStringLiteral("   ") + nama;
-    case 11: return QStringLiteral("      ") + nama;
-    case 14: return QStringLiteral("         ") + nama;
-    case 17: return QStringLiteral("            ") + nama;
-    default: return {};
+    case 5:
+      return nama;
+    case 8:
+      return QStringLiteral("   ") + nama;
+    case 11:
+      return QStringLiteral("      ") + nama;
+    case 14:
+      return QStringLiteral("         ") + nama;
+    case 17:
+      return QStringLiteral("            ") + nama;
+    default:
+      return {};
   }
 }
 

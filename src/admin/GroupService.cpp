@@ -30,9 +30,12 @@ std::vector<RightsNode> build(const QList<CatalogueRow>& catalogue) {
   for (const CatalogueRow& row : catalogue) {
     const QString d = row.kode.mid(2).left(20);
     QString s;
-    if (d.startsWith(QLatin1Char('0'))) s = d.mid(1);
-    else if (d.startsWith(QLatin1Char('1'))) s = d;
-    else continue;
+    if (d.startsWith(QLatin1Char('0')))
+      s = d.mid(1);
+    else if (d.startsWith(QLatin1Char('1')))
+      s = d;
+    else
+      continue;
     RightsNode n;
     n.text = d + QStringLiteral(". ") + row.label;
     n.kode = QStringLiteral("mn") + d;
@@ -77,12 +80,13 @@ GroupService::GroupService(DbConnection& conn, const Session& session) : conn_(c
 Result<QList<CatalogueRow>> GroupService::catalogue() {
   QList<CatalogueRow> rows;
   DbRecordSource rs;
-  const bool ok = rs.OpenEach(QStringLiteral("SELECT menu_kode, menu_label FROM data_menu_master WHERE menu_status = '1' "
-                                             "ORDER BY menu_kode ASC"),
-                              conn_, {}, [&rows](const DbRecordSource& r) {
-                                rows.append({r.text(QStringLiteral("menu_kode")), r.text(QStringLiteral("menu_label"))});
-                                return true;
-                              });
+  const bool ok =
+      rs.OpenEach(QStringLiteral("SELECT menu_kode, menu_label FROM data_menu_master WHERE menu_status = '1' "
+                                 "ORDER BY menu_kode ASC"),
+                  conn_, {}, [&rows](const DbRecordSource& r) {
+                    rows.append({r.text(QStringLiteral("menu_kode")), r.text(QStringLiteral("menu_label"))});
+                    return true;
+                  });
   if (!ok) return Result<QList<CatalogueRow>>::failure(rs.lastError());
   return rows;
 }
@@ -149,8 +153,9 @@ ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std
       return ServiceOutcome::serverError(conn_.lastError());
     for (size_t from = 0; from < nodes.size(); from += kRowsPerInsert) {
       const size_t to = std::min(nodes.size(), from + kRowsPerInsert);
-      QString sql = QStringLiteral("INSERT INTO kode_menu (menu_group, menu_kode, menu_set, menu_reg_date, "
-                                   "menu_reg_ip, menu_reg_alias) VALUES ");
+      QString sql = QStringLiteral(
+          "INSERT INTO kode_menu (menu_group, menu_kode, menu_set, menu_reg_date, "
+          "menu_reg_ip, menu_reg_alias) VALUES ");
       QVariantList params;
       params.reserve(int(to - from) * 5);
       for (size_t i = from; i < to; ++i) {

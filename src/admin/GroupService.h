@@ -38,9 +38,9 @@ QString rightName(const QString& kode, const QString& label);
 }  // namespace RightsTree
 
 struct GroupInput {
-  QString kode;        // drawn by the add
+  QString kode;  // drawn by the add
   QString nama;
-  QString akses;       // chosen access code: "1" all offices, "2" own office
+  QString akses;  // chosen access code: "1" all offices, "2" own office
   QString keterangan;
 };
 

@@ -88,10 +88,11 @@ ServiceOutcome MobileUserService::save(MobileUserInput& in) {
                    conn_, {in.login}))
         return ServiceOutcome::serverError(rs.lastError());
       if (rs.integer(QStringLiteral("Jumlah")) != 0) return ServiceOutcome::refuse(AdminKeys::userExistsText());
-      if (!conn_.Execute(QStringLiteral("INSERT INTO `wenara-pelk`.data_pengguna_alias SET user_alias = ?, user_pwd = ?, "
-                                        "user_group = 2, user_group_web = 2, user_kantor = '01', user_nama = ?, "
-                                        "user_status = 1, user_reg_date = NOW(), user_reg_alias = ?"),
-                         {in.login, hash, in.nama, session_.xUserAlias})) {
+      if (!conn_.Execute(
+              QStringLiteral("INSERT INTO `wenara-pelk`.data_pengguna_alias SET user_alias = ?, user_pwd = ?, "
+                             "user_group = 2, user_group_web = 2, user_kantor = '01', user_nama = ?, "
+                             "user_status = 1, user_reg_date = NOW(), user_reg_alias = ?"),
+              {in.login, hash, in.nama, session_.xUserAlias})) {
         // A user added for the same student a moment ago.
         if (conn_.lastErrorNumber() == DbErr::DuplicateKey) return ServiceOutcome::refuse(AdminKeys::userExistsText());
         return ServiceOutcome::serverError(conn_.lastError());
@@ -119,7 +120,8 @@ ServiceOutcome MobileUserService::reset(const QString& id, const QString& login)
       return ServiceOutcome::serverError(conn_.lastError());
     if (conn_.affectedRows() == 0) {
       DbRecordSource rs;
-      if (!rs.Open(QStringLiteral("SELECT 1 AS ada FROM `wenara-pelk`.data_pengguna_alias WHERE user_id = ?"), conn_, {id}))
+      if (!rs.Open(QStringLiteral("SELECT 1 AS ada FROM `wenara-pelk`.data_pengguna_alias WHERE user_id = ?"), conn_,
+                   {id}))
         return ServiceOutcome::serverError(rs.lastError());
       if (rs.AtEnd()) return ServiceOutcome::notFound();
     }

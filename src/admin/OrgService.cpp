@@ -41,10 +41,9 @@ Result<std::optional<OfficeInput>> OrgService::loadOffice(const QString& kode) {
     return Result<std::optional<OfficeInput>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<OfficeInput>();
   using Cells::cell;
-  return std::optional<OfficeInput>(OfficeInput{cell(rs, "kantor_kode"), cell(rs, "kantor_nama"),
-                                                cell(rs, "kantor_alamat"), cell(rs, "kantor_kota"),
-                                                cell(rs, "kantor_telpon"), cell(rs, "kantor_fax"),
-                                                cell(rs, "kantor_email")});
+  return std::optional<OfficeInput>(
+      OfficeInput{cell(rs, "kantor_kode"), cell(rs, "kantor_nama"), cell(rs, "kantor_alamat"), cell(rs, "kantor_kota"),
+                  cell(rs, "kantor_telpon"), cell(rs, "kantor_fax"), cell(rs, "kantor_email")});
 }
 
 ServiceOutcome OrgService::saveOffice(const QString& view, OfficeInput& in) {
@@ -56,8 +55,8 @@ ServiceOutcome OrgService::saveOffice(const QString& view, OfficeInput& in) {
     r = runTransaction(
         conn_,
         [&]() -> ServiceOutcome {
-          if (ServiceOutcome d = drawTwoDigits(conn_, QStringLiteral("data_kantor_master"), QStringLiteral("kantor_kode"),
-                                               &kode);
+          if (ServiceOutcome d =
+                  drawTwoDigits(conn_, QStringLiteral("data_kantor_master"), QStringLiteral("kantor_kode"), &kode);
               !d.ok())
             return d;
           if (!conn_.Execute(QStringLiteral("INSERT INTO data_kantor_master SET kantor_nama = ?, kantor_kode = ?, "
@@ -95,8 +94,8 @@ Result<InstitutionInput> OrgService::loadInstitution() {
     return Result<InstitutionInput>::failure(rs.lastError());
   using Cells::cell;
   if (rs.AtEnd()) return InstitutionInput{};
-  return InstitutionInput{cell(rs, "lembaga_nama"), cell(rs, "lembaga_alamat"), cell(rs, "lembaga_kota"),
-                          cell(rs, "lembaga_telpon"), cell(rs, "lembaga_fax"), cell(rs, "lembaga_email")};
+  return InstitutionInput{cell(rs, "lembaga_nama"),   cell(rs, "lembaga_alamat"), cell(rs, "lembaga_kota"),
+                          cell(rs, "lembaga_telpon"), cell(rs, "lembaga_fax"),    cell(rs, "lembaga_email")};
 }
 
 ServiceOutcome OrgService::saveInstitution(const InstitutionInput& in) {
@@ -126,11 +125,12 @@ ServiceOutcome OrgService::saveInstitution(const InstitutionInput& in) {
 Result<QList<QStringList>> OrgService::channels() {
   QList<QStringList> rows;
   DbRecordSource rs;
-  const bool ok = rs.OpenEach(QStringLiteral("SELECT channel_kode, channel_nama FROM set_channel "), conn_, {},
-                              [&rows](const DbRecordSource& r) {
-                                rows.append({QString(), Cells::cell(r, "channel_kode"), Cells::cell(r, "channel_nama")});
-                                return true;
-                              });
+  const bool ok =
+      rs.OpenEach(QStringLiteral("SELECT channel_kode, channel_nama FROM set_channel "), conn_, {},
+                  [&rows](const DbRecordSource& r) {
+                    rows.append({QString(), Cells::cell(r, "channel_kode"), Cells::cell(r, "channel_nama")});
+                    return true;
+                  });
   if (!ok) return Result<QList<QStringList>>::failure(rs.lastError());
   return rows;
 }
@@ -155,7 +155,8 @@ ServiceOutcome OrgService::saveChannel(ChannelInput& in) {
     r = runTransaction(
         conn_,
         [&]() -> ServiceOutcome {
-          if (ServiceOutcome d = drawTwoDigits(conn_, QStringLiteral("set_channel"), QStringLiteral("channel_kode"), &kode);
+          if (ServiceOutcome d =
+                  drawTwoDigits(conn_, QStringLiteral("set_channel"), QStringLiteral("channel_kode"), &kode);
               !d.ok())
             return d;
           if (!conn_.Execute(QStringLiteral("INSERT INTO set_channel SET channel_kode = ?, channel_nama = ?"),

@@ -98,8 +98,8 @@ ServiceOutcome UserService::save(const QString& view, UserInput& in) {
                        conn_, {in.alias, in.alias}))
             return ServiceOutcome::serverError(rs.lastError());
           if (!rs.AtEnd()) return ServiceOutcome::refuse(AdminKeys::userExistsText(), QStringLiteral("txtLogin"));
-          const KeyDraw d = drawKey(conn_, {QStringLiteral("data_pengguna_alias"), QStringLiteral("user_id"),
-                                            QString(), 3, false});
+          const KeyDraw d =
+              drawKey(conn_, {QStringLiteral("data_pengguna_alias"), QStringLiteral("user_id"), QString(), 3, false});
           if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(AdminKeys::keyFullText());
           if (!d.ok()) return ServiceOutcome::serverError(conn_.lastError());
           id = d.key;
@@ -107,8 +107,8 @@ ServiceOutcome UserService::save(const QString& view, UserInput& in) {
                                             "user_alias = ?, user_password = MD5(?), user_group = ?, user_nama = ?, "
                                             "user_status = ?, user_reg_date = NOW(), user_reg_alias = ?, "
                                             "user_reg_ip = ?"),
-                             {id, in.kantor, in.alias, in.password, in.group, in.nama, in.status,
-                              session_.xUserAlias, session_.xIp}))
+                             {id, in.kantor, in.alias, in.password, in.group, in.nama, in.status, session_.xUserAlias,
+                              session_.xIp}))
             return ServiceOutcome::serverError(conn_.lastError());
           return {};
         },

@@ -16,17 +16,17 @@ struct Session;
 // What the user editor shows and saves. The password is only read on an add; it is never read
 // back from the table.
 struct UserInput {
-  QString id;        // "001" upward; drawn by the add
+  QString id;  // "001" upward; drawn by the add
   QString alias;
   QString password;
-  QString group;     // chosen group code
-  QString kantor;    // chosen office code
+  QString group;   // chosen group code
+  QString kantor;  // chosen office code
   QString nama;
-  QString status;    // chosen status code
+  QString status;  // chosen status code
 };
 
 struct UserRecord {
-  UserInput input;   // password empty
+  UserInput input;  // password empty
   QString regDate, regAlias, updDate, updAlias, expired, lastLogin;
 };
 

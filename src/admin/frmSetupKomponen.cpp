@@ -35,8 +35,10 @@ frmSetupKomponen::frmSetupKomponen(QWidget* parent) : QDialog(parent) {
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
   auto* g = new QGridLayout;
   int r = 0;
-  for (auto [name, caption, w] : {std::tuple{"lblID", "Combo ID", txtID}, {"lblKomponen", "Combo Komponen", txtKomponen},
-                                  {"lblKode", "Combo Kode", txtKode}, {"lblText", "Combo Text", txtText},
+  for (auto [name, caption, w] : {std::tuple{"lblID", "Combo ID", txtID},
+                                  {"lblKomponen", "Combo Komponen", txtKomponen},
+                                  {"lblKode", "Combo Kode", txtKode},
+                                  {"lblText", "Combo Text", txtText},
                                   {"lblJumlah", "Jumlah", txtJumlah}}) {
     g->addWidget(label(this, name, QString::fromUtf8(caption)), r, 0);
     g->addWidget(w, r++, 1);

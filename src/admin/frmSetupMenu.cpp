@@ -37,9 +37,12 @@ frmSetupMenu::frmSetupMenu(QWidget* parent) : QDialog(parent) {
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
   auto* g = new QGridLayout;
   int r = 0;
-  for (auto [name, caption, w] : {std::tuple{"lblId", "ID", txtId}, {"lblKode", "Kode Menu", txtKode},
-                                  {"lblParent", "Parent", txtParent}, {"lblNama", "Nama Menu", txtNama},
-                                  {"lblStatus", "Status", txtStatus}, {"lblJumlah", "Jumlah", txtJumlah}}) {
+  for (auto [name, caption, w] : {std::tuple{"lblId", "ID", txtId},
+                                  {"lblKode", "Kode Menu", txtKode},
+                                  {"lblParent", "Parent", txtParent},
+                                  {"lblNama", "Nama Menu", txtNama},
+                                  {"lblStatus", "Status", txtStatus},
+                                  {"lblJumlah", "Jumlah", txtJumlah}}) {
     g->addWidget(label(this, name, QString::fromUtf8(caption)), r, 0);
     g->addWidget(w, r++, 1);
   }

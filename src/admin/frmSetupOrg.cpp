@@ -58,8 +58,12 @@ frmSetupKantor::frmSetupKantor(QWidget* parent) : QDialog(parent) {
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
   layOut(this, lblJudul, lblSubJudul,
-         {{"lblKode", "Kode Kantor", txtKode}, {"lblNama", "Nama Kantor", txtNama}, {"lblAlamat", "Alamat", txtAlamat},
-          {"lblKota", "Kota", txtKota}, {"lblTelpon", "No. Telpon", txtTelpon}, {"lblFax", "No. Fax", txtFax},
+         {{"lblKode", "Kode Kantor", txtKode},
+          {"lblNama", "Nama Kantor", txtNama},
+          {"lblAlamat", "Alamat", txtAlamat},
+          {"lblKota", "Kota", txtKota},
+          {"lblTelpon", "No. Telpon", txtTelpon},
+          {"lblFax", "No. Fax", txtFax},
           {"lblEmail", "Email", txtEmail}},
          {cmdSimpan, cmdKeluar});
   setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
@@ -83,8 +87,8 @@ void frmSetupKantor::Form_Load() {
 }
 
 void frmSetupKantor::Simpan() {
-  OfficeInput in{txtKode->text(), txtNama->text(), txtAlamat->text(), txtKota->text(),
-                 txtTelpon->text(), txtFax->text(), txtEmail->text()};
+  OfficeInput in{txtKode->text(),   txtNama->text(), txtAlamat->text(), txtKota->text(),
+                 txtTelpon->text(), txtFax->text(),  txtEmail->text()};
   if (!showOutcome(OrgService(KoneksiUtama()).saveOffice(view, in), this)) return;
   txtKode->setText(in.kode);
   PesanSimpan(this);
@@ -108,8 +112,12 @@ frmSetupLembaga::frmSetupLembaga(QWidget* parent) : QDialog(parent) {
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
   layOut(this, lblJudul, lblSubJudul,
-         {{"lblNama", "Nama Lembaga", txtNama}, {"lblAlamat", "Alamat", txtAlamat}, {"lblKota", "Kota", txtKota},
-          {"lblTelpon", "No. Telpon", txtTelpon}, {"lblFax", "No. Fax", txtFax}, {"lblEmail", "Email", txtEmail}},
+         {{"lblNama", "Nama Lembaga", txtNama},
+          {"lblAlamat", "Alamat", txtAlamat},
+          {"lblKota", "Kota", txtKota},
+          {"lblTelpon", "No. Telpon", txtTelpon},
+          {"lblFax", "No. Fax", txtFax},
+          {"lblEmail", "Email", txtEmail}},
          {cmdSimpan, cmdKeluar});
   setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
   connect(cmdSimpan, &QPushButton::clicked, this, &frmSetupLembaga::Simpan);
@@ -129,8 +137,8 @@ void frmSetupLembaga::Form_Load() {
 }
 
 void frmSetupLembaga::Simpan() {
-  const InstitutionInput in{txtNama->text(), txtAlamat->text(), txtKota->text(),
-                            txtTelpon->text(), txtFax->text(), txtEmail->text()};
+  const InstitutionInput in{txtNama->text(),   txtAlamat->text(), txtKota->text(),
+                            txtTelpon->text(), txtFax->text(),    txtEmail->text()};
   if (!showOutcome(OrgService(KoneksiUtama()).saveInstitution(in), this)) return;
   PesanSimpan(this);
   accept();

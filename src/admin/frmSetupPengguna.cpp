@@ -96,7 +96,8 @@ frmSetupPengguna::frmSetupPengguna(QWidget* parent) : QDialog(parent) {
     g->addLayout(l, r++, 1);
   };
   row("lblNo", QStringLiteral("ID-Pengguna"), txtNo);
-  row("lblLogin", QStringLiteral("User Login"), txtLogin, label(this, "lblMaksLogin", QStringLiteral("Maksimal 30 Karakter")));
+  row("lblLogin", QStringLiteral("User Login"), txtLogin,
+      label(this, "lblMaksLogin", QStringLiteral("Maksimal 30 Karakter")));
   row("lblPassword", QStringLiteral("User Password"), txtPassword,
       label(this, "lblMaksPassword", QStringLiteral("Maksimal 30 Karakter")));
   rowL("lblLevel", QStringLiteral("Level"), pair(txtKdLevel, cboLevel));
@@ -210,8 +211,8 @@ void frmSetupPengguna::Reset() {
                           QStringLiteral("")))
     return;
   UserService svc(KoneksiUtama(), session());
-  if (!showOutcome(svc.reset(txtNo->text(), txtLogin->text(), txtKdKantor->text(), AppSettings::current().resetPassword),
-                   this))
+  if (!showOutcome(
+          svc.reset(txtNo->text(), txtLogin->text(), txtKdKantor->text(), AppSettings::current().resetPassword), this))
     return;
   Messages::information(QStringLiteral("Reset sukses"), this);
   accept();

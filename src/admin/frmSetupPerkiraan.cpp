@@ -61,7 +61,8 @@ frmSetupPerkiraan::frmSetupPerkiraan(QWidget* parent) : QDialog(parent) {
   row("lblNama", QStringLiteral("Nama CoA"), txtNama);
   row("lblJenis", QStringLiteral("Jenis Perkiraan"), cboJenis);
   row("lblDK", QStringLiteral("D/K"), cboDK);
-  row("lblJurnal", QStringLiteral("Jurnal"), cboJurnal, label(this, "lblJurnalNote", QStringLiteral("0 : Tidak, 1 : Ya")));
+  row("lblJurnal", QStringLiteral("Jurnal"), cboJurnal,
+      label(this, "lblJurnalNote", QStringLiteral("0 : Tidak, 1 : Ya")));
   row("lblJumlah", QStringLiteral("Jumlah"), txtJumlah);
   auto* v = new QVBoxLayout(this);
   v->addWidget(lblJudul);
@@ -130,8 +131,8 @@ void frmSetupPerkiraan::loadRow() {
 }
 
 void frmSetupPerkiraan::Simpan() {
-  CoaInput in{txtKode->text(), txtParent->text(), txtNama->text(), cboJenis->currentText(), cboDK->currentText(),
-              cboJurnal->currentText()};
+  CoaInput in{txtKode->text(),         txtParent->text(),    txtNama->text(),
+              cboJenis->currentText(), cboDK->currentText(), cboJurnal->currentText()};
   const ServiceOutcome r = CoaService(KoneksiUtama(), session()).save(in);
   if (r.ok()) {
     txtNama->setText(in.nama);

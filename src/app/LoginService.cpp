@@ -5,7 +5,7 @@
 #include "core/db/DbRecordSource.h"
 
 LoginResult LoginService::check(DbConnection& conn, const QString& alias, const QString& password,
-                                 const AppSettings& settings) {
+                                const AppSettings& settings) {
   LoginResult r;
   // A password changed a moment ago through another cluster node counts at once.
   conn.catchUp();

@@ -2,11 +2,11 @@
 
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/LoginService.h"
@@ -48,7 +48,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
   lblSubJudul = new QLabel(QStringLiteral("Aplikasi Sistem Informasi Dizurizo"), this);
   lblSubJudul->setObjectName(QStringLiteral("lblSubJudul"));
   Label5 = new QLabel(QStringLiteral("Sistem informasi ini digunakan administrasi pondok untuk mengelola "
-                                     "keuangan santri: tabungan, kas dan dizurizo."), this);
+                                     "keuangan santri: tabungan, kas dan dizurizo."),
+                      this);
   Label5->setObjectName(QStringLiteral("Label5"));
   Label5->setWordWrap(true);
 
@@ -120,8 +121,10 @@ bool frmLogin::eventFilter(QObject* o, QEvent* e) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->text() == QLatin1String("'")) return true;  // the apostrophe key is discarded
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      if (o == txtUser) txtPassword->setFocus();
-      else Login();
+      if (o == txtUser)
+        txtPassword->setFocus();
+      else
+        Login();
       return true;
     }
   }

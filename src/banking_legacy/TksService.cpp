@@ -13,12 +13,15 @@ namespace {
 
 Result<std::vector<Office>> readOffices(DbConnection& conn, bool branchesOnly) {
   DbRecordSource rs;
-  const QString sql = branchesOnly ? QStringLiteral("SELECT kantor_alias, kantor_kode FROM `switch-qor`.data_kantor_master "
-                                                    "WHERE kantor_kode <> '00'")
-                                   : QStringLiteral("SELECT kantor_kode, kantor_alias FROM `switch-qor`.data_kantor_master");
+  const QString sql = branchesOnly
+                          ? QStringLiteral(
+                                "SELECT kantor_alias, kantor_kode FROM `switch-qor`.data_kantor_master "
+                                "WHERE kantor_kode <> '00'")
+                          : QStringLiteral("SELECT kantor_kode, kantor_alias FROM `switch-qor`.data_kantor_master");
   if (!rs.Open(sql, conn)) return Result<std::vector<Office>>::failure(rs.lastError());
   std::vector<Office> out;
-  for (; !rs.AtEnd(); rs.MoveNext()) out.push_back({rs.text(QStringLiteral("kantor_kode")), rs.text(QStringLiteral("kantor_alias"))});
+  for (; !rs.AtEnd(); rs.MoveNext())
+    out.push_back({rs.text(QStringLiteral("kantor_kode")), rs.text(QStringLiteral("kantor_alias"))});
   return out;
 }
 

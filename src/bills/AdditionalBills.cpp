@@ -76,11 +76,11 @@ Result<std::vector<AccountBill>> ofAccount(DbConnection& conn, const QString& re
 
 QString entryListStatement() {
   // Additional bills only: a register bill (no code) belongs to the register.
-  return QStringLiteral("SELECT t.*, IF(t.tagihan_status=1, 'Lunas', 'Belum') AS Status, '0' AS Bayar, "
-                        "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(n.nasabah_kelas, '') AS Kelas "
-                        "FROM data_tagihan t ") +
-         QLatin1String(kPayerJoins) +
-         QStringLiteral("WHERE t.tagihan_kode IS NOT NULL ORDER BY t.tagihan_kode DESC");
+  return QStringLiteral(
+             "SELECT t.*, IF(t.tagihan_status=1, 'Lunas', 'Belum') AS Status, '0' AS Bayar, "
+             "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(n.nasabah_kelas, '') AS Kelas "
+             "FROM data_tagihan t ") +
+         QLatin1String(kPayerJoins) + QStringLiteral("WHERE t.tagihan_kode IS NOT NULL ORDER BY t.tagihan_kode DESC");
 }
 
 Result<std::vector<AdditionalBill>> entryList(DbConnection& conn) { return billsOf(conn, entryListStatement()); }
@@ -131,30 +131,33 @@ ServiceOutcome save(DbConnection& conn, const AdditionalBillInput& in) {
 }
 
 QString openBillsStatement() {
-  return QStringLiteral("SELECT t.tagihan_kode, t.tagihan_tanggal, t.tagihan_keterangan, t.tagihan_nominal, "
-                        "t.tagihan_reg_date, t.tagihan_reg_alias, t.tagihan_rekening, t.tagihan_rekening2, "
-                        "m.tab_saldo_efektif, IF(t.tagihan_status=1, 'Lunas', 'Belum') AS Status, "
-                        "GREATEST(0, COALESCE(o.tagihan, 0) - COALESCE(p.bayar, 0)) AS Bayar, "
-                        "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(m.tab_nasabah, '') AS Cif, ") +
+  return QStringLiteral(
+             "SELECT t.tagihan_kode, t.tagihan_tanggal, t.tagihan_keterangan, t.tagihan_nominal, "
+             "t.tagihan_reg_date, t.tagihan_reg_alias, t.tagihan_rekening, t.tagihan_rekening2, "
+             "m.tab_saldo_efektif, IF(t.tagihan_status=1, 'Lunas', 'Belum') AS Status, "
+             "GREATEST(0, COALESCE(o.tagihan, 0) - COALESCE(p.bayar, 0)) AS Bayar, "
+             "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(m.tab_nasabah, '') AS Cif, ") +
          SqlFragments::holderAddress() +
          QStringLiteral(" AS Alamat, COALESCE(n.nasabah_kelas, '') AS Kelas FROM data_tagihan t ") +
          QLatin1String(kPayerJoins) +
-         QStringLiteral("LEFT JOIN (SELECT tagihan_rekening, SUM(tagihan_nominal) AS tagihan FROM data_tagihan "
-                        "WHERE tagihan_kode IS NOT NULL AND tagihan_status IN (0, 1) GROUP BY tagihan_rekening) o "
-                        "ON o.tagihan_rekening = t.tagihan_rekening "
-                        "LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah) AS bayar FROM data_tagihan_trans "
-                        "WHERE trans_status = 1 GROUP BY trans_rekening) p ON p.trans_rekening = t.tagihan_rekening "
-                        "WHERE t.tagihan_status = 0 ORDER BY t.tagihan_kode DESC");
+         QStringLiteral(
+             "LEFT JOIN (SELECT tagihan_rekening, SUM(tagihan_nominal) AS tagihan FROM data_tagihan "
+             "WHERE tagihan_kode IS NOT NULL AND tagihan_status IN (0, 1) GROUP BY tagihan_rekening) o "
+             "ON o.tagihan_rekening = t.tagihan_rekening "
+             "LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah) AS bayar FROM data_tagihan_trans "
+             "WHERE trans_status = 1 GROUP BY trans_rekening) p ON p.trans_rekening = t.tagihan_rekening "
+             "WHERE t.tagihan_status = 0 ORDER BY t.tagihan_kode DESC");
 }
 
 Result<std::vector<AdditionalBill>> openBills(DbConnection& conn) { return billsOf(conn, openBillsStatement()); }
 
 QString paymentsStatement() {
-  return QStringLiteral("SELECT d.*, COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(m.tab_nasabah, '') AS Cif, "
-                        "COALESCE(n.nasabah_kelas, '') AS Kelas FROM data_tagihan_trans d "
-                        "LEFT JOIN data_tabungan_master m ON m.tab_rekening = d.trans_rekening "
-                        "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
-                        "WHERE d.trans_status = 1 ORDER BY d.trans_kode DESC");
+  return QStringLiteral(
+      "SELECT d.*, COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(m.tab_nasabah, '') AS Cif, "
+      "COALESCE(n.nasabah_kelas, '') AS Kelas FROM data_tagihan_trans d "
+      "LEFT JOIN data_tabungan_master m ON m.tab_rekening = d.trans_rekening "
+      "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+      "WHERE d.trans_status = 1 ORDER BY d.trans_kode DESC");
 }
 
 Result<std::vector<AdditionalPayment>> payments(DbConnection& conn) {
@@ -178,7 +181,8 @@ QString cleanedDescription(const QString& typed) {
 }
 
 ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in) {
-  if (in.rekening.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Pilih rekening!"), QStringLiteral("ListView2"));
+  if (in.rekening.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Pilih rekening!"), QStringLiteral("ListView2"));
   if (in.rekTujuan.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan kosong!"), QStringLiteral("ListView2"));
   QString error;
@@ -257,7 +261,8 @@ AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in
         DbRecordSource owed;
         if (!owed.Open(QStringLiteral("SELECT GetTagihanBayar(?) AS Bayar"), conn, {in.rekening})) return failed(conn);
         if (bayar > owed.money(QStringLiteral("Bayar")))
-          return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"), QStringLiteral("txtBayar"));
+          return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"),
+                                        QStringLiteral("txtBayar"));
         TransLeg d = debit;
         d.saldoAkhir = saldo->atEnd - bayar;
         QString key;

@@ -24,7 +24,7 @@ struct AccountBill {
 struct AdditionalBill {
   QString kode, tanggal, keterangan;
   Money nominal;
-  Money bayar;  // the desk: what the account still owes on its bills; the entry: 0
+  Money bayar;     // the desk: what the account still owes on its bills; the entry: 0
   QString status;  // "Lunas" or "Belum"
   QString regAlias, regDate, rekening, rekening2, nama, kelas;
   QString cif, alamat;  // the desk only

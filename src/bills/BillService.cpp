@@ -29,8 +29,9 @@ struct BillState {
 };
 std::optional<BillState> billState(DbConnection& conn, int id, bool lock) {
   DbRecordSource rs;
-  const QString sql = QStringLiteral("SELECT tagihan_rekening, tagihan_status, GetTagihanSisa(tagihan_id) AS Sisa "
-                                     "FROM data_tagihan WHERE tagihan_id = ? AND tagihan_kode IS NULL") +
+  const QString sql = QStringLiteral(
+                          "SELECT tagihan_rekening, tagihan_status, GetTagihanSisa(tagihan_id) AS Sisa "
+                          "FROM data_tagihan WHERE tagihan_id = ? AND tagihan_kode IS NULL") +
                       (lock ? QStringLiteral(" FOR UPDATE") : QString());
   if (!rs.Open(sql, conn, {id})) return std::nullopt;
   BillState s;
@@ -49,11 +50,12 @@ std::optional<QString> freeReceipt(DbConnection& conn, QDateTime from) {
   {
     const QString k = QStringLiteral("KTGH") + from.toString(QStringLiteral("yyyyMMddHHmmss"));
     DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT GREATEST(COALESCE((SELECT MAX(bayar_trans) FROM data_tagihan_bayar "
-                                "WHERE bayar_trans >= ? AND bayar_trans < 'KTGI' AND LENGTH(bayar_trans) = 18), ''), "
-                                "COALESCE((SELECT MAX(trans_kuitansi) FROM data_tabungan_trans WHERE trans_kuitansi >= ? "
-                                "AND trans_kuitansi < 'KTGI' AND LENGTH(trans_kuitansi) = 18), '')) AS k"),
-                 conn, {k, k}))
+    if (!rs.Open(
+            QStringLiteral("SELECT GREATEST(COALESCE((SELECT MAX(bayar_trans) FROM data_tagihan_bayar "
+                           "WHERE bayar_trans >= ? AND bayar_trans < 'KTGI' AND LENGTH(bayar_trans) = 18), ''), "
+                           "COALESCE((SELECT MAX(trans_kuitansi) FROM data_tabungan_trans WHERE trans_kuitansi >= ? "
+                           "AND trans_kuitansi < 'KTGI' AND LENGTH(trans_kuitansi) = 18), '')) AS k"),
+            conn, {k, k}))
       return std::nullopt;
     const QDateTime taken =
         QDateTime::fromString(rs.text(QStringLiteral("k")).mid(4), QStringLiteral("yyyyMMddHHmmss"));
@@ -90,22 +92,23 @@ Money wholeAmount(const QString& text, bool* ok) {
 }
 
 QString registerListStatement() {
-  return QStringLiteral("SELECT t.tagihan_id, t.tagihan_tanggal, t.tagihan_rekening, t.tagihan_nominal, "
-         "t.tagihan_keterangan, t.tagihan_reg_date, t.tagihan_reg_alias, "
-         "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(n.nasabah_kelas, '') AS Kelas, "
-         "COALESCE(p.dibayar, 0) AS Dibayar, t.tagihan_nominal - COALESCE(p.dibayar, 0) AS Sisa, "
-         "IF(t.tagihan_nominal - COALESCE(p.dibayar, 0) <= 0, 'LUNAS', 'BELUM') AS Status, "
-         "GetTabSaldoAktif(t.tagihan_rekening, CURDATE()) AS SaldoTab "
-         "FROM data_tagihan t "
-         "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.tagihan_rekening "
-         "LEFT JOIN data_nasabah_master n ON n.nasabah_id = COALESCE(m.tab_nasabah, '') "
-         "LEFT JOIN (SELECT b.bayar_tagihan, SUM(b.bayar_nominal) AS dibayar "
-         "FROM data_tagihan_bayar b WHERE b.bayar_status = 1 AND (SELECT 1 "
-         "FROM data_tabungan_trans l WHERE l.trans_kuitansi = b.bayar_trans "
-         "AND l.trans_kode = '14' AND l.trans_status IN (0, 1) LIMIT 1) IS NOT NULL "
-         "GROUP BY b.bayar_tagihan) p ON p.bayar_tagihan = t.tagihan_id "
-         "WHERE t.tagihan_status = 1 AND t.tagihan_kode IS NULL "
-         "ORDER BY t.tagihan_id DESC ");
+  return QStringLiteral(
+      "SELECT t.tagihan_id, t.tagihan_tanggal, t.tagihan_rekening, t.tagihan_nominal, "
+      "t.tagihan_keterangan, t.tagihan_reg_date, t.tagihan_reg_alias, "
+      "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(n.nasabah_kelas, '') AS Kelas, "
+      "COALESCE(p.dibayar, 0) AS Dibayar, t.tagihan_nominal - COALESCE(p.dibayar, 0) AS Sisa, "
+      "IF(t.tagihan_nominal - COALESCE(p.dibayar, 0) <= 0, 'LUNAS', 'BELUM') AS Status, "
+      "GetTabSaldoAktif(t.tagihan_rekening, CURDATE()) AS SaldoTab "
+      "FROM data_tagihan t "
+      "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.tagihan_rekening "
+      "LEFT JOIN data_nasabah_master n ON n.nasabah_id = COALESCE(m.tab_nasabah, '') "
+      "LEFT JOIN (SELECT b.bayar_tagihan, SUM(b.bayar_nominal) AS dibayar "
+      "FROM data_tagihan_bayar b WHERE b.bayar_status = 1 AND (SELECT 1 "
+      "FROM data_tabungan_trans l WHERE l.trans_kuitansi = b.bayar_trans "
+      "AND l.trans_kode = '14' AND l.trans_status IN (0, 1) LIMIT 1) IS NOT NULL "
+      "GROUP BY b.bayar_tagihan) p ON p.bayar_tagihan = t.tagihan_id "
+      "WHERE t.tagihan_status = 1 AND t.tagihan_kode IS NULL "
+      "ORDER BY t.tagihan_id DESC ");
 }
 
 Money amountOrZero(const QString& text, bool* ok) {
@@ -135,8 +138,7 @@ std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QStri
   // debit leg still counts (what GetTagihanDibayar counts per bill); the balance at today stays
   // the server's. The leg is looked up by each payment's receipt (an index read): written as
   // EXISTS, the server would gather every debit leg of the table first.
-  if (!rs.Open(registerListStatement(),
-               conn)) {
+  if (!rs.Open(registerListStatement(), conn)) {
     if (error) *error = rs.lastError();
     return std::nullopt;
   }
@@ -216,8 +218,8 @@ std::optional<Money> balanceToday(DbConnection& conn, const QString& rekening, Q
 }
 
 QString paymentDescription(const BillPaymentInput& in) {
-  return QStringLiteral("Bayar tagihan ") + in.keterangan + QStringLiteral(" ") + in.rekening + QStringLiteral(" an. ") +
-         in.nama;
+  return QStringLiteral("Bayar tagihan ") + in.keterangan + QStringLiteral(" ") + in.rekening +
+         QStringLiteral(" an. ") + in.nama;
 }
 
 ServiceOutcome checkPayment(DbConnection& conn, const BillPaymentInput& in) {
@@ -361,7 +363,8 @@ ServiceOutcome cancelPayment(DbConnection& conn, const QString& kuitansi) {
                                      "WHERE trans_kuitansi = ? AND trans_kode IN ('14', '15')"),
                       {kuitansi}))
       return failed(conn);
-    if (!conn.Execute(QStringLiteral("UPDATE data_tagihan_bayar SET bayar_status = 9 WHERE bayar_trans = ?"), {kuitansi}))
+    if (!conn.Execute(QStringLiteral("UPDATE data_tagihan_bayar SET bayar_status = 9 WHERE bayar_trans = ?"),
+                      {kuitansi}))
       return failed(conn);
     ServiceOutcome r = TransPosting::recompute(conn, accounts);
     if (!r.ok()) return r;

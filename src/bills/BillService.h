@@ -27,13 +27,13 @@ struct RegisterBill {
 
 // What the payment dialog holds when "Validasi " is clicked.
 struct BillPaymentInput {
-  int tagihanId = 0;      // txtID
-  QString rekening;       // txtNorek: the paying account (the bill's)
-  QString nama;           // txtNama
-  QString keterangan;     // txtKeterangan: the bill's description
-  QString rekTujuan;      // txtRekTujuan
-  QString bayar;          // txtBayar, as shown
-  QString alias;          // the user
+  int tagihanId = 0;   // txtID
+  QString rekening;    // txtNorek: the paying account (the bill's)
+  QString nama;        // txtNama
+  QString keterangan;  // txtKeterangan: the bill's description
+  QString rekTujuan;   // txtRekTujuan
+  QString bayar;       // txtBayar, as shown
+  QString alias;       // the user
 };
 
 struct BillPaymentResult {

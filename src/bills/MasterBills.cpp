@@ -47,9 +47,10 @@ QString openBillsStatement() {
              "LEFT JOIN data_nasabah_master nt ON nt.nasabah_id = mt.tab_nasabah "
              "LEFT JOIN (") +
          QLatin1String(kPaidPerBill) +
-         QStringLiteral(") p ON p.trans_kuitansi = b.tagihan_kode "
-                        "WHERE b.tagihan_status = 1 AND b.tagihan_nominal - COALESCE(p.dibayar, 0) > 0 "
-                        "ORDER BY Nama, b.tagihan_kode");
+         QStringLiteral(
+             ") p ON p.trans_kuitansi = b.tagihan_kode "
+             "WHERE b.tagihan_status = 1 AND b.tagihan_nominal - COALESCE(p.dibayar, 0) > 0 "
+             "ORDER BY Nama, b.tagihan_kode");
 }
 
 Result<std::vector<MasterBill>> openBills(DbConnection& conn) {
@@ -114,13 +115,14 @@ Result<std::vector<MasterPaymentLeg>> dayPayments(DbConnection& conn, const QDat
 
 Result<std::optional<PayerAccount>> payer(DbConnection& conn, const QString& rekening) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(m.tab_rekening, CURDATE()) AS Saldo, "
-                              "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(n.nasabah_kelas, '') AS Kelas, ") +
-                   SqlFragments::holderAddress() +
-                   QStringLiteral(" AS Alamat, m.tab_nasabah, m.tab_alternatif FROM data_tabungan_master m "
-                                  "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
-                                  "WHERE m.tab_rekening = ?"),
-               conn, {rekening}))
+  if (!rs.Open(
+          QStringLiteral("SELECT GetTabSaldoAktif(m.tab_rekening, CURDATE()) AS Saldo, "
+                         "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(n.nasabah_kelas, '') AS Kelas, ") +
+              SqlFragments::holderAddress() +
+              QStringLiteral(" AS Alamat, m.tab_nasabah, m.tab_alternatif FROM data_tabungan_master m "
+                             "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+                             "WHERE m.tab_rekening = ?"),
+          conn, {rekening}))
     return Result<std::optional<PayerAccount>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<PayerAccount>();
   PayerAccount a;
@@ -138,7 +140,8 @@ QString paymentDescription(const MasterPaymentInput& in) {
 }
 
 ServiceOutcome checkPayment(DbConnection& conn, const MasterPaymentInput& in) {
-  if (in.rekening.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Pilih rekening!"), QStringLiteral("ListView2"));
+  if (in.rekening.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Pilih rekening!"), QStringLiteral("ListView2"));
   const Result<std::optional<PayerAccount>> a = payer(conn, in.rekening);
   if (!a) return ServiceOutcome::serverError(a.error());
   // An account the lookup cannot find has no balance to pay from.
@@ -150,7 +153,8 @@ ServiceOutcome checkPayment(DbConnection& conn, const MasterPaymentInput& in) {
   if (!ok || bayar.isZero())
     return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtJumlahBayar"));
   if (Bills::amountOrZero(in.sisa) < bayar)
-    return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"), QStringLiteral("txtJumlahBayar"));
+    return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"),
+                                  QStringLiteral("txtJumlahBayar"));
   return {};
 }
 
@@ -159,7 +163,8 @@ MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in) {
   bool ok = false;
   const Money bayar = Bills::amountOrZero(in.bayar, &ok);
   if (!ok || bayar.isZero()) {
-    r.outcome = ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtJumlahBayar"));
+    r.outcome =
+        ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtJumlahBayar"));
     return r;
   }
   const QDate hari = Clock::today();
@@ -192,7 +197,8 @@ MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in) {
         bill.text(QStringLiteral("tagihan_rek_tujuan")) != in.rekTujuan)
       return ServiceOutcome::notFound();
     if (bill.money(QStringLiteral("Sisa")) < bayar)
-      return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"), QStringLiteral("txtJumlahBayar"));
+      return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"),
+                                    QStringLiteral("txtJumlahBayar"));
     // Money paid into an account that is not on file would be lost.
     DbRecordSource dest;
     if (!dest.Open(QStringLiteral("SELECT 1 FROM data_tabungan_master WHERE tab_rekening = ?"), conn, {in.rekTujuan}))
@@ -222,7 +228,8 @@ Result<QString> holderName(DbConnection& conn, const QString& rekening) {
 }
 
 ServiceOutcome saveBill(DbConnection& conn, const MasterBillInput& in) {
-  if (in.rekening.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Pilih rekening!"), QStringLiteral("cmdCari"));
+  if (in.rekening.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Pilih rekening!"), QStringLiteral("cmdCari"));
   if (in.keterangan.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Keterangan belum diisi!"), QStringLiteral("txtKeterangan"));
   bool ok = false;

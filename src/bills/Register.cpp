@@ -25,21 +25,22 @@ void registerBillScreens() {
              ScreenRegistry::RowModalFactory([](QWidget* p, const QString&, const QStringList& row) -> QDialog* {
                return new frmTagihanHistory(row.value(1), p);
              }));
-  r.addModal(QStringLiteral("frmTagihanTrans"),
-             ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmTagihanTrans(p); }));
-  r.addModal(QStringLiteral("frmTagihanDaftar"),
-             ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmTagihanDaftar(p); }));
+  r.addModal(
+      QStringLiteral("frmTagihanTrans"),
+      ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmTagihanTrans(p); }));
+  r.addModal(
+      QStringLiteral("frmTagihanDaftar"),
+      ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmTagihanDaftar(p); }));
   // The bills of one account, from the account editor and the additional-bill desk.
-  r.addModal(QStringLiteral("frmTabTagihan"),
-             ScreenRegistry::Factory([](QWidget* p, const ScreenArgs& a) -> QDialog* {
+  r.addModal(QStringLiteral("frmTabTagihan"), ScreenRegistry::Factory([](QWidget* p, const ScreenArgs& a) -> QDialog* {
                const AccountArg* acc = std::any_cast<AccountArg>(&a.value);
                return acc ? new frmTabTagihan(*acc, p) : nullptr;
              }));
   // No menu reaches the additional-bill desk (nor, through it, the entry): registered for tests.
-  r.addModal(QStringLiteral("frmTabTagihanTrans"), ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* {
-               return new frmTabTagihanTrans(p);
-             }));
-  r.addModal(QStringLiteral("frmTabTagihanTambah"), ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* {
-               return new frmTabTagihanTambah(p);
-             }));
+  r.addModal(
+      QStringLiteral("frmTabTagihanTrans"),
+      ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmTabTagihanTrans(p); }));
+  r.addModal(
+      QStringLiteral("frmTabTagihanTambah"),
+      ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmTabTagihanTambah(p); }));
 }

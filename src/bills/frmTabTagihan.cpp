@@ -101,8 +101,8 @@ void frmTabTagihan::DataTrans() {
   Money total;
   if (bills) {
     for (const AccountBill& b : *bills) {
-      rows.push_back({QString(), b.kode, Fmt::tanggal(QDate::fromString(b.tanggal.left(10), Qt::ISODate)),
-                      b.keterangan, Fmt::angka(b.nominal), Fmt::angka(b.bayar), b.status});
+      rows.push_back({QString(), b.kode, Fmt::tanggal(QDate::fromString(b.tanggal.left(10), Qt::ISODate)), b.keterangan,
+                      Fmt::angka(b.nominal), Fmt::angka(b.bayar), b.status});
       total += Money::fromRupiah(b.nominal.roundedRupiah());
     }
   }

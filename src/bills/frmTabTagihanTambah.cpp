@@ -124,9 +124,9 @@ void frmTabTagihanTambah::DataTrans() {
   Money total;
   if (bills) {
     for (const AdditionalBill& b : *bills) {
-      rows.push_back({QString(), b.kode, Fmt::tanggal(QDate::fromString(b.tanggal.left(10), Qt::ISODate)),
-                      b.keterangan, Fmt::angka(b.nominal), Fmt::angka(b.bayar), b.status, b.regAlias, b.regDate,
-                      b.rekening, b.rekening2, b.nama, b.kelas});
+      rows.push_back({QString(), b.kode, Fmt::tanggal(QDate::fromString(b.tanggal.left(10), Qt::ISODate)), b.keterangan,
+                      Fmt::angka(b.nominal), Fmt::angka(b.bayar), b.status, b.regAlias, b.regDate, b.rekening,
+                      b.rekening2, b.nama, b.kelas});
       total += Money::fromRupiah(b.nominal.roundedRupiah());
     }
   }

@@ -28,7 +28,6 @@
 #include "core/ui/Twips.h"
 #include "ledger/LedgerAccounts.h"
 
-
 frmTabTagihanTrans::frmTabTagihanTrans(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabTagihanTrans"));
   DialogLook::fixedDialog(this);
@@ -215,9 +214,22 @@ void frmTabTagihanTrans::DataTagihan() {
   auto rows = std::make_shared<std::vector<AdditionalBill>>(std::move(*bills));
   ListView2->setLazyRows(int(rows->size()), [rows](int i) -> QStringList {
     const AdditionalBill& b = rows->at(size_t(i));
-    return {QString(), b.kode, Fmt::tanggal(QDate::fromString(b.tanggal.left(10), Qt::ISODate)), b.nama, b.kelas,
-            b.keterangan, Fmt::angka(b.nominal), Fmt::angka(b.bayar), b.status, b.regAlias, b.regDate, b.rekening,
-            b.rekening2, b.cif, b.alamat, Fmt::angka(b.saldoTab)};
+    return {QString(),
+            b.kode,
+            Fmt::tanggal(QDate::fromString(b.tanggal.left(10), Qt::ISODate)),
+            b.nama,
+            b.kelas,
+            b.keterangan,
+            Fmt::angka(b.nominal),
+            Fmt::angka(b.bayar),
+            b.status,
+            b.regAlias,
+            b.regDate,
+            b.rekening,
+            b.rekening2,
+            b.cif,
+            b.alamat,
+            Fmt::angka(b.saldoTab)};
   });
 }
 
@@ -233,8 +245,16 @@ void frmTabTagihanTrans::DataTrans() {
     auto rows = std::make_shared<std::vector<AdditionalPayment>>(std::move(*paid));
     ListView1->setLazyRows(int(rows->size()), [rows](int i) -> QStringList {
       const AdditionalPayment& p = rows->at(size_t(i));
-      return {QString(), p.kode, Fmt::tanggal(QDate::fromString(p.tanggal.left(10), Qt::ISODate)), p.nama, p.kelas,
-              p.keterangan, Fmt::angka(p.jumlah), p.status, p.regDate, p.regAlias};
+      return {QString(),
+              p.kode,
+              Fmt::tanggal(QDate::fromString(p.tanggal.left(10), Qt::ISODate)),
+              p.nama,
+              p.kelas,
+              p.keterangan,
+              Fmt::angka(p.jumlah),
+              p.status,
+              p.regDate,
+              p.regAlias};
     });
   } else {
     ListView1->clear();

@@ -10,10 +10,10 @@
 
 #include "bills/BillService.h"
 #include "core/Format.h"
-#include "core/ui/FormHelpers.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/FormHelpers.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 

@@ -181,9 +181,8 @@ frmTagihanTrans::frmTagihanTrans(QWidget* parent) : QDialog(parent) {
   connect(ListView2, &ListView::rowDoubleClicked, this, &frmTagihanTrans::ambilTagihan);
   connect(cmdValidasi, &QPushButton::clicked, this, &frmTagihanTrans::validasi);
   connect(cmdBaru, &QPushButton::clicked, this, &frmTagihanTrans::Bersih);
-  connect(cmdReset, &QPushButton::clicked, this, [this] {
-    ScreenRegistry::instance().openOrTell(QStringLiteral("frmTagihanDaftar"), this);
-  });
+  connect(cmdReset, &QPushButton::clicked, this,
+          [this] { ScreenRegistry::instance().openOrTell(QStringLiteral("frmTagihanDaftar"), this); });
   connect(cmdExport, &QPushButton::clicked, this,
           [this] { exportList(ListView2, pb2, QStringLiteral("Daftar Tagihan")); });
   connect(Command1, &QPushButton::clicked, this,

@@ -31,12 +31,12 @@ QStringList codes();
 int searchLength(const QString& text);
 
 struct FillResult {
-  int count = 0;                            // rows of the result
-  std::function<QStringList(int)> row;      // the cells of row i: cell 0 empty, then cells 1..n
-  PackedRowsPtr rows;                       // the same rows, as read
-  bool sent = false;              // a statement went to the server
-  bool ok = true;                 // false: the statement failed (rows empty)
-  QString error;                  // the server's text when it failed (for the log)
+  int count = 0;                        // rows of the result
+  std::function<QStringList(int)> row;  // the cells of row i: cell 0 empty, then cells 1..n
+  PackedRowsPtr rows;                   // the same rows, as read
+  bool sent = false;                    // a statement went to the server
+  bool ok = true;                       // false: the statement failed (rows empty)
+  QString error;                        // the server's text when it failed (for the log)
 };
 
 // Runs the view's statement (with its search, when the view searches and the text asks for one)

@@ -1,6 +1,5 @@
 #include "browser/frmData.h"
 
-#include <QTimer>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,20 +7,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <algorithm>
 
 #include "browser/BrowserViews.h"
-#include "core/ui/BusyCursor.h"
-#include "core/ui/TypingPause.h"
 #include "core/AppPaths.h"
 #include "core/DataEvents.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/ListSearch.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Twips.h"
+#include "core/ui/TypingPause.h"
 
 namespace {
 using Twips::px;
@@ -125,9 +125,7 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
   ListView1->viewport()->installEventFilter(this);
 }
 
-frmData::~frmData() {
-  unload();
-}
+frmData::~frmData() { unload(); }
 
 void frmData::Load() {
   BusyCursor busy;
@@ -302,8 +300,10 @@ void frmData::exportList() {
 }
 
 void frmData::closeBrowser() {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
-  else close();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    sub->close();
+  else
+    close();
 }
 
 bool frmData::eventFilter(QObject* watched, QEvent* event) {

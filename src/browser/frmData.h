@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QWidget>
 
-
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -45,7 +44,7 @@ public:
 
   // Layout steps (columns) and fill steps (rows and count) of every view. The fill steps are
   // the reload methods: they apply the search text that stands in txtCari at that moment.
-  void TabelNasabah();   // a view registered by the customers subsystem
+  void TabelNasabah();  // a view registered by the customers subsystem
   void DataNasabah();
   void TabelTabungan();
   void DataTabungan();
@@ -79,18 +78,18 @@ public:
   void DataDatabase();
 
   // The actions of the window.
-  void search();            // a click on cmdCari
+  void search();  // a click on cmdCari
   // The pause after the last key in txtCari: the search runs off the window's thread and the
   // list shows its rows as they come (a first screenful, then the whole result and its count).
   void searchInBackground();
-  bool searchPending() const;  // keys typed, their search not shown whole yet
+  bool searchPending() const;                                 // keys typed, their search not shown whole yet
   void dataChanged(const QString& kind, const QString& key);  // DataEvents::changed
-  QStringList selectedRowCells() const;  // cells 0..n of the selected row; empty: none
-  void addClicked();        // cmdCetak
-  void editClicked();       // cmdFilter
-  void listDoubleClicked(); // a double-click anywhere on the list
-  void exportList();        // F8
-  void closeBrowser();      // cmdKeluar, Esc
+  QStringList selectedRowCells() const;                       // cells 0..n of the selected row; empty: none
+  void addClicked();                                          // cmdCetak
+  void editClicked();                                         // cmdFilter
+  void listDoubleClicked();                                   // a double-click anywhere on the list
+  void exportList();                                          // F8
+  void closeBrowser();                                        // cmdKeluar, Esc
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/ui/DialogLook.h"
 #include "core/Clock.h"
 #include "core/Format.h"
+#include "core/ui/DialogLook.h"
 
 QString& xTglFilter() {
   static QString value;

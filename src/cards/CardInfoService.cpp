@@ -12,13 +12,12 @@ Result<std::optional<CardAccount>> lookup(DbConnection& conn, const QString& rfi
   using R = Result<std::optional<CardAccount>>;
   DbRecordSource rs;
   // The holder joins in the same read; the photograph is its own small read (one row at most).
-  if (!rs.Open(QStringLiteral(
-                   "SELECT m.tab_rekening, m.tab_nasabah, m.tab_produk, m.tab_pemilik, m.tab_status, "
-                   "m.tab_tgl_buka, m.tab_saldo_efektif, n.nasabah_alt1, n.nasabah_nama_lengkap, "
-                   "n.nasabah_alamat_lengkap, n.nasabah_kelas "
-                   "FROM data_tabungan_master m "
-                   "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
-                   "WHERE m.tab_rfid = ? LIMIT 1"),
+  if (!rs.Open(QStringLiteral("SELECT m.tab_rekening, m.tab_nasabah, m.tab_produk, m.tab_pemilik, m.tab_status, "
+                              "m.tab_tgl_buka, m.tab_saldo_efektif, n.nasabah_alt1, n.nasabah_nama_lengkap, "
+                              "n.nasabah_alamat_lengkap, n.nasabah_kelas "
+                              "FROM data_tabungan_master m "
+                              "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+                              "WHERE m.tab_rfid = ? LIMIT 1"),
                conn, {rfid}))
     return R::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<CardAccount>();
@@ -70,24 +69,26 @@ Result<std::vector<CardTrans>> readTrans(DbConnection& conn, const QString& sql,
 }  // namespace
 
 Result<std::vector<CardTrans>> mutasi(DbConnection& conn, const QString& rekening) {
-  return readTrans(conn,
-                   QStringLiteral("SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
-                                  "trans_saldo_akhir, trans_uraian, trans_reg_alias "
-                                  "FROM data_tabungan_trans "
-                                  "WHERE trans_rekening = ? AND trans_status = 1 "
-                                  "ORDER BY trans_tanggal ASC"),
-                   rekening);
+  return readTrans(
+      conn,
+      QStringLiteral("SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
+                     "trans_saldo_akhir, trans_uraian, trans_reg_alias "
+                     "FROM data_tabungan_trans "
+                     "WHERE trans_rekening = ? AND trans_status = 1 "
+                     "ORDER BY trans_tanggal ASC"),
+      rekening);
 }
 
 Result<std::vector<CardTrans>> history(DbConnection& conn, const QString& rekening) {
-  return readTrans(conn,
-                   QStringLiteral("SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
-                                  "trans_saldo_akhir, trans_uraian, trans_reg_alias, trans_reg_time "
-                                  "FROM data_tabungan_trans "
-                                  "WHERE trans_rfid <> '' AND trans_rekening = ? AND trans_status = 1 "
-                                  "AND (trans_tanggal BETWEEN GetAppInfo('TanggalMigrasi') AND CURDATE()) "
-                                  "ORDER BY trans_tanggal ASC"),
-                   rekening);
+  return readTrans(
+      conn,
+      QStringLiteral("SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
+                     "trans_saldo_akhir, trans_uraian, trans_reg_alias, trans_reg_time "
+                     "FROM data_tabungan_trans "
+                     "WHERE trans_rfid <> '' AND trans_rekening = ? AND trans_status = 1 "
+                     "AND (trans_tanggal BETWEEN GetAppInfo('TanggalMigrasi') AND CURDATE()) "
+                     "ORDER BY trans_tanggal ASC"),
+      rekening);
 }
 
 std::vector<qint64> runningBalance(const std::vector<CardTrans>& rows) {

@@ -15,12 +15,12 @@ class DbConnection;
 struct CardAccount {
   QString rekening, nasabah, produk, pemilik, status, registrasi;  // registrasi "dd-mm-yyyy"
   Money saldoEfektif;
-  QString nama, kelas, alamat, alt1;   // the holder ("" when the customer row is missing)
-  QByteArray foto;                     // JPEG bytes, empty without a photograph
+  QString nama, kelas, alamat, alt1;  // the holder ("" when the customer row is missing)
+  QByteArray foto;                    // JPEG bytes, empty without a photograph
 };
 
 struct CardTrans {
-  QString id, tanggal, kode;           // tanggal "yyyy-mm-dd" as the server writes it
+  QString id, tanggal, kode;  // tanggal "yyyy-mm-dd" as the server writes it
   Money masuk, keluar, saldoAkhir;
   QString uraian, alias, regTime;
 };

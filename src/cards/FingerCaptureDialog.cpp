@@ -38,10 +38,12 @@ FingerCaptureDialog::FingerCaptureDialog(QWidget* parent, const QString& name, c
   });
   connect(this, &QDialog::finished, this, [this] { finish(); });
 
-  connect(device_, &FingerprintDevice::readerConnected, this,
-          [this] { if (!stopped_) addStatus(QStringLiteral("The fingerprint reader was connected.")); });
-  connect(device_, &FingerprintDevice::readerDisconnected, this,
-          [this] { if (!stopped_) addStatus(QStringLiteral("The fingerprint reader was disconnected.")); });
+  connect(device_, &FingerprintDevice::readerConnected, this, [this] {
+    if (!stopped_) addStatus(QStringLiteral("The fingerprint reader was connected."));
+  });
+  connect(device_, &FingerprintDevice::readerDisconnected, this, [this] {
+    if (!stopped_) addStatus(QStringLiteral("The fingerprint reader was disconnected."));
+  });
   connect(device_, &FingerprintDevice::fingerGone, this, [this] {
     if (!stopped_) addStatus(QStringLiteral("The finger was removed from the fingerprint reader."));
   });
@@ -50,7 +52,9 @@ FingerCaptureDialog::FingerCaptureDialog(QWidget* parent, const QString& name, c
     HiddenPict->setPixmap(QPixmap::fromImage(img));
     Cards::showStretched(Picture1, img);
   });
-  connect(device_, &FingerprintDevice::failed, this, [this](const QString& m) { if (!stopped_) addStatus(m); });
+  connect(device_, &FingerprintDevice::failed, this, [this](const QString& m) {
+    if (!stopped_) addStatus(m);
+  });
 }
 
 void FingerCaptureDialog::addStatus(const QString& line) {

@@ -41,10 +41,10 @@ signals:
   void fingerGone();
   void sampleQuality(int feedback);  // 0 good, anything else poor
   void sampleImage(const QImage& picture);
-  void sampleCaptured(int feedback); // a sample was taken: 0 usable, anything else not
+  void sampleCaptured(int feedback);  // a sample was taken: 0 usable, anything else not
   void enrollProgress(int stillNeeded);
   void enrollDone(const QByteArray& templ);
-  void identifyResult(int index);    // the matching gallery entry, -1 for none
+  void identifyResult(int index);  // the matching gallery entry, -1 for none
   void failed(const QString& message);
 };
 

@@ -17,7 +17,9 @@ namespace {
 
 QString messageOf(GError* e) { return e ? QString::fromUtf8(e->message) : QString(); }
 
-void deviceAddedCb(FpContext*, FpDevice* dev, gpointer self) { static_cast<LibfprintDevice*>(self)->onDeviceAdded(dev); }
+void deviceAddedCb(FpContext*, FpDevice* dev, gpointer self) {
+  static_cast<LibfprintDevice*>(self)->onDeviceAdded(dev);
+}
 void deviceRemovedCb(FpContext*, FpDevice* dev, gpointer self) {
   static_cast<LibfprintDevice*>(self)->onDeviceRemoved(dev);
 }
@@ -158,8 +160,10 @@ void LibfprintDevice::onFingerStatus() {
   const bool present = (fp_device_get_finger_status(device_) & FP_FINGER_STATUS_PRESENT) != 0;
   if (present == fingerPresent_) return;
   fingerPresent_ = present;
-  if (present) emit fingerTouch();
-  else emit fingerGone();
+  if (present)
+    emit fingerTouch();
+  else
+    emit fingerGone();
 }
 
 int LibfprintDevice::enrollStages() const { return device_ ? fp_device_get_nr_enroll_stages(device_) : 0; }
@@ -167,8 +171,8 @@ int LibfprintDevice::enrollStages() const { return device_ ? fp_device_get_nr_en
 bool LibfprintDevice::isTemplate(const QByteArray& bytes) const {
   if (bytes.isEmpty()) return false;
   GError* err = nullptr;
-  FpPrint* p = fp_print_deserialize(reinterpret_cast<const guchar*>(bytes.constData()),
-                                    static_cast<gsize>(bytes.size()), &err);
+  FpPrint* p =
+      fp_print_deserialize(reinterpret_cast<const guchar*>(bytes.constData()), static_cast<gsize>(bytes.size()), &err);
   g_clear_error(&err);
   if (!p) return false;
   g_object_unref(p);
@@ -250,8 +254,7 @@ void LibfprintDevice::startIdentify() {
   fp_device_identify(device_, gallery_, cancel_, nullptr, nullptr, nullptr, identifyDoneCb, this);
 }
 
-void LibfprintDevice::onIdentifyFinished(void* match, bool captured, bool retry, bool cancelled,
-                                         const QString& error) {
+void LibfprintDevice::onIdentifyFinished(void* match, bool captured, bool retry, bool cancelled, const QString& error) {
   if (cancelled) {
     // A reader that gave up waiting for a finger: wait again, unless the caller stopped.
     if (cancel_ && !g_cancellable_is_cancelled(cancel_) && device_) startIdentify();

@@ -44,7 +44,7 @@ private:
   void clearGallery();
 
   _FpContext* context_ = nullptr;
-  _FpDevice* device_ = nullptr;    // opened
+  _FpDevice* device_ = nullptr;  // opened
   _FpDevice* opening_ = nullptr;
   _GCancellable* cancel_ = nullptr;
   _GPtrArray* gallery_ = nullptr;  // FpPrint*

@@ -23,23 +23,23 @@ template <typename Form, typename Arg = void>
 void add(ScreenRegistry& r, const char* name) {
   const QString form = QLatin1String(name);
   r.addModal(form, ScreenRegistry::Factory([form](QWidget* p, const ScreenArgs& a) -> QDialog* {
-    if (!ScreenForms::suits<Arg>(form, a)) return nullptr;
-    if constexpr (std::is_void_v<Arg>) {
-      return new Form(p);
-    } else {
-      const Arg* v = std::any_cast<Arg>(&a.value);
-      return new Form(p, v ? *v : Arg{});
-    }
-  }));
+               if (!ScreenForms::suits<Arg>(form, a)) return nullptr;
+               if constexpr (std::is_void_v<Arg>) {
+                 return new Form(p);
+               } else {
+                 const Arg* v = std::any_cast<Arg>(&a.value);
+                 return new Form(p, v ? *v : Arg{});
+               }
+             }));
 }
 
 void addCardPrint(ScreenRegistry& r, const char* name, CardPrint::Layout layout) {
   const QString form = QLatin1String(name);
   r.addModal(form, ScreenRegistry::Factory([form, layout](QWidget* p, const ScreenArgs& a) -> QDialog* {
-    if (!ScreenForms::suits<CardHolderArg>(form, a)) return nullptr;
-    const auto* holder = std::any_cast<CardHolderArg>(&a.value);
-    return new CardPrint(p, layout, holder ? *holder : CardHolderArg{});
-  }));
+               if (!ScreenForms::suits<CardHolderArg>(form, a)) return nullptr;
+               const auto* holder = std::any_cast<CardHolderArg>(&a.value);
+               return new CardPrint(p, layout, holder ? *holder : CardHolderArg{});
+             }));
 }
 
 }  // namespace

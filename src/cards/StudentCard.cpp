@@ -200,9 +200,9 @@ bool CardPrint::run() {
     Messages::warning(missing, editor_);
     return false;
   }
-  ReportLayout l = layout_ == Layout::Kartu           ? StudentCard::rptKartu(face)
+  ReportLayout l = layout_ == Layout::Kartu          ? StudentCard::rptKartu(face)
                    : layout_ == Layout::KartuSantri2 ? StudentCard::rptKartuSantri2(face)
-                                                      : StudentCard::rptKartuSantri(face);
+                                                     : StudentCard::rptKartuSantri(face);
   Report::show(l, nullptr, ReportOutput::Preview, editor_);
   return true;
 }

@@ -42,7 +42,8 @@ ServiceOutcome saveKind(DbConnection& conn, const QString& kode, const QString& 
       return {};
     }
     const ServiceOutcome found = lockRow(
-        conn, QStringLiteral("SELECT jenis_kode FROM data_tabungan_monitor_jenis WHERE jenis_kode = ? FOR UPDATE"), kode);
+        conn, QStringLiteral("SELECT jenis_kode FROM data_tabungan_monitor_jenis WHERE jenis_kode = ? FOR UPDATE"),
+        kode);
     if (!found.ok()) return found;
     if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_monitor_jenis SET jenis_nama = ? WHERE jenis_kode = ?"),
                       {nama, kode}))
@@ -198,8 +199,8 @@ ServiceOutcome save(DbConnection& conn, const QString& kode, const QString& nama
             return ServiceOutcome::serverError(conn.lastError());
           return {};
         }
-        const KeyDraw d = drawKey(conn, {QStringLiteral("data_madamat_master"), QStringLiteral("madamat_kode"),
-                                         QString(), 3, true});
+        const KeyDraw d =
+            drawKey(conn, {QStringLiteral("data_madamat_master"), QStringLiteral("madamat_kode"), QString(), 3, true});
         if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
         if (!d.ok()) return ServiceOutcome::serverError(conn.lastError());
         if (!conn.Execute(QStringLiteral("INSERT INTO data_madamat_master SET madamat_kode = ?, madamat_nama = ?, "

@@ -40,9 +40,8 @@ frmFinger::frmFinger(QWidget* parent, const AccountArg& account) : QDialog(paren
   connect(Enroll, &QPushButton::clicked, this, [this] {
     ScreenRegistry::instance().openOrTell(QStringLiteral("frmFingerEnrollment"), this, ScreenArgs::with(this->account));
   });
-  connect(Verify, &QPushButton::clicked, this, [this] {
-    ScreenRegistry::instance().openOrTell(QStringLiteral("frmFingerVerification"), this);
-  });
+  connect(Verify, &QPushButton::clicked, this,
+          [this] { ScreenRegistry::instance().openOrTell(QStringLiteral("frmFingerVerification"), this); });
   connect(SaveTemplate, &QPushButton::clicked, this, &frmFinger::saveTemplate);
   connect(ReadTemplate, &QPushButton::clicked, this, &frmFinger::readTemplate);
   connect(Close, &QPushButton::clicked, this, &QDialog::reject);

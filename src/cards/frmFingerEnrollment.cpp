@@ -55,7 +55,9 @@ frmFingerEnrollment::frmFingerEnrollment(QWidget* parent, const AccountArg& acco
     if (!stopped_) Samples->setText(QString::number(still));
   });
   connect(device_, &FingerprintDevice::enrollDone, this, &frmFingerEnrollment::onTemplate);
-  connect(device_, &FingerprintDevice::readerConnected, this, [this] { if (!stopped_) begin(); });
+  connect(device_, &FingerprintDevice::readerConnected, this, [this] {
+    if (!stopped_) begin();
+  });
 
   // Load: the account the editor shows.
   txtKode->setText(account.rekening);

@@ -29,8 +29,9 @@ frmFingerVerification::frmFingerVerification(QWidget* parent)
   grid->addWidget(Close, 6, 2);
   setFixedSize(sizeHint().expandedTo(QSize(560, 320)));
 
-  connect(device_, &FingerprintDevice::fingerTouch, this,
-          [this] { if (!stopped_) addStatus(QStringLiteral("The fingerprint reader was touched.")); });
+  connect(device_, &FingerprintDevice::fingerTouch, this, [this] {
+    if (!stopped_) addStatus(QStringLiteral("The fingerprint reader was touched."));
+  });
   connect(device_, &FingerprintDevice::sampleQuality, this, [this](int fb) {
     if (stopped_) return;
     addStatus(fb == 0 ? QStringLiteral("The quality of fingerprint sample is good.")
@@ -48,7 +49,9 @@ frmFingerVerification::frmFingerVerification(QWidget* parent)
     txtKode->clear();
   });
   connect(device_, &FingerprintDevice::identifyResult, this, &frmFingerVerification::onResult);
-  connect(device_, &FingerprintDevice::readerConnected, this, [this] { if (!stopped_) begin(); });
+  connect(device_, &FingerprintDevice::readerConnected, this, [this] {
+    if (!stopped_) begin();
+  });
 
   begin();
 }

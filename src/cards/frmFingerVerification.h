@@ -17,7 +17,7 @@ public:
 private:
   void begin();
   void onResult(int index);
-  QStringList kode_;  // the account of each gallery entry, in the server's order
+  QStringList kode_;             // the account of each gallery entry, in the server's order
   QList<QByteArray> templates_;  // and its template, to confirm a match is still stored
   bool galleryEmpty_ = true;
 };

@@ -1,7 +1,7 @@
 #include "cards/frmTabHistoryKartu.h"
 
-#include <QLabel>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>

@@ -11,8 +11,8 @@
 #include "cards/CardCommon.h"
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
-#include "core/ui/BusyCursor.h"
 #include "core/ui/BoxLength.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
@@ -123,8 +123,8 @@ void frmTabKartu::TabelTrans() {
 }
 
 void frmTabKartu::Bersih() {
-  for (QLineEdit* e : {txtNoRekening, txtAlt1, txtKode, txtNamaLengkap, txtKelas, txtProduk, txtPemilik, txtRegistrasi,
-                       txtStatus})
+  for (QLineEdit* e :
+       {txtNoRekening, txtAlt1, txtKode, txtNamaLengkap, txtKelas, txtProduk, txtPemilik, txtRegistrasi, txtStatus})
     e->clear();
   txtAlamat->clear();
   txtSaldoEfektif->setText(QStringLiteral("0"));

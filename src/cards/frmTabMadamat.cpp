@@ -1,11 +1,11 @@
-#include "cards/CardCommon.h"
 #include "cards/frmTabMadamat.h"
+#include "cards/CardCommon.h"
 
-#include <QLabel>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>

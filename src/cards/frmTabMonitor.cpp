@@ -1,10 +1,10 @@
 #include "cards/frmTabMonitor.h"
 
-#include <QLabel>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -197,8 +197,8 @@ void frmTabMonitor::ambilBaris(int row) {
 void frmTabMonitor::Simpan() {
   // A typed kind that the picker does not offer counts as not chosen.
   const QString jenis = cboJenis->currentIndex() >= 0 ? txtKdJenis->text() : QString();
-  const ServiceOutcome r = WatchListService::save(KoneksiUtama(), txtKode->text(), jenis,
-                                                  txtNorek->text(), txtNama->text());
+  const ServiceOutcome r =
+      WatchListService::save(KoneksiUtama(), txtKode->text(), jenis, txtNorek->text(), txtNama->text());
   if (!showOutcome(r, this)) return;
   PesanSimpan(this);
   DataMonitor();

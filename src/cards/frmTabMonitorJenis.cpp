@@ -1,10 +1,10 @@
 #include "cards/frmTabMonitorJenis.h"
 
-#include <QLabel>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "cards/frmTabTopupLimit.h"
 
-#include <QLabel>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -90,8 +90,8 @@ void frmTabTopupLimit::DataTopup() {
   std::vector<QStringList> cells;
   cells.reserve(rows.size());
   for (const TopupRow& r : rows)
-    cells.push_back({QString(), r.kode, r.tanggal, r.rekening, Fmt::angka(r.nilai), r.regDate, r.regAlias, r.status,
-                     r.statusText});
+    cells.push_back(
+        {QString(), r.kode, r.tanggal, r.rekening, Fmt::angka(r.nilai), r.regDate, r.regAlias, r.status, r.statusText});
   ListFill::show(ListView1, Rows::of(std::move(cells)));
   busy.end();
   if (!read) Messages::dbError(read.error(), this);

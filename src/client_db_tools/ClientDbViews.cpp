@@ -41,27 +41,31 @@ std::vector<View> views() {
   std::vector<View> out;
   {
     View v = editorView("06", "DATA SERVER", " Tambah", " Koreksi", "frmSetupBpr", true);
-    v.columns = withPlaceholder({{"No.", 800, C}, {"IP Address", 2000, L}, {"Nama Bank", 4500, L},
-                                 {"Kota", 3500, L}, {"Status", 1000, L}, {"Status1", 1, L}});
+    v.columns = withPlaceholder({{"No.", 800, C},
+                                 {"IP Address", 2000, L},
+                                 {"Nama Bank", 4500, L},
+                                 {"Kota", 3500, L},
+                                 {"Status", 1000, L},
+                                 {"Status1", 1, L}});
     v.statement = QStringLiteral(
         "SELECT server_id, server_ip, server_nama, server_kota, server_status, "
         "IF(server_status=1, 'AKTIF', 'DELETE') as Status FROM data_bpr_master");
     v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "server_id"), cell(rs, "server_ip"), cell(rs, "server_nama"), cell(rs, "server_kota"),
-              cell(rs, "Status"), cell(rs, "server_status")};
+      return {cell(rs, "server_id"),   cell(rs, "server_ip"), cell(rs, "server_nama"),
+              cell(rs, "server_kota"), cell(rs, "Status"),    cell(rs, "server_status")};
     };
     out.push_back(v);
   }
   {
     View v = editorView("08", "DATA APLIKASI", "Tambah", "Koreksi", "frmSetupAplikasi", true);
-    v.columns = withPlaceholder({{"No.", 800, C}, {"Nama Aplikasi", 3500, L}, {"Keterangan", 5500, L},
-                                 {"Status", 1000, L}, {"Status1", 1, L}});
+    v.columns = withPlaceholder(
+        {{"No.", 800, C}, {"Nama Aplikasi", 3500, L}, {"Keterangan", 5500, L}, {"Status", 1000, L}, {"Status1", 1, L}});
     v.statement = QStringLiteral(
         "SELECT aplikasi_id, aplikasi_nama, aplikasi_keterangan, aplikasi_status, "
         "IF(aplikasi_status=1, 'AKTIF', 'DELETE') as Status FROM data_aplikasi_master");
     v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "aplikasi_id"), cell(rs, "aplikasi_nama"), cell(rs, "aplikasi_keterangan"),
-              cell(rs, "Status"), cell(rs, "aplikasi_status")};
+      return {cell(rs, "aplikasi_id"), cell(rs, "aplikasi_nama"), cell(rs, "aplikasi_keterangan"), cell(rs, "Status"),
+              cell(rs, "aplikasi_status")};
     };
     out.push_back(v);
   }
@@ -73,14 +77,24 @@ std::vector<View> views() {
     user.secret = true;
     ListColumn pass{QStringLiteral("Pass"), 1, L};
     pass.secret = true;
-    v.columns = withPlaceholder({{"No.", 800, C}, {"Nama", 3500, L}, {"Keterangan", 5500, L},
-                                 {"Status", 1000, L}, {"Status1", 1, L}, user, pass});
+    v.columns = withPlaceholder({{"No.", 800, C},
+                                 {"Nama", 3500, L},
+                                 {"Keterangan", 5500, L},
+                                 {"Status", 1000, L},
+                                 {"Status1", 1, L},
+                                 user,
+                                 pass});
     v.statement = QStringLiteral(
         "SELECT database_id, database_nama, database_keterangan, database_status, "
         "IF(database_status=1, 'AKTIF', 'DELETE') as Status FROM data_database_master");
     v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "database_id"), cell(rs, "database_nama"), cell(rs, "database_keterangan"),
-              cell(rs, "Status"), cell(rs, "database_status"), QString(), QString()};
+      return {cell(rs, "database_id"),
+              cell(rs, "database_nama"),
+              cell(rs, "database_keterangan"),
+              cell(rs, "Status"),
+              cell(rs, "database_status"),
+              QString(),
+              QString()};
     };
     out.push_back(v);
   }

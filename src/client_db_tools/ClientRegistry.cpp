@@ -189,9 +189,10 @@ Result<std::vector<DatabaseItem>> databases(DbConnection& conn) {
 }
 
 Result<std::vector<QStringList>> hostingServers(DbConnection& conn, const QString& databaseId, bool byId) {
-  QString sql = QStringLiteral("SELECT server_id, server_ip, server_nama FROM data_database_bpr "
-                               "LEFT JOIN data_bpr_master ON server_id = bpr_kode "
-                               "WHERE server_status = 1 AND bpr_database = ?");
+  QString sql = QStringLiteral(
+      "SELECT server_id, server_ip, server_nama FROM data_database_bpr "
+      "LEFT JOIN data_bpr_master ON server_id = bpr_kode "
+      "WHERE server_status = 1 AND bpr_database = ?");
   if (byId) sql += QStringLiteral(" ORDER BY server_id ASC");
   return rows(conn, sql, {databaseId},
               {QStringLiteral("server_id"), QStringLiteral("server_ip"), QStringLiteral("server_nama")});
@@ -199,8 +200,8 @@ Result<std::vector<QStringList>> hostingServers(DbConnection& conn, const QStrin
 
 Result<ServerLogin> serverLogin(DbConnection& conn, const QString& serverId) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT server_username, server_password FROM data_bpr_master WHERE server_id = ?"),
-               conn, {serverId}))
+  if (!rs.Open(QStringLiteral("SELECT server_username, server_password FROM data_bpr_master WHERE server_id = ?"), conn,
+               {serverId}))
     return Result<ServerLogin>::failure(rs.lastError());
   ServerLogin l;
   if (!rs.AtEnd() && !rs.isNull(QStringLiteral("server_username")) && !rs.isNull(QStringLiteral("server_password")))

@@ -44,8 +44,7 @@ ServiceOutcome checkDatabase(const DatabaseInput& in);
 // key of the saved row.
 ServiceOutcome saveServer(DbConnection& conn, const QString& mode, const ServerInput& in);
 ServiceOutcome saveApplication(DbConnection& conn, const QString& mode, const ApplicationInput& in);
-ServiceOutcome saveDatabase(DbConnection& conn, const QString& mode, const DatabaseInput& in,
-                            QString* newId = nullptr);
+ServiceOutcome saveDatabase(DbConnection& conn, const QString& mode, const DatabaseInput& in, QString* newId = nullptr);
 
 struct DatabaseLogin {
   QString user, password;

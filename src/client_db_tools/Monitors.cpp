@@ -31,8 +31,9 @@ MonitorDialog::MonitorDialog(Kind kind, QWidget* parent) : QDialog(parent), kind
   runner_ = new ServerRunner(this);
   lblJudul = DialogLook::titleLabel(
       this, ratio ? QStringLiteral("MONITORING RASIO-RASIO BANK") : QStringLiteral("MONITORING Qor-REPORT"));
-  lblSubJudul = DialogLook::subtitleLabel(this, ratio ? QStringLiteral("Form ini untuk monitoring data rasio-rasio bank")
-                                                      : QStringLiteral("Form ini untuk monitoring data Qor-Report"));
+  lblSubJudul =
+      DialogLook::subtitleLabel(this, ratio ? QStringLiteral("Form ini untuk monitoring data rasio-rasio bank")
+                                            : QStringLiteral("Form ini untuk monitoring data Qor-Report"));
   lblTgl1 = DialogLook::label(this, "lblTgl1", QStringLiteral("Jumlah Data"));
   txtJumlah = Kit::greyBox(this, "txtJumlah");
   txtJumlah->setAlignment(Qt::AlignCenter);
@@ -99,8 +100,8 @@ void MonitorDialog::TabelServer() {
 
 void MonitorDialog::DataServer() {
   const bool ratio = kind_ == Kind::Ratio;
-  Result<std::vector<QStringList>> rows = ClientRegistry::hostingServers(
-      KoneksiUtama(), ratio ? QStringLiteral("3") : QStringLiteral("1"), /*byId=*/ratio);
+  Result<std::vector<QStringList>> rows =
+      ClientRegistry::hostingServers(KoneksiUtama(), ratio ? QStringLiteral("3") : QStringLiteral("1"), /*byId=*/ratio);
   ListView1->setRows(rows ? std::move(*rows) : std::vector<QStringList>{});
   txtJumlah->setText(QString::number(ListView1->rowCount()));
 }
@@ -125,8 +126,8 @@ void MonitorDialog::Eksekusi() {
     t.readTimeoutSec = rs.monitorReadTimeoutSec;
     t.tls = rs.tls;
     tasks.push_back([this, r, name, t, ratio] {
-      QMetaObject::invokeMethod(this, [this, name] { lblBPR->setText(QStringLiteral("Proses: ") + name); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, name] { lblBPR->setText(QStringLiteral("Proses: ") + name); }, Qt::QueuedConnection);
       const ServerRun::MonitorOutcome o = ratio ? ServerRun::readRatio(t) : ServerRun::readVersion(t);
       QMetaObject::invokeMethod(
           this,
@@ -135,7 +136,7 @@ void MonitorDialog::Eksekusi() {
             ListView1->setCell(r, kConnectedCol, o.connected ? ServerRun::kConnected : down);
             if (!o.connected) return;
             ListView1->setCell(r, kStatusCol,
-                             o.ok ? ServerRun::kSukses : ServerRun::kGagal + QStringLiteral(": ") + o.error);
+                               o.ok ? ServerRun::kSukses : ServerRun::kGagal + QStringLiteral(": ") + o.error);
             if (ratio) ListView1->setCell(r, kDateCol, o.date);
             ListView1->setCell(r, kVersionCol, o.version);
           },
@@ -152,8 +153,7 @@ void MonitorDialog::Eksekusi() {
 }
 
 void MonitorDialog::setRunning(bool on) {
-  for (QWidget* w : std::initializer_list<QWidget*>{cmdCekAll, cmdExecute, cmdKeluar, ListView1})
-    w->setEnabled(!on);
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdCekAll, cmdExecute, cmdKeluar, ListView1}) w->setEnabled(!on);
   if (cmdExport) cmdExport->setEnabled(!on);
 }
 

@@ -135,9 +135,8 @@ void frmUpdateQuery::SimpanText() {
   // kept before it is sent, readable by its owner only: a query can carry a password
   const QString text = rtbQuery->toPlainText();
   QSaveFile f(queryFilePath());
-  if (!f.open(QIODevice::WriteOnly) ||
-      !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(text.toUtf8()) < 0 ||
-      !f.commit()) {
+  if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      f.write(text.toUtf8()) < 0 || !f.commit()) {
     Messages::warning(QStringLiteral("File query.sql tidak dapat ditulis!"), this);
     return;
   }
@@ -270,8 +269,8 @@ void frmSetupPassword::Simpan() {
   const ServiceOutcome c =
       ClientRegistry::checkServerLogin(txtUrut->text(), txtBpr->text(), txtUser->text(), txtPassword->text());
   if (!showOutcome(c, this)) return;
-  if (!showOutcome(ClientRegistry::saveServerLogin(KoneksiUtama(), txtUrut->text(), txtUser->text(), txtPassword->text()),
-                   this))
+  if (!showOutcome(
+          ClientRegistry::saveServerLogin(KoneksiUtama(), txtUrut->text(), txtUser->text(), txtPassword->text()), this))
     return;
   PesanSimpan(this);
   DataBpr();

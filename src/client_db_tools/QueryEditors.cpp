@@ -41,15 +41,16 @@ QueryEditor::QueryEditor(Login login, QWidget* parent) : QDialog(parent), login_
   cboDatabase = Kit::combo(this, "cboDatabase");
   txtQuery = new QPlainTextEdit(this);
   txtQuery->setObjectName(QStringLiteral("txtQuery"));
-  txtQuery->setToolTip(QStringLiteral(
-      "Setiap perintah diakhiri \";\". DELIMITER adalah perintah program mysql, bukan SQL: "
-      "untuk prosedur gunakan \"Execute Procedure\" tanpa DELIMITER."));
+  txtQuery->setToolTip(
+      QStringLiteral("Setiap perintah diakhiri \";\". DELIMITER adalah perintah program mysql, bukan SQL: "
+                     "untuk prosedur gunakan \"Execute Procedure\" tanpa DELIMITER."));
   cmdExecute = DialogLook::button(this, "cmdExecute", shared ? QStringLiteral("Execute") : QStringLiteral("Execute "));
   cmdProcedur = DialogLook::button(this, "cmdProcedur", QStringLiteral("Execute Procedure"));
   cmdCekAll = DialogLook::button(this, "cmdCekAll", shared ? QStringLiteral("Check All ") : QStringLiteral("Cek All "));
   isButton1 = DialogLook::button(
       this, "isButton1", shared ? QStringLiteral("          Uncheck All ") : QStringLiteral("       Uncheck All "));
-  cmdClear = DialogLook::button(this, "cmdClear", shared ? QStringLiteral("      Reset Query") : QStringLiteral("CLEAR "));
+  cmdClear =
+      DialogLook::button(this, "cmdClear", shared ? QStringLiteral("      Reset Query") : QStringLiteral("CLEAR "));
   cmdKeluar = DialogLook::button(this, "cmdKeluar", shared ? QStringLiteral("Keluar ") : QStringLiteral("KELUAR "));
   lblTgl1 = DialogLook::label(this, "lblTgl1", QStringLiteral("Checked"));
   txtJumlah = Kit::greyBox(this, "txtJumlah");
@@ -202,8 +203,13 @@ void QueryEditor::start(bool whole) {
       }
     }
     tasks.push_back([self, r, name, t, statements, text, whole, loginFound] {
-      if (self) QMetaObject::invokeMethod(self, [self, name] { if (self) self->lblBPR->setText(name); },
-                                          Qt::QueuedConnection);
+      if (self)
+        QMetaObject::invokeMethod(
+            self,
+            [self, name] {
+              if (self) self->lblBPR->setText(name);
+            },
+            Qt::QueuedConnection);
       const ServerRun::QueryOutcome o = ServerRun::runQuery(t, statements, text, whole, loginFound);
       QMetaObject::invokeMethod(
           self,

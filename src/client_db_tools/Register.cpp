@@ -36,7 +36,7 @@ void registerClientDbToolScreens() {
   r.addModal(QStringLiteral("frmUpdateQuery"), ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* {
                return new frmUpdateQuery(p);
              }));
-  r.addModal(QStringLiteral("frmSetupPassword"), ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* {
-               return new frmSetupPassword(p);
-             }));
+  r.addModal(
+      QStringLiteral("frmSetupPassword"),
+      ScreenRegistry::ModalFactory([](QWidget* p, const QString&) -> QDialog* { return new frmSetupPassword(p); }));
 }

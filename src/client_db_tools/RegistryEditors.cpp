@@ -205,8 +205,13 @@ void frmDatabase::HitungCek() {
 }
 
 void frmDatabase::Simpan() {
-  ClientRegistry::DatabaseInput in{txtUrut->text(),       txtNama->text(),     txtUser->text(), txtPassword->text(),
-                                   txtKeterangan->text(), txtKdStatus->text(), {}};
+  ClientRegistry::DatabaseInput in{txtUrut->text(),
+                                   txtNama->text(),
+                                   txtUser->text(),
+                                   txtPassword->text(),
+                                   txtKeterangan->text(),
+                                   txtKdStatus->text(),
+                                   {}};
   for (int r = 0; r < ListView1->rowCount(); ++r)
     if (ListView1->isChecked(r)) in.serverIds << ListView1->cell(r, 1);
   saved(this, ClientRegistry::saveDatabase(KoneksiUtama(), view, in));

@@ -44,10 +44,9 @@ bool RemoteServer::open(const RemoteTarget& t) {
   if (t.tls) mysql_ssl_set(m_, nullptr, nullptr, nullptr, nullptr, nullptr);
   unsigned long flags = CLIENT_MULTI_RESULTS;
   if (t.multiStatements) flags |= CLIENT_MULTI_STATEMENTS;
-  const QByteArray host = t.host.toUtf8(), user = t.user.toUtf8(), pass = t.password.toUtf8(),
-                   db = t.database.toUtf8();
-  if (!mysql_real_connect(m_, host.constData(), user.constData(), pass.constData(), db.constData(),
-                          unsigned(t.port), nullptr, flags)) {
+  const QByteArray host = t.host.toUtf8(), user = t.user.toUtf8(), pass = t.password.toUtf8(), db = t.database.toUtf8();
+  if (!mysql_real_connect(m_, host.constData(), user.constData(), pass.constData(), db.constData(), unsigned(t.port),
+                          nullptr, flags)) {
     fail();
     mysql_close(m_);
     m_ = nullptr;

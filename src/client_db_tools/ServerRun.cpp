@@ -13,8 +13,8 @@ QString QueryOutcome::note() const {
   return error;
 }
 
-QueryOutcome runQuery(const RemoteTarget& target, const QStringList& statements, const QString& whole,
-                      bool useWhole, bool loginFound) {
+QueryOutcome runQuery(const RemoteTarget& target, const QStringList& statements, const QString& whole, bool useWhole,
+                      bool loginFound) {
   QueryOutcome o;
   if (!loginFound) {
     o.error = QStringLiteral("Login server tidak ditemukan");
@@ -93,7 +93,13 @@ void ServerRunner::start(std::vector<std::function<void()>> tasks, int workers) 
   running_ = true;
   pool_.setMaxThreadCount(std::max(1, std::min(workers, 8)));
   if (tasks.empty()) {
-    QMetaObject::invokeMethod(this, [this] { running_ = false; emit finished(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          running_ = false;
+          emit finished();
+        },
+        Qt::QueuedConnection);
     return;
   }
   auto left = std::make_shared<std::atomic<int>>(int(tasks.size()));
@@ -101,7 +107,13 @@ void ServerRunner::start(std::vector<std::function<void()>> tasks, int workers) 
     pool_.start([this, left, task = std::move(task)] {
       task();
       if (left->fetch_sub(1) == 1)
-        QMetaObject::invokeMethod(this, [this] { running_ = false; emit finished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              running_ = false;
+              emit finished();
+            },
+            Qt::QueuedConnection);
     });
   }
 }

@@ -33,8 +33,8 @@ struct QueryOutcome {
 // Runs the statements one by one (each on its own, every later one still sent after a failure),
 // or, when `whole` is set, the whole text once on a multi-statement connection. A target whose
 // login could not be found (loginFound false) is not contacted.
-QueryOutcome runQuery(const RemoteTarget& target, const QStringList& statements, const QString& whole,
-                      bool useWhole, bool loginFound = true);
+QueryOutcome runQuery(const RemoteTarget& target, const QStringList& statements, const QString& whole, bool useWhole,
+                      bool loginFound = true);
 
 struct MonitorOutcome {
   bool connected = false;

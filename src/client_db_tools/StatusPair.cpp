@@ -15,9 +15,8 @@ void build(QWidget* parent, QLineEdit** code, QComboBox** list) {
   QComboBox* combo = Kit::combo(parent, "cboStatus");
   combo->addItems({ClientRegistry::kAktif, ClientRegistry::kDelete});
   combo->setCurrentIndex(-1);
-  QObject::connect(combo, &QComboBox::activated, box, [box, combo](int) {
-    box->setText(AmbilBagian(combo->currentText(), QStringLiteral(":"), 1));
-  });
+  QObject::connect(combo, &QComboBox::activated, box,
+                   [box, combo](int) { box->setText(AmbilBagian(combo->currentText(), QStringLiteral(":"), 1)); });
   QObject::connect(box, &QLineEdit::textChanged, combo, [combo](const QString& t) { PilihCombo(t, combo); });
   *code = box;
   *list = combo;

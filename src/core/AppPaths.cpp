@@ -50,15 +50,15 @@ QString settingsPath() {
 }
 
 QString exportDir() {
-  const QString path =
-      QDir(userFolder(QStandardPaths::DocumentsLocation, QStringLiteral("/Documents"))).filePath(QStringLiteral("OLVENIX"));
+  const QString path = QDir(userFolder(QStandardPaths::DocumentsLocation, QStringLiteral("/Documents")))
+                           .filePath(QStringLiteral("OLVENIX"));
   if (!QDir().mkpath(path)) return {};
   return path;
 }
 
 QString logDir() {
-  const QString path =
-      QDir(userFolder(QStandardPaths::GenericDataLocation, QStringLiteral("/.local/share"))).filePath(QStringLiteral("olvenix"));
+  const QString path = QDir(userFolder(QStandardPaths::GenericDataLocation, QStringLiteral("/.local/share")))
+                           .filePath(QStringLiteral("olvenix"));
   QDir().mkpath(path);
   return path;
 }
@@ -68,8 +68,8 @@ QString tempDir() {
   if (!dir || !dir->isValid()) {
     // Under the user's own cache folder, so no other user can have made it or read it; the
     // random part keeps two running programs apart.
-    const QString base =
-        QDir(userFolder(QStandardPaths::GenericCacheLocation, QStringLiteral("/.cache"))).filePath(QStringLiteral("olvenix"));
+    const QString base = QDir(userFolder(QStandardPaths::GenericCacheLocation, QStringLiteral("/.cache")))
+                             .filePath(QStringLiteral("olvenix"));
     QDir().mkpath(base);
     ownerOnly(base);
     dir = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("tmp-XXXXXX")));
@@ -83,7 +83,8 @@ void deleteTempFiles() {
   const std::unique_ptr<QTemporaryDir>& dir = ownTemp();
   if (!dir || !dir->isValid()) return;
   QDir d(dir->path());
-  for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) QFile::remove(fi.absoluteFilePath());
+  for (const QFileInfo& fi : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+    QFile::remove(fi.absoluteFilePath());
 }
 
 void removeTempDir() { ownTemp().reset(); }

@@ -8,7 +8,7 @@
 namespace {
 AppSettings g_current;
 bool g_have = false;
-}
+}  // namespace
 
 AppSettings AppSettings::load(const QString& path) {
   AppSettings s;
@@ -48,5 +48,11 @@ const AppSettings& AppSettings::current() {
   return g_current;
 }
 
-void AppSettings::setCurrent(const AppSettings& s) { g_current = s; g_have = true; }
-void AppSettings::reload() { g_current = load(AppPaths::settingsPath()); g_have = true; }
+void AppSettings::setCurrent(const AppSettings& s) {
+  g_current = s;
+  g_have = true;
+}
+void AppSettings::reload() {
+  g_current = load(AppPaths::settingsPath());
+  g_have = true;
+}

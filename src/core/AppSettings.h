@@ -7,7 +7,7 @@
 struct AppSettings {
   QString dbUser;
   QString dbPassword;
-  QString host[4];   // index 1..3 = network codes "1".."3"
+  QString host[4];  // index 1..3 = network codes "1".."3"
   int port[4] = {0, 0, 0, 0};
   QString socket;
   bool tls = false;
@@ -18,14 +18,14 @@ struct AppSettings {
   int importMaxRows = 100000;               // rows an imported workbook may use
   QString accessAlias, accessCode;          // access-code prompt
   QString cardPictureFolder;
-  QString vaBankPrefix;    // the institution's six-digit identifier at its bank (virtual accounts)
-  QString vaCapelPrefix;   // first ten digits of prospective students' virtual accounts
+  QString vaBankPrefix;   // the institution's six-digit identifier at its bank (virtual accounts)
+  QString vaCapelPrefix;  // first ten digits of prospective students' virtual accounts
 
-  bool loaded = false;   // false when the file is missing or unreadable
+  bool loaded = false;  // false when the file is missing or unreadable
   QString path;
 
   static AppSettings load(const QString& path);
-  static const AppSettings& current();      // loaded once from AppPaths::settingsPath()
+  static const AppSettings& current();           // loaded once from AppPaths::settingsPath()
   static void setCurrent(const AppSettings& s);  // tests
   static void reload();
 };

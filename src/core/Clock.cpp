@@ -11,5 +11,11 @@ QDateTime Clock::now() {
 }
 
 void Clock::setNow(const QDateTime& fixed) { g_fixed = fixed; }
-void Clock::setOffsetSeconds(qint64 s) { g_fixed = QDateTime(); g_offset = s; }
-void Clock::reset() { g_fixed = QDateTime(); g_offset = 0; }
+void Clock::setOffsetSeconds(qint64 s) {
+  g_fixed = QDateTime();
+  g_offset = s;
+}
+void Clock::reset() {
+  g_fixed = QDateTime();
+  g_offset = 0;
+}

@@ -8,7 +8,7 @@ class Clock {
 public:
   static QDateTime now();
   static QDate today() { return now().date(); }
-  static void setNow(const QDateTime& fixed);   // a fixed instant
-  static void setOffsetSeconds(qint64 seconds); // the real clock moved by an offset
+  static void setNow(const QDateTime& fixed);    // a fixed instant
+  static void setOffsetSeconds(qint64 seconds);  // the real clock moved by an offset
   static void reset();
 };

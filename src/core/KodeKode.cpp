@@ -87,7 +87,8 @@ bool IsiComboKolektor(QComboBox* cbo, const QString& kantor) {
 
 bool IsiComboKelas(QComboBox* cbo) {
   return fill("IsiComboKelas", cbo, Empty::Yes,
-              QStringLiteral("SELECT kelas_nama FROM set_kelas ORDER BY kelas_urut ASC "), QStringLiteral("kelas_nama"));
+              QStringLiteral("SELECT kelas_nama FROM set_kelas ORDER BY kelas_urut ASC "),
+              QStringLiteral("kelas_nama"));
 }
 
 bool IsiComboBagianKelas(QComboBox* cbo) {
@@ -204,9 +205,7 @@ bool IsiComboPendidikan(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboPe
 bool IsiComboPekerjaan(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboPekerjaan", "08", Empty::No}); }
 bool IsiComboKota(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboKota", "09", Empty::No}); }
 bool IsiComboHitungBunga(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboHitungBunga", "19", Empty::Yes}); }
-bool IsiComboStatusRekening(QComboBox* cbo) {
-  return fillComponent(cbo, {"IsiComboStatusRekening", "99", Empty::No});
-}
+bool IsiComboStatusRekening(QComboBox* cbo) { return fillComponent(cbo, {"IsiComboStatusRekening", "99", Empty::No}); }
 
 void IsiComboJenisBayar(QComboBox* cbo) {
   fixed(cbo, Empty::No,

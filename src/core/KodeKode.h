@@ -36,14 +36,14 @@ bool IsiComboNasabah(QComboBox* cbo);
 bool IsiComboDatabase(QComboBox* cbo);
 
 // Components of the shared code table kode_komponen
-bool IsiComboJenisNasabah(QComboBox* cbo);   // "01"
-bool IsiComboSex(QComboBox* cbo);            // "02"
-bool IsiComboMarital(QComboBox* cbo);        // "05"
-bool IsiComboPendidikan(QComboBox* cbo);     // "07"
-bool IsiComboPekerjaan(QComboBox* cbo);      // "08"
-bool IsiComboKota(QComboBox* cbo);           // "09"
-bool IsiComboHitungBunga(QComboBox* cbo);    // "19"
-bool IsiComboStatusRekening(QComboBox* cbo); // "99"
+bool IsiComboJenisNasabah(QComboBox* cbo);    // "01"
+bool IsiComboSex(QComboBox* cbo);             // "02"
+bool IsiComboMarital(QComboBox* cbo);         // "05"
+bool IsiComboPendidikan(QComboBox* cbo);      // "07"
+bool IsiComboPekerjaan(QComboBox* cbo);       // "08"
+bool IsiComboKota(QComboBox* cbo);            // "09"
+bool IsiComboHitungBunga(QComboBox* cbo);     // "19"
+bool IsiComboStatusRekening(QComboBox* cbo);  // "99"
 
 // Fixed lists
 void IsiComboJenisBayar(QComboBox* cbo);

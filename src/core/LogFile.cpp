@@ -20,11 +20,16 @@ bool g_debug = false;
 
 const char* kind(QtMsgType t) {
   switch (t) {
-    case QtDebugMsg: return "debug";
-    case QtInfoMsg: return "info";
-    case QtWarningMsg: return "warning";
-    case QtCriticalMsg: return "critical";
-    case QtFatalMsg: return "fatal";
+    case QtDebugMsg:
+      return "debug";
+    case QtInfoMsg:
+      return "info";
+    case QtWarningMsg:
+      return "warning";
+    case QtCriticalMsg:
+      return "critical";
+    case QtFatalMsg:
+      return "fatal";
   }
   return "?";
 }
@@ -34,14 +39,17 @@ void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) 
   {
     QMutexLocker lock(&g_mutex);
     if (g_file && g_file->isOpen()) {
-      const QByteArray line = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")).toUtf8() +
-                              kind(type) + ' ' + (ctx.category ? ctx.category : "default") + ": " + msg.toUtf8() + '\n';
+      const QByteArray line =
+          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")).toUtf8() + kind(type) +
+          ' ' + (ctx.category ? ctx.category : "default") + ": " + msg.toUtf8() + '\n';
       g_file->write(line);
       g_file->flush();
     }
   }
-  if (g_previous) g_previous(type, ctx, msg);
-  else std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+  if (g_previous)
+    g_previous(type, ctx, msg);
+  else
+    std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
 }
 }  // namespace
 

@@ -9,7 +9,11 @@
 class Money {
 public:
   constexpr Money() = default;
-  static constexpr Money fromCents(qint64 c) { Money m; m.cents_ = c; return m; }
+  static constexpr Money fromCents(qint64 c) {
+    Money m;
+    m.cents_ = c;
+    return m;
+  }
   static constexpr Money fromRupiah(qint64 r) { return fromCents(r * 100); }
   // Parses the server's text ("1234.50", "-7", "1e3" is refused). ok=false on bad text.
   static Money fromDecimalText(const QString& text, bool* ok = nullptr);
@@ -38,8 +42,14 @@ public:
   constexpr Money operator+(Money o) const { return fromCents(cents_ + o.cents_); }
   constexpr Money operator-(Money o) const { return fromCents(cents_ - o.cents_); }
   constexpr Money operator-() const { return fromCents(-cents_); }
-  Money& operator+=(Money o) { cents_ += o.cents_; return *this; }
-  Money& operator-=(Money o) { cents_ -= o.cents_; return *this; }
+  Money& operator+=(Money o) {
+    cents_ += o.cents_;
+    return *this;
+  }
+  Money& operator-=(Money o) {
+    cents_ -= o.cents_;
+    return *this;
+  }
   constexpr auto operator<=>(const Money&) const = default;
 
 private:

@@ -8,12 +8,18 @@
 
 bool LoadParameter(DbConnection& conn, Session& ses) {
   const std::pair<const char*, QString Session::*> keys[] = {
-      {"Version", &Session::xVersiServer},       {"Kantor", &Session::xNamaKantor},
-      {"Alamat", &Session::xAlamatKantor},       {"TanggalMigrasi", &Session::xTanggalMigrasi},
-      {"VaPenampungan", &Session::xVaPenampungan}, {"VaBiayaAdmin", &Session::xVaBiayaAdmin},
-      {"VaPrefix", &Session::xVaPrefix},         {"RekSumber", &Session::xRekSumber},
-      {"RekSekolah", &Session::xRekSekolah},     {"RekMakan", &Session::xRekMakan},
-      {"RekCashout", &Session::xRekCashout},     {"RekPanitiaPSB", &Session::xRekPanitiaPSB},
+      {"Version", &Session::xVersiServer},
+      {"Kantor", &Session::xNamaKantor},
+      {"Alamat", &Session::xAlamatKantor},
+      {"TanggalMigrasi", &Session::xTanggalMigrasi},
+      {"VaPenampungan", &Session::xVaPenampungan},
+      {"VaBiayaAdmin", &Session::xVaBiayaAdmin},
+      {"VaPrefix", &Session::xVaPrefix},
+      {"RekSumber", &Session::xRekSumber},
+      {"RekSekolah", &Session::xRekSekolah},
+      {"RekMakan", &Session::xRekMakan},
+      {"RekCashout", &Session::xRekCashout},
+      {"RekPanitiaPSB", &Session::xRekPanitiaPSB},
       {"RekPanitiaPSBNama", &Session::xRekPanitiaPSBNama},
   };
   DbRecordSource rs;

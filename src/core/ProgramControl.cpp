@@ -11,7 +11,10 @@ std::function<void(int)> g_handler;
 
 namespace ProgramControl {
 void endNow(int code) {
-  if (g_handler) { g_handler(code); return; }
+  if (g_handler) {
+    g_handler(code);
+    return;
+  }
   AppPaths::removeTempDir();  // ending at once skips the destructors that would remove it
   std::fflush(nullptr);
   std::_Exit(code);

@@ -19,8 +19,8 @@ struct ReadFailure {
 template <class T>
 class Result {
 public:
-  Result(const T& value) : v_(value) {}  // NOLINT: a value is a result
-  Result(T&& value) : v_(std::move(value)) {}  // NOLINT
+  Result(const T& value) : v_(value) {}                    // NOLINT: a value is a result
+  Result(T&& value) : v_(std::move(value)) {}              // NOLINT
   Result(ReadFailure failure) : v_(std::move(failure)) {}  // NOLINT
 
   static Result failure(const QString& error) { return Result(ReadFailure{error}); }

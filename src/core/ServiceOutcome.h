@@ -11,10 +11,7 @@ struct ServiceOutcome {
   QString focus;    // objectName of the control to focus after a refusal ("" = none)
 
   bool ok() const { return kind == Done; }
-  static ServiceOutcome refuse(const QString& text, const QString& focusOn = {}) {
-    return {Refused, text, focusOn};
-  }
+  static ServiceOutcome refuse(const QString& text, const QString& focusOn = {}) { return {Refused, text, focusOn}; }
   static ServiceOutcome serverError(const QString& text) { return {ServerError, text, {}}; }
   static ServiceOutcome notFound() { return {NotFound, QStringLiteral("Data tidak ditemukan!"), {}}; }
 };
-

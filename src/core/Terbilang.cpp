@@ -6,25 +6,34 @@
 #include "core/ui/Messages.h"
 
 namespace {
-const char* const kKata[] = {"",      "satu",  "dua",     "tiga",     "empat",   "lima",
-                             "enam",  "tujuh", "delapan", "sembilan", "sepuluh", "sebelas"};
+const char* const kKata[] = {"",     "satu",  "dua",     "tiga",     "empat",   "lima",
+                             "enam", "tujuh", "delapan", "sembilan", "sepuluh", "sebelas"};
 
 QString trimmed(const QString& s) { return s.trimmed(); }
 
 QString words(qint64 n) {
   if (n < 1) return {};
   QString w;
-  if (n <= 11) w = QString::fromLatin1(kKata[n]);
-  else if (n < 20) w = words(n - 10) + QStringLiteral(" belas ");
-  else if (n < 100) w = words(n / 10) + QStringLiteral(" puluh ") + words(n % 10);
-  else if (n < 200) w = QStringLiteral(" seratus ") + words(n % 100);
-  else if (n < 1000) w = words(n / 100) + QStringLiteral(" ratus ") + words(n % 100);
-  else if (n < 2000) w = QStringLiteral(" seribu ") + words(n % 1000);
-  else if (n < 1000000) w = words(n / 1000) + QStringLiteral(" ribu ") + words(n % 1000);
-  else if (n < 1000000000LL) w = words(n / 1000000) + QStringLiteral(" juta ") + words(n % 1000000);
+  if (n <= 11)
+    w = QString::fromLatin1(kKata[n]);
+  else if (n < 20)
+    w = words(n - 10) + QStringLiteral(" belas ");
+  else if (n < 100)
+    w = words(n / 10) + QStringLiteral(" puluh ") + words(n % 10);
+  else if (n < 200)
+    w = QStringLiteral(" seratus ") + words(n % 100);
+  else if (n < 1000)
+    w = words(n / 100) + QStringLiteral(" ratus ") + words(n % 100);
+  else if (n < 2000)
+    w = QStringLiteral(" seribu ") + words(n % 1000);
+  else if (n < 1000000)
+    w = words(n / 1000) + QStringLiteral(" ribu ") + words(n % 1000);
+  else if (n < 1000000000LL)
+    w = words(n / 1000000) + QStringLiteral(" juta ") + words(n % 1000000);
   else if (n < 1000000000000LL)
     w = words(n / 1000000000LL) + QStringLiteral(" miliar ") + words(n % 1000000000LL);
-  else w = words(n / 1000000000000LL) + QStringLiteral(" triliun ") + words(n % 1000000000000LL);
+  else
+    w = words(n / 1000000000000LL) + QStringLiteral(" triliun ") + words(n % 1000000000000LL);
   return trimmed(w);
 }
 

@@ -39,8 +39,10 @@ bool parseIndoNumber(const QString& text, IndoNumber& out, bool typing) {
   QString whole;
   for (; i < n; ++i) {
     const QChar c = text.at(i);
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) whole += c;
-    else if (c != QLatin1Char('.')) break;
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+      whole += c;
+    else if (c != QLatin1Char('.'))
+      break;
   }
   if (i < n && text.at(i) == QLatin1Char(',')) {
     for (++i; i < n; ++i) {
@@ -118,10 +120,9 @@ double NilaiAngka(const QString& text) {
   if (kept.isEmpty()) return 0;
   IndoNumber num;
   if (!parseIndoNumber(kept, num, false)) return 0;
-  const QString plain = QStringLiteral("%1%2.%3")
-                            .arg(num.negative ? QStringLiteral("-") : QString(),
-                                 num.whole.isEmpty() ? QStringLiteral("0") : num.whole,
-                                 num.decimals.isEmpty() ? QStringLiteral("0") : num.decimals);
+  const QString plain = QStringLiteral("%1%2.%3").arg(num.negative ? QStringLiteral("-") : QString(),
+                                                      num.whole.isEmpty() ? QStringLiteral("0") : num.whole,
+                                                      num.decimals.isEmpty() ? QStringLiteral("0") : num.decimals);
   bool ok = false;
   const double v = plain.toDouble(&ok);
   return ok && qIsFinite(v) ? v : 0;
@@ -170,10 +171,8 @@ int monthFromName(const QString& name) {
 QDateTime NilaiTanggalWaktu(const QString& text) {
   const QString s = text.trimmed();
   if (s.isEmpty()) return {};
-  static const QRegularExpression serverForm(
-      QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]\\s*(\\S+))?$"));
-  static const QRegularExpression dayFirst(
-      QStringLiteral("^(\\d{1,2})([-/])(\\d{1,2})\\2(\\d{4})(?:\\s+(\\S+))?$"));
+  static const QRegularExpression serverForm(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T]\\s*(\\S+))?$"));
+  static const QRegularExpression dayFirst(QStringLiteral("^(\\d{1,2})([-/])(\\d{1,2})\\2(\\d{4})(?:\\s+(\\S+))?$"));
   static const QRegularExpression monthName(
       QStringLiteral("^(\\d{1,2})[ -]+(\\p{L}+)\\.?[ -]+(\\d{4})(?:\\s+(\\S+))?$"));
   int y = 0, mo = 0, d = 0;
@@ -211,4 +210,3 @@ QString NilaiTanggal(const QString& text) {
   if (dt.time() != QTime(0, 0)) out += QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
   return out;
 }
-

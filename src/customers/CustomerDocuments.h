@@ -11,8 +11,8 @@
 class DbConnection;
 
 struct CustomerDocument {
-  qint64 id = 0;      // foto_id
-  QByteArray jpeg;    // foto_file
+  qint64 id = 0;    // foto_id
+  QByteArray jpeg;  // foto_file
 };
 
 class CustomerDocuments {

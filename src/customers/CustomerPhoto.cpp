@@ -6,8 +6,8 @@
 #include "core/db/DbRetry.h"
 #include "core/image/Picture.h"
 #include "core/ui/FileChooser.h"
-#include "core/ui/PhotoBox.h"
 #include "core/ui/Messages.h"
+#include "core/ui/PhotoBox.h"
 
 namespace CustomerPhoto {
 
@@ -31,8 +31,9 @@ bool chooseAndStore(QWidget* parent, QLabel* box, const QString& customerId, DbC
 }
 
 QString pictureFilter() {
-  return QStringLiteral("(*.bmp; *.gif; *.jpg; *.jpeg) (*.bmp *.gif *.jpg *.jpeg *.BMP *.GIF *.JPG *.JPEG);;"
-                        "All Files (*.*) (*)");
+  return QStringLiteral(
+      "(*.bmp; *.gif; *.jpg; *.jpeg) (*.bmp *.gif *.jpg *.jpeg *.BMP *.GIF *.JPG *.JPEG);;"
+      "All Files (*.*) (*)");
 }
 
 bool SimpanFoto(DbConnection& conn, const QString& customerId, const QImage& fitted, QString* error) {

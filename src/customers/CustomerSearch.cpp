@@ -5,9 +5,7 @@
 #include "core/db/LikePattern.h"
 #include "customers/CustomerService.h"
 
-bool CustomerSearch::searchesOnTyping(const QString& text) {
-  return CustomerService::trimBlanks(text).size() >= 3;
-}
+bool CustomerSearch::searchesOnTyping(const QString& text) { return CustomerService::trimBlanks(text).size() >= 3; }
 
 namespace {
 const char* const kColumns =
@@ -21,14 +19,13 @@ const char* const kWhere =
 }  // namespace
 
 QStringList CustomerSearch::cells(const DbRecordSource& rs, int r) {
-  const int cId = 0, cKantor = 1, cAlt1 = 2, cNama = 3, cAnggota = 4, cPns = 5, cKelas = 6, cAlamat = 7,
-            cStatus = 8;
+  const int cId = 0, cKantor = 1, cAlt1 = 2, cNama = 3, cAnggota = 4, cPns = 5, cKelas = 6, cAlamat = 7, cStatus = 8;
   auto cell = [&rs, r](int col) {
     const QVariant v = rs.valueAt(r, col);
     return v.isNull() ? QString() : v.toString();
   };
-  return QStringList{QString(),     cell(cId),     cell(cKantor), cell(cAlt1), cell(cNama),
-                     cell(cAlamat), cell(cStatus), cell(cAnggota), cell(cPns), cell(cKelas)};
+  return QStringList{QString(),     cell(cId),     cell(cKantor),  cell(cAlt1), cell(cNama),
+                     cell(cAlamat), cell(cStatus), cell(cAnggota), cell(cPns),  cell(cKelas)};
 }
 
 bool CustomerSearch::search(const QString& text, std::vector<QStringList>& rows) {

@@ -9,19 +9,18 @@
 
 namespace {
 
-
 ServiceOutcome refused(const char* message, const char* focus) {
   return {ServiceOutcome::Refused, QString::fromUtf8(message), QString::fromLatin1(focus)};
 }
 
-ServiceOutcome failed(const DbConnection& conn) {
-  return {ServiceOutcome::ServerError, conn.lastError(), {}};
-}
+ServiceOutcome failed(const DbConnection& conn) { return {ServiceOutcome::ServerError, conn.lastError(), {}}; }
 
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // The birth date as 'yyyy-mm-dd'; a date the picker does not hold is NULL.
-QVariant dateText(const QDate& d) { return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(); }
+QVariant dateText(const QDate& d) {
+  return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+}
 
 }  // namespace
 
@@ -45,10 +44,11 @@ ServiceOutcome CustomerService::check(const CustomerInput& in) {
 
 CustomerInput CustomerService::cleaned(const CustomerInput& in) {
   CustomerInput c = in;
-  for (QString* s : {&c.id, &c.kantor, &c.alt1, &c.alt2, &c.namaLengkap, &c.alias, &c.kotaLahir, &c.nik,
-                     &c.sex, &c.marital, &c.ibu, &c.pasangan, &c.alamatLengkap, &c.jalan, &c.desa,
-                     &c.kecamatan, &c.kota, &c.kodepos, &c.telpon, &c.email, &c.pendidikan,
-                     &c.ketPendidikan, &c.pekerjaan, &c.ketPekerjaan, &c.jenis, &c.status}) {
+  for (QString* s :
+       {&c.id,    &c.kantor,  &c.alt1,   &c.alt2,     &c.namaLengkap,   &c.alias,         &c.kotaLahir, &c.nik,
+        &c.sex,   &c.marital, &c.ibu,    &c.pasangan, &c.alamatLengkap, &c.jalan,         &c.desa,      &c.kecamatan,
+        &c.kota,  &c.kodepos, &c.telpon, &c.email,    &c.pendidikan,    &c.ketPendidikan, &c.pekerjaan, &c.ketPekerjaan,
+        &c.jenis, &c.status}) {
     *s = trimBlanks(*s);
   }
   c.namaLengkap.remove(QLatin1Char('\''));
@@ -114,11 +114,13 @@ ServiceOutcome CustomerService::insert(CustomerInput& c) {
         if (!d.ok()) return failed(conn_);
         id = d.key;
         const QString alt1 = alt1Of(id);
-        const QVariantList params{id, flag(c.anggota), alt1, c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias,
-                                  c.kelas, c.nik, c.kotaLahir, dateText(c.lahir), c.sex, c.marital, c.pasangan,
-                                  c.ibu, c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota, c.kodepos,
-                                  c.telpon, flag(c.pns), c.email, c.pendidikan, c.ketPendidikan, c.pekerjaan,
-                                  c.ketPekerjaan, session_.xUserAlias, session_.xIp};
+        const QVariantList params{id,           flag(c.anggota),   alt1,        c.alt2,         c.jenis,
+                                  c.kantor,     c.namaLengkap,     c.alias,     c.kelas,        c.nik,
+                                  c.kotaLahir,  dateText(c.lahir), c.sex,       c.marital,      c.pasangan,
+                                  c.ibu,        c.alamatLengkap,   c.jalan,     c.desa,         c.kecamatan,
+                                  c.kota,       c.kodepos,         c.telpon,    flag(c.pns),    c.email,
+                                  c.pendidikan, c.ketPendidikan,   c.pekerjaan, c.ketPekerjaan, session_.xUserAlias,
+                                  session_.xIp};
         if (!conn_.Execute(sql, params)) return failed(conn_);
         return {};
       },
@@ -148,12 +150,38 @@ ServiceOutcome CustomerService::update(const CustomerInput& c) {
         "nasabah_upd_date = NOW(), nasabah_upd_ip = ? WHERE nasabah_id = ?");
     bool statusOk = false;
     const int status = c.status.toInt(&statusOk);
-    const QVariantList params{c.alt1, flag(c.anggota), c.alt2, c.jenis, c.kantor, c.namaLengkap, c.alias, c.kelas,
-                              c.nik, c.kotaLahir, dateText(c.lahir), c.sex, c.marital, c.pasangan, c.ibu,
-                              c.alamatLengkap, c.jalan, c.desa, c.kecamatan, c.kota, c.kodepos, c.telpon,
-                              flag(c.pns), c.email, c.pendidikan, c.ketPendidikan, c.pekerjaan, c.ketPekerjaan,
-                              statusOk ? QVariant(status) : QVariant(c.status), session_.xUserAlias,
-                              session_.xIp, c.id};
+    const QVariantList params{c.alt1,
+                              flag(c.anggota),
+                              c.alt2,
+                              c.jenis,
+                              c.kantor,
+                              c.namaLengkap,
+                              c.alias,
+                              c.kelas,
+                              c.nik,
+                              c.kotaLahir,
+                              dateText(c.lahir),
+                              c.sex,
+                              c.marital,
+                              c.pasangan,
+                              c.ibu,
+                              c.alamatLengkap,
+                              c.jalan,
+                              c.desa,
+                              c.kecamatan,
+                              c.kota,
+                              c.kodepos,
+                              c.telpon,
+                              flag(c.pns),
+                              c.email,
+                              c.pendidikan,
+                              c.ketPendidikan,
+                              c.pekerjaan,
+                              c.ketPekerjaan,
+                              statusOk ? QVariant(status) : QVariant(c.status),
+                              session_.xUserAlias,
+                              session_.xIp,
+                              c.id};
     if (!conn_.Execute(sql, params)) return failed(conn_);
     return {};
   });
@@ -223,8 +251,8 @@ Result<std::optional<CustomerRecord>> CustomerService::load(const QString& id) {
 
 QString CustomerService::accountNumbers(const QString& id, bool* failedRead) {
   DbRecordSource rs;
-  const bool ok = rs.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_nasabah = ?"),
-                          conn_, {id});
+  const bool ok =
+      rs.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_nasabah = ?"), conn_, {id});
   if (failedRead) *failedRead = !ok;
   QStringList list;
   for (; !rs.AtEnd(); rs.MoveNext()) list << rs.text(QStringLiteral("tab_rekening"));

@@ -18,12 +18,11 @@ Browser::View customers() {
   v.editCaption = QStringLiteral("KOREKSI");
   v.editor = QStringLiteral("frmNasabahMaster");
   v.doubleClickEdits = true;
-  v.columns = {{QStringLiteral("0"), 1, L},          {QStringLiteral("Nasabah-ID"), 1300, C},
-               {QStringLiteral("Kantor"), 800, C},   {QStringLiteral("Alt-1"), 1600, C},
-               {QStringLiteral("Nama"), 3000, L},    {QStringLiteral("Alamat"), 5000, L},
-               {QStringLiteral("Kota"), 2000, L},    {QStringLiteral("Status"), 1000, C},
-               {QStringLiteral("Kelas"), 800, C},    {QStringLiteral("Foto"), 800, C},
-               {QStringLiteral("Alt-2"), 1600, C}};
+  v.columns = {
+      {QStringLiteral("0"), 1, L},        {QStringLiteral("Nasabah-ID"), 1300, C}, {QStringLiteral("Kantor"), 800, C},
+      {QStringLiteral("Alt-1"), 1600, C}, {QStringLiteral("Nama"), 3000, L},       {QStringLiteral("Alamat"), 5000, L},
+      {QStringLiteral("Kota"), 2000, L},  {QStringLiteral("Status"), 1000, C},     {QStringLiteral("Kelas"), 800, C},
+      {QStringLiteral("Foto"), 800, C},   {QStringLiteral("Alt-2"), 1600, C}};
   // The city's name from the code list (group 09) and "ADA" for a stored photograph.
   v.statement = QStringLiteral(
       "SELECT n.nasabah_id, n.nasabah_kantor, n.nasabah_alt1, n.nasabah_nama_lengkap, "

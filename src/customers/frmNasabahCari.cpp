@@ -8,16 +8,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/ui/BusyCursor.h"
-#include "core/ui/BoxLength.h"
-#include "core/ui/TypingPause.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/ListSearch.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Twips.h"
+#include "core/ui/TypingPause.h"
 #include "customers/CustomerSearch.h"
-#include "core/ui/ListSearch.h"
 
 frmNasabahCari::frmNasabahCari(QWidget* parent) : PickerDialog(parent) {
   using namespace DialogLook;
@@ -45,8 +45,10 @@ frmNasabahCari::frmNasabahCari(QWidget* parent) : PickerDialog(parent) {
   connect(txtCari, &QLineEdit::textChanged, this, [this](const QString& t) {
     // A newer text: the search of the older one stops now, its rows would only be replaced.
     if (background_) background_->cancel();
-    if (CustomerSearch::searchesOnTyping(t)) searchTimer_->start();
-    else searchTimer_->stop();
+    if (CustomerSearch::searchesOnTyping(t))
+      searchTimer_->start();
+    else
+      searchTimer_->stop();
   });
   connect(cmdCari, &QPushButton::clicked, this, &frmNasabahCari::DataNasabah);
   connect(cmdAmbil, &QPushButton::clicked, this, &frmNasabahCari::Ambil);

@@ -102,9 +102,14 @@ frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
 
   // Code boxes beside their pickers.
-  for (auto [code, list] : {std::pair{txtKdKantor, cboKantor}, {txtKdKota, cboKota}, {txtKdSex, cboSex},
-                            {txtKdMarital, cboMarital}, {txtKdJenis, cboJenis}, {txtKdPendidikan, cboPendidikan},
-                            {txtKdPekerjaan, cboPekerjaan}, {txtKdStatus, cboStatus}}) {
+  for (auto [code, list] : {std::pair{txtKdKantor, cboKantor},
+                            {txtKdKota, cboKota},
+                            {txtKdSex, cboSex},
+                            {txtKdMarital, cboMarital},
+                            {txtKdJenis, cboJenis},
+                            {txtKdPendidikan, cboPendidikan},
+                            {txtKdPekerjaan, cboPekerjaan},
+                            {txtKdStatus, cboStatus}}) {
     code->setFixedWidth(60);
     list->setMinimumWidth(190);
     PickerPair::bind(list, code);
@@ -231,32 +236,47 @@ void frmNasabahMaster::Form_Load() {
 void frmNasabahMaster::limitBoxes() {
   // Each box takes at most what its column holds, in characters.
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_nasabah_master"),
-                          {{txtKode, "nasabah_id"}, {txtKdKantor, "nasabah_kantor"}, {txtAlt1, "nasabah_alt1"},
-                           {txtAlt2, "nasabah_alt2"}, {txtNamaLengkap, "nasabah_nama_lengkap"},
-                           {txtAlias, "nasabah_alias"}, {txtKotaLahir, "nasabah_lahir_kota"}, {txtKTP, "nasabah_nik"},
-                           {txtKdSex, "nasabah_sex"}, {txtKdMarital, "nasabah_marital"}, {txtIbuKandung, "nasabah_ibu"},
-                           {txtPasangan, "nasabah_pasangan_nama"}, {txtAlamatLengkap, "nasabah_alamat_lengkap"},
-                           {txtJalan, "nasabah_alamat"}, {txtDesa, "nasabah_kelurahan"},
-                           {txtKecamatan, "nasabah_kecamatan"}, {txtKdKota, "nasabah_kota"},
-                           {txtKodepos, "nasabah_kodepos"}, {txtTelpon, "nasabah_telpon"}, {txtEmail, "nasabah_email"},
-                           {txtKdPendidikan, "nasabah_pendidikan"}, {txtKetPendidikan, "nasabah_pendidikan_ket"},
-                           {txtKdPekerjaan, "nasabah_kerja_jenis"}, {txtKetPekerjaan, "nasabah_kerja_keterangan"},
+                          {{txtKode, "nasabah_id"},
+                           {txtKdKantor, "nasabah_kantor"},
+                           {txtAlt1, "nasabah_alt1"},
+                           {txtAlt2, "nasabah_alt2"},
+                           {txtNamaLengkap, "nasabah_nama_lengkap"},
+                           {txtAlias, "nasabah_alias"},
+                           {txtKotaLahir, "nasabah_lahir_kota"},
+                           {txtKTP, "nasabah_nik"},
+                           {txtKdSex, "nasabah_sex"},
+                           {txtKdMarital, "nasabah_marital"},
+                           {txtIbuKandung, "nasabah_ibu"},
+                           {txtPasangan, "nasabah_pasangan_nama"},
+                           {txtAlamatLengkap, "nasabah_alamat_lengkap"},
+                           {txtJalan, "nasabah_alamat"},
+                           {txtDesa, "nasabah_kelurahan"},
+                           {txtKecamatan, "nasabah_kecamatan"},
+                           {txtKdKota, "nasabah_kota"},
+                           {txtKodepos, "nasabah_kodepos"},
+                           {txtTelpon, "nasabah_telpon"},
+                           {txtEmail, "nasabah_email"},
+                           {txtKdPendidikan, "nasabah_pendidikan"},
+                           {txtKetPendidikan, "nasabah_pendidikan_ket"},
+                           {txtKdPekerjaan, "nasabah_kerja_jenis"},
+                           {txtKetPekerjaan, "nasabah_kerja_keterangan"},
                            {txtKdJenis, "nasabah_jenis"},
-                           {txtRegAlias, "nasabah_reg_alias"}, {txtUpdAlias, "nasabah_upd_alias"}});
+                           {txtRegAlias, "nasabah_reg_alias"},
+                           {txtUpdAlias, "nasabah_upd_alias"}});
   // The postal code box takes five characters, fewer than its column.
   BoxLength::limit(txtKodepos, 5);
 }
 
-void frmNasabahMaster::BlokKantor() {
-  DialogLook::BlokKantor(txtKdKantor, cboKantor);
-}
+void frmNasabahMaster::BlokKantor() { DialogLook::BlokKantor(txtKdKantor, cboKantor); }
 
 void frmNasabahMaster::LoadData() {
   CustomerService svc(KoneksiUtama(), session());
   const Result<std::optional<CustomerRecord>> r = svc.load(txtKode->text());
   // A failed read is told: boxes left empty by it must not pass for the customer's data.
-  if (!r) Messages::dbError(r.error(), this);
-  else if (*r) showRecord(**r);
+  if (!r)
+    Messages::dbError(r.error(), this);
+  else if (*r)
+    showRecord(**r);
   picFoto->showCustomerPhoto(KoneksiUtama(), txtKode->text());
 }
 
@@ -298,8 +318,10 @@ void frmNasabahMaster::showRecord(const CustomerRecord& r) {
   // Codes read from the record stay chosen even when their list no longer has them.
   for (QComboBox* list : {cboKantor, cboSex, cboMarital, cboKota, cboPendidikan, cboPekerjaan, cboJenis, cboStatus})
     if (PickerPair* pair = PickerPair::of(list)) pair->markStored();
-  if (c.lahir.isValid()) dtLahir->setDate(c.lahir);
-  else lahirUnknown_ = true;
+  if (c.lahir.isValid())
+    dtLahir->setDate(c.lahir);
+  else
+    lahirUnknown_ = true;
   if (r.anggota) chkAnggota->setChecked(*r.anggota);
   if (r.pns) chkPns->setChecked(*r.pns);
   if (!c.kelas.isNull()) {
@@ -319,8 +341,10 @@ void frmNasabahMaster::ProfilTabungan() {
   CustomerService svc(KoneksiUtama(), session());
   bool failed = false;
   const QString accounts = svc.accountNumbers(txtKode->text(), &failed);
-  if (failed) Messages::dbError(KoneksiUtama().lastError(), this);
-  else txtProfil->setText(accounts);
+  if (failed)
+    Messages::dbError(KoneksiUtama().lastError(), this);
+  else
+    txtProfil->setText(accounts);
 }
 
 CustomerInput frmNasabahMaster::input() const {

@@ -216,6 +216,8 @@ void frmNasabahPendukung::Cetak() {
     Messages::warning(QStringLiteral("Tidak ada foto!"), this);
     return;
   }
-  if (g_reportRunner) g_reportRunner(this, txtKode->text());
-  else rptFilePendukung::preview(this, txtKode->text());
+  if (g_reportRunner)
+    g_reportRunner(this, txtKode->text());
+  else
+    rptFilePendukung::preview(this, txtKode->text());
 }

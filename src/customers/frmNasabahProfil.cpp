@@ -15,8 +15,8 @@
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
-#include "core/ui/DialogLook.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PhotoBox.h"
@@ -126,9 +126,7 @@ void frmNasabahProfil::Form_Load() {
   TabelNasabah();
 }
 
-void frmNasabahProfil::BlokKantor() {
-  DialogLook::BlokKantor(txtKdKantor, cboKantor);
-}
+void frmNasabahProfil::BlokKantor() { DialogLook::BlokKantor(txtKdKantor, cboKantor); }
 
 void frmNasabahProfil::TabelNasabah() {
   ListView1->setColumns({{QStringLiteral("0"), 1, Qt::AlignLeft},
@@ -156,7 +154,8 @@ void frmNasabahProfil::Cari() {
     cboKantor->setFocus();
     return;
   }
-  if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmNasabahCari"), this, QStringLiteral("ProfilNasabah")))
+  if (auto row =
+          ScreenRegistry::instance().pick(QStringLiteral("frmNasabahCari"), this, QStringLiteral("ProfilNasabah")))
     takeCustomer(*row);
 }
 

@@ -50,17 +50,18 @@ ServiceOutcome readSettings(DbConnection& conn, FeeHistorySettings* s) {
 QString listStatement(const QString& fragment) {
   // The legs' table keeps its own name (a fragment may name it); the holder's class and name
   // come from joins, '' where the account or its holder is unknown.
-  return QStringLiteral("SELECT trans_id, trans_tanggal, trans_kode, trans_kuitansi, "
-                        "trans_jumlah_masuk, trans_jumlah_keluar, trans_reg_time, "
-                        "trans_reg_alias, trans_reg_date, trans_uraian, trans_rekening, "
-                        "COALESCE(olvenix_n.nasabah_kelas, '') as Kelas, "
-                        "COALESCE(olvenix_n.nasabah_nama_lengkap, '') as Nama, "
-                        "GetStatusTrans(trans_status) as Status "
-                        "FROM data_tabungan_trans "
-                        "LEFT JOIN data_tabungan_master olvenix_m ON olvenix_m.tab_rekening = trans_rekening "
-                        "LEFT JOIN data_nasabah_master olvenix_n ON olvenix_n.nasabah_id = olvenix_m.tab_nasabah "
-                        "WHERE trans_rekening = ? "
-                        "AND trans_status=1 AND trans_tanggal >= ? ") +
+  return QStringLiteral(
+             "SELECT trans_id, trans_tanggal, trans_kode, trans_kuitansi, "
+             "trans_jumlah_masuk, trans_jumlah_keluar, trans_reg_time, "
+             "trans_reg_alias, trans_reg_date, trans_uraian, trans_rekening, "
+             "COALESCE(olvenix_n.nasabah_kelas, '') as Kelas, "
+             "COALESCE(olvenix_n.nasabah_nama_lengkap, '') as Nama, "
+             "GetStatusTrans(trans_status) as Status "
+             "FROM data_tabungan_trans "
+             "LEFT JOIN data_tabungan_master olvenix_m ON olvenix_m.tab_rekening = trans_rekening "
+             "LEFT JOIN data_nasabah_master olvenix_n ON olvenix_n.nasabah_id = olvenix_m.tab_nasabah "
+             "WHERE trans_rekening = ? "
+             "AND trans_status=1 AND trans_tanggal >= ? ") +
          fragment;
 }
 
@@ -103,7 +104,8 @@ ServiceOutcome loadPair(DbConnection& conn, const QString& transId, std::vector<
     for (; !rs.AtEnd(); rs.MoveNext())
       legs->push_back({rs.text(QStringLiteral("trans_id")), serverText(rs.Value(QStringLiteral("trans_tanggal"))),
                        rs.text(QStringLiteral("trans_kode")), rs.text(QStringLiteral("trans_uraian")),
-                       rs.text(QStringLiteral("trans_reg_alias")), serverText(rs.Value(QStringLiteral("trans_reg_date"))),
+                       rs.text(QStringLiteral("trans_reg_alias")),
+                       serverText(rs.Value(QStringLiteral("trans_reg_date"))),
                        rs.text(QStringLiteral("trans_rekening")), rs.money(QString::fromLatin1(amount))});
     return {};
   };
@@ -154,10 +156,11 @@ ServiceOutcome correct(DbConnection& conn, const std::vector<CorrectionLeg>& leg
       const QString kind = leg.transId.mid(2, 2);
       if (kind != QLatin1String("14") && kind != QLatin1String("15")) continue;
       DbRecordSource rs;
-      if (!rs.Open(QStringLiteral("SELECT trans_kode, trans_status, trans_kuitansi, trans_rekening, trans_jumlah_masuk, "
-                                  "trans_jumlah_keluar, CHAR_LENGTH(trans_reg_alias) AS panjang "
-                                  "FROM data_tabungan_trans WHERE trans_id = ? FOR UPDATE"),
-                   conn, {leg.transId}))
+      if (!rs.Open(
+              QStringLiteral("SELECT trans_kode, trans_status, trans_kuitansi, trans_rekening, trans_jumlah_masuk, "
+                             "trans_jumlah_keluar, CHAR_LENGTH(trans_reg_alias) AS panjang "
+                             "FROM data_tabungan_trans WHERE trans_id = ? FOR UPDATE"),
+              conn, {leg.transId}))
         return failed(rs.lastError());
       if (rs.AtEnd()) return ServiceOutcome::notFound();
       const bool debit = kind == QLatin1String("14");
@@ -165,18 +168,24 @@ ServiceOutcome correct(DbConnection& conn, const std::vector<CorrectionLeg>& leg
       if (rs.text(QStringLiteral("trans_kode")) != kind || rs.integer(QStringLiteral("trans_status")) == 9 ||
           now != leg.jumlah || rs.text(QStringLiteral("trans_rekening")) != leg.rekening)
         return ServiceOutcome::refuse(kTidakDapat);
-      if (kuitansi.isNull()) kuitansi = rs.text(QStringLiteral("trans_kuitansi"));
-      else if (rs.text(QStringLiteral("trans_kuitansi")) != kuitansi) return ServiceOutcome::refuse(kTidakDapat);
+      if (kuitansi.isNull())
+        kuitansi = rs.text(QStringLiteral("trans_kuitansi"));
+      else if (rs.text(QStringLiteral("trans_kuitansi")) != kuitansi)
+        return ServiceOutcome::refuse(kTidakDapat);
       if (rs.integer(QStringLiteral("panjang")) + alias.size() + 1 > kAliasWidth)
         return ServiceOutcome::refuse(kTidakDapat);
-      const QString sql = debit ? QStringLiteral("UPDATE data_tabungan_trans SET trans_jumlah_keluar = ?, "
-                                                 "trans_reg_alias = CONCAT(?, '|', trans_reg_alias) WHERE trans_id = ?")
-                                : QStringLiteral("UPDATE data_tabungan_trans SET trans_jumlah_masuk = ?, "
-                                                 "trans_reg_alias = CONCAT(?, '|', trans_reg_alias) WHERE trans_id = ?");
+      const QString sql = debit ? QStringLiteral(
+                                      "UPDATE data_tabungan_trans SET trans_jumlah_keluar = ?, "
+                                      "trans_reg_alias = CONCAT(?, '|', trans_reg_alias) WHERE trans_id = ?")
+                                : QStringLiteral(
+                                      "UPDATE data_tabungan_trans SET trans_jumlah_masuk = ?, "
+                                      "trans_reg_alias = CONCAT(?, '|', trans_reg_alias) WHERE trans_id = ?");
       if (!conn.Execute(sql, {amount.toDecimalText(), alias, leg.transId})) return failed(conn.lastError());
       (debit ? debitRek : creditRek) = leg.rekening;
-      if (debit) debitGrows = amount > now;
-      else creditShrinks = amount < now;
+      if (debit)
+        debitGrows = amount > now;
+      else
+        creditShrinks = amount < now;
       ++(debit ? debits : credits);
     }
     if (debits != 1 || credits != 1) return ServiceOutcome::refuse(kTidakDapat);

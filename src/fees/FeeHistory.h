@@ -40,8 +40,7 @@ struct CorrectionLeg {
 
 namespace FeeHistory {
 
-inline const QString kTanggalSalah =
-    QStringLiteral("Setting TanggalAwalTahun belum benar (format yyyy-mm-dd)!");
+inline const QString kTanggalSalah = QStringLiteral("Setting TanggalAwalTahun belum benar (format yyyy-mm-dd)!");
 
 ServiceOutcome readSettings(DbConnection& conn, FeeHistorySettings* s);
 // The list's statement: the account and the date bound, the fragment appended.

@@ -14,7 +14,8 @@ ServiceOutcome periods(DbConnection& conn, std::vector<FeePeriod>* out) {
   out->clear();
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT temp_periode, temp_nama FROM temp_spp"), conn)) return failed(rs.lastError());
-  for (; !rs.AtEnd(); rs.MoveNext()) out->push_back({rs.text(QStringLiteral("temp_periode")), rs.text(QStringLiteral("temp_nama"))});
+  for (; !rs.AtEnd(); rs.MoveNext())
+    out->push_back({rs.text(QStringLiteral("temp_periode")), rs.text(QStringLiteral("temp_nama"))});
   if (!out->empty()) return {};
   if (!rs.Open(QStringLiteral("SELECT periode_kode, periode_nama FROM v_spp_periode ORDER BY periode_no"), conn))
     return failed(rs.lastError());
@@ -27,17 +28,17 @@ ServiceOutcome recap(DbConnection& conn, const QString& jenis, const QString& pe
   rows->clear();
   const bool spp = jenis == QLatin1String("1");
   if (!spp && jenis != QLatin1String("2")) return {};
-  const QString sql =
-      QStringLiteral("SELECT detail_nasabah_nama, detail_nasabah_kelas, detail_tabungan, ") +
-      (spp ? QStringLiteral("detail_biaya_spp as Tagihan, detail_angsuran_spp as Bayar, ")
-           : QStringLiteral("detail_biaya_makan as Tagihan, detail_angsuran_makan as Bayar, ")) +
-      QStringLiteral("GetTabSaldoAktif(detail_tabungan, CURDATE()) as Saldo, ") +
-      (spp ? QStringLiteral("GetSppTunggakan(detail_tabungan, ?) as Tunggakan, ")
-           : QStringLiteral("GetSppMakanTunggakan(detail_tabungan, ?) as Tunggakan, ")) +
-      (spp ? QStringLiteral("IF(detail_status_spp=1, 'LUNAS', 'BELUM') as Status ")
-           : QStringLiteral("IF(detail_status_makan=1, 'LUNAS', 'BELUM') as Status ")) +
-      QStringLiteral("FROM `data_spp_detail` WHERE detail_periode = ? "
-                     "ORDER BY detail_nasabah_kelas, detail_nasabah_nama ASC ");
+  const QString sql = QStringLiteral("SELECT detail_nasabah_nama, detail_nasabah_kelas, detail_tabungan, ") +
+                      (spp ? QStringLiteral("detail_biaya_spp as Tagihan, detail_angsuran_spp as Bayar, ")
+                           : QStringLiteral("detail_biaya_makan as Tagihan, detail_angsuran_makan as Bayar, ")) +
+                      QStringLiteral("GetTabSaldoAktif(detail_tabungan, CURDATE()) as Saldo, ") +
+                      (spp ? QStringLiteral("GetSppTunggakan(detail_tabungan, ?) as Tunggakan, ")
+                           : QStringLiteral("GetSppMakanTunggakan(detail_tabungan, ?) as Tunggakan, ")) +
+                      (spp ? QStringLiteral("IF(detail_status_spp=1, 'LUNAS', 'BELUM') as Status ")
+                           : QStringLiteral("IF(detail_status_makan=1, 'LUNAS', 'BELUM') as Status ")) +
+                      QStringLiteral(
+                          "FROM `data_spp_detail` WHERE detail_periode = ? "
+                          "ORDER BY detail_nasabah_kelas, detail_nasabah_nama ASC ");
   DbRecordSource rs;
   if (!rs.Open(sql, conn, {periode, periode})) return failed(rs.lastError());
   for (; !rs.AtEnd(); rs.MoveNext()) {

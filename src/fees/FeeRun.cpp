@@ -113,8 +113,9 @@ std::vector<TransLeg> unitLegs(const FeeUnit& u, const QString& rekSekolah, cons
       d.obJenis = 1;
       d.obRekening = fee == 0 ? rekSekolah : rekMakan;
       d.kuitansi = kuitansi;
-      d.uraian = (fee == 0 ? QStringLiteral("Auto Pembayaran Uang Pondok ") : QStringLiteral("Auto Pembayaran Uang Makan ")) +
-                 u.rekening + QStringLiteral(" an. ") + u.nama;
+      d.uraian =
+          (fee == 0 ? QStringLiteral("Auto Pembayaran Uang Pondok ") : QStringLiteral("Auto Pembayaran Uang Makan ")) +
+          u.rekening + QStringLiteral(" an. ") + u.nama;
       d.alias = QStringLiteral("AutoSPP");
       TransLeg c = TransPosting::transferCredit(d, d.obRekening);
       c.obJenis = 1;
@@ -136,11 +137,12 @@ ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& u, const QString& rek
     ServiceOutcome locked = TransPosting::lockAccounts(conn, {u.rekening, rekSekolah, rekMakan});
     if (!locked.ok()) return locked;
     DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT tab_status, CURDATE() AS hari, GetTabSaldoAktif(tab_rekening, CURDATE()) AS hari_ini, "
-                                "(SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
-                                "FROM data_tabungan_trans WHERE trans_rekening = tab_rekening "
-                                "AND trans_status IN (0, 1)) AS kini "
-                                "FROM data_tabungan_master WHERE tab_rekening = ?"),
+    if (!rs.Open(QStringLiteral(
+                     "SELECT tab_status, CURDATE() AS hari, GetTabSaldoAktif(tab_rekening, CURDATE()) AS hari_ini, "
+                     "(SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
+                     "FROM data_tabungan_trans WHERE trans_rekening = tab_rekening "
+                     "AND trans_status IN (0, 1)) AS kini "
+                     "FROM data_tabungan_master WHERE tab_rekening = ?"),
                  conn, {u.rekening}))
       return failed(rs.lastError());
     if (rs.AtEnd() || rs.integer(QStringLiteral("tab_status")) != 1)

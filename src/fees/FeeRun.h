@@ -38,9 +38,9 @@ struct FeeUnit {
 };
 
 struct FeeRunResult {
-  int units = 0;    // students in the list
-  int posted = 0;   // students posted
-  int failed = 0;   // students rolled back
+  int units = 0;         // students in the list
+  int posted = 0;        // students posted
+  int failed = 0;        // students rolled back
   QStringList failures;  // "account: reason" of each failed student
   bool stopped = false;  // the progress callback asked to stop
 };
@@ -78,7 +78,6 @@ ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& unit, const QString& 
 // The whole run: the accounts checked first (nothing is posted when they are not set), then
 // every unit in order. progress(i, n) after each unit; returning false stops the run.
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
-                 const QString& rekMakan, ServiceOutcome* refused,
-                 const std::function<bool(int, int)>& progress = {});
+                 const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress = {});
 
 }  // namespace FeeRun

@@ -11,8 +11,8 @@
 class DbConnection;
 
 struct FeePeriodRow {
-  QString periode;     // code 'yyyymm'
-  QString nama;        // "Juli 2026"
+  QString periode;  // code 'yyyymm'
+  QString nama;     // "Juli 2026"
   Money spp, makan, jumlah;
   QString keterangan;  // "LUNAS" / "BELUM"
 };

@@ -114,8 +114,7 @@ void frmSppLajur::DataSantri() {
   std::vector<LajurRow> rows;
   const QString jenis = cboJenis->currentText();
   BusyCursor busy;
-  const ServiceOutcome o =
-      FeeReports::lajur(KoneksiUtama(), jenis.isEmpty() ? QChar() : jenis.front(), &rows);
+  const ServiceOutcome o = FeeReports::lajur(KoneksiUtama(), jenis.isEmpty() ? QChar() : jenis.front(), &rows);
   busy.end();
   if (!self) return;
   // the totals add the amounts as shown; an empty cell adds nothing

@@ -24,7 +24,8 @@ frmTabInfoSpp::frmTabInfoSpp(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabInfoSpp"));
   DialogLook::fixedDialog(this);
   lblJudul = DialogLook::titleLabel(this, QStringLiteral("INFO SPP DAN MAKAN"));
-  lblSubJudul = DialogLook::subtitleLabel(this, QStringLiteral("Form ini untuk melihat informasi pembayaran Pondok dan Makan"));
+  lblSubJudul =
+      DialogLook::subtitleLabel(this, QStringLiteral("Form ini untuk melihat informasi pembayaran Pondok dan Makan"));
   txtNoRekening = DialogLook::lockedBox(this, "txtNoRekening");
   txtNama = DialogLook::lockedBox(this, "txtNama");
   txtNama->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -89,8 +90,8 @@ void frmTabInfoSpp::DataTrans() {
   ListView1->clear();
   std::vector<QStringList> cells;
   for (const FeePeriodRow& r : rows_)
-    cells.push_back({QString(), r.periode, r.nama, Fmt::angka(r.spp), Fmt::angka(r.makan), Fmt::angka(r.jumlah),
-                     r.keterangan});
+    cells.push_back(
+        {QString(), r.periode, r.nama, Fmt::angka(r.spp), Fmt::angka(r.makan), Fmt::angka(r.jumlah), r.keterangan});
   ListView1->setRows(std::move(cells));
   if (!o.ok()) Messages::dbError(o.message, this);
 }

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <QString>
 
-#include "core/main/ScreenArgs.h"
 #include <vector>
+#include "core/main/ScreenArgs.h"
 
 #include "core/report/Report.h"
 #include "fees/FeeSchedule.h"

@@ -23,7 +23,8 @@ frmTabInfoSppEdit::frmTabInfoSppEdit(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabInfoSppEdit"));
   DialogLook::fixedDialog(this);
   lblJudul = DialogLook::titleLabel(this, QStringLiteral("EDIT PEMBAYARAN"));
-  lblSubJudul = DialogLook::subtitleLabel(this, QStringLiteral("Form ini untuk edit pembayaran iuran pondok dan makan"));
+  lblSubJudul =
+      DialogLook::subtitleLabel(this, QStringLiteral("Form ini untuk edit pembayaran iuran pondok dan makan"));
   Label4 = DialogLook::label(this, "Label4", QStringLiteral("Nominal Edit Rp."));
   txtNominal = new QLineEdit(this);
   txtNominal->setObjectName(QStringLiteral("txtNominal"));
@@ -85,8 +86,8 @@ void frmTabInfoSppEdit::DataTrans() {
   if (!self) return;
   std::vector<QStringList> cells;
   for (const CorrectionLeg& l : legs_)
-    cells.push_back({QString(), l.transId, l.tanggal, l.kode, l.uraian, Fmt::angka(l.jumlah), l.alias, l.regDate,
-                     l.rekening});
+    cells.push_back(
+        {QString(), l.transId, l.tanggal, l.kode, l.uraian, Fmt::angka(l.jumlah), l.alias, l.regDate, l.rekening});
   ListView1->setRows(std::move(cells));
   if (!o.ok()) Messages::dbError(o.message, this);
 }
@@ -95,8 +96,7 @@ void frmTabInfoSppEdit::Validasi() {
   Money amount;
   const ServiceOutcome c = FeeHistory::checkCorrection(legs_, txtNominal->text(), &amount);
   if (!showOutcome(c, this)) return;
-  if (!Messages::question(QStringLiteral("Apakah yakin akan validasi transaksi ini?"), MsgButtons::YesNo, this))
-    return;
+  if (!Messages::question(QStringLiteral("Apakah yakin akan validasi transaksi ini?"), MsgButtons::YesNo, this)) return;
   QPointer<frmTabInfoSppEdit> self(this);
   BusyCursor busy;
   const ServiceOutcome o = FeeHistory::correct(KoneksiUtama(), legs_, amount, session().xUserAlias);

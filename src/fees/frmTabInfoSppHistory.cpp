@@ -125,13 +125,20 @@ void frmTabInfoSppHistory::Form_Load() {
 }
 
 static QList<ListColumn> historyColumns() {
-  return {{QStringLiteral("0"), 1, Qt::AlignLeft},          {QStringLiteral("Trans ID"), 1800, Qt::AlignCenter},
-          {QStringLiteral("Tanggal"), 1200, Qt::AlignCenter}, {QStringLiteral("Kode"), 600, Qt::AlignCenter},
-          {QStringLiteral("Bukti"), 0, Qt::AlignLeft},        {QStringLiteral("Uraian"), 5000, Qt::AlignLeft},
-          {QStringLiteral("Masuk"), 0, Qt::AlignRight},       {QStringLiteral("Keluar"), 1000, Qt::AlignRight},
-          {QStringLiteral("Uraian"), 0, Qt::AlignLeft},       {QStringLiteral("Status"), 1000, Qt::AlignCenter},
-          {QStringLiteral("Reg. time"), 1700, Qt::AlignLeft}, {QStringLiteral("User"), 1500, Qt::AlignLeft},
-          {QStringLiteral("Norek"), 1300, Qt::AlignLeft},     {QStringLiteral("Kelas"), 800, Qt::AlignCenter},
+  return {{QStringLiteral("0"), 1, Qt::AlignLeft},
+          {QStringLiteral("Trans ID"), 1800, Qt::AlignCenter},
+          {QStringLiteral("Tanggal"), 1200, Qt::AlignCenter},
+          {QStringLiteral("Kode"), 600, Qt::AlignCenter},
+          {QStringLiteral("Bukti"), 0, Qt::AlignLeft},
+          {QStringLiteral("Uraian"), 5000, Qt::AlignLeft},
+          {QStringLiteral("Masuk"), 0, Qt::AlignRight},
+          {QStringLiteral("Keluar"), 1000, Qt::AlignRight},
+          {QStringLiteral("Uraian"), 0, Qt::AlignLeft},
+          {QStringLiteral("Status"), 1000, Qt::AlignCenter},
+          {QStringLiteral("Reg. time"), 1700, Qt::AlignLeft},
+          {QStringLiteral("User"), 1500, Qt::AlignLeft},
+          {QStringLiteral("Norek"), 1300, Qt::AlignLeft},
+          {QStringLiteral("Kelas"), 800, Qt::AlignCenter},
           {QStringLiteral("a/n"), 2000, Qt::AlignLeft}};
 }
 

@@ -7,8 +7,8 @@
 #include <QDialog>
 #include <QString>
 
-#include "core/main/ScreenArgs.h"
 #include <vector>
+#include "core/main/ScreenArgs.h"
 
 #include "fees/FeeHistory.h"
 

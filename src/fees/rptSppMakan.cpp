@@ -20,10 +20,14 @@ ServiceOutcome fill(DbConnection& conn, const std::vector<FeePeriodRow>& periods
   if (lock.integer(QStringLiteral("ok")) != 1)
     return ServiceOutcome::refuse(QStringLiteral("Laporan sedang dicetak di komputer lain, silakan ulangi!"));
   ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
-    if (!conn.Execute(QStringLiteral("DELETE FROM temp_spp_cetak "))) return ServiceOutcome::serverError(conn.lastError());
+    if (!conn.Execute(QStringLiteral("DELETE FROM temp_spp_cetak ")))
+      return ServiceOutcome::serverError(conn.lastError());
     for (const FeePeriodRow& p : periods) {
-      const QVariantList v{p.periode, p.nama, QString::number(p.spp.roundedRupiah()),
-                           QString::number(p.makan.roundedRupiah()), QString::number(p.jumlah.roundedRupiah()),
+      const QVariantList v{p.periode,
+                           p.nama,
+                           QString::number(p.spp.roundedRupiah()),
+                           QString::number(p.makan.roundedRupiah()),
+                           QString::number(p.jumlah.roundedRupiah()),
                            p.keterangan};
       if (!conn.Execute(QStringLiteral("INSERT INTO temp_spp_cetak SET temp_periode = ?, temp_nama = ?, "
                                        "temp_angsuran_spp = ?, temp_angsuran_makan = ?, temp_jumlah = ?, "
@@ -137,8 +141,8 @@ ReportLayout rptSppMakan(const SppCetak& c) {
   rf.addLabel(QStringLiteral("lblDiperiksa"), 1701, 1843, 1701, 283, QString(), f8, Qt::AlignHCenter);
   rf.addLabel(QStringLiteral("lblDisahkan"), 3402, 1843, 1700, 283, QString(), f8, Qt::AlignHCenter);
   rf.addLabel(QStringLiteral("lblDicetak"), 0, 2126, 5102, 283,
-              QStringLiteral("Dicetak oleh ") + c.alias + QStringLiteral(", Tanggal ") + Fmt::tanggal(c.dicetak.date()) +
-                  QStringLiteral(", Jam ") + Fmt::jam(c.dicetak.time()),
+              QStringLiteral("Dicetak oleh ") + c.alias + QStringLiteral(", Tanggal ") +
+                  Fmt::tanggal(c.dicetak.date()) + QStringLiteral(", Jam ") + Fmt::jam(c.dicetak.time()),
               f8);
 
   d.onFormat = [](ReportBand& b, ReportContext& ctx) {

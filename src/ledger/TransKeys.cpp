@@ -41,4 +41,3 @@ QString rekeningTanpaTitik(const QString& rekening) {
   r.remove(QLatin1Char('.'));
   return r;
 }
-

@@ -6,9 +6,9 @@
 #include "core/AppSettings.h"
 #include "core/DataEvents.h"
 #include "core/db/DbConnection.h"
-#include "core/db/Koneksi.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/Koneksi.h"
 
 #include <QSqlQuery>
 
@@ -33,8 +33,9 @@ bool holdPrefixes(DbConnection& conn, QStringList prefixes, QStringList* held) {
   for (const QString& p : prefixes) {
     QSqlQuery* q = conn.runKept(QStringLiteral("SELECT GET_LOCK(?, 20)"), {lockName(p)});
     if (!q || !q->next() || q->value(0).toInt() != 1) {
-      if (q) conn.setLastError(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
-                               DbErr::LockWaitTimeout);
+      if (q)
+        conn.setLastError(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
+                          DbErr::LockWaitTimeout);
       releasePrefixes(conn, *held);
       held->clear();
       return false;
@@ -50,7 +51,7 @@ namespace TransPosting {
 
 TransLeg transferCredit(const TransLeg& debit, const QString& receiving) {
   TransLeg credit;
-  credit.key = debit.key;  // the next number under the debit's prefix
+  credit.key = debit.key;              // the next number under the debit's prefix
   credit.serverKey = debit.serverKey;  // or the server's key sharing the debit's rest
   credit.tanggal = debit.tanggal;
   credit.kode = kKodeTransferMasuk;
@@ -177,9 +178,10 @@ ServiceOutcome addToBalances(DbConnection& conn, const std::vector<TransLeg>& le
   }
   for (qsizetype i = 0; i < accounts.size(); ++i) {
     if (changes[size_t(i)].isZero()) continue;
-    if (!conn.runKept(QStringLiteral("UPDATE data_tabungan_master "
-                                     "SET tab_saldo_efektif = COALESCE(tab_saldo_efektif, 0) + ? WHERE tab_rekening = ?"),
-                      {changes[size_t(i)].toDecimalText(), accounts.at(i)}))
+    if (!conn.runKept(
+            QStringLiteral("UPDATE data_tabungan_master "
+                           "SET tab_saldo_efektif = COALESCE(tab_saldo_efektif, 0) + ? WHERE tab_rekening = ?"),
+            {changes[size_t(i)].toDecimalText(), accounts.at(i)}))
       return failed(conn);
   }
   return {};

@@ -29,10 +29,9 @@
 
 class DbConnection;
 
-
 // One leg: a credit (masuk) or a debit (keluar) on one account.
 struct TransLeg {
-  KeyDrawSpec key;            // how its trans_id is drawn (table and column are filled in)
+  KeyDrawSpec key;  // how its trans_id is drawn (table and column are filled in)
   // The server draws the key instead of `key`: CreateIDTransTabungan(kantor, kode), the office,
   // the code, "S", yymmdd and a running number, kept apart from every client-drawn prefix (the
   // key of the server's own writers, which the fee run shares). A code-15 leg drawn right after a
@@ -95,9 +94,11 @@ ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts);
 // A whole posting in one transaction: `before` (checks that need the locked state, and may
 // complete the legs, e.g. the balance after; may be empty) runs first on a fresh copy of the
 // legs, then the legs in order, then every account of a leg takes its legs' amounts
-// (addToBalances) and the accounts of `alsoRecompute` are recomputed. Runs again from the start on a duplicate key, deadlock or lock timeout.
+// (addToBalances) and the accounts of `alsoRecompute` are recomputed. Runs again from the start on a duplicate key,
+// deadlock or lock timeout.
 PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
-                   const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {}, const QStringList& alsoRecompute = {});
+                   const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {},
+                   const QStringList& alsoRecompute = {});
 
 // One unit of a bulk run (a student of the fee run, a row of a run that posts many): the same
 // posting as post(), in its own transaction with the same retries, but announcing nothing; the run

@@ -16,7 +16,8 @@ constexpr int kOwnMargin = 360;
 // A template value as twips; false for a missing, empty or non-numeric value.
 bool templateTwips(const DbRecordSource& rs, int* out) {
   bool ok = false;
-  const double v = rs.text(QStringLiteral("template_nilai")).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+  const double v =
+      rs.text(QStringLiteral("template_nilai")).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
   if (!ok || v < 0 || v > 20000) return false;
   *out = static_cast<int>(v);
   return true;
@@ -46,8 +47,10 @@ ReportLayout rptValidasiTabungan(DbConnection& conn, const SlipTexts& t) {
     for (; !rs.AtEnd(); rs.MoveNext()) {
       int v = 0;
       if (!templateTwips(rs, &v)) continue;
-      if (rs.text(QStringLiteral("template_nama")) == QLatin1String("ValidasiMarginAtas")) l.page.marginTop = v;
-      else l.page.marginLeft = v;
+      if (rs.text(QStringLiteral("template_nama")) == QLatin1String("ValidasiMarginAtas"))
+        l.page.marginTop = v;
+      else
+        l.page.marginLeft = v;
     }
   }
   return l;

@@ -39,7 +39,7 @@ struct PassbookLine {
 struct PassbookPrintCheck {
   int listRows = 0;
   int ticked = 0;
-  QString barisKe;      // the last line already printed, as typed
+  QString barisKe;  // the last line already printed, as typed
   bool halamanBaru = false;
   QString barisMulai;   // the first line of this print
   QString jumlahBaris;  // lines on a page (upper + lower part)

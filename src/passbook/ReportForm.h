@@ -36,8 +36,7 @@ public:
   ~ReportForm() override;
 
 protected:
-  ReportForm(const QString& formName, const QString& title, const QString& subtitle, bool withPrint,
-             QWidget* parent);
+  ReportForm(const QString& formName, const QString& title, const QString& subtitle, bool withPrint, QWidget* parent);
   // Puts the filter grid, the buttons, the figures beside them and the list together.
   void arrange(QGridLayout* filters, QGridLayout* figures, int widthTwips, int heightTwips);
   // "Tidak ada data!" on an empty list, else the list into a workbook titled with lblJudul.
@@ -60,4 +59,4 @@ protected:
 namespace ReportFormText {
 // The whole-number value of a shown amount ("1.234.567" -> 1234567; not a number -> 0).
 qint64 amount(const QString& shown);
-}
+}  // namespace ReportFormText

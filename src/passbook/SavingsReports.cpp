@@ -2,8 +2,8 @@
 
 #include "core/Clock.h"
 #include "core/Format.h"
-#include "core/browse/SqlFragments.h"
 #include "core/Session.h"
+#include "core/browse/SqlFragments.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/report/ReportEngine.h"
@@ -71,13 +71,17 @@ QStringList rinciCells(const DbRecordSource& rs) {
 
 Statement rekap(const QString& kode, const QDate& awal, const QDate& akhir) {
   Statement s;
-  const QString names = QStringLiteral(
-      "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, %1 AS Alamat, COALESCE(n.nasabah_kelas, '') AS Kelas ")
-                            .arg(SqlFragments::holderAddress());
+  const QString names =
+      QStringLiteral(
+          "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, %1 AS Alamat, COALESCE(n.nasabah_kelas, '') AS Kelas ")
+          .arg(SqlFragments::holderAddress());
   QString order;
-  if (kode == QLatin1String("01")) order = QStringLiteral("g.Jumlah DESC");
-  else if (kode == QLatin1String("02")) order = QStringLiteral("g.Masuk DESC");
-  else if (kode == QLatin1String("03")) order = QStringLiteral("g.Keluar DESC");
+  if (kode == QLatin1String("01"))
+    order = QStringLiteral("g.Jumlah DESC");
+  else if (kode == QLatin1String("02"))
+    order = QStringLiteral("g.Masuk DESC");
+  else if (kode == QLatin1String("03"))
+    order = QStringLiteral("g.Keluar DESC");
   if (!order.isEmpty()) {
     // Grouped first, then one join per account: valid under ONLY_FULL_GROUP_BY.
     s.sql = QStringLiteral(

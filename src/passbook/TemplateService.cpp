@@ -63,8 +63,7 @@ QList<TemplateKey> tabunganKeys() {
 
 QList<TemplateKey> kreditKeys() {
   const QString real = QStringLiteral("Validasi Transaksi Realisasi"),
-                angs = QStringLiteral("Validasi Transaksi Angsuran"),
-                slip = QStringLiteral("Slip Transaksi Angsuran");
+                angs = QStringLiteral("Validasi Transaksi Angsuran"), slip = QStringLiteral("Slip Transaksi Angsuran");
   return {
       {real, "RealisasiUkuran", "Ukuran Font"},
       {real, "RealisasiMarginAtas", "Margin Atas"},
@@ -109,12 +108,12 @@ const QList<TemplateKey>& keys(const QString& kind) {
 
 Result<QHash<QString, QString>> load(DbConnection& conn, const QString& kind) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT template_nama, template_nilai FROM set_template WHERE template_jenis = ?"),
-               conn, {kind}))
+  if (!rs.Open(QStringLiteral("SELECT template_nama, template_nilai FROM set_template WHERE template_jenis = ?"), conn,
+               {kind}))
     return Result<QHash<QString, QString>>::failure(rs.lastError());
   QHash<QString, QString> values;
-  for (; !rs.AtEnd(); rs.MoveNext()) values.insert(rs.text(QStringLiteral("template_nama")),
-                                                   rs.text(QStringLiteral("template_nilai")));
+  for (; !rs.AtEnd(); rs.MoveNext())
+    values.insert(rs.text(QStringLiteral("template_nama")), rs.text(QStringLiteral("template_nilai")));
   return values;
 }
 

@@ -13,9 +13,9 @@ class DbConnection;
 
 // One value of a template as its editor shows it.
 struct TemplateKey {
-  QString group;    // the editor's group heading
-  QString key;      // template_nama; the editor's control is "txt" / "chk" + key
-  QString caption;  // the label beside the control
+  QString group;       // the editor's group heading
+  QString key;         // template_nama; the editor's control is "txt" / "chk" + key
+  QString caption;     // the label beside the control
   bool check = false;  // a check box ("0" / "1") rather than a number box
 };
 

@@ -4,8 +4,8 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -21,8 +21,8 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
 #include "core/spreadsheet/ListExport.h"
-#include "core/ui/BusyCursor.h"
 #include "core/ui/BoxLength.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
@@ -33,7 +33,6 @@
 namespace {
 
 using Kit::box;
-
 
 QDateEdit* datePicker(QWidget* parent, const char* name) {
   auto* d = new QDateEdit(parent);
@@ -141,12 +140,12 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   halaman->addWidget(txtBarisMulai, 7, 1);
   auto* legenda = new QGroupBox(QStringLiteral("Kode Transaksi:"), this);
   auto* lv = new QVBoxLayout(legenda);
-  for (const char* t : {"00 : Saldo Migrasi ", "01 : Setoran Tunai", "02 : Penarikan Tunai", "03 : Bunga Tabungan",
-                        "04 : Biaya Adm. Tabungan", "05 : Biaya Rek. Pasif", "06 : Pajak Tabungan",
-                        "11 : Bunga Deposito", "12 : OB Antar Tabungan", "13 : Setoran dari ABA",
-                        "14 : Setoran Deposito", "15 : Penarikan Deposito", "16 : Realisasi Kredit",
-                        "17 : Angsuran Kredit", "18 : Potongan Kredit", "19 : Pembayaran lain2",
-                        "21 : Setoran dari COA", "22 : Tarik ke COA"})
+  for (const char* t :
+       {"00 : Saldo Migrasi ", "01 : Setoran Tunai", "02 : Penarikan Tunai", "03 : Bunga Tabungan",
+        "04 : Biaya Adm. Tabungan", "05 : Biaya Rek. Pasif", "06 : Pajak Tabungan", "11 : Bunga Deposito",
+        "12 : OB Antar Tabungan", "13 : Setoran dari ABA", "14 : Setoran Deposito", "15 : Penarikan Deposito",
+        "16 : Realisasi Kredit", "17 : Angsuran Kredit", "18 : Potongan Kredit", "19 : Pembayaran lain2",
+        "21 : Setoran dari COA", "22 : Tarik ke COA"})
     lv->addWidget(new QLabel(QString::fromUtf8(t), legenda));
   auto* kanan = new QVBoxLayout;
   kanan->addLayout(halaman);
@@ -175,8 +174,10 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   connect(chkLIst, &QCheckBox::clicked, this, &frmTabBukuCetak::CheckAll);
   connect(ListView1, &QAbstractItemView::clicked, this, [this] {
-    if (ListView1->rowCount() == 0) Messages::warning(QStringLiteral("Tidak ada data!"), this);
-    else CekSelected();
+    if (ListView1->rowCount() == 0)
+      Messages::warning(QStringLiteral("Tidak ada data!"), this);
+    else
+      CekSelected();
   });
   // "Baris Mulai" and "Selected" follow every change at once, so a print never starts from a
   // value the timer has not caught up with yet.
@@ -222,7 +223,8 @@ void frmTabBukuCetak::TabelTrans() {
 void frmTabBukuCetak::SetCetakan() {
   // Read again on every tick of the timer: a failed read keeps the figures shown and says
   // nothing (a message each second would stack up); the next tick reads again.
-  const Result<QHash<QString, QString>> read = Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan));
+  const Result<QHash<QString, QString>> read =
+      Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan));
   if (!read) return;
   const QHash<QString, QString>& values = *read;
   bool any = false;
@@ -320,7 +322,8 @@ void frmTabBukuCetak::Cetak() {
     lines.push_back({++baris, r.tanggal, r.kode, r.keluar, r.masuk, r.saldo, r.user});
   }
   if (!showOutcome(Passbook::writeLines(KoneksiUtama(), lines), this)) return;
-  const Result<QHash<QString, QString>> values = Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan));
+  const Result<QHash<QString, QString>> values =
+      Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan));
   if (!values) {
     Messages::dbError(values.error(), this);
     return;
@@ -342,13 +345,15 @@ void frmTabBukuCetak::Cover() {
     Messages::warning(QStringLiteral("Nama belum dipilih!"), this);
     return;
   }
-  const Result<QHash<QString, QString>> values = Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan));
+  const Result<QHash<QString, QString>> values =
+      Templates::load(KoneksiUtama(), QString::fromLatin1(Templates::kTabungan));
   if (!values) {
     Messages::dbError(values.error(), this);
     return;
   }
   ReportLayout layout = Passbook::rptCoverTabungan(
-      TemplateValues(*values), {txtNasabahID->text(), txtNoRekening->text(), txtNamaLengkap->text(), txtAlamat->text()});
+      TemplateValues(*values),
+      {txtNasabahID->text(), txtNoRekening->text(), txtNamaLengkap->text(), txtAlamat->text()});
   Report::show(layout, nullptr, ReportOutput::Preview, this);
 }
 

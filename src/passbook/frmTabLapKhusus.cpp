@@ -11,10 +11,10 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/KodeKode.h"
+#include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/ReportEngine.h"
-#include "core/db/Koneksi.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
@@ -69,7 +69,8 @@ frmTabLapKhusus::frmTabLapKhusus(QWidget* parent)
 
   connect(cmdPreview, &QPushButton::clicked, this, &frmTabLapKhusus::Preview);
   connect(cmdCari, &QPushButton::clicked, this, [this] {
-    if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TabLaporanKhusus"))) {
+    if (auto row =
+            ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TabLaporanKhusus"))) {
       txtNorek->setText(row->value(PickedAccount::Rekening));
       txtNama->setText(row->value(PickedAccount::Nama));
     }

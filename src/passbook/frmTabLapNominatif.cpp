@@ -11,9 +11,9 @@
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/KodeKode.h"
+#include "core/db/Koneksi.h"
 #include "core/report/Report.h"
 #include "core/report/ReportEngine.h"
-#include "core/db/Koneksi.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/ListView.h"
 #include "core/ui/PickerPair.h"
@@ -102,8 +102,14 @@ void frmTabLapNominatif::DataRekap() {
     auto v = [this](const char* c, FieldFormat f = FieldFormat::Text) {
       return ReportEngine::formatValue(rs_.Value(QString::fromLatin1(c)), f);
     };
-    return QStringList{QString(), QString::number(i + 1), v("tab_rekening"), v("tab_pemilik"), v("nasabah_kelas"),
-                       v("nasabah_nama_lengkap"), v("Alamat"), v("Saldo", FieldFormat::Angka),
+    return QStringList{QString(),
+                       QString::number(i + 1),
+                       v("tab_rekening"),
+                       v("tab_pemilik"),
+                       v("nasabah_kelas"),
+                       v("nasabah_nama_lengkap"),
+                       v("Alamat"),
+                       v("Saldo", FieldFormat::Angka),
                        v("tab_tgl_buka", FieldFormat::Tanggal)};
   });
   txtJumlah->setText(QString::number(rs_.Count()));

@@ -8,22 +8,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/TextParse.h"
-#include "core/ui/BoxLength.h"
-#include "core/ui/TypingPause.h"
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/KodeKode.h"
+#include "core/TextParse.h"
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
 #include "core/report/ReportEngine.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/TypingPause.h"
 
 frmTabLapRekap::frmTabLapRekap(QWidget* parent)
     : ReportForm(QStringLiteral("frmTabLapRekap"), QStringLiteral("LAPORAN REKAP"),
@@ -82,7 +82,8 @@ frmTabLapRekap::frmTabLapRekap(QWidget* parent)
   connect(cmdPreview, &QPushButton::clicked, this, [this] { PreviewData(); });
   connect(cmdCetak, &QPushButton::clicked, this, &frmTabLapRekap::Cetak);
   connect(cmdCari, &QPushButton::clicked, this, [this] {
-    if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TabLaporanRekap"))) {
+    if (auto row =
+            ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TabLaporanRekap"))) {
       txtNorek->setText(row->value(PickedAccount::Rekening));
       txtNama->setText(row->value(PickedAccount::Nama));
     }
@@ -158,11 +159,11 @@ bool frmTabLapRekap::PreviewData() {
       return ReportEngine::formatValue(rs_.Value(QString::fromLatin1(c)), f);
     };
     if (harian)
-      return QStringList{QString(),        QString::number(i + 1), v("temp_tanggal", E::Tanggal), v("temp_rekening"),
-                         v("temp_nama"),   v("temp_masuk", E::Angka), v("temp_keluar", E::Angka),
-                         v("temp_jumlah", E::Angka)};
-    return QStringList{QString(), QString::number(i + 1), v("trans_rekening"), v("Nama"),
-                       v("Alamat"), v("Kelas"),   v("Masuk", E::Angka),   v("Keluar", E::Angka)};
+      return QStringList{
+          QString(),      QString::number(i + 1),    v("temp_tanggal", E::Tanggal), v("temp_rekening"),
+          v("temp_nama"), v("temp_masuk", E::Angka), v("temp_keluar", E::Angka),    v("temp_jumlah", E::Angka)};
+    return QStringList{QString(),  QString::number(i + 1), v("trans_rekening"),  v("Nama"), v("Alamat"),
+                       v("Kelas"), v("Masuk", E::Angka),   v("Keluar", E::Angka)};
   });
   return true;
 }

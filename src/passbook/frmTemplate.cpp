@@ -84,8 +84,10 @@ void frmTemplateEditor::muat() {
   }
   const QHash<QString, QString>& values = *read;
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
-    if (QLineEdit* t = boxes_.value(it.key())) t->setText(it.value());
-    else if (QCheckBox* c = checks_.value(it.key())) c->setChecked(it.value().trimmed() == QLatin1String("1"));
+    if (QLineEdit* t = boxes_.value(it.key()))
+      t->setText(it.value());
+    else if (QCheckBox* c = checks_.value(it.key()))
+      c->setChecked(it.value().trimmed() == QLatin1String("1"));
   }
 }
 

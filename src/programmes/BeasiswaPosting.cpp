@@ -19,8 +19,10 @@ std::vector<TransLeg> chain(const Row& r, const Accounts& a, const QDate& tangga
     l.kuitansi = kuitansi;
     l.uraian = uraian;
     l.alias = QStringLiteral("BSW|") + alias;
-    if (kode == TransPosting::kKodeTransfer) l.keluar = amount;
-    else l.masuk = amount;
+    if (kode == TransPosting::kKodeTransfer)
+      l.keluar = amount;
+    else
+      l.masuk = amount;
     return l;
   };
   // a debit on `from` naming `to`, then its credit on `to` naming `from`
@@ -34,7 +36,8 @@ std::vector<TransLeg> chain(const Row& r, const Accounts& a, const QDate& tangga
     legs.push_back(d);
     legs.push_back(c);
   };
-  if (r.sumber > Money()) legs.push_back(leg(QStringLiteral("01"), a.sumber, r.sumber, QStringLiteral("Beasiswa untuk ") + who));
+  if (r.sumber > Money())
+    legs.push_back(leg(QStringLiteral("01"), a.sumber, r.sumber, QStringLiteral("Beasiswa untuk ") + who));
   if (r.sekolah > Money()) {
     const QString u = QStringLiteral("Beasiswa Uang Sekolah ") + who;
     pair(a.sumber, r.rekening, r.sekolah, u);
@@ -92,9 +95,12 @@ RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, co
               return ServiceOutcome::serverError(conn.lastError());
             return {};
           });
-      if (p.ok()) ++r.posted;
-      else if (skipped) ++r.skipped;
-      else failure = p.outcome.message;
+      if (p.ok())
+        ++r.posted;
+      else if (skipped)
+        ++r.skipped;
+      else
+        failure = p.outcome.message;
       if (!failure.isEmpty()) failure = row.rekening + QStringLiteral(": ") + failure;
     }
     if (!failure.isEmpty()) {

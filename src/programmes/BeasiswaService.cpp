@@ -57,7 +57,8 @@ Result<std::vector<Row>> list(DbConnection& conn, const QString& periode) {
 
 Result<std::optional<Row>> find(DbConnection& conn, const QString& id, bool lock, QDate* hariIni) {
   DbRecordSource rs;
-  if (!rs.Open(lock ? QStringLiteral("SELECT *, CURDATE() AS hari_ini FROM data_trans_beasiswa WHERE beasiswa_id = ? FOR UPDATE")
+  if (!rs.Open(lock ? QStringLiteral(
+                          "SELECT *, CURDATE() AS hari_ini FROM data_trans_beasiswa WHERE beasiswa_id = ? FOR UPDATE")
                     : QStringLiteral("SELECT * FROM data_trans_beasiswa WHERE beasiswa_id = ?"),
                conn, {id}))
     return Result<std::optional<Row>>::failure(rs.lastError());
@@ -67,12 +68,28 @@ Result<std::optional<Row>> find(DbConnection& conn, const QString& id, bool lock
 }
 
 QStringList rowCells(const Row& r) {
-  return {QString(),         r.id,           r.rekening,       r.nama,
-          r.kelas,           r.rekSumber,    r.rekSekolah,     r.rekMakan,
-          r.rekCashout,      Fmt::angka(r.sumber), Fmt::angka(r.sekolah), Fmt::angka(r.makan),
-          Fmt::angka(r.cashout), r.transSumber, r.transSekolah, r.transMakan,
-          r.transCashout,    QString::number(r.status), r.regDate, r.regAlias,
-          r.updDate,         r.updAlias};
+  return {QString(),
+          r.id,
+          r.rekening,
+          r.nama,
+          r.kelas,
+          r.rekSumber,
+          r.rekSekolah,
+          r.rekMakan,
+          r.rekCashout,
+          Fmt::angka(r.sumber),
+          Fmt::angka(r.sekolah),
+          Fmt::angka(r.makan),
+          Fmt::angka(r.cashout),
+          r.transSumber,
+          r.transSekolah,
+          r.transMakan,
+          r.transCashout,
+          QString::number(r.status),
+          r.regDate,
+          r.regAlias,
+          r.updDate,
+          r.updAlias};
 }
 
 Accounts accountsOfSession() {
@@ -81,13 +98,15 @@ Accounts accountsOfSession() {
 }
 
 ServiceOutcome save(DbConnection& conn, const Input& in, const Accounts& a, const QString& alias) {
-  if (in.rekening.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Pilih rekening"), QStringLiteral("txtNoRekening"));
+  if (in.rekening.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Pilih rekening"), QStringLiteral("txtNoRekening"));
   bool okSumber = false;
   const Money sumber = Money::fromAmountText(in.sumber, &okSumber);
   if (!okSumber || sumber.isZero())
     return ServiceOutcome::refuse(QStringLiteral("Sumber Rp. harus diisi"), QStringLiteral("txtSumber"));
   if (in.cashout != in.sumber)
-    return ServiceOutcome::refuse(QStringLiteral("Sumber Rp. harus sama dengan Cashout Rp."), QStringLiteral("txtSumber"));
+    return ServiceOutcome::refuse(QStringLiteral("Sumber Rp. harus sama dengan Cashout Rp."),
+                                  QStringLiteral("txtSumber"));
   bool okSekolah = false, okMakan = false;
   const Money sekolah = Money::fromAmountText(in.sekolah, &okSekolah);
   const Money makan = Money::fromAmountText(in.makan, &okMakan);
@@ -96,9 +115,19 @@ ServiceOutcome save(DbConnection& conn, const Input& in, const Accounts& a, cons
                                   QStringLiteral("txtSekolah"));
   if (in.periode.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Pilih periode!"));
 
-  const QVariantList values{in.periode, in.rekening, in.nama, in.kelas, a.sumber, a.sekolah, a.makan, a.cashout,
-                            sumber.toDecimalText(), sekolah.toDecimalText(), makan.toDecimalText(),
-                            sumber.toDecimalText(), alias};
+  const QVariantList values{in.periode,
+                            in.rekening,
+                            in.nama,
+                            in.kelas,
+                            a.sumber,
+                            a.sekolah,
+                            a.makan,
+                            a.cashout,
+                            sumber.toDecimalText(),
+                            sekolah.toDecimalText(),
+                            makan.toDecimalText(),
+                            sumber.toDecimalText(),
+                            alias};
   const QString columns = QStringLiteral(
       "beasiswa_periode = ?, beasiswa_rekening = ?, beasiswa_nama = ?, beasiswa_kelas = ?, "
       "beasiswa_rek_sumber = ?, beasiswa_rek_sekolah = ?, beasiswa_rek_makan = ?, beasiswa_rek_cashout = ?, "
@@ -122,8 +151,9 @@ ServiceOutcome save(DbConnection& conn, const Input& in, const Accounts& a, cons
                  conn, {in.periode, in.rekening}))
       return failed(rs.lastError());
     if (!rs.AtEnd()) return ServiceOutcome::refuse(kSudahDivalidasi, QStringLiteral("cmdCari"));
-    if (!conn.Execute(QStringLiteral("DELETE FROM data_trans_beasiswa WHERE beasiswa_periode = ? AND beasiswa_rekening = ?"),
-                      {in.periode, in.rekening}))
+    if (!conn.Execute(
+            QStringLiteral("DELETE FROM data_trans_beasiswa WHERE beasiswa_periode = ? AND beasiswa_rekening = ?"),
+            {in.periode, in.rekening}))
       return failed(conn.lastError());
     if (!conn.Execute(QStringLiteral("INSERT INTO data_trans_beasiswa SET ") + columns +
                           QStringLiteral("beasiswa_status = 0, beasiswa_reg_alias = ?, beasiswa_reg_date = NOW()"),
@@ -148,8 +178,8 @@ ServiceOutcome checkAccounts(DbConnection& conn, const Accounts& a) {
     if (x.trimmed().isEmpty()) return ServiceOutcome::refuse(kRekeningBelum);
   accounts.removeDuplicates();
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master WHERE tab_rekening IN (?, ?, ?, ?)"), conn,
-               {a.sumber, a.sekolah, a.makan, a.cashout}))
+  if (!rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master WHERE tab_rekening IN (?, ?, ?, ?)"),
+               conn, {a.sumber, a.sekolah, a.makan, a.cashout}))
     return failed(rs.lastError());
   if (rs.integer(QStringLiteral("n")) != accounts.size()) return ServiceOutcome::refuse(kRekeningBelum);
   return {};
@@ -164,8 +194,7 @@ QString runMessage(const RunResult& r, bool* warning) {
     text = QStringLiteral("Validasi selesai: %1 data tervalidasi, %2 data gagal.").arg(r.posted).arg(r.failed);
     if (!r.failures.isEmpty()) text += QStringLiteral("\r\n") + r.failures.first();
   }
-  if (r.skipped > 0)
-    text += QStringLiteral("\r\n%1 data sudah divalidasi sebelumnya dan dilewati.").arg(r.skipped);
+  if (r.skipped > 0) text += QStringLiteral("\r\n%1 data sudah divalidasi sebelumnya dan dilewati.").arg(r.skipped);
   return text;
 }
 

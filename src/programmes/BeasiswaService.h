@@ -75,11 +75,11 @@ inline const QString kRekeningBelum = QStringLiteral("Rekening Sumber, Sekolah, 
 ServiceOutcome checkAccounts(DbConnection& conn, const Accounts& a);
 
 struct RunResult {
-  ServiceOutcome refused;   // the run was refused before any row (accounts)
+  ServiceOutcome refused;  // the run was refused before any row (accounts)
   int posted = 0;
-  int skipped = 0;          // already posted before the run reached them
+  int skipped = 0;  // already posted before the run reached them
   int failed = 0;
-  QStringList failures;     // "<account>: <server text>" per failed row
+  QStringList failures;  // "<account>: <server text>" per failed row
 };
 // Posts each recipient (by id) in its own transaction: its legs, its status 1 and the balances,
 // all or nothing. A row no longer at status 0 is skipped. `progress` (may be empty) is told after

@@ -49,8 +49,8 @@ Result<std::vector<Item>> items(DbConnection& conn) {
 }
 
 QStringList itemCells(const Item& i) {
-  return {QString(), i.kode, i.nama, Fmt::angka(i.nominal), i.rekening, i.atasNama, i.status,
-          i.regDate, i.regAlias, i.updDate, i.updAlias};
+  return {QString(),  i.kode,    i.nama,    Fmt::angka(i.nominal), i.rekening, i.atasNama, i.status, i.regDate,
+          i.regAlias, i.updDate, i.updAlias};
 }
 
 ServiceOutcome save(DbConnection& conn, const ItemInput& in, const QString& alias, QString* kodeOut) {
@@ -79,14 +79,15 @@ ServiceOutcome save(DbConnection& conn, const ItemInput& in, const QString& alia
       [&]() -> ServiceOutcome {
         if (in.kode.isEmpty()) {
           // "01" upwards over the whole table; a gap below the largest code is never reused.
-          const KeyDraw d = drawKey(conn, KeyDrawSpec{QStringLiteral("set_daftar_ulang"), QStringLiteral("du_kode"),
-                                                      QString(), 2, false});
+          const KeyDraw d = drawKey(
+              conn, KeyDrawSpec{QStringLiteral("set_daftar_ulang"), QStringLiteral("du_kode"), QString(), 2, false});
           if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(kKodePenuh, QStringLiteral("txtNama"));
           if (!d.ok()) return failed(conn.lastError());
           kode = d.key;
-          if (!conn.Execute(QStringLiteral("INSERT INTO set_daftar_ulang SET du_kode = ?, du_nama = ?, du_rekening = ?, "
-                                           "du_nominal = ?, du_status = ?, du_reg_date = NOW(), du_reg_alias = ?"),
-                            {kode, in.nama, in.rekening, nominal.toDecimalText(), in.status, alias}))
+          if (!conn.Execute(
+                  QStringLiteral("INSERT INTO set_daftar_ulang SET du_kode = ?, du_nama = ?, du_rekening = ?, "
+                                 "du_nominal = ?, du_status = ?, du_reg_date = NOW(), du_reg_alias = ?"),
+                  {kode, in.nama, in.rekening, nominal.toDecimalText(), in.status, alias}))
             return failed(conn.lastError());
           return {};
         }
@@ -104,12 +105,14 @@ ServiceOutcome save(DbConnection& conn, const ItemInput& in, const QString& alia
 }
 
 ServiceOutcome check(const PostingInput& in) {
-  if (in.kantor.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Kantor belum dipilih!"), QStringLiteral("cboKantor"));
+  if (in.kantor.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Kantor belum dipilih!"), QStringLiteral("cboKantor"));
   if (in.rekening.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Rekening tabungan belum dipilih!"), QStringLiteral("cmdCari"));
   if (in.jumlahList == 0) return ServiceOutcome::refuse(QStringLiteral("Jumlah list tidak boleh NOL"));
   if (in.total.isZero()) return ServiceOutcome::refuse(QStringLiteral("Total bayar tidak boleh NOL"));
-  if ((in.saldo - in.total).isNegative()) return ServiceOutcome::refuse(QStringLiteral("Sisa Saldo tidak boleh dibawah NOL"));
+  if ((in.saldo - in.total).isNegative())
+    return ServiceOutcome::refuse(QStringLiteral("Sisa Saldo tidak boleh dibawah NOL"));
   return {};
 }
 
@@ -128,8 +131,8 @@ std::vector<TransLeg> legs(const PostingInput& in) {
     debit.keluar = item.nominal;
     debit.obRekening = item.rekening;
     debit.kuitansi = QStringLiteral("DU") + tanpaTitik;
-    debit.uraian = QStringLiteral("Bayar ") + item.nama + QStringLiteral(" dari ") + tanpaTitik + QStringLiteral(" an. ") +
-                   in.nama;
+    debit.uraian = QStringLiteral("Bayar ") + item.nama + QStringLiteral(" dari ") + tanpaTitik +
+                   QStringLiteral(" an. ") + in.nama;
     debit.alias = in.alias;
     for (TransLeg& leg : TransPosting::transferPair(debit, item.rekening)) {
       if (leg.kode == TransPosting::kKodeTransferMasuk) leg.obRekening = in.rekening;
@@ -149,7 +152,8 @@ PostingResult post(DbConnection& conn, const PostingInput& in) {
     total += i.nominal;
     accounts << i.rekening;
   }
-  const QString transid = QStringLiteral("DU") + rekeningTanpaTitik(in.rekening) + in.hariIni.toString(QStringLiteral("yyyyMMdd"));
+  const QString transid =
+      QStringLiteral("DU") + rekeningTanpaTitik(in.rekening) + in.hariIni.toString(QStringLiteral("yyyyMMdd"));
   return TransPosting::post(conn, legs(in), [&](std::vector<TransLeg>&) -> ServiceOutcome {
     ServiceOutcome o = TransPosting::lockAccounts(conn, accounts);
     if (!o.ok()) return o;
@@ -160,9 +164,10 @@ PostingResult post(DbConnection& conn, const PostingInput& in) {
     if (!saldo) return failed(error);
     if ((saldo->atEnd - total).isNegative() || (saldo->current - total).isNegative())
       return ServiceOutcome::refuse(QStringLiteral("Sisa Saldo tidak boleh dibawah NOL"));
-    if (!conn.Execute(QStringLiteral("INSERT INTO log_trans_du (log_rekening, log_tanggal, log_transid, log_jumlah_list, "
-                                     "log_total_bayar, log_reg_date, log_reg_alias) VALUES (?, NOW(), ?, ?, ?, NOW(), ?)"),
-                      {in.rekening, transid, in.jumlahList, in.total.toDecimalText(), in.alias}))
+    if (!conn.Execute(
+            QStringLiteral("INSERT INTO log_trans_du (log_rekening, log_tanggal, log_transid, log_jumlah_list, "
+                           "log_total_bayar, log_reg_date, log_reg_alias) VALUES (?, NOW(), ?, ?, ?, NOW(), ?)"),
+            {in.rekening, transid, in.jumlahList, in.total.toDecimalText(), in.alias}))
       return failed(conn.lastError());
     return {};
   });

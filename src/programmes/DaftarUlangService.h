@@ -36,10 +36,10 @@ QStringList itemCells(const Item& item);
 // What the item editor saves: kode empty adds a new item.
 struct ItemInput {
   QString kode;
-  QString nama;      // as typed
+  QString nama;  // as typed
   QString rekening;
-  QString nominal;   // the amount box's text
-  QString status;    // the status pair's chosen code ("" when none)
+  QString nominal;  // the amount box's text
+  QString status;   // the status pair's chosen code ("" when none)
 };
 
 inline const QString kKodePenuh = QStringLiteral("Kode daftar ulang sudah penuh!");
@@ -51,15 +51,15 @@ ServiceOutcome save(DbConnection& conn, const ItemInput& in, const QString& alia
 
 // The posting of one student's ticked items.
 struct PostingInput {
-  QString kantor;     // the office code chosen
-  QString rekening;   // the student's account
-  QString nasabah;    // its holder
-  QString nama;       // the holder's name, as the description carries it
-  QDate tanggal;      // the posting date (the day the window opened)
-  QDate hariIni;      // the day of posting, for the log row
-  int jumlahList = 0; // the number of ticked items the window shows
-  Money total;        // their total as shown
-  Money saldo;        // the balance the window shows
+  QString kantor;           // the office code chosen
+  QString rekening;         // the student's account
+  QString nasabah;          // its holder
+  QString nama;             // the holder's name, as the description carries it
+  QDate tanggal;            // the posting date (the day the window opened)
+  QDate hariIni;            // the day of posting, for the log row
+  int jumlahList = 0;       // the number of ticked items the window shows
+  Money total;              // their total as shown
+  Money saldo;              // the balance the window shows
   std::vector<Item> items;  // the ticked items, top to bottom
   QString alias;
 };

@@ -9,16 +9,16 @@ namespace KelasMigrasi {
 Result<std::vector<Student>> students(DbConnection& conn, const QString& kelas, const QString& periode) {
   std::vector<Student> out;
   DbRecordSource rs;
-  const bool ok = rs.OpenEach(QStringLiteral("SELECT k.kelas_cif, k.kelas_stambuk, COALESCE(n.nasabah_nama_lengkap, '') AS Nama "
-                                             "FROM data_kelas k "
-                                             "LEFT JOIN data_nasabah_master n ON n.nasabah_id = k.kelas_cif "
-                                             "WHERE k.kelas_nama = ? AND k.kelas_periode = ?"),
-                              conn, {kelas, periode}, [&](const DbRecordSource& r) {
-                                // the columns by their place in the statement: a class lists many rows
-                                out.push_back({r.valueAt(0, 0).toString(), r.valueAt(0, 1).toString(),
-                                               r.valueAt(0, 2).toString()});
-                                return true;
-                              });
+  const bool ok =
+      rs.OpenEach(QStringLiteral("SELECT k.kelas_cif, k.kelas_stambuk, COALESCE(n.nasabah_nama_lengkap, '') AS Nama "
+                                 "FROM data_kelas k "
+                                 "LEFT JOIN data_nasabah_master n ON n.nasabah_id = k.kelas_cif "
+                                 "WHERE k.kelas_nama = ? AND k.kelas_periode = ?"),
+                  conn, {kelas, periode}, [&](const DbRecordSource& r) {
+                    // the columns by their place in the statement: a class lists many rows
+                    out.push_back({r.valueAt(0, 0).toString(), r.valueAt(0, 1).toString(), r.valueAt(0, 2).toString()});
+                    return true;
+                  });
   if (!ok) return Result<std::vector<Student>>::failure(rs.lastError());
   return out;
 }
@@ -37,7 +37,8 @@ ServiceOutcome move(DbConnection& conn, const Student& s, const QString& awal, c
   ServiceOutcome o = checkMove(awal, akhir, kelasAkhir);
   if (!o.ok()) return o;
   return runTransaction(conn, [&]() -> ServiceOutcome {
-    if (!conn.Execute(QStringLiteral("DELETE FROM data_kelas WHERE kelas_cif = ? AND kelas_periode = ?"), {s.cif, akhir}))
+    if (!conn.Execute(QStringLiteral("DELETE FROM data_kelas WHERE kelas_cif = ? AND kelas_periode = ?"),
+                      {s.cif, akhir}))
       return ServiceOutcome::serverError(conn.lastError());
     if (!conn.Execute(QStringLiteral("INSERT INTO data_kelas SET kelas_cif = ?, kelas_stambuk = ?, kelas_nama = ?, "
                                      "kelas_periode = ?"),

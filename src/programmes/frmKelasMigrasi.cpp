@@ -74,8 +74,11 @@ frmKelasMigrasi::frmKelasMigrasi(QWidget* parent) : QDialog(parent) {
   IsiComboPeriode(cboPeriodeAkhir);
   IsiComboKelas(cboKelasAwal);
   IsiComboKelas(cboKelasAkhir);
-  const QList<ListColumn> cols{{QString(), 0}, {QStringLiteral("No."), 500, Qt::AlignRight}, {QStringLiteral("CIF"), 0},
-                               {QStringLiteral("STB"), 1200}, {QStringLiteral("Nama"), 3000}};
+  const QList<ListColumn> cols{{QString(), 0},
+                               {QStringLiteral("No."), 500, Qt::AlignRight},
+                               {QStringLiteral("CIF"), 0},
+                               {QStringLiteral("STB"), 1200},
+                               {QStringLiteral("Nama"), 3000}};
   ListView1->setColumns(cols);  // TabelAwal
   ListView2->setColumns(cols);  // TabelAkhir
 }
@@ -91,7 +94,9 @@ void frmKelasMigrasi::fill(ListView* list, QLineEdit* count, const QString& kela
   count->setText(QString::number(list->rowCount()));
 }
 
-void frmKelasMigrasi::DataAwal() { fill(ListView1, txtJumlah, cboKelasAwal->currentText(), cboPeriodeAwal->currentText()); }
+void frmKelasMigrasi::DataAwal() {
+  fill(ListView1, txtJumlah, cboKelasAwal->currentText(), cboPeriodeAwal->currentText());
+}
 
 void frmKelasMigrasi::DataAkhir() {
   fill(ListView2, txtJumlah2, cboKelasAkhir->currentText(), cboPeriodeAkhir->currentText());

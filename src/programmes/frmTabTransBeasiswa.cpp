@@ -62,8 +62,10 @@ frmTabTransBeasiswa::frmTabTransBeasiswa(QWidget* parent) : QDialog(parent) {
   int r = 0;
   g->addWidget(lbl("lblPeriode", QStringLiteral("Periode")), r, 0);
   g->addWidget(cboPeriode, r++, 1);
-  const std::pair<const char*, QLineEdit*> rek[] = {{"Rek. Sumber", txtRekSumber}, {"Rek. Sekolah", txtRekSekolah},
-                                                    {"Rek. Makan", txtRekMakan}, {"Rek. Cashout", txtRekCashout}};
+  const std::pair<const char*, QLineEdit*> rek[] = {{"Rek. Sumber", txtRekSumber},
+                                                    {"Rek. Sekolah", txtRekSekolah},
+                                                    {"Rek. Makan", txtRekMakan},
+                                                    {"Rek. Cashout", txtRekCashout}};
   QLineEdit* names[] = {txtRekSumberNama, txtRekSekolahNama, txtRekMakanNama, txtRekCashoutNama};
   for (int i = 0; i < 4; ++i) {
     g->addWidget(new QLabel(QLatin1String(rek[i].first), this), r, 0);
@@ -110,17 +112,28 @@ void frmTabTransBeasiswa::TabelBeasiswa() {
   ListView1->setCheckboxes(true);
   const auto c = Qt::AlignCenter;
   const auto rt = Qt::AlignRight;
-  ListView1->setColumns({{QStringLiteral("V"), 300},           {QStringLiteral("ID"), 0},
-                         {QStringLiteral("Rek"), 1200, c},      {QStringLiteral("Nama"), 2500},
-                         {QStringLiteral("Kelas"), 600, c},     {QStringLiteral("Rek. Sumber"), 0, c},
-                         {QStringLiteral("Rek. Sekolah"), 0, c}, {QStringLiteral("Rek. Makan"), 0, c},
-                         {QStringLiteral("Rek. Out"), 0, c},    {QStringLiteral("@Sumber"), 1000, rt},
-                         {QStringLiteral("@Sekolah"), 1000, rt}, {QStringLiteral("@Makan"), 1000, rt},
-                         {QStringLiteral("@Out"), 1000, rt},    {QStringLiteral("ID Sumber"), 0},
-                         {QStringLiteral("ID Sekolah"), 0},     {QStringLiteral("ID Makan"), 0},
-                         {QStringLiteral("ID CashOut"), 0},     {QStringLiteral("Status"), 1000, c},
-                         {QStringLiteral("Reg. time"), 0},      {QStringLiteral("Reg. user"), 0},
-                         {QStringLiteral("Upd. time"), 0},      {QStringLiteral("Upd. user"), 0}});
+  ListView1->setColumns({{QStringLiteral("V"), 300},
+                         {QStringLiteral("ID"), 0},
+                         {QStringLiteral("Rek"), 1200, c},
+                         {QStringLiteral("Nama"), 2500},
+                         {QStringLiteral("Kelas"), 600, c},
+                         {QStringLiteral("Rek. Sumber"), 0, c},
+                         {QStringLiteral("Rek. Sekolah"), 0, c},
+                         {QStringLiteral("Rek. Makan"), 0, c},
+                         {QStringLiteral("Rek. Out"), 0, c},
+                         {QStringLiteral("@Sumber"), 1000, rt},
+                         {QStringLiteral("@Sekolah"), 1000, rt},
+                         {QStringLiteral("@Makan"), 1000, rt},
+                         {QStringLiteral("@Out"), 1000, rt},
+                         {QStringLiteral("ID Sumber"), 0},
+                         {QStringLiteral("ID Sekolah"), 0},
+                         {QStringLiteral("ID Makan"), 0},
+                         {QStringLiteral("ID CashOut"), 0},
+                         {QStringLiteral("Status"), 1000, c},
+                         {QStringLiteral("Reg. time"), 0},
+                         {QStringLiteral("Reg. user"), 0},
+                         {QStringLiteral("Upd. time"), 0},
+                         {QStringLiteral("Upd. user"), 0}});
 }
 
 void frmTabTransBeasiswa::DataBeasiswa() {
@@ -145,7 +158,8 @@ void frmTabTransBeasiswa::Tambah() {
   }
   ScreenRegistry::instance().openOrTell(
       QStringLiteral("frmTabTransBeasiswaEdit"), this,
-      ScreenArgs::with(BeasiswaEditArg{cboPeriode->currentText(), {}, [this] { DataBeasiswa(); }}, QStringLiteral("tambah")));
+      ScreenArgs::with(BeasiswaEditArg{cboPeriode->currentText(), {}, [this] { DataBeasiswa(); }},
+                       QStringLiteral("tambah")));
 }
 
 void frmTabTransBeasiswa::Edit() {
@@ -159,7 +173,8 @@ void frmTabTransBeasiswa::Edit() {
   for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
   ScreenRegistry::instance().openOrTell(
       QStringLiteral("frmTabTransBeasiswaEdit"), this,
-      ScreenArgs::with(BeasiswaEditArg{cboPeriode->currentText(), cells, [this] { DataBeasiswa(); }}, QStringLiteral("edit")));
+      ScreenArgs::with(BeasiswaEditArg{cboPeriode->currentText(), cells, [this] { DataBeasiswa(); }},
+                       QStringLiteral("edit")));
 }
 
 void frmTabTransBeasiswa::Hapus() {
@@ -198,8 +213,10 @@ void frmTabTransBeasiswa::Validasi() {
   if (!showOutcome(r.refused, this)) return;
   bool warning = false;
   const QString text = Beasiswa::runMessage(r, &warning);
-  if (warning) Messages::warning(text, this);
-  else Messages::information(text, this);
+  if (warning)
+    Messages::warning(text, this);
+  else
+    Messages::information(text, this);
   DataBeasiswa();
 }
 

@@ -104,7 +104,8 @@ void frmTabTransBeasiswaEdit::Simpan() {
   in.sekolah = txtSekolah->text();
   in.makan = txtMakan->text();
   in.cashout = txtCashout->text();
-  if (!showOutcome(Beasiswa::save(KoneksiUtama(), in, Beasiswa::accountsOfSession(), session().xUserAlias), this)) return;
+  if (!showOutcome(Beasiswa::save(KoneksiUtama(), in, Beasiswa::accountsOfSession(), session().xUserAlias), this))
+    return;
   PesanSimpan(this);
   if (arg.saved) arg.saved();
   accept();

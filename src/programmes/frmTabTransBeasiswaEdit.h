@@ -14,9 +14,9 @@ class QPushButton;
 
 // What the scholarship window hands its editor.
 struct BeasiswaEditArg {
-  QString periode;               // the period chosen in the window
-  QStringList row;               // the list row edited (cell 0 the tick column); empty when adding
-  std::function<void()> saved;   // reloads the window's list after a save
+  QString periode;              // the period chosen in the window
+  QStringList row;              // the list row edited (cell 0 the tick column); empty when adding
+  std::function<void()> saved;  // reloads the window's list after a save
 };
 
 class frmTabTransBeasiswaEdit : public QDialog {

@@ -185,8 +185,8 @@ void frmTabTransDU::HitungSisa() {
 }
 
 void frmTabTransDU::Bersih() {
-  for (QLineEdit* b : {txtNoRekening, txtNamaLengkap, txtNasabahID, txtAlamat, txtRekAlternatif, txtProduk, txtTransID,
-                       txtKelas})
+  for (QLineEdit* b :
+       {txtNoRekening, txtNamaLengkap, txtNasabahID, txtAlamat, txtRekAlternatif, txtProduk, txtTransID, txtKelas})
     b->clear();
   picFoto->clearPicture();
   txtSaldo->setText(QStringLiteral("0"));

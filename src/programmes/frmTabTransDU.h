@@ -39,5 +39,5 @@ public:
 
 private:
   std::vector<DaftarUlang::Item> items_;  // the checklist's rows
-  QDate tanggal_;                          // the posting date: the day the window opened
+  QDate tanggal_;                         // the posting date: the day the window opened
 };

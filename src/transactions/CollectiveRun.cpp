@@ -1,6 +1,5 @@
 #include "transactions/CollectiveRun.h"
 
-
 #include "core/Format.h"
 #include "core/TextParse.h"
 #include "core/db/DbConnection.h"
@@ -40,7 +39,8 @@ Result<std::vector<QStringList>> CollectiveRun::load(const QString& pemilik, con
       "IF(tab_status=0, 'NONE', IF(tab_status=1, 'AKTIF', IF(tab_status=2, 'BLOKIR', "
       "IF(tab_status=4, 'TUTUP', 'DELETE')))) AS Status, "
       "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, "
-      "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '') AS Alamat "
+      "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '') AS "
+      "Alamat "
       "FROM data_tabungan_master "
       "LEFT JOIN data_tabungan_produk p ON p.produk_kode = tab_produk "
       "LEFT JOIN data_nasabah_master n ON n.nasabah_id = tab_nasabah "
@@ -56,7 +56,8 @@ Result<std::vector<QStringList>> CollectiveRun::load(const QString& pemilik, con
   }
   sql += QStringLiteral(")");
   if (withRun != 0) {
-    sql += QStringLiteral(" OR tab_rekening IN (SELECT unit_rekening FROM data_tabungan_kolektif_unit WHERE kolektif_id = ?)");
+    sql += QStringLiteral(
+        " OR tab_rekening IN (SELECT unit_rekening FROM data_tabungan_kolektif_unit WHERE kolektif_id = ?)");
     params << withRun;
   }
   DbRecordSource rs;
@@ -97,7 +98,8 @@ ServiceOutcome CollectiveRun::check(const KolektifInput& in, int listRows) {
                  {in.target}))
       return ServiceOutcome::serverError(rs.lastError());
     if (rs.AtEnd())
-      return ServiceOutcome::refuse(QStringLiteral("Rekening pemindahbukuan tidak ditemukan!"), QStringLiteral("txtNorek"));
+      return ServiceOutcome::refuse(QStringLiteral("Rekening pemindahbukuan tidak ditemukan!"),
+                                    QStringLiteral("txtNorek"));
   }
   return {};
 }
@@ -157,10 +159,11 @@ ServiceOutcome CollectiveRun::begin(const KolektifInput& in, const QStringList& 
         id = continueId;
     }
     if (id == 0) {
-      if (!conn_.Execute(QStringLiteral("INSERT INTO data_tabungan_kolektif (kolektif_tanggal, kolektif_kode, kolektif_jumlah, "
-                                        "kolektif_target, kolektif_status, kolektif_reg_alias, kolektif_reg_time) "
-                                        "VALUES (?, ?, ?, ?, 0, ?, NOW())"),
-                         {Fmt::tanggalSql(in.tanggal), in.kode, jumlah.toDecimalText(), target, in.alias}))
+      if (!conn_.Execute(
+              QStringLiteral("INSERT INTO data_tabungan_kolektif (kolektif_tanggal, kolektif_kode, kolektif_jumlah, "
+                             "kolektif_target, kolektif_status, kolektif_reg_alias, kolektif_reg_time) "
+                             "VALUES (?, ?, ?, ?, 0, ?, NOW())"),
+              {Fmt::tanggalSql(in.tanggal), in.kode, jumlah.toDecimalText(), target, in.alias}))
         return ServiceOutcome::serverError(conn_.lastError());
       id = conn_.lastInsertId().toLongLong();
     }
@@ -188,7 +191,8 @@ ServiceOutcome CollectiveRun::begin(const KolektifInput& in, const QStringList& 
   return o;
 }
 
-KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, const QString& rekening, const QString& nama) {
+KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, const QString& rekening,
+                                      const QString& nama) {
   KolektifResult res;
   const bool deposit = in.kode == QLatin1String("01");
   const bool withdrawal = in.kode == QLatin1String("02");
@@ -214,7 +218,9 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, con
                                       "WHERE kolektif_id = ? AND unit_rekening = ? FOR UPDATE"),
                        conn_, {runId, rekening}))
           return ServiceOutcome::serverError(unit.lastError());
-        if (unit.AtEnd()) return ServiceOutcome::serverError(QStringLiteral("Rekening ") + rekening + QStringLiteral(" tidak ada dalam transaksi kolektif ini"));
+        if (unit.AtEnd())
+          return ServiceOutcome::serverError(QStringLiteral("Rekening ") + rekening +
+                                             QStringLiteral(" tidak ada dalam transaksi kolektif ini"));
         if (unit.integer(QStringLiteral("unit_status")) == 1) {
           earlier = true;
           shownId = unit.text(QStringLiteral("unit_trans_id"));
@@ -222,7 +228,8 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, con
         }
         // The account's status and balance now, not as the list showed them.
         DbRecordSource acc;
-        if (!acc.Open(QStringLiteral("SELECT tab_status FROM data_tabungan_master WHERE tab_rekening = ?"), conn_, {rekening}))
+        if (!acc.Open(QStringLiteral("SELECT tab_status FROM data_tabungan_master WHERE tab_rekening = ?"), conn_,
+                      {rekening}))
           return ServiceOutcome::serverError(acc.lastError());
         if (acc.AtEnd() || acc.integer(QStringLiteral("tab_status")) != 1) {
           refused = true;

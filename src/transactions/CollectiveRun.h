@@ -27,26 +27,26 @@ enum { V = 0, Rekening, Kantor, Alternatif, Nama, Alamat, Produk, Status, Saldo,
 }
 
 struct KolektifInput {
-  QString kode;         // "01", "02", "14", or what was typed
-  QString target;       // transfer target account
-  QString masukText;    // the amount boxes as shown
+  QString kode;       // "01", "02", "14", or what was typed
+  QString target;     // transfer target account
+  QString masukText;  // the amount boxes as shown
   QString keluarText;
-  QDate tanggal;        // the day the form was opened
+  QDate tanggal;  // the day the form was opened
   QString alias;
 };
 
 struct KolektifResult {
-  QString transId;      // the id shown (a transfer: its credit leg)
+  QString transId;  // the id shown (a transfer: its credit leg)
   QString masuk = QStringLiteral("0");
   QString keluar = QStringLiteral("0");
-  QString hasil;        // "VALIDASI" or "GAGAL"
-  QString error;        // a failed statement's message
-  bool earlier = false; // posted before, by this run (nothing written now)
+  QString hasil;         // "VALIDASI" or "GAGAL"
+  QString error;         // a failed statement's message
+  bool earlier = false;  // posted before, by this run (nothing written now)
 };
 
 // A run as stored: what it posts and how far it got.
 struct KolektifRun {
-  qint64 id = 0;        // 0: none
+  qint64 id = 0;  // 0: none
   QDate tanggal;
   QString kode;
   Money jumlah;

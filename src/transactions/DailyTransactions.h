@@ -14,8 +14,8 @@ class DbConnection;
 
 struct HarianFilter {
   QDate tanggal;
-  QString pemilik;   // "" = every owner kind
-  Money minMasuk;    // 0 = off; a negative minimum in switches both minimums off
+  QString pemilik;  // "" = every owner kind
+  Money minMasuk;   // 0 = off; a negative minimum in switches both minimums off
   Money minKeluar;
 };
 

@@ -5,10 +5,10 @@
 #include <QJsonObject>
 
 #include "core/Format.h"
-#include "core/db/KeyDraw.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/KeyDraw.h"
 #include "core/db/Koneksi.h"
 #include "ledger/TransPosting.h"
 
@@ -30,15 +30,24 @@ QString rateText(const QString& server) {
 }  // namespace
 
 QStringList interestCells(const InterestRow& r) {
-  return {QString(),          r.rekening,
-          r.kantor,           r.alternatif,
-          r.nama,             r.alamat,
-          r.produk,           r.status,
-          r.metode,           r.bungaPersen,
-          Fmt::angka(r.saldo), Fmt::angka(r.bunga),
-          r.pajakPersen,      Fmt::angka(r.pajak),
-          Fmt::angka(r.admBulanan), Fmt::angka(r.admPasif),
-          Fmt::angka(r.saldoAkhir()), r.postingStatus,
+  return {QString(),
+          r.rekening,
+          r.kantor,
+          r.alternatif,
+          r.nama,
+          r.alamat,
+          r.produk,
+          r.status,
+          r.metode,
+          r.bungaPersen,
+          Fmt::angka(r.saldo),
+          Fmt::angka(r.bunga),
+          r.pajakPersen,
+          Fmt::angka(r.pajak),
+          Fmt::angka(r.admBulanan),
+          Fmt::angka(r.admPasif),
+          Fmt::angka(r.saldoAkhir()),
+          r.postingStatus,
           r.nasabah};
 }
 
@@ -59,7 +68,8 @@ ServiceOutcome InterestRun::checkList(const InterestQuery& q) {
   if (q.bulan == 0) return ServiceOutcome::refuse(QStringLiteral("Pilih periode!"), QStringLiteral("cboPeriode"));
   if (q.produk.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Produk belum dipilih!"), QStringLiteral("cboProduk"));
-  if (q.tahun.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Tahun belum diisi!"), QStringLiteral("txtTahun"));
+  if (q.tahun.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Tahun belum diisi!"), QStringLiteral("txtTahun"));
   if (periodText(q).isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Tahun tidak valid!"), QStringLiteral("txtTahun"));
   return {};
@@ -70,8 +80,10 @@ ServiceOutcome InterestRun::checkRun(const InterestQuery& q, int listRows, const
     return ServiceOutcome::refuse(QStringLiteral("Kantor belum dipilih!"), QStringLiteral("cboKantor"));
   if (q.produk.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Produk tabungan belum dipilih!"), QStringLiteral("cboProduk"));
-  if (q.bulan == 0) return ServiceOutcome::refuse(QStringLiteral("Periode belum dipilih!"), QStringLiteral("cboPeriode"));
-  if (q.tahun.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Tahun harus diisi!"), QStringLiteral("txtTahun"));
+  if (q.bulan == 0)
+    return ServiceOutcome::refuse(QStringLiteral("Periode belum dipilih!"), QStringLiteral("cboPeriode"));
+  if (q.tahun.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Tahun harus diisi!"), QStringLiteral("txtTahun"));
   if (listRows == 0) return ServiceOutcome::refuse(QStringLiteral("Tidak ada data!"));
   // The amounts come from the list: they must belong to the office, product and period at hand.
   if (!(q == computed))
@@ -86,56 +98,61 @@ QString InterestRun::listSql(const InterestQuery& q, QVariantList* params) {
   // GetTabBungaPosting and GetTabSaldoAktif at the month's end, computed from what the month
   // needs: per account the balance before the month (one sum) and the month's legs by day. The
   // arithmetic is theirs, step by step (the basis kept to two decimals, the rate to six).
-  const QString accounts = QStringLiteral(
-      "SELECT tab_rekening FROM data_tabungan_master WHERE tab_status = 1 AND tab_produk = ? %1");
+  const QString accounts =
+      QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_status = 1 AND tab_produk = ? %1");
   const QString office = q.kantor.isEmpty() ? QString() : QStringLiteral("AND tab_kantor = ?");
   QVariantList accountParams{q.produk};
   if (!q.kantor.isEmpty()) accountParams << q.kantor;
   const QString amount = QStringLiteral("t.trans_jumlah_masuk - t.trans_jumlah_keluar - t.trans_jumlah_bea");
-  QString sql = QStringLiteral(
-      "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_nasabah, tab_bunga_metode, "
-      "produk_bunga_persen, Produk, AdmBulanan, AdmPasif, PostingStatus, Bunga, "
-      "PajakPersen, "
-      "IF(Persen <= 0, 0, ROUND(Bunga * Persen / 100, 0)) AS Pajak, SaldoAktif, Status, Nama, Alamat "
-      "FROM (SELECT x.*, CAST(PajakPersen AS DECIMAL(18,6)) AS Persen, "
-      "CAST(IF(Dasar <= 0 OR Dasar < tab_bunga_minsaldo OR BungaPersen <= 0, 0, "
-      "ROUND(Dasar * BungaPersen * DAY(Akhir) / 36500, 0)) AS DECIMAL(18,2)) AS Bunga "
-      "FROM (SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_nasabah, tab_bunga_metode, "
-      "tab_bunga_minsaldo, produk_bunga_persen, COALESCE(p.produk_nama, '') AS Produk, "
-      "COALESCE(tab_adm_bulanan, 0) AS AdmBulanan, GetTabAdmPasif(tab_rekening) AS AdmPasif, "
-      "COALESCE(IF(r.trans_status = 0, 'SIMPAN', IF(r.trans_status = 1, 'POSTING', '')), '') AS PostingStatus, "
-      "CAST(tab_bunga_persen AS DECIMAL(18,6)) AS BungaPersen, a.Akhir, "
-      "CAST(CASE WHEN tab_bunga_metode IS NULL THEN 0 "
-      "WHEN tab_bunga_metode = '2' THEN COALESCE(h.Awal, 0) + COALESCE(d.Tertimbang, 0) / DAY(a.Akhir) "
-      "WHEN tab_bunga_metode = '3' THEN COALESCE(h.Awal, 0) + COALESCE(d.Bulan, 0) "
-      "ELSE LEAST(COALESCE(h.Awal, 0), COALESCE(h.Awal, 0) + COALESCE(d.Terendah, 0)) END AS DECIMAL(18,2)) AS Dasar, "
-      "CAST(COALESCE(h.Awal, 0) + COALESCE(d.Bulan, 0) AS DECIMAL(18,2)) AS SaldoAktif, "
-      "IF(COALESCE(h.Awal, 0) + COALESCE(d.Bulan, 0) > a.PajakMinimal, a.PajakPersen, 0) AS PajakPersen, "
-      "IF(tab_status=0, 'NONE', IF(tab_status=1, 'AKTIF', IF(tab_status=2, 'BLOKIR', "
-      "IF(tab_status=4, 'TUTUP', 'DELETE')))) AS Status, "
-      "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, "
-      "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '') AS Alamat "
-      "FROM data_tabungan_master "
-      "JOIN (SELECT LAST_DAY(?) AS Akhir, GetAppAngka('PajakSaldoMinimal', 7500000) AS PajakMinimal, "
-      "CAST(GetAppAngka('PajakPersen', 20) AS DOUBLE) AS PajakPersen) a "
-      "LEFT JOIN data_tabungan_produk p ON p.produk_kode = tab_produk "
-      "LEFT JOIN data_nasabah_master n ON n.nasabah_id = tab_nasabah "
-      "LEFT JOIN data_tabungan_trans_bunga r ON r.trans_periode = ? AND r.trans_rekening = tab_rekening "
-      // the balance at the end of the day before the month
-      "LEFT JOIN (SELECT t.trans_rekening, CAST(SUM(%2) AS DECIMAL(18,2)) AS Awal FROM data_tabungan_trans t "
-      "WHERE t.trans_rekening IN (%1) AND t.trans_status IN (0, 1) AND t.trans_tanggal < ? "
-      "GROUP BY t.trans_rekening) h ON h.trans_rekening = tab_rekening "
-      // the month's legs: their sum, their sum weighted by the days each stood, the lowest of the
-      // end-of-day running sums
-      "LEFT JOIN (SELECT trans_rekening, SUM(Hari) AS Bulan, SUM(Hari * (DATEDIFF(LAST_DAY(?), trans_tanggal) + 1)) AS Tertimbang, "
-      "MIN(Berjalan) AS Terendah FROM (SELECT trans_rekening, trans_tanggal, Hari, "
-      "SUM(Hari) OVER (PARTITION BY trans_rekening ORDER BY trans_tanggal) AS Berjalan "
-      "FROM (SELECT t.trans_rekening, t.trans_tanggal, SUM(%2) AS Hari FROM data_tabungan_trans t "
-      "WHERE t.trans_rekening IN (%1) AND t.trans_status IN (0, 1) AND t.trans_tanggal BETWEEN ? AND LAST_DAY(?) "
-      "GROUP BY t.trans_rekening, t.trans_tanggal) d0) d1 GROUP BY trans_rekening) d ON d.trans_rekening = tab_rekening "
-      "WHERE tab_status = 1 AND tab_produk = ? %3) x) y "
-      "WHERE SaldoAktif > 0")
-                    .arg(accounts.arg(office), amount, office);
+  QString sql =
+      QStringLiteral(
+          "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_nasabah, tab_bunga_metode, "
+          "produk_bunga_persen, Produk, AdmBulanan, AdmPasif, PostingStatus, Bunga, "
+          "PajakPersen, "
+          "IF(Persen <= 0, 0, ROUND(Bunga * Persen / 100, 0)) AS Pajak, SaldoAktif, Status, Nama, Alamat "
+          "FROM (SELECT x.*, CAST(PajakPersen AS DECIMAL(18,6)) AS Persen, "
+          "CAST(IF(Dasar <= 0 OR Dasar < tab_bunga_minsaldo OR BungaPersen <= 0, 0, "
+          "ROUND(Dasar * BungaPersen * DAY(Akhir) / 36500, 0)) AS DECIMAL(18,2)) AS Bunga "
+          "FROM (SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_nasabah, tab_bunga_metode, "
+          "tab_bunga_minsaldo, produk_bunga_persen, COALESCE(p.produk_nama, '') AS Produk, "
+          "COALESCE(tab_adm_bulanan, 0) AS AdmBulanan, GetTabAdmPasif(tab_rekening) AS AdmPasif, "
+          "COALESCE(IF(r.trans_status = 0, 'SIMPAN', IF(r.trans_status = 1, 'POSTING', '')), '') AS PostingStatus, "
+          "CAST(tab_bunga_persen AS DECIMAL(18,6)) AS BungaPersen, a.Akhir, "
+          "CAST(CASE WHEN tab_bunga_metode IS NULL THEN 0 "
+          "WHEN tab_bunga_metode = '2' THEN COALESCE(h.Awal, 0) + COALESCE(d.Tertimbang, 0) / DAY(a.Akhir) "
+          "WHEN tab_bunga_metode = '3' THEN COALESCE(h.Awal, 0) + COALESCE(d.Bulan, 0) "
+          "ELSE LEAST(COALESCE(h.Awal, 0), COALESCE(h.Awal, 0) + COALESCE(d.Terendah, 0)) END AS DECIMAL(18,2)) AS "
+          "Dasar, "
+          "CAST(COALESCE(h.Awal, 0) + COALESCE(d.Bulan, 0) AS DECIMAL(18,2)) AS SaldoAktif, "
+          "IF(COALESCE(h.Awal, 0) + COALESCE(d.Bulan, 0) > a.PajakMinimal, a.PajakPersen, 0) AS PajakPersen, "
+          "IF(tab_status=0, 'NONE', IF(tab_status=1, 'AKTIF', IF(tab_status=2, 'BLOKIR', "
+          "IF(tab_status=4, 'TUTUP', 'DELETE')))) AS Status, "
+          "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, "
+          "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '') AS "
+          "Alamat "
+          "FROM data_tabungan_master "
+          "JOIN (SELECT LAST_DAY(?) AS Akhir, GetAppAngka('PajakSaldoMinimal', 7500000) AS PajakMinimal, "
+          "CAST(GetAppAngka('PajakPersen', 20) AS DOUBLE) AS PajakPersen) a "
+          "LEFT JOIN data_tabungan_produk p ON p.produk_kode = tab_produk "
+          "LEFT JOIN data_nasabah_master n ON n.nasabah_id = tab_nasabah "
+          "LEFT JOIN data_tabungan_trans_bunga r ON r.trans_periode = ? AND r.trans_rekening = tab_rekening "
+          // the balance at the end of the day before the month
+          "LEFT JOIN (SELECT t.trans_rekening, CAST(SUM(%2) AS DECIMAL(18,2)) AS Awal FROM data_tabungan_trans t "
+          "WHERE t.trans_rekening IN (%1) AND t.trans_status IN (0, 1) AND t.trans_tanggal < ? "
+          "GROUP BY t.trans_rekening) h ON h.trans_rekening = tab_rekening "
+          // the month's legs: their sum, their sum weighted by the days each stood, the lowest of the
+          // end-of-day running sums
+          "LEFT JOIN (SELECT trans_rekening, SUM(Hari) AS Bulan, SUM(Hari * (DATEDIFF(LAST_DAY(?), trans_tanggal) + "
+          "1)) AS Tertimbang, "
+          "MIN(Berjalan) AS Terendah FROM (SELECT trans_rekening, trans_tanggal, Hari, "
+          "SUM(Hari) OVER (PARTITION BY trans_rekening ORDER BY trans_tanggal) AS Berjalan "
+          "FROM (SELECT t.trans_rekening, t.trans_tanggal, SUM(%2) AS Hari FROM data_tabungan_trans t "
+          "WHERE t.trans_rekening IN (%1) AND t.trans_status IN (0, 1) AND t.trans_tanggal BETWEEN ? AND LAST_DAY(?) "
+          "GROUP BY t.trans_rekening, t.trans_tanggal) d0) d1 GROUP BY trans_rekening) d ON d.trans_rekening = "
+          "tab_rekening "
+          "WHERE tab_status = 1 AND tab_produk = ? %3) x) y "
+          "WHERE SaldoAktif > 0")
+          .arg(accounts.arg(office), amount, office);
   *params = {awal, periode};
   *params << accountParams << awal << awal << accountParams << awal << awal << q.produk;
   if (!q.kantor.isEmpty()) *params << q.kantor;
@@ -159,7 +176,8 @@ QString InterestRun::listSqlPerAccount(const InterestQuery& q, QVariantList* par
       "IF(tab_status=0, 'NONE', IF(tab_status=1, 'AKTIF', IF(tab_status=2, 'BLOKIR', "
       "IF(tab_status=4, 'TUTUP', 'DELETE')))) AS Status, "
       "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, "
-      "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '') AS Alamat "
+      "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '') AS "
+      "Alamat "
       "FROM data_tabungan_master "
       "LEFT JOIN data_tabungan_produk p ON p.produk_kode = tab_produk "
       "LEFT JOIN data_nasabah_master n ON n.nasabah_id = tab_nasabah "
@@ -245,11 +263,18 @@ ServiceOutcome InterestRun::save(const InterestQuery& q, const QDate& buku, cons
       bool rateOk = false;
       const double rate = QString(r.bungaPersen).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&rateOk);
       if (r.postingStatus == QLatin1String("POSTING")) ++kept;
-      const QVariantList params{r.rekening, Fmt::tanggalSql(buku), periode, q.kantor,
-                                whole(r.saldo).toDecimalText(), rateOk ? QVariant(rate) : QVariant(),
-                                whole(r.bunga).toDecimalText(), whole(r.pajak).toDecimalText(),
-                                whole(r.admBulanan).toDecimalText(), whole(r.admPasif).toDecimalText(),
-                                whole(r.saldoAkhir()).toDecimalText(), alias};
+      const QVariantList params{r.rekening,
+                                Fmt::tanggalSql(buku),
+                                periode,
+                                q.kantor,
+                                whole(r.saldo).toDecimalText(),
+                                rateOk ? QVariant(rate) : QVariant(),
+                                whole(r.bunga).toDecimalText(),
+                                whole(r.pajak).toDecimalText(),
+                                whole(r.admBulanan).toDecimalText(),
+                                whole(r.admPasif).toDecimalText(),
+                                whole(r.saldoAkhir()).toDecimalText(),
+                                alias};
       if (!conn_.Execute(sql, params)) return ServiceOutcome::serverError(conn_.lastError());
       if (progress) progress(i + 1, r);
     }
@@ -280,9 +305,10 @@ ServiceOutcome InterestRun::postEachAccount(const InterestQuery& q, const QDate&
               return ServiceOutcome::serverError(conn_.lastError());
             if (conn_.affectedRows() != 1) return {};
             DbRecordSource rs;
-            if (!rs.Open(QStringLiteral("SELECT trans_bunga, trans_pajak, trans_adm_bulanan, trans_adm_pasif "
-                                        "FROM data_tabungan_trans_bunga WHERE trans_periode = ? AND trans_rekening = ?"),
-                         conn_, {periode, r.rekening}))
+            if (!rs.Open(
+                    QStringLiteral("SELECT trans_bunga, trans_pajak, trans_adm_bulanan, trans_adm_pasif "
+                                   "FROM data_tabungan_trans_bunga WHERE trans_periode = ? AND trans_rekening = ?"),
+                    conn_, {periode, r.rekening}))
               return ServiceOutcome::serverError(rs.lastError());
             struct Kind {
               const char* kode;
@@ -318,19 +344,18 @@ ServiceOutcome InterestRun::postEachAccount(const InterestQuery& q, const QDate&
             return {};
           },
           TxOptions{6, true, [&] {
-                       // the connection died during COMMIT: posted is what the run row says now
-                       DbConnection fresh;
-                       if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
-                       DbRecordSource st;
-                       const bool posted =
-                           st.Open(QStringLiteral("SELECT trans_status FROM data_tabungan_trans_bunga "
-                                                  "WHERE trans_periode = ? AND trans_rekening = ?"),
-                                   fresh, {periode, r.rekening}) &&
-                           !st.AtEnd() && st.integer(QStringLiteral("trans_status")) == 1;
-                       fresh.Close();
-                       if (posted) didPost = true;
-                       return posted;
-                     }});
+                      // the connection died during COMMIT: posted is what the run row says now
+                      DbConnection fresh;
+                      if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
+                      DbRecordSource st;
+                      const bool posted = st.Open(QStringLiteral("SELECT trans_status FROM data_tabungan_trans_bunga "
+                                                                 "WHERE trans_periode = ? AND trans_rekening = ?"),
+                                                  fresh, {periode, r.rekening}) &&
+                                          !st.AtEnd() && st.integer(QStringLiteral("trans_status")) == 1;
+                      fresh.Close();
+                      if (posted) didPost = true;
+                      return posted;
+                    }});
       if (!o.ok()) {
         if (posted) *posted = count;
         return o;
@@ -395,13 +420,14 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
           chunkPosted = 0;
           // The chunk's saved run rows, locked: what this transaction posts and no one else.
           DbRecordSource saved;
-          if (!saved.Open(QStringLiteral("SELECT b.trans_bunga > 0 AS n03, b.trans_pajak > 0 AS n06, "
-                                         "b.trans_adm_bulanan > 0 AS n04, b.trans_adm_pasif > 0 AS n05 "
-                                         "FROM data_tabungan_trans_bunga b JOIN ") +
-                              chunkTable +
-                              QStringLiteral(" ON b.trans_rekening = j.rek WHERE b.trans_periode = ? AND b.trans_status = 0 "
-                                             "FOR UPDATE"),
-                          conn_, {json, periode}))
+          if (!saved.Open(
+                  QStringLiteral("SELECT b.trans_bunga > 0 AS n03, b.trans_pajak > 0 AS n06, "
+                                 "b.trans_adm_bulanan > 0 AS n04, b.trans_adm_pasif > 0 AS n05 "
+                                 "FROM data_tabungan_trans_bunga b JOIN ") +
+                      chunkTable +
+                      QStringLiteral(" ON b.trans_rekening = j.rek WHERE b.trans_periode = ? AND b.trans_status = 0 "
+                                     "FOR UPDATE"),
+                  conn_, {json, periode}))
             return ServiceOutcome::serverError(saved.lastError());
           if (saved.AtEnd()) return {};
           int legsOf[4] = {0, 0, 0, 0};
@@ -426,22 +452,26 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
           }
           // Every leg of the chunk in one statement, in list order and within an account in the
           // order 03, 06, 04, 05; each code numbers on from its first number.
-          const QString legs = QStringLiteral(
-              "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-              "trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, trans_saldo_akhir, "
-              "trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, "
-              "trans_reg_time, trans_reg_alias) "
-              "SELECT CONCAT(?, x.kode, ?, LPAD(x.nomor, GREATEST(x.lebar, LENGTH(x.nomor)), '0')), ?, x.kode, ?, x.rek, "
-              "IF(x.cif = '', GetTabNasabahID(x.rek), x.cif), IF(x.kredit, x.jumlah, 0), IF(x.kredit, 0, x.jumlah), 0, 0, "
-              "0, IF(x.kredit, '', '0'), ?, CONCAT(CASE x.kode WHEN '03' THEN 'Posting Jasa Bulanan No. rek ' "
-              "WHEN '06' THEN 'Pajak Jasa Simpanan No. rek ' WHEN '04' THEN 'Biaya Adm Simpanan No. rek ' "
-              "ELSE 'Biaya Adm Simpanan pasif Rek ' END, x.rek, ' a.n ', x.nama), 0, NOW(), NOW(), ? "
-              "FROM (SELECT j.pos, j.rek, COALESCE(j.nama, '') AS nama, COALESCE(j.cif, '') AS cif, c.kode, c.urut, "
-              "c.kredit, c.lebar, "
-              "CASE c.kode WHEN '03' THEN b.trans_bunga WHEN '06' THEN b.trans_pajak "
-              "WHEN '04' THEN b.trans_adm_bulanan ELSE b.trans_adm_pasif END AS jumlah, "
-              "c.mulai + ROW_NUMBER() OVER (PARTITION BY c.kode ORDER BY j.pos) - 1 AS nomor "
-              "FROM data_tabungan_trans_bunga b JOIN ") +
+          const QString legs =
+              QStringLiteral(
+                  "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+                  "trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, trans_saldo_akhir, "
+                  "trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, "
+                  "trans_reg_time, trans_reg_alias) "
+                  "SELECT CONCAT(?, x.kode, ?, LPAD(x.nomor, GREATEST(x.lebar, LENGTH(x.nomor)), '0')), ?, x.kode, ?, "
+                  "x.rek, "
+                  "IF(x.cif = '', GetTabNasabahID(x.rek), x.cif), IF(x.kredit, x.jumlah, 0), IF(x.kredit, 0, "
+                  "x.jumlah), 0, 0, "
+                  "0, IF(x.kredit, '', '0'), ?, CONCAT(CASE x.kode WHEN '03' THEN 'Posting Jasa Bulanan No. rek ' "
+                  "WHEN '06' THEN 'Pajak Jasa Simpanan No. rek ' WHEN '04' THEN 'Biaya Adm Simpanan No. rek ' "
+                  "ELSE 'Biaya Adm Simpanan pasif Rek ' END, x.rek, ' a.n ', x.nama), 0, NOW(), NOW(), ? "
+                  "FROM (SELECT j.pos, j.rek, COALESCE(j.nama, '') AS nama, COALESCE(j.cif, '') AS cif, c.kode, "
+                  "c.urut, "
+                  "c.kredit, c.lebar, "
+                  "CASE c.kode WHEN '03' THEN b.trans_bunga WHEN '06' THEN b.trans_pajak "
+                  "WHEN '04' THEN b.trans_adm_bulanan ELSE b.trans_adm_pasif END AS jumlah, "
+                  "c.mulai + ROW_NUMBER() OVER (PARTITION BY c.kode ORDER BY j.pos) - 1 AS nomor "
+                  "FROM data_tabungan_trans_bunga b JOIN ") +
               chunkTable +
               QStringLiteral(
                   " ON b.trans_rekening = j.rek "
@@ -452,22 +482,24 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
                   "WHEN '04' THEN b.trans_adm_bulanan ELSE b.trans_adm_pasif END > 0 "
                   "WHERE b.trans_periode = ? AND b.trans_status = 0) x "
                   "ORDER BY x.pos, x.urut");
-          QVariantList p{q.kantor, buku.toString(QStringLiteral("yyyyMMdd")), Fmt::tanggalSql(buku), q.kantor, periode,
-                         alias, json};
+          QVariantList p{
+              q.kantor, buku.toString(QStringLiteral("yyyyMMdd")), Fmt::tanggalSql(buku), q.kantor, periode, alias,
+              json};
           for (int k = 0; k < 4; ++k) p << first[k] << width[k];
           p << periode;
           if (!conn_.Execute(legs, p)) return ServiceOutcome::serverError(conn_.lastError());
           // Each stored balance takes its account's legs (the row locked by this update).
-          if (!conn_.Execute(QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT b.trans_rekening, "
-                                            "IF(b.trans_bunga > 0, b.trans_bunga, 0) - IF(b.trans_pajak > 0, b.trans_pajak, 0) "
-                                            "- IF(b.trans_adm_bulanan > 0, b.trans_adm_bulanan, 0) "
-                                            "- IF(b.trans_adm_pasif > 0, b.trans_adm_pasif, 0) AS selisih "
-                                            "FROM data_tabungan_trans_bunga b JOIN ") +
-                                 chunkTable +
-                                 QStringLiteral(" ON b.trans_rekening = j.rek WHERE b.trans_periode = ? AND b.trans_status = 0) x "
-                                                "ON m.tab_rekening = x.trans_rekening "
-                                                "SET m.tab_saldo_efektif = m.tab_saldo_efektif + x.selisih"),
-                             {json, periode}))
+          if (!conn_.Execute(
+                  QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT b.trans_rekening, "
+                                 "IF(b.trans_bunga > 0, b.trans_bunga, 0) - IF(b.trans_pajak > 0, b.trans_pajak, 0) "
+                                 "- IF(b.trans_adm_bulanan > 0, b.trans_adm_bulanan, 0) "
+                                 "- IF(b.trans_adm_pasif > 0, b.trans_adm_pasif, 0) AS selisih "
+                                 "FROM data_tabungan_trans_bunga b JOIN ") +
+                      chunkTable +
+                      QStringLiteral(" ON b.trans_rekening = j.rek WHERE b.trans_periode = ? AND b.trans_status = 0) x "
+                                     "ON m.tab_rekening = x.trans_rekening "
+                                     "SET m.tab_saldo_efektif = m.tab_saldo_efektif + x.selisih"),
+                  {json, periode}))
             return ServiceOutcome::serverError(conn_.lastError());
           if (!conn_.Execute(QStringLiteral("UPDATE data_tabungan_trans_bunga b JOIN ") + chunkTable +
                                  QStringLiteral(" ON b.trans_rekening = j.rek SET b.trans_status = 1 "
@@ -478,18 +510,18 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
           return {};
         },
         TxOptions{6, true, [&] {
-                     // the connection died during COMMIT: the chunk stands when its run rows are posted
-                     DbConnection fresh;
-                     if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
-                     DbRecordSource st;
-                     const InterestRow& last = rows[size_t(todo[to - 1])];
-                     const bool done = st.Open(QStringLiteral("SELECT trans_status FROM data_tabungan_trans_bunga "
-                                                              "WHERE trans_periode = ? AND trans_rekening = ?"),
-                                               fresh, {periode, last.rekening}) &&
-                                       !st.AtEnd() && st.integer(QStringLiteral("trans_status")) == 1;
-                     fresh.Close();
-                     return done;
-                   }});
+                    // the connection died during COMMIT: the chunk stands when its run rows are posted
+                    DbConnection fresh;
+                    if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
+                    DbRecordSource st;
+                    const InterestRow& last = rows[size_t(todo[to - 1])];
+                    const bool done = st.Open(QStringLiteral("SELECT trans_status FROM data_tabungan_trans_bunga "
+                                                             "WHERE trans_periode = ? AND trans_rekening = ?"),
+                                              fresh, {periode, last.rekening}) &&
+                                      !st.AtEnd() && st.integer(QStringLiteral("trans_status")) == 1;
+                    fresh.Close();
+                    return done;
+                  }});
     if (!o.ok()) {
       if (posted) *posted = count;
       return o;

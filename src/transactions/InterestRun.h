@@ -17,17 +17,17 @@
 class DbConnection;
 
 struct InterestQuery {
-  QString kantor;   // "" = every office (listing only)
+  QString kantor;  // "" = every office (listing only)
   QString produk;
-  int bulan = 0;    // 1..12, 0 = not chosen
-  QString tahun;    // as typed
+  int bulan = 0;  // 1..12, 0 = not chosen
+  QString tahun;  // as typed
   bool operator==(const InterestQuery&) const = default;
 };
 
 struct InterestRow {
   QString rekening, kantor, alternatif, nama, alamat, produk, status, metode;
-  QString bungaPersen;   // the product's rate, "," for the decimal point
-  QString pajakPersen;   // as the server returns it
+  QString bungaPersen;  // the product's rate, "," for the decimal point
+  QString pajakPersen;  // as the server returns it
   Money saldo, bunga, pajak, admBulanan, admPasif;
   QString postingStatus;
   QString nasabah;

@@ -12,12 +12,14 @@ Result<std::vector<QStringList>> MigrationBalances::list(const QString& produk, 
   if (!tanggalMigrasi.isValid()) return rows;  // no migration date: nothing matches
   DbRecordSource rs;
   const QString sql = QStringLiteral(
-      "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, COALESCE(p.produk_nama, '') AS Produk, tab_nasabah, "
+      "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, COALESCE(p.produk_nama, '') AS Produk, "
+      "tab_nasabah, "
       "IF(tab_status=0, 'NONE', IF(tab_status=1, 'AKTIF', IF(tab_status=2, 'BLOKIR', "
       "IF(tab_status=4, 'TUTUP', 'DELETE')))) AS Status, "
       "trans_jumlah_masuk AS Saldo, trans_id, "
       "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, "
-      "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '') AS Alamat "
+      "COALESCE(REPLACE(REPLACE(REPLACE(n.nasabah_alamat_lengkap, '\\r\\n', ' '), '\\r', ' '), '\\n', ' '), '') AS "
+      "Alamat "
       "FROM data_tabungan_master "
       "JOIN data_tabungan_trans ON trans_rekening = tab_rekening "
       "LEFT JOIN data_tabungan_produk p ON p.produk_kode = tab_produk "

@@ -13,7 +13,7 @@
 class DbConnection;
 
 struct MigrasiKoreksi {
-  QString transId;       // the leg to replace
+  QString transId;  // the leg to replace
   QString rekening;
   QString nasabah;       // the holder id shown in the list ("CIF")
   QString saldoText;     // the new amount as typed

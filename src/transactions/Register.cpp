@@ -21,7 +21,6 @@ void registerTransactionScreens() {
   });
   // The account statement of one account: the opener hands the account (an AccountArg).
   ScreenForms::addModal<frmTabMutasi>(QStringLiteral("frmTabMutasi"));
-  r.addChild(QStringLiteral("frmTabTransBrowse"), [](QWidget* p, const QString&) -> QWidget* {
-    return new frmTabTransBrowse(p);
-  });
+  r.addChild(QStringLiteral("frmTabTransBrowse"),
+             [](QWidget* p, const QString&) -> QWidget* { return new frmTabTransBrowse(p); });
 }

@@ -186,9 +186,8 @@ PostingResult postTopup(DbConnection& conn, const TopupInput& in) {
   leg.kuitansi = in.kode == Teller::kKodeTransfer ? QStringLiteral("14-") + rekeningTanpaTitik(in.rekening) : QString();
   leg.uraian = in.keterangan.trimmed();
   leg.alias = in.alias;
-  return TransPosting::post(conn, {leg}, [&](std::vector<TransLeg>&) {
-    return TransPosting::lockAccounts(conn, {in.rekening});
-  });
+  return TransPosting::post(conn, {leg},
+                            [&](std::vector<TransLeg>&) { return TransPosting::lockAccounts(conn, {in.rekening}); });
 }
 
 }  // namespace Teller

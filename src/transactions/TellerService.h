@@ -4,10 +4,10 @@
 // account) and the counter top-up (one credit, code 01): the checks in their order and the
 // posting through TransPosting.
 
-#include <optional>
 #include <QDate>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "core/Money.h"
 #include "core/Result.h"

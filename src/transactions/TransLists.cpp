@@ -73,7 +73,9 @@ QString browseSql() {
          QStringLiteral("WHERE t.trans_tanggal BETWEEN ? AND ? ORDER BY t.trans_reg_time ASC, t.trans_urut ASC");
 }
 
-Result<List> browse(DbConnection& conn, const QDate& from, const QDate& to) { return open(conn, browseSql(), {from, to}); }
+Result<List> browse(DbConnection& conn, const QDate& from, const QDate& to) {
+  return open(conn, browseSql(), {from, to});
+}
 
 Result<List> userDay(DbConnection& conn, const QDate& day, const QString& alias) {
   return open(conn,
@@ -113,10 +115,11 @@ Result<Money> openingBalance(DbConnection& conn, const QString& rekening, const 
   DbRecordSource rs;
   const bool ok =
       fromStored
-          ? rs.Open(QStringLiteral("SELECT tab_saldo_efektif - COALESCE((SELECT SUM(trans_jumlah_masuk - "
-                                   "trans_jumlah_keluar - trans_jumlah_bea) FROM data_tabungan_trans WHERE trans_rekening = ? "
-                                   "AND trans_status IN (0, 1) AND trans_tanggal >= ?), 0) AS Saldo "
-                                   "FROM data_tabungan_master WHERE tab_rekening = ?"),
+          ? rs.Open(QStringLiteral(
+                        "SELECT tab_saldo_efektif - COALESCE((SELECT SUM(trans_jumlah_masuk - "
+                        "trans_jumlah_keluar - trans_jumlah_bea) FROM data_tabungan_trans WHERE trans_rekening = ? "
+                        "AND trans_status IN (0, 1) AND trans_tanggal >= ?), 0) AS Saldo "
+                        "FROM data_tabungan_master WHERE tab_rekening = ?"),
                     conn, {rekening, from, rekening})
           : rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, DATE_ADD(?, INTERVAL -1 DAY)) AS Saldo"), conn,
                     {rekening, from});

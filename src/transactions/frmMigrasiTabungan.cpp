@@ -10,21 +10,21 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/TextParse.h"
-#include "core/ui/BoxLength.h"
-#include "core/ui/TypingPause.h"
 #include "core/DataEvents.h"
 #include "core/Format.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
+#include "core/TextParse.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/TypingPause.h"
 #include "transactions/MigrationBalances.h"
 
 frmMigrasiTabungan::frmMigrasiTabungan(QWidget* parent) : QDialog(parent) {
@@ -123,5 +123,6 @@ void frmMigrasiTabungan::Koreksi() {
   const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
   QStringList cells;
   for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
-  ScreenRegistry::instance().openOrTell(QStringLiteral("frmMigrasiTabunganEdit"), this, ScreenArgs{QString(), cells, {}});
+  ScreenRegistry::instance().openOrTell(QStringLiteral("frmMigrasiTabunganEdit"), this,
+                                        ScreenArgs{QString(), cells, {}});
 }

@@ -19,16 +19,16 @@
 #include "core/TextParse.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
-#include "core/ui/BusyCursor.h"
 #include "core/ui/BoxLength.h"
+#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
-#include "core/ui/WindowHold.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowHold.h"
 
 namespace {
 using Kit::box;
@@ -100,8 +100,12 @@ frmProsesTabBunga::frmProsesTabBunga(QWidget* parent) : QDialog(parent) {
   g->addWidget(cmdHitung, 1, 6);
   auto* totals = new QGridLayout;
   int col = 0;
-  for (auto [cap, w] : {std::pair{"Data", txtJumlah}, {"Saldo Awal", txtSaldoAwal}, {"Bunga", txtBunga},
-                        {"Pajak", txtPajak}, {"Adm. Rekening", txtAdmRekening}, {"Adm. Tab Pasif", txtAdmPasif},
+  for (auto [cap, w] : {std::pair{"Data", txtJumlah},
+                        {"Saldo Awal", txtSaldoAwal},
+                        {"Bunga", txtBunga},
+                        {"Pajak", txtPajak},
+                        {"Adm. Rekening", txtAdmRekening},
+                        {"Adm. Tab Pasif", txtAdmPasif},
                         {"Saldo Akhir", txtSaldoAkhir}}) {
     totals->addWidget(new QLabel(QString::fromLatin1(cap), this), 0, col);
     totals->addWidget(w, 1, col++);
@@ -178,7 +182,8 @@ InterestQuery frmProsesTabBunga::query() const {
   InterestQuery q;
   q.kantor = txtKdKantor->text();
   q.produk = txtKdProduk->text();
-  q.bulan = cboPeriode->currentText().isEmpty() ? 0 : AmbilBagian(cboPeriode->currentText(), QStringLiteral(":"), 1).toInt();
+  q.bulan =
+      cboPeriode->currentText().isEmpty() ? 0 : AmbilBagian(cboPeriode->currentText(), QStringLiteral(":"), 1).toInt();
   q.tahun = txtTahun->text();
   return q;
 }
@@ -247,12 +252,13 @@ void frmProsesTabBunga::endProgress() {
 void frmProsesTabBunga::Simpan() {
   const InterestQuery q = query();
   if (!showOutcome(InterestRun::checkRun(q, ListView1->rowCount(), computed_), this)) return;
-  if (!Messages::question(QStringLiteral("Yakin akan simpan data ini?"), MsgButtons::YesNo, this, QStringLiteral(""))) return;
+  if (!Messages::question(QStringLiteral("Yakin akan simpan data ini?"), MsgButtons::YesNo, this, QStringLiteral("")))
+    return;
   WindowHold hold(this);  // the progress lets events run: the window stays until the run is done
   startProgress();
   InterestRun run(KoneksiUtama());
-  const ServiceOutcome o = run.save(q, dtBuku->date(), session().xUserAlias, rows_,
-                                    [this](int n, const InterestRow& r) { progress(n, r); });
+  const ServiceOutcome o =
+      run.save(q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r); });
   endProgress();
   if (hold.closing()) return;  // closed meanwhile: the run is whole, nothing more to show
   if (!showOutcome(o, this)) return;
@@ -263,14 +269,15 @@ void frmProsesTabBunga::Simpan() {
 void frmProsesTabBunga::Validasi() {
   const InterestQuery q = query();
   if (!showOutcome(InterestRun::checkRun(q, ListView1->rowCount(), computed_), this)) return;
-  if (!Messages::question(QStringLiteral("Yakin akan menvalidasi data ini?"), MsgButtons::YesNo, this, QStringLiteral("")))
+  if (!Messages::question(QStringLiteral("Yakin akan menvalidasi data ini?"), MsgButtons::YesNo, this,
+                          QStringLiteral("")))
     return;
   WindowHold hold(this);  // the progress lets events run: the window stays until the run is done
   startProgress();
   InterestRun run(KoneksiUtama());
   int posted = 0;
-  const ServiceOutcome o = run.post(q, dtBuku->date(), session().xUserAlias, rows_,
-                                    [this](int n, const InterestRow& r) { progress(n, r); }, &posted);
+  const ServiceOutcome o = run.post(
+      q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r); }, &posted);
   endProgress();
   if (posted > 0) {
     // the legs, and the stored balances they moved

@@ -16,17 +16,17 @@
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
-#include "core/ui/BoxLength.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Kit.h"
-#include "core/ui/PhotoBox.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
 #include "ledger/LedgerAccounts.h"
-#include "transactions/FormBits.h"
 #include "ledger/ValidationSlip.h"
+#include "transactions/FormBits.h"
 
 using namespace FormBits;
 using namespace Kit;
@@ -120,9 +120,9 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
 
   // By keyboard: the entry controls in the order a transaction is entered, then the buttons
   // (read-only boxes are no Tab stops).
-  const QList<QWidget*> tabOrder{txtKdKantor, cboKantor,   cmdCari,   txtKdJenis, cboJenis,   cboKhusus,
-                                 txtKeterangan, txtJumlahSetor, txtJumlahTarik, txtBiaya, txtOBRekening, cmdCariOb,
-                                 cmdValidasi, cmdBaru,     cmdInfo,   cmdKeluar};
+  const QList<QWidget*> tabOrder{txtKdKantor,   cboKantor,      cmdCari,        txtKdJenis, cboJenis,      cboKhusus,
+                                 txtKeterangan, txtJumlahSetor, txtJumlahTarik, txtBiaya,   txtOBRekening, cmdCariOb,
+                                 cmdValidasi,   cmdBaru,        cmdInfo,        cmdKeluar};
   for (int i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   PickerPair::bind(cboKantor, txtKdKantor);
@@ -131,8 +131,10 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   for (QLineEdit* b : {txtJumlahSetor, txtJumlahTarik, txtBiaya, txtSaldoAwal})
     connect(b, &QLineEdit::textChanged, this, [this] { SaldoAkhir(); });
   connect(txtNoRekening, &QLineEdit::textChanged, this, [this] {
-    if (txtNoRekening->text().size() > 5) TampilFoto();
-    else picFoto->clearPicture();
+    if (txtNoRekening->text().size() > 5)
+      TampilFoto();
+    else
+      picFoto->clearPicture();
     SaldoAwal();
   });
   connect(txtOBRekening, &QLineEdit::textChanged, this, [this] { CekRekening(); });
@@ -156,7 +158,8 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
         txtOBNama->setText(row->value(PickedAba::Rekening));
       }
     } else if (k == Teller::kKodeTransfer) {
-      if (auto row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TarikTabungan"))) {
+      if (auto row =
+              ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, QStringLiteral("TarikTabungan"))) {
         txtOBRekening->setText(row->value(PickedAccount::Rekening));
         txtOBNama->setText(row->value(PickedAccount::Nama));
       }
@@ -200,14 +203,17 @@ void frmTabTrans::SetMode() {
   txtOBNama->setText(QString());
   txtOBSaldo->setText(QStringLiteral("0"));
   cboKhusus->setEnabled(k == Teller::kKodeTransfer);
-  if (cboKhusus->currentIndex() != -1) cboKhusus->setCurrentIndex(-1);
-  else AmbilProdukMandiri();
+  if (cboKhusus->currentIndex() != -1)
+    cboKhusus->setCurrentIndex(-1);
+  else
+    AmbilProdukMandiri();
 }
 
 void frmTabTrans::SaldoAwal() {
   const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
   QString error;
-  if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today(), &error))
+  if (const auto saldo =
+          Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today(), &error))
     txtSaldoAwal->setText(Fmt::angka(*saldo));
   else
     Messages::dbError(error, this);
@@ -300,7 +306,7 @@ void frmTabTrans::Validasi() {
 bool frmTabTrans::ValidasiTransaksi() {
   const PostingResult r = Teller::post(KoneksiUtama(), input());
   if (!showOutcome(r.outcome, this)) return false;  // nothing posted, the inputs stay
-  txtTransID->setText(r.keys.last());  // the ledger announced the posting
+  txtTransID->setText(r.keys.last());               // the ledger announced the posting
   Messages::information(QStringLiteral("Validasi Sukses"), this);
   if (Messages::question(QStringLiteral("Apakah akan mencetak validasi?"), MsgButtons::YesNo, this))
     CetakValidasi(txtTransID->text(), this);
@@ -321,6 +327,6 @@ void frmTabTrans::firstEntry() {
 }
 
 FormBits::AccountRows frmTabTrans::accountRows() const {
-  return {txtKdKantor, cboKantor, txtNoRekening, cmdCari, txtNasabahID, txtRekAlternatif,
-          txtNamaLengkap, txtKelas, txtAlamat, txtProduk};
+  return {txtKdKantor,      cboKantor,      txtNoRekening, cmdCari,   txtNasabahID,
+          txtRekAlternatif, txtNamaLengkap, txtKelas,      txtAlamat, txtProduk};
 }

@@ -25,10 +25,10 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/Twips.h"
-#include "transactions/FormBits.h"
-#include "transactions/TransLists.h"
 #include "ledger/TransStatus.h"
 #include "ledger/ValidationSlip.h"
+#include "transactions/FormBits.h"
+#include "transactions/TransLists.h"
 
 namespace {
 const QString kTidakAdaData = QStringLiteral("Tidak ada data!");
@@ -104,8 +104,8 @@ frmTabTransBrowse::frmTabTransBrowse(QWidget* parent) : QWidget(parent) {
   bottom->addLayout(totals);
   bottom->addWidget(pb1);
   bottom->addStretch();
-  for (QWidget* w : std::initializer_list<QWidget*>{cmdInfo, cmdMutasi, cmdCetak, cmdExport, cmdBatal, cmdValidasi,
-                                                    cmdKeluar})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{cmdInfo, cmdMutasi, cmdCetak, cmdExport, cmdBatal, cmdValidasi, cmdKeluar})
     bottom->addWidget(w);
   auto* v = new QVBoxLayout(this);
   v->addWidget(lblJudul1);
@@ -220,8 +220,10 @@ void frmTabTransBrowse::Validasi() {
   reloading_ = true;  // the ledger announces the change; this list reloads below
   const ServiceOutcome o = TransStatus::validate(KoneksiUtama(), ListView1->cell(row, 1));
   reloading_ = false;
-  if (showOutcome(o, this)) PesanValidasi(this);
-  else if (o.kind == ServiceOutcome::ServerError) return;  // the list stays as it was
+  if (showOutcome(o, this))
+    PesanValidasi(this);
+  else if (o.kind == ServiceOutcome::ServerError)
+    return;  // the list stays as it was
   afterChange(o.ok());
 }
 

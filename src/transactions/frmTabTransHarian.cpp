@@ -18,8 +18,8 @@
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
-#include "core/ui/BoxLength.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Kit.h"
@@ -193,6 +193,7 @@ void frmTabTransHarian::Mutasi() {
   if (!error.isEmpty()) return Messages::dbError(error, this);
   const QString nama = h ? h->nama : QString();
   // The statement dialog of the account and its holder, for the listed day as both ends of its range.
-  ScreenRegistry::instance().openOrTell(QStringLiteral("frmTabMutasi"), this,
-                                        ScreenArgs::with(AccountArg{rekening, nama, {}, dtLaporan->date(), dtLaporan->date()}));
+  ScreenRegistry::instance().openOrTell(
+      QStringLiteral("frmTabMutasi"), this,
+      ScreenArgs::with(AccountArg{rekening, nama, {}, dtLaporan->date(), dtLaporan->date()}));
 }

@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
-#include <QPointer>
 #include <QSet>
-#include <QHash>
+#include <QVBoxLayout>
 
 #include "core/Clock.h"
 #include "core/DataEvents.h"
@@ -22,8 +22,8 @@
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
-#include "core/ui/BoxLength.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
@@ -216,9 +216,8 @@ void frmTabTransKolektif::DataTabungan() {
   const CollectiveRun::Unfinished stopped = open.valueOr({});
   const KolektifRun& cut = stopped.run;
   const std::vector<KolektifUnit>& units = stopped.units;
-  const Result<std::vector<QStringList>> read =
-      open ? run.load(txtKdPemilik->text(), cboKelas->currentText(), cut.id)
-           : Result<std::vector<QStringList>>::failure(open.error());
+  const Result<std::vector<QStringList>> read = open ? run.load(txtKdPemilik->text(), cboKelas->currentText(), cut.id)
+                                                     : Result<std::vector<QStringList>>::failure(open.error());
   std::vector<QStringList> rows = read.valueOr({});
   runId_ = cut.id;
   if (cut.id != 0) {
@@ -325,8 +324,8 @@ void frmTabTransKolektif::Validasi() {
     BusyCursor busy;
     for (size_t k = 0; k < todo.size(); ++k) {
       const int i = todo[k];
-      const KolektifResult r = run.postRow(in, runId, ListView1->cell(i, KolektifCol::Rekening),
-                                           ListView1->cell(i, KolektifCol::Nama));
+      const KolektifResult r =
+          run.postRow(in, runId, ListView1->cell(i, KolektifCol::Rekening), ListView1->cell(i, KolektifCol::Nama));
       ListView1->setCell(i, KolektifCol::TransID, r.transId);
       ListView1->setCell(i, KolektifCol::Masuk, r.masuk);
       ListView1->setCell(i, KolektifCol::Keluar, r.keluar);

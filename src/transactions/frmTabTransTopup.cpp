@@ -22,14 +22,14 @@
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Kit.h"
-#include "core/ui/PhotoBox.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
 #include "ledger/LedgerAccounts.h"
-#include "transactions/FormBits.h"
 #include "ledger/ValidationSlip.h"
+#include "transactions/FormBits.h"
 
 using namespace FormBits;
 using namespace Kit;
@@ -122,16 +122,17 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
   connect(cboJenis, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i >= 0) txtKdJenis->setText(AmbilBagian(cboJenis->currentText(), QStringLiteral(":"), 1));
   });
-  connect(cboJenis, &QComboBox::activated, this, [this] {
-    txtKdJenis->setText(AmbilBagian(cboJenis->currentText(), QStringLiteral(":"), 1));
-  });
+  connect(cboJenis, &QComboBox::activated, this,
+          [this] { txtKdJenis->setText(AmbilBagian(cboJenis->currentText(), QStringLiteral(":"), 1)); });
   connect(txtKdJenis, &QLineEdit::textChanged, this, [this] {
     txtKeterangan->setText(QStringLiteral("Topup saldo dari ") + txtNoRekening->text() + QStringLiteral(" an. ") +
                            txtNamaLengkap->text());
   });
   connect(txtNoRekening, &QLineEdit::textChanged, this, [this] {
-    if (txtNoRekening->text().size() > 5) picFoto->showCustomerPhoto(KoneksiUtama(), txtNasabahID->text());
-    else picFoto->clearPicture();
+    if (txtNoRekening->text().size() > 5)
+      picFoto->showCustomerPhoto(KoneksiUtama(), txtNasabahID->text());
+    else
+      picFoto->clearPicture();
     SaldoAwal();
   });
   connect(dtHistory, &QDateEdit::dateChanged, this, [this] { DataTrans(); });
@@ -183,7 +184,8 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
 void frmTabTransTopup::SaldoAwal() {
   const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
   QString error;
-  if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today(), &error))
+  if (const auto saldo =
+          Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today(), &error))
     txtSaldoAwal->setText(Fmt::angka(*saldo));
   else
     Messages::dbError(error, this);
@@ -250,6 +252,6 @@ bool frmTabTransTopup::ValidasiTransaksi() {
 }
 
 FormBits::AccountRows frmTabTransTopup::accountRows() const {
-  return {txtKdKantor, cboKantor, txtNoRekening, cmdCari, txtNasabahID, txtRekAlternatif,
-          txtNamaLengkap, txtKelas, txtAlamat, txtProduk};
+  return {txtKdKantor,      cboKantor,      txtNoRekening, cmdCari,   txtNasabahID,
+          txtRekAlternatif, txtNamaLengkap, txtKelas,      txtAlamat, txtProduk};
 }

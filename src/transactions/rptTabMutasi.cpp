@@ -92,12 +92,13 @@ ReportLayout rptTabMutasi(const MutasiCetak& m) {
   rh.addLabel(QStringLiteral("lblJudulLaporan"), 0, 1134, right, 283, QStringLiteral("MUTASI TABUNGAN"), f85b,
               Qt::AlignHCenter);
   rh.addLabel(QStringLiteral("lblPeriode"), 0, 1417, right, 284,
-              QStringLiteral("Periode: ") + Fmt::tanggal(m.awal) + QStringLiteral(" s/d ") + Fmt::tanggal(m.akhir), f85b,
-              Qt::AlignHCenter);
+              QStringLiteral("Periode: ") + Fmt::tanggal(m.awal) + QStringLiteral(" s/d ") + Fmt::tanggal(m.akhir),
+              f85b, Qt::AlignHCenter);
   rh.addLabel(QStringLiteral("lblCapSaldoAwal"), 0, 1984, 850, 284, QStringLiteral("Saldo Awal : "), f7);
   rh.addLabel(QStringLiteral("lblSaldoAwal"), 850, 1984, 1418, 284, m.saldoAwal, f7);
   rh.addLabel(QStringLiteral("lblCapNoRekening"), 6236, 1984, 992, 284, QStringLiteral("No. Rekening : "), f7);
-  rh.addLabel(QStringLiteral("lblNoRekening"), 7228, 1984, 3402, 284, m.rekening + QStringLiteral(" a/n ") + m.nama, f7);
+  rh.addLabel(QStringLiteral("lblNoRekening"), 7228, 1984, 3402, 284, m.rekening + QStringLiteral(" a/n ") + m.nama,
+              f7);
 
   struct Col {
     int left, width;
@@ -157,8 +158,8 @@ ReportLayout rptTabMutasi(const MutasiCetak& m) {
   rf.addLabel(QStringLiteral("capSaldoAkhir"), 8362, 567, 851, 283, QStringLiteral("Saldo Akhir : "), f7);
   rf.addLabel(QStringLiteral("lblSaldoAkhir"), 9213, 567, 1417, 283, m.saldoAkhir, f7);
   rf.addLabel(QStringLiteral("lblDicetak"), 0, 2126, 5102, 283,
-              QStringLiteral("Dicetak oleh ") + m.alias + QStringLiteral(", Tanggal ") + Fmt::tanggal(m.dicetak.date()) +
-                  QStringLiteral(", Jam ") + Fmt::jam(m.dicetak.time()),
+              QStringLiteral("Dicetak oleh ") + m.alias + QStringLiteral(", Tanggal ") +
+                  Fmt::tanggal(m.dicetak.date()) + QStringLiteral(", Jam ") + Fmt::jam(m.dicetak.time()),
               f7);
 
   // Each line from its row, numbered on.

@@ -15,13 +15,13 @@ class ReportRows;
 class QWidget;
 
 struct MutasiCetak {
-  QString rekening;      // txtNoRekening
-  QString nama;          // txtNamaLengkap
-  QDate awal, akhir;     // dtAwal, dtAkhir
-  QString saldoAwal;     // txtSaldoAwal as shown
-  QString saldoAkhir;    // txtSaldoAkhir as shown
+  QString rekening;                         // txtNoRekening
+  QString nama;                             // txtNamaLengkap
+  QDate awal, akhir;                        // dtAwal, dtAkhir
+  QString saldoAwal;                        // txtSaldoAwal as shown
+  QString saldoAkhir;                       // txtSaldoAkhir as shown
   QString namaKantor, alamatKantor, alias;  // institution and the printing user
-  QDateTime dicetak;     // when printed
+  QDateTime dicetak;                        // when printed
 };
 
 namespace StatementPrint {

@@ -16,9 +16,9 @@ void registerVirtualAccountScreens() {
   // "mn032102"
   ScreenForms::addModal<frmTabImportVA>(QStringLiteral("frmTabImportVA"));
   // "mn032112": a child window that other menu commands leave open
-  ScreenRegistry::instance().addChild(QStringLiteral("frmTabTransBrowseVA"), [](QWidget* p, const QString&) -> QWidget* {
-    return new frmTabTransBrowseVA(p);
-  });
+  ScreenRegistry::instance().addChild(
+      QStringLiteral("frmTabTransBrowseVA"),
+      [](QWidget* p, const QString&) -> QWidget* { return new frmTabTransBrowseVA(p); });
   ScreenForms::addModal<frmVATabungan>(QStringLiteral("frmVATabungan"));
   ScreenForms::addModal<frmVaKolektif>(QStringLiteral("frmVaKolektif"));
   ScreenForms::addModal<frmVaHistory>(QStringLiteral("frmVaHistory"));

@@ -75,8 +75,8 @@ Checked<VaInput> VaEditorService::checkAndClean(const VaInput& in, const QString
   if (!exp) return refuse(QStringLiteral("Format Expired harus yyyy-mm-dd hh:mm:ss!"), "txtExpired");
   if (*exp <= Clock::now()) return refuse(QStringLiteral("Tanggal Expired sudah lewat!"), "txtExpired");
   bool amountOk = false;
-  const Money amount = Money::fromAmountText(c.ammount.trimmed().isEmpty() ? QStringLiteral("0") : c.ammount,
-                                                  &amountOk);
+  const Money amount =
+      Money::fromAmountText(c.ammount.trimmed().isEmpty() ? QStringLiteral("0") : c.ammount, &amountOk);
   if (!amountOk || amount.isNegative()) return refuse(QStringLiteral("Ammount tidak valid!"), "txtAmmount");
   c.expired = exp->toString(kExpiredFormat);
   c.ammount = amount.toDecimalText();
@@ -99,15 +99,16 @@ ServiceOutcome VaEditorService::add(const VaInput& in, const QString& bankPrefix
     if (acc.AtEnd()) return ServiceOutcome::notFound();
     const QString link = acc.text(QStringLiteral("tab_va_bni"));
     if (!link.isEmpty() && link != c.number)
-      return ServiceOutcome::refuse(QStringLiteral("No. Rekening tabungan ini sudah memiliki nomor VA ") + link +
-                                        QStringLiteral("!"),
-                                    QStringLiteral("txtNorek"));
-    if (!conn_.Execute(QStringLiteral("INSERT IGNORE INTO va_master SET va_number = ?, va_rekening = ?, va_stambuk = ?, "
-                                      "va_bank = ?, va_type = ?, va_ammount = ?, va_nama = ?, va_email = ?, "
-                                      "va_phone = ?, va_description = ?, va_expired = ?, va_status = 0, "
-                                      "va_reg_date = NOW(), va_reg_alias = ?"),
-                       {c.number, c.rekening, c.stambuk, c.bank, c.type, c.ammount, c.nama, c.email, c.phone,
-                        c.deskripsi, c.expired, session_.xUserAlias}))
+      return ServiceOutcome::refuse(
+          QStringLiteral("No. Rekening tabungan ini sudah memiliki nomor VA ") + link + QStringLiteral("!"),
+          QStringLiteral("txtNorek"));
+    if (!conn_.Execute(
+            QStringLiteral("INSERT IGNORE INTO va_master SET va_number = ?, va_rekening = ?, va_stambuk = ?, "
+                           "va_bank = ?, va_type = ?, va_ammount = ?, va_nama = ?, va_email = ?, "
+                           "va_phone = ?, va_description = ?, va_expired = ?, va_status = 0, "
+                           "va_reg_date = NOW(), va_reg_alias = ?"),
+            {c.number, c.rekening, c.stambuk, c.bank, c.type, c.ammount, c.nama, c.email, c.phone, c.deskripsi,
+             c.expired, session_.xUserAlias}))
       return failed(conn_);
     // Another clerk's row took the number between the check and the insert: the account is not
     // linked to a request that is not ours.

@@ -40,31 +40,32 @@ bool VaHistoryService::read(const QDate& awal, const QDate& akhir, const QString
     const QVariant v = r.Value(QLatin1String(c));
     return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   };
-  const bool ok = rs.OpenEach(
-      statement(), conn_,
-      {capelPrefix, capelPrefix, awal.toString(QStringLiteral("yyyy-MM-dd")), akhir.toString(QStringLiteral("yyyy-MM-dd"))},
-      [&](const DbRecordSource& r) {
-        VaCallbackRow x;
-        x.tanggal = dt(r, "callback_time");
-        x.rekening = r.text(QStringLiteral("Rekening"));
-        x.va = r.text(QStringLiteral("callback_va"));
-        x.nama = r.text(QStringLiteral("Nama"));
-        x.kelas = r.text(QStringLiteral("Kelas"));
-        x.ammount = r.money(QStringLiteral("callback_ammount"));
-        x.trxid = r.text(QStringLiteral("callback_trxid"));
-        x.ntb = r.text(QStringLiteral("callback_ntb"));
-        x.status = r.text(QStringLiteral("callback_status"));
-        x.updDate = dt(r, "callback_upd_date");
-        x.transid = r.text(QStringLiteral("callback_transid"));
-        x.posting = r.text(QStringLiteral("PostingStatus"));
-        x.jenis = r.text(QStringLiteral("JenisVA"));
-        x.id = r.text(QStringLiteral("callback_id"));
-        x.lembaga = r.text(QStringLiteral("callback_prefix")) + QLatin1Char(' ') + r.text(QStringLiteral("Prefix"));
-        x.respon = r.text(QStringLiteral("callback_respon"));
-        x.admin = r.money(QStringLiteral("callback_admin"));
-        each(x);
-        return true;
-      });
+  const bool ok = rs.OpenEach(statement(), conn_,
+                              {capelPrefix, capelPrefix, awal.toString(QStringLiteral("yyyy-MM-dd")),
+                               akhir.toString(QStringLiteral("yyyy-MM-dd"))},
+                              [&](const DbRecordSource& r) {
+                                VaCallbackRow x;
+                                x.tanggal = dt(r, "callback_time");
+                                x.rekening = r.text(QStringLiteral("Rekening"));
+                                x.va = r.text(QStringLiteral("callback_va"));
+                                x.nama = r.text(QStringLiteral("Nama"));
+                                x.kelas = r.text(QStringLiteral("Kelas"));
+                                x.ammount = r.money(QStringLiteral("callback_ammount"));
+                                x.trxid = r.text(QStringLiteral("callback_trxid"));
+                                x.ntb = r.text(QStringLiteral("callback_ntb"));
+                                x.status = r.text(QStringLiteral("callback_status"));
+                                x.updDate = dt(r, "callback_upd_date");
+                                x.transid = r.text(QStringLiteral("callback_transid"));
+                                x.posting = r.text(QStringLiteral("PostingStatus"));
+                                x.jenis = r.text(QStringLiteral("JenisVA"));
+                                x.id = r.text(QStringLiteral("callback_id"));
+                                x.lembaga = r.text(QStringLiteral("callback_prefix")) + QLatin1Char(' ') +
+                                            r.text(QStringLiteral("Prefix"));
+                                x.respon = r.text(QStringLiteral("callback_respon"));
+                                x.admin = r.money(QStringLiteral("callback_admin"));
+                                each(x);
+                                return true;
+                              });
   if (!ok && error) *error = rs.lastError();
   return ok;
 }
@@ -73,26 +74,44 @@ Result<std::vector<VaCallbackRow>> VaHistoryService::list(const QDate& awal, con
                                                           const QString& capelPrefix) {
   std::vector<VaCallbackRow> out;
   QString error;
-  if (!read(awal, akhir, capelPrefix, [&](const VaCallbackRow& r) { out.push_back(r); }, &error))
+  if (!read(
+          awal, akhir, capelPrefix, [&](const VaCallbackRow& r) { out.push_back(r); }, &error))
     return Result<std::vector<VaCallbackRow>>::failure(error);
   return out;
 }
 
 QStringList VaHistoryService::cellsOf(const VaCallbackRow& r) {
-  return {QString(), r.tanggal, r.rekening, r.va, r.nama, r.kelas, Fmt::angka(r.ammount), r.trxid, r.ntb,
-          r.status, r.updDate, r.transid, r.posting, r.jenis, r.id, r.lembaga, r.respon, Fmt::angka(r.admin)};
+  return {QString(),
+          r.tanggal,
+          r.rekening,
+          r.va,
+          r.nama,
+          r.kelas,
+          Fmt::angka(r.ammount),
+          r.trxid,
+          r.ntb,
+          r.status,
+          r.updDate,
+          r.transid,
+          r.posting,
+          r.jenis,
+          r.id,
+          r.lembaga,
+          r.respon,
+          Fmt::angka(r.admin)};
 }
 
 Result<VaHistoryCells> VaHistoryService::cells(const QDate& awal, const QDate& akhir, const QString& capelPrefix) {
   auto rows = std::make_shared<PackedRows>();
   Money total;
   QString error;
-  if (!read(awal, akhir, capelPrefix,
-            [&](const VaCallbackRow& r) {
-              rows->append(cellsOf(r));
-              total += r.ammount;
-            },
-            &error))
+  if (!read(
+          awal, akhir, capelPrefix,
+          [&](const VaCallbackRow& r) {
+            rows->append(cellsOf(r));
+            total += r.ammount;
+          },
+          &error))
     return Result<VaHistoryCells>::failure(error);
   return VaHistoryCells{rows, total};
 }
@@ -109,7 +128,8 @@ ServiceOutcome VaHistoryService::repost(const QString& callbackId) {
     if (rs.AtEnd()) return ServiceOutcome::notFound();
     if (rs.integer(QStringLiteral("today")) != 1) return ServiceOutcome::refuse(kBukanHariIni);
     if (rs.integer(QStringLiteral("posted")) > 0) return ServiceOutcome::refuse(kSudahPosting);
-    if (!conn_.Execute(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = ?"), {callbackId}))
+    if (!conn_.Execute(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = ?"),
+                       {callbackId}))
       return ServiceOutcome::serverError(conn_.lastError());
     return {};
   });

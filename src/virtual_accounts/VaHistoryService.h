@@ -19,14 +19,14 @@ struct VaCallbackRow {
   QString tanggal;   // callback_time as the server gives it
   QString rekening;  // the savings account that carries the number ("" when none)
   QString va;
-  QString nama;      // the payer's name without "QZ "
+  QString nama;  // the payer's name without "QZ "
   QString kelas;
   Money ammount;
   QString trxid, ntb, status, updDate, transid;
-  QString posting;   // the posting's state text
-  QString jenis;     // "CAPEL" or ""
+  QString posting;  // the posting's state text
+  QString jenis;    // "CAPEL" or ""
   QString id;
-  QString lembaga;   // prefix, a blank, the institution's name
+  QString lembaga;  // prefix, a blank, the institution's name
   QString respon;
   Money admin;
 };
@@ -42,8 +42,8 @@ class VaHistoryService {
 public:
   explicit VaHistoryService(DbConnection& conn) : conn_(conn) {}
 
-  static const QString kBukanHariIni;   // a re-post of another day's payment
-  static const QString kSudahPosting;   // a re-post of a payment whose posting stands
+  static const QString kBukanHariIni;  // a re-post of another day's payment
+  static const QString kSudahPosting;  // a re-post of a payment whose posting stands
 
   // The list's statement: callbacks dated from `awal` to `akhir` (both included) whose status is
   // 0 or more; `capelPrefix` marks prospective students' numbers (empty: none is marked). Joins

@@ -1,12 +1,12 @@
 #include "virtual_accounts/VaImport.h"
 
 #include <QHash>
-#include <QSet>
-#include <optional>
 #include <QLocale>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "core/DataEvents.h"
 #include "core/Format.h"
@@ -40,12 +40,16 @@ QString marks(int n) {
 // The value of a cell as text.
 QString valueText(const WorkbookCell& c) {
   switch (c.type) {
-    case CellType::Empty: return {};
-    case CellType::DateTime: return c.dateTime.toString(kDateTimeFormat);
-    case CellType::Boolean: return c.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case CellType::Empty:
+      return {};
+    case CellType::DateTime:
+      return c.dateTime.toString(kDateTimeFormat);
+    case CellType::Boolean:
+      return c.boolean ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case CellType::Number:
     case CellType::Text:
-    case CellType::Error: return c.text;
+    case CellType::Error:
+      return c.text;
   }
   return {};
 }
@@ -69,12 +73,14 @@ QString paymentTimeOf(const WorkbookCell& c) {
   }
   if (c.type != CellType::Text) return {};
   // Dates written as text: day first (the bank's "12/03/2026 10:11:12") or year first.
-  static const QStringList formats{
-      QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("d/M/yyyy H:mm:ss"), QStringLiteral("dd/MM/yyyy HH:mm"),
-      QStringLiteral("d/M/yyyy H:mm"),       QStringLiteral("dd/MM/yyyy"),       QStringLiteral("d/M/yyyy"),
-      QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd H:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
-      QStringLiteral("yyyy-MM-dd HH:mm"),    QStringLiteral("yyyy-MM-dd"),       QStringLiteral("dd-MM-yyyy HH:mm:ss"),
-      QStringLiteral("dd-MM-yyyy"),          QStringLiteral("yyyy/MM/dd HH:mm:ss"), QStringLiteral("yyyy/MM/dd")};
+  static const QStringList formats{QStringLiteral("dd/MM/yyyy HH:mm:ss"), QStringLiteral("d/M/yyyy H:mm:ss"),
+                                   QStringLiteral("dd/MM/yyyy HH:mm"),    QStringLiteral("d/M/yyyy H:mm"),
+                                   QStringLiteral("dd/MM/yyyy"),          QStringLiteral("d/M/yyyy"),
+                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd H:mm:ss"),
+                                   QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
+                                   QStringLiteral("yyyy-MM-dd"),          QStringLiteral("dd-MM-yyyy HH:mm:ss"),
+                                   QStringLiteral("dd-MM-yyyy"),          QStringLiteral("yyyy/MM/dd HH:mm:ss"),
+                                   QStringLiteral("yyyy/MM/dd")};
   const QString t = c.text.trimmed();
   for (const QString& f : formats) {
     const QDateTime d = QDateTime::fromString(t, f);
@@ -207,7 +213,8 @@ std::vector<Posting> postingsOf(const Row& row, const LegsByKey& legs) {
     p.feeCredit = find(keyAfter(l.id, 2), TransPosting::kKodeTransferMasuk);
     if (p.counts()) out.push_back(p);
   }
-  std::sort(out.begin(), out.end(), [](const Posting& a, const Posting& b) { return keyLess(a.deposit.id, b.deposit.id); });
+  std::sort(out.begin(), out.end(),
+            [](const Posting& a, const Posting& b) { return keyLess(a.deposit.id, b.deposit.id); });
   return out;
 }
 
@@ -225,18 +232,18 @@ bool readCallbacks(DbConnection& conn, const QStringList& numbers, CallbackCount
     for (const QString& k : part) p << k;
     DbRecordSource rs;
     // A posting the connector recorded counts unless its leg was cancelled.
-    const bool ok = rs.OpenEach(
-        QStringLiteral("SELECT c.callback_va, DATE_FORMAT(c.callback_time, '%Y-%m-%d %H:%i:%s') AS waktu, "
-                       "c.callback_ammount FROM va_callback c "
-                       "LEFT JOIN data_tabungan_trans t ON t.trans_id = c.callback_transid "
-                       "WHERE c.callback_va IN (%1) AND c.callback_transid <> '' "
-                       "AND (t.trans_id IS NULL OR t.trans_status IN (0, 1))")
-            .arg(marks(int(part.size()))),
-        conn, p, [&](const DbRecordSource& r) {
-          ++(*out)[callbackKey(r.text(QStringLiteral("callback_va")), r.text(QStringLiteral("waktu")),
-                               r.money(QStringLiteral("callback_ammount")))];
-          return true;
-        });
+    const bool ok =
+        rs.OpenEach(QStringLiteral("SELECT c.callback_va, DATE_FORMAT(c.callback_time, '%Y-%m-%d %H:%i:%s') AS waktu, "
+                                   "c.callback_ammount FROM va_callback c "
+                                   "LEFT JOIN data_tabungan_trans t ON t.trans_id = c.callback_transid "
+                                   "WHERE c.callback_va IN (%1) AND c.callback_transid <> '' "
+                                   "AND (t.trans_id IS NULL OR t.trans_status IN (0, 1))")
+                        .arg(marks(int(part.size()))),
+                    conn, p, [&](const DbRecordSource& r) {
+                      ++(*out)[callbackKey(r.text(QStringLiteral("callback_va")), r.text(QStringLiteral("waktu")),
+                                           r.money(QStringLiteral("callback_ammount")))];
+                      return true;
+                    });
     if (!ok) {
       *error = rs.lastError();
       return false;
@@ -276,8 +283,8 @@ QString nameOf(const Row& r) {
 }  // namespace
 
 QStringList Row::cells() const {
-  return {QString(), account, prefix,     client,     vaNumber, customer, paymentDate, journal, amountText, billingId,
-          currency,  rekening, alternatif, kelas,      cif,      regId,    status,      transId};
+  return {QString(), account,  prefix,   client,     vaNumber, customer, paymentDate, journal, amountText,
+          billingId, currency, rekening, alternatif, kelas,    cif,      regId,       status,  transId};
 }
 
 QString vaText(const QString& cellText, bool isNumber) {
@@ -311,8 +318,9 @@ std::vector<Row> rowsOf(const Spreadsheet::WorkbookReader& sheet) {
     } else {
       row.vaNumber = vaText(valueText(va), false);
     }
-    row.vaOk = !row.vaNumber.isEmpty() && std::all_of(row.vaNumber.begin(), row.vaNumber.end(),
-                                                      [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    row.vaOk = !row.vaNumber.isEmpty() && std::all_of(row.vaNumber.begin(), row.vaNumber.end(), [](QChar c) {
+      return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
     row.customer = valueText(sheet.cell(r, 5));
     const WorkbookCell date = sheet.cell(r, 6);
     row.paymentTime = paymentTimeOf(date);
@@ -445,7 +453,8 @@ ServiceOutcome checkSettings(DbConnection& conn, const Settings& s, Money* fee) 
   if (s.holding.trimmed().isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Rekening penampungan VA (VaPenampungan) belum diisi!"));
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ?"), conn, {s.holding}))
+  if (!rs.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ?"), conn,
+               {s.holding}))
     return ServiceOutcome::serverError(rs.lastError());
   if (rs.AtEnd())
     return ServiceOutcome::refuse(QStringLiteral("Rekening penampungan VA (VaPenampungan) tidak ditemukan!"));
@@ -515,13 +524,13 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
           // The placement takes the next number, the one the fee debit draws after it (the
           // prefix's largest key, the deposit's, is locked by this transaction meanwhile).
           const QString abaKey = keyAfter(depositKey, 1);
-          if (!conn.runKept(QStringLiteral("INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                           "trans_rekening, trans_reff, trans_debet, trans_uraian, trans_status, "
-                                           "trans_reg_date, trans_reg_time, trans_reg_alias) "
-                                           "VALUES (?, ?, '52', ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)"),
-                            {abaKey, tanggal, kKantor, kRekeningAba, row.regId, row.amount.toDecimalText(),
-                             QStringLiteral("Penempatan ke ABA VA dari ") + row.vaNumber + QLatin1Char(' ') + name,
-                             s.alias}))
+          if (!conn.runKept(
+                  QStringLiteral("INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                 "trans_rekening, trans_reff, trans_debet, trans_uraian, trans_status, "
+                                 "trans_reg_date, trans_reg_time, trans_reg_alias) "
+                                 "VALUES (?, ?, '52', ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)"),
+                  {abaKey, tanggal, kKantor, kRekeningAba, row.regId, row.amount.toDecimalText(),
+                   QStringLiteral("Penempatan ke ABA VA dari ") + row.vaNumber + QLatin1Char(' ') + name, s.alias}))
             return ServiceOutcome::serverError(conn.lastError());
           QString k;
           step = TransPosting::insertLeg(conn, feeDebit, &k);

@@ -30,10 +30,10 @@ class WorkbookReader;
 namespace VaImport {
 
 // Status texts of the list.
-inline const QString kValidasi = QStringLiteral("VALIDASI");    // a leg on the student's account validated
-inline const QString kNone = QStringLiteral("NONE");            // not posted: "Insert " posts it
-inline const QString kSimpan = QStringLiteral("SIMPAN");        // posted, its legs saved but not validated
-inline const QString kCallback = QStringLiteral("CALLBACK");    // posted by the bank connector
+inline const QString kValidasi = QStringLiteral("VALIDASI");       // a leg on the student's account validated
+inline const QString kNone = QStringLiteral("NONE");               // not posted: "Insert " posts it
+inline const QString kSimpan = QStringLiteral("SIMPAN");           // posted, its legs saved but not validated
+inline const QString kCallback = QStringLiteral("CALLBACK");       // posted by the bank connector
 inline const QString kTidakValid = QStringLiteral("TIDAK VALID");  // no receipt key, amount or number to post by
 
 // The inter-bank account of every deposit and placement.
@@ -94,7 +94,7 @@ struct RunResult {
   int done = 0;            // payments posted or cancelled
   int skipped = 0;         // found posted (or not posted, for a cancellation) under the lock
   int failed = 0;
-  QString firstError;      // the first failure's text
+  QString firstError;  // the first failure's text
 };
 
 // Posts every postable row, each in one transaction that first makes sure, under the account

@@ -27,11 +27,14 @@ QString VaKolektifService::lengthWarning(const QString& number, const QString& n
 }
 
 ServiceOutcome VaKolektifService::checkBoxes(const QString& expired, const QString& deskripsi, QString* expiredOut) {
-  if (expired.trimmed().isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Expired harus diisi!"), QStringLiteral("txtExpired"));
+  if (expired.trimmed().isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Expired harus diisi!"), QStringLiteral("txtExpired"));
   if (deskripsi.trimmed().isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Deskripsi harus diisi!"), QStringLiteral("txtDeskripsi"));
   const std::optional<QDateTime> e = VaEditorService::parseExpired(expired);
-  if (!e) return ServiceOutcome::refuse(QStringLiteral("Format Expired harus yyyy-mm-dd hh:mm:ss!"), QStringLiteral("txtExpired"));
+  if (!e)
+    return ServiceOutcome::refuse(QStringLiteral("Format Expired harus yyyy-mm-dd hh:mm:ss!"),
+                                  QStringLiteral("txtExpired"));
   if (expiredOut) *expiredOut = e->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   return {};
 }
@@ -44,11 +47,12 @@ ServiceOutcome VaKolektifService::clearOwn() {
 
 Result<std::vector<VaCandidate>> VaKolektifService::candidates() {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT m.tab_rekening, COALESCE(n.nasabah_nama_lengkap, '') as Nama, "
-                              "COALESCE(n.nasabah_alt2, '') as Stambuk, COALESCE(n.nasabah_kelas, '') as Kelas "
-                              "FROM data_tabungan_master m LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
-                              "WHERE m.tab_status=1 AND m.tab_va_bni = '' "),
-               conn_))
+  if (!rs.Open(
+          QStringLiteral("SELECT m.tab_rekening, COALESCE(n.nasabah_nama_lengkap, '') as Nama, "
+                         "COALESCE(n.nasabah_alt2, '') as Stambuk, COALESCE(n.nasabah_kelas, '') as Kelas "
+                         "FROM data_tabungan_master m LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+                         "WHERE m.tab_status=1 AND m.tab_va_bni = '' "),
+          conn_))
     return Result<std::vector<VaCandidate>>::failure(rs.lastError());
   std::vector<VaCandidate> out;
   out.reserve(rs.Count());
@@ -60,13 +64,14 @@ Result<std::vector<VaCandidate>> VaKolektifService::candidates() {
 
 Result<std::vector<VaStagedRow>> VaKolektifService::staged() {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT s.*, COALESCE(n.nasabah_nama_lengkap, '') as Nama, COALESCE(n.nasabah_alt2, '') "
-                              "as Stambuk, IF(s.va_status=0, 'None', 'Create') as Status, COALESCE(n.nasabah_kelas, '') "
-                              "as Kelas FROM temp_va_kolektif s "
-                              "LEFT JOIN data_tabungan_master m ON m.tab_rekening = s.va_rekening "
-                              "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
-                              "WHERE s.va_reg_alias = ? ORDER BY s.va_id"),
-               conn_, {alias_}))
+  if (!rs.Open(
+          QStringLiteral("SELECT s.*, COALESCE(n.nasabah_nama_lengkap, '') as Nama, COALESCE(n.nasabah_alt2, '') "
+                         "as Stambuk, IF(s.va_status=0, 'None', 'Create') as Status, COALESCE(n.nasabah_kelas, '') "
+                         "as Kelas FROM temp_va_kolektif s "
+                         "LEFT JOIN data_tabungan_master m ON m.tab_rekening = s.va_rekening "
+                         "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+                         "WHERE s.va_reg_alias = ? ORDER BY s.va_id"),
+          conn_, {alias_}))
     return Result<std::vector<VaStagedRow>>::failure(rs.lastError());
   std::vector<VaStagedRow> out;
   out.reserve(rs.Count());
@@ -122,17 +127,18 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
         numbers << r.number;
         values += QLatin1String(i == from ? "" : ", ") +
                   QStringLiteral("(?, ?, ?, '01', 'o', 0, ?, '', '', ?, ?, 0, NOW(), ?)");
-        params << r.number << r.rekening << r.stambuk << r.nama
-               << (deskripsi + QLatin1Char(' ') + r.nama).left(255) << exp << alias_;
+        params << r.number << r.rekening << r.stambuk << r.nama << (deskripsi + QLatin1Char(' ') + r.nama).left(255)
+               << exp << alias_;
       }
       // A number staged again replaces the clerk's row of that number.
-      if (!conn_.Execute(QStringLiteral("DELETE FROM temp_va_kolektif WHERE va_reg_alias = ? AND va_number IN (") + marks +
-                             QStringLiteral(")"),
+      if (!conn_.Execute(QStringLiteral("DELETE FROM temp_va_kolektif WHERE va_reg_alias = ? AND va_number IN (") +
+                             marks + QStringLiteral(")"),
                          numbers))
         return failed(conn_);
       if (!conn_.Execute(QStringLiteral("INSERT INTO temp_va_kolektif (va_number, va_rekening, va_stambuk, va_bank, "
                                         "va_type, va_ammount, va_nama, va_email, va_phone, va_description, va_expired, "
-                                        "va_status, va_reg_date, va_reg_alias) VALUES ") + values,
+                                        "va_status, va_reg_date, va_reg_alias) VALUES ") +
+                             values,
                          params))
         return failed(conn_);
     }
@@ -168,11 +174,12 @@ ServiceOutcome VaKolektifService::create(const QString& expired, const QString& 
       return failed(conn_);
     n = int(conn_.affectedRows());
     // Each account takes its number only where va_master holds that number for that account.
-    if (!conn_.Execute(QStringLiteral("UPDATE data_tabungan_master m JOIN temp_va_kolektif s "
-                                      "ON s.va_rekening = m.tab_rekening AND s.va_reg_alias = ? AND s.va_status = 0 "
-                                      "JOIN va_master v ON v.va_number = s.va_number AND v.va_rekening = m.tab_rekening "
-                                      "SET m.tab_va_bni = s.va_number WHERE m.tab_va_bni = ''"),
-                       {alias_}))
+    if (!conn_.Execute(
+            QStringLiteral("UPDATE data_tabungan_master m JOIN temp_va_kolektif s "
+                           "ON s.va_rekening = m.tab_rekening AND s.va_reg_alias = ? AND s.va_status = 0 "
+                           "JOIN va_master v ON v.va_number = s.va_number AND v.va_rekening = m.tab_rekening "
+                           "SET m.tab_va_bni = s.va_number WHERE m.tab_va_bni = ''"),
+            {alias_}))
       return failed(conn_);
     return {};
   });

@@ -15,11 +15,12 @@ qint64 rupiah(const QVariant& v) { return Money::fromVariant(v).roundedRupiah();
 
 QString sql() {
   // Legs of one registration time keep the order they were written in.
-  return QStringLiteral("SELECT trans_id, trans_tanggal, trans_kode, trans_kuitansi, trans_uraian, trans_jumlah_masuk, "
-                        "trans_jumlah_keluar, GetStatusTrans(trans_status) AS Status, trans_reg_time, trans_reg_alias, "
-                        "trans_rekening FROM data_tabungan_trans "
-                        "WHERE trans_tanggal BETWEEN ? AND ? AND trans_id LIKE 'VA%' "
-                        "ORDER BY trans_reg_time ASC, trans_urut ASC");
+  return QStringLiteral(
+      "SELECT trans_id, trans_tanggal, trans_kode, trans_kuitansi, trans_uraian, trans_jumlah_masuk, "
+      "trans_jumlah_keluar, GetStatusTrans(trans_status) AS Status, trans_reg_time, trans_reg_alias, "
+      "trans_rekening FROM data_tabungan_trans "
+      "WHERE trans_tanggal BETWEEN ? AND ? AND trans_id LIKE 'VA%' "
+      "ORDER BY trans_reg_time ASC, trans_urut ASC");
 }
 
 Result<List> load(DbConnection& conn, const QDate& from, const QDate& to) {

@@ -27,12 +27,10 @@ std::vector<Browser::View> views() {
   v.editCaption = QStringLiteral(" EDIT ");
   v.editor = QStringLiteral("frmVATabungan");
   v.doubleClickEdits = true;
-  v.columns = {{"0", 1, L},
-               {"No. Rekening", 1300, C}, {"Stambuk", 1300, C}, {"Nama", 3000, L},
-               {"Kelas", 800, C}, {"VA Number", 1800, C}, {"Type", 700, C},
-               {"Ammount", 1200, R}, {"Expired", 1800, C}, {"Status", 1000, C},
-               {"ID", 0, L}, {"RegDate", 1500, L}, {"RegAlias", 1300, L},
-               {"Prefix", 800, L}, {"Lembaga", 2000, L}};
+  v.columns = {{"0", 1, L},           {"No. Rekening", 1300, C}, {"Stambuk", 1300, C}, {"Nama", 3000, L},
+               {"Kelas", 800, C},     {"VA Number", 1800, C},    {"Type", 700, C},     {"Ammount", 1200, R},
+               {"Expired", 1800, C},  {"Status", 1000, C},       {"ID", 0, L},         {"RegDate", 1500, L},
+               {"RegAlias", 1300, L}, {"Prefix", 800, L},        {"Lembaga", 2000, L}};
   // The institution of a prefix: the prefix table, else the institution itself when the prefix
   // is its own (the last "VaPrefix" and "Kantor" settings, read once for the list).
   v.statement = QStringLiteral(
@@ -49,10 +47,10 @@ std::vector<Browser::View> views() {
   v.searchCondition = QStringLiteral("WHERE COALESCE(n.nasabah_nama_lengkap, '') LIKE ?");
   v.dataKinds = {DataKind::Accounts, DataKind::Customers};
   v.cells = [](const DbRecordSource& rs) -> QStringList {
-    return {cell(rs, "va_rekening"), cell(rs, "Stambuk"), cell(rs, "Nama"), cell(rs, "Kelas"),
-            cell(rs, "va_number"), cell(rs, "va_type"), amount(rs, "va_ammount"), cell(rs, "va_expired"),
-            cell(rs, "Status"), cell(rs, "va_id"), cell(rs, "va_reg_date"), cell(rs, "va_reg_alias"),
-            cell(rs, "va_prefix"), cell(rs, "Lembaga")};
+    return {cell(rs, "va_rekening"), cell(rs, "Stambuk"), cell(rs, "Nama"),         cell(rs, "Kelas"),
+            cell(rs, "va_number"),   cell(rs, "va_type"), amount(rs, "va_ammount"), cell(rs, "va_expired"),
+            cell(rs, "Status"),      cell(rs, "va_id"),   cell(rs, "va_reg_date"),  cell(rs, "va_reg_alias"),
+            cell(rs, "va_prefix"),   cell(rs, "Lembaga")};
   };
   return {v};
 }

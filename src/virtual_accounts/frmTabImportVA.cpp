@@ -126,8 +126,7 @@ void frmTabImportVA::TabelHasil() {
 }
 
 void frmTabImportVA::Ambil() {
-  const QString path = FileChooser::openFile(
-      this, QStringLiteral("Workbook (*.xls *.xlsx);;All Files (*)"));
+  const QString path = FileChooser::openFile(this, QStringLiteral("Workbook (*.xls *.xlsx);;All Files (*)"));
   if (path.isEmpty()) return;  // nothing chosen: nothing read
   txtFile->setText(path);
   Messages::information(QStringLiteral("Tunggu beberapa saat, Sistem akan membaca file ini!"), this);
@@ -199,8 +198,10 @@ void frmTabImportVA::Insert() {
     Messages::warning(r.outcome.message, this);
     return;
   }
-  if (r.failed == 0 && r.skipped == 0) Messages::information(VaImport::postMessage(r), this);
-  else Messages::warning(VaImport::postMessage(r), this);
+  if (r.failed == 0 && r.skipped == 0)
+    Messages::information(VaImport::postMessage(r), this);
+  else
+    Messages::warning(VaImport::postMessage(r), this);
 }
 
 void frmTabImportVA::Batal() {
@@ -220,8 +221,10 @@ void frmTabImportVA::Batal() {
   }
   if (hold.closing()) return;
   showRows();
-  if (r.failed == 0) Messages::information(VaImport::cancelMessage(r), this);
-  else Messages::warning(VaImport::cancelMessage(r), this);
+  if (r.failed == 0)
+    Messages::information(VaImport::cancelMessage(r), this);
+  else
+    Messages::warning(VaImport::cancelMessage(r), this);
 }
 
 void frmTabImportVA::Export() {

@@ -239,8 +239,10 @@ void frmTabTransBrowseVA::Validasi() {
   reloading_ = true;  // the ledger announces the change; this list reloads below
   const ServiceOutcome o = TransStatus::validate(KoneksiUtama(), ListView1->cell(row, 1));
   reloading_ = false;
-  if (showOutcome(o, this)) PesanValidasi(this);
-  else if (o.kind == ServiceOutcome::ServerError) return;  // the list stays as it was
+  if (showOutcome(o, this))
+    PesanValidasi(this);
+  else if (o.kind == ServiceOutcome::ServerError)
+    return;  // the list stays as it was
   // read again in any case: a row another clerk moved on shows its true status
   DataTrans();
   ListView2->clear();
@@ -259,8 +261,10 @@ void frmTabTransBrowseVA::Batal() {
   reloading_ = true;
   const ServiceOutcome o = TransStatus::cancel(KoneksiUtama(), ListView1->cell(row, 1));
   reloading_ = false;
-  if (showOutcome(o, this)) PesanHapus(this);
-  else if (o.kind == ServiceOutcome::ServerError) return;
+  if (showOutcome(o, this))
+    PesanHapus(this);
+  else if (o.kind == ServiceOutcome::ServerError)
+    return;
   DataTrans();
   ListView2->clear();
 }

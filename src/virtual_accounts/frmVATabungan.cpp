@@ -156,9 +156,9 @@ frmVATabungan::frmVATabungan(QWidget* parent) : QDialog(parent) {
 void frmVATabungan::Form_Load() {
   VaEditorService svc(KoneksiUtama(), session());
   if (const Result<QStringList> banks = svc.banks()) cboBank->addItems(*banks);
-  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("va_master"),
-                          {{txtNama, "va_nama"}, {txtEmail, "va_email"}, {txtHp, "va_phone"},
-                           {txtDeskripsi, "va_description"}});
+  BoxLength::fitToColumns(
+      KoneksiUtama(), QStringLiteral("va_master"),
+      {{txtNama, "va_nama"}, {txtEmail, "va_email"}, {txtHp, "va_phone"}, {txtDeskripsi, "va_description"}});
   cboType->addItem(QStringLiteral("o"));
   if (adding()) {
     txtKdBank->setText(QStringLiteral("01"));

@@ -26,8 +26,25 @@
 #include "virtual_accounts/VaHistoryService.h"
 
 namespace {
-enum Col { Tanggal = 1, Rek, VA, Nama, Kelas, Ammount, TrxID, Ntb, Status, UpdDate, TransID, Post, Jenis, ID, Lembaga,
-           Respon, Adm };
+enum Col {
+  Tanggal = 1,
+  Rek,
+  VA,
+  Nama,
+  Kelas,
+  Ammount,
+  TrxID,
+  Ntb,
+  Status,
+  UpdDate,
+  TransID,
+  Post,
+  Jenis,
+  ID,
+  Lembaga,
+  Respon,
+  Adm
+};
 }
 
 frmVaHistory::frmVaHistory(QWidget* parent) : QDialog(parent) {

@@ -20,9 +20,21 @@
 
 namespace {
 enum Cand { cStambuk = 1, cRekening, cNama, cKelas };
-enum Staged { sRekening = 1, sStambuk, sNama, sKelas, sNumber, sType, sAmmount, sExpired, sStatus, sID, sRegDate,
-              sRegAlias };
-}
+enum Staged {
+  sRekening = 1,
+  sStambuk,
+  sNama,
+  sKelas,
+  sNumber,
+  sType,
+  sAmmount,
+  sExpired,
+  sStatus,
+  sID,
+  sRegDate,
+  sRegAlias
+};
+}  // namespace
 
 frmVaKolektif::frmVaKolektif(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmVaKolektif"));
@@ -188,7 +200,8 @@ void frmVaKolektif::Post() {
                   ListView1->cell(r, cKelas)};
     QString nama = c.nama;
     nama.remove(QLatin1Char('`'));
-    const QString w = VaKolektifService::lengthWarning(VaKolektifService::numberFor(session().xVaPrefix, c.stambuk), nama);
+    const QString w =
+        VaKolektifService::lengthWarning(VaKolektifService::numberFor(session().xVaPrefix, c.stambuk), nama);
     if (!w.isEmpty()) Messages::warning(w, this);
     ticked.push_back(c);
   }

@@ -17,8 +17,8 @@ public:
   explicit frmVaTarik(QWidget* parent = nullptr);
 
   QLabel *lblJudul, *lblSubJudul;
-  QLineEdit *txtTotalVa, *txtTotalTarik, *txtAvailable, *txtNominal, *txtAdmin, *txtJumlah, *txtTransId,
-      *txtJumlahData, *txtTotal;
+  QLineEdit *txtTotalVa, *txtTotalTarik, *txtAvailable, *txtNominal, *txtAdmin, *txtJumlah, *txtTransId, *txtJumlahData,
+      *txtTotal;
   QPushButton *cmdValidasi, *cmdRefresh, *cmdExport, *cmdKeluar;
   QProgressBar* pb1;
   ListView* ListView1;

@@ -8,11 +8,14 @@ TEST_F(AccountBalance, BalanceAtTheEndOfADayCountsSavedAndValidatedLegs) {
   const QString rek = QStringLiteral("01.101.00001");
   AccountFixture::addAccount(rek, QStringLiteral("01.1.00001"));
   AccountFixture::addAccount(QStringLiteral("01.101.00002"), QStringLiteral("01.1.00002"));
-  AccountFixture::addLeg(QStringLiteral("T1"), rek, QStringLiteral("2024-03-01"), QStringLiteral("100000"), QStringLiteral("0"), 1);
-  AccountFixture::addLeg(QStringLiteral("T2"), rek, QStringLiteral("2024-03-05"), QStringLiteral("50000"), QStringLiteral("0"), 0);
-  AccountFixture::addLeg(QStringLiteral("T3"), rek, QStringLiteral("2024-03-05"), QStringLiteral("0"), QStringLiteral("20000"), 9);
-  AccountFixture::addLeg(QStringLiteral("T4"), rek, QStringLiteral("2024-03-10"), QStringLiteral("0"), QStringLiteral("30000"), 1,
-                         QStringLiteral("2500"));
+  AccountFixture::addLeg(QStringLiteral("T1"), rek, QStringLiteral("2024-03-01"), QStringLiteral("100000"),
+                         QStringLiteral("0"), 1);
+  AccountFixture::addLeg(QStringLiteral("T2"), rek, QStringLiteral("2024-03-05"), QStringLiteral("50000"),
+                         QStringLiteral("0"), 0);
+  AccountFixture::addLeg(QStringLiteral("T3"), rek, QStringLiteral("2024-03-05"), QStringLiteral("0"),
+                         QStringLiteral("20000"), 9);
+  AccountFixture::addLeg(QStringLiteral("T4"), rek, QStringLiteral("2024-03-10"), QStringLiteral("0"),
+                         QStringLiteral("30000"), 1, QStringLiteral("2500"));
   // another account's legs never count
   AccountFixture::addLeg(QStringLiteral("T5"), QStringLiteral("01.101.00002"), QStringLiteral("2024-03-01"),
                          QStringLiteral("999"), QStringLiteral("0"), 1);
@@ -35,8 +38,8 @@ TEST_F(AccountBalance, BalanceAtTheEndOfADayCountsSavedAndValidatedLegs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const QVariant v = TestDb::scalar(QStringLiteral("SELECT GetTabSaldoAktif(?, %1)").arg(QLatin1String(c.tanggal)),
-                                      {c.rekening});
+    const QVariant v =
+        TestDb::scalar(QStringLiteral("SELECT GetTabSaldoAktif(?, %1)").arg(QLatin1String(c.tanggal)), {c.rekening});
     EXPECT_FALSE(v.isNull());
     EXPECT_EQ(v.toString(), QLatin1String(c.expected));
   }
@@ -47,9 +50,12 @@ TEST_F(AccountBalance, RecomputeStoresTheCountedLegsOfOneOrEveryAccount) {
   AccountFixture::addAccount(a, QStringLiteral("01.1.00001"));
   AccountFixture::addAccount(b, QStringLiteral("01.1.00002"));
   TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = 777"));
-  AccountFixture::addLeg(QStringLiteral("T1"), a, QStringLiteral("2024-03-01"), QStringLiteral("100000"), QStringLiteral("0"), 1);
-  AccountFixture::addLeg(QStringLiteral("T2"), a, QStringLiteral("2099-03-01"), QStringLiteral("5000"), QStringLiteral("0"), 0);
-  AccountFixture::addLeg(QStringLiteral("T3"), a, QStringLiteral("2024-03-02"), QStringLiteral("0"), QStringLiteral("40000"), 9);
+  AccountFixture::addLeg(QStringLiteral("T1"), a, QStringLiteral("2024-03-01"), QStringLiteral("100000"),
+                         QStringLiteral("0"), 1);
+  AccountFixture::addLeg(QStringLiteral("T2"), a, QStringLiteral("2099-03-01"), QStringLiteral("5000"),
+                         QStringLiteral("0"), 0);
+  AccountFixture::addLeg(QStringLiteral("T3"), a, QStringLiteral("2024-03-02"), QStringLiteral("0"),
+                         QStringLiteral("40000"), 9);
   TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {a});
   EXPECT_EQ(AccountFixture::column(a, QStringLiteral("tab_saldo_efektif")), QStringLiteral("105000.00"));
   EXPECT_EQ(AccountFixture::column(b, QStringLiteral("tab_saldo_efektif")), QStringLiteral("777.00"));
@@ -60,8 +66,9 @@ TEST_F(AccountBalance, RecomputeStoresTheCountedLegsOfOneOrEveryAccount) {
 
 TEST_F(AccountBalance, LookupsAnswerForUnknownKeysWithoutError) {
   AccountFixture::addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"));
-  TestDb::exec(QStringLiteral("INSERT INTO set_app (app_case, app_text) VALUES ('JajanKuotaMinggu', '150000'), "
-                              "('TransferLimitHarian', 'banyak')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO set_app (app_case, app_text) VALUES ('JajanKuotaMinggu', '150000'), "
+                     "('TransferLimitHarian', 'banyak')"));
   struct Case {
     const char* sql;
     const char* expected;

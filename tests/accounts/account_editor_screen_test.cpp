@@ -2,21 +2,21 @@
 // their side effects, the save road and the hub buttons.
 #include <QBuffer>
 #include <QComboBox>
-#include <QImage>
-#include <QPixmap>
 #include <QDateEdit>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QVariant>
 
 #include "AccountFixture.h"
 #include "accounts/frmTabMaster.h"
-#include "core/main/ScreenArgs.h"
-#include "core/ui/PhotoBox.h"
 #include "core/Session.h"
+#include "core/main/ScreenArgs.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/PhotoBox.h"
 #include "support/MessageScript.h"
 
 namespace {
@@ -71,8 +71,9 @@ TEST_F(AccountEditor, OfficeLockAndCollectorsFollowTheOffice) {
 TEST_F(AccountEditor, EditLoadsOfficeBeforeCollectorAndShowsTheProductsCurrentTerms) {
   const QString rek = QStringLiteral("02.101.00001");
   AccountFixture::addAccount(rek, QStringLiteral("02.1.00001"), 2, QStringLiteral("9881"));
-  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_kolektor = '02001', tab_min_setoran = 1, "
-                              "tab_saldo_efektif = 1234567, tab_syahriah = 350000"));
+  TestDb::exec(
+      QStringLiteral("UPDATE data_tabungan_master SET tab_kolektor = '02001', tab_min_setoran = 1, "
+                     "tab_saldo_efektif = 1234567, tab_syahriah = 350000"));
   TestDb::exec(QStringLiteral("INSERT INTO set_app (app_case, app_text) VALUES ('JajanKuotaMinggu', '150000')"));
   frmTabMaster f;
   f.view = QStringLiteral("edit");
@@ -146,8 +147,10 @@ TEST_F(AccountEditor, SaveCleansTheBoxesAndRefusesWithFocus) {
   EXPECT_EQ(f.result(), QDialog::Accepted);
   EXPECT_EQ(f.txtRekAlternatif->text(), QStringLiteral("D`Ali"));
   EXPECT_EQ(f.txtBunga->text(), QStringLiteral("2.5"));
-  EXPECT_EQ(AccountFixture::column(QStringLiteral("01.101.00001"), QStringLiteral("tab_alternatif")), QStringLiteral("D`Ali"));
-  EXPECT_EQ(AccountFixture::column(QStringLiteral("01.101.00001"), QStringLiteral("tab_bunga_persen")), QStringLiteral("2.5"));
+  EXPECT_EQ(AccountFixture::column(QStringLiteral("01.101.00001"), QStringLiteral("tab_alternatif")),
+            QStringLiteral("D`Ali"));
+  EXPECT_EQ(AccountFixture::column(QStringLiteral("01.101.00001"), QStringLiteral("tab_bunga_persen")),
+            QStringLiteral("2.5"));
 }
 
 TEST_F(AccountEditor, HubButtonsRefuseUntilSavedAndHandTheirScreensTheAccount) {

@@ -88,8 +88,10 @@ TEST_F(AccountNumber, TwoClerksSavingAtOnceNeverShareANumber) {
     start.arrive_and_wait();
     for (int i = 0; i < kEach; ++i) {
       AccountInput saved;
-      if (!svc.save(QStringLiteral("tambah"), valid(), &saved).ok()) ++failures;
-      else numbers[who] << saved.rekening;
+      if (!svc.save(QStringLiteral("tambah"), valid(), &saved).ok())
+        ++failures;
+      else
+        numbers[who] << saved.rekening;
     }
   };
   std::thread a(clerk, 0), b(clerk, 1);

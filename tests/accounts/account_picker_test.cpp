@@ -12,10 +12,10 @@
 #include "accounts/AccountSearch.h"
 #include "accounts/frmAbaCari.h"
 #include "accounts/frmTabCari.h"
-#include "core/main/PickedRows.h"
 #include "core/db/BackgroundList.h"
 #include "core/db/Koneksi.h"
 #include "core/db/LikePattern.h"
+#include "core/main/PickedRows.h"
 #include "core/ui/ListView.h"
 #include "support/MessageScript.h"
 
@@ -24,7 +24,8 @@ namespace {
 void seedAccounts() {
   AccountFixture::addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"), 1, QString(),
                              QStringLiteral("ALT-AHMAD"));
-  AccountFixture::addAccount(QStringLiteral("01.101.00002"), QStringLiteral("01.1.00002"), 1, QStringLiteral("9881002"));
+  AccountFixture::addAccount(QStringLiteral("01.101.00002"), QStringLiteral("01.1.00002"), 1,
+                             QStringLiteral("9881002"));
   AccountFixture::addAccount(QStringLiteral("02.101.00001"), QStringLiteral("02.1.00001"), 2);
   AccountFixture::addAccount(QStringLiteral("01.102.00001"), QStringLiteral("01.1.00001"), 9);
   AccountFixture::addAccount(QStringLiteral("01.101.00003"), QStringLiteral("09.1.00404"), 0);  // holder gone
@@ -42,7 +43,8 @@ QString functionForm(const QString& mode) {
   const QString cond = QStringLiteral(
       "tab_rekening LIKE ? OR tab_alternatif LIKE ? OR GetNasabahNama(tab_nasabah) LIKE ? "
       "OR GetNasabahAlamat(tab_nasabah) LIKE ? ");
-  if (mode == QLatin1String("VA")) return sql + QStringLiteral("WHERE (") + cond + QStringLiteral(") AND tab_status=1 AND tab_va_bni = '' ");
+  if (mode == QLatin1String("VA"))
+    return sql + QStringLiteral("WHERE (") + cond + QStringLiteral(") AND tab_status=1 AND tab_va_bni = '' ");
   return sql + QStringLiteral("WHERE ") + cond;
 }
 
@@ -109,19 +111,20 @@ TEST_F(AccountPicker, SearchFindsAnywhereAndModeVAOffersActiveAccountsWithoutNum
   }
   ASSERT_TRUE(s.search(QStringLiteral("00002"), QStringLiteral("TabTrans"), rows));
   ASSERT_EQ(rows.size(), 1u);
-  const QStringList expected{QString(),        "01.101.00002", "01", "", "Siti O'Hara", "Jl. Melati No. 2", "AKTIF",
-                             "01.1.00002",     "01 : TABUNGAN SANTRI", "15-01-2024", "I-8B", "0", "9881002"};
+  const QStringList expected{
+      QString(),    "01.101.00002",         "01",         "",     "Siti O'Hara", "Jl. Melati No. 2", "AKTIF",
+      "01.1.00002", "01 : TABUNGAN SANTRI", "15-01-2024", "I-8B", "0",           "9881002"};
   EXPECT_EQ(rows[0], expected);
   ASSERT_TRUE(s.search(QStringLiteral("01.102"), QStringLiteral("TabTrans"), rows));
   EXPECT_EQ(rows.at(0).value(AccountSearch::Status), QStringLiteral("DELETE"));  // status 3
 }
 
 TEST_F(AccountPicker, EachModeHandsBackTheWholeRowTaken) {
-  EXPECT_EQ(AccountSearch::modes(),
-            (QStringList{"TabTrans", "TarikTabungan", "TabTransTopup", "TabKolektif", "CetakBuku", "TabLaporan",
-                         "TabLaporanRekap", "TabLaporanKhusus", "TabMonitor", "Tagihan", "TagihanBayar",
-                         "TagihanTambahan1", "TagihanTambahan2", "TagihanTrans", "VA", "DaftarUlang", "TabTransDu",
-                         "Beasiswa"}));
+  EXPECT_EQ(
+      AccountSearch::modes(),
+      (QStringList{"TabTrans", "TarikTabungan", "TabTransTopup", "TabKolektif", "CetakBuku", "TabLaporan",
+                   "TabLaporanRekap", "TabLaporanKhusus", "TabMonitor", "Tagihan", "TagihanBayar", "TagihanTambahan1",
+                   "TagihanTambahan2", "TagihanTrans", "VA", "DaftarUlang", "TabTransDu", "Beasiswa"}));
   AccountFixture::addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"), 1, QString(),
                              QStringLiteral("ALT-1"));
   for (const QString& mode : AccountSearch::modes()) {
@@ -165,9 +168,10 @@ TEST_F(AccountPicker, UnknownModeOrEmptyListTakesNothingAndStaysOpen) {
 }
 
 TEST_F(AccountPicker, InterBankPickerListsEveryAccountAndHandsBackTheRowTaken) {
-  TestDb::exec(QStringLiteral("INSERT INTO data_aba_master (aba_kode, aba_kantor, aba_bank, aba_rekening, aba_atasnama, "
-                              "aba_status) VALUES ('01002001','01','002','7012345678','YAYASAN',1), "
-                              "('02008001','02','008','1320077','UNIT PUTRI',9), ('01009001','01','009','55','X',1)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_aba_master (aba_kode, aba_kantor, aba_bank, aba_rekening, aba_atasnama, "
+                     "aba_status) VALUES ('01002001','01','002','7012345678','YAYASAN',1), "
+                     "('02008001','02','008','1320077','UNIT PUTRI',9), ('01009001','01','009','55','X',1)"));
   QDialog opener;
   frmAbaCari picker(&opener);
   picker.view = QStringLiteral("TabTrans");

@@ -19,7 +19,8 @@ QString rowWithoutPin(const QString& rek) {
   rs.Open(QStringLiteral("SELECT * FROM data_tabungan_master WHERE tab_rekening = ?"), TestDb::admin(), {rek});
   QStringList cells;
   for (int c = 0; c < rs.columnCount(); ++c)
-    if (rs.columnName(c) != QLatin1String("tab_pin")) cells << rs.columnName(c) + QLatin1Char('=') + rs.valueAt(0, c).toString();
+    if (rs.columnName(c) != QLatin1String("tab_pin"))
+      cells << rs.columnName(c) + QLatin1Char('=') + rs.valueAt(0, c).toString();
   return cells.join(QLatin1Char('|'));
 }
 
@@ -42,7 +43,9 @@ TEST_F(AccountPin, ResetWritesThePinAndOneLogRowWithoutIt) {
   EXPECT_EQ(AccountFixture::column(rek, QStringLiteral("tab_pin")), pin);
   EXPECT_EQ(rowWithoutPin(rek), before);
   EXPECT_EQ(rowWithoutPin(QStringLiteral("01.101.00002")), other);
-  EXPECT_TRUE(TestDb::scalar(QStringLiteral("SELECT tab_pin FROM data_tabungan_master WHERE tab_rekening = '01.101.00002'")).isNull());
+  EXPECT_TRUE(
+      TestDb::scalar(QStringLiteral("SELECT tab_pin FROM data_tabungan_master WHERE tab_rekening = '01.101.00002'"))
+          .isNull());
   ASSERT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM log_pin")), 1);
   DbRecordSource log;
   log.Open(QStringLiteral("SELECT * FROM log_pin"), TestDb::admin());

@@ -44,12 +44,36 @@ TEST_F(AccountSave, RefusesInTheFixedOrderAndWritesNothing) {
   } cases[] = {
       {"everything empty", [](AccountInput& in) { in = AccountInput(); }, "Pilih nasabah!", "cmdCari"},
       {"no customer, other boxes empty too",
-       [](AccountInput& in) { in.nasabah.clear(); in.kantor.clear(); in.produk.clear(); }, "Pilih nasabah!", "cmdCari"},
+       [](AccountInput& in) {
+         in.nasabah.clear();
+         in.kantor.clear();
+         in.produk.clear();
+       },
+       "Pilih nasabah!", "cmdCari"},
       {"office of blanks", [](AccountInput& in) { in.kantor = QStringLiteral("  "); }, "Pilih kantor!", "cboKantor"},
-      {"no product, no owner", [](AccountInput& in) { in.produk.clear(); in.pemilik.clear(); }, "Pilih produk!", "cboProduk"},
-      {"no owner kind", [](AccountInput& in) { in.pemilik.clear(); in.kolektor.clear(); }, "Pilih jenis pemilik!", "cboPemilik"},
-      {"no collector", [](AccountInput& in) { in.kolektor.clear(); in.bungaMetode.clear(); }, "Pilih kolektor!", "cboKolektor"},
-      {"no interest method", [](AccountInput& in) { in.bungaMetode.clear(); in.status.clear(); },
+      {"no product, no owner",
+       [](AccountInput& in) {
+         in.produk.clear();
+         in.pemilik.clear();
+       },
+       "Pilih produk!", "cboProduk"},
+      {"no owner kind",
+       [](AccountInput& in) {
+         in.pemilik.clear();
+         in.kolektor.clear();
+       },
+       "Pilih jenis pemilik!", "cboPemilik"},
+      {"no collector",
+       [](AccountInput& in) {
+         in.kolektor.clear();
+         in.bungaMetode.clear();
+       },
+       "Pilih kolektor!", "cboKolektor"},
+      {"no interest method",
+       [](AccountInput& in) {
+         in.bungaMetode.clear();
+         in.status.clear();
+       },
        "Pilih metode hitung bunga!", "cboBunga"},
       {"no status", [](AccountInput& in) { in.status.clear(); }, "Pilih status rekening!", "cboStatus"},
       {"an amount that is no number", [](AccountInput& in) { in.saldoMinimal = QStringLiteral("sepuluh"); },
@@ -75,8 +99,9 @@ TEST_F(AccountSave, RefusesInTheFixedOrderAndWritesNothing) {
 
 TEST_F(AccountSave, InsertWritesTheBoxesWithStatusOneAndWithoutVirtualAccount) {
   QStringList announced;
-  auto c = QObject::connect(&DataEvents::instance(), &DataEvents::changed,
-                            [&](const QString& kind, const QString& key) { announced << kind + QLatin1Char('/') + key; });
+  auto c =
+      QObject::connect(&DataEvents::instance(), &DataEvents::changed,
+                       [&](const QString& kind, const QString& key) { announced << kind + QLatin1Char('/') + key; });
   AccountService svc(KoneksiUtama(), session());
   AccountInput in = valid();
   in.status = QStringLiteral("9");  // the insert writes 1 whatever the box holds
@@ -91,12 +116,24 @@ TEST_F(AccountSave, InsertWritesTheBoxesWithStatusOneAndWithoutVirtualAccount) {
     const char* column;
     const char* value;
   } expected[] = {
-      {"tab_status", "1"},          {"tab_kantor", "01"},         {"tab_nasabah", "01.1.00001"},
-      {"tab_alternatif", "O`Brien"}, {"tab_rfid", "A1B2C3"},      {"tab_tgl_buka", "2024-05-06"},
-      {"tab_min_setoran", "50000.00"}, {"tab_min_saldo", "10000.00"}, {"tab_adm_bulanan", "1500.00"},
-      {"tab_bunga_persen", "2.5"},  {"tab_syahriah", "350000.00"}, {"tab_syahriah2", "450000.00"},
-      {"tab_va_bni", ""},           {"tab_va_admin", "0.00"},     {"tab_reg_alias", "admin"},
-      {"tab_reg_ip", "127.0.0.1"},  {"tab_kolektor", "01001"},    {"tab_pemilik", "1"},
+      {"tab_status", "1"},
+      {"tab_kantor", "01"},
+      {"tab_nasabah", "01.1.00001"},
+      {"tab_alternatif", "O`Brien"},
+      {"tab_rfid", "A1B2C3"},
+      {"tab_tgl_buka", "2024-05-06"},
+      {"tab_min_setoran", "50000.00"},
+      {"tab_min_saldo", "10000.00"},
+      {"tab_adm_bulanan", "1500.00"},
+      {"tab_bunga_persen", "2.5"},
+      {"tab_syahriah", "350000.00"},
+      {"tab_syahriah2", "450000.00"},
+      {"tab_va_bni", ""},
+      {"tab_va_admin", "0.00"},
+      {"tab_reg_alias", "admin"},
+      {"tab_reg_ip", "127.0.0.1"},
+      {"tab_kolektor", "01001"},
+      {"tab_pemilik", "1"},
   };
   for (const Expect& e : expected) {
     SCOPED_TRACE(e.column);

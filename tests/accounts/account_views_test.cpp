@@ -9,9 +9,9 @@
 #include "AccountFixture.h"
 #include "accounts/AccountViews.h"
 #include "accounts/Register.h"
-#include "core/db/LikePattern.h"
 #include "core/DataEvents.h"
 #include "core/db/Koneksi.h"
+#include "core/db/LikePattern.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/ListView.h"
 
@@ -46,7 +46,8 @@ const FunctionForm kFunctionForms[] = {
 };
 
 // The rows a statement lists through a view's cells, the search text bound in each "?".
-QStringList listed(const QString& sql, const QString& text, const std::function<QStringList(const DbRecordSource&)>& cells) {
+QStringList listed(const QString& sql, const QString& text,
+                   const std::function<QStringList(const DbRecordSource&)>& cells) {
   QVariantList params;
   for (qsizetype i = sql.count(QLatin1Char('?')); i > 0; --i) params << likeContains(text);
   DbRecordSource rs;
@@ -61,14 +62,18 @@ QStringList listed(const QString& sql, const QString& text, const std::function<
 using AccountViewsTest = AccountTest;
 
 TEST_F(AccountViewsTest, JoinsListWhatTheFunctionStatementsListed) {
-  AccountFixture::addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"), 1, QString(), QStringLiteral("A-1"));
+  AccountFixture::addAccount(QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"), 1, QString(),
+                             QStringLiteral("A-1"));
   AccountFixture::addAccount(QStringLiteral("01.101.00002"), QStringLiteral("01.1.00002"), 2, QStringLiteral("98810"));
   AccountFixture::addAccount(QStringLiteral("02.102.00001"), QStringLiteral("02.1.00001"), 4);
-  AccountFixture::addAccount(QStringLiteral("01.109.00001"), QStringLiteral("09.9.99999"), 3);  // product and holder gone
-  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = 12345.5, tab_syahriah = 350000, "
-                              "tab_rfid = 'R1', tab_va_mandiri = 'M' WHERE tab_rekening = '01.101.00001'"));
-  TestDb::exec(QStringLiteral("INSERT INTO data_aba_master (aba_kode, aba_kantor, aba_bank, aba_rekening, aba_atasnama, "
-                              "aba_status) VALUES ('01002001','01','002','70','Y',1), ('01007001','01','007','71','Z',9)"));
+  AccountFixture::addAccount(QStringLiteral("01.109.00001"), QStringLiteral("09.9.99999"),
+                             3);  // product and holder gone
+  TestDb::exec(
+      QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = 12345.5, tab_syahriah = 350000, "
+                     "tab_rfid = 'R1', tab_va_mandiri = 'M' WHERE tab_rekening = '01.101.00001'"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_aba_master (aba_kode, aba_kantor, aba_bank, aba_rekening, aba_atasnama, "
+                     "aba_status) VALUES ('01002001','01','002','70','Y',1), ('01007001','01','007','71','Z',9)"));
   const std::vector<Browser::View> views = AccountViews::views();
   ASSERT_EQ(views.size(), std::size(kFunctionForms));
   for (const FunctionForm& f : kFunctionForms) {
@@ -81,8 +86,8 @@ TEST_F(AccountViewsTest, JoinsListWhatTheFunctionStatementsListed) {
     EXPECT_FALSE(mine->dataKinds.isEmpty());
     for (const char* text : {"", "ahm", "'", "%", "01.1", "Melati No", "zz", "\\"}) {
       SCOPED_TRACE(text);
-      const bool searches = QByteArray(f.search).size() > 0 && QByteArray(text).size() >= f.minLength &&
-                            QByteArray(text).size() > 0;
+      const bool searches =
+          QByteArray(f.search).size() > 0 && QByteArray(text).size() >= f.minLength && QByteArray(text).size() > 0;
       const QString a = searches ? mine->statement + mine->searchCondition : mine->statement;
       const QString b = QLatin1String(f.statement) + (searches ? QLatin1String(f.search) : QLatin1String(""));
       const QStringList rowsA = listed(a, QString::fromUtf8(text), mine->cells);
@@ -111,8 +116,9 @@ TEST_F(AccountViewsTest, RegisteringAddsTheViewsAndTheScreens) {
 
 TEST_F(AccountViewsTest, EditorsOpenedFromTheBrowserTakeItsSelectedRow) {
   AccountFixture::addAccount(QStringLiteral("01.101.00005"), QStringLiteral("01.1.00001"));
-  TestDb::exec(QStringLiteral("INSERT INTO data_aba_master (aba_kode, aba_kantor, aba_bank, aba_atasnama, aba_status, "
-                              "aba_saldo_migrasi) VALUES ('01002001', '01', '002', 'YAYASAN', 9, 1500000)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_aba_master (aba_kode, aba_kantor, aba_bank, aba_atasnama, aba_status, "
+                     "aba_saldo_migrasi) VALUES ('01002001', '01', '002', 'YAYASAN', 9, 1500000)"));
   registerAccountScreens();
   struct Case {
     const char* form;
@@ -129,8 +135,9 @@ TEST_F(AccountViewsTest, EditorsOpenedFromTheBrowserTakeItsSelectedRow) {
     SCOPED_TRACE(c.form);
     QWidget browser;
     // The browser hands the cells of its selected row: cell 0 empty, then the key.
-    std::unique_ptr<QDialog> d(ScreenRegistry::instance().createModal(
-        QLatin1String(c.form), &browser, QStringLiteral("edit"), {QString(), QLatin1String(c.key), QStringLiteral("x")}));
+    std::unique_ptr<QDialog> d(
+        ScreenRegistry::instance().createModal(QLatin1String(c.form), &browser, QStringLiteral("edit"),
+                                               {QString(), QLatin1String(c.key), QStringLiteral("x")}));
     ASSERT_NE(d, nullptr);
     d->show();  // loads on first showing
     auto* key = d->findChild<QLineEdit*>(QLatin1String(c.keyBox));

@@ -57,26 +57,45 @@ TEST_F(AmountTextSave, EditorsRefuseAmountsThatAreNoWholeRupiah) {
     const char* table;
   } editors[] = {
       {"product opening deposit", "txtSaldoBuka",
-       [&](const QString& t) { ProductInput in = product(); in.saldoBuka = t; return setup.saveProduct(in); },
+       [&](const QString& t) {
+         ProductInput in = product();
+         in.saldoBuka = t;
+         return setup.saveProduct(in);
+       },
        "data_tabungan_produk"},
       {"product closing fee", "txtAdmPenutupan",
-       [&](const QString& t) { ProductInput in = product(); in.admPenutupan = t; return setup.saveProduct(in); },
+       [&](const QString& t) {
+         ProductInput in = product();
+         in.admPenutupan = t;
+         return setup.saveProduct(in);
+       },
        "data_tabungan_produk"},
       {"account fee", "txtSyahriah",
-       [&](const QString& t) { AccountInput in = account(); in.syahriah = t; return accounts.save(QStringLiteral("tambah"), in); },
+       [&](const QString& t) {
+         AccountInput in = account();
+         in.syahriah = t;
+         return accounts.save(QStringLiteral("tambah"), in);
+       },
        "data_tabungan_master"},
       {"inter-bank balance", "txtSaldoMigrasi",
        [&](const QString& t) {
-         AbaInput in{QString(), QStringLiteral("01"), QStringLiteral("002"), QStringLiteral("4510307"),
-                     QStringLiteral("BANK NUSANTARA"), QString(), QStringLiteral("7012345678"), QStringLiteral("YAYASAN"),
-                     t, QStringLiteral("1")};
+         AbaInput in{QString(),
+                     QStringLiteral("01"),
+                     QStringLiteral("002"),
+                     QStringLiteral("4510307"),
+                     QStringLiteral("BANK NUSANTARA"),
+                     QString(),
+                     QStringLiteral("7012345678"),
+                     QStringLiteral("YAYASAN"),
+                     t,
+                     QStringLiteral("1")};
          return setup.saveAba(QStringLiteral("tambah"), in);
        },
        "data_aba_master"},
       {"self-service amount", "txtNominal",
        [&](const QString& t) {
-         return setup.saveSelfService({QString(), QStringLiteral("KANTIN"), QStringLiteral("01.102.00007"), t, false,
-                                       QStringLiteral("1")});
+         return setup.saveSelfService(
+             {QString(), QStringLiteral("KANTIN"), QStringLiteral("01.102.00007"), t, false, QStringLiteral("1")});
        },
        "data_mandiri_produk"},
   };

@@ -35,8 +35,17 @@ TEST_F(SetupSave, ProductsDrawTheNextCodeAndRefuseInOrder) {
     const char* message;
     const char* focus;
   } refusals[] = {
-      {"no name, no method", [](ProductInput& in) { in.nama.clear(); in.hitung.clear(); }, "Nama belum diisi!", "txtNama"},
-      {"no method, no status", [](ProductInput& in) { in.hitung.clear(); in.status.clear(); },
+      {"no name, no method",
+       [](ProductInput& in) {
+         in.nama.clear();
+         in.hitung.clear();
+       },
+       "Nama belum diisi!", "txtNama"},
+      {"no method, no status",
+       [](ProductInput& in) {
+         in.hitung.clear();
+         in.status.clear();
+       },
        "Metode hitung belum diisi!", "cboHitung"},
       {"no savings account code", [](ProductInput& in) { in.perkTabungan.clear(); }, "Kode Perk Tabungan belum diisi!",
        "txtPerkTabungan"},
@@ -65,7 +74,8 @@ TEST_F(SetupSave, ProductsDrawTheNextCodeAndRefuseInOrder) {
   EXPECT_EQ(kode, QStringLiteral("06"));
   EXPECT_EQ(value("SELECT produk_nama FROM data_tabungan_produk WHERE produk_kode = '06'"),
             QStringLiteral("TABUNGAN PENDIDIKAN"));
-  EXPECT_EQ(value("SELECT produk_bunga_persen FROM data_tabungan_produk WHERE produk_kode = '06'"), QStringLiteral("2.5"));
+  EXPECT_EQ(value("SELECT produk_bunga_persen FROM data_tabungan_produk WHERE produk_kode = '06'"),
+            QStringLiteral("2.5"));
   EXPECT_EQ(value("SELECT produk_min_setoran_awal FROM data_tabungan_produk WHERE produk_kode = '06'"),
             QStringLiteral("1500000.00"));
   // An edit keeps the code and the registration stamp and stamps the update.
@@ -89,8 +99,10 @@ TEST_F(SetupSave, ProductsDrawTheNextCodeAndRefuseInOrder) {
 
 TEST_F(SetupSave, CollectorsCountPerOfficeAndDelete) {
   SetupService svc(KoneksiUtama(), session());
-  EXPECT_EQ(svc.saveCollector({QString(), QString(), QStringLiteral("X")}).message, QStringLiteral("Kantor belum dipilih!"));
-  EXPECT_EQ(svc.saveCollector({QString(), QStringLiteral("01"), QString()}).message, QStringLiteral("Nama belum diisi!"));
+  EXPECT_EQ(svc.saveCollector({QString(), QString(), QStringLiteral("X")}).message,
+            QStringLiteral("Kantor belum dipilih!"));
+  EXPECT_EQ(svc.saveCollector({QString(), QStringLiteral("01"), QString()}).message,
+            QStringLiteral("Nama belum diisi!"));
   TestDb::exec(QStringLiteral("INSERT INTO ref_kolektor VALUES ('01004', '01', 'D')"));
   QString kode;
   ASSERT_TRUE(svc.saveCollector({QString(), QStringLiteral("01"), QStringLiteral("Ust. O'Neil")}, &kode).ok());
@@ -117,7 +129,8 @@ TEST_F(SetupSave, SelfServiceProductsSavedAndRefused) {
     const char* message;
   } refusals[] = {
       {{QString(), QString(), QString(), QStringLiteral("0"), false, QString()}, "Nama belum diisi!"},
-      {{QString(), QStringLiteral("KANTIN"), QString(), QStringLiteral("0"), false, QString()}, "Rekening harus diisi!"},
+      {{QString(), QStringLiteral("KANTIN"), QString(), QStringLiteral("0"), false, QString()},
+       "Rekening harus diisi!"},
       // an account that does not exist counts as not filled in, as on the watch list
       {{QString(), QStringLiteral("KANTIN"), QStringLiteral("01.102.99999"), QStringLiteral("0"), false,
         QStringLiteral("1")},
@@ -137,7 +150,8 @@ TEST_F(SetupSave, SelfServiceProductsSavedAndRefused) {
     EXPECT_EQ(svc.saveSelfService(r.in).message, QLatin1String(r.message));
   }
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_mandiri_produk")), 0);
-  TestDb::exec(QStringLiteral("INSERT INTO data_mandiri_produk (mandiri_kode, mandiri_nama) VALUES ('01','A'),('03','C')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_mandiri_produk (mandiri_kode, mandiri_nama) VALUES ('01','A'),('03','C')"));
   QString kode;
   ASSERT_TRUE(svc.saveSelfService({QString(), QStringLiteral("LAUNDRY"), QStringLiteral("01.102.00008"),
                                    QStringLiteral("25.000"), true, QStringLiteral("0")},
@@ -157,24 +171,46 @@ TEST_F(SetupSave, SelfServiceProductsSavedAndRefused) {
 
 TEST_F(SetupSave, InterBankAccountsKeyPerOfficeAndBank) {
   SetupService svc(KoneksiUtama(), session());
-  AbaInput in{QString(), QStringLiteral("01"), QStringLiteral("002"), QStringLiteral("4510307"),
-              QStringLiteral("BANK NUSANTARA"), QStringLiteral("Jl. Raya 2"), QStringLiteral("7012345678"),
-              QStringLiteral("YAYASAN"), QStringLiteral("15.000.000"), QStringLiteral("9")};
+  AbaInput in{QString(),
+              QStringLiteral("01"),
+              QStringLiteral("002"),
+              QStringLiteral("4510307"),
+              QStringLiteral("BANK NUSANTARA"),
+              QStringLiteral("Jl. Raya 2"),
+              QStringLiteral("7012345678"),
+              QStringLiteral("YAYASAN"),
+              QStringLiteral("15.000.000"),
+              QStringLiteral("9")};
   struct Refusal {
     const char* what;
     void (*change)(AbaInput&);
     const char* mode;
     const char* message;
   } refusals[] = {
-      {"no office", [](AbaInput& a) { a.kantor.clear(); a.bank.clear(); }, "tambah", "Pilih kantor!"},
-      {"no bank", [](AbaInput& a) { a.bank.clear(); a.sandi.clear(); }, "tambah", "Pilih bank!"},
+      {"no office",
+       [](AbaInput& a) {
+         a.kantor.clear();
+         a.bank.clear();
+       },
+       "tambah", "Pilih kantor!"},
+      {"no bank",
+       [](AbaInput& a) {
+         a.bank.clear();
+         a.sandi.clear();
+       },
+       "tambah", "Pilih bank!"},
       {"no sort code", [](AbaInput& a) { a.sandi.clear(); }, "tambah", "Sandi bank harus diisi!"},
       {"no bank name", [](AbaInput& a) { a.namaBank.clear(); }, "tambah", "Nama bank harus diisi!"},
       {"no account number", [](AbaInput& a) { a.rekening.clear(); }, "tambah", "No. Rekening bank harus diisi!"},
       {"no holder", [](AbaInput& a) { a.atasNama.clear(); }, "tambah", "Atas nama rekening harus diisi!"},
-      {"empty status in edit", [](AbaInput& a) { a.status.clear(); a.kode = QStringLiteral("01002001"); }, "edit",
-       "Status belum dipilih!"},
-      {"balance no number", [](AbaInput& a) { a.saldoMigrasi = QStringLiteral("abc"); }, "tambah", "Jumlah tidak valid!"},
+      {"empty status in edit",
+       [](AbaInput& a) {
+         a.status.clear();
+         a.kode = QStringLiteral("01002001");
+       },
+       "edit", "Status belum dipilih!"},
+      {"balance no number", [](AbaInput& a) { a.saldoMigrasi = QStringLiteral("abc"); }, "tambah",
+       "Jumlah tidak valid!"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.what);

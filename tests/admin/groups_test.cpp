@@ -34,18 +34,18 @@ QStringList texts(const std::vector<RightsNode>& nodes) {
 
 TEST(RightsTreeTest, NodesFollowTheCodesLevels) {
   const QList<CatalogueRow> cat = {
-      {"mn0101", "Yatim"},        // below the top before any top: no node
-      {"mn01", "Sistem"},         // 0: top
-      {"mn0101", "Ganti"},        // 1: under 0
-      {"mn010101", "Sub"},        // 2: under 1
-      {"mn0102", "Lain"},         // 3: under 0
-      {"mn010201", "Sub2"},       // 4: under 3
-      {"mn10", "Sepuluh"},        // 5: top
-      {"mn1001", "Anak"},         // 6: under 5
-      {"mn100101", "Cucu"},       // third level under "10": no node
-      {"mn20", "Dua puluh"},      // no node
-      {"mn2001", "Anak"},         // no node
-      {"mn", "Kosong"},           // no node
+      {"mn0101", "Yatim"},    // below the top before any top: no node
+      {"mn01", "Sistem"},     // 0: top
+      {"mn0101", "Ganti"},    // 1: under 0
+      {"mn010101", "Sub"},    // 2: under 1
+      {"mn0102", "Lain"},     // 3: under 0
+      {"mn010201", "Sub2"},   // 4: under 3
+      {"mn10", "Sepuluh"},    // 5: top
+      {"mn1001", "Anak"},     // 6: under 5
+      {"mn100101", "Cucu"},   // third level under "10": no node
+      {"mn20", "Dua puluh"},  // no node
+      {"mn2001", "Anak"},     // no node
+      {"mn", "Kosong"},       // no node
   };
   EXPECT_EQ(texts(RightsTree::build(cat)),
             (QStringList{"-1>mn01*", "0>mn0101", "1>mn010101", "0>mn0102", "3>mn010201", "-1>mn10*", "5>mn1001"}));
@@ -82,7 +82,9 @@ protected:
     for (int t = 0; t < 10; ++t) {
       rows << QStringLiteral("('mn%1', 'Menu %1', '1')").arg(t, 2, 10, QLatin1Char('0'));
       for (int c = 1; c < perTop; ++c)
-        rows << QStringLiteral("('mn%1%2', 'Menu %1 %2', '1')").arg(t, 2, 10, QLatin1Char('0')).arg(c, 2, 10, QLatin1Char('0'));
+        rows << QStringLiteral("('mn%1%2', 'Menu %1 %2', '1')")
+                    .arg(t, 2, 10, QLatin1Char('0'))
+                    .arg(c, 2, 10, QLatin1Char('0'));
     }
     TestDb::exec(QStringLiteral("INSERT INTO data_menu_master (menu_kode, menu_label, menu_status) VALUES ") +
                  rows.join(QLatin1Char(',')));
@@ -95,9 +97,10 @@ protected:
     return out;
   }
   QString rightsOf(const QString& group) {
-    return TestDb::scalar("SELECT GROUP_CONCAT(CONCAT(menu_kode, '=', menu_set) ORDER BY menu_id SEPARATOR ' ') "
-                          "FROM kode_menu WHERE menu_group = ?",
-                          {group})
+    return TestDb::scalar(
+               "SELECT GROUP_CONCAT(CONCAT(menu_kode, '=', menu_set) ORDER BY menu_id SEPARATOR ' ') "
+               "FROM kode_menu WHERE menu_group = ?",
+               {group})
         .toString();
   }
   GroupInput group(const QString& kode = {}) {
@@ -142,7 +145,8 @@ TEST_F(GroupsTest, AddWritesTheGroupAndOneRowPerNode) {
   GroupInput in = group();
   in.nama = "Bendahara O'Neil";
   auto nodes = choices([](int i) { return i % 2 == 0; });
-  ASSERT_TRUE(GroupService(KoneksiUtama(), session()).save("tambah", in, nodes).ok()) << KoneksiUtama().lastError().toStdString();
+  ASSERT_TRUE(GroupService(KoneksiUtama(), session()).save("tambah", in, nodes).ok())
+      << KoneksiUtama().lastError().toStdString();
   EXPECT_EQ(in.kode, "3");  // after "01" and "02", by number
   EXPECT_EQ(TestDb::scalar("SELECT CONCAT_WS('|', group_nama, group_akses, group_cadangan, group_keterangan, "
                            "group_reg_ip, group_reg_alias, group_upd_ip, group_upd_alias) FROM data_pengguna_group "
@@ -166,12 +170,16 @@ TEST_F(GroupsTest, AddWritesTheGroupAndOneRowPerNode) {
 TEST_F(GroupsTest, AFailureHalfwayLeavesTheOldRightsAndTheOldGroup) {
   catalogue(100);  // 1,000 nodes: the rewrite takes several inserts
   GroupInput first = group("02");
-  ASSERT_TRUE(GroupService(KoneksiUtama(), session()).save("edit", first, choices([](int i) { return i % 3 == 0; })).ok());
+  ASSERT_TRUE(
+      GroupService(KoneksiUtama(), session()).save("edit", first, choices([](int i) { return i % 3 == 0; })).ok());
   const QString before = rightsOf("02");
-  const QString groupBefore = TestDb::scalar("SELECT CONCAT_WS('|', group_nama, group_keterangan) FROM data_pengguna_group "
-                                             "WHERE group_kode = '02'").toString();
-  TestDb::exec("CREATE TRIGGER kode_menu_gagal BEFORE INSERT ON kode_menu FOR EACH ROW "
-               "IF NEW.menu_kode = 'mn0750' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disk penuh'; END IF");
+  const QString groupBefore = TestDb::scalar(
+                                  "SELECT CONCAT_WS('|', group_nama, group_keterangan) FROM data_pengguna_group "
+                                  "WHERE group_kode = '02'")
+                                  .toString();
+  TestDb::exec(
+      "CREATE TRIGGER kode_menu_gagal BEFORE INSERT ON kode_menu FOR EACH ROW "
+      "IF NEW.menu_kode = 'mn0750' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disk penuh'; END IF");
   GroupInput in = group("02");
   in.nama = "DIUBAH";
   const ServiceOutcome r = GroupService(KoneksiUtama(), session()).save("edit", in, choices([](int) { return true; }));
@@ -180,7 +188,8 @@ TEST_F(GroupsTest, AFailureHalfwayLeavesTheOldRightsAndTheOldGroup) {
   EXPECT_TRUE(r.message.contains("disk penuh"));
   EXPECT_EQ(rightsOf("02"), before);
   EXPECT_EQ(TestDb::scalar("SELECT CONCAT_WS('|', group_nama, group_keterangan) FROM data_pengguna_group "
-                           "WHERE group_kode = '02'").toString(),
+                           "WHERE group_kode = '02'")
+                .toString(),
             groupBefore);
 }
 
@@ -249,8 +258,9 @@ TEST_F(GroupsTest, TwoAdministratorsSavingOneGroupLeaveOneWholeSet) {
 TEST_F(GroupsTest, EditorTicksTheGroupsRightsAndExportsThemToXlsx) {
   catalogue(3);
   TestDb::exec("DELETE FROM kode_menu");
-  TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('02', 'mn01', 1), ('02', 'mn0102', 1), "
-               "('02', 'mn0201', 0), ('02', 'mn9999', 1)");
+  TestDb::exec(
+      "INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('02', 'mn01', 1), ('02', 'mn0102', 1), "
+      "('02', 'mn0201', 0), ('02', 'mn9999', 1)");
   MessageScript msgs;
   frmSetupGroup f;
   f.view = "edit";

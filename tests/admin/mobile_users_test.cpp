@@ -20,8 +20,9 @@ class MobileUsersTest : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
-    TestDb::exec("INSERT INTO data_nasabah_master (nasabah_id, nasabah_alt1, nasabah_nama_lengkap) VALUES "
-                 "('0100001', '01100001', 'Ahmad Fauzi'), ('0100002', '01100002', 'Siti Aminah')");
+    TestDb::exec(
+        "INSERT INTO data_nasabah_master (nasabah_id, nasabah_alt1, nasabah_nama_lengkap) VALUES "
+        "('0100001', '01100001', 'Ahmad Fauzi'), ('0100002', '01100002', 'Siti Aminah')");
   }
   MobileUserInput student(const QString& login, const QString& password) {
     MobileUserInput in;
@@ -129,8 +130,8 @@ TEST_F(MobileUsersTest, EditorTakesNameAndLoginFromTheStudentAndMasksThePassword
   QTest::keyClicks(f.txtPassword, "abc");
   QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
   EXPECT_EQ(msgs.last(), "Data telah disimpan");
-  const QString id = TestDb::scalar("SELECT user_id FROM `wenara-pelk`.data_pengguna_alias WHERE user_alias = '01100002'")
-                         .toString();
+  const QString id =
+      TestDb::scalar("SELECT user_id FROM `wenara-pelk`.data_pengguna_alias WHERE user_alias = '01100002'").toString();
   ASSERT_FALSE(id.isEmpty());
 
   frmSetupPenggunaMobile e;

@@ -26,8 +26,9 @@ protected:
     const QString where = QStringLiteral(" FROM set_app WHERE CAST(app_case AS BINARY) = CAST(? AS BINARY)");
     const int n = TestDb::count(QStringLiteral("SELECT COUNT(*)") + where, {key});
     for (int i = 0; i < n; ++i)
-      out << TestDb::scalar(QStringLiteral("SELECT app_text") + where + QStringLiteral(" ORDER BY app_id LIMIT 1 OFFSET ?"),
-                            {key, i})
+      out << TestDb::scalar(
+                 QStringLiteral("SELECT app_text") + where + QStringLiteral(" ORDER BY app_id LIMIT 1 OFFSET ?"),
+                 {key, i})
                  .toString();
     return out;
   }
@@ -53,8 +54,9 @@ TEST_F(ParamsTest, LongValuesAndAFailedSaveKeepsTheOldValue) {
   const QString query = QStringLiteral("AND trans_uraian LIKE '%pondok%' ") + QString(100 * 1024, QLatin1Char('x'));
   ASSERT_TRUE(save("QueryPondok", query).ok()) << KoneksiUtama().lastError().toStdString();
   EXPECT_EQ(rowsOf("QueryPondok"), QStringList{query.trimmed()});
-  TestDb::exec("CREATE TRIGGER set_app_gagal BEFORE INSERT ON set_app FOR EACH ROW "
-               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'tidak bisa'");
+  TestDb::exec(
+      "CREATE TRIGGER set_app_gagal BEFORE INSERT ON set_app FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'tidak bisa'");
   const ServiceOutcome r = save("QueryPondok", "lain");
   TestDb::exec("DROP TRIGGER set_app_gagal");
   EXPECT_EQ(r.kind, ServiceOutcome::ServerError);

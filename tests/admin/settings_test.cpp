@@ -49,13 +49,15 @@ TEST_F(SettingsTest, ChartRefusesInOrderAndReplacesByCodeAllOrNothing) {
                 .toString(),
             "1.1.1|Kas Teller|admin|127.0.0.1");
   EXPECT_EQ(TestDb::scalar("SELECT GetPerkNama('1.1.1.01')").toString(), "Kas Teller");
-  TestDb::exec("CREATE TRIGGER perk_gagal BEFORE INSERT ON kode_perkiraan FOR EACH ROW "
-               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'penuh'");
+  TestDb::exec(
+      "CREATE TRIGGER perk_gagal BEFORE INSERT ON kode_perkiraan FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'penuh'");
   CoaInput lost{"1.1.1.01", "1.1.1", "Hilang", "HARTA", "D", "1"};
   const ServiceOutcome r = svc.save(lost);
   TestDb::exec("DROP TRIGGER perk_gagal");
   EXPECT_EQ(r.kind, ServiceOutcome::ServerError);
-  EXPECT_EQ(TestDb::scalar("SELECT perk_nama FROM kode_perkiraan WHERE perk_kode = '1.1.1.01'").toString(), "Kas Teller");
+  EXPECT_EQ(TestDb::scalar("SELECT perk_nama FROM kode_perkiraan WHERE perk_kode = '1.1.1.01'").toString(),
+            "Kas Teller");
   EXPECT_EQ(CoaService::checkRemove("").message, "Pilih kode!");
   EXPECT_EQ(svc.remove("9.9.9").kind, ServiceOutcome::NotFound);
   EXPECT_TRUE(svc.remove("1.1.1.01").ok());
@@ -67,8 +69,11 @@ TEST_F(SettingsTest, ChartListIndentsNamesByCodeLength) {
     const char* kode;
     const char* shown;
   };
-  const Case cases[] = {{"1.0.0", "Nama"},           {"1.1.1.01", "   Nama"},          {"1.1.1.01.01", "      Nama"},
-                        {"1.1.1.01.01.01", "         Nama"}, {"1.1.1.01.01.01.01", "            Nama"},
+  const Case cases[] = {{"1.0.0", "Nama"},
+                        {"1.1.1.01", "   Nama"},
+                        {"1.1.1.01.01", "      Nama"},
+                        {"1.1.1.01.01.01", "         Nama"},
+                        {"1.1.1.01.01.01.01", "            Nama"},
                         {"1.1.10", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kode);
@@ -106,8 +111,8 @@ TEST_F(SettingsTest, CodeListsOrderRefusalsAndEdits) {
   EXPECT_EQ(svc.saveCode({"", "", "1", "x"}).message, "Komponen harus diisi!");
   EXPECT_EQ(svc.saveCode({"", "09", "", "x"}).message, "Kode harus diisi!");
   EXPECT_EQ(svc.saveCode({"", "09", "1", ""}).message, "Combo text belum diisi!");
-  for (auto [k, c, t] : {std::tuple{"99", "2", "Tutup"}, {"09", "10", "Kota Sepuluh"}, {"09", "2", "Kota Dua"},
-                         {"1", "1", "Satu"}})
+  for (auto [k, c, t] :
+       {std::tuple{"99", "2", "Tutup"}, {"09", "10", "Kota Sepuluh"}, {"09", "2", "Kota Dua"}, {"1", "1", "Satu"}})
     ASSERT_TRUE(svc.saveCode({"", k, c, t}).ok());
   const auto rows = svc.codeLists();
   ASSERT_TRUE(rows);
@@ -115,7 +120,8 @@ TEST_F(SettingsTest, CodeListsOrderRefusalsAndEdits) {
   for (const QStringList& r : *rows) order << r.value(2) + "/" + r.value(3);
   EXPECT_EQ(order, (QStringList{"1/1", "09/10", "09/2", "99/2"}));
   ASSERT_TRUE(svc.saveCode({rows->at(0).at(1), "1", "1", "Satu O'Neil"}).ok());
-  EXPECT_EQ(TestDb::scalar("SELECT combo_text FROM kode_komponen WHERE combo_komponen = '1'").toString(), "Satu O'Neil");
+  EXPECT_EQ(TestDb::scalar("SELECT combo_text FROM kode_komponen WHERE combo_komponen = '1'").toString(),
+            "Satu O'Neil");
   ASSERT_TRUE(svc.removeCode(rows->at(0).at(1)).ok());
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM kode_komponen"), 3);
 }

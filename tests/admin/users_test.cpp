@@ -49,16 +49,31 @@ TEST_F(UsersTest, SaveRefusesInTheFormsOrder) {
     return in;
   };
   const Case cases[] = {
-      {"alias of blanks", with([](UserInput& i) { i.alias = "   "; i.group.clear(); }), "tambah",
-       "User login belum diisi!", "txtLogin"},
-      {"no group", with([](UserInput& i) { i.group.clear(); i.kantor.clear(); }), "tambah",
-       "Level login belum diisi!", "cboLevel"},
-      {"no office", with([](UserInput& i) { i.kantor.clear(); i.nama.clear(); }), "tambah", "Kantor belum diisi!",
-       "cboKantor"},
-      {"no name", with([](UserInput& i) { i.nama.clear(); i.status.clear(); }), "tambah",
-       "Nama pengguna belum diisi!", "txtNama"},
-      {"no status", with([](UserInput& i) { i.status.clear(); i.password.clear(); }), "tambah",
-       "Status pengguna belum diisi!", "cboStatus"},
+      {"alias of blanks", with([](UserInput& i) {
+         i.alias = "   ";
+         i.group.clear();
+       }),
+       "tambah", "User login belum diisi!", "txtLogin"},
+      {"no group", with([](UserInput& i) {
+         i.group.clear();
+         i.kantor.clear();
+       }),
+       "tambah", "Level login belum diisi!", "cboLevel"},
+      {"no office", with([](UserInput& i) {
+         i.kantor.clear();
+         i.nama.clear();
+       }),
+       "tambah", "Kantor belum diisi!", "cboKantor"},
+      {"no name", with([](UserInput& i) {
+         i.nama.clear();
+         i.status.clear();
+       }),
+       "tambah", "Nama pengguna belum diisi!", "txtNama"},
+      {"no status", with([](UserInput& i) {
+         i.status.clear();
+         i.password.clear();
+       }),
+       "tambah", "Status pengguna belum diisi!", "cboStatus"},
       {"password of blanks and apostrophes", with([](UserInput& i) { i.password = " '' "; }), "tambah",
        "Password login belum diisi!", "txtPassword"},
   };
@@ -107,9 +122,10 @@ TEST_F(UsersTest, AddDrawsThreeDigitIdsAndStopsAfter999) {
   UserInput next = newUser("kedua", "x");
   ASSERT_TRUE(add(next).ok());
   EXPECT_EQ(next.id, "100");
-  const QString row = TestDb::scalar("SELECT CONCAT_WS('|', user_kantor, user_alias, user_group, user_nama, user_status, "
-                                     "user_reg_alias, user_reg_ip, user_reg_date IS NOT NULL) FROM data_pengguna_alias "
-                                     "WHERE user_id = '100'")
+  const QString row = TestDb::scalar(
+                          "SELECT CONCAT_WS('|', user_kantor, user_alias, user_group, user_nama, user_status, "
+                          "user_reg_alias, user_reg_ip, user_reg_date IS NOT NULL) FROM data_pengguna_alias "
+                          "WHERE user_id = '100'")
                           .toString();
   EXPECT_EQ(row, "01|kedua|02|Pengguna Baru|1|admin|127.0.0.1|1");
   TestDb::exec("UPDATE data_pengguna_alias SET user_id = '999' WHERE user_id = '100'");
@@ -134,7 +150,8 @@ TEST_F(UsersTest, OneRowPerAliasComparedExactly) {
 
 TEST_F(UsersTest, EditChangesGroupOfficeNameAndStatusOnly) {
   const QString id = TestDb::scalar("SELECT user_id FROM data_pengguna_alias WHERE user_alias = 'kasir'").toString();
-  const QString before = TestDb::scalar("SELECT user_password FROM data_pengguna_alias WHERE user_id = ?", {id}).toString();
+  const QString before =
+      TestDb::scalar("SELECT user_password FROM data_pengguna_alias WHERE user_id = ?", {id}).toString();
   UserInput in = newUser("lain", "sandibaru");
   in.id = id;
   in.group = "01";
@@ -158,24 +175,26 @@ TEST_F(UsersTest, ResetSetsTheSettingsPasswordAndLogsItAllOrNothing) {
   EXPECT_EQ(UserService::checkReset("").message, "Simpan data terlebih dahulu!");
   EXPECT_EQ(UserService::checkReset("").focus, "cmdSimpan");
   ASSERT_TRUE(svc.reset(id, "kasir", "01", AppSettings::current().resetPassword).ok());
-  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_pengguna_alias WHERE user_id = ? AND user_password = MD5('480917') "
-                          "AND user_status = 1",
-                          {id}),
-            1);
+  EXPECT_EQ(
+      TestDb::count("SELECT COUNT(*) FROM data_pengguna_alias WHERE user_id = ? AND user_password = MD5('480917') "
+                    "AND user_status = 1",
+                    {id}),
+      1);
   EXPECT_EQ(TestDb::scalar("SELECT CONCAT_WS('|', log_user, log_kantor, log_reg_alias, log_reg_ip, log_version) "
                            "FROM log_reset")
                 .toString(),
             QStringLiteral("kasir|01|admin|127.0.0.1|") + session().xVersi);
   // The log row cannot be written: the password stays as it was.
   TestDb::exec("UPDATE data_pengguna_alias SET user_password = MD5('kasir123') WHERE user_id = ?", {id});
-  TestDb::exec("CREATE TRIGGER log_reset_gagal BEFORE INSERT ON log_reset FOR EACH ROW "
-               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'log penuh'");
+  TestDb::exec(
+      "CREATE TRIGGER log_reset_gagal BEFORE INSERT ON log_reset FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'log penuh'");
   const ServiceOutcome r = svc.reset(id, "kasir", "01", "480917");
   TestDb::exec("DROP TRIGGER log_reset_gagal");
   EXPECT_EQ(r.kind, ServiceOutcome::ServerError);
   EXPECT_TRUE(r.message.contains("log penuh"));
-  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_pengguna_alias WHERE user_id = ? AND user_password = MD5('kasir123')",
-                          {id}),
+  EXPECT_EQ(TestDb::count(
+                "SELECT COUNT(*) FROM data_pengguna_alias WHERE user_id = ? AND user_password = MD5('kasir123')", {id}),
             1);
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM log_reset"), 1);
   // No reset password in the settings: refused, nothing changes.
@@ -183,11 +202,12 @@ TEST_F(UsersTest, ResetSetsTheSettingsPasswordAndLogsItAllOrNothing) {
 }
 
 TEST_F(UsersTest, HistoryListsTheAliasNewestFirst) {
-  TestDb::exec("INSERT INTO log_login (log_tanggal, log_time, log_alias, log_level, log_kantor, log_ip) VALUES "
-               "('2026-01-01', '2026-01-01 08:00:00', 'kasir', '02', '01', '10.0.0.1'), "
-               "('2026-01-02', '2026-01-02 08:00:00', 'kasir', '02', '01', '10.0.0.2'), "
-               "('2026-01-03', '2026-01-03 08:00:00', 'Kasir', '02', '01', '10.0.0.3'), "
-               "('2026-01-04', '2026-01-04 08:00:00', 'admin', '01', '00', '10.0.0.4')");
+  TestDb::exec(
+      "INSERT INTO log_login (log_tanggal, log_time, log_alias, log_level, log_kantor, log_ip) VALUES "
+      "('2026-01-01', '2026-01-01 08:00:00', 'kasir', '02', '01', '10.0.0.1'), "
+      "('2026-01-02', '2026-01-02 08:00:00', 'kasir', '02', '01', '10.0.0.2'), "
+      "('2026-01-03', '2026-01-03 08:00:00', 'Kasir', '02', '01', '10.0.0.3'), "
+      "('2026-01-04', '2026-01-04 08:00:00', 'admin', '01', '00', '10.0.0.4')");
   const Result<PackedRowsPtr> rows = UserService(KoneksiUtama(), session()).loginHistory("kasir");
   ASSERT_TRUE(rows);
   ASSERT_EQ((*rows)->size(), 2);
@@ -246,8 +266,8 @@ TEST_F(UsersTest, EditorResetAsksWithAnEmptyTitleThenCloses) {
   QTest::mouseClick(f.cmdReset, Qt::LeftButton);
   EXPECT_EQ(msgs.last(), "Reset sukses");
   EXPECT_EQ(f.result(), QDialog::Accepted);
-  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_pengguna_alias WHERE user_id = ? AND user_password = MD5('480917')",
-                          {id}),
+  EXPECT_EQ(TestDb::count(
+                "SELECT COUNT(*) FROM data_pengguna_alias WHERE user_id = ? AND user_password = MD5('480917')", {id}),
             1);
 }
 

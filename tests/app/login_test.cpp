@@ -43,15 +43,19 @@ protected:
 TEST_F(LoginTest, AliasAndPasswordCases) {
   TestDb::openAsApp(KoneksiLogin());
   const AppSettings& s = AppSettings::current();
-  struct Case { QString alias, password; bool admitted; QString storedAlias; } cases[] = {
+  struct Case {
+    QString alias, password;
+    bool admitted;
+    QString storedAlias;
+  } cases[] = {
       {"admin", "rofet#&#", true, "admin"},
-      {"Admin", "rofet#&#", false, {}},           // case counts
-      {"admin ", "rofet#&#", false, {}},          // trailing blank counts
+      {"Admin", "rofet#&#", false, {}},   // case counts
+      {"admin ", "rofet#&#", false, {}},  // trailing blank counts
       {"admin", "salah", false, {}},
-      {"nonaktif", "rahasia", false, {}},         // status 9
-      {"welgar", "fomdur", true, "welgar"},       // the built-in pair admits its stored row
-      {"welgar", "lain", false, {}},              // that row's own password: status 9
-      {"%", "rofet#&#", false, {}},               // no pattern characters
+      {"nonaktif", "rahasia", false, {}},    // status 9
+      {"welgar", "fomdur", true, "welgar"},  // the built-in pair admits its stored row
+      {"welgar", "lain", false, {}},         // that row's own password: status 9
+      {"%", "rofet#&#", false, {}},          // no pattern characters
       {"adm_n", "rofet#&#", false, {}},
       {"admin' -- ", "x", false, {}},
       {"' OR '1'='1", "' OR '1'='1", false, {}},
@@ -60,7 +64,9 @@ TEST_F(LoginTest, AliasAndPasswordCases) {
   for (const auto& c : cases) {
     LoginResult r = LoginService::check(KoneksiLogin(), c.alias, c.password, s);
     EXPECT_EQ(r.outcome == LoginResult::Admitted, c.admitted) << c.alias.toStdString();
-    if (c.admitted) { EXPECT_EQ(r.alias, c.storedAlias); }
+    if (c.admitted) {
+      EXPECT_EQ(r.alias, c.storedAlias);
+    }
   }
   // An empty override setting switches the built-in pair off.
   AppSettings off = s;
@@ -77,8 +83,9 @@ TEST_F(LoginTest, ThreeWrongPasswordsEndTheProgram) {
     EXPECT_EQ(login->txtUser->text(), "");
     EXPECT_EQ(login->txtPassword->text(), "");
   }
-  EXPECT_EQ(msgs.texts(), QStringList({"User atau Password salah!", "User atau Password salah!", "User atau Password salah!",
-                                       "Anda telah 3x salah login, aplikasi akan ditutup!"}));
+  EXPECT_EQ(msgs.texts(),
+            QStringList({"User atau Password salah!", "User atau Password salah!", "User atau Password salah!",
+                         "Anda telah 3x salah login, aplikasi akan ditutup!"}));
   EXPECT_EQ(msgs.all().at(0).icon, MsgIcon::Warning);
   EXPECT_EQ(msgs.all().at(3).icon, MsgIcon::Information);
   EXPECT_EQ(msgs.all().at(0).title, "OLVENIX");

@@ -1,15 +1,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDialog>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
-#include <QPixmap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QTimer>
 
 #include "core/ProgramControl.h"
@@ -35,27 +35,39 @@ QStringList flatten(const std::vector<MenuNode>& nodes, const QString& indent = 
 
 TEST(MenuBuild, LevelsCaptionsSeparatorsAndAttachToLatest) {
   QList<MenuRow> rows = {
-      {"mn01", "Sistem"},          {"mn0101", "Ganti Password"}, {"mn0102", "-"},
-      {"mn0121", "Keluar"},        {"mn02", "Setup. Data"},      {"mn0201", "User"},
-      {"mn020101", "Group"},       {"mn020102", "-"},            {"mn020121", "Pengguna Mobile"},
-      {"mn0204", "-"},             {"mn020402", "Kantor"},       {"mn05", "-"},
-      {"mn0", "salah panjang"},    {"mn060101", "Tanpa induk"},  {"mn06", "Bantuan"},
+      {"mn01", "Sistem"},
+      {"mn0101", "Ganti Password"},
+      {"mn0102", "-"},
+      {"mn0121", "Keluar"},
+      {"mn02", "Setup. Data"},
+      {"mn0201", "User"},
+      {"mn020101", "Group"},
+      {"mn020102", "-"},
+      {"mn020121", "Pengguna Mobile"},
+      {"mn0204", "-"},
+      {"mn020402", "Kantor"},
+      {"mn05", "-"},
+      {"mn0", "salah panjang"},
+      {"mn060101", "Tanpa induk"},
+      {"mn06", "Bantuan"},
   };
   EXPECT_EQ(flatten(MenuBuilder::build(rows)),
             QStringList({"mn01|Sistem", "  mn0101|0101. Ganti Password", "  ---", "  mn0121|0121. Keluar",
                          "mn02|Setup",  // a top-level caption stops at its first "."
                          "  mn0201|0201. User", "    mn020101|020101. Group", "    ---",
                          "    mn020121|020121. Pengguna Mobile",
-                         "  ---",  // a separator row is still the current second level: its
-                         "    mn020402|020402. Kantor",  // children have no item to hang from
+                         "  ---",                             // a separator row is still the current second level: its
+                         "    mn020402|020402. Kantor",       // children have no item to hang from
                          "    mn060101|060101. Tanpa induk",  // nor has one of a later top level
-                         "mn05|-",  // a top-level "-" is an item captioned "-"
+                         "mn05|-",                            // a top-level "-" is an item captioned "-"
                          "mn06|Bantuan"}));
   EXPECT_TRUE(MenuBuilder::build({}).empty());
 }
 
 TEST(MenuBuild, ChildWithoutItsParentRowLandsUnderThePreviousParent) {
-  QList<MenuRow> rows = {{"mn03", "Transaksi"}, {"mn0311", "Nasabah"}, {"mn031101", "Data Nasabah"},
+  QList<MenuRow> rows = {{"mn03", "Transaksi"},
+                         {"mn0311", "Nasabah"},
+                         {"mn031101", "Data Nasabah"},
                          {"mn031201", "Data Simpanan"}};  // mn0312 missing from the group's rows
   EXPECT_EQ(flatten(MenuBuilder::build(rows)),
             QStringList({"mn03|Transaksi", "  mn0311|0311. Nasabah", "    mn031101|031101. Data Nasabah",
@@ -63,19 +75,27 @@ TEST(MenuBuild, ChildWithoutItsParentRowLandsUnderThePreviousParent) {
 }
 
 TEST(MenuBuild, ThirdLevelRowLandsUnderThePrecedingSecondLevelItemOfAnyTopLevel) {
-  struct Case { QList<MenuRow> rows; QStringList expected; } cases[] = {
+  struct Case {
+    QList<MenuRow> rows;
+    QStringList expected;
+  } cases[] = {
       // mn0201 missing: the child hangs from mn0101, the second-level item before it in key order
       {{{"mn01", "Sistem"}, {"mn0101", "Ganti Password"}, {"mn02", "Setup"}, {"mn020101", "Group"}},
        {"mn01|Sistem", "  mn0101|0101. Ganti Password", "    mn020101|020101. Group", "mn02|Setup"}},
       // a later second-level row takes over as the parent
-      {{{"mn01", "Sistem"}, {"mn0101", "Ganti Password"}, {"mn02", "Setup"}, {"mn020101", "Group"},
-        {"mn0204", "Kantor"}, {"mn020402", "Data Kantor"}},
+      {{{"mn01", "Sistem"},
+        {"mn0101", "Ganti Password"},
+        {"mn02", "Setup"},
+        {"mn020101", "Group"},
+        {"mn0204", "Kantor"},
+        {"mn020402", "Data Kantor"}},
        {"mn01|Sistem", "  mn0101|0101. Ganti Password", "    mn020101|020101. Group", "mn02|Setup",
         "  mn0204|0204. Kantor", "    mn020402|020402. Data Kantor"}},
       // no second-level row at all before it: nothing to hang from
       {{{"mn01", "Sistem"}, {"mn02", "Setup"}, {"mn020101", "Group"}}, {"mn01|Sistem", "mn02|Setup"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(flatten(MenuBuilder::build(c.rows)), c.expected) << c.expected.join(" / ").toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(flatten(MenuBuilder::build(c.rows)), c.expected) << c.expected.join(" / ").toStdString();
 }
 
 class MenuTest : public DbTest {
@@ -133,7 +153,9 @@ TEST_F(MenuTest, DispatcherRefusesKeysTheGroupWasNotGranted) {
 }
 
 TEST_F(MenuTest, BrowserCommandReplacesTheOpenViewAndEveryClickClosesIt) {
-  TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01','mn0312',1), ('01','mn031201',1), ('01','mn0112',1)");
+  TestDb::exec(
+      "INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01','mn0312',1), ('01','mn031201',1), "
+      "('01','mn0112',1)");
   start("01");
   ASSERT_TRUE(main->dispatch("mn031101"));
   ASSERT_TRUE(main->dispatch("mn031201"));
@@ -183,12 +205,21 @@ TEST_F(MenuTest, ChildOfAMissingParentIsReachableUnderThePrecedingItem) {
 }
 
 TEST(MenuKeys, TableNamesEveryScreen) {
-  struct Case { const char* key; MenuCommand::Kind kind; const char* target; } cases[] = {
-      {"mn0101", MenuCommand::Modal, "frmGantiPassword"}, {"mn0121", MenuCommand::Exit, ""},
-      {"mn020101", MenuCommand::Browser, "04"},         {"mn021201", MenuCommand::RecomputeBalances, ""},
-      {"mn031301", MenuCommand::Browser, "VA"},           {"mn032111", MenuCommand::Child, "frmTabTransBrowse"},
-      {"mn032112", MenuCommand::Child, "frmTabTransBrowseVA"}, {"mn030205", MenuCommand::None, ""},
-      {"mn032100", MenuCommand::None, ""},                 {"MN0101", MenuCommand::None, ""},
+  struct Case {
+    const char* key;
+    MenuCommand::Kind kind;
+    const char* target;
+  } cases[] = {
+      {"mn0101", MenuCommand::Modal, "frmGantiPassword"},
+      {"mn0121", MenuCommand::Exit, ""},
+      {"mn020101", MenuCommand::Browser, "04"},
+      {"mn021201", MenuCommand::RecomputeBalances, ""},
+      {"mn031301", MenuCommand::Browser, "VA"},
+      {"mn032111", MenuCommand::Child, "frmTabTransBrowse"},
+      {"mn032112", MenuCommand::Child, "frmTabTransBrowseVA"},
+      {"mn030205", MenuCommand::None, ""},
+      {"mn032100", MenuCommand::None, ""},
+      {"MN0101", MenuCommand::None, ""},
       {"mn0601", MenuCommand::Modal, "frmAbout"},
   };
   for (const auto& c : cases) {
@@ -200,18 +231,25 @@ TEST(MenuKeys, TableNamesEveryScreen) {
 
 TEST_F(MenuTest, RecomputeAllBalancesCountsSavedAndValidatedRowsOnly) {
   TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01','mn0212',1), ('01','mn021201',1)");
-  TestDb::exec("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, tab_saldo_efektif) "
-               "VALUES ('01.101.00001','01','01.1.00001','01',1, 999), ('01.101.00002','01','01.1.00002','01',1, 5)");
-  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, trans_jumlah_masuk, "
-               "trans_jumlah_keluar, trans_status) VALUES "
-               "('T1', CURDATE(), '01', '01.101.00001', 100000, 0, 1), ('T2', CURDATE(), '02', '01.101.00001', 0, 25000, 0), "
-               "('T3', CURDATE(), '02', '01.101.00001', 0, 50000, 9)");
+  TestDb::exec(
+      "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
+      "tab_saldo_efektif) "
+      "VALUES ('01.101.00001','01','01.1.00001','01',1, 999), ('01.101.00002','01','01.1.00002','01',1, 5)");
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, trans_jumlah_masuk, "
+      "trans_jumlah_keluar, trans_status) VALUES "
+      "('T1', CURDATE(), '01', '01.101.00001', 100000, 0, 1), ('T2', CURDATE(), '02', '01.101.00001', 0, 25000, 0), "
+      "('T3', CURDATE(), '02', '01.101.00001', 0, 50000, 9)");
   start("01");
   EXPECT_TRUE(main->dispatch("mn021201"));
   EXPECT_EQ(msgs.last(), "Eksekusi selesai");
   EXPECT_EQ(msgs.lastIcon(), MsgIcon::Information);
-  EXPECT_EQ(TestDb::scalar("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = '01.101.00001'").toString(), "75000.00");
-  EXPECT_EQ(TestDb::scalar("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = '01.101.00002'").toString(), "0.00");
+  EXPECT_EQ(TestDb::scalar("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = '01.101.00001'")
+                .toString(),
+            "75000.00");
+  EXPECT_EQ(TestDb::scalar("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = '01.101.00002'")
+                .toString(),
+            "0.00");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

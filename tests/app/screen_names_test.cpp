@@ -1,6 +1,7 @@
 // The screens as one program: every form name that the menu, the browser's views and the
 // screens' own buttons and pickers open is registered, and the screens that open a picker write
 // the row it hands back into their own boxes, one after the other, in their order.
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -11,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
-#include <gtest/gtest.h>
 
 #include "app/AppStart.h"
 #include "core/Session.h"
@@ -26,13 +26,12 @@ namespace {
 
 // Screens the program names but that are not part of it yet; their buttons and menu entries
 // tell the clerk so. A name used anywhere that is neither registered nor listed here is a fault.
-const QSet<QString> kNotBuiltYet = {
-};
+const QSet<QString> kNotBuiltYet = {};
 
 // Form names that code in src/ opens by name: the first argument of the registry's openers.
 QSet<QString> namesOpenedInCode() {
-  static const QRegularExpression call(
-      QStringLiteral(R"((?:showModal|createModal|openOrTell|pick|open|create|createChild|openScreen)\(\s*QStringLiteral\(\"((?:frm|rpt)\w+)\"\))"));
+  static const QRegularExpression call(QStringLiteral(
+      R"((?:showModal|createModal|openOrTell|pick|open|create|createChild|openScreen)\(\s*QStringLiteral\(\"((?:frm|rpt)\w+)\"\))"));
   QSet<QString> names;
   QDirIterator it(QStringLiteral(OLVENIX_SOURCE_DIR "/src"), {QStringLiteral("*.cpp")}, QDir::Files,
                   QDirIterator::Subdirectories);
@@ -73,9 +72,11 @@ TEST_F(ScreenNames, EveryFormNameTheMenuTheViewsAndTheScreensOpenIsRegistered) {
     if (c.kind == MenuCommand::Modal || c.kind == MenuCommand::Child) sources[0].names.insert(c.target);
   }
   for (const QString& code : Browser::registeredCodes())
-    if (const Browser::View* v = Browser::registeredView(code); v && !v->editor.isEmpty()) sources[1].names.insert(v->editor);
+    if (const Browser::View* v = Browser::registeredView(code); v && !v->editor.isEmpty())
+      sources[1].names.insert(v->editor);
   // The scan finds the openers this test knows are there.
-  for (const char* known : {"frmTabCari", "frmNasabahCari", "frmAbaCari", "frmTabMutasi", "rptKartuSantri", "frmFinger"})
+  for (const char* known :
+       {"frmTabCari", "frmNasabahCari", "frmAbaCari", "frmTabMutasi", "rptKartuSantri", "frmFinger"})
     EXPECT_TRUE(sources[2].names.contains(QLatin1String(known))) << known;
   for (const Source& s : sources) {
     SCOPED_TRACE(s.what);
@@ -101,23 +102,33 @@ TEST_F(ScreenNames, EachOpenerWritesThePickedRowIntoItsOwnBoxesInItsOrder) {
     const char* form;
     const char* button;
     const char* picker;
-    QStringList expected;  // box=cell, in the order written
+    QStringList expected;             // box=cell, in the order written
     const char* kodeJenis = nullptr;  // the teller's transaction code before the button
   } cases[] = {
-      {"frmTabMaster", "cmdCari", "frmNasabahCari",
+      {"frmTabMaster",
+       "cmdCari",
+       "frmNasabahCari",
        {"txtKode=c1", "txtNamaLengkap=c4", "txtAlt1=c3", "txtAlamat=c5", "txtAnggota=c7", "txtPns=c8", "txtKelas=c9"}},
-      {"frmNasabahProfil", "cmdCari", "frmNasabahCari",
+      {"frmNasabahProfil",
+       "cmdCari",
+       "frmNasabahCari",
        {"txtKode=c1", "txtNamaLengkap=c4", "txtAlt1=c3", "txtAlamat=c5", "txtAnggota=c7", "txtPns=c8"}},
-      {"frmTabTrans", "cmdCari", "frmTabCari",
+      {"frmTabTrans",
+       "cmdCari",
+       "frmTabCari",
        {"txtNasabahID=c7", "txtNoRekening=c1", "txtRekAlternatif=c3", "txtNamaLengkap=c4", "txtAlamat=c5",
         "txtProduk=c8", "txtKelas=c10"}},
       {"frmTabTrans", "cmdCariOb", "frmTabCari", {"txtOBRekening=c1", "txtOBNama=c4"}, "14"},
       {"frmTabTrans", "cmdCariOb", "frmAbaCari", {"txtOBRekening=c1", "txtOBNama=c5"}, "23"},
-      {"frmTabTransTopup", "cmdCari", "frmTabCari",
+      {"frmTabTransTopup",
+       "cmdCari",
+       "frmTabCari",
        {"txtNasabahID=c7", "txtNoRekening=c1", "txtRekAlternatif=c3", "txtNamaLengkap=c4", "txtAlamat=c5",
         "txtProduk=c8", "txtKelas=c10"}},
       {"frmTabTransKolektif", "cmdCari", "frmTabCari", {"txtNorek=c1", "txtNama=c4"}},
-      {"frmTabBukuCetak", "cmdCari", "frmTabCari",
+      {"frmTabBukuCetak",
+       "cmdCari",
+       "frmTabCari",
        {"txtNasabahID=c7", "txtNoRekening=c1", "txtRekAlternatif=c3", "txtNamaLengkap=c4", "txtAlamat=c5",
         "txtTglReg=c9", "txtProduk=c8"}},
       {"frmTabLapRinci", "cmdCari", "frmTabCari", {"txtNoRekening=c1", "txtNamaLengkap=c4"}},
@@ -127,11 +138,15 @@ TEST_F(ScreenNames, EachOpenerWritesThePickedRowIntoItsOwnBoxesInItsOrder) {
       {"frmTagihan", "cmdAmbil", "frmTabCari", {"txtNorek=c1", "txtNama=c4", "txtKelas=c10"}},
       {"frmTabTagihanTambah", "cmdCari", "frmTabCari", {"txtNorek=c1", "txtNorekNama=c4"}},
       {"frmTabTagihanTambah", "cmdCari2", "frmTabCari", {"txtNorekTujuan=c1", "txtNorekTujuanNama=c4"}},
-      {"frmTagihanDaftar", "cmdCari", "frmTabCari",
+      {"frmTagihanDaftar",
+       "cmdCari",
+       "frmTabCari",
        {"txtNasabahID=c7", "txtNoRekening=c1", "txtNamaLengkap=c4", "txtKelas=c10"}},
       {"frmSetupDaftarUlang", "Command1", "frmTabCari", {"txtRekening=c1", "txtRekNama=c4"}},
       {"frmTabTransBeasiswaEdit", "cmdCari", "frmTabCari", {"txtNoRekening=c1", "txtNamaLengkap=c4", "txtKelas=c10"}},
-      {"frmTabTransDU", "cmdCari", "frmTabCari",
+      {"frmTabTransDU",
+       "cmdCari",
+       "frmTabCari",
        {"txtNasabahID=c7", "txtNoRekening=c1", "txtRekAlternatif=c3", "txtNamaLengkap=c4", "txtAlamat=c5",
         "txtProduk=c8", "txtKelas=c10"}},
   };
@@ -142,7 +157,8 @@ TEST_F(ScreenNames, EachOpenerWritesThePickedRowIntoItsOwnBoxesInItsOrder) {
     std::unique_ptr<QDialog> opener(ScreenRegistry::instance().createModal(QLatin1String(c.form), nullptr));
     ASSERT_TRUE(opener);
     opener->show();  // loads
-    if (auto* kantor = opener->findChild<QLineEdit*>(QStringLiteral("txtKdKantor"))) kantor->setText(QStringLiteral("01"));
+    if (auto* kantor = opener->findChild<QLineEdit*>(QStringLiteral("txtKdKantor")))
+      kantor->setText(QStringLiteral("01"));
     if (c.kodeJenis) opener->findChild<QLineEdit*>(QStringLiteral("txtKdJenis"))->setText(QLatin1String(c.kodeJenis));
     // The writes of the picked cells, in order (a change handler's own writes are left out).
     QStringList written;
@@ -153,7 +169,8 @@ TEST_F(ScreenNames, EachOpenerWritesThePickedRowIntoItsOwnBoxesInItsOrder) {
       auto note = [&written, box](const QString& t) {
         if (cellValue.match(t).hasMatch()) written << box + QLatin1Char('=') + t;
       };
-      if (auto* line = qobject_cast<QLineEdit*>(w)) QObject::connect(line, &QLineEdit::textChanged, note);
+      if (auto* line = qobject_cast<QLineEdit*>(w))
+        QObject::connect(line, &QLineEdit::textChanged, note);
       else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
         QObject::connect(plain, &QPlainTextEdit::textChanged, [plain, note] { note(plain->toPlainText()); });
     }

@@ -1,8 +1,8 @@
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QFile>
 #include <QTimer>
 
 #include "core/AppPaths.h"
@@ -31,12 +31,16 @@ protected:
 };
 
 TEST(Version, ComparedAsText) {
-  struct Case { QString server, running; bool newer; } cases[] = {
-      {"1.1.2", "1.1.1", true}, {"1.1.10", "1.1.1", true}, {"1.1.1", "1.1.1", false}, {"1.1.0", "1.1.1", false},
-      {"", "1.1.1", false}, {"1.10.0", "1.9.0", false}, {"2", "1.1.1", true}, {"a", "A", true},
+  struct Case {
+    QString server, running;
+    bool newer;
+  } cases[] = {
+      {"1.1.2", "1.1.1", true}, {"1.1.10", "1.1.1", true},  {"1.1.1", "1.1.1", false}, {"1.1.0", "1.1.1", false},
+      {"", "1.1.1", false},     {"1.10.0", "1.9.0", false}, {"2", "1.1.1", true},      {"a", "A", true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(SessionService::NewerVersion(c.server, c.running), c.newer) << c.server.toStdString() << " vs " << c.running.toStdString();
+    EXPECT_EQ(SessionService::NewerVersion(c.server, c.running), c.newer)
+        << c.server.toStdString() << " vs " << c.running.toStdString();
 }
 
 TEST_F(SessionTest, SessionNumbersCountTodaysSessionsOfAllUsers) {
@@ -63,8 +67,11 @@ TEST_F(SessionTest, StartUpFillsPanelsWritesLoginRecordAndBuildsMenu) {
   EXPECT_EQ(s.xSession.size(), 13);
   EXPECT_TRUE(s.xSession.startsWith("SES" + Clock::today().toString("yyMMdd")));
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM log_login WHERE log_alias = 'admin' AND log_session = ? "
-                          "AND log_tanggal = CURDATE() AND log_version = ?", {s.xSession, runningVersion()}), 1);
-  EXPECT_EQ(TestDb::scalar("SELECT user_session FROM data_pengguna_alias WHERE user_alias = 'admin'").toString(), s.xSession);
+                          "AND log_tanggal = CURDATE() AND log_version = ?",
+                          {s.xSession, runningVersion()}),
+            1);
+  EXPECT_EQ(TestDb::scalar("SELECT user_session FROM data_pengguna_alias WHERE user_alias = 'admin'").toString(),
+            s.xSession);
   EXPECT_TRUE(main->timerSession->isActive());
   EXPECT_EQ(main->timerSession->interval(), 6000);
   EXPECT_EQ(ended, 0);

@@ -40,8 +40,9 @@ protected:
   }
   // Offices 00 and 01..n (aliases "Cabang k"), each with two figures of its own.
   void seedBranches(int n) {
-    TestDb::exec(QStringLiteral("INSERT INTO `switch-qor`.data_kantor_master (kantor_kode, kantor_alias, kantor_alamat, "
-                                "kantor_kota1) VALUES ('00', 'pusat', 'Jl. Pusat', 'Bogor')"));
+    TestDb::exec(
+        QStringLiteral("INSERT INTO `switch-qor`.data_kantor_master (kantor_kode, kantor_alias, kantor_alamat, "
+                       "kantor_kota1) VALUES ('00', 'pusat', 'Jl. Pusat', 'Bogor')"));
     for (int k = 1; k <= n; ++k) {
       const QString kode = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
       TestDb::exec(QStringLiteral("INSERT INTO `switch-qor`.data_kantor_master (kantor_kode, kantor_alias, "
@@ -143,9 +144,10 @@ TEST_F(TksTest, ConsolidatedSheetForOneThreeAndThirtyFourBranches) {
 
 TEST_F(TksTest, OnlyTheSheetsCodesCountAndALaterRowWins) {
   seedBranches(1);
-  TestDb::exec(QStringLiteral("INSERT INTO tks_fixture_jadi (kantor, tanggal, kode, nilai) VALUES "
-                              "('01', '2026-03-12', 'b.07', 'kecil'), ('01', '2026-03-12', 'B.07', 'satu'), "
-                              "('01', '2026-03-12', 'B.07', 'dua'), ('01', '2026-03-12', 'Z.99', 'lain')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO tks_fixture_jadi (kantor, tanggal, kode, nilai) VALUES "
+                     "('01', '2026-03-12', 'b.07', 'kecil'), ('01', '2026-03-12', 'B.07', 'satu'), "
+                     "('01', '2026-03-12', 'B.07', 'dua'), ('01', '2026-03-12', 'Z.99', 'lain')"));
   ASSERT_TRUE(Tks::fillLajur(KoneksiUtama(), QDate(2026, 3, 12), *Tks::branches(KoneksiUtama())).ok());
   EXPECT_EQ(xlSheet().cell(12, 3), QStringLiteral("dua"));
   for (const auto& v : xlSheet().cells()) {
@@ -160,7 +162,8 @@ TEST_F(TksTest, OnlyTheSheetsCodesCountAndALaterRowWins) {
 
 TEST_F(TksTest, NoBranchOrNoTemplateGivesAMessageAndNoPreview) {
   MessageScript msgs;
-  TestDb::exec(QStringLiteral("INSERT INTO `switch-qor`.data_kantor_master (kantor_kode, kantor_alias) VALUES ('00', 'pusat')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO `switch-qor`.data_kantor_master (kantor_kode, kantor_alias) VALUES ('00', 'pusat')"));
   frmTksLaporan f;
   f.txtKdJenis->setText(QStringLiteral("3"));
   QTest::mouseClick(f.cmdCetak, Qt::LeftButton);
@@ -168,7 +171,8 @@ TEST_F(TksTest, NoBranchOrNoTemplateGivesAMessageAndNoPreview) {
   EXPECT_TRUE(shown_.empty());
   EXPECT_FALSE(f.pb1->isVisible());
   // with a branch the sheet is shown
-  TestDb::exec(QStringLiteral("INSERT INTO `switch-qor`.data_kantor_master (kantor_kode, kantor_alias) VALUES ('05', 'Lima')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO `switch-qor`.data_kantor_master (kantor_kode, kantor_alias) VALUES ('05', 'Lima')"));
   QTest::mouseClick(f.cmdCetak, Qt::LeftButton);
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].cell(9, 3), QStringLiteral("Lima"));
@@ -252,8 +256,9 @@ TEST_F(TksTest, RoutinesAnswerWithTheirFieldsAndReadTheTotalEitherWay) {
     EXPECT_EQ(TestDb::scalar(QString::fromLatin1(c.sql)).toString(), QString::fromLatin1(c.want));
   }
   // an office code holding a quote is only a value, one that matches nothing
-  TestDb::exec(QStringLiteral("INSERT INTO tks_fixture (fungsi, tanggal, kantor, jawaban) VALUES "
-                              "('LDR', '2026-03-12', '01', '85.5:1:2:SEHAT:1:2:3:4:5:15')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO tks_fixture (fungsi, tanggal, kantor, jawaban) VALUES "
+                     "('LDR', '2026-03-12', '01', '85.5:1:2:SEHAT:1:2:3:4:5:15')"));
   DbRecordSource rs;
   ASSERT_TRUE(rs.Open(QStringLiteral("SELECT HitungRasioLDR(?, ?) AS LDR"), KoneksiUtama(),
                       {QStringLiteral("2026-03-12"), QStringLiteral("0'")}));

@@ -58,10 +58,11 @@ void registerPayment(int tagihanId, const QString& bayar, qint64 nominal, int le
           .toString();
   leg(bayar + QStringLiteral("D"), rek, QStringLiteral("14"), 0, nominal, bayar, legStatus);
   leg(bayar + QStringLiteral("K"), kKoperasi, QStringLiteral("15"), nominal, 0, bayar, legStatus);
-  TestDb::exec(QStringLiteral("INSERT INTO data_tagihan_bayar SET bayar_trans = ?, bayar_tanggal = NOW(), "
-                              "bayar_tagihan = ?, bayar_nominal = ?, bayar_uraian = 'uji', bayar_rek_sumber = ?, "
-                              "bayar_rek_tujuan = ?, bayar_reg_date = NOW(), bayar_reg_alias = 'uji', bayar_status = ?"),
-               {bayar, tagihanId, nominal, rek, kKoperasi, rowStatus});
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_tagihan_bayar SET bayar_trans = ?, bayar_tanggal = NOW(), "
+                     "bayar_tagihan = ?, bayar_nominal = ?, bayar_uraian = 'uji', bayar_rek_sumber = ?, "
+                     "bayar_rek_tujuan = ?, bayar_reg_date = NOW(), bayar_reg_alias = 'uji', bayar_status = ?"),
+      {bayar, tagihanId, nominal, rek, kKoperasi, rowStatus});
 }
 
 QString additionalPayment(const QString& rek, qint64 nominal, const QString& reff) {
@@ -74,8 +75,8 @@ QString additionalPayment(const QString& rek, qint64 nominal, const QString& ref
 }
 
 qint64 stored(const QString& rek) {
-  return rupiah(TestDb::scalar(QStringLiteral("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = ?"),
-                               {rek}));
+  return rupiah(TestDb::scalar(
+      QStringLiteral("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = ?"), {rek}));
 }
 
 qint64 legsSum(const QString& rek) {

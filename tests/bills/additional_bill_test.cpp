@@ -32,7 +32,8 @@ void expectBalancesEqualLegs() {
 }
 
 int billStatus(const QString& kode) {
-  return TestDb::scalar(QStringLiteral("SELECT tagihan_status FROM data_tagihan WHERE tagihan_kode = ?"), {kode}).toInt();
+  return TestDb::scalar(QStringLiteral("SELECT tagihan_status FROM data_tagihan WHERE tagihan_kode = ?"), {kode})
+      .toInt();
 }
 
 bool listedOpen(const QString& kode) {
@@ -100,12 +101,14 @@ TEST_F(BillTest, AdditionalPaymentPostsItsPairAndRowAndTheBrowserCancelFreesTheB
     int obJenis;
     QString ob;
   };
-  const Leg want[] = {{r.keys[0], QStringLiteral("14"), kA, QStringLiteral("01.1.00001"), 0, 2000, 3000, 1, kKoperasi},
-                      {r.keys[1], QStringLiteral("15"), kKoperasi, QStringLiteral("01.1.00095"), 2000, 0, 0, 0, QString()}};
+  const Leg want[] = {
+      {r.keys[0], QStringLiteral("14"), kA, QStringLiteral("01.1.00001"), 0, 2000, 3000, 1, kKoperasi},
+      {r.keys[1], QStringLiteral("15"), kKoperasi, QStringLiteral("01.1.00095"), 2000, 0, 0, 0, QString()}};
   for (const Leg& w : want) {
     SCOPED_TRACE(w.kode.toStdString());
     DbRecordSource rs;
-    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM data_tabungan_trans WHERE trans_id = ?"), TestDb::admin(), {w.id}));
+    ASSERT_TRUE(
+        rs.Open(QStringLiteral("SELECT * FROM data_tabungan_trans WHERE trans_id = ?"), TestDb::admin(), {w.id}));
     ASSERT_FALSE(rs.AtEnd());
     EXPECT_EQ(rs.text(QStringLiteral("trans_kode")), w.kode);
     EXPECT_EQ(rs.text(QStringLiteral("trans_rekening")), w.rekening);
@@ -121,7 +124,8 @@ TEST_F(BillTest, AdditionalPaymentPostsItsPairAndRowAndTheBrowserCancelFreesTheB
     EXPECT_EQ(rs.integer(QStringLiteral("trans_status")), 0);
   }
   DbRecordSource row;
-  ASSERT_TRUE(row.Open(QStringLiteral("SELECT * FROM data_tagihan_trans WHERE trans_kode = ?"), TestDb::admin(), {r.kode}));
+  ASSERT_TRUE(
+      row.Open(QStringLiteral("SELECT * FROM data_tagihan_trans WHERE trans_kode = ?"), TestDb::admin(), {r.kode}));
   ASSERT_FALSE(row.AtEnd());
   EXPECT_EQ(row.text(QStringLiteral("trans_reff")), r.keys[1]);
   EXPECT_EQ(row.text(QStringLiteral("trans_rekening")), kA);
@@ -179,9 +183,7 @@ TEST_F(BillTest, BrowserCancelOfARegisterPaymentFreesTheBill) {
   in.alias = QStringLiteral("kasir");
   const BillPaymentResult p = Bills::pay(KoneksiUtama(), in);
   ASSERT_TRUE(p.ok()) << p.outcome.message.toStdString();
-  auto rest = [&] {
-    return rupiah(TestDb::scalar(QStringLiteral("SELECT GetTagihanSisa(?)"), {bill}));
-  };
+  auto rest = [&] { return rupiah(TestDb::scalar(QStringLiteral("SELECT GetTagihanSisa(?)"), {bill})); };
   EXPECT_EQ(rest(), 0);
   // either leg, saved or validated: both legs go, and the bill may be paid again
   ASSERT_TRUE(TransStatus::validate(KoneksiUtama(), p.keys[0]).ok());
@@ -201,8 +203,9 @@ TEST_F(BillTest, AdditionalPaymentIsAllOrNothing) {
   leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 5000, 0);
   const QString kode = additionalBill(kA, 2000);
   // the payment row fails after both legs went in
-  TestDb::exec(QStringLiteral("CREATE TRIGGER t_uji_bayar BEFORE INSERT ON data_tagihan_trans FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'pembayaran ditolak'"));
+  TestDb::exec(
+      QStringLiteral("CREATE TRIGGER t_uji_bayar BEFORE INSERT ON data_tagihan_trans FOR EACH ROW "
+                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'pembayaran ditolak'"));
   const AdditionalPaymentResult r = AdditionalBills::pay(KoneksiUtama(), input(QStringLiteral("2.000")));
   TestDb::exec(QStringLiteral("DROP TRIGGER t_uji_bayar"));
   EXPECT_EQ(r.outcome.kind, ServiceOutcome::ServerError);

@@ -43,7 +43,8 @@ TEST_F(BillTest, CancellingOnePaymentOfTheSameSecond) {
   ASSERT_TRUE(p1.ok() && p2.ok());
   ASSERT_NE(p1.kuitansi, p2.kuitansi);
   // the first payment's legs were validated meanwhile: cancelled all the same
-  TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_kuitansi = ?"), {p1.kuitansi});
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_kuitansi = ?"),
+               {p1.kuitansi});
 
   auto listed = [&] {
     QStringList out;
@@ -80,10 +81,10 @@ TEST_F(BillTest, CancellationKeepsTheDestinationAboveZero) {
   EXPECT_EQ(o.kind, ServiceOutcome::Refused);
   EXPECT_EQ(o.message, QStringLiteral("Saldo akhir kurang dari nol"));
   EXPECT_EQ(legStatus(p.kuitansi, QStringLiteral("14")), 0);
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT bayar_status FROM data_tagihan_bayar WHERE bayar_trans = ?"),
-                           {p.kuitansi})
-                .toInt(),
-            1);
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT bayar_status FROM data_tagihan_bayar WHERE bayar_trans = ?"), {p.kuitansi})
+          .toInt(),
+      1);
   for (const QString& r : {kA, kKoperasi}) EXPECT_EQ(stored(r), legsSum(r)) << r.toStdString();
 }
 
@@ -96,7 +97,8 @@ TEST_F(BillTest, ReceiptsTakenAheadAreSkipped) {
   leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 300000, 0);
   const int bill = registerBill(kA, 100000);
   registerPayment(bill, QStringLiteral("KTGH") + day + QStringLiteral("100003"), 1000, 1);
-  leg(QStringLiteral("LAIN1"), kKoperasi, QStringLiteral("01"), 10, 0, QStringLiteral("KTGH") + day + QStringLiteral("100007"));
+  leg(QStringLiteral("LAIN1"), kKoperasi, QStringLiteral("01"), 10, 0,
+      QStringLiteral("KTGH") + day + QStringLiteral("100007"));
   const BillPaymentResult p1 = Bills::pay(KoneksiUtama(), payment(bill, QStringLiteral("3.000")));
   const BillPaymentResult p2 = Bills::pay(KoneksiUtama(), payment(bill, QStringLiteral("2.000")));
   ASSERT_TRUE(p1.ok() && p2.ok()) << p1.outcome.message.toStdString() << p2.outcome.message.toStdString();

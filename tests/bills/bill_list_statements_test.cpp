@@ -44,17 +44,18 @@ protected:
   void SetUp() override {
     BillTest::SetUp();
     // an account whose holder is not on file, and one nobody opened
-    TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
-                                "tab_status) VALUES ('01.101.00099', '01', '01.1.09999', '01', 1)"));
+    TestDb::exec(
+        QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
+                       "tab_status) VALUES ('01.101.00099', '01', '01.1.09999', '01', 1)"));
     leg(QStringLiteral("SETOR-A"), kA, QStringLiteral("01"), 500000, 0);
     leg(QStringLiteral("SETOR-N"), kN, QStringLiteral("01"), 300000, 0);
     const int a = registerBill(kA, 100000, QStringLiteral("Buku"));
-    registerPayment(a, QStringLiteral("KTGH20261201080000"), 20000, 0);      // saved legs count
-    registerPayment(a, QStringLiteral("KTGH20261201080001"), 15000, 1);      // validated legs count
-    registerPayment(a, QStringLiteral("KTGH20261201080002"), 30000, 9);      // cancelled legs do not
-    registerPayment(a, QStringLiteral("KTGH20261201080003"), 5000, 1, 9);    // nor a cancelled payment
+    registerPayment(a, QStringLiteral("KTGH20261201080000"), 20000, 0);    // saved legs count
+    registerPayment(a, QStringLiteral("KTGH20261201080001"), 15000, 1);    // validated legs count
+    registerPayment(a, QStringLiteral("KTGH20261201080002"), 30000, 9);    // cancelled legs do not
+    registerPayment(a, QStringLiteral("KTGH20261201080003"), 5000, 1, 9);  // nor a cancelled payment
     const int n = registerBill(kN, 40000, QStringLiteral("Kitab Nu'man"));
-    registerPayment(n, QStringLiteral("KTGH20261201080004"), 40000, 1);      // paid in full
+    registerPayment(n, QStringLiteral("KTGH20261201080004"), 40000, 1);  // paid in full
     registerBill(QStringLiteral("01.101.00099"), 7000);
     registerBill(QStringLiteral("09.999.99999"), 8000);
     const int gone = registerBill(kB, 9000);
@@ -83,8 +84,9 @@ protected:
     masterBill(kN, 7000, QStringLiteral("09.999.99999"));
     masterBill(QStringLiteral("01.101.00099"), 8000);
     masterBill(kA, 9000);
-    TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_reg_alias = CONCAT('TGH|', trans_id) "
-                                "WHERE trans_id LIKE 'TGM%'"));
+    TestDb::exec(
+        QStringLiteral("UPDATE data_tabungan_trans SET trans_reg_alias = CONCAT('TGH|', trans_id) "
+                       "WHERE trans_id LIKE 'TGM%'"));
   }
 };
 
@@ -118,8 +120,17 @@ TEST_F(BillLists, MasterDeskListsGiveTheRowsOfTheirLookupForms) {
       "GetTabNasabahNama(tagihan_rek_tujuan) as NamaTujuan FROM data_tagihan_master "
       "WHERE tagihan_status = 1 AND tagihan_nominal - GetTagihanDibayar(tagihan_kode) > 0 "
       "ORDER BY GetTabNasabahNama(tagihan_rek_sumber) ");
-  const QStringList columns = {"Nama", "tagihan_kode", "tagihan_tanggal", "tagihan_nama", "tagihan_nominal",
-                               "tagihan_rek_sumber", "tagihan_rek_tujuan", "NamaTujuan", "Kelas", "Dibayar", "Sisa"};
+  const QStringList columns = {"Nama",
+                               "tagihan_kode",
+                               "tagihan_tanggal",
+                               "tagihan_nama",
+                               "tagihan_nominal",
+                               "tagihan_rek_sumber",
+                               "tagihan_rek_tujuan",
+                               "NamaTujuan",
+                               "Kelas",
+                               "Dibayar",
+                               "Sisa"};
   std::vector<QStringList> before = rowsOf(open, columns), after = rowsOf(MasterBills::openBillsStatement(), columns);
   ASSERT_EQ(before.size(), 4u);
   ASSERT_EQ(before.size(), after.size());
@@ -129,17 +140,28 @@ TEST_F(BillLists, MasterDeskListsGiveTheRowsOfTheirLookupForms) {
   EXPECT_EQ(before, after);
 
   // the day's history: every leg of the day in both; the lookup form's ties in time compared as sets
-  TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_reg_time = '2026-01-01 08:00:00' "
-                              "WHERE trans_id IN ('TGM000000000001', 'TGM000000000002')"));
+  TestDb::exec(
+      QStringLiteral("UPDATE data_tabungan_trans SET trans_reg_time = '2026-01-01 08:00:00' "
+                     "WHERE trans_id IN ('TGM000000000001', 'TGM000000000002')"));
   const QString day = QStringLiteral(
       "SELECT trans_id, trans_tanggal, trans_kode, trans_kuitansi, trans_jumlah_masuk, trans_jumlah_keluar, "
       "trans_reg_time, trans_reg_alias, trans_reg_date, trans_uraian, trans_rekening, "
       "GetTabNasabahKelas(trans_rekening) as Kelas, GetTabNasabahNama(trans_rekening) as Nama, "
       "GetStatusTrans(trans_status) as Status FROM data_tabungan_trans "
       "WHERE trans_tanggal = ? AND trans_reg_alias LIKE 'TGH|%' AND trans_status = 1 ORDER BY trans_reg_time ASC");
-  const QStringList dayColumns = {"trans_reg_time", "trans_id", "trans_tanggal", "trans_kode", "trans_kuitansi",
-                                  "trans_jumlah_masuk", "trans_jumlah_keluar", "trans_reg_alias", "trans_uraian",
-                                  "trans_rekening", "Kelas", "Nama", "Status"};
+  const QStringList dayColumns = {"trans_reg_time",
+                                  "trans_id",
+                                  "trans_tanggal",
+                                  "trans_kode",
+                                  "trans_kuitansi",
+                                  "trans_jumlah_masuk",
+                                  "trans_jumlah_keluar",
+                                  "trans_reg_alias",
+                                  "trans_uraian",
+                                  "trans_rekening",
+                                  "Kelas",
+                                  "Nama",
+                                  "Status"};
   const QVariantList today = {Clock::today().toString(Qt::ISODate)};
   before = rowsOf(day, dayColumns, today);
   after = rowsOf(MasterBills::dayPaymentsStatement(), dayColumns, today);
@@ -152,19 +174,20 @@ TEST_F(BillLists, MasterDeskListsGiveTheRowsOfTheirLookupForms) {
 }
 
 TEST_F(BillLists, AdditionalBillListsGiveTheRowsOfTheirLookupForms) {
-  expectSameRows(QStringLiteral("SELECT tagihan_kode, tagihan_tanggal, tagihan_keterangan, tagihan_nominal, "
-                                "tagihan_reg_date, tagihan_reg_alias, tagihan_rekening, tagihan_rekening2, "
-                                "tab_saldo_efektif, IF(tagihan_status=1, 'Lunas', 'Belum') as Status, "
-                                "GetTagihanBayar(tagihan_rekening) as Bayar, GetTabNasabahNama(tagihan_rekening) as Nama, "
-                                "GetTabNasabahCif(tagihan_rekening) as Cif, "
-                                "GetNasabahAlamat(GetTabNasabahCif(tagihan_rekening)) as Alamat, "
-                                "GetTabNasabahKelas(tagihan_rekening) as Kelas FROM data_tagihan "
-                                "LEFT JOIN data_tabungan_master ON tab_rekening = tagihan_rekening "
-                                "WHERE tagihan_status=0 ORDER BY tagihan_kode DESC "),
-                 AdditionalBills::openBillsStatement(),
-                 {"tagihan_kode", "tagihan_tanggal", "tagihan_keterangan", "tagihan_nominal", "tagihan_reg_date",
-                  "tagihan_reg_alias", "tagihan_rekening", "tagihan_rekening2", "tab_saldo_efektif", "Status", "Bayar",
-                  "Nama", "Cif", "Alamat", "Kelas"});
+  expectSameRows(
+      QStringLiteral("SELECT tagihan_kode, tagihan_tanggal, tagihan_keterangan, tagihan_nominal, "
+                     "tagihan_reg_date, tagihan_reg_alias, tagihan_rekening, tagihan_rekening2, "
+                     "tab_saldo_efektif, IF(tagihan_status=1, 'Lunas', 'Belum') as Status, "
+                     "GetTagihanBayar(tagihan_rekening) as Bayar, GetTabNasabahNama(tagihan_rekening) as Nama, "
+                     "GetTabNasabahCif(tagihan_rekening) as Cif, "
+                     "GetNasabahAlamat(GetTabNasabahCif(tagihan_rekening)) as Alamat, "
+                     "GetTabNasabahKelas(tagihan_rekening) as Kelas FROM data_tagihan "
+                     "LEFT JOIN data_tabungan_master ON tab_rekening = tagihan_rekening "
+                     "WHERE tagihan_status=0 ORDER BY tagihan_kode DESC "),
+      AdditionalBills::openBillsStatement(),
+      {"tagihan_kode", "tagihan_tanggal", "tagihan_keterangan", "tagihan_nominal", "tagihan_reg_date",
+       "tagihan_reg_alias", "tagihan_rekening", "tagihan_rekening2", "tab_saldo_efektif", "Status", "Bayar", "Nama",
+       "Cif", "Alamat", "Kelas"});
   EXPECT_EQ(rowsOf(AdditionalBills::openBillsStatement(), {"tagihan_kode"}).size(), 4u);
   expectSameRows(QStringLiteral("SELECT *, GetTabNasabahNama(trans_rekening) as Nama, "
                                 "GetTabNasabahCif(trans_rekening) as Cif, GetTabNasabahKelas(trans_rekening) as Kelas "
@@ -173,10 +196,11 @@ TEST_F(BillLists, AdditionalBillListsGiveTheRowsOfTheirLookupForms) {
                  {"trans_kode", "trans_tanggal", "trans_reff", "trans_rekening", "trans_rekening2", "trans_jumlah",
                   "trans_keterangan", "trans_reg_date", "trans_reg_alias", "trans_status", "Nama", "Cif", "Kelas"});
   // the entry lists additional bills only: the lookup form with the same choice of rows
-  expectSameRows(QStringLiteral("SELECT *, IF(tagihan_status=1, 'Lunas', 'Belum') as Status, '0' as Bayar, "
-                                "GetTabNasabahNama(tagihan_rekening) as Nama, GetTabNasabahKelas(tagihan_rekening) as Kelas "
-                                "FROM data_tagihan WHERE tagihan_kode IS NOT NULL ORDER BY tagihan_kode DESC "),
-                 AdditionalBills::entryListStatement(),
-                 {"tagihan_kode", "tagihan_tanggal", "tagihan_keterangan", "tagihan_nominal", "Bayar", "Status",
-                  "tagihan_reg_alias", "tagihan_reg_date", "tagihan_rekening", "tagihan_rekening2", "Nama", "Kelas"});
+  expectSameRows(
+      QStringLiteral("SELECT *, IF(tagihan_status=1, 'Lunas', 'Belum') as Status, '0' as Bayar, "
+                     "GetTabNasabahNama(tagihan_rekening) as Nama, GetTabNasabahKelas(tagihan_rekening) as Kelas "
+                     "FROM data_tagihan WHERE tagihan_kode IS NOT NULL ORDER BY tagihan_kode DESC "),
+      AdditionalBills::entryListStatement(),
+      {"tagihan_kode", "tagihan_tanggal", "tagihan_keterangan", "tagihan_nominal", "Bayar", "Status",
+       "tagihan_reg_alias", "tagihan_reg_date", "tagihan_rekening", "tagihan_rekening2", "Nama", "Kelas"});
 }

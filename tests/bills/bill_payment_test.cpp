@@ -17,7 +17,6 @@ using namespace BillFixture;
 
 namespace {
 
-
 BillPaymentInput input(int id, const QString& bayar, const QString& tujuan = kKoperasi) {
   BillPaymentInput in;
   in.tagihanId = id;
@@ -57,8 +56,8 @@ TEST_F(BillTest, RegisterSaveChecksInTheirOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ServiceOutcome o = Bills::saveRegisterBill(KoneksiUtama(), {0, c.rekening, c.tagihan, c.keterangan,
-                                                                      QStringLiteral("kasir")});
+    const ServiceOutcome o =
+        Bills::saveRegisterBill(KoneksiUtama(), {0, c.rekening, c.tagihan, c.keterangan, QStringLiteral("kasir")});
     EXPECT_EQ(o.kind, ServiceOutcome::Refused);
     EXPECT_EQ(o.message, c.message);
     EXPECT_EQ(o.focus, c.focus);
@@ -66,12 +65,12 @@ TEST_F(BillTest, RegisterSaveChecksInTheirOrder) {
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tagihan")), 0);
 
   // saved as typed (an apostrophe too), then edited: only that bill's amount and description
-  ASSERT_TRUE(Bills::saveRegisterBill(KoneksiUtama(), {0, kN, QStringLiteral("1.250.000"), QStringLiteral("Kitab Nu'man"),
-                                                       QStringLiteral("kasir")})
+  ASSERT_TRUE(Bills::saveRegisterBill(KoneksiUtama(), {0, kN, QStringLiteral("1.250.000"),
+                                                       QStringLiteral("Kitab Nu'man"), QStringLiteral("kasir")})
                   .ok());
-  ASSERT_TRUE(
-      Bills::saveRegisterBill(KoneksiUtama(), {0, kN, QStringLiteral("10.000"), QStringLiteral("Sabun"), QStringLiteral("kasir")})
-          .ok());
+  ASSERT_TRUE(Bills::saveRegisterBill(
+                  KoneksiUtama(), {0, kN, QStringLiteral("10.000"), QStringLiteral("Sabun"), QStringLiteral("kasir")})
+                  .ok());
   const auto list = Bills::registerBills(KoneksiUtama());
   ASSERT_TRUE(list.has_value());
   ASSERT_EQ(list->size(), 2u);
@@ -112,7 +111,9 @@ TEST_F(BillTest, RegisterListsAndDeletesRegisterBillsOnly) {
   EXPECT_EQ(refused.message, QStringLiteral("Data ini tidak dapat dihapus"));
   ASSERT_TRUE(Bills::deleteRegisterBill(KoneksiUtama(), open).ok());
   EXPECT_EQ(ids(), QList<int>{paid});
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT tagihan_status FROM data_tagihan WHERE tagihan_id = ?"), {open}).toInt(), 9);
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT tagihan_status FROM data_tagihan WHERE tagihan_id = ?"), {open}).toInt(),
+      9);
 }
 
 TEST_F(BillTest, PaymentChecksInTheirOrder) {
@@ -137,10 +138,10 @@ TEST_F(BillTest, PaymentChecksInTheirOrder) {
        QStringLiteral("txtBayar")},
       {"text", bill, QStringLiteral("sepuluh"), kKoperasi, QStringLiteral("Jumlah bayar tidak boleh nol"),
        QStringLiteral("txtBayar")},
-      {"nothing left", lunas, QStringLiteral("5.000"), kKoperasi, QStringLiteral("Sisa Tagihan dibayar tidak boleh nol"),
-       QStringLiteral("txtBayar")},
-      {"above the rest", bill, QStringLiteral("100.001"), kKoperasi, QStringLiteral("Jumlah bayar melebihi sisa bayar!"),
-       QStringLiteral("txtBayar")},
+      {"nothing left", lunas, QStringLiteral("5.000"), kKoperasi,
+       QStringLiteral("Sisa Tagihan dibayar tidak boleh nol"), QStringLiteral("txtBayar")},
+      {"above the rest", bill, QStringLiteral("100.001"), kKoperasi,
+       QStringLiteral("Jumlah bayar melebihi sisa bayar!"), QStringLiteral("txtBayar")},
       {"above the balance", bill, QStringLiteral("70.001"), kKoperasi, QStringLiteral("Saldo tabungan tidak mencukupi"),
        QStringLiteral("txtBayar")},
       {"own account", bill, QStringLiteral("70.000"), kA,
@@ -161,8 +162,9 @@ TEST_F(BillTest, PaymentChecksInTheirOrder) {
   EXPECT_EQ(Bills::pay(KoneksiUtama(), input(lunas, QStringLiteral("1"))).outcome.message,
             QStringLiteral("Sisa Tagihan dibayar tidak boleh nol"));
   EXPECT_EQ(Bills::pay(KoneksiUtama(), input(gone, QStringLiteral("1"))).outcome.kind, ServiceOutcome::NotFound);
-  EXPECT_EQ(Bills::pay(KoneksiUtama(), input(bill, QStringLiteral("1"), QStringLiteral("01.109.99999"))).outcome.message,
-            QStringLiteral("Rekening tujuan tidak ditemukan!"));
+  EXPECT_EQ(
+      Bills::pay(KoneksiUtama(), input(bill, QStringLiteral("1"), QStringLiteral("01.109.99999"))).outcome.message,
+      QStringLiteral("Rekening tujuan tidak ditemukan!"));
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tagihan_bayar")), 1);
   expectBalancesEqualLegs();
 }
@@ -174,7 +176,8 @@ TEST_F(BillTest, PaymentPostsBothLegsAndTheRow) {
   const QString ymd = kNow.date().toString(QStringLiteral("yyyyMMdd"));
   Clock::setNow(kNow);
   leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 200000, 0);
-  leg(QStringLiteral("0101") + ymd + QStringLiteral("0001"), kB, QStringLiteral("01"), 1000, 0);  // another kind that day
+  leg(QStringLiteral("0101") + ymd + QStringLiteral("0001"), kB, QStringLiteral("01"), 1000,
+      0);  // another kind that day
   const int bill = registerBill(kA, 100000);
   const BillPaymentResult first = Bills::pay(KoneksiUtama(), input(bill, QStringLiteral("60.000")));
   ASSERT_TRUE(first.ok()) << first.outcome.message.toStdString();
@@ -189,10 +192,14 @@ TEST_F(BillTest, PaymentPostsBothLegsAndTheRow) {
   };
   const QString uraian = QStringLiteral("Bayar tagihan Buku 01.101.00001 an. Ahmad Fauzi");
   const std::vector<Leg> want = {
-      {QStringLiteral("TAG") + ymd + QStringLiteral("0001"), QStringLiteral("14"), kA, kKoperasi, first.kuitansi, 0, 60000},
-      {QStringLiteral("TAG") + ymd + QStringLiteral("0002"), QStringLiteral("15"), kKoperasi, kA, first.kuitansi, 60000, 0},
-      {QStringLiteral("TAG") + ymd + QStringLiteral("0003"), QStringLiteral("14"), kA, kKoperasi, second.kuitansi, 0, 40000},
-      {QStringLiteral("TAG") + ymd + QStringLiteral("0004"), QStringLiteral("15"), kKoperasi, kA, second.kuitansi, 40000, 0},
+      {QStringLiteral("TAG") + ymd + QStringLiteral("0001"), QStringLiteral("14"), kA, kKoperasi, first.kuitansi, 0,
+       60000},
+      {QStringLiteral("TAG") + ymd + QStringLiteral("0002"), QStringLiteral("15"), kKoperasi, kA, first.kuitansi, 60000,
+       0},
+      {QStringLiteral("TAG") + ymd + QStringLiteral("0003"), QStringLiteral("14"), kA, kKoperasi, second.kuitansi, 0,
+       40000},
+      {QStringLiteral("TAG") + ymd + QStringLiteral("0004"), QStringLiteral("15"), kKoperasi, kA, second.kuitansi,
+       40000, 0},
   };
   DbRecordSource rs;
   ASSERT_TRUE(rs.Open(QStringLiteral("SELECT *, GetTabNasabahID(trans_rekening) AS Cif FROM data_tabungan_trans "
@@ -238,8 +245,9 @@ TEST_F(BillTest, PaymentIsAllOrNothing) {
   leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 200000, 0);
   const int bill = registerBill(kA, 100000);
   TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS t_uji_bayar"));
-  TestDb::exec(QStringLiteral("CREATE TRIGGER t_uji_bayar BEFORE UPDATE ON data_tabungan_master FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'saldo terkunci'"));
+  TestDb::exec(
+      QStringLiteral("CREATE TRIGGER t_uji_bayar BEFORE UPDATE ON data_tabungan_master FOR EACH ROW "
+                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'saldo terkunci'"));
   const BillPaymentResult r = Bills::pay(KoneksiUtama(), input(bill, QStringLiteral("50.000")));
   TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS t_uji_bayar"));
   EXPECT_EQ(r.outcome.kind, ServiceOutcome::ServerError);
@@ -263,8 +271,10 @@ TEST_F(BillTest, TwoDesksNeverPayBeyondTheRest) {
     in.alias = who == 0 ? QStringLiteral("admin") : QStringLiteral("kasir");
     start.arrive_and_wait();
     const BillPaymentResult r = Bills::pay(conn, in);
-    if (r.ok()) ++done;
-    else if (r.outcome.message == QStringLiteral("Jumlah bayar melebihi sisa bayar!")) ++refusedRest;
+    if (r.ok())
+      ++done;
+    else if (r.outcome.message == QStringLiteral("Jumlah bayar melebihi sisa bayar!"))
+      ++refusedRest;
     conn.Close();
   };
   std::thread a(desk, 0), b(desk, 1);

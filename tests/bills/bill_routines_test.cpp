@@ -37,7 +37,8 @@ TEST_F(BillTest, BillCodesAreUniqueAcrossBothTablesInCreationOrder) {
                              "tagihan_rekening = ?, tagihan_rekening2 = ?, tagihan_nominal = '1000', "
                              "tagihan_reg_date = NOW(), tagihan_reg_alias = 'uji'"),
               {kA, kKoperasi});
-      made << appValue(QStringLiteral("SELECT tagihan_kode FROM data_tagihan ORDER BY tagihan_id DESC LIMIT 1")).toString();
+      made << appValue(QStringLiteral("SELECT tagihan_kode FROM data_tagihan ORDER BY tagihan_id DESC LIMIT 1"))
+                  .toString();
     } else {
       appExec(QStringLiteral("INSERT INTO data_tagihan_master SET tagihan_kode = CreateIdTagihan(), "
                              "tagihan_tanggal = CURDATE(), tagihan_rek_sumber = ?, tagihan_rek_tujuan = ?, "
@@ -59,13 +60,16 @@ TEST_F(BillTest, BillCodesAreUniqueAcrossBothTablesInCreationOrder) {
 
   // a restored database: the counter is gone, codes are on file
   TestDb::exec(QStringLiteral("DELETE FROM seq_tagihan"));
-  TestDb::exec(QStringLiteral("INSERT INTO data_tagihan_master SET tagihan_kode = 'TG0000000500', tagihan_nominal = 1"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_tagihan_master SET tagihan_kode = 'TG0000000500', tagihan_nominal = 1"));
   const QString next = appValue(QStringLiteral("SELECT CreateIDTagihan()")).toString();
   EXPECT_EQ(next, QStringLiteral("TG0000000501"));
   // the register bill has neither code nor destination
   const int id = registerBill(kA, 1000);
-  EXPECT_TRUE(TestDb::scalar(QStringLiteral("SELECT tagihan_kode FROM data_tagihan WHERE tagihan_id = ?"), {id}).isNull());
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT tagihan_status FROM data_tagihan WHERE tagihan_id = ?"), {id}).toInt(), 1);
+  EXPECT_TRUE(
+      TestDb::scalar(QStringLiteral("SELECT tagihan_kode FROM data_tagihan WHERE tagihan_id = ?"), {id}).isNull());
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT tagihan_status FROM data_tagihan WHERE tagihan_id = ?"), {id}).toInt(), 1);
 }
 
 // Payment keys and master-bill leg ids: every call a new key in creation order; a leg id is never
@@ -105,9 +109,10 @@ TEST_F(BillTest, PaymentAndLegKeysAreNewOnEveryCall) {
                            "trans_tanggal = CURDATE(), trans_kode = ?, trans_kantor = '01', trans_rekening = ?, "
                            "trans_kuitansi = ?, trans_status = 0, trans_reg_alias = 'TGH|uji'"),
             {QString::fromLatin1(kode), kA, bill});
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(DISTINCT trans_id) FROM data_tabungan_trans WHERE trans_kuitansi = ?"),
-                          {bill}),
-            2);
+  EXPECT_EQ(
+      TestDb::count(QStringLiteral("SELECT COUNT(DISTINCT trans_id) FROM data_tabungan_trans WHERE trans_kuitansi = ?"),
+                    {bill}),
+      2);
 }
 
 // What is paid on a master bill (by its code) and a register bill (by its id): saved and
@@ -117,10 +122,10 @@ TEST_F(BillTest, AmountPaidByIdAndByCode) {
   const QString master = masterBill(kA, 300000);
   const int reg = registerBill(kA, 200000);
   // a register bill's payments
-  registerPayment(reg, QStringLiteral("KTGH20260101080000"), 50000, 0);       // saved legs
-  registerPayment(reg, QStringLiteral("KTGH20260101080001"), 30000, 1);       // validated legs
-  registerPayment(reg, QStringLiteral("KTGH20260101080002"), 20000, 9, 9);    // cancelled payment
-  registerPayment(reg, QStringLiteral("KTGH20260101080003"), 10000, 9, 1);    // legs cancelled elsewhere
+  registerPayment(reg, QStringLiteral("KTGH20260101080000"), 50000, 0);     // saved legs
+  registerPayment(reg, QStringLiteral("KTGH20260101080001"), 30000, 1);     // validated legs
+  registerPayment(reg, QStringLiteral("KTGH20260101080002"), 20000, 9, 9);  // cancelled payment
+  registerPayment(reg, QStringLiteral("KTGH20260101080003"), 10000, 9, 1);  // legs cancelled elsewhere
   // a master bill's legs (debit on the payer, credit on the destination)
   leg(QStringLiteral("TGM000000000001"), kA, QStringLiteral("14"), 0, 40000, master, 0);
   leg(QStringLiteral("TGM000000000002"), kKoperasi, QStringLiteral("15"), 40000, 0, master, 0);
@@ -176,10 +181,10 @@ TEST_F(BillTest, AdditionalBillStatusFollowsThePayments) {
 
   struct Step {
     const char* name;
-    qint64 pay;        // a new payment row of the account (0: none)
-    int cancelStep;    // cancel the payment of this earlier step (-1: none)
-    int s1, s2;        // the two bills' statuses afterwards
-    qint64 owed;       // GetTagihanBayar afterwards
+    qint64 pay;      // a new payment row of the account (0: none)
+    int cancelStep;  // cancel the payment of this earlier step (-1: none)
+    int s1, s2;      // the two bills' statuses afterwards
+    qint64 owed;     // GetTagihanBayar afterwards
     qint64 share1, share2;
   };
   const std::vector<Step> steps = {
@@ -193,10 +198,13 @@ TEST_F(BillTest, AdditionalBillStatusFollowsThePayments) {
   std::vector<QString> paid;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
-    if (s.pay > 0) paid.push_back(additionalPayment(kA, s.pay));
-    else paid.push_back(QString());
+    if (s.pay > 0)
+      paid.push_back(additionalPayment(kA, s.pay));
+    else
+      paid.push_back(QString());
     if (s.cancelStep >= 0)
-      appExec(QStringLiteral("UPDATE data_tagihan_trans SET trans_status = 9 WHERE trans_kode = ?"), {paid[s.cancelStep]});
+      appExec(QStringLiteral("UPDATE data_tagihan_trans SET trans_status = 9 WHERE trans_kode = ?"),
+              {paid[s.cancelStep]});
     EXPECT_EQ(status(b1), s.s1);
     EXPECT_EQ(status(b2), s.s2);
     EXPECT_EQ(appMoney(QStringLiteral("SELECT GetTagihanBayar(?)"), {kA}), s.owed);
@@ -211,7 +219,8 @@ TEST_F(BillTest, AdditionalBillStatusFollowsThePayments) {
     EXPECT_EQ(rows, want);
   }
   EXPECT_EQ(status(other), 0);
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT tagihan_status FROM data_tagihan WHERE tagihan_id = ?"), {reg}).toInt(), 1);
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT tagihan_status FROM data_tagihan WHERE tagihan_id = ?"), {reg}).toInt(), 1);
 }
 
 // The work table belongs to the calling connection: a second clerk's call for another account

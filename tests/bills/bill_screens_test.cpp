@@ -14,9 +14,9 @@
 #include "bills/frmTabTagihanTrans.h"
 #include "bills/frmTagihan.h"
 #include "bills/frmTagihanTrans.h"
-#include "core/ui/PhotoBox.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/ListView.h"
+#include "core/ui/PhotoBox.h"
 #include "support/MessageScript.h"
 
 using namespace BillFixture;
@@ -162,10 +162,10 @@ TEST_F(BillScreens, MasterDeskPaysATakenBillAndShowsThePayersPhoto) {
   desk.cmdReset->click();
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(desk.ListView2->rowCount(), 3);
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT tagihan_nama FROM data_tagihan_master WHERE tagihan_rek_sumber = ?"),
-                           {kN})
-                .toString(),
-            QStringLiteral("Kitab Numan"));
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT tagihan_nama FROM data_tagihan_master WHERE tagihan_rek_sumber = ?"), {kN})
+          .toString(),
+      QStringLiteral("Kitab Numan"));
 }
 
 TEST_F(BillScreens, AdditionalDeskPaysATakenBill) {

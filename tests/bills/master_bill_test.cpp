@@ -36,7 +36,9 @@ void expectBalancesEqualLegs() {
   for (const QString& r : {kA, kN, kB, kKoperasi}) EXPECT_EQ(stored(r), legsSum(r)) << r.toStdString();
 }
 
-qint64 paid(const QString& kode) { return rupiah(TestDb::scalar(QStringLiteral("SELECT GetTagihanDibayar(?)"), {kode})); }
+qint64 paid(const QString& kode) {
+  return rupiah(TestDb::scalar(QStringLiteral("SELECT GetTagihanDibayar(?)"), {kode}));
+}
 
 }  // namespace
 
@@ -77,8 +79,10 @@ TEST_F(BillTest, MasterPaymentChecksInTheirOrder) {
   }
   // the whole balance, and the whole rest, pass
   EXPECT_TRUE(MasterBills::checkPayment(KoneksiUtama(), input(kode, QStringLiteral("50.000"))).ok());
-  EXPECT_TRUE(MasterBills::checkPayment(KoneksiUtama(), input(kode, QStringLiteral("30.000"), QStringLiteral("30.000"))).ok());
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kode IN ('14', '15')")), 0);
+  EXPECT_TRUE(
+      MasterBills::checkPayment(KoneksiUtama(), input(kode, QStringLiteral("30.000"), QStringLiteral("30.000"))).ok());
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kode IN ('14', '15')")),
+            0);
 }
 
 TEST_F(BillTest, MasterPaymentPostsItsPairWithTheBillsCode) {
@@ -101,7 +105,8 @@ TEST_F(BillTest, MasterPaymentPostsItsPairWithTheBillsCode) {
   for (const Leg& w : want) {
     SCOPED_TRACE(w.kode.toStdString());
     DbRecordSource rs;
-    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM data_tabungan_trans WHERE trans_id = ?"), TestDb::admin(), {w.id}));
+    ASSERT_TRUE(
+        rs.Open(QStringLiteral("SELECT * FROM data_tabungan_trans WHERE trans_id = ?"), TestDb::admin(), {w.id}));
     ASSERT_FALSE(rs.AtEnd());
     EXPECT_EQ(rs.text(QStringLiteral("trans_kode")), w.kode);
     EXPECT_EQ(rs.text(QStringLiteral("trans_kantor")), QStringLiteral("01"));
@@ -129,8 +134,9 @@ TEST_F(BillTest, MasterPaymentPostsItsPairWithTheBillsCode) {
   expectBalancesEqualLegs();
   // the server's routine keys above the desk's
   const QString next = TestDb::scalar(QStringLiteral("SELECT CreateIDTransTagihan()")).toString();
-  EXPECT_GT(next, TestDb::scalar(QStringLiteral("SELECT MAX(trans_id) FROM data_tabungan_trans WHERE trans_id LIKE 'TGM%'"))
-                      .toString());
+  EXPECT_GT(next,
+            TestDb::scalar(QStringLiteral("SELECT MAX(trans_id) FROM data_tabungan_trans WHERE trans_id LIKE 'TGM%'"))
+                .toString());
   // the day's history lists validated legs only
   auto day = MasterBills::dayPayments(KoneksiUtama(), Clock::today());
   ASSERT_TRUE(day);
@@ -145,14 +151,16 @@ TEST_F(BillTest, MasterPaymentIsAllOrNothing) {
   leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 100000, 0);
   const QString kode = masterBill(kA, 80000);
   // the credit leg fails after the debit went in
-  TestDb::exec(QStringLiteral("CREATE TRIGGER t_uji_kredit BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
-                              "BEGIN IF NEW.trans_kode = '15' THEN SIGNAL SQLSTATE '45000' "
-                              "SET MESSAGE_TEXT = 'kredit ditolak'; END IF; END"));
+  TestDb::exec(
+      QStringLiteral("CREATE TRIGGER t_uji_kredit BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
+                     "BEGIN IF NEW.trans_kode = '15' THEN SIGNAL SQLSTATE '45000' "
+                     "SET MESSAGE_TEXT = 'kredit ditolak'; END IF; END"));
   const MasterPaymentResult r = MasterBills::pay(KoneksiUtama(), input(kode, QStringLiteral("30.000")));
   TestDb::exec(QStringLiteral("DROP TRIGGER t_uji_kredit"));
   EXPECT_EQ(r.outcome.kind, ServiceOutcome::ServerError);
   EXPECT_TRUE(r.outcome.message.contains(QStringLiteral("kredit ditolak")));
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = ?"), {kode}), 0);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = ?"), {kode}),
+            0);
   EXPECT_EQ(stored(kA), 100000);
   EXPECT_EQ(paid(kode), 0);
   expectBalancesEqualLegs();
@@ -170,8 +178,10 @@ TEST_F(BillTest, TwoMasterDesksNeverPayBeyondTheRest) {
     in.alias = who == 0 ? QStringLiteral("admin") : QStringLiteral("kasir");
     start.arrive_and_wait();
     const MasterPaymentResult r = MasterBills::pay(conn, in);
-    if (r.ok()) ++done;
-    else if (r.outcome.message == QStringLiteral("Jumlah bayar melebihi sisa bayar!")) ++refusedRest;
+    if (r.ok())
+      ++done;
+    else if (r.outcome.message == QStringLiteral("Jumlah bayar melebihi sisa bayar!"))
+      ++refusedRest;
     conn.Close();
   };
   std::thread a(desk, 0), b(desk, 1);
@@ -180,7 +190,8 @@ TEST_F(BillTest, TwoMasterDesksNeverPayBeyondTheRest) {
   EXPECT_EQ(done.load(), 1);
   EXPECT_EQ(refusedRest.load(), 1);
   EXPECT_EQ(paid(kode), 70000);
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = ?"), {kode}), 2);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = ?"), {kode}),
+            2);
   expectBalancesEqualLegs();
 }
 
@@ -216,8 +227,8 @@ TEST_F(BillTest, MasterBillEntryChecksInTheirOrder) {
   }
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tagihan_master")), 0);
   // blanks are a description; the payer may be its own destination
-  ASSERT_TRUE(MasterBills::saveBill(KoneksiUtama(), {kA, QStringLiteral("  "), QStringLiteral("1.250.000"), kA,
-                                                     QStringLiteral("kasir")})
+  ASSERT_TRUE(MasterBills::saveBill(
+                  KoneksiUtama(), {kA, QStringLiteral("  "), QStringLiteral("1.250.000"), kA, QStringLiteral("kasir")})
                   .ok());
   DbRecordSource rs;
   ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM data_tagihan_master"), TestDb::admin()));

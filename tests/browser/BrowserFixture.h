@@ -30,9 +30,9 @@ void registerViews();
 struct EditorCall {
   QString form;
   QString mode;
-  int row = -1;       // the browser's selected row when it opened
-  QString cell1;      // cell 1 of that row
-  QString cell10;     // cell 10 of that row
+  int row = -1;    // the browser's selected row when it opened
+  QString cell1;   // cell 1 of that row
+  QString cell10;  // cell 10 of that row
 };
 
 class BrowserTest : public DbTest {
@@ -51,9 +51,9 @@ protected:
     return c;
   }
   ListView* list() const { return ctl<ListView>("ListView1"); }
-  QStringList column(int cell) const;  // every row's text of one cell, in list order
-  void type(const QString& text);      // clears txtCari, types text key by key, waits for its search
-  void setSearch(const QString& text); // puts text into txtCari at once (as a paste)
+  QStringList column(int cell) const;   // every row's text of one cell, in list order
+  void type(const QString& text);       // clears txtCari, types text key by key, waits for its search
+  void setSearch(const QString& text);  // puts text into txtCari at once (as a paste)
   // Waits until the search typed last has run (the pause after the last key).
   void settle();
   // Presses a key as a clerk does: in the active window, with the focus on `target`.

@@ -1,33 +1,33 @@
 // The browser's buttons, keys and mouse: editors opened by add, edit and double-click, the
 // empty-list messages, sorting, the reload that editors call, export and closing.
 
+#include <quazip.h>
+#include <quazipfile.h>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
-#include <QDateEdit>
 #include <QTest>
-#include <quazip.h>
-#include <quazipfile.h>
+#include <QTimer>
 
 #include "browser/BrowserFixture.h"
 #include "browser/frmFilterTanggal.h"
 #include "core/AppPaths.h"
 #include "core/Clock.h"
 #include "core/DataEvents.h"
-#include "core/db/Koneksi.h"
 #include "core/ProgramControl.h"
+#include "core/db/Koneksi.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/main/frmMain.h"
 #include "core/spreadsheet/ListExport.h"
 
 namespace {
 
-const QStringList kEditors = {"frmNasabahMaster", "frmTabMaster",   "frmAbaMaster",   "frmVATabungan",
-                              "frmTabProduk",     "frmSetupKantor", "frmSetupGroup",  "frmSetupPengguna",
-                              "frmSetupPenggunaMobile", "frmSetupBpr", "frmSetupAplikasi", "frmDatabase"};
+const QStringList kEditors = {"frmNasabahMaster",       "frmTabMaster",   "frmAbaMaster",     "frmVATabungan",
+                              "frmTabProduk",           "frmSetupKantor", "frmSetupGroup",    "frmSetupPengguna",
+                              "frmSetupPenggunaMobile", "frmSetupBpr",    "frmSetupAplikasi", "frmDatabase"};
 
 void doubleClick(ListView* lv, int row) {
   QPoint at(5, 5);
@@ -48,12 +48,14 @@ QByteArray workbookText(const QString& path) {
 }
 
 void addLogRows() {
-  TestDb::exec("INSERT INTO log_login (log_tanggal, log_time, log_alias) VALUES (CURDATE(), NOW(), 'admin'),"
-               " (CURDATE(), NOW(), 'kasir')");
+  TestDb::exec(
+      "INSERT INTO log_login (log_tanggal, log_time, log_alias) VALUES (CURDATE(), NOW(), 'admin'),"
+      " (CURDATE(), NOW(), 'kasir')");
   TestDb::exec("INSERT INTO log_activity (log_tanggal, log_date, log_alias) VALUES (CURDATE(), NOW(), '01100001')");
-  TestDb::exec("INSERT INTO log_aktivitas (aktivitas_tanggal, aktivitas_jam, aktivitas_user) VALUES (?, '10:00:00',"
-               " 'admin')",
-               {Clock::today().toString("yyyy-MM-dd")});
+  TestDb::exec(
+      "INSERT INTO log_aktivitas (aktivitas_tanggal, aktivitas_jam, aktivitas_user) VALUES (?, '10:00:00',"
+      " 'admin')",
+      {Clock::today().toString("yyyy-MM-dd")});
 }
 
 }  // namespace
@@ -63,16 +65,24 @@ TEST_F(BrowserTest, AddEditAndDoubleClickOpenTheViewsEditor) {
     const char* view;
     const char* editor;  // nullptr: nothing opens
     bool doubleClickEdits;
-    int keyCell;         // the cell the editor reads its key from
+    int keyCell;  // the cell the editor reads its key from
   } cases[] = {
-      {"NasabahMaster", "frmNasabahMaster", true, 1}, {"TabunganMaster", "frmTabMaster", true, 1},
-      {"KreditMaster", nullptr, false, 1},           {"AbaMaster", "frmAbaMaster", true, 1},
-      {"VA", "frmVATabungan", true, 10},             {"TabunganProduk", "frmTabProduk", true, 1},
-      {"Kantor", "frmSetupKantor", false, 1},        {"04", "frmSetupGroup", true, 1},
-      {"07", "frmSetupPengguna", true, 1},           {"PenggunaMobile", "frmSetupPenggunaMobile", true, 1},
-      {"LogLogin", nullptr, false, 1},               {"03", nullptr, false, 1},
-      {"LogLoginMobile", nullptr, false, 1},         {"06", "frmSetupBpr", true, 1},
-      {"08", "frmSetupAplikasi", true, 1},           {"09", "frmDatabase", true, 1},
+      {"NasabahMaster", "frmNasabahMaster", true, 1},
+      {"TabunganMaster", "frmTabMaster", true, 1},
+      {"KreditMaster", nullptr, false, 1},
+      {"AbaMaster", "frmAbaMaster", true, 1},
+      {"VA", "frmVATabungan", true, 10},
+      {"TabunganProduk", "frmTabProduk", true, 1},
+      {"Kantor", "frmSetupKantor", false, 1},
+      {"04", "frmSetupGroup", true, 1},
+      {"07", "frmSetupPengguna", true, 1},
+      {"PenggunaMobile", "frmSetupPenggunaMobile", true, 1},
+      {"LogLogin", nullptr, false, 1},
+      {"03", nullptr, false, 1},
+      {"LogLoginMobile", nullptr, false, 1},
+      {"06", "frmSetupBpr", true, 1},
+      {"08", "frmSetupAplikasi", true, 1},
+      {"09", "frmDatabase", true, 1},
   };
   registerEditors(kEditors);
   addLogRows();
@@ -184,8 +194,9 @@ TEST_F(BrowserTest, EditorsReloadTheirViewWithTheSearchTextStillInTheBox) {
   emit list()->header()->sectionClicked(1);
   list()->setCurrentRow(1);
   onEditor_ = [this](const EditorCall&) {
-    TestDb::exec("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
-                 " VALUES ('01.101.00009', '01', '01.1.00001', '01', 1)");
+    TestDb::exec(
+        "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
+        " VALUES ('01.101.00009', '01', '01.1.00001', '01', 1)");
     w()->DataTabungan();
   };
   QTest::mouseClick(ctl<QPushButton>("cmdFilter"), Qt::LeftButton);
@@ -207,16 +218,18 @@ TEST_F(BrowserTest, EditorsReloadTheirViewWithTheSearchTextStillInTheBox) {
 
   // the database list reloads without its passwords
   open("09");
-  TestDb::exec("INSERT INTO data_database_master (database_nama, database_status, database_user, database_password)"
-               " VALUES ('baru', 1, 'u', 'Rahasia#2')");
+  TestDb::exec(
+      "INSERT INTO data_database_master (database_nama, database_status, database_user, database_password)"
+      " VALUES ('baru', 1, 'u', 'Rahasia#2')");
   w()->DataDatabase();
   EXPECT_EQ(list()->rowCount(), 3);
   for (int r = 0; r < 3; ++r) EXPECT_EQ(list()->cell(r, 7), "");
 }
 
 TEST_F(BrowserTest, HeaderClicksSortByTextAscendingThenDescending) {
-  TestDb::exec("INSERT INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status) VALUES"
-               " (2, '10.0.0.2', 'BPR DUA', 'BONE', 1)");
+  TestDb::exec(
+      "INSERT INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status) VALUES"
+      " (2, '10.0.0.2', 'BPR DUA', 'BONE', 1)");
   open("06");
   QHeaderView* h = list()->header();
   emit h->sectionClicked(1);
@@ -235,16 +248,17 @@ TEST_F(BrowserTest, SortingKeepsTheChosenRowSelectedForTheEditor) {
     const char* view;
     const char* editor;
     int keyCell;
-    const char* key;      // the row the user chooses before sorting
-    QList<int> headers;   // header clicks, one after the other
+    const char* key;     // the row the user chooses before sorting
+    QList<int> headers;  // header clicks, one after the other
   } cases[] = {
       {"06", "frmSetupBpr", 1, "9", {1, 1, 4, 2}},
       {"TabunganMaster", "frmTabMaster", 1, "01.101.00002", {8, 8, 4, 1}},
       {"VA", "frmVATabungan", 10, nullptr, {3, 3, 1}},  // the request of the second row
       {"07", "frmSetupPengguna", 1, nullptr, {2, 2, 6}},
   };
-  TestDb::exec("INSERT INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status) VALUES"
-               " (2, '10.0.0.2', 'BPR DUA', 'BONE', 1)");
+  TestDb::exec(
+      "INSERT INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status) VALUES"
+      " (2, '10.0.0.2', 'BPR DUA', 'BONE', 1)");
   registerEditors(kEditors);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.view);
@@ -327,8 +341,10 @@ TEST_F(BrowserTest, ClosingUnloadsTheTemporaryFiles) {
     } else {
       open("Kantor");
       w()->show();
-      if (how == "KELUAR") QTest::mouseClick(ctl<QPushButton>("cmdKeluar"), Qt::LeftButton);
-      else pressKey(list(), Qt::Key_Escape);
+      if (how == "KELUAR")
+        QTest::mouseClick(ctl<QPushButton>("cmdKeluar"), Qt::LeftButton);
+      else
+        pressKey(list(), Qt::Key_Escape);
       EXPECT_FALSE(w()->isVisible());
     }
     EXPECT_FALSE(QFile::exists(tmp.fileName()));
@@ -409,8 +425,9 @@ TEST_F(BrowserTest, DateFilterDialogAsksOneDateOrARange) {
 }
 
 TEST_F(BrowserTest, TheMenuOpensTheBrowserInTheMainWindowAndTheNextCommandClosesIt) {
-  TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01', 'mn0312', 1),"
-               " ('01', 'mn031201', 1)");
+  TestDb::exec(
+      "INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01', 'mn0312', 1),"
+      " ('01', 'mn031201', 1)");
   ProgramControl::setEndHandler([](int) {});
   auto main = std::make_unique<frmMain>();
   main->Timer2->stop();

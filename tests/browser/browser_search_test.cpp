@@ -4,9 +4,9 @@
 #include <QTest>
 #include <algorithm>
 
-#include "core/ui/TypingPause.h"
 #include "browser/BrowserFixture.h"
 #include "browser/BrowserViews.h"
+#include "core/ui/TypingPause.h"
 
 namespace {
 
@@ -66,8 +66,10 @@ TEST_F(BrowserTest, SearchFindsByTheViewsColumnsFromItsMinimumLength) {
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(QString("%1 / '%2'").arg(c.view, c.text).toStdString());
     open(QLatin1String(c.view));
-    if (c.typed) type(c.text);
-    else setSearch(c.text);
+    if (c.typed)
+      type(c.text);
+    else
+      setSearch(c.text);
     EXPECT_EQ(sorted(column(c.keyCell)), c.expected);
     EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), "JUMLAH : " + QString::number(c.expected.size()));
     if (!c.expected.isEmpty()) {
@@ -103,7 +105,7 @@ TEST_F(BrowserTest, SearchTextsAreBoundSoQuotesWildcardsLongAndForeignTextsWork)
       {"NasabahMaster", "'", true, {"01.1.00002"}},
       {"NasabahMaster", "O'Neil", false, {"01.1.00002"}},
       {"NasabahMaster", "'; DROP TABLE data_nasabah_master; --", false, {}},
-      {"NasabahMaster", "%", true, kAllCustomers},    // "%" and "_" stay wildcards
+      {"NasabahMaster", "%", true, kAllCustomers},  // "%" and "_" stay wildcards
       {"NasabahMaster", "_", true, kAllCustomers},
       {"NasabahMaster", "100%", false, kAllCustomers},  // "100" somewhere: every alternative number
       {"NasabahMaster", "0% J", false, {"02.1.00001"}},
@@ -124,8 +126,10 @@ TEST_F(BrowserTest, SearchTextsAreBoundSoQuotesWildcardsLongAndForeignTextsWork)
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(QString("%1 / '%2'").arg(c.view, c.text.left(40)).toStdString());
     open(QLatin1String(c.view));
-    if (c.typed) type(c.text);
-    else setSearch(c.text);
+    if (c.typed)
+      type(c.text);
+    else
+      setSearch(c.text);
     EXPECT_EQ(sorted(column(c.keyCell)), c.expected);
   }
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_nasabah_master"), 4);
@@ -140,7 +144,12 @@ TEST(BrowserSearchRule, LengthCountsCharactersBlanksIncluded) {
     QString text;
     bool sent;
   } cases[] = {
-      {"", true},  {"a", false}, {"ab", false}, {"abc", true}, {"  ", false}, {"   ", true},
+      {"", true},
+      {"a", false},
+      {"ab", false},
+      {"abc", true},
+      {"  ", false},
+      {"   ", true},
       {QString::fromUtf8("ع ب"), true},
       {QString::fromUtf8("a\xF0\x9F\x98\x80"), false},  // one character beyond the basic plane counts once
       {QString::fromUtf8("ab\xF0\x9F\x98\x80"), true},
@@ -172,8 +181,10 @@ TEST_F(BrowserTest, ABackslashIsMatchedAsItselfWhileWildcardsStay) {
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(QString("%1 / '%2'").arg(c.view, c.text).toStdString());
     open(QLatin1String(c.view));
-    if (c.typed) type(c.text);
-    else setSearch(c.text);
+    if (c.typed)
+      type(c.text);
+    else
+      setSearch(c.text);
     EXPECT_EQ(sorted(column(c.keyCell)), c.expected);
   }
 }
@@ -192,8 +203,8 @@ TEST_F(BrowserTest, TypingSearchesTheFinalTextOnceAfterThePause) {
     EXPECT_EQ(fills, 0);  // nothing runs while keys come
     settle();
     EXPECT_EQ(fills, 1);
-    EXPECT_EQ(sorted(column(4)).join('|'), view == QLatin1String("NasabahMaster") ? "Ahmad Fauzi"
-                                                                                   : "Ahmad Fauzi|Ahmad Fauzi");
+    EXPECT_EQ(sorted(column(4)).join('|'),
+              view == QLatin1String("NasabahMaster") ? "Ahmad Fauzi" : "Ahmad Fauzi|Ahmad Fauzi");
     QTest::qWait(2 * kTypingPauseMs);
     EXPECT_EQ(fills, 1);
   }

@@ -16,9 +16,9 @@ struct ViewCase {
   const char* add;   // nullptr: the button is hidden
   const char* edit;  // nullptr: the button is hidden
   bool searchShown;
-  QStringList headers;      // cells 1..n
-  QList<int> widths;        // twips, cells 1..n
-  const char* align;        // per cell: L, C or R
+  QStringList headers;  // cells 1..n
+  QList<int> widths;    // twips, cells 1..n
+  const char* align;    // per cell: L, C or R
   int rows;
   const char* countText;
   int statusCell;           // 0: none checked
@@ -27,70 +27,207 @@ struct ViewCase {
 
 const QList<ViewCase>& viewCases() {
   static const QList<ViewCase> cases = {
-      {"NasabahMaster", "DATA NASABAH", "TAMBAH", "KOREKSI", true,
+      {"NasabahMaster",
+       "DATA NASABAH",
+       "TAMBAH",
+       "KOREKSI",
+       true,
        {"Nasabah-ID", "Kantor", "Alt-1", "Nama", "Alamat", "Kota", "Status", "Kelas", "Foto", "Alt-2"},
-       {1300, 800, 1600, 3000, 5000, 2000, 1000, 800, 800, 1600}, "CCCLLLCCCC", 4, "JUMLAH : ", 7,
+       {1300, 800, 1600, 3000, 5000, 2000, 1000, 800, 800, 1600},
+       "CCCLLLCCCC",
+       4,
+       "JUMLAH : ",
+       7,
        {"AKTIF", "AKTIF", "AKTIF", "DELETE"}},
-      {"TabunganMaster", "DATA SIMPANAN", "TAMBAH", "KOREKSI", true,
-       {"No. Rekening", "Kantor", "Alternatif", "Nama", "Alamat", "Produk", "Status", "Saldo", "Kelas", "VA-1",
-        "RFID", "Pemilik", "Syahriah", "VA-2", "Syahriah2"},
-       {1300, 800, 1300, 3000, 4000, 0, 1000, 1200, 900, 1800, 1100, 1000, 1000, 0, 1000}, "CCCLLLCRCCLLRCR", 6,
-       "JUMLAH : ", 7, {"AKTIF", "BLOKIR", "DELETE", "DELETE", "NONE", "TUTUP"}},
-      {"KreditMaster", "DATA PINJAMAN", "TAMBAH", "KOREKSI", true,
-       {"No. Rekening", "Kantor", "Alternatif", "Nama", "Alamat", "Produk", "Status"},
-       {1300, 800, 1300, 3000, 5000, 2000, 1000}, "CCCLLLC", 6, "JUMLAH : ", 7,
+      {"TabunganMaster",
+       "DATA SIMPANAN",
+       "TAMBAH",
+       "KOREKSI",
+       true,
+       {"No. Rekening", "Kantor", "Alternatif", "Nama", "Alamat", "Produk", "Status", "Saldo", "Kelas", "VA-1", "RFID",
+        "Pemilik", "Syahriah", "VA-2", "Syahriah2"},
+       {1300, 800, 1300, 3000, 4000, 0, 1000, 1200, 900, 1800, 1100, 1000, 1000, 0, 1000},
+       "CCCLLLCRCCLLRCR",
+       6,
+       "JUMLAH : ",
+       7,
        {"AKTIF", "BLOKIR", "DELETE", "DELETE", "NONE", "TUTUP"}},
-      {"AbaMaster", "DATA ANTAR BANK (ABA)", "TAMBAH", "KOREKSI", true,
+      {"KreditMaster",
+       "DATA PINJAMAN",
+       "TAMBAH",
+       "KOREKSI",
+       true,
+       {"No. Rekening", "Kantor", "Alternatif", "Nama", "Alamat", "Produk", "Status"},
+       {1300, 800, 1300, 3000, 5000, 2000, 1000},
+       "CCCLLLC",
+       6,
+       "JUMLAH : ",
+       7,
+       {"AKTIF", "BLOKIR", "DELETE", "DELETE", "NONE", "TUTUP"}},
+      {"AbaMaster",
+       "DATA ANTAR BANK (ABA)",
+       "TAMBAH",
+       "KOREKSI",
+       true,
        {"Kode", "Kantor", "Bank", "Nama Bank", "Rekening", "Atas Nama", "Status"},
-       {1300, 800, 800, 4000, 2000, 5000, 1000}, "CCCLLLC", 2, "JUMLAH : ", 7, {"AKTIF", "DELETE"}},
-      {"VA", "DATA VIRTUAL ACCOUNT", " TAMBAH", " EDIT ", true,
+       {1300, 800, 800, 4000, 2000, 5000, 1000},
+       "CCCLLLC",
+       2,
+       "JUMLAH : ",
+       7,
+       {"AKTIF", "DELETE"}},
+      {"VA",
+       "DATA VIRTUAL ACCOUNT",
+       " TAMBAH",
+       " EDIT ",
+       true,
        {"No. Rekening", "Stambuk", "Nama", "Kelas", "VA Number", "Type", "Ammount", "Expired", "Status", "ID",
         "RegDate", "RegAlias", "Prefix", "Lembaga"},
-       {1300, 1300, 3000, 800, 1800, 700, 1200, 1800, 1000, 0, 1500, 1300, 800, 2000}, "CCLCCCRCCLLLLL", 2,
-       "JUMLAH : ", 9, {"REQUEST CREATE", "REQUEST UPDATE"}},
-      {"TabunganProduk", "DATA PRODUK TABUNGAN", "TAMBAH", "KOREKSI", false,
+       {1300, 1300, 3000, 800, 1800, 700, 1200, 1800, 1000, 0, 1500, 1300, 800, 2000},
+       "CCLCCCRCCLLLLL",
+       2,
+       "JUMLAH : ",
+       9,
+       {"REQUEST CREATE", "REQUEST UPDATE"}},
+      {"TabunganProduk",
+       "DATA PRODUK TABUNGAN",
+       "TAMBAH",
+       "KOREKSI",
+       false,
        {"Kode", "Nama", "Suku Bunga", "Perk. Tab", "Perk. Biaya", "Status", "Reg. Date", "Reg. Alias"},
-       {800, 3500, 1500, 2000, 2000, 700, 2000, 1000}, "CLCLLCLL", 3, "JUMLAH : ", 6, {"1", "1", "9"}},
-      {"Kantor", "DATA KANTOR", " Tambah", " Koreksi", false,
+       {800, 3500, 1500, 2000, 2000, 700, 2000, 1000},
+       "CLCLLCLL",
+       3,
+       "JUMLAH : ",
+       6,
+       {"1", "1", "9"}},
+      {"Kantor",
+       "DATA KANTOR",
+       " Tambah",
+       " Koreksi",
+       false,
        {"Kode", "Nama", "Alamat", "Kecamatan", "Kota", "Telpon", "Fax", "Email", "Tgl Buka"},
-       {700, 2500, 3500, 1500, 1500, 1500, 1500, 1500, 1500}, "CLLLLLLLL", 3, "JUMLAH : ", 0, {}},
-      {"04", "DATA GROUP", " Tambah", " Koreksi", false,
-       {"Kode", "Nama Group", "Tipe Group", "Jumlah Menu", "Keterangan"}, {700, 3000, 2500, 1500, 8000}, "CLLCL",
-       2, "JUMLAH : ", 4, {"2", "6"}},
-      {"07", "DATA PENGGUNA", " Tambah", " Reset", false,
+       {700, 2500, 3500, 1500, 1500, 1500, 1500, 1500, 1500},
+       "CLLLLLLLL",
+       3,
+       "JUMLAH : ",
+       0,
+       {}},
+      {"04",
+       "DATA GROUP",
+       " Tambah",
+       " Koreksi",
+       false,
+       {"Kode", "Nama Group", "Tipe Group", "Jumlah Menu", "Keterangan"},
+       {700, 3000, 2500, 1500, 8000},
+       "CLLCL",
+       2,
+       "JUMLAH : ",
+       4,
+       {"2", "6"}},
+      {"07",
+       "DATA PENGGUNA",
+       " Tambah",
+       " Reset",
+       false,
        {"No.", "User Login", "Kantor", "Nama Lengkap", "Level", "Status", "Reg. Date", "Reg. Alias", "Upd. Date",
         "Upd. Alias", "Expired"},
-       {800, 2000, 800, 4500, 800, 1000, 2000, 1500, 2000, 1500, 2000}, "CLCLCLLLLLL", 4, "JUMLAH : ", 6,
+       {800, 2000, 800, 4500, 800, 1000, 2000, 1500, 2000, 1500, 2000},
+       "CLCLCLLLLLL",
+       4,
+       "JUMLAH : ",
+       6,
        {"AKTIF", "AKTIF", "DELETE", "DELETE"}},
-      {"PenggunaMobile", "DATA PENGGUNA MOBILE", " TAMBAH", " EDIT ", true,
+      {"PenggunaMobile",
+       "DATA PENGGUNA MOBILE",
+       " TAMBAH",
+       " EDIT ",
+       true,
        {"No.", "User Login", "Kantor", "Nama Lengkap", "Level", "Status", "Reg. Date", "Reg. Alias", "Upd. Date",
         "Upd. Alias", "Expired", "Last Login", "Kelas"},
-       {800, 2000, 800, 4500, 800, 1000, 2000, 1500, 2000, 1500, 0, 2000, 800}, "CLCLCLLLLLLLL", 5, "JUMLAH : ",
-       6, {"", "AKTIF", "DELETE", "DELETE", "TIDAK"}},
-      {"LogLogin", "DATA LOG LOGIN", nullptr, nullptr, false,
+       {800, 2000, 800, 4500, 800, 1000, 2000, 1500, 2000, 1500, 0, 2000, 800},
+       "CLCLCLLLLLLLL",
+       5,
+       "JUMLAH : ",
+       6,
+       {"", "AKTIF", "DELETE", "DELETE", "TIDAK"}},
+      {"LogLogin",
+       "DATA LOG LOGIN",
+       nullptr,
+       nullptr,
+       false,
        {"Tanggal", "Time", "Jenis", "Alias", "Level", "Kantor", "IP Address", "Mac Address", "Hostname", "Version"},
-       {1200, 2000, 700, 2000, 700, 700, 2000, 2000, 2000, 2000}, "CCCLCCLLLL", 0, "JUMLAH : ", 0, {}},
-      {"03", "DATA LOG USER", " Cetak", " Filter", false,
+       {1200, 2000, 700, 2000, 700, 700, 2000, 2000, 2000, 2000},
+       "CCCLCCLLLL",
+       0,
+       "JUMLAH : ",
+       0,
+       {}},
+      {"03",
+       "DATA LOG USER",
+       " Cetak",
+       " Filter",
+       false,
        {"Tanggal", "Jam", "User", "Kantor", "IP", "Mac", "Komputer", "Versi", "Aktivitas"},
-       {1200, 1200, 1300, 700, 1500, 1700, 1500, 1000, 7000}, "CCLCLLLLL", 0, "JUMLAH RECORD : ", 0, {}},
-      {"LogLoginMobile", "DATA PENGGUNA MOBILE", nullptr, nullptr, false,
+       {1200, 1200, 1300, 700, 1500, 1700, 1500, 1000, 7000},
+       "CCLCLLLLL",
+       0,
+       "JUMLAH RECORD : ",
+       0,
+       {}},
+      {"LogLoginMobile",
+       "DATA PENGGUNA MOBILE",
+       nullptr,
+       nullptr,
+       false,
        {"Tanggal", "Time", "Alias", "Nama", "Kelas", "No. rekening", "Alamat"},
-       {1200, 2000, 2000, 2500, 800, 1500, 4000}, "CCLLCCL", 0, "JUMLAH : ", 0, {}},
-      {"06", "DATA SERVER", " Tambah", " Koreksi", false,
-       {"No.", "IP Address", "Nama Bank", "Kota", "Status", "Status1"}, {800, 2000, 4500, 3500, 1000, 1}, "CLLLLL",
-       2, "JUMLAH : ", 5, {"AKTIF", "DELETE"}},
-      {"08", "DATA APLIKASI", "Tambah", "Koreksi", false, {"No.", "Nama Aplikasi", "Keterangan", "Status", "Status1"},
-       {800, 3500, 5500, 1000, 1}, "CLLLL", 2, "JUMLAH : ", 4, {"AKTIF", "DELETE"}},
-      {"09", "DATA DATABASE", " Tambah", " Koreksi", false,
-       {"No.", "Nama", "Keterangan", "Status", "Status1", "User", "Pass"}, {800, 3500, 5500, 1000, 1, 1, 1},
-       "CLLLLLL", 2, "JUMLAH : ", 4, {"AKTIF", "DELETE"}},
+       {1200, 2000, 2000, 2500, 800, 1500, 4000},
+       "CCLLCCL",
+       0,
+       "JUMLAH : ",
+       0,
+       {}},
+      {"06",
+       "DATA SERVER",
+       " Tambah",
+       " Koreksi",
+       false,
+       {"No.", "IP Address", "Nama Bank", "Kota", "Status", "Status1"},
+       {800, 2000, 4500, 3500, 1000, 1},
+       "CLLLLL",
+       2,
+       "JUMLAH : ",
+       5,
+       {"AKTIF", "DELETE"}},
+      {"08",
+       "DATA APLIKASI",
+       "Tambah",
+       "Koreksi",
+       false,
+       {"No.", "Nama Aplikasi", "Keterangan", "Status", "Status1"},
+       {800, 3500, 5500, 1000, 1},
+       "CLLLL",
+       2,
+       "JUMLAH : ",
+       4,
+       {"AKTIF", "DELETE"}},
+      {"09",
+       "DATA DATABASE",
+       " Tambah",
+       " Koreksi",
+       false,
+       {"No.", "Nama", "Keterangan", "Status", "Status1", "User", "Pass"},
+       {800, 3500, 5500, 1000, 1, 1, 1},
+       "CLLLLLL",
+       2,
+       "JUMLAH : ",
+       4,
+       {"AKTIF", "DELETE"}},
   };
   return cases;
 }
 
-Qt::Alignment alignOf(char c) {
-  return c == 'C' ? Qt::AlignHCenter : c == 'R' ? Qt::AlignRight : Qt::AlignLeft;
-}
+Qt::Alignment alignOf(char c) { return c == 'C' ? Qt::AlignHCenter : c == 'R' ? Qt::AlignRight : Qt::AlignLeft; }
 
 }  // namespace
 
@@ -167,9 +304,9 @@ TEST_F(BrowserTest, CellsShowAmountsCodesAndServerTexts) {
   auto rowOf = [&](const QString& rek) { return int(column(1).indexOf(rek)); };
   const int r1 = rowOf("01.101.00001");
   ASSERT_GE(r1, 0);
-  const QStringList expect1 = {"", "01.101.00001", "01", "A-0001", "Ahmad Fauzi", "Jl. Melati 1", "TABUNGAN SANTRI",
-                               "AKTIF", "1.234.568", "1A", "9881000000000001", "RF1", "SANTRI", "350.000", "M1",
-                               "450.000"};
+  const QStringList expect1 = {
+      "",   "01.101.00001",     "01",  "A-0001", "Ahmad Fauzi", "Jl. Melati 1", "TABUNGAN SANTRI", "AKTIF", "1.234.568",
+      "1A", "9881000000000001", "RF1", "SANTRI", "350.000",     "M1",           "450.000"};
   for (int k = 1; k < expect1.size(); ++k) EXPECT_EQ(list()->cell(r1, k), expect1[k]) << "cell " << k;
   EXPECT_EQ(list()->cell(rowOf("01.101.00002"), 8), "");  // no balance stored: empty cell
   EXPECT_EQ(list()->cell(rowOf("02.101.00002"), 8), "-2.500");
@@ -196,7 +333,8 @@ TEST_F(BrowserTest, CellsShowAmountsCodesAndServerTexts) {
   EXPECT_EQ(list()->cell(v2, 4), "1A");
   EXPECT_EQ(list()->cell(v2, 7), "1.500.000");
   EXPECT_EQ(list()->cell(v2, 8), "2050-12-31 23:23:23");
-  EXPECT_EQ(list()->cell(v2, 10), TestDb::scalar("SELECT va_id FROM va_master WHERE va_rekening = '02.101.00001'").toString());
+  EXPECT_EQ(list()->cell(v2, 10),
+            TestDb::scalar("SELECT va_id FROM va_master WHERE va_rekening = '02.101.00001'").toString());
 
   open("AbaMaster");
   EXPECT_EQ(list()->cell(int(column(1).indexOf("01009001")), 4), "BANK DUA");
@@ -227,10 +365,11 @@ TEST_F(BrowserTest, DatabasePasswordsNeverReachTheList) {
 }
 
 TEST_F(BrowserTest, LogViewsKeepTheirDateWindows) {
-  TestDb::exec("INSERT INTO log_login (log_tanggal, log_time, log_alias, log_level, log_kantor, log_ip, log_mac,"
-               " log_komputer, log_version, log_session) VALUES"
-               " (CURDATE(), NOW(), 'admin', '01', '00', '127.0.0.1', 'AA-BB', 'pc1', '1.1.1', 'SES1'),"
-               " (CURDATE() - INTERVAL 1 DAY, NOW(), 'kasir', '02', '01', '127.0.0.2', '', 'pc2', '1.1.1', 'SES2')");
+  TestDb::exec(
+      "INSERT INTO log_login (log_tanggal, log_time, log_alias, log_level, log_kantor, log_ip, log_mac,"
+      " log_komputer, log_version, log_session) VALUES"
+      " (CURDATE(), NOW(), 'admin', '01', '00', '127.0.0.1', 'AA-BB', 'pc1', '1.1.1', 'SES1'),"
+      " (CURDATE() - INTERVAL 1 DAY, NOW(), 'kasir', '02', '01', '127.0.0.2', '', 'pc2', '1.1.1', 'SES2')");
   open("LogLogin");
   EXPECT_EQ(column(4), QStringList({"admin"}));
   EXPECT_EQ(list()->cell(0, 8), "AA-BB");
@@ -239,9 +378,10 @@ TEST_F(BrowserTest, LogViewsKeepTheirDateWindows) {
 
   // the activity log follows the client computer's date, written dd-mm-yyyy and hh:mm:ss
   Clock::setNow(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
-  TestDb::exec("INSERT INTO log_aktivitas (aktivitas_tanggal, aktivitas_jam, aktivitas_user, aktivitas_kantor,"
-               " aktivitas_log) VALUES ('2024-03-05', '07:08:09', 'admin', '00', 'Buka menu'),"
-               " ('2024-03-04', '23:59:59', 'kasir', '01', 'Kemarin')");
+  TestDb::exec(
+      "INSERT INTO log_aktivitas (aktivitas_tanggal, aktivitas_jam, aktivitas_user, aktivitas_kantor,"
+      " aktivitas_log) VALUES ('2024-03-05', '07:08:09', 'admin', '00', 'Buka menu'),"
+      " ('2024-03-04', '23:59:59', 'kasir', '01', 'Kemarin')");
   open("03");
   ASSERT_EQ(list()->rowCount(), 1);
   EXPECT_EQ(list()->cell(0, 1), "05-03-2024");
@@ -250,12 +390,13 @@ TEST_F(BrowserTest, LogViewsKeepTheirDateWindows) {
   EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), "JUMLAH RECORD : 1");
 
   // mobile logins of today and the two days before, newest entry first
-  TestDb::exec("INSERT INTO log_activity (log_id, log_tanggal, log_date, log_alias, log_nama) VALUES"
-               " (1, CURDATE() - INTERVAL 3 DAY, NOW(), '01100001', 'Ahmad Fauzi'),"
-               " (2, CURDATE() - INTERVAL 2 DAY, NOW(), '01100001', 'Ahmad Fauzi'),"
-               " (3, CURDATE() - INTERVAL 1 DAY, NOW(), '02100001', 'Budi Santoso'),"
-               " (4, CURDATE(), NOW(), '01100003', 'Abdullah'),"
-               " (5, CURDATE(), NOW(), 'unknown', 'Tamu')");
+  TestDb::exec(
+      "INSERT INTO log_activity (log_id, log_tanggal, log_date, log_alias, log_nama) VALUES"
+      " (1, CURDATE() - INTERVAL 3 DAY, NOW(), '01100001', 'Ahmad Fauzi'),"
+      " (2, CURDATE() - INTERVAL 2 DAY, NOW(), '01100001', 'Ahmad Fauzi'),"
+      " (3, CURDATE() - INTERVAL 1 DAY, NOW(), '02100001', 'Budi Santoso'),"
+      " (4, CURDATE(), NOW(), '01100003', 'Abdullah'),"
+      " (5, CURDATE(), NOW(), 'unknown', 'Tamu')");
   open("LogLoginMobile");
   EXPECT_EQ(column(3), QStringList({"unknown", "01100003", "02100001", "01100001"}));
   EXPECT_EQ(list()->cell(1, 5), "3C");
@@ -270,8 +411,11 @@ TEST_F(BrowserTest, AFailingStatementLeavesAnEmptyListAndShowsTheDatabaseError) 
   struct Case {
     const char* code;
     const char* table;  // a table its statement reads, moved away for the case
-  } cases[] = {{"TabunganMaster", "kode_pemilik"}, {"NasabahMaster", "data_nasabah_foto"},
-               {"04", "kode_menu"}, {"09", "data_database_master"}, {"03", "log_aktivitas"}};
+  } cases[] = {{"TabunganMaster", "kode_pemilik"},
+               {"NasabahMaster", "data_nasabah_foto"},
+               {"04", "kode_menu"},
+               {"09", "data_database_master"},
+               {"03", "log_aktivitas"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     TestDb::exec(QStringLiteral("RENAME TABLE %1 TO %1_away").arg(QLatin1String(c.table)));
@@ -292,11 +436,13 @@ TEST_F(BrowserTest, AFailingStatementLeavesAnEmptyListAndShowsTheDatabaseError) 
 // they do not know (never NULL, never an error), through the program's own login.
 TEST_F(BrowserTest, ServerLookupsAnswerEmptyTextForKeysTheyDoNotKnow) {
   // a customer stored without alternative numbers, with an account: an empty login is no student's
-  TestDb::exec("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap,"
-               " nasabah_alamat_lengkap, nasabah_kelas, nasabah_status) VALUES"
-               " ('01.1.00009', '01', '', 'Tanpa Nomor', 'Jl. Kosong 9', '9Z', 1)");
-  TestDb::exec("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
-               " VALUES ('01.101.00009', '01', '01.1.00009', '01', 1)");
+  TestDb::exec(
+      "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap,"
+      " nasabah_alamat_lengkap, nasabah_kelas, nasabah_status) VALUES"
+      " ('01.1.00009', '01', '', 'Tanpa Nomor', 'Jl. Kosong 9', '9Z', 1)");
+  TestDb::exec(
+      "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status)"
+      " VALUES ('01.101.00009', '01', '01.1.00009', '01', 1)");
   TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('01', 'mn0102', 0)");
   struct Case {
     const char* call;  // one "?" for the key

@@ -1,8 +1,8 @@
 // Card information and card usage history: figures for a small fixture.
-#include <QPushButton>
-#include <QProcess>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
 
 #include "CardFixture.h"
 #include "cards/CardInfoService.h"
@@ -53,8 +53,8 @@ TEST_F(CardInfo, LooksUpTheCardCodeExactlyAsTyped) {
 TEST_F(CardInfo, RunningBalanceFollowsTheListedRowsAndGoesNegative) {
   addTrans(QStringLiteral("T3"), QDate(2024, 3, 3), kRek, 0, 25000);
   addTrans(QStringLiteral("T1"), QDate(2024, 3, 1), kRek, 10000, 0);
-  addTrans(QStringLiteral("T2"), QDate(2024, 3, 2), kRek, 5000, 0, 0);   // saved, not validated
-  addTrans(QStringLiteral("T4"), QDate(2024, 3, 4), kRek, 7000, 0, 9);   // cancelled
+  addTrans(QStringLiteral("T2"), QDate(2024, 3, 2), kRek, 5000, 0, 0);  // saved, not validated
+  addTrans(QStringLiteral("T4"), QDate(2024, 3, 4), kRek, 7000, 0, 9);  // cancelled
   addTrans(QStringLiteral("T5"), QDate(2024, 3, 5), kRek, 3000, 0, 1, QStringLiteral("A1B2C3D4"), QStringLiteral("02"));
   addTrans(QStringLiteral("X1"), QDate(2024, 3, 1), QStringLiteral("01.101.00002"), 99000, 0);
   const Result<std::vector<CardTrans>> read = CardInfoService::mutasi(KoneksiUtama(), kRek);

@@ -1,6 +1,4 @@
 // The student card: its text read back from the PDF it renders, its artwork by owner kind.
-#include <QPushButton>
-#include <QProcess>
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
@@ -8,16 +6,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "CardFixture.h"
 #include "cards/Register.h"
 #include "cards/StudentCard.h"
-#include "core/ui/PhotoBox.h"
-#include "core/AppSettings.h"
 #include "core/AppPaths.h"
+#include "core/AppSettings.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
+#include "core/ui/PhotoBox.h"
 #include "support/MessageScript.h"
 
 namespace {
@@ -253,9 +252,9 @@ TEST_F(StudentCardTest, UnreadableArtworkIsRefusedWithAMessage) {
 // The account editor and the menu open these screens by their names only.
 TEST(CardScreens, RegisteredUnderTheNamesTheirOpenersUse) {
   registerCardScreens();
-  for (const char* form : {"frmTabKartu", "frmTabHistoryKartu", "frmTabTopupLimit", "frmTabMonitor", "frmTabMonitorJenis",
-                           "frmTabMadamat", "frmFinger", "frmFingerEnrollment", "frmFingerVerification",
-                           "rptKartuSantri"}) {
+  for (const char* form :
+       {"frmTabKartu", "frmTabHistoryKartu", "frmTabTopupLimit", "frmTabMonitor", "frmTabMonitorJenis", "frmTabMadamat",
+        "frmFinger", "frmFingerEnrollment", "frmFingerVerification", "rptKartuSantri"}) {
     SCOPED_TRACE(form);
     EXPECT_TRUE(ScreenRegistry::instance().hasModal(QLatin1String(form)));
   }

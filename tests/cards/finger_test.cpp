@@ -2,15 +2,14 @@
 // finds the account of the first stored template that matches; the held template and its files.
 // The dialogs run over a scripted reader; the libfprint reader is checked on libfprint's own
 // virtual device.
-#include <QPushButton>
-#include <QProcess>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "core/ui/FileChooser.h"
 #include "CardFixture.h"
 #include "cards/FingerStore.h"
 #include "cards/FingerprintDevice.h"
@@ -19,6 +18,7 @@
 #include "cards/frmFingerEnrollment.h"
 #include "cards/frmFingerVerification.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/FileChooser.h"
 #include "support/MessageScript.h"
 
 namespace {
@@ -118,10 +118,9 @@ TEST_F(Fingerprints, EnrolmentStoresOneTemplateAndReplacesTheOldOne) {
   reader.touch("jempol");
   reader.touch("jempol", false);  // a poor sample does not count
   EXPECT_EQ(dlg.Samples->text(), QStringLiteral("2"));
-  EXPECT_EQ(dlg.statusLines().mid(4, 3),
-            (QStringList{QStringLiteral("The fingerprint reader was touched."),
-                         QStringLiteral("The quality of the fingerprint sample is poor."),
-                         QStringLiteral("The fingerprint sample was captured.")}));
+  EXPECT_EQ(dlg.statusLines().mid(4, 3), (QStringList{QStringLiteral("The fingerprint reader was touched."),
+                                                      QStringLiteral("The quality of the fingerprint sample is poor."),
+                                                      QStringLiteral("The fingerprint sample was captured.")}));
   reader.touch("jempol");
   EXPECT_EQ(dlg.Prompt->text(), QStringLiteral("Touch the fingerprint reader again with the same finger."));
   reader.touch("jempol");

@@ -1,7 +1,7 @@
 // Spending limits: saved, replaced and removed; the key of the client's day.
-#include <QPushButton>
-#include <QProcess>
 #include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
 
 #include "CardFixture.h"
 #include "cards/TopupLimitService.h"
@@ -24,25 +24,31 @@ using TopupLimit = CardTest;
 TEST_F(TopupLimit, SaveReplacesTheAccountsRowsAndDrawsTheDaysNextKey) {
   const QDate day(2025, 7, 14);  // the client's clock, not the server's
   QString key;
-  ASSERT_TRUE(TopupLimitService::save(KoneksiUtama(), kA, QStringLiteral("100.000"), QStringLiteral("admin"), day, &key).ok());
+  ASSERT_TRUE(
+      TopupLimitService::save(KoneksiUtama(), kA, QStringLiteral("100.000"), QStringLiteral("admin"), day, &key).ok());
   EXPECT_EQ(key, QStringLiteral("20250714001"));
-  ASSERT_TRUE(TopupLimitService::save(KoneksiUtama(), kB, QStringLiteral("300.000"), QStringLiteral("admin"), day, &key).ok());
+  ASSERT_TRUE(
+      TopupLimitService::save(KoneksiUtama(), kB, QStringLiteral("300.000"), QStringLiteral("admin"), day, &key).ok());
   EXPECT_EQ(key, QStringLiteral("20250714002"));
   // The same amount again still replaces.
-  ASSERT_TRUE(TopupLimitService::save(KoneksiUtama(), kA, QStringLiteral("100.000"), QStringLiteral("kasir"), day, &key).ok());
+  ASSERT_TRUE(
+      TopupLimitService::save(KoneksiUtama(), kA, QStringLiteral("100.000"), QStringLiteral("kasir"), day, &key).ok());
   EXPECT_EQ(key, QStringLiteral("20250714003"));
   EXPECT_EQ(rows(QStringLiteral("topup_rekening = ? AND topup_status = 1"), {kA}), 1);
   EXPECT_EQ(rows(QStringLiteral("topup_rekening = ? AND topup_status = 9"), {kA}), 1);
   EXPECT_EQ(rows(QStringLiteral("topup_rekening = ? AND topup_status = 1"), {kB}), 1);
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT topup_nilai FROM data_tabungan_topup WHERE topup_kode = '20250714002'"))
-                .toString(),
-            QStringLiteral("300000.00"));
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT topup_reg_alias FROM data_tabungan_topup WHERE topup_kode = ?"), {key})
-                .toString(),
-            QStringLiteral("kasir"));
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT topup_nilai FROM data_tabungan_topup WHERE topup_kode = '20250714002'"))
+          .toString(),
+      QStringLiteral("300000.00"));
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT topup_reg_alias FROM data_tabungan_topup WHERE topup_kode = ?"), {key})
+          .toString(),
+      QStringLiteral("kasir"));
   // Another day starts again at 001.
   ASSERT_TRUE(TopupLimitService::save(KoneksiUtama(), kB, QStringLiteral("200.000"), QStringLiteral("admin"),
-                                      day.addDays(1), &key).ok());
+                                      day.addDays(1), &key)
+                  .ok());
   EXPECT_EQ(key, QStringLiteral("20250715001"));
 
   const Result<std::vector<TopupRow>> read = TopupLimitService::list(KoneksiUtama());
@@ -56,11 +62,13 @@ TEST_F(TopupLimit, SaveReplacesTheAccountsRowsAndDrawsTheDaysNextKey) {
 }
 
 TEST_F(TopupLimit, PastTheThousandthSaveOfADayTheKeyWidensInsteadOfRepeating) {
-  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_topup (topup_kode, topup_rekening, topup_nilai, topup_status) "
-                              "VALUES ('20250714999', '01.101.00002', 100000, 1)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_tabungan_topup (topup_kode, topup_rekening, topup_nilai, topup_status) "
+                     "VALUES ('20250714999', '01.101.00002', 100000, 1)"));
   QString key;
   ASSERT_TRUE(TopupLimitService::save(KoneksiUtama(), kA, QStringLiteral("200.000"), QStringLiteral("admin"),
-                                      QDate(2025, 7, 14), &key).ok());
+                                      QDate(2025, 7, 14), &key)
+                  .ok());
   EXPECT_EQ(key, QStringLiteral("202507141000"));
 }
 

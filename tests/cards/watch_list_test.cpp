@@ -1,9 +1,10 @@
 // Watch lists and sayyidat records: saves, refusals, lists and totals.
-#include <QPushButton>
-#include <QProcess>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 
+#include <functional>
 #include "CardFixture.h"
 #include "cards/WatchListService.h"
 #include "cards/frmTabMadamat.h"
@@ -14,7 +15,6 @@
 #include "core/ui/ListView.h"
 #include "support/HiddenTable.h"
 #include "support/MessageScript.h"
-#include <functional>
 
 namespace {
 const QString kA = QStringLiteral("01.101.00001");
@@ -45,7 +45,8 @@ TEST_F(WatchList, EntriesShowNameAndBalanceAsTheServerFunctionsGiveThem) {
   ASSERT_TRUE(WatchListService::save(KoneksiUtama(), {}, QStringLiteral("1"), kB, QStringLiteral("x")).ok());
   ASSERT_TRUE(WatchListService::save(KoneksiUtama(), {}, QStringLiteral("1"), kA, QStringLiteral("x")).ok());  // twice
   ASSERT_TRUE(WatchListService::save(KoneksiUtama(), {}, QStringLiteral("2"), kB, QStringLiteral("x")).ok());
-  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_monitor (monitor_jenis, monitor_rekening) VALUES ('1', '99.999')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_tabungan_monitor (monitor_jenis, monitor_rekening) VALUES ('1', '99.999')"));
 
   const Result<std::vector<WatchRow>> read = WatchListService::entries(KoneksiUtama(), QStringLiteral("1"));
   ASSERT_TRUE(read) << read.error().toStdString();
@@ -57,7 +58,8 @@ TEST_F(WatchList, EntriesShowNameAndBalanceAsTheServerFunctionsGiveThem) {
                                       "GetTabSaldoAktif(monitor_rekening, CURDATE()) as Saldo "
                                       "FROM data_tabungan_monitor WHERE monitor_jenis = '1' ORDER BY monitor_kode"),
                        TestDb::admin()));
-  std::sort(rows.begin(), rows.end(), [](const WatchRow& a, const WatchRow& b) { return a.kode.toInt() < b.kode.toInt(); });
+  std::sort(rows.begin(), rows.end(),
+            [](const WatchRow& a, const WatchRow& b) { return a.kode.toInt() < b.kode.toInt(); });
   for (const WatchRow& r : rows) {
     SCOPED_TRACE(r.rekening.toStdString());
     EXPECT_EQ(r.kode, ref.text(QStringLiteral("monitor_kode")));
@@ -132,17 +134,22 @@ using Sayyidat = CardTest;
 TEST_F(Sayyidat, KeysRunFromTheHighestCodeAndEditsKeepTheRegistration) {
   QString key;
   ASSERT_TRUE(SayyidatService::save(KoneksiUtama(), {}, QStringLiteral("Ummu Salamah"), kA, QStringLiteral("1"),
-                                    QStringLiteral("admin"), &key).ok());
+                                    QStringLiteral("admin"), &key)
+                  .ok());
   EXPECT_EQ(key, QStringLiteral("001"));
-  TestDb::exec(QStringLiteral("INSERT INTO data_madamat_master (madamat_kode, madamat_nama, madamat_rekening) "
-                              "VALUES ('002', 'B', ''), ('005', 'C', '')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_madamat_master (madamat_kode, madamat_nama, madamat_rekening) "
+                     "VALUES ('002', 'B', ''), ('005', 'C', '')"));
   ASSERT_TRUE(SayyidatService::save(KoneksiUtama(), {}, QStringLiteral("D"), kB, QStringLiteral("0"),
-                                    QStringLiteral("admin"), &key).ok());
+                                    QStringLiteral("admin"), &key)
+                  .ok());
   EXPECT_EQ(key, QStringLiteral("006"));
 
-  const QVariant reg = TestDb::scalar(QStringLiteral("SELECT madamat_reg_date FROM data_madamat_master WHERE madamat_kode='001'"));
+  const QVariant reg =
+      TestDb::scalar(QStringLiteral("SELECT madamat_reg_date FROM data_madamat_master WHERE madamat_kode='001'"));
   ASSERT_TRUE(SayyidatService::save(KoneksiUtama(), QStringLiteral("001"), QStringLiteral("Ummu S."), kB,
-                                    QStringLiteral("0"), QStringLiteral("kasir")).ok());
+                                    QStringLiteral("0"), QStringLiteral("kasir"))
+                  .ok());
   DbRecordSource rs;
   ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM data_madamat_master WHERE madamat_kode = '001'"), TestDb::admin()));
   EXPECT_EQ(rs.text(QStringLiteral("madamat_nama")), QStringLiteral("Ummu S."));
@@ -153,7 +160,8 @@ TEST_F(Sayyidat, KeysRunFromTheHighestCodeAndEditsKeepTheRegistration) {
   EXPECT_EQ(rs.text(QStringLiteral("madamat_upd_alias")), QStringLiteral("kasir"));
   EXPECT_FALSE(rs.isNull(QStringLiteral("madamat_upd_date")));
   EXPECT_EQ(SayyidatService::save(KoneksiUtama(), QStringLiteral("404"), QStringLiteral("x"), kA, QStringLiteral("1"),
-                                  QStringLiteral("admin")).kind,
+                                  QStringLiteral("admin"))
+                .kind,
             ServiceOutcome::NotFound);
 }
 
@@ -172,9 +180,9 @@ TEST_F(Sayyidat, RefusesInOrderAndTheScreenTotalsEveryRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const ServiceOutcome r = SayyidatService::save(KoneksiUtama(), {}, QString::fromLatin1(c.nama),
-                                                   QString::fromLatin1(c.rekening), QString::fromLatin1(c.status),
-                                                   QStringLiteral("admin"));
+    const ServiceOutcome r =
+        SayyidatService::save(KoneksiUtama(), {}, QString::fromLatin1(c.nama), QString::fromLatin1(c.rekening),
+                              QString::fromLatin1(c.status), QStringLiteral("admin"));
     EXPECT_EQ(r.message, QString::fromLatin1(c.message));
     EXPECT_EQ(r.focus, QString::fromLatin1(c.focus));
   }

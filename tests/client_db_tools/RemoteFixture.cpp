@@ -24,16 +24,18 @@ QString script() { return QDir(TestDb::sourceDir()).filePath(QStringLiteral("tes
 QString dirOf(const QString& address) { return QDir(base->path()).filePath(address); }
 
 void startServer(const QString& address, const QString& version) {
-  const RemoteSettings s = RemoteSettings::load(QDir(TestDb::sourceDir()).filePath(QStringLiteral("db/olvenix.ini.default")));
+  const RemoteSettings s =
+      RemoteSettings::load(QDir(TestDb::sourceDir()).filePath(QStringLiteral("db/olvenix.ini.default")));
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("REMOTE_DB_PASSWORD"), s.password);  // never on a command line
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral("bash"), {script(), QStringLiteral("start"), dirOf(address), address,
-                                   QString::number(fixturePort), s.user, version});
+  p.start(QStringLiteral("bash"),
+          {script(), QStringLiteral("start"), dirOf(address), address, QString::number(fixturePort), s.user, version});
   p.waitForFinished(120000);
-  if (p.exitCode() != 0) ADD_FAILURE() << "client server " << address.toStdString() << " did not start: "
-                                       << p.readAllStandardError().toStdString();
+  if (p.exitCode() != 0)
+    ADD_FAILURE() << "client server " << address.toStdString()
+                  << " did not start: " << p.readAllStandardError().toStdString();
 }
 }  // namespace
 
@@ -115,16 +117,18 @@ void rootExec(const QString& address, const QString& sql) {
 }
 
 void seedRegistry() {
-  TestDb::exec(QStringLiteral(
-      "INSERT INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status, server_username, "
-      "server_password) VALUES (1, ?, 'BPR SATU', 'BOGOR', 1, '', ''), (2, ?, 'BPR DUA', 'GARUT', 1, '', ''), "
-      "(3, ?, 'BPR MATI', 'BONE', 1, '', ''), (4, ?, 'BPR TOLAK', 'GOWA', 1, '', ''), "
-      "(5, ?, 'BPR LAMA', 'MAROS', 9, '', '')"),
-               {kLiveA, kLiveB, kDead, kRefused, kLiveA});
-  TestDb::exec(QStringLiteral(
-      "INSERT INTO data_database_master (database_id, database_nama, database_user, database_password, "
-      "database_keterangan, database_status) VALUES (1, 'report-qor-online', 'u', 'p', 'laporan', 1), "
-      "(3, 'velmora', 'u', 'p', 'rasio', 1), (5, 'olvtest', 'u', 'p', 'uji', 1)"));
+  TestDb::exec(
+      QStringLiteral(
+          "INSERT INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status, "
+          "server_username, "
+          "server_password) VALUES (1, ?, 'BPR SATU', 'BOGOR', 1, '', ''), (2, ?, 'BPR DUA', 'GARUT', 1, '', ''), "
+          "(3, ?, 'BPR MATI', 'BONE', 1, '', ''), (4, ?, 'BPR TOLAK', 'GOWA', 1, '', ''), "
+          "(5, ?, 'BPR LAMA', 'MAROS', 9, '', '')"),
+      {kLiveA, kLiveB, kDead, kRefused, kLiveA});
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_database_master (database_id, database_nama, database_user, database_password, "
+                     "database_keterangan, database_status) VALUES (1, 'report-qor-online', 'u', 'p', 'laporan', 1), "
+                     "(3, 'velmora', 'u', 'p', 'rasio', 1), (5, 'olvtest', 'u', 'p', 'uji', 1)"));
   for (int db : {1, 3, 5})
     for (int s = 1; s <= 5; ++s)
       TestDb::exec(QStringLiteral("INSERT INTO data_database_bpr (bpr_database, bpr_kode) VALUES (?, ?)"), {db, s});

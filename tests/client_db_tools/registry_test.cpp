@@ -140,10 +140,13 @@ TEST_F(RegistryTest, DefinitionAndItsLinksAreSavedTogether) {
   click(add.cmdSimpan);
   ASSERT_EQ(msgs.last(), QStringLiteral("Data telah disimpan"));
   const QString id = TestDb::scalar(QStringLiteral("SELECT database_id FROM data_database_master WHERE "
-                                                   "database_nama = 'core'")).toString();
+                                                   "database_nama = 'core'"))
+                         .toString();
   // the links carry the key the insert gave
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(bpr_kode) FROM data_database_bpr WHERE "
-                                          "bpr_database = ?"), {id}).toString(),
+                                          "bpr_database = ?"),
+                           {id})
+                .toString(),
             add.ListView1->cell(1, 1));
 
   // edit: the login comes from the definition, not from the list; a withdrawn server's link goes
@@ -155,23 +158,27 @@ TEST_F(RegistryTest, DefinitionAndItsLinksAreSavedTogether) {
   edit.ListView1->setChecked(0, true);
   click(edit.cmdSimpan);
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(bpr_kode ORDER BY bpr_kode) FROM data_database_bpr "
-                                          "WHERE bpr_database = ?"), {id}).toString(),
+                                          "WHERE bpr_database = ?"),
+                           {id})
+                .toString(),
             QStringLiteral("1,2"));
 }
 
 TEST_F(RegistryTest, AFailedLinkLeavesTheDefinitionAsItWas) {
-  TestDb::exec(QStringLiteral("INSERT INTO data_database_master (database_id, database_nama, database_user, "
-                              "database_password, database_keterangan, database_status) VALUES (7, 'lama', 'u', "
-                              "'p', 'k', 1)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_database_master (database_id, database_nama, database_user, "
+                     "database_password, database_keterangan, database_status) VALUES (7, 'lama', 'u', "
+                     "'p', 'k', 1)"));
   TestDb::exec(QStringLiteral("INSERT INTO data_database_bpr (bpr_database, bpr_kode) VALUES (7, 1)"));
   ClientRegistry::DatabaseInput in{"7", "baru", "u", "p", "k", "1", {"2", "bukan-angka"}};
   const ServiceOutcome o = ClientRegistry::saveDatabase(KoneksiUtama(), QStringLiteral("edit"), in);
   EXPECT_EQ(o.kind, ServiceOutcome::ServerError);
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT database_nama FROM data_database_master WHERE database_id = 7"))
-                .toString(),
-            QStringLiteral("lama"));
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT database_nama FROM data_database_master WHERE database_id = 7")).toString(),
+      QStringLiteral("lama"));
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(bpr_kode) FROM data_database_bpr WHERE "
-                                          "bpr_database = 7")).toString(),
+                                          "bpr_database = 7"))
+                .toString(),
             QStringLiteral("1"));
 }
 
@@ -183,9 +190,10 @@ TEST_F(RegistryTest, TheDefinitionsViewCarriesNoLogin) {
   EXPECT_FALSE(v->statement.contains(QStringLiteral("database_user")));
   EXPECT_TRUE(v->columns.value(6).secret);
   EXPECT_TRUE(v->columns.value(7).secret);
-  TestDb::exec(QStringLiteral("INSERT INTO data_database_master (database_id, database_nama, database_user, "
-                              "database_password, database_keterangan, database_status) VALUES (7, 'db', 'u', "
-                              "'rahasia', 'k', 1)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_database_master (database_id, database_nama, database_user, "
+                     "database_password, database_keterangan, database_status) VALUES (7, 'db', 'u', "
+                     "'rahasia', 'k', 1)"));
   DbRecordSource rs;
   ASSERT_TRUE(rs.Open(v->statement, KoneksiUtama()));
   const QStringList cells = v->cells(rs);
@@ -213,7 +221,8 @@ TEST_F(RegistryTest, LoginEditorShowsMaskedPasswordsAndSavesByTheServersId) {
   QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
   EXPECT_EQ(msgs.last(), QStringLiteral("Data telah disimpan"));
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CONCAT(server_username, '|', server_password) FROM "
-                                          "data_bpr_master WHERE server_id = 1")).toString(),
+                                          "data_bpr_master WHERE server_id = 1"))
+                .toString(),
             QStringLiteral("baru |pa'ss"));
   EXPECT_TRUE(f.txtUrut->text().isEmpty());
   EXPECT_TRUE(f.txtPassword->text().isEmpty());

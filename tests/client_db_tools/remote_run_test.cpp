@@ -30,15 +30,14 @@ RemoteTarget target(const QString& host, const QString& db = QStringLiteral("olv
   return t;
 }
 
-int rows(const QString& address) {
-  return rootScalar(address, QStringLiteral("SELECT COUNT(*) FROM catatan")).toInt();
-}
+int rows(const QString& address) { return rootScalar(address, QStringLiteral("SELECT COUNT(*) FROM catatan")).toInt(); }
 }  // namespace
 
 TEST_F(RemoteTest, EachServerReportsItsOwnOutcome) {
   rootExec(kLiveA, QStringLiteral("DELETE FROM catatan"));
-  const QString text = QStringLiteral("INSERT INTO catatan (isi) VALUES ('a;b'); INSERT INTO catatan (isi) "
-                                      "VALUES ('Bank Sa''adah'); INSERT INTO catatan (isi) VALUES ('c')");
+  const QString text = QStringLiteral(
+      "INSERT INTO catatan (isi) VALUES ('a;b'); INSERT INTO catatan (isi) "
+      "VALUES ('Bank Sa''adah'); INSERT INTO catatan (isi) VALUES ('c')");
   const QStringList statements = StatementSplit::split(text);
   struct Case {
     QString host;
@@ -65,8 +64,9 @@ TEST_F(RemoteTest, EachServerReportsItsOwnOutcome) {
 
 TEST_F(RemoteTest, AFailingStatementMakesTheRowGagalWithItsNumberAndTheRestStillRuns) {
   rootExec(kLiveA, QStringLiteral("DELETE FROM catatan"));
-  const QString text = QStringLiteral("INSERT INTO catatan (isi) VALUES ('1');\nINSERT INTO tidak_ada VALUES (1);\n"
-                                      "INSERT INTO catatan (isi) VALUES ('3');");
+  const QString text = QStringLiteral(
+      "INSERT INTO catatan (isi) VALUES ('1');\nINSERT INTO tidak_ada VALUES (1);\n"
+      "INSERT INTO catatan (isi) VALUES ('3');");
   const ServerRun::QueryOutcome o = ServerRun::runQuery(target(kLiveA), StatementSplit::split(text), text, false);
   EXPECT_TRUE(o.connected);
   EXPECT_FALSE(o.ok);
@@ -80,16 +80,18 @@ TEST_F(RemoteTest, AFailingStatementMakesTheRowGagalWithItsNumberAndTheRestStill
 TEST_F(RemoteTest, TheWholeTextRunsOnceAndEveryResultIsWalked) {
   rootExec(kLiveA, QStringLiteral("DELETE FROM catatan"));
   // several statements and results in one text; a failure in the third is reported
-  const QString text = QStringLiteral("INSERT INTO catatan (isi) VALUES ('x'); SELECT * FROM catatan; "
-                                      "INSERT INTO tidak_ada VALUES (1); INSERT INTO catatan (isi) VALUES ('y')");
+  const QString text = QStringLiteral(
+      "INSERT INTO catatan (isi) VALUES ('x'); SELECT * FROM catatan; "
+      "INSERT INTO tidak_ada VALUES (1); INSERT INTO catatan (isi) VALUES ('y')");
   const ServerRun::QueryOutcome bad = ServerRun::runQuery(target(kLiveA), {}, text, true);
   EXPECT_TRUE(bad.connected);
   EXPECT_FALSE(bad.ok);
   EXPECT_TRUE(bad.error.contains(QStringLiteral("tidak_ada")));
   EXPECT_EQ(rows(kLiveA), 1);
 
-  const QString proc = QStringLiteral("CREATE OR REPLACE PROCEDURE tambah() BEGIN INSERT INTO catatan (isi) "
-                                      "VALUES ('p;q'); SELECT COUNT(*) FROM catatan; END");
+  const QString proc = QStringLiteral(
+      "CREATE OR REPLACE PROCEDURE tambah() BEGIN INSERT INTO catatan (isi) "
+      "VALUES ('p;q'); SELECT COUNT(*) FROM catatan; END");
   EXPECT_TRUE(ServerRun::runQuery(target(kLiveA), {}, proc, true).ok);
   const QString call = QStringLiteral("CALL tambah(); CALL tambah()");
   EXPECT_TRUE(ServerRun::runQuery(target(kLiveA), {}, call, true).ok);
@@ -123,7 +125,8 @@ TEST_F(RemoteTest, AWrongLoginIsRefusedWithoutThePasswordInTheError) {
     EXPECT_FALSE(text.contains(s.password.toUtf8())) << f.fileName().toStdString();
   }
   // no login found for a server: it is not contacted at all
-  const ServerRun::QueryOutcome none = ServerRun::runQuery(target(kLiveA), {QStringLiteral("SELECT 1")}, {}, false, false);
+  const ServerRun::QueryOutcome none =
+      ServerRun::runQuery(target(kLiveA), {QStringLiteral("SELECT 1")}, {}, false, false);
   EXPECT_FALSE(none.connected);
 }
 

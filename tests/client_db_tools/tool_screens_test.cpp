@@ -117,9 +117,11 @@ TEST_F(ToolScreensTest, PerServerEditorUsesEachServersOwnLoginFoundById) {
   // A has the real login; B a wrong one; the same address as A on the withdrawn row holds
   // another login that must not be used
   TestDb::exec(QStringLiteral("UPDATE data_bpr_master SET server_username = ?, server_password = ? WHERE "
-                              "server_id = 1"), {s.user, s.password});
-  TestDb::exec(QStringLiteral("UPDATE data_bpr_master SET server_username = 'x', server_password = 'y' WHERE "
-                              "server_id IN (2, 5)"));
+                              "server_id = 1"),
+               {s.user, s.password});
+  TestDb::exec(
+      QStringLiteral("UPDATE data_bpr_master SET server_username = 'x', server_password = 'y' WHERE "
+                     "server_id IN (2, 5)"));
   MessageScript msgs;
   frmQuery2 q;
   pickDatabase(q, QStringLiteral("5 : "));
@@ -167,7 +169,8 @@ TEST_F(ToolScreensTest, RatioMonitorShowsTheNewestDateAndExports) {
 
 TEST_F(ToolScreensTest, QueryRunnerSendsOnlyOnAConnectionItOpenedAndKeepsTheTextPrivate) {
   TestDb::exec(QStringLiteral("INSERT INTO data_server (server_id, server_nama, server_ip) VALUES "
-                              "(1, 'SATU', ?), (2, 'MATI', ?)"), {kLiveA, kRefused});
+                              "(1, 'SATU', ?), (2, 'MATI', ?)"),
+               {kLiveA, kRefused});
   TestDb::exec(QStringLiteral("INSERT INTO data_database (database_nama) VALUES ('olvtest')"));
   rootExec(kLiveA, QStringLiteral("DELETE FROM catatan"));
   frmUpdateQuery::KoneksiQuery().close();

@@ -18,7 +18,8 @@ TEST(PackedRows, GiveBackEveryCellAsAppended) {
       {},
       {QString()},
       {QString(), QStringLiteral("01.101.00001"), QStringLiteral("Ahmad"), QStringLiteral("12.500")},
-      {QStringLiteral("Jl. Atas\r\nKota"), QStringLiteral("ÄÖÜ 漢字 🙂"), QString(QChar(0)) + QStringLiteral("a")},
+      {QStringLiteral("Jl. Atas\r\nKota"), QStringLiteral("ÄÖÜ 漢字 🙂"),
+       QString(QChar(0)) + QStringLiteral("a")},
       {longText, QString(), longText},
       QStringList(200, QStringLiteral("c")),
   };
@@ -148,7 +149,8 @@ TEST_F(BackgroundListTest, EachStepReportsItsRowsInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
     got.clear();
-    bg.start({{QString::fromLatin1(c.first), {}}, {QStringLiteral("SELECT 'y' AS a"), {}, true},
+    bg.start({{QString::fromLatin1(c.first), {}},
+              {QStringLiteral("SELECT 'y' AS a"), {}, true},
               {QStringLiteral("SELECT 'z' AS a"), {}}},
              firstColumn);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
@@ -175,7 +177,8 @@ TEST_F(BackgroundListTest, ANewerRequestCancelsTheOlderStatementOnTheServer) {
   // Its own connection, not the window's: the window's connection stays free meanwhile.
   bg.start(steps({"SELECT SLEEP(600) AS a"}), firstColumn);
   const QString sleeping = QStringLiteral(
-      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT SLEEP(600)%' AND ID <> CONNECTION_ID()");
+      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT SLEEP(600)%' AND ID <> "
+      "CONNECTION_ID()");
   ASSERT_TRUE(QTest::qWaitFor([&] { return TestDb::count(sleeping) == 1; }, 10000));
   const quint64 older = bg.ticket();
   const quint64 newer = bg.start(steps({"SELECT 'baru' AS a"}), firstColumn);

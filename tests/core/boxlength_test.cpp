@@ -1,9 +1,9 @@
 // Boxes limited to what their column holds, counted in characters.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "core/db/Koneksi.h"
 #include "core/ui/BoxLength.h"
@@ -21,13 +21,14 @@ void typeText(QLineEdit* box, const QString& text) {  // a key that carries text
 TEST(BoxLength, CountsCharactersAndNeverCutsOneInHalf) {
   EXPECT_EQ(BoxLength::characters(QStringLiteral("abc")), 3);
   EXPECT_EQ(BoxLength::characters(kEmoji + kEmoji + QStringLiteral("a")), 3);
-  EXPECT_EQ(BoxLength::firstCharacters(QStringLiteral("a") + kEmoji + QStringLiteral("b"), 2), QStringLiteral("a") + kEmoji);
+  EXPECT_EQ(BoxLength::firstCharacters(QStringLiteral("a") + kEmoji + QStringLiteral("b"), 2),
+            QStringLiteral("a") + kEmoji);
 
   struct Case {
     const char* what;
     int limit;
-    QString before;   // put in by the program
-    QString typed;    // typed or pasted at the end
+    QString before;  // put in by the program
+    QString typed;   // typed or pasted at the end
     QString after;
   } cases[] = {
       {"typing stops at the limit", 5, "", "1234567", "12345"},
@@ -45,7 +46,8 @@ TEST(BoxLength, CountsCharactersAndNeverCutsOneInHalf) {
     box.setText(c.before);
     box.setFocus();
     box.end(false);
-    if (c.typed.size() > 100) box.insert(c.typed);  // a paste
+    if (c.typed.size() > 100)
+      box.insert(c.typed);  // a paste
     else
       for (int i = 0; i < c.typed.size(); ++i) {
         const bool pair = c.typed.at(i).isHighSurrogate();

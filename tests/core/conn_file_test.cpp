@@ -1,14 +1,17 @@
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "core/AppSettings.h"
 #include "core/db/Koneksi.h"
 
 TEST(ConnFile, OnlyTheFirstValueCounts) {
-  struct Case { QByteArray content; QString code; } cases[] = {
-      {"1\n", "1"}, {"2", "2"}, {"\"3\"\r\n9", "3"}, {" 2 , 3\n", "2"}, {"99,1\n1\n", "99"},
-      {"", ""}, {"\n1", ""}, {"  \"1,2\" ", "1,2"},
+  struct Case {
+    QByteArray content;
+    QString code;
+  } cases[] = {
+      {"1\n", "1"},        {"2", "2"}, {"\"3\"\r\n9", "3"}, {" 2 , 3\n", "2"},
+      {"99,1\n1\n", "99"}, {"", ""},   {"\n1", ""},         {"  \"1,2\" ", "1,2"},
   };
   QTemporaryDir dir;
   for (const auto& c : cases) {
@@ -25,10 +28,17 @@ TEST(ConnFile, OnlyTheFirstValueCounts) {
 
 TEST(ConnFile, NetworkCodesChooseServerAndPort) {
   AppSettings s;
-  s.host[1] = "lan"; s.port[1] = 3636;
-  s.host[2] = "pub1"; s.port[2] = 31104;
-  s.host[3] = "pub2"; s.port[3] = 31104;
-  struct Case { QString code; QString host; int port; } cases[] = {
+  s.host[1] = "lan";
+  s.port[1] = 3636;
+  s.host[2] = "pub1";
+  s.port[2] = 31104;
+  s.host[3] = "pub2";
+  s.port[3] = 31104;
+  struct Case {
+    QString code;
+    QString host;
+    int port;
+  } cases[] = {
       {"1", "lan", 3636}, {"2", "pub1", 31104}, {"3", "pub2", 31104}, {"99", "", 0}, {"", "", 0}, {"4", "", 0},
   };
   for (const auto& c : cases) {

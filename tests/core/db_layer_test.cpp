@@ -12,8 +12,9 @@ class DbLayerTest : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
-    TestDb::exec("CREATE TABLE IF NOT EXISTS t_layer (id INT AUTO_INCREMENT PRIMARY KEY, "
-                 "nama VARCHAR(30) NULL, jumlah DECIMAL(18,2) NULL, isi MEDIUMBLOB NULL, tgl DATETIME NULL)");
+    TestDb::exec(
+        "CREATE TABLE IF NOT EXISTS t_layer (id INT AUTO_INCREMENT PRIMARY KEY, "
+        "nama VARCHAR(30) NULL, jumlah DECIMAL(18,2) NULL, isi MEDIUMBLOB NULL, tgl DATETIME NULL)");
     // The program's login has rights table by table.
     TestDb::grantToProgram(QStringLiteral("t_layer"));
     TestDb::exec("DELETE FROM t_layer");
@@ -46,7 +47,7 @@ TEST_F(DbLayerTest, DecimalsAreExactAndBlobsAreBytes) {
   QByteArray bytes;
   for (int i = 0; i < 300000; ++i) bytes.append(char(i % 256));
   ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO t_layer (nama, jumlah, isi) VALUES (?, ?, ?)",
-                                      {QStringLiteral("O'Brien"), QStringLiteral("12345678901234.57"), bytes}));
+                                     {QStringLiteral("O'Brien"), QStringLiteral("12345678901234.57"), bytes}));
   DbRecordSource rs;
   ASSERT_TRUE(rs.Open("SELECT * FROM t_layer WHERE nama = ?", KoneksiUtama(), {QStringLiteral("O'Brien")}));
   ASSERT_EQ(rs.Count(), 1);
@@ -76,7 +77,8 @@ TEST_F(DbLayerTest, FailuresAreVisibleAndParametersNeverRunAsSql) {
   EXPECT_FALSE(rs.Open("SELECT * FROM tidak_ada", KoneksiUtama()));
   EXPECT_TRUE(rs.AtEnd());
   // An injection-shaped value is only a value.
-  ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO t_layer (nama) VALUES (?)", {QStringLiteral("x'); DROP TABLE t_layer; --")}));
+  ASSERT_TRUE(
+      KoneksiUtama().Execute("INSERT INTO t_layer (nama) VALUES (?)", {QStringLiteral("x'); DROP TABLE t_layer; --")}));
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM t_layer"), 1);
   // the program's login has no right to drop or create tables
   EXPECT_FALSE(KoneksiUtama().Execute("DROP TABLE t_layer"));
@@ -88,17 +90,21 @@ TEST_F(DbLayerTest, AFailedOpenSaysWhatFailedAndShowsNothing) {
   struct Case {
     const char* what;
     void (*change)(AppSettings&);
-    QStringList says;      // pieces the text holds
+    QStringList says;  // pieces the text holds
     QStringList saysNot;
   } cases[] = {
       {"no server on the local socket: the README's run command",
        [](AppSettings& s) { s.socket = QStringLiteral("/nonexistent/mysqld.sock"); },
-       {warning, "Can't connect to local server", "/nonexistent/mysqld.sock", "scripts/run"}, {}},
+       {warning, "Can't connect to local server", "/nonexistent/mysqld.sock", "scripts/run"},
+       {}},
       {"a wrong password: the server's own text, no run command, never the password",
        [](AppSettings& s) { s.dbPassword = QStringLiteral("Rahasia-987"); },
-       {warning, "Access denied for user"}, {"scripts/run", "Rahasia-987"}},
-      {"an unknown user", [](AppSettings& s) { s.dbUser = QStringLiteral("tidak_ada"); },
-       {warning, "Access denied for user 'tidak_ada'"}, {"scripts/run"}},
+       {warning, "Access denied for user"},
+       {"scripts/run", "Rahasia-987"}},
+      {"an unknown user",
+       [](AppSettings& s) { s.dbUser = QStringLiteral("tidak_ada"); },
+       {warning, "Access denied for user 'tidak_ada'"},
+       {"scripts/run"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,12 +1,14 @@
 // Banded row colours on a list.
-#include <QWidget>
 #include <gtest/gtest.h>
+#include <QWidget>
 
 #include "core/ui/ListColours.h"
 #include "core/ui/ListView.h"
 
 namespace {
-QVariant background(const ListView& lv, int row) { return lv.model()->data(lv.model()->index(row, 1), Qt::BackgroundRole); }
+QVariant background(const ListView& lv, int row) {
+  return lv.model()->data(lv.model()->index(row, 1), Qt::BackgroundRole);
+}
 }  // namespace
 
 TEST(ListColours, BandsOnlyAListWithColumnsAndRows) {

@@ -1,19 +1,19 @@
 // List export to .xlsx: the written workbooks are read back from their XML parts.
-#include <QCoreApplication>
-#include <QDir>
-#include <QPointer>
-#include <QFile>
-#include <QFileInfo>
-#include <QMap>
-#include <QProgressBar>
-#include <QStandardPaths>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <quazip.h>
 #include <quazipfile.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QXmlStreamReader>
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
@@ -40,8 +40,8 @@ QString decodeEscapes(QString s) {  // "_x0001_" -> U+0001, "_x005F_" -> "_"
 
 struct Workbook {
   struct Cell {
-    QString type;  // "n" (number, also dates), "s" / "inlineStr" / "str" (text)
-    QString value; // the number's text or the string itself
+    QString type;   // "n" (number, also dates), "s" / "inlineStr" / "str" (text)
+    QString value;  // the number's text or the string itself
     int style = 0;
   };
   struct Style {
@@ -112,10 +112,13 @@ Workbook readWorkbook(const QString& file, const QString& sheet = QStringLiteral
       x.readNext();
       if (x.isStartElement()) {
         const QString n = x.name().toString();
-        if (n == QLatin1String("fonts") || n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs")) section = n;
+        if (n == QLatin1String("fonts") || n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs"))
+          section = n;
         else if (n == QLatin1String("numFmt"))
-          numFmts[x.attributes().value(QLatin1String("numFmtId")).toInt()] = x.attributes().value(QLatin1String("formatCode")).toString();
-        else if (n == QLatin1String("font") && section == QLatin1String("fonts")) fonts << Workbook::Style{};
+          numFmts[x.attributes().value(QLatin1String("numFmtId")).toInt()] =
+              x.attributes().value(QLatin1String("formatCode")).toString();
+        else if (n == QLatin1String("font") && section == QLatin1String("fonts"))
+          fonts << Workbook::Style{};
         else if (section == QLatin1String("fonts") && !fonts.isEmpty()) {
           if (n == QLatin1String("b")) fonts.last().bold = true;
           if (n == QLatin1String("sz")) fonts.last().size = x.attributes().value(QLatin1String("val")).toDouble();
@@ -134,12 +137,13 @@ Workbook readWorkbook(const QString& file, const QString& sheet = QStringLiteral
     if (x.isStartElement() && x.name() == QLatin1String("row")) {
       const int r = x.attributes().value(QLatin1String("r")).toInt();
       wb.lastRow = std::max(wb.lastRow, r);
-      if (x.attributes().hasAttribute(QLatin1String("s"))) wb.rowStyles[r] = x.attributes().value(QLatin1String("s")).toInt();
+      if (x.attributes().hasAttribute(QLatin1String("s")))
+        wb.rowStyles[r] = x.attributes().value(QLatin1String("s")).toInt();
     } else if (x.isStartElement() && x.name() == QLatin1String("c")) {
       const QString ref = x.attributes().value(QLatin1String("r")).toString();
       Workbook::Cell c;
       c.type = x.attributes().hasAttribute(QLatin1String("t")) ? x.attributes().value(QLatin1String("t")).toString()
-                                                              : QStringLiteral("n");
+                                                               : QStringLiteral("n");
       c.style = x.attributes().value(QLatin1String("s")).toInt();
       bool any = false;
       while (!x.atEnd()) {
@@ -181,8 +185,10 @@ protected:
   }
   void TearDown() override {
     ListExport::setOpener(nullptr);
-    if (oldTmp_.isEmpty()) qunsetenv("TMPDIR");
-    else qputenv("TMPDIR", oldTmp_);
+    if (oldTmp_.isEmpty())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", oldTmp_);
     qputenv("HOME", oldHome_);
     Clock::reset();
   }
@@ -255,19 +261,19 @@ TEST_F(Export, WritesTitleHeadersAndTypedCells) {
     const char* format;
   } cases[] = {
       {"A3", Text, "01.1.00001", 0, ""},
-      {"A5", Text, "0012", 0, ""},           // leading zeros stay
+      {"A5", Text, "0012", 0, ""},  // leading zeros stay
       {"B3", Text, "Ahmad", 0, ""},
       {"C3", Number, {}, 1234567, "#,##0"},  // "." groups thousands
       {"C4", Number, {}, -1000, "#,##0"},
-      {"C5", Number, {}, 2500.5, "#,##0"},   // "," before the decimals; the currency word goes
-      {"C6", Empty, {}, 0, ""},              // short row: empty cells, no failure
+      {"C5", Number, {}, 2500.5, "#,##0"},  // "," before the decimals; the currency word goes
+      {"C6", Empty, {}, 0, ""},             // short row: empty cells, no failure
       {"D3", Date, {}, serial(QDate(2025, 12, 13)), "dd-mm-yyyy"},
       {"D4", Date, {}, serial(QDate(2025, 1, 2)), "dd-mm-yyyy"},
       {"E3", Date, {}, serial(QDate(2025, 12, 13)) + (10 * 3600 + 20 * 60 + 30) / 86400.0, "dd-mm-yyyy hh:mm:ss"},
-      {"E4", Empty, {}, 0, ""},              // no date: an empty cell
+      {"E4", Empty, {}, 0, ""},  // no date: an empty cell
       {"D5", Empty, {}, 0, ""},
-      {"E5", Text, "15-08-1890", 0, ""},     // before the spreadsheet's first day: its text
-      {"F3", Text, "01", 0, ""},             // the hidden column is exported
+      {"E5", Text, "15-08-1890", 0, ""},  // before the spreadsheet's first day: its text
+      {"F3", Text, "01", 0, ""},          // the hidden column is exported
       {"G3", Text, "007", 0, ""},
       {"G5", Text, "kode _x0041_ tetap", 0, ""},
       {"A6", Text, "0013", 0, ""},
@@ -276,14 +282,19 @@ TEST_F(Export, WritesTitleHeadersAndTypedCells) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ref);
     switch (c.kind) {
-      case Text: EXPECT_TRUE(wb.isText(c.ref)); EXPECT_EQ(wb.text(c.ref), c.text); break;
+      case Text:
+        EXPECT_TRUE(wb.isText(c.ref));
+        EXPECT_EQ(wb.text(c.ref), c.text);
+        break;
       case Number:
       case Date:
         ASSERT_TRUE(wb.isNumber(c.ref));
         EXPECT_NEAR(wb.number(c.ref), c.value, 1e-6);
         EXPECT_EQ(wb.style(c.ref).numFormat, c.format);
         break;
-      case Empty: EXPECT_FALSE(wb.has(c.ref)); break;
+      case Empty:
+        EXPECT_FALSE(wb.has(c.ref));
+        break;
     }
   }
   // a cell holds at most 32,767 characters: the million-character text is cut there
@@ -363,7 +374,7 @@ TEST_F(Export, RatesAreNumbersAndColumnsAreAsWideAsTheirText) {
       {"B3", true, {}, 2.5, ""},                 // a rate keeps its decimals
       {"B4", true, {}, 10, ""},
       {"C3", true, {}, 0.5, ""},
-      {"C4", false, "-", 0, ""},                 // no number: its text
+      {"C4", false, "-", 0, ""},  // no number: its text
       {"D3", true, {}, 1250000, "#,##0"},
       {"D4", true, {}, 750, "#,##0"},
   };
@@ -429,7 +440,7 @@ TEST_F(Export, ExportsStayWhenTheTemporaryFilesGoAndEachProgramHasItsOwnTemporar
 
   AppPaths::deleteTempFiles();  // closing a list, opening another view, signing out
   EXPECT_FALSE(scratch.exists());
-  AppPaths::removeTempDir();    // the program's end
+  AppPaths::removeTempDir();  // the program's end
   EXPECT_FALSE(QFileInfo::exists(temp));
   EXPECT_TRUE(QFileInfo::exists(path));  // the export is the user's: never deleted
   const QString next = AppPaths::tempDir();
@@ -523,7 +534,9 @@ TEST_F(Export, ExportListviewWritesEveryColumnAsText) {
   ListView lv;
   ListColumn secret{QStringLiteral("Sandi"), 0};
   secret.secret = true;
-  lv.setColumns({{QStringLiteral("No"), 500}, {QStringLiteral("Menu"), 2000}, secret,
+  lv.setColumns({{QStringLiteral("No"), 500},
+                 {QStringLiteral("Menu"), 2000},
+                 secret,
                  {QStringLiteral("Akses"), 800, Qt::AlignRight}});
   lv.addRow({"1", "01.02 Setup", "s3cret", "007"});
   lv.addRow({"2"});  // short row
@@ -532,8 +545,8 @@ TEST_F(Export, ExportListviewWritesEveryColumnAsText) {
   const Workbook wb = readWorkbook(file);
   ASSERT_TRUE(wb.ok);
   EXPECT_EQ(wb.sheetNames, QStringList{"Sheet1"});
-  const QMap<QString, QString> expected{{"A1", "No"}, {"B1", "Menu"}, {"C1", "Akses"},
-                                        {"A2", "1"},  {"B2", "01.02 Setup"}, {"C2", "007"}, {"A3", "2"}};
+  const QMap<QString, QString> expected{{"A1", "No"},          {"B1", "Menu"}, {"C1", "Akses"}, {"A2", "1"},
+                                        {"B2", "01.02 Setup"}, {"C2", "007"},  {"A3", "2"}};
   EXPECT_EQ(wb.cells.keys(), expected.keys());
   for (auto it = expected.begin(); it != expected.end(); ++it) {
     EXPECT_TRUE(wb.isText(it.key())) << it.key().toStdString();
@@ -555,11 +568,13 @@ TEST_F(Export, ExportListviewAppendsBelowTheSheetAndKeepsTheRest) {
   const Workbook wb = readWorkbook(file);
   ASSERT_TRUE(wb.ok);
   EXPECT_EQ(wb.sheetNames, QStringList{"Data"});
-  const QMap<QString, QString> expected{{"B1", "Kode"}, {"C1", "Nama"}, {"A2", "1"}, {"B2", "0001"}, {"C2", "A"},
-                                        {"A3", "2"}, {"B3", "0002 & <b>"}, {"A4", "3"},
-                                        {"B4", QStringLiteral("tab\there\x01")}, {"C4", "C"}};
+  const QMap<QString, QString> expected{{"B1", "Kode"},       {"C1", "Nama"}, {"A2", "1"},
+                                        {"B2", "0001"},       {"C2", "A"},    {"A3", "2"},
+                                        {"B3", "0002 & <b>"}, {"A4", "3"},    {"B4", QStringLiteral("tab\there\x01")},
+                                        {"C4", "C"}};
   EXPECT_EQ(wb.cells.keys(), expected.keys());
-  for (auto it = expected.begin(); it != expected.end(); ++it) EXPECT_EQ(wb.text(it.key()), it.value()) << it.key().toStdString();
+  for (auto it = expected.begin(); it != expected.end(); ++it)
+    EXPECT_EQ(wb.text(it.key()), it.value()) << it.key().toStdString();
   const QString dims = QString::fromUtf8(zipEntry(file, "xl/worksheets/sheet1.xml"));
   EXPECT_TRUE(dims.contains("<dimension ref=\"A1:C4\"/>"));
 }
@@ -578,9 +593,9 @@ TEST_F(Export, ExportListviewFailuresLeaveTheFileAsItWas) {
     QString file, sheet;
     bool append;
   } cases[] = {
-      {file, "Lain", true},                    // the sheet is not there
+      {file, "Lain", true},                               // the sheet is not there
       {tmp_.filePath("tidak-ada.xlsx"), "Sheet1", true},  // nor the file
-      {file, "Bad[name]", false},              // a sheet name a workbook cannot hold
+      {file, "Bad[name]", false},                         // a sheet name a workbook cannot hold
       {file, "", false},
   };
   for (const Case& c : cases) {
@@ -599,7 +614,9 @@ TEST_F(Export, ExportListviewFailuresLeaveTheFileAsItWas) {
 TEST_F(Export, RowsNotYetMadeAreWrittenInFull) {
   ListView lv;
   lv.setColumns({{QString(), 0}, {QStringLiteral("Nomor"), 1000}, {QStringLiteral("Nama"), 1500}});
-  lv.setLazyRows(3, [](int i) { return QStringList{QString(), QString::number(i + 1), QStringLiteral("Santri %1").arg(i + 1)}; });
+  lv.setLazyRows(3, [](int i) {
+    return QStringList{QString(), QString::number(i + 1), QStringLiteral("Santri %1").arg(i + 1)};
+  });
   QProgressBar bar;
   const QString path = ExportToXL(&lv, &bar, QStringLiteral("Lazy"));
   ASSERT_FALSE(path.isEmpty());

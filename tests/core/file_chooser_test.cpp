@@ -1,8 +1,8 @@
 // The one file chooser: a file to read is chosen in a dialog that cannot change the disk, and
 // tests answer every choice from a script.
+#include <gtest/gtest.h>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <gtest/gtest.h>
 
 #include "core/ui/FileChooser.h"
 

@@ -1,12 +1,12 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "core/db/Koneksi.h"
 #include "core/Lookups.h"
 #include "core/TextParse.h"
+#include "core/db/Koneksi.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/PickerPair.h"
@@ -18,7 +18,12 @@ std::string s(const QString& q) { return q.toStdString(); }
 }  // namespace
 
 TEST(AmbilBagian, PartsOfTextsTable) {
-  struct Case { QString text; QString delim; int part; QString expected; } cases[] = {
+  struct Case {
+    QString text;
+    QString delim;
+    int part;
+    QString expected;
+  } cases[] = {
       // an office item
       {"01 : PUSAT", ":", 1, "01"},
       {"01 : PUSAT", ":", 2, "PUSAT"},
@@ -62,17 +67,23 @@ TEST(AmbilBagian, PartsOfTextsTable) {
 
 TEST(PilihCombo, SelectsByExactCodeAndKeepsTheShownItem) {
   const QStringList items = {"", "00 : PUSAT", "01 : CABANG SATU", "01 : DUPLIKAT", "HARTA"};
-  struct Case { int start; QString code; QString delim; int part; int expected; } cases[] = {
-      {1, "00", ":", 1, 1},        // already shown
-      {1, "01", ":", 1, 2},        // first item with the code
-      {3, "01", ":", 1, 3},        // the shown item has the code: stays
-      {1, "99", ":", 1, -1},       // no item: nothing selected
-      {1, "", ":", 1, 0},          // empty code: the empty first item
-      {-1, "", ":", 1, -1},        // nothing chosen already reads as the empty code
-      {1, " 01", ":", 1, -1},      // the code is not trimmed
-      {1, "harta", ":", 1, -1},    // case counts
-      {1, "HARTA", ":", 1, 4},     // a plain item's code is the item
-      {1, "01", "", 0, 2},         // empty delimiter and part 0 mean ":" and 1
+  struct Case {
+    int start;
+    QString code;
+    QString delim;
+    int part;
+    int expected;
+  } cases[] = {
+      {1, "00", ":", 1, 1},      // already shown
+      {1, "01", ":", 1, 2},      // first item with the code
+      {3, "01", ":", 1, 3},      // the shown item has the code: stays
+      {1, "99", ":", 1, -1},     // no item: nothing selected
+      {1, "", ":", 1, 0},        // empty code: the empty first item
+      {-1, "", ":", 1, -1},      // nothing chosen already reads as the empty code
+      {1, " 01", ":", 1, -1},    // the code is not trimmed
+      {1, "harta", ":", 1, -1},  // case counts
+      {1, "HARTA", ":", 1, 4},   // a plain item's code is the item
+      {1, "01", "", 0, 2},       // empty delimiter and part 0 mean ":" and 1
       {1, "CABANG SATU", ":", 2, 2},
   };
   for (const auto& c : cases) {
@@ -97,11 +108,14 @@ TEST(PilihCombo, SelectsByExactCodeAndKeepsTheShownItem) {
 }
 
 TEST(FormatAngka, TextsOfAnAmountBox) {
-  struct Case { QString in; QString out; } cases[] = {
+  struct Case {
+    QString in;
+    QString out;
+  } cases[] = {
       {"1234567", "1.234.567"},
-      {"1.234.567", "1.234.567"},   // already grouped
-      {"1.2345", "12.345"},         // a digit typed after a grouped amount
-      {"12.45", "1.245"},           // a digit deleted from "12.345"
+      {"1.234.567", "1.234.567"},  // already grouped
+      {"1.2345", "12.345"},        // a digit typed after a grouped amount
+      {"12.45", "1.245"},          // a digit deleted from "12.345"
       {"12.34", "1.234"},
       {"1.00", "100"},
       {"-1234", "-1.234"},
@@ -128,7 +142,7 @@ TEST(FormatAngka, TextsOfAnAmountBox) {
       {"1 234", "1 234"},
       {".", "."},
       {",", ","},
-      {"1.234,", "1.234,"},         // a decimal still being typed
+      {"1.234,", "1.234,"},  // a decimal still being typed
       // beyond any integer type
       {"9223372036854775807", "9.223.372.036.854.775.807"},
       {"18446744073709551616", "18.446.744.073.709.551.616"},
@@ -210,7 +224,10 @@ TEST(FormatAngka, TypingIntoAnAmountBox) {
 }
 
 TEST(NilaiAngka, NumbersOfListCells) {
-  struct Case { QString text; double value; } cases[] = {
+  struct Case {
+    QString text;
+    double value;
+  } cases[] = {
       {"", 0},
       {"abc", 0},
       {"--5", 0},
@@ -228,7 +245,11 @@ TEST(NilaiAngka, NumbersOfListCells) {
 }
 
 TEST(NilaiAngka, AmountsAreReadExactly) {
-  struct Case { QString text; bool ok; qint64 cents; } cases[] = {
+  struct Case {
+    QString text;
+    bool ok;
+    qint64 cents;
+  } cases[] = {
       {"Rp 1.234.567", true, 123456700},
       {"-1.500", true, -150000},
       {"1.234,56", true, 123456},
@@ -251,7 +272,10 @@ TEST(NilaiAngka, AmountsAreReadExactly) {
 }
 
 TEST(NilaiTanggal, DatesOfListCells) {
-  struct Case { QString text; QString out; } cases[] = {
+  struct Case {
+    QString text;
+    QString out;
+  } cases[] = {
       {"", ""},
       {"bukan tanggal", ""},
       {"12345", ""},
@@ -370,13 +394,17 @@ class TampilNamaPerkiraanTest : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
-    TestDb::exec("INSERT INTO kode_perkiraan (perk_kode, perk_nama) VALUES ('101', 'KAS'), "
-                 "('1''02', 'BANK O''NEIL'), ('201', 'TABUNGAN SANTRI')");
+    TestDb::exec(
+        "INSERT INTO kode_perkiraan (perk_kode, perk_nama) VALUES ('101', 'KAS'), "
+        "('1''02', 'BANK O''NEIL'), ('201', 'TABUNGAN SANTRI')");
   }
 };
 
 TEST_F(TampilNamaPerkiraanTest, NameOfTheCodeOrEmpty) {
-  struct Case { QString code; QString name; } cases[] = {
+  struct Case {
+    QString code;
+    QString name;
+  } cases[] = {
       {"101", "KAS"}, {"1'02", "BANK O'NEIL"}, {"999", ""}, {"", ""}, {"101' OR '1'='1", ""},
   };
   for (const auto& c : cases) {

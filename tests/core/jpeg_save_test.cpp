@@ -1,10 +1,10 @@
 // JPEG saving: quality, size, and the failures with their old error text.
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtMath>
-#include <gtest/gtest.h>
 
 #include "core/image/Jpeg.h"
 

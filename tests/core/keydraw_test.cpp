@@ -28,9 +28,9 @@ qint64 rowsTouched(DbConnection& conn) {
 
 // Inserts count keys prefix + 00001.. through the server's own sequence (fast set-up).
 void fill(const QString& prefix, int count) {
-  TestDb::exec(QStringLiteral("INSERT INTO t_keydraw (k) SELECT CONCAT(?, LPAD(seq, 5, '0')) FROM seq_1_to_%1")
-                   .arg(count),
-               {prefix});
+  TestDb::exec(
+      QStringLiteral("INSERT INTO t_keydraw (k) SELECT CONCAT(?, LPAD(seq, 5, '0')) FROM seq_1_to_%1").arg(count),
+      {prefix});
 }
 
 }  // namespace
@@ -39,8 +39,9 @@ class KeyDrawTest : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
-    TestDb::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_keydraw (k VARCHAR(20) NOT NULL PRIMARY KEY, "
-                                "note VARCHAR(20) NOT NULL DEFAULT '') ENGINE=InnoDB"));
+    TestDb::exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS t_keydraw (k VARCHAR(20) NOT NULL PRIMARY KEY, "
+                       "note VARCHAR(20) NOT NULL DEFAULT '') ENGINE=InnoDB"));
     TestDb::grantToProgram(QStringLiteral("t_keydraw"));
     TestDb::exec(QStringLiteral("DELETE FROM t_keydraw"));
   }
@@ -61,30 +62,90 @@ TEST_F(KeyDrawTest, DrawsOneMoreThanTheLargestUnderThePrefix) {
     QString key;
   } cases[] = {
       {"empty table", {}, "01.1.", 5, true, KeyDraw::Drawn, "01.1.00001"},
-      {"the largest, not the last written", {"01.1.00041", "01.1.00007"}, "01.1.", 5, true, KeyDraw::Drawn,
+      {"the largest, not the last written",
+       {"01.1.00041", "01.1.00007"},
+       "01.1.",
+       5,
+       true,
+       KeyDraw::Drawn,
        "01.1.00042"},
-      {"neighbouring prefixes count alone", {"01.1.00041", "02.1.00500", "01.10.0009", "01.1"}, "02.1.", 5, true,
-       KeyDraw::Drawn, "02.1.00501"},
-      {"a longer prefix that starts the same is not read", {"01.1.00041", "01.10.0009"}, "01.1.", 5, true,
-       KeyDraw::Drawn, "01.1.00042"},
-      {"another kind of key sharing the prefix is no number", {"AB123", "A0007"}, "A", 4, true, KeyDraw::Drawn,
+      {"neighbouring prefixes count alone",
+       {"01.1.00041", "02.1.00500", "01.10.0009", "01.1"},
+       "02.1.",
+       5,
+       true,
+       KeyDraw::Drawn,
+       "02.1.00501"},
+      {"a longer prefix that starts the same is not read",
+       {"01.1.00041", "01.10.0009"},
+       "01.1.",
+       5,
+       true,
+       KeyDraw::Drawn,
+       "01.1.00042"},
+      {"another kind of key sharing the prefix is no number",
+       {"AB123", "A0007"},
+       "A",
+       4,
+       true,
+       KeyDraw::Drawn,
        "A0008"},
-      {"a shared prefix counts the last digits of a longer key", {"P0000099", "P00003"}, "P", 5, false,
-       KeyDraw::Drawn, "P00100"},
-      {"a shorter key lends the window its prefix's last digit", {"010120240115007"}, "010120240115", 4, false,
-       KeyDraw::Drawn, "0101202401155008"},
-      {"and the shorter width then reads the longer key's last digits", {"010120240115007", "0101202401155008"},
-       "010120240115", 3, false, KeyDraw::Drawn, "010120240115009"},
-      {"a key whose window holds no number is left out", {"P12AB", "P00007", "Q99999"}, "P", 5, false,
-       KeyDraw::Drawn, "P00008"},
-      {"a shared prefix whose window is full through a longer key refuses", {"P0099999"}, "P", 5, false,
-       KeyDraw::Full, ""},
-      {"pattern characters in the prefix are taken literally", {"1_%00005", "1ab00009", "1\\x00011"}, "1_%", 5, true,
-       KeyDraw::Drawn, "1_%00006"},
+      {"a shared prefix counts the last digits of a longer key",
+       {"P0000099", "P00003"},
+       "P",
+       5,
+       false,
+       KeyDraw::Drawn,
+       "P00100"},
+      {"a shorter key lends the window its prefix's last digit",
+       {"010120240115007"},
+       "010120240115",
+       4,
+       false,
+       KeyDraw::Drawn,
+       "0101202401155008"},
+      {"and the shorter width then reads the longer key's last digits",
+       {"010120240115007", "0101202401155008"},
+       "010120240115",
+       3,
+       false,
+       KeyDraw::Drawn,
+       "010120240115009"},
+      {"a key whose window holds no number is left out",
+       {"P12AB", "P00007", "Q99999"},
+       "P",
+       5,
+       false,
+       KeyDraw::Drawn,
+       "P00008"},
+      {"a shared prefix whose window is full through a longer key refuses",
+       {"P0099999"},
+       "P",
+       5,
+       false,
+       KeyDraw::Full,
+       ""},
+      {"pattern characters in the prefix are taken literally",
+       {"1_%00005", "1ab00009", "1\\x00011"},
+       "1_%",
+       5,
+       true,
+       KeyDraw::Drawn,
+       "1_%00006"},
       {"past the width: one wider", {"01.1.99998", "01.1.99999"}, "01.1.", 5, true, KeyDraw::Drawn, "01.1.100000"},
-      {"after widening the wider keys continue", {"01.1.99999", "01.1.100000", "01.1.100007", "01.1.00005"}, "01.1.",
-       5, true, KeyDraw::Drawn, "01.1.100008"},
-      {"widened twice", {"01.1.99999", "01.1.999999", "01.1.1000002"}, "01.1.", 5, true, KeyDraw::Drawn,
+      {"after widening the wider keys continue",
+       {"01.1.99999", "01.1.100000", "01.1.100007", "01.1.00005"},
+       "01.1.",
+       5,
+       true,
+       KeyDraw::Drawn,
+       "01.1.100008"},
+      {"widened twice",
+       {"01.1.99999", "01.1.999999", "01.1.1000002"},
+       "01.1.",
+       5,
+       true,
+       KeyDraw::Drawn,
        "01.1.1000003"},
       {"a shared prefix refuses past its width", {"T01.99998", "T01.99999"}, "T01.", 5, false, KeyDraw::Full, ""},
       {"a shared prefix below its end still draws", {"T01.99998"}, "T01.", 5, false, KeyDraw::Drawn, "T01.99999"},
@@ -111,8 +172,8 @@ TEST_F(KeyDrawTest, ADrawReadsAFewIndexEntriesOnALargeTable) {
   fill(QStringLiteral("02.1."), 30000);
   fill(QStringLiteral("03.1."), 10);
   DbConnection& conn = KoneksiUtama();
-  for (const QString& prefix : {QStringLiteral("01.1."), QStringLiteral("02.1."), QStringLiteral("03.1."),
-                               QStringLiteral("00.1.")}) {
+  for (const QString& prefix :
+       {QStringLiteral("01.1."), QStringLiteral("02.1."), QStringLiteral("03.1."), QStringLiteral("00.1.")}) {
     SCOPED_TRACE(prefix.toStdString());
     DbTransaction tx(conn);
     const qint64 before = rowsTouched(conn);
@@ -192,8 +253,10 @@ TEST_F(KeyDrawTest, TwoClerksDrawingOnOnePrefixNeverShareAKeyAndLeaveNoGap) {
             return {};
           },
           opts);
-      if (o.kind == ServiceOutcome::ServerError) ++failures;
-      else if (!o.ok()) ++refusals;
+      if (o.kind == ServiceOutcome::ServerError)
+        ++failures;
+      else if (!o.ok())
+        ++refusals;
     }
     conn.release();
   };

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -27,8 +27,7 @@ public:
   DbLogCapture() {
     instance_ = this;
     previous_ = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-      if (type == QtWarningMsg && ctx.category && QByteArray(ctx.category) == "olvenix.db")
-        instance_->lines << msg;
+      if (type == QtWarningMsg && ctx.category && QByteArray(ctx.category) == "olvenix.db") instance_->lines << msg;
     });
   }
   ~DbLogCapture() {
@@ -48,41 +47,53 @@ protected:
   void SetUp() override {
     DbTest::SetUp();
     TestDb::exec("INSERT INTO data_kantor_master (kantor_kode, kantor_nama) VALUES ('03', 'MA''HAD ALY')");
-    TestDb::exec("INSERT INTO data_tabungan_produk (produk_kode, produk_nama) VALUES "
-                 "('02', 'TABUNGAN SANTRI'), ('01', 'TABUNGAN UMUM')");
+    TestDb::exec(
+        "INSERT INTO data_tabungan_produk (produk_kode, produk_nama) VALUES "
+        "('02', 'TABUNGAN SANTRI'), ('01', 'TABUNGAN UMUM')");
     TestDb::exec("INSERT INTO kode_pemilik (pemilik_kode, pemilik_nama) VALUES ('2', 'WALI'), ('1', 'SANTRI')");
-    TestDb::exec("INSERT INTO ref_kolektor (kolektor_kode, kolektor_kantor, kolektor_nama) VALUES "
-                 "('K02', '01', 'BUDI'), ('K01', '01', 'ANI'), ('K03', '02', 'CICI'), ('K04', '', 'TANPA KANTOR'), "
-                 "('K05', '''1', 'O''NEIL')");
-    TestDb::exec("INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES "
-                 "('2 ULA', 2), ('1 ULA', 1), ('3 WUSTHO', 3), ('4 ALIYAH PUTRA', 4)");
+    TestDb::exec(
+        "INSERT INTO ref_kolektor (kolektor_kode, kolektor_kantor, kolektor_nama) VALUES "
+        "('K02', '01', 'BUDI'), ('K01', '01', 'ANI'), ('K03', '02', 'CICI'), ('K04', '', 'TANPA KANTOR'), "
+        "('K05', '''1', 'O''NEIL')");
+    TestDb::exec(
+        "INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES "
+        "('2 ULA', 2), ('1 ULA', 1), ('3 WUSTHO', 3), ('4 ALIYAH PUTRA', 4)");
     TestDb::exec("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (2, '2025/2026'), (1, '2024/2025')");
-    TestDb::exec("INSERT INTO kode_transaksi (trans_kode, trans_nama, trans_jenis, trans_preview) VALUES "
-                 "('01', 'SETORAN', 1, 1), ('02', 'PENARIKAN', 1, 0), ('03', 'BUNGA', 1, 1), "
-                 "('14', 'DAFTAR ULANG', 2, 0), ('05', 'ADMINISTRASI', 0, 1), ('13', 'TOPUP', 1, 1)");
+    TestDb::exec(
+        "INSERT INTO kode_transaksi (trans_kode, trans_nama, trans_jenis, trans_preview) VALUES "
+        "('01', 'SETORAN', 1, 1), ('02', 'PENARIKAN', 1, 0), ('03', 'BUNGA', 1, 1), "
+        "('14', 'DAFTAR ULANG', 2, 0), ('05', 'ADMINISTRASI', 0, 1), ('13', 'TOPUP', 1, 1)");
     TestDb::exec("INSERT INTO data_mandiri_produk (mandiri_kode, mandiri_nama) VALUES ('01', 'INFAQ')");
-    TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_reg_alias, trans_status) VALUES "
-                 "('T1', '2025-01-02', 'kasir', 1), ('T2', '2025-01-02', 'admin', 1), ('T3', '2025-01-03', 'kasir', 1), "
-                 "('T4', '2025-01-03', 'budi', 0), ('T5', '2025-01-03', 'zaki', 9)");
-    TestDb::exec("INSERT INTO set_laporan (laporan_kode, laporan_nama) VALUES "
-                 "('02', 'REKAP HARIAN'), ('01', 'REKAP BULANAN')");
+    TestDb::exec(
+        "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_reg_alias, trans_status) VALUES "
+        "('T1', '2025-01-02', 'kasir', 1), ('T2', '2025-01-02', 'admin', 1), ('T3', '2025-01-03', 'kasir', 1), "
+        "('T4', '2025-01-03', 'budi', 0), ('T5', '2025-01-03', 'zaki', 9)");
+    TestDb::exec(
+        "INSERT INTO set_laporan (laporan_kode, laporan_nama) VALUES "
+        "('02', 'REKAP HARIAN'), ('01', 'REKAP BULANAN')");
     TestDb::exec("INSERT INTO temp_spp (temp_periode, temp_nama) VALUES ('2025-01', 'JANUARI 2025')");
     TestDb::exec("INSERT INTO kode_bank (bank_kode, bank_text) VALUES ('002', 'BRI'), ('001', 'BNI')");
     TestDb::exec("INSERT INTO va_bank (bank_kode, bank_nama) VALUES ('01', 'BNI')");
     TestDb::exec("INSERT INTO data_tabungan_monitor_jenis (jenis_kode, jenis_nama) VALUES (7, 'SALDO MINUS')");
-    TestDb::exec("INSERT INTO data_nasabah_master (nasabah_id, nasabah_alt1, nasabah_nama_lengkap) VALUES "
-                 "('01.1.00002', '01100002', 'ZAINAL'), ('01.1.00001', '01100001', 'AHMAD')");
+    TestDb::exec(
+        "INSERT INTO data_nasabah_master (nasabah_id, nasabah_alt1, nasabah_nama_lengkap) VALUES "
+        "('01.1.00002', '01100002', 'ZAINAL'), ('01.1.00001', '01100001', 'AHMAD')");
     TestDb::exec("INSERT INTO data_database_master (database_id, database_nama) VALUES (3, 'db_cabang')");
-    TestDb::exec("INSERT INTO kode_komponen (combo_komponen, combo_kode, combo_text) VALUES "
-                 "('01', '2', 'UMUM'), ('01', '1', 'SANTRI'), ('02', 'L', 'LAKI-LAKI'), ('02', 'P', 'PEREMPUAN'), "
-                 "('05', '1', 'BELUM KAWIN'), ('07', '1', 'SD'), ('08', '1', 'PELAJAR'), ('09', '3201', 'BOGOR'), "
-                 "('19', '1', 'SALDO HARIAN'), ('99', '9', 'TUTUP'), ('99', '1', 'AKTIF')");
+    TestDb::exec(
+        "INSERT INTO kode_komponen (combo_komponen, combo_kode, combo_text) VALUES "
+        "('01', '2', 'UMUM'), ('01', '1', 'SANTRI'), ('02', 'L', 'LAKI-LAKI'), ('02', 'P', 'PEREMPUAN'), "
+        "('05', '1', 'BELUM KAWIN'), ('07', '1', 'SD'), ('08', '1', 'PELAJAR'), ('09', '3201', 'BOGOR'), "
+        "('19', '1', 'SALDO HARIAN'), ('99', '9', 'TUTUP'), ('99', '1', 'AKTIF')");
   }
 };
 
 TEST_F(KodeKodeTest, EveryFillerListsItsCodeList) {
   using Fill = std::function<void(QComboBox*)>;
-  struct Case { const char* name; Fill fill; QStringList expected; } cases[] = {
+  struct Case {
+    const char* name;
+    Fill fill;
+    QStringList expected;
+  } cases[] = {
       {"Kantor", IsiComboKantor, {"00 : PUSAT", "01 : CABANG SATU", "02 : CABANG DUA", "03 : MA'HAD ALY"}},
       {"Produk", IsiComboProduk, {"01 : TABUNGAN UMUM", "02 : TABUNGAN SANTRI"}},
       {"Pemilik", IsiComboPemilik, {"1 : SANTRI", "2 : WALI"}},
@@ -116,10 +127,12 @@ TEST_F(KodeKodeTest, EveryFillerListsItsCodeList) {
       {"HitungBunga", IsiComboHitungBunga, {"", "1 : SALDO HARIAN"}},
       {"StatusRekening", IsiComboStatusRekening, {"1 : AKTIF", "9 : TUTUP"}},
       {"JenisBayar", IsiComboJenisBayar, {"1 : Pembayaran Pondok", "2 : Pembayaran Makan", "3 : Pembayaran Tahunan"}},
-      {"Bulan", IsiComboBulan,
+      {"Bulan",
+       IsiComboBulan,
        {"", "01 : Januari", "02 : Februari", "03 : Maret", "04 : April", "05 : Mei", "06 : Juni", "07 : Juli",
         "08 : Agustus", "09 : September", "10 : Oktober", "11 : November", "12 : Desember"}},
-      {"JenisPerkiraan", IsiComboJenisPerkiraan,
+      {"JenisPerkiraan",
+       IsiComboJenisPerkiraan,
        {"", "HARTA", "KEWAJIBAN", "EQUITY", "PENDAPATAN", "BIAYA", "PAJAK", "ADMINISTRATIF"}},
       {"DK", IsiComboDK, {"", "D", "K"}},
       {"Jurnal", IsiComboJurnal, {"", "0", "1"}},
@@ -169,10 +182,12 @@ TEST_F(KodeKodeTest, EmptyTablesLeaveNoItemsOrTheEmptyItemAlone) {
 
 TEST_F(KodeKodeTest, NullColumnsGiveEmptyTextAndNullValuesNoPlainItem) {
   // per-connection tables of the same names stand in front of the permanent ones
-  ASSERT_TRUE(KoneksiUtama().Execute("CREATE TEMPORARY TABLE kode_bank (bank_kode VARCHAR(5) NULL, bank_text "
-                                     "VARCHAR(100) NULL)"));
+  ASSERT_TRUE(
+      KoneksiUtama().Execute("CREATE TEMPORARY TABLE kode_bank (bank_kode VARCHAR(5) NULL, bank_text "
+                             "VARCHAR(100) NULL)"));
   ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO kode_bank VALUES ('001', NULL), (NULL, 'TANPA KODE')"));
-  ASSERT_TRUE(KoneksiUtama().Execute("CREATE TEMPORARY TABLE set_periode (periode_id INT, periode_tahun VARCHAR(20) NULL)"));
+  ASSERT_TRUE(
+      KoneksiUtama().Execute("CREATE TEMPORARY TABLE set_periode (periode_id INT, periode_tahun VARCHAR(20) NULL)"));
   ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO set_periode VALUES (1, NULL), (2, '2030/2031')"));
   QComboBox bank, periode;
   IsiComboBank(&bank);
@@ -185,7 +200,8 @@ TEST_F(KodeKodeTest, NullColumnsGiveEmptyTextAndNullValuesNoPlainItem) {
 }
 
 TEST_F(KodeKodeTest, PeriodeSppListsTheWorkTableOfThisConnection) {
-  ASSERT_TRUE(KoneksiUtama().Execute("CREATE TEMPORARY TABLE temp_spp (temp_periode VARCHAR(10), temp_nama VARCHAR(50))"));
+  ASSERT_TRUE(
+      KoneksiUtama().Execute("CREATE TEMPORARY TABLE temp_spp (temp_periode VARCHAR(10), temp_nama VARCHAR(50))"));
   ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO temp_spp VALUES ('2026-02', 'FEBRUARI 2026')"));
   QComboBox cbo;
   IsiComboPeriodeSpp(&cbo);

@@ -1,5 +1,5 @@
-#include <QHeaderView>
 #include <gtest/gtest.h>
+#include <QHeaderView>
 
 #include "core/ui/ListView.h"
 

@@ -6,15 +6,27 @@
 #include "core/Money.h"
 
 TEST(Money, ParsesServerTextExactly) {
-  struct Case { QString text; bool ok; qint64 cents; } cases[] = {
-      {"1234.50", true, 123450}, {"-7", true, -700}, {"0.005", true, 1}, {"12345678901234.57", true, 1234567890123457LL},
-      {".5", true, 50}, {"abc", false, 0}, {"", false, 0}, {"1e3", false, 0},
+  struct Case {
+    QString text;
+    bool ok;
+    qint64 cents;
+  } cases[] = {
+      {"1234.50", true, 123450},
+      {"-7", true, -700},
+      {"0.005", true, 1},
+      {"12345678901234.57", true, 1234567890123457LL},
+      {".5", true, 50},
+      {"abc", false, 0},
+      {"", false, 0},
+      {"1e3", false, 0},
   };
   for (const auto& c : cases) {
     bool ok = false;
     Money m = Money::fromDecimalText(c.text, &ok);
     EXPECT_EQ(ok, c.ok) << c.text.toStdString();
-    if (c.ok) { EXPECT_EQ(m.cents(), c.cents) << c.text.toStdString(); }
+    if (c.ok) {
+      EXPECT_EQ(m.cents(), c.cents) << c.text.toStdString();
+    }
   }
   EXPECT_EQ(Money::fromCents(-123450).toDecimalText(), "-1234.50");
   EXPECT_EQ(Money::fromCents(250).roundedRupiah(), 3);
@@ -24,7 +36,11 @@ TEST(Money, ParsesServerTextExactly) {
 
 // What a clerk types into a box that posts or stores money: whole rupiah, "." grouping only.
 TEST(Money, ReadsAmountBoxesStrictly) {
-  struct Case { const char* text; bool ok; qint64 rupiah; } cases[] = {
+  struct Case {
+    const char* text;
+    bool ok;
+    qint64 rupiah;
+  } cases[] = {
       {"0", true, 0},
       {"1.500.000", true, 1500000},
       {"1500000", true, 1500000},

@@ -1,8 +1,8 @@
 // The MAC address text and the failures of the lookup.
 
+#include <gtest/gtest.h>
 #include <QNetworkInterface>
 #include <QRegularExpression>
-#include <gtest/gtest.h>
 
 #include "core/net/NetInfo.h"
 
@@ -22,8 +22,8 @@ TEST(NetInfoMac, HardwareAddressText) {
       {"00:00:00:00:4d:5e", false, ""},                  // an unanswered request
       {"00:00:00:00:00:00", false, ""},
       {"", false, ""},
-      {"00:1a:2b:3c:4d", false, ""},                     // five bytes
-      {"00:1a:2b:3c:4d:5e:6f:70", false, ""},            // eight bytes
+      {"00:1a:2b:3c:4d", false, ""},           // five bytes
+      {"00:1a:2b:3c:4d:5e:6f:70", false, ""},  // eight bytes
       {"zz:1a:2b:3c:4d:5e", false, ""},
   };
   for (const Case& c : cases) {
@@ -35,7 +35,7 @@ TEST(NetInfoMac, HardwareAddressText) {
 }
 
 TEST(NetInfoMac, AddressesWithoutAHardwareAddressGiveFalse) {
-  const char* addresses[] = {"0.0.0.0", "", "bukan alamat", "300.1.1.1", "::1", "fe80::1",
+  const char* addresses[] = {"0.0.0.0",   "", "bukan alamat", "300.1.1.1", "::1", "fe80::1",
                              "127.0.0.1",    // the loopback has an all-zero address
                              "192.0.2.77"};  // reserved for documentation: never on a LAN
   for (const char* ip : addresses) {

@@ -7,9 +7,10 @@ class ParametersTest : public DbTest {};
 
 TEST_F(ParametersTest, ExactKeysLastRowWinsMissingKeepsOldValue) {
   TestDb::exec("DELETE FROM set_app");
-  TestDb::exec("INSERT INTO set_app (app_case, app_text) VALUES ('version', '9.9.9'), ('Version ', '8.8.8'), "
-               "('Kantor', 'PERTAMA'), ('Kantor', 'KEDUA'), ('RekMakan', '01.101.00009'), ('Lain', 'x'), "
-               "('VaPrefix', NULL)");
+  TestDb::exec(
+      "INSERT INTO set_app (app_case, app_text) VALUES ('version', '9.9.9'), ('Version ', '8.8.8'), "
+      "('Kantor', 'PERTAMA'), ('Kantor', 'KEDUA'), ('RekMakan', '01.101.00009'), ('Lain', 'x'), "
+      "('VaPrefix', NULL)");
   Session s;
   ASSERT_TRUE(LoadParameter(KoneksiUtama(), s));
   EXPECT_EQ(s.xVersiServer, "");

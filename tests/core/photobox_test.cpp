@@ -1,7 +1,7 @@
 // The photo box any screen uses to show a student's photograph, and the picture code beside it.
+#include <gtest/gtest.h>
 #include <QColor>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "core/db/Koneksi.h"
 #include "core/image/Picture.h"

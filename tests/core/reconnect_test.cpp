@@ -148,7 +148,8 @@ TEST_F(ReconnectTest, AConnectionDroppedWhileIdleIsCheckedBeforeTheNextAction) {
   DbConnection& conn = KoneksiUtama();
   DbConnection::setIdleCheckAfter(0);  // every use counts as after a pause
   kill(conn);
-  EXPECT_TRUE(conn.Execute(QStringLiteral("INSERT INTO t_reconnect (id) VALUES (1)"))) << conn.lastError().toStdString();
+  EXPECT_TRUE(conn.Execute(QStringLiteral("INSERT INTO t_reconnect (id) VALUES (1)")))
+      << conn.lastError().toStdString();
   kill(conn);
   DbRecordSource rs;
   EXPECT_TRUE(rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM t_reconnect"), conn)) << rs.lastError().toStdString();
@@ -214,7 +215,8 @@ TEST_F(ReconnectTest, ARealServerRestartBetweenTwoActions) {
   EXPECT_TRUE(DbErr::isConnectionLost(conn.lastErrorNumber())) << conn.lastErrorNumber();
   EXPECT_FALSE(tx.commit());
   // The next action works.
-  EXPECT_TRUE(conn.Execute(QStringLiteral("INSERT INTO t_reconnect (id) VALUES (4)"))) << conn.lastError().toStdString();
+  EXPECT_TRUE(conn.Execute(QStringLiteral("INSERT INTO t_reconnect (id) VALUES (4)")))
+      << conn.lastError().toStdString();
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM t_reconnect")), 2);
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM t_reconnect WHERE id IN (1, 4)")), 2);
 }

@@ -1,11 +1,11 @@
 // The banded report layer, checked through the text of the PDF it renders.
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "core/Format.h"
@@ -110,8 +110,8 @@ ReportLayout daftarLayout(const std::shared_ptr<Totals>& totals) {
   };
 
   l.pageFooter.height = 300;
-  l.pageFooter.addLabel(QStringLiteral("lblHalaman"), 0, 0, 6960, 300, QStringLiteral("Halaman %1 dari %2"), {},
-                        Qt::AlignRight)
+  l.pageFooter
+      .addLabel(QStringLiteral("lblHalaman"), 0, 0, 6960, 300, QStringLiteral("Halaman %1 dari %2"), {}, Qt::AlignRight)
       .pageNumbers = true;
 
   l.onReportStart = [totals](ReportLayout& lay) {
@@ -127,8 +127,9 @@ class ReportLayerTest : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
-    TestDb::exec("CREATE TABLE IF NOT EXISTS t_laporan (no INT PRIMARY KEY, nama VARCHAR(40) NULL, "
-                 "jumlah DECIMAL(18,2) NULL, tgl DATE NULL, foto MEDIUMBLOB NULL)");
+    TestDb::exec(
+        "CREATE TABLE IF NOT EXISTS t_laporan (no INT PRIMARY KEY, nama VARCHAR(40) NULL, "
+        "jumlah DECIMAL(18,2) NULL, tgl DATE NULL, foto MEDIUMBLOB NULL)");
     // The program's login has rights table by table.
     TestDb::grantToProgram(QStringLiteral("t_laporan"));
     TestDb::exec("DELETE FROM t_laporan");
@@ -153,9 +154,10 @@ protected:
 };
 
 TEST_F(ReportLayerTest, HeaderEachDetailRowAndFooter) {
-  TestDb::exec("INSERT INTO t_laporan (no, nama, jumlah, tgl) VALUES "
-               "(1, 'Ahmad Fauzi', 1234567.00, '2024-03-05'), (2, 'Budi O''Neil', 0.50, '2024-12-31'), "
-               "(3, 'Citra', NULL, NULL)");
+  TestDb::exec(
+      "INSERT INTO t_laporan (no, nama, jumlah, tgl) VALUES "
+      "(1, 'Ahmad Fauzi', 1234567.00, '2024-03-05'), (2, 'Budi O''Neil', 0.50, '2024-12-31'), "
+      "(3, 'Citra', NULL, NULL)");
   ReportLayout layout = daftarLayout(totals_);
   PdfCapture pdf;
   ASSERT_TRUE(Report::show(layout, &openRows(), ReportOutput::Preview));
@@ -187,8 +189,8 @@ TEST_F(ReportLayerTest, DetailRowsOverflowOntoFurtherPages) {
   };
   const Case cases[] = {
       {80, {29, 32, 19}, 3},
-      {27, {27}, 1},         // 1400 + 27 * 300 + 400 = 9900: the total fits under the last row
-      {29, {29, 0}, 2},      // first page full: the total goes on a page of its own
+      {27, {27}, 1},     // 1400 + 27 * 300 + 400 = 9900: the total fits under the last row
+      {29, {29, 0}, 2},  // first page full: the total goes on a page of its own
       {61, {29, 32, 0}, 3},
   };
   for (const Case& c : cases) {
@@ -430,8 +432,9 @@ TEST(ReportLayer, FieldFormats) {
 // Groups of consecutive rows with a header and a footer, and running totals of printed amounts
 // in a group footer, the report footer and the page footer; written page by page into a PDF.
 TEST_F(ReportLayerTest, GroupFootersAndTotalsOfPrintedAmounts) {
-  TestDb::exec("INSERT INTO t_laporan (no, nama, jumlah) VALUES (1, 'Ani', 1000.40), (2, 'Budi', 2000.40), "
-               "(3, 'Cici', 500.00), (4, 'Dodi', NULL)");
+  TestDb::exec(
+      "INSERT INTO t_laporan (no, nama, jumlah) VALUES (1, 'Ani', 1000.40), (2, 'Budi', 2000.40), "
+      "(3, 'Cici', 500.00), (4, 'Dodi', NULL)");
   ReportLayout l;
   l.page.size = QPageSize(QPageSize::A5);
   l.page.setMargins(720, 720, 720, 720);
@@ -462,7 +465,7 @@ TEST_F(ReportLayerTest, GroupFootersAndTotalsOfPrintedAmounts) {
   const QString t = pages[0];
   EXPECT_LT(t.indexOf("Kelompok I\n"), t.indexOf("Ani"));
   EXPECT_TRUE(t.contains(QRegularExpression("Budi\\s+2.000\\n"))) << t.toStdString();
-  EXPECT_TRUE(t.contains(QRegularExpression("Budi\\s+3.000")));    // footer of group I: 1.000 + 2.000
+  EXPECT_TRUE(t.contains(QRegularExpression("Budi\\s+3.000")));  // footer of group I: 1.000 + 2.000
   EXPECT_LT(t.indexOf("Kelompok II"), t.indexOf("Cici"));
   EXPECT_TRUE(t.contains(QRegularExpression("Dodi\\s+500\\n")));   // group II: 500 + nothing
   EXPECT_TRUE(t.contains(QRegularExpression("Hal. 1\\s+3.500")));  // page footer

@@ -2,12 +2,12 @@
 // once: same items, texts and places on every page, in any order of asking, and the first page
 // costs one page of layout.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include <QThread>
 
 #include "core/db/Koneksi.h"
 #include "core/report/Report.h"
@@ -85,8 +85,9 @@ class ReportPagerTest : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
-    TestDb::exec("CREATE TABLE IF NOT EXISTS t_halaman (no INT PRIMARY KEY, nama VARCHAR(40) NULL, "
-                 "jumlah DECIMAL(18,2) NULL)");
+    TestDb::exec(
+        "CREATE TABLE IF NOT EXISTS t_halaman (no INT PRIMARY KEY, nama VARCHAR(40) NULL, "
+        "jumlah DECIMAL(18,2) NULL)");
     TestDb::grantToProgram(QStringLiteral("t_halaman"));
     TestDb::exec("DELETE FROM t_halaman");
   }
@@ -95,8 +96,10 @@ protected:
     DbTest::TearDown();
   }
   void addRows(int n) {
-    TestDb::exec("INSERT INTO t_halaman (no, nama, jumlah) SELECT seq, CONCAT('Siswa ', seq), "
-                 "IF(seq MOD 7 = 0, NULL, seq * 1000.5) FROM seq_1_to_" + QString::number(n));
+    TestDb::exec(
+        "INSERT INTO t_halaman (no, nama, jumlah) SELECT seq, CONCAT('Siswa ', seq), "
+        "IF(seq MOD 7 = 0, NULL, seq * 1000.5) FROM seq_1_to_" +
+        QString::number(n));
   }
   DbRecordSource& rows() {
     EXPECT_TRUE(rows_.Open("SELECT no, nama, jumlah FROM t_halaman ORDER BY no", KoneksiUtama()));
@@ -275,7 +278,9 @@ TEST_F(ReportPagerTest, RowsLostHalfWayWriteNoPdf) {
   ASSERT_GT(id, 0);
   TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
   for (int i = 0; i < 500 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
-                                                         "WHERE id = ?"), {id}) > 0; ++i)
+                                                          "WHERE id = ?"),
+                                           {id}) > 0;
+       ++i)
     QThread::msleep(10);
   QTemporaryDir dir;
   const QString path = dir.filePath("putus.pdf");

@@ -1,12 +1,12 @@
 // The paper a report was laid out on goes to the printer with the job, whatever the printer's
 // default or a print dialog chose; a printer that cannot take it is said so and prints nothing.
 
+#include <gtest/gtest.h>
 #include <QPaintEngine>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "core/report/Report.h"
 #include "support/MessageScript.h"
@@ -57,10 +57,14 @@ public:
   }
   QVariant property(PrintEnginePropertyKey key) const override {
     switch (key) {
-      case PPK_QPageLayout: return QVariant::fromValue(layout);
-      case PPK_PrinterName: return QStringLiteral("Kantor-A4");
-      case PPK_FullPage: return true;
-      default: return {};
+      case PPK_QPageLayout:
+        return QVariant::fromValue(layout);
+      case PPK_PrinterName:
+        return QStringLiteral("Kantor-A4");
+      case PPK_FullPage:
+        return true;
+      default:
+        return {};
     }
   }
 };

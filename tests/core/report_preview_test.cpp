@@ -1,9 +1,9 @@
 // The real preview window and the printer without a dialog, without the test hook.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPrinterInfo>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "core/report/Report.h"
 #include "core/report/ReportPreview.h"

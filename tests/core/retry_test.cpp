@@ -13,8 +13,9 @@ class RetryTest : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
-    TestDb::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS t_retry (id INT NOT NULL PRIMARY KEY, "
-                                "n INT NOT NULL DEFAULT 0) ENGINE=InnoDB"));
+    TestDb::exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS t_retry (id INT NOT NULL PRIMARY KEY, "
+                       "n INT NOT NULL DEFAULT 0) ENGINE=InnoDB"));
     TestDb::grantToProgram(QStringLiteral("t_retry"));
     TestDb::exec(QStringLiteral("DELETE FROM t_retry"));
     TestDb::exec(QStringLiteral("INSERT INTO t_retry (id) VALUES (1), (2)"));
@@ -73,7 +74,7 @@ TEST_F(RetryTest, ADeadlockRunsTheLoserAgain) {
       });
       // Wait (bounded) until the other clerk waits for our lock.
       for (int i = 0; i < 500 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
-                                                             "WHERE trx_state = 'LOCK WAIT'")) == 0;
+                                                              "WHERE trx_state = 'LOCK WAIT'")) == 0;
            ++i)
         QThread::msleep(10);
     }
@@ -130,7 +131,8 @@ TEST_F(RetryTest, OtherOutcomesAreReportedOnceAndLeaveNothing) {
         opts);
     EXPECT_EQ(o.kind, c.kind) << o.message.toStdString();
     EXPECT_EQ(attempts, c.attempts);
-    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM t_retry WHERE id > 2")), c.kind == ServiceOutcome::Done ? 1 : 0);
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM t_retry WHERE id > 2")),
+              c.kind == ServiceOutcome::Done ? 1 : 0);
     EXPECT_FALSE(conn.inTransaction());
   }
 }
@@ -147,7 +149,7 @@ TEST_F(RetryTest, InsideAnOpenTransactionTheBodyIsAPartOfIt) {
     EXPECT_TRUE(o.ok());
     EXPECT_EQ(attempts, 1);
     EXPECT_TRUE(conn.inTransaction());  // not committed by the inner part
-  }  // the outer transaction rolls back
+  }                                     // the outer transaction rolls back
   EXPECT_EQ(n(1), 0);
 }
 

@@ -2,6 +2,7 @@
 // Tab order and showing their start, pickers worked by keyboard, windows kept while their own
 // handler lets events run.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -13,7 +14,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/DialogLook.h"
@@ -117,7 +117,8 @@ TEST(ScreenBoxes, ReadOnlyBoxesAreNoTabStopsAndShowTheirStart) {
   QTest::keyClick(first, Qt::Key_Tab);
   EXPECT_EQ(QApplication::focusWidget(), last);  // the read-only box is passed over
 
-  const QString longAddress = QStringLiteral("Jl. Pesantren Raya No. 12 RT 01 RW 02 Kecamatan Sukamaju Kabupaten Sukamulya");
+  const QString longAddress =
+      QStringLiteral("Jl. Pesantren Raya No. 12 RT 01 RW 02 Kecamatan Sukamaju Kabupaten Sukamulya");
   alamat->setText(longAddress);
   EXPECT_EQ(alamat->cursorPosition(), 0);  // its start shows, not its end
 
@@ -183,8 +184,8 @@ TEST(PickerKeys, ACodeBoxStepsThroughItsPickerAndEnterGoesOn) {
   struct Step {
     Qt::Key key;
     const char* code;
-  } steps[] = {{Qt::Key_Down, "01"}, {Qt::Key_Down, "02"}, {Qt::Key_Down, "14"},
-               {Qt::Key_Down, "14"}, {Qt::Key_Up, "02"}};
+  } steps[] = {
+      {Qt::Key_Down, "01"}, {Qt::Key_Down, "02"}, {Qt::Key_Down, "14"}, {Qt::Key_Down, "14"}, {Qt::Key_Up, "02"}};
   for (const Step& s : steps) {
     QTest::keyClick(code, s.key);
     EXPECT_EQ(code->text(), s.code);

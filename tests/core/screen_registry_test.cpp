@@ -1,11 +1,11 @@
 // Modal screens opened through the registry close without deleting anything twice or while its
 // own events are being delivered; they take what their opener hands them and nothing else.
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -84,8 +84,10 @@ TEST(ScreenRegistryArgs, AScreenTakesTheValueItDeclaresAndRefusesAnyOther) {
   ScreenForms::addModal<ProbePlain>(QStringLiteral("frmProbePlain"));
   ScreenRegistry& r = ScreenRegistry::instance();
   r.addModal(QStringLiteral("frmProbeMode"), [](QWidget* p, const QString&) -> QDialog* { return new QDialog(p); });
-  const AccountArg account{QStringLiteral("01.101.00001"), QStringLiteral("Ahmad"), QStringLiteral("P-7A"), QDate(2024, 5, 1), QDate(2024, 5, 31)};
-  std::unique_ptr<QDialog> d(r.create(QStringLiteral("frmProbeAccount"), nullptr, ScreenArgs::with(account, QStringLiteral("edit"))));
+  const AccountArg account{QStringLiteral("01.101.00001"), QStringLiteral("Ahmad"), QStringLiteral("P-7A"),
+                           QDate(2024, 5, 1), QDate(2024, 5, 31)};
+  std::unique_ptr<QDialog> d(
+      r.create(QStringLiteral("frmProbeAccount"), nullptr, ScreenArgs::with(account, QStringLiteral("edit"))));
   ASSERT_TRUE(d);
   auto* probe = static_cast<ProbeAccount*>(d.get());
   EXPECT_EQ(probe->view, QStringLiteral("edit"));
@@ -118,10 +120,11 @@ TEST(ScreenRegistryArgs, AScreenTakesTheValueItDeclaresAndRefusesAnyOther) {
 TEST(ScreenRegistryArgs, APickerHandsBackTheRowTakenAndNothingWhenClosedWithout) {
   ScreenRegistry& r = ScreenRegistry::instance();
   QString modeSeen;
-  r.addModal(QStringLiteral("frmProbeCari"), ScreenRegistry::Factory([&modeSeen](QWidget* p, const ScreenArgs& a) -> QDialog* {
-    modeSeen = a.view;
-    return new PickerDialog(p);
-  }));
+  r.addModal(QStringLiteral("frmProbeCari"),
+             ScreenRegistry::Factory([&modeSeen](QWidget* p, const ScreenArgs& a) -> QDialog* {
+               modeSeen = a.view;
+               return new PickerDialog(p);
+             }));
   QWidget opener;
   const QStringList row{QString(), QStringLiteral("01.101.00001"), QStringLiteral("01")};
   r.setModalRunner([&row](QDialog* d) { static_cast<PickerDialog*>(d)->take(row); });

@@ -8,8 +8,8 @@
 
 #include "core/AppSettings.h"
 #include "core/Session.h"
-#include "core/main/ScreenRegistry.h"
 #include "core/db/Koneksi.h"
+#include "core/main/ScreenRegistry.h"
 #include "core/main/frmMain.h"
 #include "core/screens/Register.h"
 #include "core/screens/frmAbout.h"
@@ -81,7 +81,9 @@ TEST_F(AuxWindowsTest, SmallWindowsShowTheirTextsAndClose) {
   EXPECT_EQ(welcome.findChild<QLabel*>(QStringLiteral("lblJudul"))->text(),
             "Selamat datang di Aplikasi Laporan Keuangan");
   EXPECT_EQ(welcome.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), "Versi " + runningVersion());
-  EXPECT_EQ(runningVersion(), QStringLiteral("%1.%2.%3").arg(OLVENIX_VERSION_MAJOR).arg(OLVENIX_VERSION_MINOR).arg(OLVENIX_VERSION_PATCH));
+  EXPECT_EQ(
+      runningVersion(),
+      QStringLiteral("%1.%2.%3").arg(OLVENIX_VERSION_MAJOR).arg(OLVENIX_VERSION_MINOR).arg(OLVENIX_VERSION_PATCH));
   welcome.show();
   QTest::mouseClick(welcome.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
   EXPECT_FALSE(welcome.isVisible());
@@ -165,7 +167,8 @@ TEST_F(AuxWindowsTest, MenuKeysOpenTheCoreScreens) {
   frmMain main;
   main.Timer2->stop();
   main.addMenuXP();
-  for (const char* key : {"mn0101", "mn0111", "mn0112", "mn0601"}) EXPECT_TRUE(main.dispatch(QLatin1String(key))) << key;
+  for (const char* key : {"mn0101", "mn0111", "mn0112", "mn0601"})
+    EXPECT_TRUE(main.dispatch(QLatin1String(key))) << key;
   EXPECT_EQ(opened, (QStringList{"frmGantiPassword", "frmRefresh", "frmBackDate", "frmAbout"}));
   for (const char* form : {"frmWelcome", "frmSory", "frmKode"})
     EXPECT_TRUE(ScreenRegistry::instance().hasModal(QLatin1String(form))) << form;

@@ -44,8 +44,8 @@ TEST_F(BackDateTest, ChecksInOrderThenLogsAndSetsTheWorkingDate) {
   const QString today = QStringLiteral("05-03-2025");
   const Case cases[] = {
       {"no current date comes first", "admin", "", "", "", ServiceOutcome::Refused, "Tanggal current tidak valid!", ""},
-      {"picker never touched", "admin", today, "", kPassword, ServiceOutcome::Refused,
-       "Tanggal backdate belum di set!", "dtBackdate"},
+      {"picker never touched", "admin", today, "", kPassword, ServiceOutcome::Refused, "Tanggal backdate belum di set!",
+       "dtBackdate"},
       {"tomorrow", "admin", today, "06-03-2025", kPassword, ServiceOutcome::Refused,
        "Tanggal backdate tidak boleh lebih besar dari tanggal current!", "dtBackdate"},
       {"a later month with a smaller day, before the empty password", "admin", today, "01-04-2025", "",
@@ -59,8 +59,8 @@ TEST_F(BackDateTest, ChecksInOrderThenLogsAndSetsTheWorkingDate) {
       {"wrong password", "admin", today, "04-03-2025", "salah", ServiceOutcome::Refused, "Password salah!", ""},
       {"surrounding blanks count", "admin", today, "04-03-2025", QString(" ") + kPassword + " ",
        ServiceOutcome::Refused, "Password salah!", ""},
-      {"another user's password", "admin", today, "04-03-2025", "kasir123", ServiceOutcome::Refused,
-       "Password salah!", ""},
+      {"another user's password", "admin", today, "04-03-2025", "kasir123", ServiceOutcome::Refused, "Password salah!",
+       ""},
       {"alias in other letter case", "ADMIN", today, "04-03-2025", kPassword, ServiceOutcome::Refused,
        "Password salah!", ""},
       {"alias with a trailing blank", "admin ", today, "04-03-2025", kPassword, ServiceOutcome::Refused,
@@ -68,8 +68,7 @@ TEST_F(BackDateTest, ChecksInOrderThenLogsAndSetsTheWorkingDate) {
       {"alias as a pattern", "adm_n", today, "04-03-2025", kPassword, ServiceOutcome::Refused, "Password salah!", ""},
       {"an earlier month with a larger day", "admin", today, "28-02-2025", kPassword, ServiceOutcome::Done, "", ""},
       {"today itself", "admin", today, today, kPassword, ServiceOutcome::Done, "", ""},
-      {"another user with their own password", "kasir", today, "01-01-2025", "kasir123", ServiceOutcome::Done, "",
-       ""},
+      {"another user with their own password", "kasir", today, "01-01-2025", "kasir123", ServiceOutcome::Done, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -87,13 +86,15 @@ TEST_F(BackDateTest, ChecksInOrderThenLogsAndSetsTheWorkingDate) {
     }
     EXPECT_EQ(ses.xTanggalKerja, c.back);
     ASSERT_EQ(logRows(), 1);
-    const QString sqlDate = QDate::fromString(c.back, QStringLiteral("dd-MM-yyyy")).toString(QStringLiteral("yyyy-MM-dd"));
-    EXPECT_EQ(TestDb::count(QStringLiteral(
-                  "SELECT COUNT(*) FROM log_backdate WHERE log_backdate = ? AND log_alias = ? AND log_level = '01' "
-                  "AND log_kantor = '00' AND log_ip = '10.0.0.9' AND log_komputer = 'kasir-pc' "
-                  "AND log_mac = '0A-1B-2C-3D-4E-5F' AND log_version = ? AND log_tanggal = CURDATE() "
-                  "AND TIMESTAMPDIFF(MINUTE, log_time, NOW()) BETWEEN 0 AND 1"),
-                                {sqlDate, c.alias, ses.xVersi}),
+    const QString sqlDate =
+        QDate::fromString(c.back, QStringLiteral("dd-MM-yyyy")).toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(TestDb::count(
+                  QStringLiteral(
+                      "SELECT COUNT(*) FROM log_backdate WHERE log_backdate = ? AND log_alias = ? AND log_level = '01' "
+                      "AND log_kantor = '00' AND log_ip = '10.0.0.9' AND log_komputer = 'kasir-pc' "
+                      "AND log_mac = '0A-1B-2C-3D-4E-5F' AND log_version = ? AND log_tanggal = CURDATE() "
+                      "AND TIMESTAMPDIFF(MINUTE, log_time, NOW()) BETWEEN 0 AND 1"),
+                  {sqlDate, c.alias, ses.xVersi}),
               1);
   }
 }

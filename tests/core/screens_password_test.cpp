@@ -14,9 +14,10 @@ namespace {
 const char* const kOld = "rofet#&#";  // the password of "admin" and "Admin" in these tests
 
 bool hasPassword(const QString& alias, const QString& password) {
-  return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_pengguna_alias "
-                                      "WHERE CAST(user_alias AS BINARY) = CAST(? AS BINARY) AND user_password = MD5(?)"),
-                       {alias, password}) == 1;
+  return TestDb::count(
+             QStringLiteral("SELECT COUNT(*) FROM data_pengguna_alias "
+                            "WHERE CAST(user_alias AS BINARY) = CAST(? AS BINARY) AND user_password = MD5(?)"),
+             {alias, password}) == 1;
 }
 }  // namespace
 
@@ -30,8 +31,9 @@ protected:
                  {kOld});
   }
   void restore() {
-    TestDb::exec(QStringLiteral("UPDATE data_pengguna_alias SET user_password = MD5(?) WHERE user_alias IN ('admin', 'Admin')"),
-                 {kOld});
+    TestDb::exec(
+        QStringLiteral("UPDATE data_pengguna_alias SET user_password = MD5(?) WHERE user_alias IN ('admin', 'Admin')"),
+        {kOld});
     TestDb::exec(QStringLiteral("DELETE FROM log_password"));
   }
 };
@@ -89,21 +91,20 @@ TEST_F(PasswordChangeTest, ChecksInOrderAndStoresOnlyTheExactUsersPassword) {
     }
     EXPECT_TRUE(hasPassword(c.alias, c.newPw));
     ASSERT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM log_password")), 1);
-    EXPECT_EQ(TestDb::count(QStringLiteral(
-                  "SELECT COUNT(*) FROM log_password WHERE CAST(log_user AS BINARY) = CAST(? AS BINARY) "
-                  "AND CAST(log_reg_alias AS BINARY) = CAST(? AS BINARY) AND log_kantor = '01' "
-                  "AND log_reg_ip = '10.0.0.7' AND log_version = ? AND log_tanggal IS NOT NULL "
-                  "AND log_time IS NOT NULL AND log_reg_date IS NOT NULL "
-                  "AND TIMESTAMPDIFF(MINUTE, log_time, NOW()) BETWEEN 0 AND 1"),
-                                {c.alias, c.alias, ses.xVersi}),
+    EXPECT_EQ(TestDb::count(
+                  QStringLiteral("SELECT COUNT(*) FROM log_password WHERE CAST(log_user AS BINARY) = CAST(? AS BINARY) "
+                                 "AND CAST(log_reg_alias AS BINARY) = CAST(? AS BINARY) AND log_kantor = '01' "
+                                 "AND log_reg_ip = '10.0.0.7' AND log_version = ? AND log_tanggal IS NOT NULL "
+                                 "AND log_time IS NOT NULL AND log_reg_date IS NOT NULL "
+                                 "AND TIMESTAMPDIFF(MINUTE, log_time, NOW()) BETWEEN 0 AND 1"),
+                  {c.alias, c.alias, ses.xVersi}),
               1);
   }
 }
 
 TEST_F(PasswordChangeTest, FailedLogInsertKeepsTheOldPassword) {
   FailingInserts failing(QStringLiteral("log_password"));
-  const ServiceOutcome r =
-      PasswordService::change(KoneksiUtama(), session(), {"admin", kOld, "baru123", "baru123"});
+  const ServiceOutcome r = PasswordService::change(KoneksiUtama(), session(), {"admin", kOld, "baru123", "baru123"});
   EXPECT_EQ(r.kind, ServiceOutcome::ServerError);
   EXPECT_TRUE(r.message.contains(QStringLiteral("insert refused by test"))) << r.message.toStdString();
   EXPECT_TRUE(hasPassword(QStringLiteral("admin"), kOld));
@@ -144,12 +145,15 @@ TEST_F(PasswordChangeTest, DialogRefusesThenChangesAndEndsTheProgram) {
   QTest::mouseClick(simpan, Qt::LeftButton);
   // The text keeps its carriage return and line feed; the box shows them as one line break.
   EXPECT_EQ(msgs.last(), "Password telah diganti, \r\nAplikasi akan ditutup, silahkan login kembali!");
-  EXPECT_EQ(Messages::displayText(msgs.last()), "Password telah diganti, \nAplikasi akan ditutup, silahkan login kembali!");
+  EXPECT_EQ(Messages::displayText(msgs.last()),
+            "Password telah diganti, \nAplikasi akan ditutup, silahkan login kembali!");
   EXPECT_EQ(msgs.lastIcon(), MsgIcon::Information);
   EXPECT_EQ(msgs.all().last().title, "OLVENIX");
   EXPECT_EQ(ended, 1);
   EXPECT_TRUE(hasPassword(QStringLiteral("admin"), QStringLiteral("Baru 1")));
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM log_password WHERE log_user = 'admin' AND log_reg_ip = ''")), 1);
+  EXPECT_EQ(
+      TestDb::count(QStringLiteral("SELECT COUNT(*) FROM log_password WHERE log_user = 'admin' AND log_reg_ip = ''")),
+      1);
 }
 
 TEST_F(PasswordChangeTest, EscapeClosesWithoutAChange) {

@@ -11,7 +11,10 @@ std::string s(const QString& q) { return q.toStdString(); }
 }  // namespace
 
 TEST(Terbilang, WordsTable) {
-  struct Case { qint64 n; const char* words; } cases[] = {
+  struct Case {
+    qint64 n;
+    const char* words;
+  } cases[] = {
       {1, "satu"},
       {10, "sepuluh"},
       {11, "sebelas"},
@@ -69,7 +72,10 @@ TEST(Terbilang, WordsAreSeparatedBySingleBlanks) {
 
 TEST(Terbilang, NothingBelowOneAndTheFractionDropped) {
   MessageScript script;
-  struct Case { double amount; const char* words; } cases[] = {
+  struct Case {
+    double amount;
+    const char* words;
+  } cases[] = {
       {0, ""}, {0.99, ""}, {-1, ""}, {-1500, ""}, {1500.75, "seribu lima ratus"}, {1.999, "satu"},
   };
   for (const auto& c : cases) EXPECT_EQ(s(Terbilang(c.amount)), c.words) << c.amount;
@@ -82,7 +88,10 @@ TEST(Terbilang, NothingBelowOneAndTheFractionDropped) {
 }
 
 TEST(Terbilang, AboveTheRangeShowsTheMessageAndGivesNothing) {
-  struct Case { std::function<QString()> call; const char* shown; } cases[] = {
+  struct Case {
+    std::function<QString()> call;
+    const char* shown;
+  } cases[] = {
       {[] { return Terbilang(1e15); }, "1E+15"},
       {[] { return TerbilangBulat(1000000000000000LL); }, "1E+15"},
       {[] { return Terbilang(1000000000000000.5); }, "1E+15"},

@@ -1,11 +1,11 @@
 // Workbook reading: small .xlsx files written here (by libxlsxwriter, or part by part for what it
 // cannot write), read back cell by cell; hostile files beside them are refused and leave nothing.
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "core/AppSettings.h"
 #include "core/spreadsheet/WorkbookReader.h"
@@ -20,12 +20,18 @@ namespace {
 
 QString show(const WorkbookCell& c) {
   switch (c.type) {
-    case Type::Empty: return QStringLiteral("empty");
-    case Type::Number: return QStringLiteral("number ") + c.text;
-    case Type::DateTime: return QStringLiteral("date ") + c.dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case Type::Text: return QStringLiteral("text ") + c.text;
-    case Type::Boolean: return c.boolean ? QStringLiteral("bool 1") : QStringLiteral("bool 0");
-    case Type::Error: return QStringLiteral("error ") + c.text;
+    case Type::Empty:
+      return QStringLiteral("empty");
+    case Type::Number:
+      return QStringLiteral("number ") + c.text;
+    case Type::DateTime:
+      return QStringLiteral("date ") + c.dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case Type::Text:
+      return QStringLiteral("text ") + c.text;
+    case Type::Boolean:
+      return c.boolean ? QStringLiteral("bool 1") : QStringLiteral("bool 0");
+    case Type::Error:
+      return QStringLiteral("error ") + c.text;
   }
   return {};
 }
@@ -81,12 +87,13 @@ QByteArray readBytes(const QString& path) {
 struct HandBook {
   bool date1904 = false;
   int activeTab = 0;
-  QByteArray rows;                 // of the first sheet
-  QByteArray secondRows;           // of a second sheet, when not empty
-  QList<QByteArray> sharedStrings; // none: no sharedStrings part at all
+  QByteArray rows;                  // of the first sheet
+  QByteArray secondRows;            // of a second sheet, when not empty
+  QList<QByteArray> sharedStrings;  // none: no sharedStrings part at all
   Parts parts() const {
-    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    const QByteArray ns =
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
     QByteArray workbook = "<?xml version=\"1.0\"?><workbook " + ns + ">";
     workbook += date1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>";
     workbook += "<bookViews><workbookView activeTab=\"" + QByteArray::number(activeTab) + "\"/></bookViews><sheets>";
@@ -95,20 +102,27 @@ struct HandBook {
     workbook += "</sheets></workbook>";
     QByteArray rels =
         "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-        "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
-        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/>"
-        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId4\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"/xl/worksheets/sheet2.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/>"
+        "<Relationship Id=\"rId3\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+        "Target=\"sharedStrings.xml\"/>"
         "</Relationships>";
     // Styles: 0 General, 1 built-in 14 (date), 2 a custom date with a locale, 3 a number whose
     // format holds "d" and "s" only inside quotes, 4 built-in 3 ("#,##0").
-    const QByteArray styles =
-        "<?xml version=\"1.0\"?><styleSheet " + ns + "><numFmts count=\"2\">"
-        "<numFmt numFmtId=\"164\" formatCode=\"[$-421]dd mmmm yyyy\"/>"
-        "<numFmt numFmtId=\"165\" formatCode=\"0&quot; days&quot;\"/></numFmts>"
-        "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
-        "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/>"
-        "<xf numFmtId=\"165\"/><xf numFmtId=\"3\"/></cellXfs></styleSheet>";
+    const QByteArray styles = "<?xml version=\"1.0\"?><styleSheet " + ns +
+                              "><numFmts count=\"2\">"
+                              "<numFmt numFmtId=\"164\" formatCode=\"[$-421]dd mmmm yyyy\"/>"
+                              "<numFmt numFmtId=\"165\" formatCode=\"0&quot; days&quot;\"/></numFmts>"
+                              "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+                              "<cellXfs count=\"5\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/>"
+                              "<xf numFmtId=\"165\"/><xf numFmtId=\"3\"/></cellXfs></styleSheet>";
     auto sheet = [&](const QByteArray& r) {
       return "<?xml version=\"1.0\"?><worksheet " + ns + "><sheetData>" + r + "</sheetData></worksheet>";
     };
@@ -181,24 +195,24 @@ TEST_F(WorkbookReaderTest, ReadsTheActiveSheetWrittenByTheExportWriter) {
     EXPECT_EQ(reader.sheetName(), QStringLiteral("Bayar"));
     EXPECT_EQ(reader.lastRow(), 6);  // the value in L6 counts, though L is not kept
     expectCells(reader, {
-        {1, 1, "text VA"},
-        {1, 2, "text Amount"},
-        {2, 1, "number 1234567"},
-        {2, 2, "number 2500000"},
-        {2, 3, "date 2026-03-12 10:11:12"},
-        {2, 4, "date 2026-03-12 00:00:00"},
-        {2, 5, "bool 1"},
-        {2, 6, "number 5000000"},
-        {2, 7, "text x'OR'1'='1"},
-        {2, 8, "text 0088081234567890"},
-        {2, 9, "number -12.5"},
-        {2, 10, "empty"},
-        {3, 1, "empty"},
-        {5, 1, "text last in A"},
-        {6, 12, "empty"},
-        {7, 1, "empty"},
-        {0, 1, "empty"},
-    });
+                            {1, 1, "text VA"},
+                            {1, 2, "text Amount"},
+                            {2, 1, "number 1234567"},
+                            {2, 2, "number 2500000"},
+                            {2, 3, "date 2026-03-12 10:11:12"},
+                            {2, 4, "date 2026-03-12 00:00:00"},
+                            {2, 5, "bool 1"},
+                            {2, 6, "number 5000000"},
+                            {2, 7, "text x'OR'1'='1"},
+                            {2, 8, "text 0088081234567890"},
+                            {2, 9, "number -12.5"},
+                            {2, 10, "empty"},
+                            {3, 1, "empty"},
+                            {5, 1, "text last in A"},
+                            {6, 12, "empty"},
+                            {7, 1, "empty"},
+                            {0, 1, "empty"},
+                        });
   }
 }
 
@@ -208,47 +222,47 @@ TEST_F(WorkbookReaderTest, ReadsCellKindsTheWriterCannotMake) {
                         "<t>_x0041_B</t>", "<t></t>"};
   book.rows =
       "<row r=\"1\">"
-      "<c r=\"A1\"><v>8808123456789012</v></c>"                       // 16 digits, exact
-      "<c r=\"B1\" s=\"1\"><v>1</v></c>"                              // built-in date
+      "<c r=\"A1\"><v>8808123456789012</v></c>"  // 16 digits, exact
+      "<c r=\"B1\" s=\"1\"><v>1</v></c>"         // built-in date
       "<c r=\"C1\" t=\"e\"><v>#N/A</v></c>"
-      "<c r=\"D1\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c>"     // formula: its cached text
-      "<c r=\"E1\"><f>A1*2</f></c>"                                   // no cached value
+      "<c r=\"D1\" t=\"str\"><f>\"a\"&amp;\"b\"</f><v>ab</v></c>"  // formula: its cached text
+      "<c r=\"E1\"><f>A1*2</f></c>"                                // no cached value
       "<c r=\"F1\" t=\"inlineStr\"><is><r><t>ab</t></r><r><t>c</t></r><rPh><t>zz</t></rPh></is></c>"
       "<c r=\"G1\" t=\"s\"><v>0</v></c>"
       "<c r=\"H1\" t=\"b\"><v>0</v></c>"
-      "<c r=\"I1\" s=\"2\"><v>46093.5</v></c>"                         // custom date format
-      "<c r=\"J1\" s=\"3\"><v>7</v></c>"                               // \"days\" is quoted: a number
+      "<c r=\"I1\" s=\"2\"><v>46093.5</v></c>"  // custom date format
+      "<c r=\"J1\" s=\"3\"><v>7</v></c>"        // \"days\" is quoted: a number
       "</row>"
       "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" t=\"s\"><v>2</v></c>"
       "<c r=\"C2\" t=\"s\"><v>3</v></c><c r=\"D2\" s=\"4\"><v>2500000</v></c>"
       "<c r=\"E2\" t=\"d\"><v>2026-03-12T10:11:12</v></c><c r=\"F2\" s=\"1\"><v>-3</v></c></row>"
       "<row><c><v>31</v></c><c t=\"inlineStr\"><is><t>next</t></is></c></row>"  // no references
-      "<row r=\"9\"><c r=\"B9\" s=\"1\"/></row>";                                 // style only: not used
+      "<row r=\"9\"><c r=\"B9\" s=\"1\"/></row>";                               // style only: not used
   const QString file = path("hand.xlsx");
   writeZip(file, book.parts());
   WorkbookReader reader;
   ASSERT_TRUE(reader.open(file)) << reader.error().toStdString();
   EXPECT_EQ(reader.lastRow(), 3);
   expectCells(reader, {
-      {1, 1, "number 8808123456789012"},
-      {1, 2, "date 1900-01-01 00:00:00"},
-      {1, 3, "error #N/A"},
-      {1, 4, "text ab"},
-      {1, 5, "empty"},
-      {1, 6, "text abc"},
-      {1, 7, "text kata"},
-      {1, 8, "bool 0"},
-      {1, 9, "date 2026-03-12 12:00:00"},
-      {1, 10, "number 7"},
-      {2, 1, "text kata "},
-      {2, 2, "text AB"},
-      {2, 3, "empty"},
-      {2, 4, "number 2500000"},
-      {2, 5, "date 2026-03-12 10:11:12"},
-      {2, 6, "number -3"},  // no date before the first day
-      {3, 1, "number 31"},
-      {3, 2, "text next"},
-  });
+                          {1, 1, "number 8808123456789012"},
+                          {1, 2, "date 1900-01-01 00:00:00"},
+                          {1, 3, "error #N/A"},
+                          {1, 4, "text ab"},
+                          {1, 5, "empty"},
+                          {1, 6, "text abc"},
+                          {1, 7, "text kata"},
+                          {1, 8, "bool 0"},
+                          {1, 9, "date 2026-03-12 12:00:00"},
+                          {1, 10, "number 7"},
+                          {2, 1, "text kata "},
+                          {2, 2, "text AB"},
+                          {2, 3, "empty"},
+                          {2, 4, "number 2500000"},
+                          {2, 5, "date 2026-03-12 10:11:12"},
+                          {2, 6, "number -3"},  // no date before the first day
+                          {3, 1, "number 31"},
+                          {3, 2, "text next"},
+                      });
 }
 
 TEST_F(WorkbookReaderTest, PicksTheActiveSheetAndTheDateSystem) {
@@ -268,8 +282,9 @@ TEST_F(WorkbookReaderTest, PicksTheActiveSheetAndTheDateSystem) {
     HandBook book;
     book.date1904 = c.date1904;
     book.activeTab = c.activeTab;
-    book.rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>satu</t></is></c>"
-                "<c r=\"B1\" s=\"1\"><v>46093.424444444445</v></c></row>";
+    book.rows =
+        "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>satu</t></is></c>"
+        "<c r=\"B1\" s=\"1\"><v>46093.424444444445</v></c></row>";
     book.secondRows = "<row r=\"4\"><c r=\"A1\"><v>2</v></c></row>";  // no sharedStrings part at all
     const QString file = path(QStringLiteral("sheets%1.xlsx").arg(&c - cases));
     writeZip(file, book.parts());
@@ -287,11 +302,15 @@ TEST(WorkbookDates, SerialNumbersAndFormats) {
     bool date1904;
     const char* shown;
   } serials[] = {
-      {1, false, "1900-01-01 00:00:00"},  {59, false, "1900-02-28 00:00:00"},
-      {60, false, "1900-02-28 00:00:00"}, {61, false, "1900-03-01 00:00:00"},
-      {0, true, "1904-01-01 00:00:00"},   {1.75, true, "1904-01-02 18:00:00"},
+      {1, false, "1900-01-01 00:00:00"},
+      {59, false, "1900-02-28 00:00:00"},
+      {60, false, "1900-02-28 00:00:00"},
+      {61, false, "1900-03-01 00:00:00"},
+      {0, true, "1904-01-01 00:00:00"},
+      {1.75, true, "1904-01-02 18:00:00"},
       {45657.999999999, false, "2025-01-01 00:00:00"},  // rounds up over midnight
-      {-1, false, ""},                    {3e6, false, ""},
+      {-1, false, ""},
+      {3e6, false, ""},
   };
   for (const auto& s : serials) {
     SCOPED_TRACE(s.serial);
@@ -302,10 +321,18 @@ TEST(WorkbookDates, SerialNumbersAndFormats) {
     const char* code;
     bool date;
   } formats[] = {
-      {"d/m/yyyy", true},         {"yyyy-mm-dd hh:mm", true}, {"[$-421]dd mmmm yyyy", true},
-      {"[h]:mm", true},           {"mm:ss", true},            {"General", false},
-      {"#,##0", false},           {"0\" days\"", false},      {"[Red]0.00", false},
-      {"\\d0", false},            {"0.00E+00", false},        {"@", false},
+      {"d/m/yyyy", true},
+      {"yyyy-mm-dd hh:mm", true},
+      {"[$-421]dd mmmm yyyy", true},
+      {"[h]:mm", true},
+      {"mm:ss", true},
+      {"General", false},
+      {"#,##0", false},
+      {"0\" days\"", false},
+      {"[Red]0.00", false},
+      {"\\d0", false},
+      {"0.00E+00", false},
+      {"@", false},
       {"_-* #,##0_-", false},
   };
   for (const auto& f : formats) {
@@ -321,7 +348,8 @@ TEST_F(WorkbookReaderTest, RefusesWhatIsNotAWorkbookAndKeepsNothing) {
 
   HandBook manyRows;
   for (int r = 1; r <= 12; ++r)
-    manyRows.rows += QByteArray("<row r=\"") + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>1</v></c></row>";
+    manyRows.rows += QByteArray("<row r=\"") + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+                     "\"><v>1</v></c></row>";
   HandBook longShared;
   longShared.sharedStrings = {"<t>" + QByteArray(50, 'a') + "</t>"};
   longShared.rows = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
@@ -364,15 +392,25 @@ TEST_F(WorkbookReaderTest, RefusesWhatIsNotAWorkbookAndKeepsNothing) {
     const char* says;
   } cases[] = {
       {"0-byte file", Bytes, {}, {}, {}, "kosong"},
-      {"HTML table named .xls", Bytes,
-       "<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>8808</td></tr></table></body></html>", {}, {},
+      {"HTML table named .xls",
+       Bytes,
+       "<html><head><meta charset=\"utf-8\"></head><body><table><tr><td>8808</td></tr></table></body></html>",
+       {},
+       {},
        "tabel HTML"},
-      {"HTML with a byte-order mark", Bytes, "\xEF\xBB\xBF<!DOCTYPE html>\n<TABLE><TR><TD>1</TD></TR></TABLE>", {}, {},
+      {"HTML with a byte-order mark",
+       Bytes,
+       "\xEF\xBB\xBF<!DOCTYPE html>\n<TABLE><TR><TD>1</TD></TR></TABLE>",
+       {},
+       {},
        "tabel HTML"},
-      {"XML table named .xls", Bytes,
+      {"XML table named .xls",
+       Bytes,
        "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n<Workbook "
        "xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet/></Workbook>",
-       {}, {}, "XML Spreadsheet 2003"},
+       {},
+       {},
+       "XML Spreadsheet 2003"},
       {"other XML", Bytes, "<?xml version=\"1.0\"?><root/>", {}, {}, "dokumen XML"},
       {"text", Bytes, "VA;Amount\n8808;2500\n", {}, {}, "bukan workbook Excel (.xlsx atau .xls)"},
       {"truncated zip", Bytes, goodBytes.left(goodBytes.size() / 2), {}, {}, "rusak atau terpotong"},

@@ -7,23 +7,25 @@
 namespace CustomerFixture {
 
 void seedCodes() {
-  TestDb::exec(QStringLiteral(
-      "INSERT INTO kode_komponen (combo_komponen, combo_kode, combo_text) VALUES "
-      "('01','1','SANTRI'),('01','2','PEGAWAI'),('02','L','LAKI-LAKI'),('02','P','PEREMPUAN'),"
-      "('05','1','BELUM KAWIN'),('05','2','KAWIN'),('07','1','SD'),('07','2','SMP'),"
-      "('08','1','PELAJAR'),('08','2','GURU'),('09','3501','KAB. CONTOH'),('09','3502','KOTA CONTOH')"));
-  TestDb::exec(QStringLiteral("INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES "
-                              "('1A ULA', 1), ('2B WUSTHO', 2), ('3C ULYA', 3)"));
-  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_produk (produk_kode, produk_nama) VALUES "
-                              "('01', 'TABUNGAN SANTRI'), ('02', 'TABUNGAN MAKAN')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO kode_komponen (combo_komponen, combo_kode, combo_text) VALUES "
+                     "('01','1','SANTRI'),('01','2','PEGAWAI'),('02','L','LAKI-LAKI'),('02','P','PEREMPUAN'),"
+                     "('05','1','BELUM KAWIN'),('05','2','KAWIN'),('07','1','SD'),('07','2','SMP'),"
+                     "('08','1','PELAJAR'),('08','2','GURU'),('09','3501','KAB. CONTOH'),('09','3502','KOTA CONTOH')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES "
+                     "('1A ULA', 1), ('2B WUSTHO', 2), ('3C ULYA', 3)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_tabungan_produk (produk_kode, produk_nama) VALUES "
+                     "('01', 'TABUNGAN SANTRI'), ('02', 'TABUNGAN MAKAN')"));
 }
 
 void addCustomer(const Customer& c) {
   TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, "
                               "nasabah_nama_lengkap, nasabah_alamat_lengkap, nasabah_kelas, nasabah_anggota, "
                               "nasabah_pns, nasabah_jenis, nasabah_status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '1', 1)"),
-               {c.id, c.kantor, QString(c.id).remove(QLatin1Char('.')), c.nama, c.alamat, c.kelas.isNull() ? QString::fromLatin1("") : c.kelas,
-                c.anggota, c.pns});
+               {c.id, c.kantor, QString(c.id).remove(QLatin1Char('.')), c.nama, c.alamat,
+                c.kelas.isNull() ? QString::fromLatin1("") : c.kelas, c.anggota, c.pns});
 }
 
 void addAccount(const QString& rekening, const QString& nasabah, const QString& produk, const QString& saldo,
@@ -59,7 +61,10 @@ QColor average(const QImage& src) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       const QRgb p = img.pixel(x, y);
-      r += qRed(p); g += qGreen(p); b += qBlue(p); ++n;
+      r += qRed(p);
+      g += qGreen(p);
+      b += qBlue(p);
+      ++n;
     }
   if (n == 0) return {};
   return QColor(int(r / n), int(g / n), int(b / n));

@@ -93,6 +93,7 @@ TEST_F(CustomerBrowserRoad, AddOpensAnEmptyEditorAndTheNewCustomerAppearsInTheLi
   EXPECT_EQ(mode, QStringLiteral("tambah"));
   EXPECT_TRUE(names().contains(QStringLiteral("Citra Dewi")));
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT nasabah_id FROM data_nasabah_master WHERE nasabah_nama_lengkap = "
-                                          "'Citra Dewi'")).toString(),
+                                          "'Citra Dewi'"))
+                .toString(),
             QStringLiteral("01.1.00003"));
 }

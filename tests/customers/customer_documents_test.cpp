@@ -2,8 +2,8 @@
 #include "CustomerFixture.h"
 #include "core/db/Koneksi.h"
 #include "core/image/Picture.h"
-#include "customers/CustomerDocuments.h"
 #include "core/ui/PhotoBox.h"
+#include "customers/CustomerDocuments.h"
 #include "customers/CustomerPhoto.h"
 
 using namespace CustomerFixture;
@@ -16,12 +16,21 @@ TEST(CustomerDocumentButtons, RuleOfEveryTimerTick) {
     B current;
     B expected;
   } cases[] = {
-      {0, 0, on, {false, false}},  {1, 1, on, {false, false}},  {1, 2, on, {false, true}},
-      {2, 2, on, {true, false}},   {1, 3, on, {false, true}},   {1, 7, off, {false, true}},
-      {2, 3, off, {true, true}},   {4, 5, off, {true, true}},
+      {0, 0, on, {false, false}},
+      {1, 1, on, {false, false}},
+      {1, 2, on, {false, true}},
+      {2, 2, on, {true, false}},
+      {1, 3, on, {false, true}},
+      {1, 7, off, {false, true}},
+      {2, 3, off, {true, true}},
+      {4, 5, off, {true, true}},
       // any other pair keeps what the step handlers left
-      {3, 3, mixed, mixed},        {3, 3, off, off},            {0, 1, off, off},
-      {0, 1, on, on},              {5, 5, mixed, mixed},        {2, 1, off, off},
+      {3, 3, mixed, mixed},
+      {3, 3, off, off},
+      {0, 1, off, off},
+      {0, 1, on, on},
+      {5, 5, mixed, mixed},
+      {2, 1, off, off},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "P=" << c.p << " N=" << c.n);
@@ -44,7 +53,8 @@ TEST_F(CustomerDocumentStore, PositionsFollowTheUploadOrder) {
   EXPECT_FALSE(docs.at(kId, 1).has_value());
   qint64 ids[5];
   for (int i = 0; i < 5; ++i) {
-    ids[i] = docs.add(kId, picture(CustomerDocuments::kBox.width() - 2, CustomerDocuments::kBox.height() - 2, kColours[i]));
+    ids[i] =
+        docs.add(kId, picture(CustomerDocuments::kBox.width() - 2, CustomerDocuments::kBox.height() - 2, kColours[i]));
     ASSERT_GT(ids[i], 0);
     // another customer's document between them changes nothing
     if (i == 2) {

@@ -1,22 +1,22 @@
 // The customer editor walked through its controls.
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
-#include "core/ui/FileChooser.h"
 #include "CustomerFixture.h"
 #include "core/Clock.h"
 #include "core/Session.h"
 #include "core/image/Picture.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/BoxLength.h"
+#include "core/ui/FileChooser.h"
 #include "core/ui/PhotoBox.h"
 #include "customers/CustomerPhoto.h"
 #include "customers/Register.h"
@@ -180,18 +180,39 @@ TEST_F(CustomerEditorScreen, ACustomerSavedUnchangedKeepsEveryStoredValue) {
   // Every column the editor shows and writes, each with a value of its own; the postal code is
   // longer than the box lets a clerk type (written by an import), and must survive a save.
   const std::pair<const char*, const char*> columns[] = {
-      {"nasabah_kantor", "02"},          {"nasabah_alt1", "NIS-2024-77"},   {"nasabah_alt2", "2021.0181"},
-      {"nasabah_nama_lengkap", "Zahra Aulia"}, {"nasabah_alias", "Ara"}, {"nasabah_lahir_kota", "Garut"},
-      {"nasabah_lahir_tanggal", "2011-09-30"}, {"nasabah_nik", "3204433339000181"}, {"nasabah_sex", "P"},
-      {"nasabah_marital", "2"},          {"nasabah_ibu", "Euis"},            {"nasabah_pasangan_nama", "Asep"},
-      {"nasabah_alamat_lengkap", "Desa Mawar, Garut"}, {"nasabah_alamat", "Jl. Mawar 3 RT 01/RW 02"},
-      {"nasabah_kelurahan", "Mawar"},    {"nasabah_kecamatan", "Tarogong"},  {"nasabah_kota", "3502"},
-      {"nasabah_kodepos", "44151-12"},   {"nasabah_telpon", "0812345"},      {"nasabah_email", "ara@contoh.id"},
-      {"nasabah_pendidikan", "2"},       {"nasabah_pendidikan_ket", "MTs"},  {"nasabah_kerja_jenis", "2"},
-      {"nasabah_kerja_keterangan", "Guru ngaji"}, {"nasabah_jenis", "2"},  {"nasabah_kelas", "3C ULYA"},
-      {"nasabah_anggota", "1"},          {"nasabah_pns", "1"},               {"nasabah_status", "9"},
-      {"nasabah_reg_tanggal", "2024-02-03"}, {"nasabah_reg_date", "2024-02-03 04:05:06"},
-      {"nasabah_reg_alias", "kasir"},    {"nasabah_reg_ip", "10.0.0.9"},
+      {"nasabah_kantor", "02"},
+      {"nasabah_alt1", "NIS-2024-77"},
+      {"nasabah_alt2", "2021.0181"},
+      {"nasabah_nama_lengkap", "Zahra Aulia"},
+      {"nasabah_alias", "Ara"},
+      {"nasabah_lahir_kota", "Garut"},
+      {"nasabah_lahir_tanggal", "2011-09-30"},
+      {"nasabah_nik", "3204433339000181"},
+      {"nasabah_sex", "P"},
+      {"nasabah_marital", "2"},
+      {"nasabah_ibu", "Euis"},
+      {"nasabah_pasangan_nama", "Asep"},
+      {"nasabah_alamat_lengkap", "Desa Mawar, Garut"},
+      {"nasabah_alamat", "Jl. Mawar 3 RT 01/RW 02"},
+      {"nasabah_kelurahan", "Mawar"},
+      {"nasabah_kecamatan", "Tarogong"},
+      {"nasabah_kota", "3502"},
+      {"nasabah_kodepos", "44151-12"},
+      {"nasabah_telpon", "0812345"},
+      {"nasabah_email", "ara@contoh.id"},
+      {"nasabah_pendidikan", "2"},
+      {"nasabah_pendidikan_ket", "MTs"},
+      {"nasabah_kerja_jenis", "2"},
+      {"nasabah_kerja_keterangan", "Guru ngaji"},
+      {"nasabah_jenis", "2"},
+      {"nasabah_kelas", "3C ULYA"},
+      {"nasabah_anggota", "1"},
+      {"nasabah_pns", "1"},
+      {"nasabah_status", "9"},
+      {"nasabah_reg_tanggal", "2024-02-03"},
+      {"nasabah_reg_date", "2024-02-03 04:05:06"},
+      {"nasabah_reg_alias", "kasir"},
+      {"nasabah_reg_ip", "10.0.0.9"},
   };
   QStringList names, marks;
   QVariantList values;
@@ -247,10 +268,13 @@ TEST_F(CustomerEditorScreen, AnUnknownBirthDateStaysUnknownUntilTheClerkSetsOne)
     MessageScript msgs;
     f.Simpan();
     ASSERT_EQ(msgs.texts(), QStringList{QStringLiteral("Data telah disimpan")});
-    const QVariant saved = TestDb::scalar(QStringLiteral("SELECT CAST(nasabah_lahir_tanggal AS CHAR) "
-                                                         "FROM data_nasabah_master"));
-    if (c.saved) EXPECT_EQ(saved.toString(), QString::fromLatin1(c.saved));
-    else EXPECT_TRUE(saved.isNull()) << saved.toString().toStdString();
+    const QVariant saved =
+        TestDb::scalar(QStringLiteral("SELECT CAST(nasabah_lahir_tanggal AS CHAR) "
+                                      "FROM data_nasabah_master"));
+    if (c.saved)
+      EXPECT_EQ(saved.toString(), QString::fromLatin1(c.saved));
+    else
+      EXPECT_TRUE(saved.isNull()) << saved.toString().toStdString();
   }
 }
 
@@ -449,10 +473,11 @@ TEST_F(CustomerEditorScreen, BoxesTakeWhatTheirColumnsHoldAndAnEmojiIsStoredAsTy
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   // Every box that is saved has its column's limit.
-  for (QLineEdit* e : {f.txtKdKantor, f.txtAlt2, f.txtNamaLengkap, f.txtAlias, f.txtKotaLahir, f.txtKTP, f.txtIbuKandung,
-                       f.txtPasangan, f.txtAlamatLengkap, f.txtJalan, f.txtDesa, f.txtKecamatan, f.txtKdKota, f.txtTelpon,
-                       f.txtEmail, f.txtKetPendidikan, f.txtKetPekerjaan, f.txtKdSex, f.txtKdMarital, f.txtKdJenis,
-                       f.txtKdPendidikan, f.txtKdPekerjaan})
+  for (QLineEdit* e :
+       {f.txtKdKantor,   f.txtAlt2,     f.txtNamaLengkap,   f.txtAlias,         f.txtKotaLahir,    f.txtKTP,
+        f.txtIbuKandung, f.txtPasangan, f.txtAlamatLengkap, f.txtJalan,         f.txtDesa,         f.txtKecamatan,
+        f.txtKdKota,     f.txtTelpon,   f.txtEmail,         f.txtKetPendidikan, f.txtKetPekerjaan, f.txtKdSex,
+        f.txtKdMarital,  f.txtKdJenis,  f.txtKdPendidikan,  f.txtKdPekerjaan})
     EXPECT_GT(BoxLength::limitOf(e), 0) << e->objectName().toStdString();
   EXPECT_EQ(BoxLength::limitOf(f.txtNamaLengkap), 100);
   EXPECT_EQ(BoxLength::limitOf(f.txtKodepos), 5);

@@ -7,12 +7,12 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
-#include "core/ui/FileChooser.h"
 #include "CustomerFixture.h"
 #include "core/db/Koneksi.h"
-#include "customers/CustomerDocuments.h"
-#include "core/ui/PhotoBox.h"
 #include "core/image/Picture.h"
+#include "core/ui/FileChooser.h"
+#include "core/ui/PhotoBox.h"
+#include "customers/CustomerDocuments.h"
 #include "customers/CustomerPhoto.h"
 #include "support/MessageScript.h"
 
@@ -25,10 +25,13 @@ const QString kId = QStringLiteral("01.1.00001");
 // A picture box as the editor lays it out.
 std::unique_ptr<PhotoBox> editorBox() { return std::make_unique<PhotoBox>(nullptr, CustomerPhoto::kEditorBox); }
 
-int photoRows() { return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_foto WHERE foto_kode = ?"), {kId}); }
+int photoRows() {
+  return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_nasabah_foto WHERE foto_kode = ?"), {kId});
+}
 
 QByteArray storedBytes() {
-  return TestDb::scalar(QStringLiteral("SELECT foto_file FROM data_nasabah_foto WHERE foto_kode = ?"), {kId}).toByteArray();
+  return TestDb::scalar(QStringLiteral("SELECT foto_file FROM data_nasabah_foto WHERE foto_kode = ?"), {kId})
+      .toByteArray();
 }
 
 class CustomerPhotoTest : public CustomerTest {
@@ -82,8 +85,11 @@ TEST_F(CustomerPhotoTest, ChosenPictureOfAnyFormatIsStoredAsJpegOfTheBoxSize) {
       path = QDir(dir_.path()).filePath(name);
       QFile f(path);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00"
-                         "\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;", 35));  // "\x02" "D": a hex escape would take the D
+      f.write(
+          QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00"
+                     "\x01\x00\x01\x00\x00\x02\x02"
+                     "D\x01\x00;",
+                     35));  // "\x02" "D": a hex escape would take the D
     } else {
       path = writePicture(dir_.path(), name, picture(400, 300, c.colour), c.format);
     }
@@ -189,8 +195,9 @@ TEST_F(CustomerPhotoTest, CancelledOrUnreadableChoiceChangesNothing) {
 TEST_F(CustomerPhotoTest, AFailedStoreKeepsTheOldPhotograph) {
   const QByteArray old = Picture::encodeJpeg(picture(183, 239, Qt::red));
   addPhoto(kId, old);
-  TestDb::exec(QStringLiteral("CREATE OR REPLACE TRIGGER trg_foto_gagal BEFORE INSERT ON data_nasabah_foto FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'penyimpanan gagal'"));
+  TestDb::exec(
+      QStringLiteral("CREATE OR REPLACE TRIGGER trg_foto_gagal BEFORE INSERT ON data_nasabah_foto FOR EACH ROW "
+                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'penyimpanan gagal'"));
   auto box = editorBox();
   choose(writePicture(dir_.path(), QStringLiteral("baru.bmp"), picture(50, 50, Qt::green), "BMP"));
   MessageScript msgs;
@@ -213,7 +220,8 @@ TEST_F(CustomerPhotoTest, LargePicturesAreStoredAtTheBoxSize) {
   }
   const QString bmp = writePicture(dir_.path(), QStringLiteral("besar.bmp"), noise, "BMP");
   ASSERT_GE(QFile(bmp).size(), 20 * 1000 * 1000);
-  const QString jpg = writePicture(dir_.path(), QStringLiteral("besar.jpg"), picture(12000, 9000, Qt::darkGreen), "JPG");
+  const QString jpg =
+      writePicture(dir_.path(), QStringLiteral("besar.jpg"), picture(12000, 9000, Qt::darkGreen), "JPG");
   auto box = editorBox();
   for (const QString& path : {bmp, jpg}) {
     SCOPED_TRACE(path.toStdString());

@@ -1,4 +1,6 @@
 // The customer picker, the profile and the documents window walked through their controls.
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -12,25 +14,23 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
-#include "core/image/Picture.h"
-#include "core/ui/FileChooser.h"
-#include "core/ui/TypingPause.h"
 #include "CustomerFixture.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "core/image/Picture.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/main/frmMain.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/FileChooser.h"
 #include "core/ui/ListView.h"
 #include "core/ui/PhotoBox.h"
+#include "core/ui/TypingPause.h"
 #include "customers/CustomerPhoto.h"
-#include "customers/Register.h"
 #include "customers/CustomerSearch.h"
+#include "customers/Register.h"
 #include "customers/frmNasabahCari.h"
-#include "core/main/frmMain.h"
 #include "customers/frmNasabahPendukung.h"
 #include "customers/frmNasabahProfil.h"
 #include "support/MessageScript.h"
@@ -77,12 +77,28 @@ TEST_F(CustomerScreens, ListsAreLaidOutColumnByColumn) {
     ListView* view;
     std::vector<Column> columns;
   } cases[] = {
-      {"picker", picker.ListView1,
-       {{"0", 1, L}, {"Nasabah-ID", 1100, C}, {"Kantor", 0, C}, {"Alt-1", 1300, C}, {"Nama", 2500, L},
-        {"Alamat", 5000, L}, {"Status", 0, C}, {"Anggota", 0, L}, {"PNS", 0, L}, {"Kelas", 900, C}}},
-      {"profile", profile.ListView1,
-       {{"0", 1, L}, {"ID", 0, C}, {"Jenis", 1200, C}, {"No. Rekening", 1500, L}, {"Produk", 2500, L},
-        {"Tgl Buka", 1200, C}, {"Saldo", 1200, R}, {"Status", 1000, C}}},
+      {"picker",
+       picker.ListView1,
+       {{"0", 1, L},
+        {"Nasabah-ID", 1100, C},
+        {"Kantor", 0, C},
+        {"Alt-1", 1300, C},
+        {"Nama", 2500, L},
+        {"Alamat", 5000, L},
+        {"Status", 0, C},
+        {"Anggota", 0, L},
+        {"PNS", 0, L},
+        {"Kelas", 900, C}}},
+      {"profile",
+       profile.ListView1,
+       {{"0", 1, L},
+        {"ID", 0, C},
+        {"Jenis", 1200, C},
+        {"No. Rekening", 1500, L},
+        {"Produk", 2500, L},
+        {"Tgl Buka", 1200, C},
+        {"Saldo", 1200, R},
+        {"Status", 1000, C}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
@@ -166,7 +182,7 @@ TEST_F(CustomerScreens, PickerShowsTheArrowWithHourglassWhileItSearches) {
     const QCursor* c = QApplication::overrideCursor();
     pointers << (c ? int(c->shape()) : -1);
   });
-  f.Form_Load();                                  // the load lists everyone
+  f.Form_Load();                                       // the load lists everyone
   QTest::keyClicks(f.txtCari, QStringLiteral("ahm"));  // the third character searches
   ASSERT_TRUE(QTest::qWaitFor([&] { return !f.searchPending(); }, 2000));
   QTest::mouseClick(f.cmdCari, Qt::LeftButton);
@@ -240,8 +256,8 @@ TEST_F(CustomerScreens, PickerInAModeThatTakesNothingStaysOpen) {
 
 TEST_F(CustomerScreens, PickerHandsBackTheWholeRowInEachOfItsModes) {
   addCustomer({QStringLiteral("01.1.00001"), QStringLiteral("Ahmad"), QStringLiteral("Jl. Melati")});
-  addCustomer({QStringLiteral("02.1.00009"), QStringLiteral("Zahra"), QStringLiteral("Desa Mawar"), QStringLiteral("02"),
-               QStringLiteral("3C ULYA"), QStringLiteral("1"), QStringLiteral("1")});
+  addCustomer({QStringLiteral("02.1.00009"), QStringLiteral("Zahra"), QStringLiteral("Desa Mawar"),
+               QStringLiteral("02"), QStringLiteral("3C ULYA"), QStringLiteral("1"), QStringLiteral("1")});
   for (const QString& mode : CustomerSearch::pickModes()) {
     SCOPED_TRACE(mode.toStdString());
     frmNasabahCari f;
@@ -261,8 +277,8 @@ TEST_F(CustomerScreens, PickerHandsBackTheWholeRowInEachOfItsModes) {
     EXPECT_EQ(f.picked().value(Alamat), QStringLiteral("Desa Mawar"));
     EXPECT_EQ(f.picked().value(Kelas), QStringLiteral("3C ULYA"));
   }
-  EXPECT_EQ(CustomerSearch::pickModes(),
-            (QStringList{QStringLiteral("TabunganMaster"), QStringLiteral("ProfilNasabah"), QStringLiteral("KreditMaster")}));
+  EXPECT_EQ(CustomerSearch::pickModes(), (QStringList{QStringLiteral("TabunganMaster"), QStringLiteral("ProfilNasabah"),
+                                                      QStringLiteral("KreditMaster")}));
 }
 
 TEST_F(CustomerScreens, ProfileOfficeLockAndItsRefusals) {
@@ -440,9 +456,11 @@ TEST_F(CustomerScreens, DocumentsAddIgnoresCancelAndUnreadableFiles) {
     EXPECT_EQ(msgs.count(), c.messages);
     EXPECT_EQ(f.txtJumlahFoto->text(), QString::number(c.documents));
   }
-  const QByteArray stored = TestDb::scalar(QStringLiteral("SELECT foto_file FROM data_nasabah_pendukung")).toByteArray();
+  const QByteArray stored =
+      TestDb::scalar(QStringLiteral("SELECT foto_file FROM data_nasabah_pendukung")).toByteArray();
   EXPECT_EQ(Picture::decode(stored).size(), PhotoBox::drawingArea(f.imgFoto));  // stretched to the box
-  EXPECT_EQ(f.lblIdFoto->text(), TestDb::scalar(QStringLiteral("SELECT foto_id FROM data_nasabah_pendukung")).toString());
+  EXPECT_EQ(f.lblIdFoto->text(),
+            TestDb::scalar(QStringLiteral("SELECT foto_id FROM data_nasabah_pendukung")).toString());
   EXPECT_EQ(f.txtFotoKe->text(), QStringLiteral("0"));  // the position stays
   f.GantiFoto();
   EXPECT_FALSE(f.cmdBackward->isEnabled() || f.cmdForward->isEnabled());

@@ -30,8 +30,8 @@ QString run(const QString& tool, const QStringList& args) {
 }
 
 QStringList pages(const QString& pdf) {
-  QStringList p = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                      .split(QLatin1Char('\f'));
+  QStringList p =
+      run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(QLatin1Char('\f'));
   if (!p.isEmpty() && p.last().trimmed().isEmpty()) p.removeLast();
   return p;
 }
@@ -82,8 +82,8 @@ TEST_F(CustomerReport, HeadingOnceOneNumberedBandPerDocumentPrintedByLineAtTheEn
   EXPECT_EQ(all.count(printed), 1);
   EXPECT_TRUE(p.last().contains(printed));
   // One picture per document.
-  const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
-                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QStringList images =
+      run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   EXPECT_EQ(images.size() - 2, 3);  // two heading lines, then one line per picture
 }
 

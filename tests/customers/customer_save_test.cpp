@@ -45,15 +45,28 @@ TEST_F(CustomerSave, RefusesInTheFixedOrderAndWritesNothing) {
       {"office of blanks", [](CustomerInput& in) { in.kantor = QStringLiteral("  "); }, "Kantor belum dipilih!",
        "cboKantor"},
       {"name, address, kind, status empty",
-       [](CustomerInput& in) { in.namaLengkap.clear(); in.alamatLengkap.clear(); in.jenis.clear(); in.status.clear(); },
+       [](CustomerInput& in) {
+         in.namaLengkap.clear();
+         in.alamatLengkap.clear();
+         in.jenis.clear();
+         in.status.clear();
+       },
        "Nama lengkap belum diisi!", "txtNamaLengkap"},
-      {"name of blanks", [](CustomerInput& in) { in.namaLengkap = QStringLiteral("   "); },
-       "Nama lengkap belum diisi!", "txtNamaLengkap"},
+      {"name of blanks", [](CustomerInput& in) { in.namaLengkap = QStringLiteral("   "); }, "Nama lengkap belum diisi!",
+       "txtNamaLengkap"},
       {"address, kind, status empty",
-       [](CustomerInput& in) { in.alamatLengkap.clear(); in.jenis.clear(); in.status.clear(); },
+       [](CustomerInput& in) {
+         in.alamatLengkap.clear();
+         in.jenis.clear();
+         in.status.clear();
+       },
        "Alamat lengkap belum diisi!", "txtAlamatLengkap"},
       {"address of blanks passes, kind empty",
-       [](CustomerInput& in) { in.alamatLengkap = QStringLiteral("  "); in.jenis.clear(); in.status.clear(); },
+       [](CustomerInput& in) {
+         in.alamatLengkap = QStringLiteral("  ");
+         in.jenis.clear();
+         in.status.clear();
+       },
        "Jenis nasabah belum dipilih!", "cboJenis"},
       {"status empty (checked in add mode too)", [](CustomerInput& in) { in.status.clear(); },
        "Status nasabah belum dipilih!", "cboStatus"},
@@ -140,7 +153,8 @@ TEST_F(CustomerSave, InsertWritesCleanedValuesAuditColumnsAndStatusOne) {
   EXPECT_EQ(column(id, QStringLiteral("nasabah_email")), QStringLiteral("o'neil@contoh.id"));
   EXPECT_EQ(column(id, QStringLiteral("nasabah_alt2")), QStringLiteral("20'01"));
   EXPECT_EQ(column(id, QStringLiteral("nasabah_kota")), QStringLiteral("35'01"));
-  EXPECT_EQ(column(id, QStringLiteral("nasabah_kerja_keterangan")), QStringLiteral("'; DROP TABLE data_nasabah_master; --"));
+  EXPECT_EQ(column(id, QStringLiteral("nasabah_kerja_keterangan")),
+            QStringLiteral("'; DROP TABLE data_nasabah_master; --"));
   EXPECT_EQ(column(id, QStringLiteral("nasabah_kelas")), QStringLiteral("2B WUSTHO"));
   EXPECT_EQ(column(id, QStringLiteral("nasabah_status")), QStringLiteral("1"));
   EXPECT_EQ(column(id, QStringLiteral("nasabah_anggota")), QStringLiteral("1"));
@@ -215,7 +229,9 @@ TEST_F(CustomerSave, ASaveOnADroppedConnectionFailsWholeAndTheNextSaveWorks) {
   const qint64 id = KoneksiUtama().serverConnectionId();
   TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
   for (int i = 0; i < 500 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
-                                                         "WHERE id = ?"), {id}) > 0; ++i)
+                                                          "WHERE id = ?"),
+                                           {id}) > 0;
+       ++i)
     QThread::msleep(10);
   CustomerInput in = valid();
   in.namaLengkap = QStringLiteral("Santri Kedua");
@@ -247,8 +263,10 @@ TEST_F(CustomerSave, TwoClerksSavingAtOnceNeverShareANumber) {
       in.namaLengkap = QStringLiteral("Santri %1-%2").arg(who).arg(i);
       CustomerInput saved;
       const ServiceOutcome o = svc.save(QStringLiteral("tambah"), in, &saved);
-      if (!o.ok()) ++failures;
-      else ids[who] << saved.id;
+      if (!o.ok())
+        ++failures;
+      else
+        ids[who] << saved.id;
     }
   };
   std::thread a(clerk, 0), b(clerk, 1);

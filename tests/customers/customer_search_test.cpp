@@ -14,8 +14,10 @@ TEST(CustomerPickerTyping, SearchesFromTheThirdCharacter) {
   struct Case {
     const char* text;
     bool searches;
-  } cases[] = {{"", false}, {"ah", false}, {"ahm", true}, {"ah ", false}, {" ahm", true}, {"   ", false}, {"a b", true}};
-  for (const Case& c : cases) EXPECT_EQ(CustomerSearch::searchesOnTyping(QString::fromUtf8(c.text)), c.searches) << c.text;
+  } cases[] = {{"", false},    {"ah", false},  {"ahm", true}, {"ah ", false},
+               {" ahm", true}, {"   ", false}, {"a b", true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CustomerSearch::searchesOnTyping(QString::fromUtf8(c.text)), c.searches) << c.text;
 }
 
 using CustomerPickerSearch = CustomerTest;
@@ -25,8 +27,8 @@ TEST_F(CustomerPickerSearch, MatchesNumberAltNameOrAddressAndListsTheCells) {
                QStringLiteral("01"), QStringLiteral("1A ULA"), QStringLiteral("1"), QStringLiteral("0")});
   addCustomer({QStringLiteral("02.1.00002"), QStringLiteral("Siti O'Neil"), QStringLiteral("Desa Kenanga"),
                QStringLiteral("02"), QStringLiteral("2B WUSTHO"), QStringLiteral("0"), QStringLiteral("1")});
-  addCustomer({QStringLiteral("01.1.00003"), QStringLiteral("Budi 50%"), QStringLiteral("Jl. Kamboja"),
-               QStringLiteral("01")});
+  addCustomer(
+      {QStringLiteral("01.1.00003"), QStringLiteral("Budi 50%"), QStringLiteral("Jl. Kamboja"), QStringLiteral("01")});
   addCustomer({QStringLiteral("02.1.00004"), QStringLiteral("Dewi a\\b"), QStringLiteral("Jl. Anggrek")});
   CustomerSearch search(KoneksiUtama());
   struct Case {
@@ -34,16 +36,16 @@ TEST_F(CustomerPickerSearch, MatchesNumberAltNameOrAddressAndListsTheCells) {
     QStringList ids;
   } cases[] = {
       {"", {"01.1.00001", "02.1.00002", "01.1.00003", "02.1.00004"}},
-      {"00002", {"02.1.00002"}},          // number
+      {"00002", {"02.1.00002"}},                  // number
       {"0110000", {"01.1.00001", "01.1.00003"}},  // Alt-1 (the number without dots)
-      {"fauzi", {"01.1.00001"}},          // name, any case
-      {"Kenanga", {"02.1.00002"}},        // only in the address
-      {"O'Neil", {"02.1.00002"}},         // an apostrophe simply works
-      {" Kam", {"01.1.00003"}},           // the blank is part of the text
-      {"Jl.%1", {"01.1.00001"}},          // "%" stays a wildcard
-      {"a\\b", {"02.1.00004"}},           // a backslash is itself
+      {"fauzi", {"01.1.00001"}},                  // name, any case
+      {"Kenanga", {"02.1.00002"}},                // only in the address
+      {"O'Neil", {"02.1.00002"}},                 // an apostrophe simply works
+      {" Kam", {"01.1.00003"}},                   // the blank is part of the text
+      {"Jl.%1", {"01.1.00001"}},                  // "%" stays a wildcard
+      {"a\\b", {"02.1.00004"}},                   // a backslash is itself
       {"\\", {"02.1.00004"}},
-      {"_\\_", {"02.1.00004"}},           // "_" stays a wildcard beside it
+      {"_\\_", {"02.1.00004"}},  // "_" stays a wildcard beside it
       {"tidak ada", {}},
   };
   for (const Case& c : cases) {
@@ -74,8 +76,9 @@ TEST_F(CustomerPickerSearch, TheProfileWritesThePickedRowIntoItsBoxesInOrder) {
   for (QLineEdit* e : {f.txtKode, f.txtNamaLengkap, f.txtAlt1, f.txtAnggota, f.txtPns})
     QObject::connect(e, &QLineEdit::textChanged, [&order, e] { order << e->objectName(); });
   QObject::connect(f.txtAlamat, &QPlainTextEdit::textChanged, [&order] { order << QStringLiteral("txtAlamat"); });
-  QObject::connect(f.txtKode, &QLineEdit::textChanged,
-                   [&] { seenByHandler = {f.txtNamaLengkap->text(), f.txtAlamat->toPlainText()}; });
+  QObject::connect(f.txtKode, &QLineEdit::textChanged, [&] {
+    seenByHandler = {f.txtNamaLengkap->text(), f.txtAlamat->toPlainText()};
+  });
   f.takeCustomer(row);
   EXPECT_EQ(order, (QStringList{"txtKode", "txtNamaLengkap", "txtAlt1", "txtAlamat", "txtAnggota", "txtPns"}));
   EXPECT_EQ(seenByHandler, (QStringList{"", ""}));

@@ -44,11 +44,12 @@ void seed() {
 void feeLeg(const QString& rek, const QString& tujuan, qint64 amount, int status, const QDate& tanggal) {
   const QDate t = tanggal.isValid() ? tanggal : periodStart(1).addDays(3);
   ++legNo;
-  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                              "trans_rekening, trans_nasabah, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, "
-                              "trans_kuitansi, trans_status, trans_reg_alias) "
-                              "VALUES (?, ?, '14', '01', ?, GetTabNasabahID(?), ?, 1, ?, CONCAT('14', ?), ?, 'uji')"),
-               {QStringLiteral("0114T%1").arg(legNo, 6, 10, QLatin1Char('0')), t, rek, rek, amount, tujuan, rek, status});
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                     "trans_rekening, trans_nasabah, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, "
+                     "trans_kuitansi, trans_status, trans_reg_alias) "
+                     "VALUES (?, ?, '14', '01', ?, GetTabNasabahID(?), ?, 1, ?, CONCAT('14', ?), ?, 'uji')"),
+      {QStringLiteral("0114T%1").arg(legNo, 6, 10, QLatin1Char('0')), t, rek, rek, amount, tujuan, rek, status});
   TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {rek});
 }
 
@@ -71,10 +72,11 @@ qint64 stored(const QString& rek) {
 }
 
 qint64 legsSum(const QString& rek) {
-  return Money::fromVariant(TestDb::scalar(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - "
-                                                          "trans_jumlah_bea), 0) FROM data_tabungan_trans "
-                                                          "WHERE trans_rekening = ? AND trans_status IN (0, 1)"),
-                                           {rek}))
+  return Money::fromVariant(
+             TestDb::scalar(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - "
+                                           "trans_jumlah_bea), 0) FROM data_tabungan_trans "
+                                           "WHERE trans_rekening = ? AND trans_status IN (0, 1)"),
+                            {rek}))
       .roundedRupiah();
 }
 

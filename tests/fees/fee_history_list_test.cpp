@@ -26,10 +26,20 @@ QString lookupForm(const QString& fragment) {
          fragment;
 }
 
-const char* const kColumns[] = {"trans_id",        "trans_tanggal",   "trans_kode",    "trans_kuitansi",
-                                "trans_jumlah_masuk", "trans_jumlah_keluar", "trans_reg_time", "trans_reg_alias",
-                                "trans_reg_date",  "trans_uraian",    "trans_rekening", "Kelas",
-                                "Nama",            "Status"};
+const char* const kColumns[] = {"trans_id",
+                                "trans_tanggal",
+                                "trans_kode",
+                                "trans_kuitansi",
+                                "trans_jumlah_masuk",
+                                "trans_jumlah_keluar",
+                                "trans_reg_time",
+                                "trans_reg_alias",
+                                "trans_reg_date",
+                                "trans_uraian",
+                                "trans_rekening",
+                                "Kelas",
+                                "Nama",
+                                "Status"};
 
 std::vector<QStringList> rowsOf(const QString& sql, const QString& rekening, const QString& awal) {
   DbRecordSource rs;
@@ -53,7 +63,8 @@ protected:
     // knows, a holder with an apostrophe and a backslash and no class, legs before the year,
     // saved and cancelled legs, two legs of one second.
     const char* const rows[] = {
-        "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas, nasabah_status)"
+        "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas, "
+        "nasabah_status)"
         " VALUES ('99.1.00001', '99', 'Nu''man \\\\', '', 1)",
         "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status) VALUES"
         " ('99.101.00001', '99', '99.1.00001', '01', 1), ('99.101.00002', '99', '99.9.99999', '01', 1)",

@@ -45,18 +45,20 @@ public:
   void pair(const QString& rest, const QString& rek, const QString& tujuan, qint64 n, int status = 1,
             const QDate& tanggal = QDate(), const QString& creditKode = QStringLiteral("15")) {
     const QDate t = tanggal.isValid() ? tanggal : periodStart(1).addDays(4);
-    TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                "trans_rekening, trans_nasabah, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, "
-                                "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
-                                "trans_reg_alias) VALUES (?, ?, '14', '01', ?, GetTabNasabahID(?), ?, 1, ?, CONCAT('14', ?), "
-                                "CONCAT('Auto Pembayaran ', ?), ?, NOW(), NOW(), 'AutoSPP')"),
-                 {QStringLiteral("0114") + rest, t, rek, rek, n, tujuan, rek, rek, status});
-    TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_ob_jenis, trans_ob_rekening, "
-                                "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
-                                "trans_reg_alias) VALUES (?, ?, ?, '01', ?, GetTabNasabahID(?), ?, 1, '', CONCAT('14', ?), "
-                                "CONCAT('Auto Pembayaran ', ?), ?, NOW(), NOW(), 'AutoSPP')"),
-                 {QStringLiteral("0115") + rest, t, creditKode, tujuan, tujuan, n, rek, rek, status});
+    TestDb::exec(
+        QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                       "trans_rekening, trans_nasabah, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, "
+                       "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
+                       "trans_reg_alias) VALUES (?, ?, '14', '01', ?, GetTabNasabahID(?), ?, 1, ?, CONCAT('14', ?), "
+                       "CONCAT('Auto Pembayaran ', ?), ?, NOW(), NOW(), 'AutoSPP')"),
+        {QStringLiteral("0114") + rest, t, rek, rek, n, tujuan, rek, rek, status});
+    TestDb::exec(
+        QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                       "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_ob_jenis, trans_ob_rekening, "
+                       "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
+                       "trans_reg_alias) VALUES (?, ?, ?, '01', ?, GetTabNasabahID(?), ?, 1, '', CONCAT('14', ?), "
+                       "CONCAT('Auto Pembayaran ', ?), ?, NOW(), NOW(), 'AutoSPP')"),
+        {QStringLiteral("0115") + rest, t, creditKode, tujuan, tujuan, n, rek, rek, status});
     TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {rek});
     TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {tujuan});
   }
@@ -83,12 +85,12 @@ public:
 // Validated legs from the first day of the school year on, split by the two settings.
 TEST_F(FeeHistoryTest, ListsValidatedPaymentsOfTheSchoolYearBySetting) {
   cashLeg(kA, 2000000, 0, 1, periodStart(1).addDays(-10));
-  pair(QStringLiteral("A1"), kA, kSekolah, 100000, 1, periodStart(1));            // the first day: listed
+  pair(QStringLiteral("A1"), kA, kSekolah, 100000, 1, periodStart(1));              // the first day: listed
   pair(QStringLiteral("A0"), kA, kSekolah, 100000, 1, periodStart(1).addDays(-1));  // the day before: not
   pair(QStringLiteral("A2"), kA, kMakan, 50000);
   pair(QStringLiteral("A3"), kA, kSekolah, 70000, 0);  // saved only: not yet
   pair(QStringLiteral("A4"), kA, kMakan, 30000, 9);    // cancelled: never
-  pair(QStringLiteral("B1"), kB, kSekolah, 100000);   // another student
+  pair(QStringLiteral("B1"), kB, kSekolah, 100000);    // another student
   const std::vector<FeeLegRow> pondok = list(kA, kPondok);
   ASSERT_EQ(pondok.size(), 1u);
   EXPECT_EQ(pondok[0].transId, QStringLiteral("0114A1"));
@@ -169,27 +171,50 @@ TEST_F(FeeHistoryTest, CorrectionRefusals) {
     QString message;
   };
   const std::vector<Case> cases = {
-      {"no leg", [](FeeHistoryTest&) {}, QStringLiteral("0114XX"), QStringLiteral("50.000"), {}, FeeHistory::kTidakDapat},
+      {"no leg",
+       [](FeeHistoryTest&) {},
+       QStringLiteral("0114XX"),
+       QStringLiteral("50.000"),
+       {},
+       FeeHistory::kTidakDapat},
       {"credit leg missing",
        [](FeeHistoryTest& t) {
          t.pair(QStringLiteral("C1"), kA, kSekolah, 100000);
          TestDb::exec(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_id = '0115C1'"));
          TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {kSekolah});
        },
-       QStringLiteral("0114C1"), QStringLiteral("50.000"), {}, FeeHistory::kTidakDapat},
+       QStringLiteral("0114C1"),
+       QStringLiteral("50.000"),
+       {},
+       FeeHistory::kTidakDapat},
       {"one leg and no amount: the legs first",
        [](FeeHistoryTest& t) {
          t.pair(QStringLiteral("C1"), kA, kSekolah, 100000);
          TestDb::exec(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_id = '0115C1'"));
          TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {kSekolah});
        },
-       QStringLiteral("0114C1"), QStringLiteral("0"), {}, FeeHistory::kTidakDapat},
-      {"amount 0", [](FeeHistoryTest& t) { t.pair(QStringLiteral("C1"), kA, kSekolah, 100000); }, QStringLiteral("0114C1"),
-       QStringLiteral("0"), {}, FeeHistory::kNominalNol},
-      {"amount is text", [](FeeHistoryTest& t) { t.pair(QStringLiteral("C1"), kA, kSekolah, 100000); },
-       QStringLiteral("0114C1"), QStringLiteral("lima puluh"), {}, FeeHistory::kNominalNol},
-      {"amount negative", [](FeeHistoryTest& t) { t.pair(QStringLiteral("C1"), kA, kSekolah, 100000); },
-       QStringLiteral("0114C1"), QStringLiteral("-50.000"), {}, FeeHistory::kNominalNol},
+       QStringLiteral("0114C1"),
+       QStringLiteral("0"),
+       {},
+       FeeHistory::kTidakDapat},
+      {"amount 0",
+       [](FeeHistoryTest& t) { t.pair(QStringLiteral("C1"), kA, kSekolah, 100000); },
+       QStringLiteral("0114C1"),
+       QStringLiteral("0"),
+       {},
+       FeeHistory::kNominalNol},
+      {"amount is text",
+       [](FeeHistoryTest& t) { t.pair(QStringLiteral("C1"), kA, kSekolah, 100000); },
+       QStringLiteral("0114C1"),
+       QStringLiteral("lima puluh"),
+       {},
+       FeeHistory::kNominalNol},
+      {"amount negative",
+       [](FeeHistoryTest& t) { t.pair(QStringLiteral("C1"), kA, kSekolah, 100000); },
+       QStringLiteral("0114C1"),
+       QStringLiteral("-50.000"),
+       {},
+       FeeHistory::kNominalNol},
       {"credit leg cancelled", [](FeeHistoryTest& t) { t.pair(QStringLiteral("C1"), kA, kSekolah, 100000); },
        QStringLiteral("0114C1"), QStringLiteral("50.000"),
        [] {
@@ -198,18 +223,22 @@ TEST_F(FeeHistoryTest, CorrectionRefusals) {
        },
        FeeHistory::kTidakDapat},
       {"credit leg is no credit",
-       [](FeeHistoryTest& t) {
-         t.pair(QStringLiteral("C1"), kA, kSekolah, 100000, 1, QDate(), QStringLiteral("14"));
-       },
-       QStringLiteral("0114C1"), QStringLiteral("50.000"), {}, FeeHistory::kTidakDapat},
+       [](FeeHistoryTest& t) { t.pair(QStringLiteral("C1"), kA, kSekolah, 100000, 1, QDate(), QStringLiteral("14")); },
+       QStringLiteral("0114C1"),
+       QStringLiteral("50.000"),
+       {},
+       FeeHistory::kTidakDapat},
       {"another receipt", [](FeeHistoryTest& t) { t.pair(QStringLiteral("C1"), kA, kSekolah, 100000); },
        QStringLiteral("0114C1"), QStringLiteral("50.000"),
-       [] { TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_kuitansi = 'X' WHERE trans_id = '0115C1'")); },
+       [] {
+         TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_kuitansi = 'X' WHERE trans_id = '0115C1'"));
+       },
        FeeHistory::kTidakDapat},
       {"changed by another clerk", [](FeeHistoryTest& t) { t.pair(QStringLiteral("C1"), kA, kSekolah, 100000); },
        QStringLiteral("0114C1"), QStringLiteral("50.000"),
        [] {
-         TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_jumlah_keluar = 90000 WHERE trans_id = '0114C1'"));
+         TestDb::exec(
+             QStringLiteral("UPDATE data_tabungan_trans SET trans_jumlah_keluar = 90000 WHERE trans_id = '0114C1'"));
          TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {kA});
        },
        FeeHistory::kTidakDapat},
@@ -218,7 +247,10 @@ TEST_F(FeeHistoryTest, CorrectionRefusals) {
          cashLeg(kA, 150000, 0);
          t.pair(QStringLiteral("C1"), kA, kSekolah, 100000);
        },
-       QStringLiteral("0114C1"), QStringLiteral("200.000"), {}, QStringLiteral("Saldo akhir kurang dari nol")},
+       QStringLiteral("0114C1"),
+       QStringLiteral("200.000"),
+       {},
+       QStringLiteral("Saldo akhir kurang dari nol")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -227,14 +259,16 @@ TEST_F(FeeHistoryTest, CorrectionRefusals) {
     std::vector<CorrectionLeg> legs;
     ASSERT_TRUE(FeeHistory::loadPair(KoneksiUtama(), c.transId, &legs).ok());
     if (c.between) c.between();
-    const int before = TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP'"));
+    const int before =
+        TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP'"));
     Money m;
     ServiceOutcome o = FeeHistory::checkCorrection(legs, c.nominal, &m);
     if (o.ok()) o = FeeHistory::correct(KoneksiUtama(), legs, m, QStringLiteral("admin"));
     EXPECT_EQ(o.kind, ServiceOutcome::Refused);
     EXPECT_EQ(o.message, c.message);
-    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP'")),
-              before);
+    EXPECT_EQ(
+        TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP'")),
+        before);
     for (const QString& rek : {kA, kSekolah}) EXPECT_EQ(stored(rek), legsSum(rek));
   }
 }

@@ -31,8 +31,7 @@ protected:
     Clock::setNow(QDateTime(QDate(2026, 9, 1), QTime(14, 30, 15)));
   }
   std::unique_ptr<frmTabInfoSpp> open(const FeeAccount& a) {
-    QDialog* d = ScreenRegistry::instance().create(QStringLiteral("frmTabInfoSpp"), nullptr,
-                                                        ScreenArgs::with(a));
+    QDialog* d = ScreenRegistry::instance().create(QStringLiteral("frmTabInfoSpp"), nullptr, ScreenArgs::with(a));
     auto* f = qobject_cast<frmTabInfoSpp*>(d);
     EXPECT_NE(f, nullptr);
     f->show();
@@ -50,8 +49,13 @@ TEST_F(FeeInfoTest, ShowsTheStudentsPeriodsWithWhatWasPaid) {
   EXPECT_EQ(f->txtNama->text(), QStringLiteral("Ahmad Fauzi"));
   EXPECT_EQ(f->txtKelas->text(), QStringLiteral("P-7A"));
   ASSERT_EQ(f->ListView1->rowCount(), 12);
-  const QStringList first{QString(), periodCode(1), f->ListView1->cell(0, 2), QStringLiteral("100.000"),
-                          QStringLiteral("50.000"), QStringLiteral("150.000"), QStringLiteral("LUNAS")};
+  const QStringList first{QString(),
+                          periodCode(1),
+                          f->ListView1->cell(0, 2),
+                          QStringLiteral("100.000"),
+                          QStringLiteral("50.000"),
+                          QStringLiteral("150.000"),
+                          QStringLiteral("LUNAS")};
   for (int c = 1; c <= 6; ++c) EXPECT_EQ(f->ListView1->cell(0, c), first[c]) << c;
   EXPECT_EQ(f->ListView1->cell(2, 3), QStringLiteral("50.000"));
   EXPECT_EQ(f->ListView1->cell(2, 4), QStringLiteral("0"));
@@ -81,10 +85,11 @@ TEST_F(FeeInfoTest, PrintsTheShownPeriodsWithTheirTotals) {
   EXPECT_TRUE(text.contains(QStringLiteral("Dicetak oleh admin, Tanggal 01-09-2026, Jam 14:30:15")));
   // the shared table holds the rows as printed, in period order, and the lock is free again
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM temp_spp_cetak")), 12);
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT temp_periode FROM temp_spp_cetak ORDER BY temp_id LIMIT 1")).toString(),
-            periodCode(1));
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT temp_periode FROM temp_spp_cetak ORDER BY temp_id LIMIT 1")).toString(),
+      periodCode(1));
   EXPECT_EQ(Money::fromVariant(TestDb::scalar(QStringLiteral("SELECT temp_angsuran_spp FROM temp_spp_cetak "
-                                                            "ORDER BY temp_id LIMIT 1 OFFSET 2")))
+                                                             "ORDER BY temp_id LIMIT 1 OFFSET 2")))
                 .roundedRupiah(),
             50000);
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT IS_FREE_LOCK('temp_spp_cetak')")), 1);

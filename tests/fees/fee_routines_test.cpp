@@ -88,9 +88,15 @@ TEST_F(FeeTest, PaymentsFillThePeriodsOldestFirst) {
   };
   const std::vector<Case> cases = {
       {"nothing paid", {}, {0, 0, 0}, {0, 0, 0}, {"BELUM", "BELUM", "BELUM"}},
-      {"exact", {{kSekolah, 200000, 1}, {kMakan, 100000, 1}}, {100000, 100000, 0}, {50000, 50000, 0},
+      {"exact",
+       {{kSekolah, 200000, 1}, {kMakan, 100000, 1}},
+       {100000, 100000, 0},
+       {50000, 50000, 0},
        {"LUNAS", "LUNAS", "BELUM"}},
-      {"partial", {{kSekolah, 150000, 1}, {kMakan, 50000, 1}}, {100000, 50000, 0}, {50000, 0, 0},
+      {"partial",
+       {{kSekolah, 150000, 1}, {kMakan, 50000, 1}},
+       {100000, 50000, 0},
+       {50000, 0, 0},
        {"LUNAS", "BELUM", "BELUM"}},
       {"two legs add up", {{kSekolah, 60000, 1}, {kSekolah, 40000, 0}}, {100000, 0}, {0, 0}, {"BELUM", "BELUM"}},
       {"saved leg counts", {{kSekolah, 100000, 0}, {kMakan, 50000, 0}}, {100000, 0}, {50000, 0}, {"LUNAS", "BELUM"}},
@@ -126,11 +132,12 @@ TEST_F(FeeTest, PaymentsFillThePeriodsOldestFirst) {
 TEST_F(FeeTest, PeriodsAreNamedAndOnlyFeePayingStudentsHaveThem) {
   const std::vector<Period> p = hitung(KoneksiUtama(), kA);
   ASSERT_EQ(p.size(), 12u);
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT temp_nama FROM temp_spp LIMIT 1")), QVariant());  // root: the base table
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT temp_nama FROM temp_spp LIMIT 1")),
+            QVariant());  // root: the base table
   DbRecordSource rs;
   ASSERT_TRUE(rs.Open(QStringLiteral("SELECT temp_nama FROM temp_spp"), KoneksiUtama()));
-  static const char* bulan[] = {"Januari", "Februari", "Maret", "April", "Mei", "Juni", "Juli",
-                                "Agustus", "September", "Oktober", "November", "Desember"};
+  static const char* bulan[] = {"Januari", "Februari", "Maret",     "April",   "Mei",      "Juni",
+                                "Juli",    "Agustus",  "September", "Oktober", "November", "Desember"};
   const QDate d = periodStart(1);
   EXPECT_EQ(rs.text("temp_nama"), QStringLiteral("%1 %2").arg(QString::fromLatin1(bulan[d.month() - 1])).arg(d.year()));
   // No dues, the school account itself, an unknown account: no periods.
@@ -175,12 +182,21 @@ TEST_F(FeeTest, ShortBalanceIsSplitBoardingFirst) {
       {"boarding only", 100000, 0, 0, 0, {{1, 100000, 100000, 0}}},
       {"boarding and part of meal", 130000, 0, 0, 0, {{1, 130000, 100000, 30000}}},
       {"one period and a half", 230000, 0, 0, 0, {{1, 230000, 100000, 50000}, {2, 80000, 80000, 0}}},
-      {"everything due", 1000000, 0, 0, 0,
-       {{1, 1000000, 100000, 50000}, {2, 850000, 100000, 50000}, {3, 700000, 100000, 50000},
+      {"everything due",
+       1000000,
+       0,
+       0,
+       0,
+       {{1, 1000000, 100000, 50000},
+        {2, 850000, 100000, 50000},
+        {3, 700000, 100000, 50000},
         {4, 550000, 100000, 50000}}},
-      {"first period's boarding paid", 1000000, 0, 100000, 0,
-       {{1, 1000000, 0, 50000}, {2, 950000, 100000, 50000}, {3, 800000, 100000, 50000},
-        {4, 650000, 100000, 50000}}},
+      {"first period's boarding paid",
+       1000000,
+       0,
+       100000,
+       0,
+       {{1, 1000000, 0, 50000}, {2, 950000, 100000, 50000}, {3, 800000, 100000, 50000}, {4, 650000, 100000, 50000}}},
       {"all started periods paid", 1000000, 0, 400000, 200000, {}},
   };
   for (const Case& c : cases) {
@@ -262,8 +278,9 @@ TEST_F(FeeTest, TwelvePeriodReportPivotsThePayments) {
     ASSERT_TRUE(KoneksiUtama().Execute(spp ? QStringLiteral("CALL LaporanSppLajur()")
                                            : QStringLiteral("CALL LaporanMakanLajur()")));
     DbRecordSource rs;
-    ASSERT_TRUE(rs.Open(spp ? QStringLiteral("SELECT * FROM temp_spp_lajur ") : QStringLiteral("SELECT * FROM temp_makan_lajur "),
-                        KoneksiUtama()));
+    ASSERT_TRUE(rs.Open(
+        spp ? QStringLiteral("SELECT * FROM temp_spp_lajur ") : QStringLiteral("SELECT * FROM temp_makan_lajur "),
+        KoneksiUtama()));
     // class then name: Ahmad and Nu'man (P-7A), then Budi (P-8B)
     QStringList order;
     for (; !rs.AtEnd(); rs.MoveNext()) order << rs.text("temp_rekening");

@@ -2,8 +2,8 @@
 // failing student among posted ones, runs cut off and started again, a second workstation.
 
 #include <QLineEdit>
-#include <functional>
 #include <QPushButton>
+#include <functional>
 
 #include "FeeFixture.h"
 #include "core/DataEvents.h"
@@ -52,10 +52,11 @@ protected:
     }
   }
   qint64 paid(const QString& rek, const QString& tujuan) {
-    return Money::fromVariant(TestDb::scalar(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_keluar), 0) FROM "
-                                                            "data_tabungan_trans WHERE trans_rekening = ? AND "
-                                                            "trans_ob_rekening = ? AND trans_kode = '14' AND trans_status IN (0, 1)"),
-                                             {rek, tujuan}))
+    return Money::fromVariant(
+               TestDb::scalar(QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_keluar), 0) FROM "
+                                             "data_tabungan_trans WHERE trans_rekening = ? AND "
+                                             "trans_ob_rekening = ? AND trans_kode = '14' AND trans_status IN (0, 1)"),
+                              {rek, tujuan}))
         .roundedRupiah();
   }
 };
@@ -150,13 +151,16 @@ TEST_F(FeeRunTest, APostedFeePairIsOneTransferToTheLedger) {
   for (; !rs.AtEnd(); rs.MoveNext()) debits << rs.text(QStringLiteral("trans_id"));
   ASSERT_EQ(debits.size(), 2);
   const QStringList credits{QStringLiteral("0115") + debits[0].mid(4), QStringLiteral("0115") + debits[1].mid(4)};
-  for (const QString& k : debits + credits) ASSERT_TRUE(TransStatus::validate(KoneksiUtama(), k).ok()) << k.toStdString();
+  for (const QString& k : debits + credits)
+    ASSERT_TRUE(TransStatus::validate(KoneksiUtama(), k).ok()) << k.toStdString();
   // the boarding pair from its credit on the school account, the meal pair from its debit
   ASSERT_TRUE(TransStatus::cancel(KoneksiUtama(), credits[0]).ok());
   ASSERT_TRUE(TransStatus::cancel(KoneksiUtama(), debits[1]).ok());
   for (const QString& k : debits + credits) {
     SCOPED_TRACE(k.toStdString());
-    EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = ?"), {k}).toInt(), 9);
+    EXPECT_EQ(
+        TestDb::scalar(QStringLiteral("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = ?"), {k}).toInt(),
+        9);
   }
   EXPECT_EQ(stored(kN), 150000);
   expectBalancesAddUp();
@@ -220,8 +224,8 @@ TEST_F(FeeRunTest, UnsetReceivingAccountsPostNothing) {
   struct Case {
     QString sekolah, makan;
   };
-  for (const Case& c : {Case{QString(), kMakan}, Case{kSekolah, QStringLiteral("  ")},
-                        Case{QStringLiteral("09.999.99999"), kMakan}}) {
+  for (const Case& c :
+       {Case{QString(), kMakan}, Case{kSekolah, QStringLiteral("  ")}, Case{QStringLiteral("09.999.99999"), kMakan}}) {
     SCOPED_TRACE(c.sekolah.toStdString() + "/" + c.makan.toStdString());
     ServiceOutcome refused;
     const FeeRunResult r = FeeRun::run(KoneksiUtama(), rows, c.sekolah, c.makan, &refused);
@@ -229,7 +233,8 @@ TEST_F(FeeRunTest, UnsetReceivingAccountsPostNothing) {
     EXPECT_EQ(refused.message, FeeRun::kRekeningBelum);
     EXPECT_EQ(r.posted, 0);
   }
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP'")), 0);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP'")),
+            0);
 }
 
 // One run at a time: a second workstation cannot take the run while the first holds it.

@@ -104,8 +104,9 @@ TEST_F(Ledger_, ServerKeyedPairsPostTogetherAndCancelTogether) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(r.keys[i].startsWith(QStringLiteral("0114S"))) << r.keys[i].toStdString();
     EXPECT_EQ(r.keys[i + 1], QStringLiteral("0115") + r.keys[i].mid(4));
-    EXPECT_EQ(TestDb::scalar("SELECT trans_kode FROM data_tabungan_trans WHERE trans_id = ?", {r.keys[i + 1]}).toString(),
-              QStringLiteral("15"));
+    EXPECT_EQ(
+        TestDb::scalar("SELECT trans_kode FROM data_tabungan_trans WHERE trans_id = ?", {r.keys[i + 1]}).toString(),
+        QStringLiteral("15"));
   }
   EXPECT_NE(r.keys[0], r.keys[2]);
   EXPECT_EQ(stored(kA), 80000);
@@ -206,11 +207,12 @@ PostingResult deposit(const QString& rekening, qint64 amount) {
 // legs it reads as many index entries as on one with a single leg, and once a connection has
 // posted, the next posting prepares no statement again.
 TEST_F(Ledger_, APostingReadsTheSameOnAnyHistoryAndPreparesOnce) {
-  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-               "trans_jumlah_masuk, trans_status) "
-               "SELECT CONCAT('H', LPAD(seq, 8, '0')), DATE_ADD('2023-01-01', INTERVAL seq MOD 300 DAY), '01', '01', ?, "
-               "10, 1 FROM seq_1_to_3000",
-               {kA});
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+      "trans_jumlah_masuk, trans_status) "
+      "SELECT CONCAT('H', LPAD(seq, 8, '0')), DATE_ADD('2023-01-01', INTERVAL seq MOD 300 DAY), '01', '01', ?, "
+      "10, 1 FROM seq_1_to_3000",
+      {kA});
   addLeg("0101202401010001", kB, QDate(2024, 1, 1), 10, 0, 1);
   TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kA});
   ASSERT_TRUE(deposit(kKantin, 1).ok());  // the connection's first posting prepares its statements
@@ -244,7 +246,8 @@ TEST_F(Ledger_, NoIndexOfTheLegsTableIsKeptTwice) {
   QStringList seen;
   for (; !rs.AtEnd(); rs.MoveNext()) {
     const QString cols = rs.text(QStringLiteral("cols"));
-    EXPECT_FALSE(seen.contains(cols)) << rs.text(QStringLiteral("index_name")).toStdString() << " repeats " << cols.toStdString();
+    EXPECT_FALSE(seen.contains(cols)) << rs.text(QStringLiteral("index_name")).toStdString() << " repeats "
+                                      << cols.toStdString();
     seen << cols;
   }
   EXPECT_GE(seen.size(), 2);

@@ -81,8 +81,9 @@ TEST_F(StatusChanges, GuardedAgainstAConcurrentChange) {
 // a failure anywhere leaves the leg validated and the balance as it was.
 TEST_F(StatusChanges, CancelFreesTheBillAllOrNothing) {
   addLeg("TAG202405100001", kA, QDate(2024, 5, 10), 20000, 0, 1, "15");
-  TestDb::exec("INSERT INTO data_tagihan_trans (trans_kode, trans_reff, trans_status) VALUES "
-               "('TG0001', 'TAG202405100001', 1), ('TG0002', 'lain', 1)");
+  TestDb::exec(
+      "INSERT INTO data_tagihan_trans (trans_kode, trans_reff, trans_status) VALUES "
+      "('TG0001', 'TAG202405100001', 1), ('TG0002', 'lain', 1)");
   ASSERT_TRUE(TransStatus::cancel(KoneksiUtama(), "TAG202405100001").ok());
   EXPECT_EQ(TestDb::scalar("SELECT trans_status FROM data_tagihan_trans WHERE trans_kode = 'TG0001'").toInt(), 9);
   EXPECT_EQ(TestDb::scalar("SELECT trans_status FROM data_tagihan_trans WHERE trans_kode = 'TG0002'").toInt(), 1);
@@ -90,10 +91,12 @@ TEST_F(StatusChanges, CancelFreesTheBillAllOrNothing) {
 
   addLeg("TAG202405100002", kA, QDate(2024, 5, 10), 30000, 0, 1, "15");
   TestDb::exec("DROP TRIGGER IF EXISTS t_uji_tagihan");
-  TestDb::exec("CREATE TRIGGER t_uji_tagihan BEFORE UPDATE ON data_tagihan_trans FOR EACH ROW "
-               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'tagihan terkunci'");
-  TestDb::exec("INSERT INTO data_tagihan_trans (trans_kode, trans_reff, trans_status) VALUES "
-               "('TG0003', 'TAG202405100002', 1)");
+  TestDb::exec(
+      "CREATE TRIGGER t_uji_tagihan BEFORE UPDATE ON data_tagihan_trans FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'tagihan terkunci'");
+  TestDb::exec(
+      "INSERT INTO data_tagihan_trans (trans_kode, trans_reff, trans_status) VALUES "
+      "('TG0003', 'TAG202405100002', 1)");
   const ServiceOutcome o = TransStatus::cancel(KoneksiUtama(), "TAG202405100002");
   TestDb::exec("DROP TRIGGER IF EXISTS t_uji_tagihan");
   EXPECT_EQ(o.kind, ServiceOutcome::ServerError);
@@ -123,13 +126,15 @@ TEST_F(StatusChanges, EitherLegOfATransferCancelsBoth) {
     // a neighbouring transfer of the same day and receipt key that must stay
     addLeg("0114202405100009", kA, QDate(2024, 5, 10), 0, 1000, 1, "14");
     addLeg("0114202405100010", kB, QDate(2024, 5, 10), 1000, 0, 1, "15");
-    TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                 "trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_rekening, trans_kuitansi, trans_status) VALUES "
-                 "(?, '2024-05-10', '14', '01', ?, 0, 20000, ?, ?, 1), (?, '2024-05-10', '15', '01', ?, 20000, 0, '', ?, ?)",
-                 {c.debit, kA, kB, c.kuitansi, c.credit, kB, c.kuitansi, c.creditStatus});
-    TestDb::exec("UPDATE data_tabungan_trans SET trans_kuitansi = ? WHERE trans_id IN "
-                 "('0114202405100009', '0114202405100010')",
-                 {c.kuitansi});
+    TestDb::exec(
+        "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+        "trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_rekening, trans_kuitansi, trans_status) VALUES "
+        "(?, '2024-05-10', '14', '01', ?, 0, 20000, ?, ?, 1), (?, '2024-05-10', '15', '01', ?, 20000, 0, '', ?, ?)",
+        {c.debit, kA, kB, c.kuitansi, c.credit, kB, c.kuitansi, c.creditStatus});
+    TestDb::exec(
+        "UPDATE data_tabungan_trans SET trans_kuitansi = ? WHERE trans_id IN "
+        "('0114202405100009', '0114202405100010')",
+        {c.kuitansi});
     TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kA});
     TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kB});
     ASSERT_EQ(stored(kA), 29000);
@@ -187,12 +192,13 @@ TEST_F(StatusChanges, CancellationThatWouldOverdrawIsRefused) {
     TestDb::exec("DELETE FROM data_tabungan_trans");
     addLeg("0101202405100001", kA, QDate(2024, 5, 10), 40000, 0, 1);
     addLeg("0102202405100001", kA, QDate(2024, 5, 11), 0, 30000, 1, "02");
-    TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                 "trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_rekening, trans_kuitansi, trans_status) VALUES "
-                 "('0114202405100001', '2024-05-10', '14', '01', ?, 0, 10000, ?, '14-x', 1), "
-                 "('0114202405100002', '2024-05-10', '15', '01', ?, 10000, 0, '', '14-x', 1), "
-                 "('0102202405120001', '2024-05-12', '02', '01', ?, 0, 10000, '', '', 0)",
-                 {kA, kB, kB, kB});
+    TestDb::exec(
+        "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+        "trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_rekening, trans_kuitansi, trans_status) VALUES "
+        "('0114202405100001', '2024-05-10', '14', '01', ?, 0, 10000, ?, '14-x', 1), "
+        "('0114202405100002', '2024-05-10', '15', '01', ?, 10000, 0, '', '14-x', 1), "
+        "('0102202405120001', '2024-05-12', '02', '01', ?, 0, 10000, '', '', 0)",
+        {kA, kB, kB, kB});
     for (const QString& r : {kA, kB}) TestDb::exec("CALL HitungTabSaldoNasabah(?)", {r});
     const qint64 a = stored(kA), b = stored(kB);
     ASSERT_EQ(a, 0);

@@ -7,13 +7,16 @@
 namespace PassbookFixture {
 
 void seed() {
-  TestDb::exec(QStringLiteral("INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES "
-                              "('P-7A', 1), ('P-7B', 2), ('I-8A', 3)"));
-  TestDb::exec(QStringLiteral("INSERT INTO set_laporan (laporan_kode, laporan_nama) VALUES "
-                              "('01', 'REKAP JUMLAH TRANSAKSI'), ('02', 'REKAP SETORAN'), ('03', 'REKAP PENARIKAN'), "
-                              "('04', 'REKENING TANPA TRANSAKSI'), ('05', 'REKAP HARIAN')"));
-  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_produk (produk_kode, produk_nama) VALUES "
-                              "('01', 'TABUNGAN SANTRI'), ('02', 'TABUNGAN LEMBAGA')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES "
+                     "('P-7A', 1), ('P-7B', 2), ('I-8A', 3)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO set_laporan (laporan_kode, laporan_nama) VALUES "
+                     "('01', 'REKAP JUMLAH TRANSAKSI'), ('02', 'REKAP SETORAN'), ('03', 'REKAP PENARIKAN'), "
+                     "('04', 'REKENING TANPA TRANSAKSI'), ('05', 'REKAP HARIAN')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_tabungan_produk (produk_kode, produk_nama) VALUES "
+                     "('01', 'TABUNGAN SANTRI'), ('02', 'TABUNGAN LEMBAGA')"));
   TestDb::exec(QStringLiteral(
       "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_alamat_lengkap, "
       "nasabah_kelas, nasabah_status) VALUES "
@@ -36,8 +39,8 @@ QString leg(const QString& id, const QString& tanggal, const QString& rekening, 
                               "trans_rekening, trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_reg_alias, "
                               "trans_ob_rekening, trans_uraian, trans_reg_time, trans_reg_date) "
                               "VALUES (?, ?, ?, '01', ?, ?, ?, ?, ?, ?, ?, COALESCE(?, NOW()), NOW())"),
-               {id, tanggal, kode, rekening, masuk, keluar, status, alias, obRekening,
-                QStringLiteral("Uraian ") + id, regTime.isEmpty() ? QVariant() : QVariant(regTime)});
+               {id, tanggal, kode, rekening, masuk, keluar, status, alias, obRekening, QStringLiteral("Uraian ") + id,
+                regTime.isEmpty() ? QVariant() : QVariant(regTime)});
   return id;
 }
 

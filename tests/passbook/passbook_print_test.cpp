@@ -1,12 +1,12 @@
 // Print templates, passbook listing, the checks of a print, the per-connection work table and the
 // passbook page and cover layouts.
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "PassbookFixture.h"
 #include "core/Format.h"
@@ -33,12 +33,11 @@ QHash<QString, QString> stored(const QString& kind) {
 
 // Passbook page of 10 + 10 lines, slots of 300, the middle slot 900.
 void seedPageTemplate() {
-  QList<QPair<QString, QString>> v = {{"MutasiJumlahBarisAtas", "10"}, {"MutasiJumlahBarisBawah", "10"},
-                                      {"MutasiSpasiBaris", "300"},     {"MutasiSpasiTengah", "900"},
-                                      {"MutasiMarginAtas", "720"},     {"MutasiMarginNomor", "100"},
-                                      {"MutasiTanggal", "600"},        {"MutasiKode", "1900"},
-                                      {"MutasiDebet", "2400"},         {"MutasiKredit", "3700"},
-                                      {"MutasiSaldo", "5000"},         {"MutasiTeller", "6600"}};
+  QList<QPair<QString, QString>> v = {
+      {"MutasiJumlahBarisAtas", "10"}, {"MutasiJumlahBarisBawah", "10"}, {"MutasiSpasiBaris", "300"},
+      {"MutasiSpasiTengah", "900"},    {"MutasiMarginAtas", "720"},      {"MutasiMarginNomor", "100"},
+      {"MutasiTanggal", "600"},        {"MutasiKode", "1900"},           {"MutasiDebet", "2400"},
+      {"MutasiKredit", "3700"},        {"MutasiSaldo", "5000"},          {"MutasiTeller", "6600"}};
   ASSERT_TRUE(Templates::save(KoneksiUtama(), QStringLiteral("Tabungan"), v).ok());
 }
 
@@ -68,8 +67,8 @@ TEST_F(PassbookTest, TemplateSaveReplacesOneKindInOneGo) {
   ASSERT_TRUE(Templates::save(KoneksiUtama(), "Tabungan", {{"MutasiSpasiBaris", " 300 "}, {"CoverId1", "1"}}).ok());
   const auto tab = stored("Tabungan");
   EXPECT_EQ(tab.size(), 2);
-  EXPECT_EQ(tab.value("MutasiSpasiBaris"), "300");  // trimmed
-  EXPECT_FALSE(tab.contains("KunciLama"));          // a key no control bears is gone
+  EXPECT_EQ(tab.value("MutasiSpasiBaris"), "300");     // trimmed
+  EXPECT_FALSE(tab.contains("KunciLama"));             // a key no control bears is gone
   EXPECT_EQ(stored("Kredit").value("SlipCif"), "77");  // the other kind untouched
   // A failing save keeps the previous set: the same key twice breaks the unique key.
   EXPECT_FALSE(Templates::save(KoneksiUtama(), "Tabungan", {{"A", "1"}, {"A", "2"}}).ok());
@@ -85,14 +84,15 @@ TEST_F(PassbookTest, TemplateEditorsShowStoreAndRefuseNonNumbers) {
   for (const Case& c : {Case{"Tabungan", 44}, Case{"Kredit", 27}}) {
     SCOPED_TRACE(c.kind);
     std::unique_ptr<frmTemplateEditor> f;
-    if (QString(c.kind) == "Tabungan") f = std::make_unique<frmTemplateTabungan>();
-    else f = std::make_unique<frmTemplateKredit>();
+    if (QString(c.kind) == "Tabungan")
+      f = std::make_unique<frmTemplateTabungan>();
+    else
+      f = std::make_unique<frmTemplateKredit>();
     EXPECT_EQ(Templates::keys(c.kind).size(), c.keys);
     f->Simpan();  // empty table: every box "0", every check unticked
     const auto v = stored(c.kind);
     EXPECT_EQ(v.size(), c.keys);
-    for (const TemplateKey& k : Templates::keys(c.kind))
-      EXPECT_EQ(v.value(k.key), "0") << k.key.toStdString();
+    for (const TemplateKey& k : Templates::keys(c.kind)) EXPECT_EQ(v.value(k.key), "0") << k.key.toStdString();
     EXPECT_EQ(msgs.last(), "Data telah disimpan");
   }
   TestDb::exec("UPDATE set_template SET template_nilai = '1' WHERE template_nama = 'CoverId1'");
@@ -106,7 +106,7 @@ TEST_F(PassbookTest, TemplateEditorsShowStoreAndRefuseNonNumbers) {
   f.Simpan();
   EXPECT_EQ(msgs.last(), "Spasi Tengah (Mutasi Transaksi) harus berupa angka!");
   EXPECT_EQ(stored("Tabungan").value("MutasiSpasiTengah"), "0");  // nothing stored
-  f.box("MutasiSpasiTengah")->setText("");  // a cleared box is stored empty
+  f.box("MutasiSpasiTengah")->setText("");                        // a cleared box is stored empty
   f.Simpan();
   EXPECT_EQ(stored("Tabungan").value("MutasiSpasiTengah"), "");
 }
@@ -152,9 +152,11 @@ TEST_F(PassbookTest, PrintChecksInTheirOrder) {
        {20, 9, "12", false, "13", "20"},
        "Jumlah baris melebihi jumlah baris yang tersedia!\nJumlah baris = 21 baris, baris maksimal = 20"},
       {"exactly full", {20, 8, "12", false, "13", "20"}, ""},
-      {"no page size", {20, 1, "0", true, "1", ""},
+      {"no page size",
+       {20, 1, "0", true, "1", ""},
        "Jumlah baris melebihi jumlah baris yang tersedia!\nJumlah baris = 1 baris, baris maksimal = "},
-      {"start beyond the page", {20, 0 + 1, "-5", false, "25", "20"},
+      {"start beyond the page",
+       {20, 0 + 1, "-5", false, "25", "20"},
        "Baris mulai melebihi jumlah baris yang tersedia!"},
   };
   for (const Case& c : cases) {

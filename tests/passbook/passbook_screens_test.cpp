@@ -1,5 +1,6 @@
 // The passbook and report windows as clerks meet them: on a small screen, in the preview's title,
 // and closed while an export runs.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPointer>
 #include <QProgressBar>
@@ -9,7 +10,6 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "PassbookFixture.h"
 #include "core/spreadsheet/ListExport.h"

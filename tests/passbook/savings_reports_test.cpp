@@ -2,13 +2,13 @@
 // the statements compared with the lookup-function forms they replace, and their printouts read
 // back from PDF.
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "PassbookFixture.h"
 #include "core/Clock.h"
@@ -27,8 +27,7 @@ using SavingsReports::Statement;
 
 namespace {
 
-const QString A1 = "01.101.00001", A2 = "01.101.00002", A3 = "01.101.00003", A9 = "01.101.00009",
-              A10 = "01.101.00010";
+const QString A1 = "01.101.00001", A2 = "01.101.00002", A3 = "01.101.00003", A9 = "01.101.00009", A10 = "01.101.00010";
 
 class ReportsTest : public PassbookTest {
 protected:
@@ -37,10 +36,11 @@ protected:
     leg("R1", "2024-03-01", A1, "01", 100000, 0, 1, "admin");
     leg("R2", "2024-03-02", A1, "14", 0, 25000, 1, "kasir", A9, "2024-03-02 10:00:00");
     leg("R3", "2024-03-02", A9, "15", 25000, 0, 1, "kasir", {}, "2024-03-02 10:00:00");
-    TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, "
-                 "trans_jumlah_masuk, trans_status, trans_reg_alias, trans_uraian) VALUES "
-                 "('R4', '2024-03-03', '01', ?, 40000.40, 1, 'admin', 'Uraian R4')",
-                 {A2});
+    TestDb::exec(
+        "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, "
+        "trans_jumlah_masuk, trans_status, trans_reg_alias, trans_uraian) VALUES "
+        "('R4', '2024-03-03', '01', ?, 40000.40, 1, 'admin', 'Uraian R4')",
+        {A2});
     leg("R5", "2024-03-03", A2, "02", 0, 5000, 0);
     leg("R6", "2024-03-04", A3, "14", 0, 7000, 1, "admin", A9, "2024-03-04 08:00:00");
     leg("R7", "2024-03-05", A2, "14", 0, 3000, 9, "admin", A9);
@@ -177,7 +177,8 @@ TEST_F(ReportsTest, RecapitulationKinds) {
   EXPECT_EQ(column(SavingsReports::rekap("02", a, b), "Alamat").at(1), "Jl. Melati 2");
   EXPECT_TRUE(SavingsReports::rekap("07", a, b).sql.isEmpty());
   // Kind 04 is not emptied by a leg without an account number.
-  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_status) VALUES ('RX', '2024-03-09', 1)");
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_status) VALUES ('RX', '2024-03-09', 1)");
   EXPECT_EQ(column(SavingsReports::rekap("04", a, b), "trans_rekening"), QStringList{A10});
 
   // Kind 05, day by day, each connection its own rows.
@@ -341,10 +342,11 @@ TEST_F(ReportsTest, PrintoutsReadBackFromPdf) {
 }
 
 TEST_F(ReportsTest, LongPrintoutNumbersOnAcrossPagesAndStreamsToPdf) {
-  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, "
-               "trans_jumlah_masuk, trans_status, trans_reg_alias) "
-               "SELECT CONCAT('S', seq), '2024-05-01', '01', ?, 1000, 1, 'admin' FROM seq_1_to_150",
-               {A1});
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, "
+      "trans_jumlah_masuk, trans_status, trans_reg_alias) "
+      "SELECT CONCAT('S', seq), '2024-05-01', '01', ?, 1000, 1, 'admin' FROM seq_1_to_150",
+      {A1});
   const Statement s = SavingsReports::rinci({QDate(2024, 5, 1), QDate(2024, 5, 1)});
   ASSERT_TRUE(BukaReport(s.sql, s.params));
   ReportLayout l = SavingsReports::rptTabTransaksi(QDate(2024, 5, 1), QDate(2024, 5, 1));

@@ -28,12 +28,14 @@ QString recipient(const QString& rekening, qint64 sekolah, qint64 makan) {
 }
 
 int legsOf(const QString& id) {
-  return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_trans_beasiswa b JOIN data_tabungan_trans t "
-                                      "ON t.trans_kuitansi = CONCAT('BEASISWA-', b.beasiswa_id) WHERE b.beasiswa_id = ?"),
-                       {id});
+  return TestDb::count(
+      QStringLiteral("SELECT COUNT(*) FROM data_trans_beasiswa b JOIN data_tabungan_trans t "
+                     "ON t.trans_kuitansi = CONCAT('BEASISWA-', b.beasiswa_id) WHERE b.beasiswa_id = ?"),
+      {id});
 }
 int statusOf(const QString& id) {
-  return TestDb::scalar(QStringLiteral("SELECT beasiswa_status FROM data_trans_beasiswa WHERE beasiswa_id = ?"), {id}).toInt();
+  return TestDb::scalar(QStringLiteral("SELECT beasiswa_status FROM data_trans_beasiswa WHERE beasiswa_id = ?"), {id})
+      .toInt();
 }
 
 struct Leg {
@@ -53,26 +55,43 @@ TEST_F(ProgTest, EachKindOfRecipientPostsItsChainInOrder) {
     qint64 sekolah, makan;
     std::vector<Leg> legs;
   } cases[] = {
-      {"school only", kA, 1000000, 0,
+      {"school only",
+       kA,
+       1000000,
+       0,
        {{"01", kS, 1000000, 0, "", "Beasiswa untuk "},
-        {"14", kS, 0, 1000000, kA, "Beasiswa Uang Sekolah "}, {"15", kA, 1000000, 0, kS, "Beasiswa Uang Sekolah "},
-        {"14", kA, 0, 1000000, kK, "Beasiswa Uang Sekolah "}, {"15", kK, 1000000, 0, kA, "Beasiswa Uang Sekolah "},
+        {"14", kS, 0, 1000000, kA, "Beasiswa Uang Sekolah "},
+        {"15", kA, 1000000, 0, kS, "Beasiswa Uang Sekolah "},
+        {"14", kA, 0, 1000000, kK, "Beasiswa Uang Sekolah "},
+        {"15", kK, 1000000, 0, kA, "Beasiswa Uang Sekolah "},
         {"14", kK, 0, 1000000, kC, "Cashout Beasiswa Uang Sekolah "},
         {"15", kC, 1000000, 0, kK, "Cashout Beasiswa Uang Sekolah "}}},
-      {"meal only", kB, 0, 400000,
+      {"meal only",
+       kB,
+       0,
+       400000,
        {{"01", kS, 400000, 0, "", "Beasiswa untuk "},
-        {"14", kS, 0, 400000, kB, "Beasiswa Uang Makan "}, {"15", kB, 400000, 0, kS, "Beasiswa Uang Makan "},
-        {"14", kB, 0, 400000, kMA, "Beasiswa Uang Makan "}, {"15", kMA, 400000, 0, kB, "Beasiswa Uang Makan "},
+        {"14", kS, 0, 400000, kB, "Beasiswa Uang Makan "},
+        {"15", kB, 400000, 0, kS, "Beasiswa Uang Makan "},
+        {"14", kB, 0, 400000, kMA, "Beasiswa Uang Makan "},
+        {"15", kMA, 400000, 0, kB, "Beasiswa Uang Makan "},
         {"14", kMA, 0, 400000, kC, "Cashout Beasiswa Uang Makan "},
         {"15", kC, 400000, 0, kMA, "Cashout Beasiswa Uang Makan "}}},
-      {"both, an apostrophe in the name", kN, 300000, 200000,
+      {"both, an apostrophe in the name",
+       kN,
+       300000,
+       200000,
        {{"01", kS, 500000, 0, "", "Beasiswa untuk "},
-        {"14", kS, 0, 300000, kN, "Beasiswa Uang Sekolah "}, {"15", kN, 300000, 0, kS, "Beasiswa Uang Sekolah "},
-        {"14", kN, 0, 300000, kK, "Beasiswa Uang Sekolah "}, {"15", kK, 300000, 0, kN, "Beasiswa Uang Sekolah "},
+        {"14", kS, 0, 300000, kN, "Beasiswa Uang Sekolah "},
+        {"15", kN, 300000, 0, kS, "Beasiswa Uang Sekolah "},
+        {"14", kN, 0, 300000, kK, "Beasiswa Uang Sekolah "},
+        {"15", kK, 300000, 0, kN, "Beasiswa Uang Sekolah "},
         {"14", kK, 0, 300000, kC, "Cashout Beasiswa Uang Sekolah "},
         {"15", kC, 300000, 0, kK, "Cashout Beasiswa Uang Sekolah "},
-        {"14", kS, 0, 200000, kN, "Beasiswa Uang Makan "}, {"15", kN, 200000, 0, kS, "Beasiswa Uang Makan "},
-        {"14", kN, 0, 200000, kMA, "Beasiswa Uang Makan "}, {"15", kMA, 200000, 0, kN, "Beasiswa Uang Makan "},
+        {"14", kS, 0, 200000, kN, "Beasiswa Uang Makan "},
+        {"15", kN, 200000, 0, kS, "Beasiswa Uang Makan "},
+        {"14", kN, 0, 200000, kMA, "Beasiswa Uang Makan "},
+        {"15", kMA, 200000, 0, kN, "Beasiswa Uang Makan "},
         {"14", kMA, 0, 200000, kC, "Cashout Beasiswa Uang Makan "},
         {"15", kC, 200000, 0, kMA, "Cashout Beasiswa Uang Makan "}}},
   };
@@ -97,8 +116,8 @@ TEST_F(ProgTest, EachKindOfRecipientPostsItsChainInOrder) {
       got.push_back({rs.text("trans_id"), rs.text("trans_kode"), rs.text("trans_rekening"),
                      QString::number(rs.money("trans_jumlah_masuk").roundedRupiah()),
                      QString::number(rs.money("trans_jumlah_keluar").roundedRupiah()), rs.text("trans_ob_rekening"),
-                     rs.text("trans_ob_jenis"), rs.text("trans_uraian"), rs.text("trans_reg_alias"), rs.text("trans_status"),
-                     rs.text("hari_ini"), rs.text("trans_kantor"), rs.text("trans_nasabah")});
+                     rs.text("trans_ob_jenis"), rs.text("trans_uraian"), rs.text("trans_reg_alias"),
+                     rs.text("trans_status"), rs.text("hari_ini"), rs.text("trans_kantor"), rs.text("trans_nasabah")});
     std::sort(got.begin(), got.end(), [](const QStringList& a, const QStringList& b) {
       return a[0].mid(4) != b[0].mid(4) ? a[0].mid(4) < b[0].mid(4) : a[1] < b[1];
     });
@@ -118,8 +137,10 @@ TEST_F(ProgTest, EachKindOfRecipientPostsItsChainInOrder) {
       EXPECT_EQ(g[9], QStringLiteral("0"));
       EXPECT_EQ(g[10], QStringLiteral("1"));
       EXPECT_EQ(g[11], QStringLiteral("01"));
-      EXPECT_EQ(g[12], TestDb::scalar(QStringLiteral("SELECT tab_nasabah FROM data_tabungan_master WHERE tab_rekening = ?"),
-                                      {w.rekening}).toString());
+      EXPECT_EQ(g[12],
+                TestDb::scalar(QStringLiteral("SELECT tab_nasabah FROM data_tabungan_master WHERE tab_rekening = ?"),
+                               {w.rekening})
+                    .toString());
       // a transfer's credit shares its debit's rest
       if (g[1] == QLatin1String("14")) debitKey = g[0];
       if (g[1] == QLatin1String("15")) {

@@ -16,7 +16,8 @@ Beasiswa::Accounts accounts() { return {kS, kK, kMA, kC}; }
 
 Beasiswa::Input input(const QString& rekening, const QString& sumber, const QString& sekolah, const QString& makan,
                       const QString& periode = kPeriode) {
-  return {QString(), periode, rekening, QStringLiteral("Ahmad Fauzi"), QStringLiteral("P-7A"), sumber, sekolah, makan, sumber};
+  return {QString(), periode, rekening, QStringLiteral("Ahmad Fauzi"), QStringLiteral("P-7A"), sumber,
+          sekolah,   makan,   sumber};
 }
 
 std::vector<Beasiswa::Row> rows(const QString& periode = kPeriode) {
@@ -36,16 +37,30 @@ TEST_F(ProgTest, RecipientSaveRefusesInOrder) {
   } cases[] = {
       {"no account", {QString(), kPeriode, QString(), "", "", "0", "0", "0", "1"}, "Pilih rekening", "txtNoRekening"},
       {"source zero", {QString(), kPeriode, kA, "", "", "0", "1.000", "0", "0"}, "Sumber Rp. harus diisi", "txtSumber"},
-      {"source text", {QString(), kPeriode, kA, "", "", "satu juta", "0", "0", "satu juta"}, "Sumber Rp. harus diisi", "txtSumber"},
-      {"source negative", {QString(), kPeriode, kA, "", "", "-1.000", "0", "0", "-1.000"}, "Sumber Rp. harus diisi", "txtSumber"},
-      {"cash-out changed", {QString(), kPeriode, kA, "", "", "1.500.000", "1.000.000", "500.000", "1.400.000"},
-       "Sumber Rp. harus sama dengan Cashout Rp.", "txtSumber"},
-      {"parts short", {QString(), kPeriode, kA, "", "", "1.500.000", "1.000.000", "400.000", "1.500.000"},
-       "Sekolah Rp. + Makan Rp. harus sama dengan Cashout Rp.", "txtSekolah"},
-      {"meal emptied", {QString(), kPeriode, kA, "", "", "1.500.000", "1.500.000", "", "1.500.000"},
-       "Sekolah Rp. + Makan Rp. harus sama dengan Cashout Rp.", "txtSekolah"},
-      {"school negative", {QString(), kPeriode, kA, "", "", "1.000", "-1.000", "2.000", "1.000"},
-       "Sekolah Rp. + Makan Rp. harus sama dengan Cashout Rp.", "txtSekolah"},
+      {"source text",
+       {QString(), kPeriode, kA, "", "", "satu juta", "0", "0", "satu juta"},
+       "Sumber Rp. harus diisi",
+       "txtSumber"},
+      {"source negative",
+       {QString(), kPeriode, kA, "", "", "-1.000", "0", "0", "-1.000"},
+       "Sumber Rp. harus diisi",
+       "txtSumber"},
+      {"cash-out changed",
+       {QString(), kPeriode, kA, "", "", "1.500.000", "1.000.000", "500.000", "1.400.000"},
+       "Sumber Rp. harus sama dengan Cashout Rp.",
+       "txtSumber"},
+      {"parts short",
+       {QString(), kPeriode, kA, "", "", "1.500.000", "1.000.000", "400.000", "1.500.000"},
+       "Sekolah Rp. + Makan Rp. harus sama dengan Cashout Rp.",
+       "txtSekolah"},
+      {"meal emptied",
+       {QString(), kPeriode, kA, "", "", "1.500.000", "1.500.000", "", "1.500.000"},
+       "Sekolah Rp. + Makan Rp. harus sama dengan Cashout Rp.",
+       "txtSekolah"},
+      {"school negative",
+       {QString(), kPeriode, kA, "", "", "1.000", "-1.000", "2.000", "1.000"},
+       "Sekolah Rp. + Makan Rp. harus sama dengan Cashout Rp.",
+       "txtSekolah"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,7 +91,8 @@ TEST_F(ProgTest, RecipientAddReplacesThePeriodsRowButNeverAPostedOne) {
   ASSERT_TRUE(Beasiswa::save(KoneksiUtama(), input(kA, "1.000", "1.000", "0", "2026/2027"), accounts(), "kasir").ok());
   EXPECT_EQ(rows().size(), 1u);
   // once posted, the row stays and the add is refused
-  TestDb::exec(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 1 WHERE beasiswa_id = ?"), {second[0].id});
+  TestDb::exec(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 1 WHERE beasiswa_id = ?"),
+               {second[0].id});
   const ServiceOutcome o = Beasiswa::save(KoneksiUtama(), input(kA, "9.000", "9.000", "0"), accounts(), "kasir");
   EXPECT_EQ(o.kind, ServiceOutcome::Refused);
   EXPECT_EQ(o.message, Beasiswa::kSudahDivalidasi);
@@ -88,8 +104,9 @@ TEST_F(ProgTest, RecipientAddReplacesThePeriodsRowButNeverAPostedOne) {
 
 TEST_F(ProgTest, RecipientAddThatFailsKeepsTheOldRow) {
   ASSERT_TRUE(Beasiswa::save(KoneksiUtama(), input(kA, "1.000", "1.000", "0"), accounts(), "admin").ok());
-  TestDb::exec(QStringLiteral("CREATE OR REPLACE TRIGGER t_uji_gagal BEFORE INSERT ON data_trans_beasiswa FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'uji gagal'"));
+  TestDb::exec(
+      QStringLiteral("CREATE OR REPLACE TRIGGER t_uji_gagal BEFORE INSERT ON data_trans_beasiswa FOR EACH ROW "
+                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'uji gagal'"));
   const ServiceOutcome o = Beasiswa::save(KoneksiUtama(), input(kA, "2.000", "2.000", "0"), accounts(), "admin");
   TestDb::exec(QStringLiteral("DROP TRIGGER t_uji_gagal"));
   EXPECT_EQ(o.kind, ServiceOutcome::ServerError);

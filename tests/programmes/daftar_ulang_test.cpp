@@ -1,6 +1,6 @@
 // Re-registration items (codes, checks, edits) and their posting out of a student's savings.
-#include <QDate>
 #include <gtest/gtest.h>
+#include <QDate>
 
 #include "ProgFixture.h"
 #include "core/Clock.h"
@@ -13,14 +13,17 @@ using namespace ProgFixture;
 
 namespace {
 
-DaftarUlang::ItemInput item(const QString& nama, const QString& rekening = kR1, const QString& nominal = QStringLiteral("150.000"),
+DaftarUlang::ItemInput item(const QString& nama, const QString& rekening = kR1,
+                            const QString& nominal = QStringLiteral("150.000"),
                             const QString& status = QStringLiteral("1")) {
   return {QString(), nama, rekening, nominal, status};
 }
 
-QString saveNew(const QString& nama, const QString& rekening = kR1, const QString& nominal = QStringLiteral("150.000")) {
+QString saveNew(const QString& nama, const QString& rekening = kR1,
+                const QString& nominal = QStringLiteral("150.000")) {
   QString kode;
-  const ServiceOutcome o = DaftarUlang::save(KoneksiUtama(), item(nama, rekening, nominal), QStringLiteral("admin"), &kode);
+  const ServiceOutcome o =
+      DaftarUlang::save(KoneksiUtama(), item(nama, rekening, nominal), QStringLiteral("admin"), &kode);
   EXPECT_TRUE(o.ok()) << o.message.toStdString();
   return kode;
 }
@@ -31,7 +34,9 @@ DaftarUlang::PostingInput posting(const QString& rekening, const std::vector<Daf
   DaftarUlang::PostingInput in;
   in.kantor = QStringLiteral("01");
   in.rekening = rekening;
-  in.nasabah = TestDb::scalar(QStringLiteral("SELECT tab_nasabah FROM data_tabungan_master WHERE tab_rekening = ?"), {rekening}).toString();
+  in.nasabah =
+      TestDb::scalar(QStringLiteral("SELECT tab_nasabah FROM data_tabungan_master WHERE tab_rekening = ?"), {rekening})
+          .toString();
   in.nama = TestDb::scalar(QStringLiteral("SELECT GetTabNasabahNama(?)"), {rekening}).toString();
   in.tanggal = today();
   in.hariIni = today();
@@ -74,15 +79,38 @@ TEST_F(ProgTest, ItemSaveRefusesInOrder) {
     const char* message;
     const char* focus;
   } cases[] = {
-      {"no name, no account", {QString(), QString(), QString(), QStringLiteral("x"), QString()}, "Nama belum diisi!", "txtNama"},
-      {"no account", {QString(), QStringLiteral("A"), QString(), QStringLiteral("x"), QString()}, "Rekening harus diisi!", "txtRekening"},
-      {"no status", {QString(), QStringLiteral("A"), kR1, QStringLiteral("x"), QString()}, "Status belum dipilih!", "cboStatus"},
-      {"amount text", {QString(), QStringLiteral("A"), kR1, QStringLiteral("seratus"), QStringLiteral("1")}, "Nominal tidak boleh NOL!", "txtNominal"},
-      {"amount zero", {QString(), QStringLiteral("A"), kR1, QStringLiteral("0"), QStringLiteral("1")}, "Nominal tidak boleh NOL!", "txtNominal"},
-      {"amount negative", {QString(), QStringLiteral("A"), kR1, QStringLiteral("-5.000"), QStringLiteral("1")}, "Nominal tidak boleh NOL!", "txtNominal"},
-      {"amount with decimals", {QString(), QStringLiteral("A"), kR1, QStringLiteral("12,5"), QStringLiteral("1")}, "Nominal tidak boleh NOL!", "txtNominal"},
-      {"unknown account", {QString(), QStringLiteral("A"), QStringLiteral("01.999.99999"), QStringLiteral("1.000"), QStringLiteral("1")},
-       "Rekening tidak ditemukan!", "txtRekening"},
+      {"no name, no account",
+       {QString(), QString(), QString(), QStringLiteral("x"), QString()},
+       "Nama belum diisi!",
+       "txtNama"},
+      {"no account",
+       {QString(), QStringLiteral("A"), QString(), QStringLiteral("x"), QString()},
+       "Rekening harus diisi!",
+       "txtRekening"},
+      {"no status",
+       {QString(), QStringLiteral("A"), kR1, QStringLiteral("x"), QString()},
+       "Status belum dipilih!",
+       "cboStatus"},
+      {"amount text",
+       {QString(), QStringLiteral("A"), kR1, QStringLiteral("seratus"), QStringLiteral("1")},
+       "Nominal tidak boleh NOL!",
+       "txtNominal"},
+      {"amount zero",
+       {QString(), QStringLiteral("A"), kR1, QStringLiteral("0"), QStringLiteral("1")},
+       "Nominal tidak boleh NOL!",
+       "txtNominal"},
+      {"amount negative",
+       {QString(), QStringLiteral("A"), kR1, QStringLiteral("-5.000"), QStringLiteral("1")},
+       "Nominal tidak boleh NOL!",
+       "txtNominal"},
+      {"amount with decimals",
+       {QString(), QStringLiteral("A"), kR1, QStringLiteral("12,5"), QStringLiteral("1")},
+       "Nominal tidak boleh NOL!",
+       "txtNominal"},
+      {"unknown account",
+       {QString(), QStringLiteral("A"), QStringLiteral("01.999.99999"), QStringLiteral("1.000"), QStringLiteral("1")},
+       "Rekening tidak ditemukan!",
+       "txtRekening"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -96,9 +124,11 @@ TEST_F(ProgTest, ItemSaveRefusesInOrder) {
 
 TEST_F(ProgTest, ItemEditKeepsItsCodeAndStampsTheRegColumns) {
   const QString kode = saveNew(QStringLiteral("Seragam"));
-  TestDb::exec(QStringLiteral("UPDATE set_daftar_ulang SET du_reg_date = '2020-01-01', du_reg_alias = 'lama', "
-                              "du_upd_date = '2021-02-02', du_upd_alias = 'upd'"));
-  DaftarUlang::ItemInput in{kode, QStringLiteral("Seragam O'Neil"), kR2, QStringLiteral("175.000"), QStringLiteral("7")};
+  TestDb::exec(
+      QStringLiteral("UPDATE set_daftar_ulang SET du_reg_date = '2020-01-01', du_reg_alias = 'lama', "
+                     "du_upd_date = '2021-02-02', du_upd_alias = 'upd'"));
+  DaftarUlang::ItemInput in{kode, QStringLiteral("Seragam O'Neil"), kR2, QStringLiteral("175.000"),
+                            QStringLiteral("7")};
   ASSERT_TRUE(DaftarUlang::save(KoneksiUtama(), in, QStringLiteral("kasir")).ok());
   const auto items = allItems();
   ASSERT_EQ(items.size(), 1u);
@@ -120,11 +150,13 @@ TEST_F(ProgTest, ItemEditKeepsItsCodeAndStampsTheRegColumns) {
 TEST_F(ProgTest, ItemListJoinsTheHolderAsTheServerFunctionNamesHim) {
   saveNew(QStringLiteral("Seragam"));
   saveNew(QStringLiteral("Koperasi"), kR2);
-  TestDb::exec(QStringLiteral("INSERT INTO set_daftar_ulang (du_kode, du_nama, du_rekening, du_nominal, du_status) "
-                              "VALUES ('07', 'Hilang', '01.999.00001', 1000, '0')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO set_daftar_ulang (du_kode, du_nama, du_rekening, du_nominal, du_status) "
+                     "VALUES ('07', 'Hilang', '01.999.00001', 1000, '0')"));
   const auto items = allItems();
   DbRecordSource rs;
-  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT *, GetTabNasabahNama(du_rekening) as Nama FROM set_daftar_ulang "), TestDb::admin()));
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT *, GetTabNasabahNama(du_rekening) as Nama FROM set_daftar_ulang "),
+                      TestDb::admin()));
   ASSERT_EQ(int(items.size()), rs.Count());
   for (size_t i = 0; !rs.AtEnd(); rs.MoveNext(), ++i) {
     SCOPED_TRACE(i);
@@ -161,7 +193,8 @@ TEST_F(ProgTest, PostingWritesTwoLegsPerItemTheLogRowAndKeepsBalancesEqualToLegs
     EXPECT_EQ(rs.Value(QStringLiteral("trans_tanggal")).toDate(), today());
     EXPECT_EQ(rs.text(QStringLiteral("trans_rekening")), debit ? kN : it.rekening);
     EXPECT_EQ(rs.text(QStringLiteral("trans_nasabah")),
-              debit ? QStringLiteral("01.1.00002") : (it.rekening == kR1 ? QStringLiteral("01.1.00095") : QStringLiteral("01.1.00096")));
+              debit ? QStringLiteral("01.1.00002")
+                    : (it.rekening == kR1 ? QStringLiteral("01.1.00095") : QStringLiteral("01.1.00096")));
     EXPECT_EQ(rs.money(QStringLiteral("trans_jumlah_keluar")), debit ? it.nominal : Money());
     EXPECT_EQ(rs.money(QStringLiteral("trans_jumlah_masuk")), debit ? Money() : it.nominal);
     EXPECT_EQ(rs.text(QStringLiteral("trans_ob_rekening")), debit ? it.rekening : kN);
@@ -173,7 +206,8 @@ TEST_F(ProgTest, PostingWritesTwoLegsPerItemTheLogRowAndKeepsBalancesEqualToLegs
   ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM log_trans_du"), TestDb::admin()));
   ASSERT_EQ(rs.Count(), 1);
   EXPECT_EQ(rs.text(QStringLiteral("log_rekening")), kN);
-  EXPECT_EQ(rs.text(QStringLiteral("log_transid")), QStringLiteral("DU0110100002") + today().toString(QStringLiteral("yyyyMMdd")));
+  EXPECT_EQ(rs.text(QStringLiteral("log_transid")),
+            QStringLiteral("DU0110100002") + today().toString(QStringLiteral("yyyyMMdd")));
   EXPECT_EQ(rs.integer(QStringLiteral("log_jumlah_list")), 3);
   EXPECT_EQ(rs.money(QStringLiteral("log_total_bayar")), Money::fromRupiah(475000));
   EXPECT_EQ(rs.text(QStringLiteral("log_reg_alias")), QStringLiteral("admin"));
@@ -198,13 +232,33 @@ TEST_F(ProgTest, PostingRefusesInOrderAndWritesNothing) {
     const char* message;
     const char* focus;
   } cases[] = {
-      {"no office", [](auto& in) { in.kantor.clear(); in.rekening.clear(); }, "Kantor belum dipilih!", "cboKantor"},
-      {"no account", [](auto& in) { in.rekening.clear(); in.jumlahList = 0; }, "Rekening tabungan belum dipilih!", "cmdCari"},
-      {"no ticks counted", [](auto& in) { in.jumlahList = 0; in.total = Money(); }, "Jumlah list tidak boleh NOL", ""},
+      {"no office",
+       [](auto& in) {
+         in.kantor.clear();
+         in.rekening.clear();
+       },
+       "Kantor belum dipilih!", "cboKantor"},
+      {"no account",
+       [](auto& in) {
+         in.rekening.clear();
+         in.jumlahList = 0;
+       },
+       "Rekening tabungan belum dipilih!", "cmdCari"},
+      {"no ticks counted",
+       [](auto& in) {
+         in.jumlahList = 0;
+         in.total = Money();
+       },
+       "Jumlah list tidak boleh NOL", ""},
       {"total zero", [](auto& in) { in.total = Money(); }, "Total bayar tidak boleh NOL", ""},
-      {"rest below zero as shown", [](auto& in) { in.saldo = in.total - Money::fromRupiah(1); }, "Sisa Saldo tidak boleh dibawah NOL", ""},
+      {"rest below zero as shown", [](auto& in) { in.saldo = in.total - Money::fromRupiah(1); },
+       "Sisa Saldo tidak boleh dibawah NOL", ""},
       // the window showed an old balance: the balance under the lock decides
-      {"rest below zero under the lock", [](auto& in) { in.rekening = kN; in.saldo = Money::fromRupiah(900000); },
+      {"rest below zero under the lock",
+       [](auto& in) {
+         in.rekening = kN;
+         in.saldo = Money::fromRupiah(900000);
+       },
        "Sisa Saldo tidak boleh dibawah NOL", ""},
   };
   for (const Case& c : cases) {
@@ -216,7 +270,8 @@ TEST_F(ProgTest, PostingRefusesInOrderAndWritesNothing) {
     EXPECT_EQ(r.outcome.message, QLatin1String(c.message));
     EXPECT_EQ(r.outcome.focus, QLatin1String(c.focus));
   }
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'DU%'")), 0);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'DU%'")),
+            0);
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM log_trans_du")), 0);
   // a rest of exactly zero posts
   DaftarUlang::PostingInput exact = posting(kN, items);
@@ -241,7 +296,9 @@ TEST_F(ProgTest, PostingOnAFullSharedPrefixRefusesAndPostsNothing) {
   const PostingResult r = DaftarUlang::post(KoneksiUtama(), posting(kA, items));
   EXPECT_EQ(r.outcome.kind, ServiceOutcome::Refused);
   EXPECT_EQ(r.outcome.message, QStringLiteral("Nomor urut transaksi sudah penuh!"));
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id LIKE ?"), {prefix + QLatin1Char('%')}), 1);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id LIKE ?"),
+                          {prefix + QLatin1Char('%')}),
+            1);
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM log_trans_du")), 0);
   expectBalancesEqualLegs();
 }
@@ -249,14 +306,16 @@ TEST_F(ProgTest, PostingOnAFullSharedPrefixRefusesAndPostsNothing) {
 TEST_F(ProgTest, PostingFailingAtItsLastLegLeavesNothing) {
   saveNew(QStringLiteral("Seragam"), kR1, QStringLiteral("100.000"));
   saveNew(QStringLiteral("Kitab"), kR2, QStringLiteral("50.000"));
-  TestDb::exec(QStringLiteral("CREATE OR REPLACE TRIGGER t_uji_gagal BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
-                              "BEGIN IF NEW.trans_rekening = '01.102.00012' THEN "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'uji gagal'; END IF; END"));
+  TestDb::exec(
+      QStringLiteral("CREATE OR REPLACE TRIGGER t_uji_gagal BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
+                     "BEGIN IF NEW.trans_rekening = '01.102.00012' THEN "
+                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'uji gagal'; END IF; END"));
   const PostingResult r = DaftarUlang::post(KoneksiUtama(), posting(kA, allItems()));
   TestDb::exec(QStringLiteral("DROP TRIGGER t_uji_gagal"));
   EXPECT_EQ(r.outcome.kind, ServiceOutcome::ServerError);
   EXPECT_TRUE(r.outcome.message.contains(QStringLiteral("uji gagal")));
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'DU%'")), 0);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'DU%'")),
+            0);
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM log_trans_du")), 0);
   EXPECT_EQ(stored(kA), 1000000);
   expectBalancesEqualLegs();

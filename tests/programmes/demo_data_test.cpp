@@ -1,7 +1,7 @@
 // The demo data of the programmes loads over the demo school, fills each screen, and a second
 // load adds nothing.
-#include <QDir>
 #include <gtest/gtest.h>
+#include <QDir>
 
 #include "support/TestDb.h"
 

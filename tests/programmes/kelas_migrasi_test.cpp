@@ -89,8 +89,9 @@ TEST_F(Migrasi, MovingAgainReplacesTheStudentsRowOfTheNewPeriod) {
 TEST_F(Migrasi, AMoveWhoseInsertFailsKeepsTheOldRow) {
   const auto s = list(QStringLiteral("P-7A"), kLama)[0];
   ASSERT_TRUE(KelasMigrasi::move(KoneksiUtama(), s, kLama, kBaru, QStringLiteral("P-8A")).ok());
-  TestDb::exec(QStringLiteral("CREATE OR REPLACE TRIGGER t_uji_gagal BEFORE INSERT ON data_kelas FOR EACH ROW "
-                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'uji gagal'"));
+  TestDb::exec(
+      QStringLiteral("CREATE OR REPLACE TRIGGER t_uji_gagal BEFORE INSERT ON data_kelas FOR EACH ROW "
+                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'uji gagal'"));
   const ServiceOutcome o = KelasMigrasi::move(KoneksiUtama(), s, kLama, kBaru, QStringLiteral("P-8B"));
   TestDb::exec(QStringLiteral("DROP TRIGGER t_uji_gagal"));
   EXPECT_EQ(o.kind, ServiceOutcome::ServerError);

@@ -1,10 +1,10 @@
 // The main roads through the programme screens: the item editor, the re-registration desk and the
 // class migration.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "ProgFixture.h"
 #include "core/Session.h"
@@ -32,10 +32,9 @@ protected:
     ProgTest::SetUp();
     registerProgrammeScreens();
     // the account picker as far as its pick goes: Nu'man's account
-    ScreenRegistry::instance().addModal(QStringLiteral("frmTabCari"),
-                                        ScreenRegistry::Factory([](QWidget* p, const ScreenArgs&) -> QDialog* {
-                                          return new PickerDialog(p);
-                                        }));
+    ScreenRegistry::instance().addModal(
+        QStringLiteral("frmTabCari"),
+        ScreenRegistry::Factory([](QWidget* p, const ScreenArgs&) -> QDialog* { return new PickerDialog(p); }));
     ScreenRegistry::instance().setModalRunner([](QDialog* d) {
       auto* picker = qobject_cast<PickerDialog*>(d);
       if (!picker) return;
@@ -99,10 +98,11 @@ TEST_F(ProgScreens, ItemEditorAddsLooksTheHolderUpAndEdits) {
 }
 
 TEST_F(ProgScreens, ReRegistrationDeskPaysTheTickedItems) {
-  TestDb::exec(QStringLiteral("INSERT INTO set_daftar_ulang (du_kode, du_nama, du_rekening, du_nominal, du_status) VALUES "
-                              "('01', 'Seragam', ?, 150000, '1'), ('02', 'Kitab', ?, 75000, '0'), "
-                              "('03', 'Asrama', ?, 400000, '1')"),
-               {kR1, kR2, kR1});
+  TestDb::exec(
+      QStringLiteral("INSERT INTO set_daftar_ulang (du_kode, du_nama, du_rekening, du_nominal, du_status) VALUES "
+                     "('01', 'Seragam', ?, 150000, '1'), ('02', 'Kitab', ?, 75000, '0'), "
+                     "('03', 'Asrama', ?, 400000, '1')"),
+      {kR1, kR2, kR1});
   frmTabTransDU f;
   f.show();
   MessageScript msgs;
@@ -110,7 +110,8 @@ TEST_F(ProgScreens, ReRegistrationDeskPaysTheTickedItems) {
   QTest::mouseClick(f.cmdCari, Qt::LeftButton);
   EXPECT_EQ(msgs.last(), "Kantor belum dipilih!");
   // a stored photograph that does not decode leaves the box empty
-  TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_foto (foto_kode, foto_file) VALUES ('01.1.00002', 'bukan gambar')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_nasabah_foto (foto_kode, foto_file) VALUES ('01.1.00002', 'bukan gambar')"));
   f.txtKdKantor->setText("01");
   QTest::mouseClick(f.cmdCari, Qt::LeftButton);
   EXPECT_EQ(f.txtNoRekening->text(), kN);
@@ -131,7 +132,9 @@ TEST_F(ProgScreens, ReRegistrationDeskPaysTheTickedItems) {
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
   EXPECT_EQ(msgs.texts(), QStringList{"Validasi Sukses"});
   EXPECT_EQ(stored(kN), 275000);
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = 'DU0110100002'")), 4);
+  EXPECT_EQ(
+      TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = 'DU0110100002'")),
+      4);
   expectBalancesEqualLegs();
   // cleared, the office kept, the ticks gone with the reload
   EXPECT_EQ(f.txtNoRekening->text(), "");
@@ -151,10 +154,12 @@ TEST_F(ProgScreens, ReRegistrationDeskPaysTheTickedItems) {
 }
 
 TEST_F(ProgScreens, MigrationMovesAndRemovesOneStudentAtATime) {
-  TestDb::exec(QStringLiteral("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (1, '2024/2025'), (2, '2025/2026')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (1, '2024/2025'), (2, '2025/2026')"));
   TestDb::exec(QStringLiteral("INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES ('P-7A', 1), ('P-8A', 2)"));
-  TestDb::exec(QStringLiteral("INSERT INTO data_kelas (kelas_cif, kelas_stambuk, kelas_nama, kelas_periode) VALUES "
-                              "('01.1.00001', '01100001', 'P-7A', '2024/2025'), ('01.1.00002', '01100002', 'P-7A', '2024/2025')"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_kelas (kelas_cif, kelas_stambuk, kelas_nama, kelas_periode) VALUES "
+      "('01.1.00001', '01100001', 'P-7A', '2024/2025'), ('01.1.00002', '01100002', 'P-7A', '2024/2025')"));
   frmKelasMigrasi f;
   f.show();
   MessageScript msgs;
@@ -192,7 +197,8 @@ TEST_F(ProgScreens, MigrationMovesAndRemovesOneStudentAtATime) {
 }
 
 TEST_F(ProgScreens, ScholarshipWindowAddsPostsOnceAndDeletes) {
-  TestDb::exec(QStringLiteral("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (1, '2024/2025'), (2, '2025/2026')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (1, '2024/2025'), (2, '2025/2026')"));
   Session& s = session();
   s.xRekSumber = kS;
   s.xRekSekolah = kK;
@@ -242,18 +248,24 @@ TEST_F(ProgScreens, ScholarshipWindowAddsPostsOnceAndDeletes) {
   EXPECT_EQ(msgs.texts(), (QStringList{"Apakah yakin akan validasi data ini? \r\n"
                                        "Hanya data yang terceklis saja yang akan divalidasi",
                                        "Validasi Sukses"}));
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")), 0);
+  EXPECT_EQ(
+      TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")),
+      0);
   f.ListView1->setChecked(0, true);
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
   EXPECT_EQ(msgs.last(), "Validasi Sukses");
   EXPECT_EQ(f.ListView1->cell(0, 17), "1");
   EXPECT_FALSE(f.ListView1->isChecked(0));
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")), 13);
+  EXPECT_EQ(
+      TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")),
+      13);
   // ticked again: skipped and counted
   f.ListView1->setChecked(0, true);
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
   EXPECT_EQ(msgs.last(), "Validasi Sukses\r\n1 data sudah divalidasi sebelumnya dan dilewati.");
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")), 13);
+  EXPECT_EQ(
+      TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")),
+      13);
   // a fresh add over the posted row is refused
   msgs.clear();
   QTest::mouseClick(f.cmdTambah, Qt::LeftButton);

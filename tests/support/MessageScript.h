@@ -9,8 +9,8 @@
 
 class MessageScript {
 public:
-  MessageScript();   // installs itself as the Messages handler
-  ~MessageScript();  // removes it
+  MessageScript();                                    // installs itself as the Messages handler
+  ~MessageScript();                                   // removes it
   void answer(bool yes) { answers_.push_back(yes); }  // next question's answer (default: yes)
   const QList<MessageRecord>& all() const { return records_; }
   QStringList texts() const;

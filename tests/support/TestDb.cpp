@@ -42,7 +42,8 @@ DbConnection& admin() {
 }
 
 void exec(const QString& sql, const QVariantList& params) {
-  if (!admin().Execute(sql, params)) ADD_FAILURE() << "SQL failed: " << sql.toStdString() << " : " << admin().lastError().toStdString();
+  if (!admin().Execute(sql, params))
+    ADD_FAILURE() << "SQL failed: " << sql.toStdString() << " : " << admin().lastError().toStdString();
 }
 
 void grantToProgram(const QString& table) {
@@ -62,7 +63,10 @@ int count(const QString& sql, const QVariantList& params) { return scalar(sql, p
 
 void runSqlFile(const QString& path) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) { ADD_FAILURE() << "cannot read " << path.toStdString(); return; }
+  if (!f.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "cannot read " << path.toStdString();
+    return;
+  }
   QString stmt;
   QTextStream in(&f);
   while (!in.atEnd()) {
@@ -84,7 +88,8 @@ void reset() {
           admin());
   exec(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
   for (; !rs.AtEnd(); rs.MoveNext()) {
-    exec(QStringLiteral("DELETE FROM `%1`.`%2`").arg(rs.text(QStringLiteral("table_schema")), rs.text(QStringLiteral("table_name"))));
+    exec(QStringLiteral("DELETE FROM `%1`.`%2`")
+             .arg(rs.text(QStringLiteral("table_schema")), rs.text(QStringLiteral("table_name"))));
   }
   exec(QStringLiteral("SET FOREIGN_KEY_CHECKS = 1"));
   runSqlFile(QDir(sourceDir()).filePath(QStringLiteral("tests/fixtures/base.sql")));

@@ -3,10 +3,10 @@
 // loaded from db/ like the program's own. Tests reach it as root for set-up and checks, and
 // through the program's own login (same grants as production) for the code under test.
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
-#include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
 

@@ -1,8 +1,8 @@
 // One QApplication for the whole test binary.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "core/db/Koneksi.h"
 #include "support/TestDb.h"

@@ -66,12 +66,18 @@ Script readScript(const QString& path) {
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.isEmpty()) continue;
     const QString& k = w[0];
-    if (k == QLatin1String("prefix") && w.size() > 1) s.prefix = w[1];
-    else if (k == QLatin1String("delay") && w.size() > 1) s.delayMs = w[1].toInt();
-    else if (k == QLatin1String("silent")) s.silent = true;
-    else if (k == QLatin1String("refuse-create") && w.size() > 1) s.refuseCreate.insert(w[1]);
-    else if (k == QLatin1String("refuse-update") && w.size() > 1) s.refuseUpdate.insert(w[1]);
-    else if (k == QLatin1String("refuse-tarik")) s.refuseTarik = true;
+    if (k == QLatin1String("prefix") && w.size() > 1)
+      s.prefix = w[1];
+    else if (k == QLatin1String("delay") && w.size() > 1)
+      s.delayMs = w[1].toInt();
+    else if (k == QLatin1String("silent"))
+      s.silent = true;
+    else if (k == QLatin1String("refuse-create") && w.size() > 1)
+      s.refuseCreate.insert(w[1]);
+    else if (k == QLatin1String("refuse-update") && w.size() > 1)
+      s.refuseUpdate.insert(w[1]);
+    else if (k == QLatin1String("refuse-tarik"))
+      s.refuseTarik = true;
     else if (k == QLatin1String("pay") && w.size() > 3) {
       Payment p{w[1], w[3], QString(), w[2]};
       int rest = 4;
@@ -95,16 +101,18 @@ public:
   }
 
   void report(const Payment& p) {
-    const QString respon = QStringLiteral("{\"virtual_account\":\"%1\",\"trx_id\":\"%2\",\"payment_amount\":\"%3\","
-                                          "\"customer_name\":\"%4\"}")
+    const QString respon = QStringLiteral(
+                               "{\"virtual_account\":\"%1\",\"trx_id\":\"%2\",\"payment_amount\":\"%3\","
+                               "\"customer_name\":\"%4\"}")
                                .arg(p.va, p.trxid, p.amount, p.nama);
     for (int i = 0; i < (p.twice ? 2 : 1); ++i) {
       pause();
-      conn_.Execute(QStringLiteral("INSERT INTO va_callback SET callback_va = ?, callback_nama = ?, callback_prefix = ?, "
-                                   "callback_tanggal = CURDATE(), callback_time = NOW(), callback_trxid = ?, "
-                                   "callback_ntb = ?, callback_ammount = ?, callback_admin = 0, callback_respon = ?, "
-                                   "callback_transid = '', callback_status = 0, callback_upd_date = NOW()"),
-                    {p.va, p.nama, s_.prefix, p.trxid, QStringLiteral("NTB") + p.trxid, p.amount, respon});
+      conn_.Execute(
+          QStringLiteral("INSERT INTO va_callback SET callback_va = ?, callback_nama = ?, callback_prefix = ?, "
+                         "callback_tanggal = CURDATE(), callback_time = NOW(), callback_trxid = ?, "
+                         "callback_ntb = ?, callback_ammount = ?, callback_admin = 0, callback_respon = ?, "
+                         "callback_transid = '', callback_status = 0, callback_upd_date = NOW()"),
+          {p.va, p.nama, s_.prefix, p.trxid, QStringLiteral("NTB") + p.trxid, p.amount, respon});
     }
   }
 
@@ -117,8 +125,9 @@ public:
         const bool create = rs.integer(QStringLiteral("va_status")) == 0;
         const bool refused = create ? s_.refuseCreate.contains(number) : s_.refuseUpdate.contains(number);
         const int status = refused ? (create ? 2 : 3) : 1;
-        conn_.Execute(QStringLiteral("UPDATE va_master SET va_status = ?, va_prefix = ? WHERE va_id = ? AND va_status = ?"),
-                      {status, s_.prefix, rs.integer(QStringLiteral("va_id")), rs.integer(QStringLiteral("va_status"))});
+        conn_.Execute(
+            QStringLiteral("UPDATE va_master SET va_status = ?, va_prefix = ? WHERE va_id = ? AND va_status = ?"),
+            {status, s_.prefix, rs.integer(QStringLiteral("va_id")), rs.integer(QStringLiteral("va_status"))});
       }
     }
     DbRecordSource inq;
@@ -127,11 +136,12 @@ public:
                  conn_)) {
       for (; !inq.AtEnd(); inq.MoveNext()) {
         pause();
-        const QString answer = QStringLiteral("{\"virtual_account\":\"%1\",\"customer_name\":\"%2\",\"va_status\":\"%3\","
-                                              "\"datetime_expired\":\"%4\"}")
+        const QString answer = QStringLiteral(
+                                   "{\"virtual_account\":\"%1\",\"customer_name\":\"%2\",\"va_status\":\"%3\","
+                                   "\"datetime_expired\":\"%4\"}")
                                    .arg(inq.text(QStringLiteral("va_number")), inq.text(QStringLiteral("va_nama")),
                                         inq.integer(QStringLiteral("va_status")) == 1 ? QStringLiteral("ACTIVE")
-                                                                                     : QStringLiteral("INACTIVE"),
+                                                                                      : QStringLiteral("INACTIVE"),
                                         inq.Value(QStringLiteral("va_expired")).toDateTime().toString(Qt::ISODate));
         conn_.Execute(QStringLiteral("UPDATE va_master SET va_inq_status = 1, va_inq_respon = ? WHERE va_id = ?"),
                       {answer, inq.integer(QStringLiteral("va_id"))});
@@ -208,7 +218,8 @@ public:
       pause();
       const QString id = rs.text(QStringLiteral("tarik_id"));
       if (rs.integer(QStringLiteral("tarik_status")) == 0) {
-        conn_.Execute(QStringLiteral("UPDATE va_tarik SET tarik_status = 1 WHERE tarik_id = ? AND tarik_status = 0"), {id});
+        conn_.Execute(QStringLiteral("UPDATE va_tarik SET tarik_status = 1 WHERE tarik_id = ? AND tarik_status = 0"),
+                      {id});
       } else if (s_.refuseTarik) {
         conn_.Execute(QStringLiteral("UPDATE va_tarik SET tarik_status = 3, tarik_rc = '51', "
                                      "tarik_respon = 'GAGAL: DITOLAK BANK' WHERE tarik_id = ? AND tarik_status = 1"),
@@ -252,14 +263,22 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < a.size(); i += 2) {
     const QString& k = a[i];
     const QString& v = a[i + 1];
-    if (k == QLatin1String("--socket")) socket = v;
-    else if (k == QLatin1String("--host")) host = v;
-    else if (k == QLatin1String("--port")) port = v.toInt();
-    else if (k == QLatin1String("--user")) user = v;
-    else if (k == QLatin1String("--password")) password = v;
-    else if (k == QLatin1String("--database")) database = v;
-    else if (k == QLatin1String("--script")) script = v;
-    else if (k == QLatin1String("--poll")) poll = qMax(10, v.toInt());
+    if (k == QLatin1String("--socket"))
+      socket = v;
+    else if (k == QLatin1String("--host"))
+      host = v;
+    else if (k == QLatin1String("--port"))
+      port = v.toInt();
+    else if (k == QLatin1String("--user"))
+      user = v;
+    else if (k == QLatin1String("--password"))
+      password = v;
+    else if (k == QLatin1String("--database"))
+      database = v;
+    else if (k == QLatin1String("--script"))
+      script = v;
+    else if (k == QLatin1String("--poll"))
+      poll = qMax(10, v.toInt());
   }
   DbConnection conn;
   DbOptions o;

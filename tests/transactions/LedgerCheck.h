@@ -19,7 +19,8 @@ inline void expectStoredBalancesAsRecomputed() {
     const QString rek = rs.text(QStringLiteral("tab_rekening"));
     TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {rek});
     const Money recomputed = Money::fromVariant(TestDb::scalar(
-        QStringLiteral("SELECT COALESCE(tab_saldo_efektif, 0) FROM data_tabungan_master WHERE tab_rekening = ?"), {rek}));
+        QStringLiteral("SELECT COALESCE(tab_saldo_efektif, 0) FROM data_tabungan_master WHERE tab_rekening = ?"),
+        {rek}));
     EXPECT_EQ(rs.money(QStringLiteral("s")).cents(), recomputed.cents()) << "stored balance of " << rek.toStdString();
   }
 }

@@ -21,8 +21,8 @@ void seed();
 void addLeg(const QString& id, const QString& rekening, const QDate& tanggal, qint64 masuk, qint64 keluar,
             int status = 0, const QString& kode = QStringLiteral("01"),
             const QString& regTime = QStringLiteral("2024-01-01 08:00:00"));
-qint64 stored(const QString& rekening);     // tab_saldo_efektif, whole rupiah
-qint64 legsSum(const QString& rekening);    // counted legs (status 0 and 1)
+qint64 stored(const QString& rekening);   // tab_saldo_efektif, whole rupiah
+qint64 legsSum(const QString& rekening);  // counted legs (status 0 and 1)
 int legCount();
 }  // namespace TransFixture
 

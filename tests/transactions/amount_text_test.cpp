@@ -119,7 +119,12 @@ TEST_F(AmountText, OpeningBalanceCorrectionKeepsTheBalanceOnABadText) {
   MigrationBalances m(KoneksiUtama());
   for (const char* bad : {"12,5", "-5000", "' OR '1'='1", "Rp 10.000", "", "  "}) {
     SCOPED_TRACE(bad);
-    MigrasiKoreksi k{QStringLiteral("0100202401010001"), kA, kCifA, QString::fromUtf8(bad), QDate(2024, 1, 1), kHari,
+    MigrasiKoreksi k{QStringLiteral("0100202401010001"),
+                     kA,
+                     kCifA,
+                     QString::fromUtf8(bad),
+                     QDate(2024, 1, 1),
+                     kHari,
                      QStringLiteral("admin")};
     const ServiceOutcome o = m.correct(k);
     EXPECT_EQ(o.message, QStringLiteral("Saldo tidak valid!"));
@@ -130,7 +135,12 @@ TEST_F(AmountText, OpeningBalanceCorrectionKeepsTheBalanceOnABadText) {
               1);
   }
   expectUntouched();
-  MigrasiKoreksi k{QStringLiteral("0100202401010001"), kA, kCifA, QStringLiteral("400.000"), QDate(2024, 1, 1), kHari,
+  MigrasiKoreksi k{QStringLiteral("0100202401010001"),
+                   kA,
+                   kCifA,
+                   QStringLiteral("400.000"),
+                   QDate(2024, 1, 1),
+                   kHari,
                    QStringLiteral("admin")};
   ASSERT_TRUE(m.correct(k).ok());
   EXPECT_EQ(stored(kA), 400000);

@@ -24,8 +24,9 @@ protected:
   void SetUp() override {
     DbTest::SetUp();
     Clock::setNow(QDateTime(kDay, QTime(9, 0)));
-    TestDb::exec(QStringLiteral("INSERT INTO kode_transaksi (trans_kode, trans_nama, trans_jenis, trans_preview) VALUES "
-                                "('01', 'SETOR TUNAI', 1, 1), ('02', 'TARIK TUNAI', 1, 1), ('14', 'PEMINDAHBUKUAN', 1, 1)"));
+    TestDb::exec(
+        QStringLiteral("INSERT INTO kode_transaksi (trans_kode, trans_nama, trans_jenis, trans_preview) VALUES "
+                       "('01', 'SETOR TUNAI', 1, 1), ('02', 'TARIK TUNAI', 1, 1), ('14', 'PEMINDAHBUKUAN', 1, 1)"));
     Bulk::product(QStringLiteral("01"), 0);
     for (int i = 1; i <= 4; ++i) {
       const QString cif = QStringLiteral("01.1.0000%1").arg(i);
@@ -74,18 +75,21 @@ TEST_F(CollectiveTest, EachCodeWritesItsLegsPerRow) {
   KolektifResult r = run.postRow(input(QStringLiteral("01"), 50000, 0), setor, QStringLiteral("01.101.00001"),
                                  QStringLiteral("Santri 1"));
   EXPECT_EQ(r.hasil, QStringLiteral("VALIDASI"));
-  EXPECT_EQ(r.transId, QStringLiteral("MSL01240305" "0001"));
+  EXPECT_EQ(r.transId, QStringLiteral("MSL01240305"
+                                      "0001"));
   EXPECT_EQ(r.masuk, QStringLiteral("50.000"));
-  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = 'MSL012403050001' AND trans_kode = '01' AND trans_kantor = '01' "
-                                      "AND trans_tanggal = '2024-03-05' AND trans_jumlah_masuk = 50000 AND trans_status = 0 "
-                                      "AND trans_nasabah = '01.1.00001' AND trans_kuitansi = 'MSL-0110100001' "
-                                      "AND trans_uraian = 'Setor tunai kolektif 01.101.00001 a/n Santri 1' "
-                                      "AND trans_reg_alias = 'admin'")),
-            1);
+  EXPECT_EQ(
+      Bulk::legs(QStringLiteral("trans_id = 'MSL012403050001' AND trans_kode = '01' AND trans_kantor = '01' "
+                                "AND trans_tanggal = '2024-03-05' AND trans_jumlah_masuk = 50000 AND trans_status = 0 "
+                                "AND trans_nasabah = '01.1.00001' AND trans_kuitansi = 'MSL-0110100001' "
+                                "AND trans_uraian = 'Setor tunai kolektif 01.101.00001 a/n Santri 1' "
+                                "AND trans_reg_alias = 'admin'")),
+      1);
   EXPECT_EQ(Bulk::stored(QStringLiteral("01.101.00001")), QStringLiteral("150000"));
   // withdrawal
   const qint64 tarik = begin(run, input(QStringLiteral("02"), 0, 30000), kSantri);
-  r = run.postRow(input(QStringLiteral("02"), 0, 30000), tarik, QStringLiteral("01.101.00002"), QStringLiteral("Santri 2"));
+  r = run.postRow(input(QStringLiteral("02"), 0, 30000), tarik, QStringLiteral("01.101.00002"),
+                  QStringLiteral("Santri 2"));
   EXPECT_EQ(r.transId, QStringLiteral("MSL022403050001"));
   EXPECT_EQ(r.keluar, QStringLiteral("30.000"));
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = 'MSL022403050001' AND trans_jumlah_keluar = 30000 "
@@ -103,10 +107,11 @@ TEST_F(CollectiveTest, EachCodeWritesItsLegsPerRow) {
   r = run.postRow(input(QStringLiteral("14"), 0, 20000, target), pindah, QStringLiteral("01.101.00004"),
                   QStringLiteral("Santri 4"));
   EXPECT_EQ(r.transId, QStringLiteral("MSL142403050004"));
-  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = 'MSL142403050003' AND trans_kode = '14' AND trans_rekening = '01.101.00004' "
-                                      "AND trans_ob_rekening = ? AND trans_jumlah_keluar = 20000 "
-                                      "AND trans_uraian = 'Tarik tunai kolektif 01.101.00004 a/n Santri 4'"),
-                       {target}),
+  EXPECT_EQ(Bulk::legs(
+                QStringLiteral("trans_id = 'MSL142403050003' AND trans_kode = '14' AND trans_rekening = '01.101.00004' "
+                               "AND trans_ob_rekening = ? AND trans_jumlah_keluar = 20000 "
+                               "AND trans_uraian = 'Tarik tunai kolektif 01.101.00004 a/n Santri 4'"),
+                {target}),
             1);
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = 'MSL142403050004' AND trans_kode = '15' AND trans_rekening = ? "
                                       "AND trans_nasabah = '01.1.00009' AND trans_jumlah_masuk = 20000 "
@@ -125,7 +130,8 @@ TEST_F(CollectiveTest, EachCodeWritesItsLegsPerRow) {
   EXPECT_EQ(r.transId, QStringLiteral("MSL142403050004"));
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '15'")), 2);
   // a code the combo does not offer writes nothing
-  EXPECT_TRUE(run.postRow(input(QStringLiteral("03"), 5, 5), pindah, QStringLiteral("01.101.00001"), {}).hasil.isEmpty());
+  EXPECT_TRUE(
+      run.postRow(input(QStringLiteral("03"), 5, 5), pindah, QStringLiteral("01.101.00001"), {}).hasil.isEmpty());
 }
 
 TEST_F(CollectiveTest, StrictTestOnTheCurrentBalanceAndTheAccountsStatusNow) {
@@ -166,13 +172,14 @@ TEST_F(CollectiveTest, ChecksInOrder) {
   } cases[] = {
       {"empty list", input(QStringLiteral("01"), 1, 0), 0, "Tidak ada data!", ""},
       {"no code", input({}, 1, 0), 3, "Pilih jenis transaksi!", "cboTransaksi"},
-      {"transfer without target", input(QStringLiteral("14"), 0, 1), 3, "Rekening pemindahbukuan harus diisi!", "txtNorek"},
+      {"transfer without target", input(QStringLiteral("14"), 0, 1), 3, "Rekening pemindahbukuan harus diisi!",
+       "txtNorek"},
       {"negative in", input(QStringLiteral("02"), -1, 5), 3, "Jumlah masuk tidak valid!", "txtMasuk"},
       {"negative out", input(QStringLiteral("01"), 5, -1), 3, "Jumlah keluar tidak valid!", "txtKeluar"},
       {"deposit of 0", input(QStringLiteral("01"), 0, 0), 3, "Jumlah masuk tidak valid!", "txtMasuk"},
       {"withdrawal of 0", input(QStringLiteral("02"), 0, 0), 3, "Jumlah keluar tidak valid!", "txtKeluar"},
-      {"transfer of 0", input(QStringLiteral("14"), 0, 0, QStringLiteral("01.101.00009")), 3, "Jumlah keluar tidak valid!",
-       "txtKeluar"},
+      {"transfer of 0", input(QStringLiteral("14"), 0, 0, QStringLiteral("01.101.00009")), 3,
+       "Jumlah keluar tidak valid!", "txtKeluar"},
       {"target that does not exist", input(QStringLiteral("14"), 0, 5, QStringLiteral("09.109.99999")), 3,
        "Rekening pemindahbukuan tidak ditemukan!", "txtNorek"},
   };
@@ -197,8 +204,10 @@ TEST_F(CollectiveTest, FailedUnitAloneAndSecondRunPostsNothingTwice) {
   EXPECT_EQ(msgs.last(), QStringLiteral("Silahkan cek list data untuk melanjutkan transaksi!"));
   int kantin = -1;
   for (int i = 0; i < f.ListView1->rowCount(); ++i) {
-    if (f.ListView1->cell(i, KolektifCol::Rekening) == QLatin1String("01.101.00009")) kantin = i;
-    else f.ListView1->setChecked(i, true);
+    if (f.ListView1->cell(i, KolektifCol::Rekening) == QLatin1String("01.101.00009"))
+      kantin = i;
+    else
+      f.ListView1->setChecked(i, true);
   }
   ASSERT_GE(kantin, 0);
   // A holder name too long for the description makes that one unit fail at the server.
@@ -252,9 +261,10 @@ TEST_F(CollectiveTest, RunCutOffAndStartedAgainPostsEachUnitOnce) {
       expectBalancesEqualLegs();  // at each unit's commit
     }
     // The third unit breaks between its debit and its credit: neither leg stays, nor its mark.
-    TestDb::exec(QStringLiteral("CREATE TRIGGER t_uji_putus BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
-                                "BEGIN IF NEW.trans_kode = '15' AND NEW.trans_kuitansi = 'MSL-0110100003' THEN "
-                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'terputus'; END IF; END"));
+    TestDb::exec(
+        QStringLiteral("CREATE TRIGGER t_uji_putus BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
+                       "BEGIN IF NEW.trans_kode = '15' AND NEW.trans_kuitansi = 'MSL-0110100003' THEN "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'terputus'; END IF; END"));
     const KolektifResult broken = dying.postRow(in, id, kSantri[2], QStringLiteral("Santri"));
     TestDb::exec(QStringLiteral("DROP TRIGGER t_uji_putus"));
     EXPECT_EQ(broken.hasil, QStringLiteral("GAGAL"));

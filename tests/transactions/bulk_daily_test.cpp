@@ -52,7 +52,8 @@ protected:
 };
 
 TEST_F(DailyTest, MinimumsOwnerKindAndOrder) {
-  const QString A = QStringLiteral("01.101.00001"), B = QStringLiteral("01.101.00002"), C = QStringLiteral("01.101.00003");
+  const QString A = QStringLiteral("01.101.00001"), B = QStringLiteral("01.101.00002"),
+                C = QStringLiteral("01.101.00003");
   struct Case {
     const char* what;
     const char* pemilik;

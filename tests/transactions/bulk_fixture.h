@@ -49,8 +49,8 @@ inline void leg(const QString& id, const QString& rekening, const QDate& tanggal
                               "trans_rekening, trans_jumlah_masuk, trans_jumlah_keluar, trans_status, trans_uraian, "
                               "trans_reg_alias, trans_reg_date, trans_reg_time) VALUES (?, ?, ?, '01', ?, ?, ?, ?, ?, "
                               "'kasir', ?, ?)"),
-               {id, tanggal.toString(Qt::ISODate), kode, rekening, masuk, keluar, status,
-                QStringLiteral("Leg ") + id, t.toString(Qt::ISODate).replace(QLatin1Char('T'), QLatin1Char(' ')),
+               {id, tanggal.toString(Qt::ISODate), kode, rekening, masuk, keluar, status, QStringLiteral("Leg ") + id,
+                t.toString(Qt::ISODate).replace(QLatin1Char('T'), QLatin1Char(' ')),
                 t.toString(Qt::ISODate).replace(QLatin1Char('T'), QLatin1Char(' '))});
 }
 
@@ -59,15 +59,18 @@ inline void recompute(const QString& rekening) {
 }
 
 inline QString stored(const QString& rekening) {
-  return TestDb::scalar(QStringLiteral("SELECT CAST(tab_saldo_efektif AS SIGNED) FROM data_tabungan_master WHERE tab_rekening = ?"),
-                        {rekening})
+  return TestDb::scalar(
+             QStringLiteral(
+                 "SELECT CAST(tab_saldo_efektif AS SIGNED) FROM data_tabungan_master WHERE tab_rekening = ?"),
+             {rekening})
       .toString();
 }
 
 inline QString sumOf(const QString& rekening) {
-  return TestDb::scalar(QStringLiteral("SELECT CAST(COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar), 0) AS SIGNED) "
-                                       "FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1)"),
-                        {rekening})
+  return TestDb::scalar(
+             QStringLiteral("SELECT CAST(COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar), 0) AS SIGNED) "
+                            "FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1)"),
+             {rekening})
       .toString();
 }
 

@@ -2,9 +2,9 @@
 #include <QDate>
 
 #include "bulk_fixture.h"
-#include "core/db/DbRecordSource.h"
 #include "core/Clock.h"
 #include "core/Session.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "transactions/InterestRun.h"
 
@@ -37,7 +37,8 @@ protected:
     // A large balance: taxed. Office 02.
     Bulk::account({QStringLiteral("02.101.00001"), QStringLiteral("01.1.00004"), QStringLiteral("01"),
                    QStringLiteral("02"), QStringLiteral("3"), 12, QStringLiteral("0")});
-    Bulk::leg(QStringLiteral("E1"), QStringLiteral("02.101.00001"), QDate(2023, 6, 1), QStringLiteral("00"), 10000000, 0);
+    Bulk::leg(QStringLiteral("E1"), QStringLiteral("02.101.00001"), QDate(2023, 6, 1), QStringLiteral("00"), 10000000,
+              0);
     // Not listed: blocked, empty, another product.
     Bulk::account({QStringLiteral("01.101.00009"), QStringLiteral("01.1.00001"), QStringLiteral("01"),
                    QStringLiteral("01"), QStringLiteral("3"), 12, QStringLiteral("0"), 2});
@@ -57,7 +58,8 @@ protected:
     const Result<std::vector<InterestRow>> read = run.list(q);
     EXPECT_TRUE(read) << read.error().toStdString();
     std::vector<InterestRow> rows = read.valueOr({});
-    std::sort(rows.begin(), rows.end(), [](const InterestRow& a, const InterestRow& b) { return a.rekening < b.rekening; });
+    std::sort(rows.begin(), rows.end(),
+              [](const InterestRow& a, const InterestRow& b) { return a.rekening < b.rekening; });
     return rows;
   }
 };
@@ -116,9 +118,11 @@ TEST_F(InterestTest, ListEqualsThePerAccountFunctions) {
   Bulk::leg(QStringLiteral("L2"), QStringLiteral("01.101.00001"), QDate(2024, 1, 3), QStringLiteral("01"), 50000, 0);
   Bulk::leg(QStringLiteral("L3"), QStringLiteral("01.101.00001"), QDate(2024, 1, 31), QStringLiteral("02"), 0, 100000);
   Bulk::leg(QStringLiteral("L4"), QStringLiteral("01.101.00002"), QDate(2024, 2, 29), QStringLiteral("01"), 333333, 0);
-  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_bunga_minsaldo = 5000000 WHERE tab_rekening = '01.101.00003'"));
-  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans_bunga (trans_rekening, trans_periode, trans_status) VALUES "
-                              "('01.101.00001', '202401', 0), ('01.101.00002', '202401', 1)"));
+  TestDb::exec(QStringLiteral(
+      "UPDATE data_tabungan_master SET tab_bunga_minsaldo = 5000000 WHERE tab_rekening = '01.101.00003'"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_tabungan_trans_bunga (trans_rekening, trans_periode, trans_status) VALUES "
+                     "('01.101.00001', '202401', 0), ('01.101.00002', '202401', 1)"));
   TestDb::exec(QStringLiteral("INSERT INTO set_app (app_case, app_text) VALUES ('PajakSaldoMinimal', '3000000')"));
   struct Case {
     const char* what;
@@ -134,7 +138,8 @@ TEST_F(InterestTest, ListEqualsThePerAccountFunctions) {
   };
   InterestRun run(KoneksiUtama());
   auto texts = [](std::vector<InterestRow> rows) {
-    std::sort(rows.begin(), rows.end(), [](const InterestRow& a, const InterestRow& b) { return a.rekening < b.rekening; });
+    std::sort(rows.begin(), rows.end(),
+              [](const InterestRow& a, const InterestRow& b) { return a.rekening < b.rekening; });
     QStringList out;
     for (const InterestRow& r : rows)
       out << interestCells(r).join(QLatin1Char('|')) + QLatin1Char('|') + r.saldo.toDecimalText() + QLatin1Char('|') +
@@ -165,12 +170,26 @@ TEST_F(InterestTest, ChecksBeforeSavingOrPosting) {
     const char* focus;
   } cases[] = {
       {"no office", january(), 3, january(), "Kantor belum dipilih!", "cboKantor"},
-      {"no product", {QStringLiteral("01"), {}, 1, QStringLiteral("2024")}, 3, ok, "Produk tabungan belum dipilih!", "cboProduk"},
-      {"no month", {QStringLiteral("01"), QStringLiteral("01"), 0, QStringLiteral("2024")}, 3, ok, "Periode belum dipilih!", "cboPeriode"},
+      {"no product",
+       {QStringLiteral("01"), {}, 1, QStringLiteral("2024")},
+       3,
+       ok,
+       "Produk tabungan belum dipilih!",
+       "cboProduk"},
+      {"no month",
+       {QStringLiteral("01"), QStringLiteral("01"), 0, QStringLiteral("2024")},
+       3,
+       ok,
+       "Periode belum dipilih!",
+       "cboPeriode"},
       {"no year", {QStringLiteral("01"), QStringLiteral("01"), 1, {}}, 3, ok, "Tahun harus diisi!", "txtTahun"},
       {"empty list", ok, 0, ok, "Tidak ada data!", ""},
-      {"list of another month", {QStringLiteral("01"), QStringLiteral("01"), 2, QStringLiteral("2024")}, 3, ok,
-       "Data belum dihitung ulang!", "cmdHitung"},
+      {"list of another month",
+       {QStringLiteral("01"), QStringLiteral("01"), 2, QStringLiteral("2024")},
+       3,
+       ok,
+       "Data belum dihitung ulang!",
+       "cmdHitung"},
       {"list of every office", ok, 3, january(), "Data belum dihitung ulang!", "cmdHitung"},
   };
   for (const Case& c : cases) {
@@ -192,9 +211,10 @@ TEST_F(InterestTest, SavingThenPostingWritesEachLegOnceAndASecondRunNothing) {
   ASSERT_EQ(rows.size(), 3u);
   ASSERT_TRUE(run.save(q, kBuku, QStringLiteral("admin"), rows, {}).ok());
   ASSERT_TRUE(run.save(q, kBuku, QStringLiteral("admin"), rows, {}).ok());  // saving again keeps one row each
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans_bunga WHERE trans_periode = '202401' "
-                                         "AND trans_status = 0 AND trans_kantor = '01'")),
-            3);
+  EXPECT_EQ(
+      TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans_bunga WHERE trans_periode = '202401' "
+                                   "AND trans_status = 0 AND trans_kantor = '01'")),
+      3);
   rows = list(q);
   for (const InterestRow& r : rows) EXPECT_EQ(r.postingStatus, QStringLiteral("SIMPAN"));
 
@@ -204,16 +224,23 @@ TEST_F(InterestTest, SavingThenPostingWritesEachLegOnceAndASecondRunNothing) {
   // Per account: interest and monthly fee (no tax, no dormant fee), in the order 03, 06, 04, 05;
   // each code numbers its own keys in list order.
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi = '202401'")), 6);
-  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = '0103" "20240201" "001' AND trans_kode = '03' AND trans_status = 0 "
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = '0103"
+                                      "20240201"
+                                      "001' AND trans_kode = '03' AND trans_status = 0 "
                                       "AND trans_tanggal = '2024-02-01' AND trans_ob_rekening = ''")),
             1);
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id LIKE '010320240201%'")), 3);
-  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id LIKE '010420240201%' AND trans_ob_rekening = '0' AND trans_jumlah_keluar = 2500")), 3);
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT trans_uraian FROM data_tabungan_trans WHERE trans_rekening = '01.101.00002' "
-                                          "AND trans_kode = '03'")).toString(),
+  EXPECT_EQ(Bulk::legs(QStringLiteral(
+                "trans_id LIKE '010420240201%' AND trans_ob_rekening = '0' AND trans_jumlah_keluar = 2500")),
+            3);
+  EXPECT_EQ(TestDb::scalar(
+                QStringLiteral("SELECT trans_uraian FROM data_tabungan_trans WHERE trans_rekening = '01.101.00002' "
+                               "AND trans_kode = '03'"))
+                .toString(),
             QStringLiteral("Posting Jasa Bulanan No. rek 01.101.00002 a.n Budi"));
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CAST(trans_jumlah_masuk AS SIGNED) FROM data_tabungan_trans "
-                                          "WHERE trans_rekening = '01.101.00002' AND trans_kode = '03'")).toInt(),
+                                          "WHERE trans_rekening = '01.101.00002' AND trans_kode = '03'"))
+                .toInt(),
             29786);
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans_bunga WHERE trans_status = 1")), 3);
 
@@ -245,10 +272,12 @@ TEST_F(InterestTest, PostsTheSavedFiguresAndWidensAFullSequence) {
   rows = list(q);
   ASSERT_TRUE(run.post(q, kBuku, QStringLiteral("admin"), rows, {}).ok());
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CAST(trans_jumlah_masuk AS SIGNED) FROM data_tabungan_trans "
-                                          "WHERE trans_id = '0203202402011000'")).toInt(),
+                                          "WHERE trans_id = '0203202402011000'"))
+                .toInt(),
             101918);
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CAST(trans_jumlah_keluar AS SIGNED) FROM data_tabungan_trans "
-                                          "WHERE trans_id = '020620240201001'")).toInt(),
+                                          "WHERE trans_id = '020620240201001'"))
+                .toInt(),
             20384);
 }
 
@@ -260,20 +289,24 @@ protected:
   void SetUp() override {
     InterestTest::SetUp();
     // Every account is dormant by today's date: each gets the dormant fee (code 05) as well.
-    TestDb::exec(QStringLiteral("UPDATE data_tabungan_produk SET produk_jkw_pasif = 6, produk_adm_pasif = 1500 "
-                                "WHERE produk_kode = '01'"));
+    TestDb::exec(
+        QStringLiteral("UPDATE data_tabungan_produk SET produk_jkw_pasif = 6, produk_adm_pasif = 1500 "
+                       "WHERE produk_kode = '01'"));
     // A taxed account of office 01 (code 06), and one whose run row is posted already.
     Bulk::account({QStringLiteral("01.101.00005"), QStringLiteral("01.1.00004"), QStringLiteral("01"),
                    QStringLiteral("01"), QStringLiteral("3"), 12, QStringLiteral("1000")});
-    Bulk::leg(QStringLiteral("K1"), QStringLiteral("01.101.00005"), QDate(2023, 6, 1), QStringLiteral("00"), 9000000, 0);
+    Bulk::leg(QStringLiteral("K1"), QStringLiteral("01.101.00005"), QDate(2023, 6, 1), QStringLiteral("00"), 9000000,
+              0);
     Bulk::account({QStringLiteral("01.101.00006"), QStringLiteral("01.1.00002"), QStringLiteral("01"),
                    QStringLiteral("01"), QStringLiteral("2"), 12, QStringLiteral("1000")});
-    Bulk::leg(QStringLiteral("K2"), QStringLiteral("01.101.00006"), QDate(2023, 6, 1), QStringLiteral("00"), 2000000, 0);
+    Bulk::leg(QStringLiteral("K2"), QStringLiteral("01.101.00006"), QDate(2023, 6, 1), QStringLiteral("00"), 2000000,
+              0);
     Bulk::leg(QStringLiteral("010320240201005"), QStringLiteral("01.101.00009"), kBuku, QStringLiteral("03"), 0, 0, 9);
     TestDb::exec(QStringLiteral("CALL HitungTabSaldoAll()"));
     InterestRun run(KoneksiUtama());
     EXPECT_TRUE(run.save(q, kBuku, QStringLiteral("admin"), list(q), {}).ok());
-    TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 1 WHERE trans_rekening = '01.101.00006'"));
+    TestDb::exec(
+        QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 1 WHERE trans_rekening = '01.101.00006'"));
     saved = list(q);
     ASSERT_EQ(saved.size(), 5u);
   }
@@ -282,13 +315,13 @@ protected:
   static QStringList runLegs() {
     QStringList out;
     DbRecordSource rs;
-    EXPECT_TRUE(rs.Open(QStringLiteral(
-                            "SELECT CONCAT_WS('|', trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-                            "COALESCE(trans_nasabah, 'NULL'), trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, "
-                            "trans_saldo_akhir, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
-                            "trans_status, trans_reg_alias, trans_reg_date IS NOT NULL, trans_reg_time IS NOT NULL) AS leg "
-                            "FROM data_tabungan_trans WHERE trans_kuitansi = '202401' ORDER BY trans_urut"),
-                        TestDb::admin()));
+    EXPECT_TRUE(rs.Open(
+        QStringLiteral("SELECT CONCAT_WS('|', trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+                       "COALESCE(trans_nasabah, 'NULL'), trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, "
+                       "trans_saldo_akhir, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
+                       "trans_status, trans_reg_alias, trans_reg_date IS NOT NULL, trans_reg_time IS NOT NULL) AS leg "
+                       "FROM data_tabungan_trans WHERE trans_kuitansi = '202401' ORDER BY trans_urut"),
+        TestDb::admin()));
     for (; !rs.AtEnd(); rs.MoveNext()) out << rs.text(QStringLiteral("leg"));
     return out;
   }
@@ -296,9 +329,10 @@ protected:
   static QStringList runRows() {
     QStringList out;
     DbRecordSource rs;
-    EXPECT_TRUE(rs.Open(QStringLiteral("SELECT CONCAT(trans_rekening, ':', trans_status) AS r FROM data_tabungan_trans_bunga "
-                                       "WHERE trans_periode = '202401' ORDER BY trans_rekening"),
-                        TestDb::admin()));
+    EXPECT_TRUE(
+        rs.Open(QStringLiteral("SELECT CONCAT(trans_rekening, ':', trans_status) AS r FROM data_tabungan_trans_bunga "
+                               "WHERE trans_periode = '202401' ORDER BY trans_rekening"),
+                TestDb::admin()));
     for (; !rs.AtEnd(); rs.MoveNext()) out << rs.text(QStringLiteral("r"));
     return out;
   }
@@ -331,13 +365,15 @@ TEST_F(InterestPostingTest, SetBasedPostingWritesWhatAccountByAccountWrote) {
   for (int chunk : {3, 500}) {
     SCOPED_TRACE(chunk);
     TestDb::exec(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_kuitansi = '202401'"));
-    TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 0 WHERE trans_rekening <> '01.101.00006'"));
+    TestDb::exec(
+        QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_status = 0 WHERE trans_rekening <> '01.101.00006'"));
     TestDb::exec(QStringLiteral("CALL HitungTabSaldoAll()"));
     run.chunkSize = chunk;
     int progressed = 0;
-    ASSERT_TRUE(run.post(q, kBuku, QStringLiteral("admin"), saved, [&](int n, const InterestRow&) { progressed = n; },
-                         &posted)
-                    .ok());
+    ASSERT_TRUE(
+        run.post(
+               q, kBuku, QStringLiteral("admin"), saved, [&](int n, const InterestRow&) { progressed = n; }, &posted)
+            .ok());
     EXPECT_EQ(posted, 4);
     EXPECT_EQ(progressed, 5);
     EXPECT_EQ(runLegs(), before);
@@ -377,7 +413,8 @@ TEST_F(InterestPostingTest, ChunkCutOffThenPostedAgainPostsEachAccountOnce) {
   ASSERT_TRUE(run.post(q, kBuku, QStringLiteral("admin"), saved, {}, &posted).ok());
   EXPECT_EQ(posted, 0);
   for (const char* kode : {"03", "04", "05"})
-    EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi = '202401' AND trans_kode = ?"), {QLatin1String(kode)}), 4) << kode;
+    EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi = '202401' AND trans_kode = ?"), {QLatin1String(kode)}), 4)
+        << kode;
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi = '202401' AND trans_kode = '06'")), 1);
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans_bunga WHERE trans_status = 1")), 5);
   expectBalancesEqualLegs();

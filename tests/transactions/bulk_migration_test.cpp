@@ -22,14 +22,16 @@ protected:
                    QStringLiteral("Jl. Satu\r\nKota"));
     Bulk::customer(QStringLiteral("01.1.00002"), QStringLiteral("Budi"));
     Bulk::account({QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001")});
-    Bulk::account({QStringLiteral("01.101.00002"), QStringLiteral("01.1.00002"), QStringLiteral("01"), QStringLiteral("01"),
-                   QStringLiteral("1"), 0, QStringLiteral("0"), 4});
+    Bulk::account({QStringLiteral("01.101.00002"), QStringLiteral("01.1.00002"), QStringLiteral("01"),
+                   QStringLiteral("01"), QStringLiteral("1"), 0, QStringLiteral("0"), 4});
     Bulk::account({QStringLiteral("01.102.00001"), QStringLiteral("01.1.00002"), QStringLiteral("02")});
     Bulk::leg(QStringLiteral("MIG1"), QStringLiteral("01.101.00001"), kMigrasi, QStringLiteral("00"), 250000, 0);
     Bulk::leg(QStringLiteral("MIG2"), QStringLiteral("01.101.00002"), kMigrasi, QStringLiteral("00"), 75000, 0);
     Bulk::leg(QStringLiteral("MIG3"), QStringLiteral("01.102.00001"), kMigrasi, QStringLiteral("00"), 5000, 0);
-    Bulk::leg(QStringLiteral("MIG4"), QStringLiteral("01.101.00001"), kMigrasi, QStringLiteral("00"), 1000, 0, 0);   // saved
-    Bulk::leg(QStringLiteral("MIG5"), QStringLiteral("01.101.00001"), QDate(2024, 1, 2), QStringLiteral("00"), 9, 0);  // other day
+    Bulk::leg(QStringLiteral("MIG4"), QStringLiteral("01.101.00001"), kMigrasi, QStringLiteral("00"), 1000, 0,
+              0);  // saved
+    Bulk::leg(QStringLiteral("MIG5"), QStringLiteral("01.101.00001"), QDate(2024, 1, 2), QStringLiteral("00"), 9,
+              0);  // other day
     Bulk::leg(QStringLiteral("T1"), QStringLiteral("01.101.00001"), QDate(2024, 2, 1), QStringLiteral("01"), 50000, 0);
     Bulk::recompute(QStringLiteral("01.101.00001"));
   }
@@ -49,13 +51,14 @@ TEST_F(MigrationTest, ListsValidatedOpeningBalancesOfTheMigrationDateAsTheServer
   EXPECT_EQ(rows[1][7], QStringLiteral("TUTUP"));  // the account's status does not filter
   // The same rows and texts as the statement built on the server's lookup functions.
   DbRecordSource rs;
-  ASSERT_TRUE(rs.Open(QStringLiteral(
-                          "SELECT tab_rekening, GetTabProdukNama(tab_produk) as Produk, GetNasabahNama(tab_nasabah) as Nama, "
-                          "GetNasabahAlamat(tab_nasabah) as Alamat, trans_id FROM data_tabungan_master "
-                          "LEFT JOIN data_tabungan_trans ON trans_rekening = tab_rekening "
-                          "WHERE trans_kode = '00' AND trans_status = 1 AND tab_produk = ? AND trans_tanggal = ? "
-                          "ORDER BY tab_rekening"),
-                      KoneksiUtama(), {QStringLiteral("01"), QStringLiteral("2024-01-01")}));
+  ASSERT_TRUE(
+      rs.Open(QStringLiteral(
+                  "SELECT tab_rekening, GetTabProdukNama(tab_produk) as Produk, GetNasabahNama(tab_nasabah) as Nama, "
+                  "GetNasabahAlamat(tab_nasabah) as Alamat, trans_id FROM data_tabungan_master "
+                  "LEFT JOIN data_tabungan_trans ON trans_rekening = tab_rekening "
+                  "WHERE trans_kode = '00' AND trans_status = 1 AND tab_produk = ? AND trans_tanggal = ? "
+                  "ORDER BY tab_rekening"),
+              KoneksiUtama(), {QStringLiteral("01"), QStringLiteral("2024-01-01")}));
   for (const QStringList& r : rows) {
     ASSERT_FALSE(rs.AtEnd());
     EXPECT_EQ(r[1], rs.text(QStringLiteral("tab_rekening")));
@@ -75,12 +78,19 @@ TEST_F(MigrationTest, ListsValidatedOpeningBalancesOfTheMigrationDateAsTheServer
 
 TEST_F(MigrationTest, CorrectionCancelsTheOldLegWritesTheNewOneAndRecomputes) {
   MigrationBalances m(KoneksiUtama());
-  MigrasiKoreksi k{QStringLiteral("MIG1"), QStringLiteral("01.101.00001"), QStringLiteral("01.1.00001"),
-                   QStringLiteral("300.000"), kMigrasi, kToday, QStringLiteral("admin")};
+  MigrasiKoreksi k{QStringLiteral("MIG1"),
+                   QStringLiteral("01.101.00001"),
+                   QStringLiteral("01.1.00001"),
+                   QStringLiteral("300.000"),
+                   kMigrasi,
+                   kToday,
+                   QStringLiteral("admin")};
   QString id;
   ASSERT_TRUE(m.correct(k, &id).ok());
   EXPECT_EQ(id, QStringLiteral("010020240506001"));
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = 'MIG1'")).toInt(), 9);
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = 'MIG1'")).toInt(),
+      9);
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id = ? AND trans_kode = '00' AND trans_kantor = '01' AND trans_status = 0 "
                                       "AND trans_tanggal = '2024-01-01' AND trans_jumlah_masuk = 300000 "
                                       "AND trans_saldo_akhir = 300000 AND trans_nasabah = '01.1.00001' "
@@ -90,8 +100,13 @@ TEST_F(MigrationTest, CorrectionCancelsTheOldLegWritesTheNewOneAndRecomputes) {
   // 300,000 + the saved 1,000 + 9 + 50,000
   EXPECT_EQ(Bulk::stored(QStringLiteral("01.101.00001")), QStringLiteral("351009"));
   // The second correction of the day, of another account, draws the next number.
-  k = {QStringLiteral("MIG2"), QStringLiteral("01.101.00002"), QStringLiteral("01.1.00002"), QStringLiteral("0"), kMigrasi,
-       kToday, QStringLiteral("admin")};
+  k = {QStringLiteral("MIG2"),
+       QStringLiteral("01.101.00002"),
+       QStringLiteral("01.1.00002"),
+       QStringLiteral("0"),
+       kMigrasi,
+       kToday,
+       QStringLiteral("admin")};
   ASSERT_TRUE(m.correct(k, &id).ok());
   EXPECT_EQ(id, QStringLiteral("010020240506002"));
   // The replaced leg again: it is no longer a validated opening balance.
@@ -115,10 +130,13 @@ TEST_F(MigrationTest, CorrectionIsAllOrNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ServiceOutcome o = m.correct({QStringLiteral("MIG1"), QStringLiteral("01.101.00001"), QLatin1String(c.nasabah),
-                                        QLatin1String(c.saldo), kMigrasi, kToday, QStringLiteral("admin")});
+    const ServiceOutcome o =
+        m.correct({QStringLiteral("MIG1"), QStringLiteral("01.101.00001"), QLatin1String(c.nasabah),
+                   QLatin1String(c.saldo), kMigrasi, kToday, QStringLiteral("admin")});
     EXPECT_EQ(o.kind, c.kind);
-    EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = 'MIG1'")).toInt(), 1);
+    EXPECT_EQ(
+        TestDb::scalar(QStringLiteral("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = 'MIG1'")).toInt(),
+        1);
     EXPECT_EQ(Bulk::legs(QStringLiteral("trans_id LIKE '0100%'")), 0);
     EXPECT_EQ(Bulk::stored(QStringLiteral("01.101.00001")), QStringLiteral("301009"));
   }

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <functional>
 #include "bulk_fixture.h"
 #include "core/Clock.h"
 #include "core/Session.h"
@@ -14,7 +15,6 @@
 #include "core/ui/ListView.h"
 #include "support/HiddenTable.h"
 #include "support/MessageScript.h"
-#include <functional>
 #include "transactions/RegisterBulk.h"
 #include "transactions/frmMigrasiTabungan.h"
 #include "transactions/frmMigrasiTabunganEdit.h"
@@ -36,7 +36,8 @@ protected:
                    QStringLiteral("01"), QStringLiteral("3"), 12, QStringLiteral("1000")});
     Bulk::account({QStringLiteral("01.101.00002"), QStringLiteral("01.1.00002"), QStringLiteral("01"),
                    QStringLiteral("01"), QStringLiteral("3"), 12, QStringLiteral("1000")});
-    Bulk::leg(QStringLiteral("M1"), QStringLiteral("01.101.00001"), QDate(2024, 1, 1), QStringLiteral("00"), 3650000, 0);
+    Bulk::leg(QStringLiteral("M1"), QStringLiteral("01.101.00001"), QDate(2024, 1, 1), QStringLiteral("00"), 3650000,
+              0);
     Bulk::leg(QStringLiteral("M2"), QStringLiteral("01.101.00002"), QDate(2024, 1, 1), QStringLiteral("00"), 730000, 0);
     Bulk::recompute(QStringLiteral("01.101.00001"));
     Bulk::recompute(QStringLiteral("01.101.00002"));
@@ -176,8 +177,10 @@ TEST_F(BulkScreens, FailedListReadsShowTheServersText) {
     MessageScript msgs;
     k.cmdPreview->click();
     ASSERT_GE(msgs.count(), 1);
-    EXPECT_TRUE(msgs.all()[0].text.startsWith(QStringLiteral("Terjadi kesalahan database:\n"))) << msgs.all()[0].text.toStdString();
-    EXPECT_TRUE(msgs.all()[0].text.contains(QStringLiteral("data_tabungan_kolektif"))) << msgs.all()[0].text.toStdString();
+    EXPECT_TRUE(msgs.all()[0].text.startsWith(QStringLiteral("Terjadi kesalahan database:\n")))
+        << msgs.all()[0].text.toStdString();
+    EXPECT_TRUE(msgs.all()[0].text.contains(QStringLiteral("data_tabungan_kolektif")))
+        << msgs.all()[0].text.toStdString();
     EXPECT_EQ(k.ListView1->rowCount(), 0);
   }
 }

@@ -6,18 +6,18 @@
 #include "bulk_fixture.h"
 #include "core/Clock.h"
 #include "core/Format.h"
-#include "transactions/TransLists.h"
-#include "core/db/DbRecordSource.h"
 #include "core/Session.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "support/MessageScript.h"
+#include "transactions/TransLists.h"
 #include "transactions/frmTabMutasi.h"
 #include "transactions/rptTabMutasi.h"
 
 #include <QDateEdit>
-#include "core/ui/ListView.h"
 #include <QLineEdit>
 #include <QPushButton>
+#include "core/ui/ListView.h"
 
 namespace {
 
@@ -54,8 +54,9 @@ protected:
     Bulk::leg(QStringLiteral("S2"), a, QDate(2024, 1, 31), QStringLiteral("02"), 0, 20000, 1,
               QDateTime(QDate(2024, 2, 2), QTime(7, 0, 0)));
     Bulk::leg(QStringLiteral("S3"), a, QDate(2024, 2, 3), QStringLiteral("02"), 0, 99, 9);  // cancelled: not printed
-    TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_uraian = 'Setor O''Brien', trans_reg_alias = 'kasir' "
-                                "WHERE trans_id = 'S1'"));
+    TestDb::exec(
+        QStringLiteral("UPDATE data_tabungan_trans SET trans_uraian = 'Setor O''Brien', trans_reg_alias = 'kasir' "
+                       "WHERE trans_id = 'S1'"));
     Bulk::leg(QStringLiteral("U1"), QStringLiteral("01.101.00002"), QDate(2024, 2, 1), QStringLiteral("01"), 7000, 0);
   }
 
@@ -87,7 +88,8 @@ TEST_F(StatementPrintTest, PrintsTheStatementsRowsTotalsAndFooter) {
             QStringLiteral("Saldo Awal : 500.000 No. Rekening : 01.101.00001 a/n Ahmad"));
   EXPECT_EQ(lineWith(text, QStringLiteral("O'Brien")),
             QStringLiteral("1 01-02-2024 13:05:09 Setor O'Brien 150.000 0 650.000 kasir"));
-  EXPECT_EQ(lineWith(text, QStringLiteral("Leg S2")), QStringLiteral("2 02-02-2024 07:00:00 Leg S2 0 20.000 630.000 kasir"));
+  EXPECT_EQ(lineWith(text, QStringLiteral("Leg S2")),
+            QStringLiteral("2 02-02-2024 07:00:00 Leg S2 0 20.000 630.000 kasir"));
   EXPECT_FALSE(text.contains(QStringLiteral("Leg S3")));
   EXPECT_FALSE(text.contains(QStringLiteral("Leg S0")));
   EXPECT_EQ(lineWith(text, QStringLiteral("Total")), QStringLiteral("Total 150.000 20.000 630.000"));
@@ -99,12 +101,15 @@ TEST_F(StatementPrintTest, TwoConnectionsPrintingAtOnceEachSeeOnlyTheirLines) {
   DbConnection other;
   TestDb::openAsApp(other);
   QString error;
-  ASSERT_TRUE(StatementPrint::fill(KoneksiUtama(), QStringLiteral("01.101.00001"), QDate(2024, 1, 1), QDate(2024, 12, 31), &error))
+  ASSERT_TRUE(StatementPrint::fill(KoneksiUtama(), QStringLiteral("01.101.00001"), QDate(2024, 1, 1),
+                                   QDate(2024, 12, 31), &error))
       << error.toStdString();
-  ASSERT_TRUE(StatementPrint::fill(other, QStringLiteral("01.101.00002"), QDate(2024, 1, 1), QDate(2024, 12, 31), &error))
+  ASSERT_TRUE(
+      StatementPrint::fill(other, QStringLiteral("01.101.00002"), QDate(2024, 1, 1), QDate(2024, 12, 31), &error))
       << error.toStdString();
   // the first clerk prints again: the second clerk's lines stay
-  ASSERT_TRUE(StatementPrint::fill(KoneksiUtama(), QStringLiteral("01.101.00001"), QDate(2024, 1, 1), QDate(2024, 12, 31), &error));
+  ASSERT_TRUE(StatementPrint::fill(KoneksiUtama(), QStringLiteral("01.101.00001"), QDate(2024, 1, 1),
+                                   QDate(2024, 12, 31), &error));
   DbRecordSource mine, theirs;
   ASSERT_TRUE(StatementPrint::open(KoneksiUtama(), mine));
   ASSERT_TRUE(StatementPrint::open(other, theirs));
@@ -145,11 +150,11 @@ TEST_F(StatementPrintTest, TheStatementDialogsCetakPrintsTheRangeNowInThePickers
   d.cmdCetak->click();
   EXPECT_EQ(d.ListView1->rowCount(), 2);
   EXPECT_TRUE(text.contains(QStringLiteral("Periode: 31-01-2024 s/d 29-02-2024")));
-  EXPECT_EQ(lineWith(text, QStringLiteral("Saldo Awal")),
-            QStringLiteral("Saldo Awal : ") + d.txtSaldoAwal->text() + QStringLiteral(" No. Rekening : 01.101.00001 a/n Ahmad"));
-  EXPECT_EQ(lineWith(text, QStringLiteral("Total")),
-            QStringLiteral("Total ") + d.txtJumlahMasuk->text() + QLatin1Char(' ') + d.txtJumlahKeluar->text() +
-                QLatin1Char(' ') + d.txtSaldoAkhir->text());
+  EXPECT_EQ(lineWith(text, QStringLiteral("Saldo Awal")), QStringLiteral("Saldo Awal : ") + d.txtSaldoAwal->text() +
+                                                              QStringLiteral(" No. Rekening : 01.101.00001 a/n Ahmad"));
+  EXPECT_EQ(lineWith(text, QStringLiteral("Total")), QStringLiteral("Total ") + d.txtJumlahMasuk->text() +
+                                                         QLatin1Char(' ') + d.txtJumlahKeluar->text() +
+                                                         QLatin1Char(' ') + d.txtSaldoAkhir->text());
   EXPECT_TRUE(text.contains(QStringLiteral("PONDOK PESANTREN CONTOH")));
   Report::clearHandler();
 }
@@ -199,24 +204,28 @@ TEST_F(StatementPrintTest, LinesEqualThoseOfTheBalancePerLineStatement) {
   // Printed long after the legs (the opening summed from the legs before the range) and soon
   // after them (the stored balance less the legs from the range on).
   for (const QDate& today : {QDate(2026, 1, 1), QDate(2024, 2, 5)})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
-    Clock::setNow(QDateTime(today, QTime(10, 0)));
-    ASSERT_TRUE(KoneksiUtama().Execute(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()")));
-    ASSERT_TRUE(KoneksiUtama().Execute(perLine, {a, Fmt::tanggalSql(c.from), a, Fmt::tanggalSql(c.from), Fmt::tanggalSql(c.to)}));
-    const QStringList before = lines();
-    QString error;
-    ASSERT_TRUE(StatementPrint::fill(KoneksiUtama(), a, c.from, c.to, &error)) << error.toStdString();
-    EXPECT_EQ(lines(), before);
-    EXPECT_EQ(before.size(), c.rows);
-    // the statement dialog's opening balance is the same figure
-    const Result<TransLists::Statement> st = TransLists::statement(KoneksiUtama(), a, c.from, c.to);
-    ASSERT_TRUE(st) << st.error().toStdString();
-    EXPECT_EQ(st->saldoAwal, TestDb::scalar(QStringLiteral("SELECT CAST(GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) AS SIGNED)"),
-                                           {a, Fmt::tanggalSql(c.from)})
-                                .toLongLong());
-  }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
+      Clock::setNow(QDateTime(today, QTime(10, 0)));
+      ASSERT_TRUE(
+          KoneksiUtama().Execute(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()")));
+      ASSERT_TRUE(KoneksiUtama().Execute(
+          perLine, {a, Fmt::tanggalSql(c.from), a, Fmt::tanggalSql(c.from), Fmt::tanggalSql(c.to)}));
+      const QStringList before = lines();
+      QString error;
+      ASSERT_TRUE(StatementPrint::fill(KoneksiUtama(), a, c.from, c.to, &error)) << error.toStdString();
+      EXPECT_EQ(lines(), before);
+      EXPECT_EQ(before.size(), c.rows);
+      // the statement dialog's opening balance is the same figure
+      const Result<TransLists::Statement> st = TransLists::statement(KoneksiUtama(), a, c.from, c.to);
+      ASSERT_TRUE(st) << st.error().toStdString();
+      EXPECT_EQ(
+          st->saldoAwal,
+          TestDb::scalar(QStringLiteral("SELECT CAST(GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) AS SIGNED)"),
+                         {a, Fmt::tanggalSql(c.from)})
+              .toLongLong());
+    }
 }
 
 }  // namespace

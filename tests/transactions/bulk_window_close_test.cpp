@@ -1,12 +1,12 @@
 // A bulk run's window closed while the run lets events run: the run finishes whole, the window
 // goes quietly afterwards, nothing is posted twice.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "bulk_fixture.h"
 #include "core/Clock.h"
@@ -28,7 +28,8 @@ protected:
       const QString cif = QStringLiteral("01.1.%1").arg(i, 5, 10, QLatin1Char('0'));
       const QString rek = QStringLiteral("01.101.%1").arg(i, 5, 10, QLatin1Char('0'));
       Bulk::customer(cif, QStringLiteral("Santri %1").arg(i));
-      Bulk::account({rek, cif, QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("3"), 12, QStringLiteral("0")});
+      Bulk::account(
+          {rek, cif, QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("3"), 12, QStringLiteral("0")});
       Bulk::leg(QStringLiteral("M%1").arg(i), rek, QDate(2024, 1, 1), QStringLiteral("00"), 1000000, 0);
       Bulk::recompute(rek);
     }

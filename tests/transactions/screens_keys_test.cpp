@@ -1,5 +1,6 @@
 // The clerk's side of the teller and the lists: the chosen row kept across reloads, cancelled rows
 // marked, a deposit entered by keyboard alone, windows closed while their export runs.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 #include <functional>
 
 #include "TransFixture.h"
@@ -103,8 +103,10 @@ TEST_F(ScreenKeys, BrowserKeepsTheClerksRowAcrossReloadsAndMarksCancelledRows) {
   for (int c = 0; c <= 14; ++c) {
     SCOPED_TRACE(c);
     const QVariant fore = m->data(m->index(del, c), Qt::ForegroundRole);
-    if (c <= 12) EXPECT_EQ(fore.value<QColor>(), QColor(255, 0, 0));
-    else EXPECT_FALSE(fore.isValid());
+    if (c <= 12)
+      EXPECT_EQ(fore.value<QColor>(), QColor(255, 0, 0));
+    else
+      EXPECT_FALSE(fore.isValid());
     const QVariant font = m->data(m->index(del, c), Qt::FontRole);
     EXPECT_EQ(font.isValid() && font.value<QFont>().bold(), c == 9);
   }

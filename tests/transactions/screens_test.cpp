@@ -1,4 +1,5 @@
 // The teller form, the counter top-up and the transaction browser walked through their controls.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -7,17 +8,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "TransFixture.h"
 #include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
 #include "core/ui/ListView.h"
-#include "core/main/PickedRows.h"
 #include "core/ui/PickerDialog.h"
 #include "support/HiddenTable.h"
 #include "support/MessageScript.h"
@@ -33,11 +33,12 @@ namespace {
 
 // The account picker as far as its pick goes: it hands back a canned row, one per mode.
 void fakeAccountPicker() {
-  ScreenRegistry::instance().addModal(QStringLiteral("frmTabCari"), ScreenRegistry::Factory([](QWidget* p, const ScreenArgs& a) -> QDialog* {
-    auto* d = new PickerDialog(p);
-    d->setObjectName(a.view);  // the mode, for the runner below
-    return d;
-  }));
+  ScreenRegistry::instance().addModal(QStringLiteral("frmTabCari"),
+                                      ScreenRegistry::Factory([](QWidget* p, const ScreenArgs& a) -> QDialog* {
+                                        auto* d = new PickerDialog(p);
+                                        d->setObjectName(a.view);  // the mode, for the runner below
+                                        return d;
+                                      }));
   ScreenRegistry::instance().setModalRunner([](QDialog* d) {
     auto* picker = qobject_cast<PickerDialog*>(d);
     if (!picker) return;
@@ -104,8 +105,9 @@ TEST_F(TransScreens, TellerTransferToASelfServiceProduct) {
   EXPECT_EQ(msgs.texts(), (QStringList{"Validasi Sukses", "Apakah akan mencetak validasi?"}));
   EXPECT_EQ(stored(kA), 60000);
   EXPECT_EQ(stored(kKantin), 40000);
-  EXPECT_EQ(TestDb::scalar("SELECT trans_uraian FROM data_tabungan_trans WHERE trans_id = '0114202405100002'").toString(),
-            "Kantin 01.101.00001 a.n Ahmad Fauzi");
+  EXPECT_EQ(
+      TestDb::scalar("SELECT trans_uraian FROM data_tabungan_trans WHERE trans_id = '0114202405100002'").toString(),
+      "Kantin 01.101.00001 a.n Ahmad Fauzi");
   // cleared for the next one, the office and the date kept
   EXPECT_EQ(f.txtNoRekening->text(), "");
   EXPECT_EQ(f.txtKdJenis->text(), "");
@@ -151,8 +153,9 @@ TEST_F(TransScreens, TellerChecksFocusDateQuestionAndFailureKeepInputs) {
   // the server refusing the insert: the error, nothing posted, the inputs kept
   f.txtTanggalTrans->setText("10-05-2024");
   TestDb::exec("DROP TRIGGER IF EXISTS t_uji_gagal");
-  TestDb::exec("CREATE TRIGGER t_uji_gagal BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
-               "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'server menolak'");
+  TestDb::exec(
+      "CREATE TRIGGER t_uji_gagal BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'server menolak'");
   msgs.clear();
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
   TestDb::exec("DROP TRIGGER IF EXISTS t_uji_gagal");

@@ -1,14 +1,14 @@
 // The account statement's balances and the validation slip's printed text.
+#include <gtest/gtest.h>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "TransFixture.h"
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
 #include "core/report/Report.h"
-#include "transactions/TransLists.h"
 #include "ledger/ValidationSlip.h"
+#include "transactions/TransLists.h"
 
 using namespace TransFixture;
 
@@ -65,8 +65,8 @@ TEST_F(Statement, OpeningRunningAndClosingBalances) {
   EXPECT_EQ(s.saldoAwal + s.masuk - s.keluar, s.saldoAkhir);
 
   // a range without validated rows, and one whose end lies before its start
-  for (const auto& [from, to] : {std::pair{QDate(2024, 4, 6), QDate(2024, 4, 30)},
-                                 std::pair{QDate(2024, 4, 10), QDate(2024, 4, 1)}}) {
+  for (const auto& [from, to] :
+       {std::pair{QDate(2024, 4, 6), QDate(2024, 4, 30)}, std::pair{QDate(2024, 4, 10), QDate(2024, 4, 1)}}) {
     const Result<TransLists::Statement> e = TransLists::statement(KoneksiUtama(), kA, from, to);
     ASSERT_TRUE(e) << e.error().toStdString();
     EXPECT_EQ(e->rows.count, 0);
@@ -91,7 +91,10 @@ TEST_F(Slip, TextOfTheSlipFromItsPdf) {
     QStringList expect;
   };
   const Case cases[] = {
-      {"deposit", 1500000, 0, "Setoran O'Neil",
+      {"deposit",
+       1500000,
+       0,
+       "Setoran O'Neil",
        {"Ahmad Fauzi", "1.500.000", "Setoran O'Neil", "satu juta lima ratus ribu rupiah", "10-05-2024",
         "S1 10-05-24 01 1.500.000 kasir"}},
       {"withdrawal prints its debit", 0, 250000, "", {"250.000", "dua ratus lima puluh ribu rupiah"}},
@@ -123,9 +126,10 @@ TEST_F(Slip, MarginsFromTheTemplatesAndNoPrinter) {
   addLeg("S1", kA, QDate(2024, 5, 10), 1000, 0, 1);
   SlipTexts t;
   ReportLayout own = rptValidasiTabungan(KoneksiUtama(), t);
-  TestDb::exec("INSERT INTO set_template (template_jenis, template_nama, template_nilai) VALUES "
-               "('Tabungan', 'ValidasiMarginAtas', '1000'), ('Tabungan', 'ValidasiMarginKiri', 'x'), "
-               "('Kredit', 'ValidasiMarginKiri', '2000')");
+  TestDb::exec(
+      "INSERT INTO set_template (template_jenis, template_nama, template_nilai) VALUES "
+      "('Tabungan', 'ValidasiMarginAtas', '1000'), ('Tabungan', 'ValidasiMarginKiri', 'x'), "
+      "('Kredit', 'ValidasiMarginKiri', '2000')");
   ReportLayout set = rptValidasiTabungan(KoneksiUtama(), t);
   EXPECT_EQ(set.page.marginTop, 1000);
   EXPECT_EQ(set.page.marginLeft, own.page.marginLeft);  // a value that is no number is passed over
@@ -155,10 +159,11 @@ TEST_F(Statement, JoinsGiveTheTextsOfTheLookupFunctions) {
   ASSERT_TRUE(list) << list.error().toStdString();
   const Rows& rows = list->rows;
   DbRecordSource ref;
-  ASSERT_TRUE(ref.Open("SELECT trans_id, GetTabNasabahKelas(trans_rekening) AS Kelas, "
-                       "GetTabNasabahNama(trans_rekening) AS Nama, GetStatusTrans(trans_status) AS Status "
-                       "FROM data_tabungan_trans WHERE (trans_tanggal BETWEEN ? AND ?) ORDER BY trans_reg_time ASC, trans_urut",
-                       KoneksiUtama(), {from, to}));
+  ASSERT_TRUE(
+      ref.Open("SELECT trans_id, GetTabNasabahKelas(trans_rekening) AS Kelas, "
+               "GetTabNasabahNama(trans_rekening) AS Nama, GetStatusTrans(trans_status) AS Status "
+               "FROM data_tabungan_trans WHERE (trans_tanggal BETWEEN ? AND ?) ORDER BY trans_reg_time ASC, trans_urut",
+               KoneksiUtama(), {from, to}));
   ASSERT_EQ(rows.count, ref.Count());
   for (int i = 0; i < rows.count; ++i, ref.MoveNext()) {
     const QStringList c = rows.row(i);
@@ -173,13 +178,14 @@ TEST_F(Statement, JoinsGiveTheTextsOfTheLookupFunctions) {
     ASSERT_TRUE(read) << read.error().toStdString();
     const Rows& s = read->rows;
     DbRecordSource st;
-    ASSERT_TRUE(st.Open("SELECT trans_id, GetNasabahNama(GetTabNasabahCif(trans_rekening)) AS Nama, "
-                        "GetNasabahKelas(GetTabNasabahCif(trans_rekening)) AS Kelas, "
-                        "GetNasabahNama(GetTabNasabahCif(trans_ob_rekening)) AS Nama1, "
-                        "GetNasabahKelas(GetTabNasabahCif(trans_ob_rekening)) AS Kelas1 FROM data_tabungan_trans "
-                        "WHERE trans_rekening = ? AND trans_status = 1 AND (trans_tanggal BETWEEN ? AND ?) "
-                        "ORDER BY trans_reg_time ASC, trans_urut",
-                        KoneksiUtama(), {rek, from, to}));
+    ASSERT_TRUE(
+        st.Open("SELECT trans_id, GetNasabahNama(GetTabNasabahCif(trans_rekening)) AS Nama, "
+                "GetNasabahKelas(GetTabNasabahCif(trans_rekening)) AS Kelas, "
+                "GetNasabahNama(GetTabNasabahCif(trans_ob_rekening)) AS Nama1, "
+                "GetNasabahKelas(GetTabNasabahCif(trans_ob_rekening)) AS Kelas1 FROM data_tabungan_trans "
+                "WHERE trans_rekening = ? AND trans_status = 1 AND (trans_tanggal BETWEEN ? AND ?) "
+                "ORDER BY trans_reg_time ASC, trans_urut",
+                KoneksiUtama(), {rek, from, to}));
     ASSERT_EQ(s.count, st.Count());
     for (int i = 0; i < s.count; ++i, st.MoveNext()) {
       const QStringList c = s.row(i);

@@ -37,30 +37,79 @@ TEST_F(TellerChecks, RefusalsInTheirOrderWithTextAndFocus) {
   const QString harus = QStringLiteral("Rekening pemindahbukuan harus diisi!");
   const QString ob = QStringLiteral("txtOBRekening");
   const Case cases[] = {
-      {"1 no office", [](TellerInput& i) { i.kantor.clear(); i.rekening.clear(); }, "Kantor belum dipilih!", "cboKantor"},
-      {"1 office not stored (a typed '1')", [](TellerInput& i) { i.kantor = "1"; }, "Kantor belum dipilih!", "cboKantor"},
-      {"2 no account", [](TellerInput& i) { i.rekening.clear(); i.kode.clear(); }, "Rekening tabungan belum dipilih!", "cmdCari"},
+      {"1 no office",
+       [](TellerInput& i) {
+         i.kantor.clear();
+         i.rekening.clear();
+       },
+       "Kantor belum dipilih!", "cboKantor"},
+      {"1 office not stored (a typed '1')", [](TellerInput& i) { i.kantor = "1"; }, "Kantor belum dipilih!",
+       "cboKantor"},
+      {"2 no account",
+       [](TellerInput& i) {
+         i.rekening.clear();
+         i.kode.clear();
+       },
+       "Rekening tabungan belum dipilih!", "cmdCari"},
       {"3 no code", [](TellerInput& i) { i.kode.clear(); }, "Jenis transaksi belum dipilih!", "cboJenis"},
-      {"3 a code without a mode", [](TellerInput& i) { i.kode = "03"; i.setor = "5.000"; }, "Jenis transaksi belum dipilih!", "cboJenis"},
+      {"3 a code without a mode",
+       [](TellerInput& i) {
+         i.kode = "03";
+         i.setor = "5.000";
+       },
+       "Jenis transaksi belum dipilih!", "cboJenis"},
       {"4 code 13 without counter account", [](TellerInput& i) { i.kode = "13"; }, harus, ob},
       {"5 code 14 without counter account", [](TellerInput& i) { i.kode = "14"; }, harus, ob},
       {"6 transfer to itself, before the zero check",
-       [](TellerInput& i) { i.kode = "14"; i.obRekening = kA; }, "No. Rekening tidak boleh sama dengan sumber rekening!", ob},
+       [](TellerInput& i) {
+         i.kode = "14";
+         i.obRekening = kA;
+       },
+       "No. Rekening tidak boleh sama dengan sumber rekening!", ob},
       {"transfer to an account that does not exist",
-       [](TellerInput& i) { i.kode = "14"; i.obRekening = "09.999.99999"; i.tarik = "1.000"; },
+       [](TellerInput& i) {
+         i.kode = "14";
+         i.obRekening = "09.999.99999";
+         i.tarik = "1.000";
+       },
        "Rekening pemindahbukuan tidak ditemukan!", ob},
       {"7 code 23 without counter account", [](TellerInput& i) { i.kode = "23"; }, harus, ob},
-      {"deposit that is no number", [](TellerInput& i) { i.setor = "1O.000"; }, "Jumlah tidak valid!", "txtJumlahSetor"},
+      {"deposit that is no number", [](TellerInput& i) { i.setor = "1O.000"; }, "Jumlah tidak valid!",
+       "txtJumlahSetor"},
       {"negative deposit", [](TellerInput& i) { i.setor = "-5.000"; }, "Jumlah tidak valid!", "txtJumlahSetor"},
-      {"withdrawal beyond the column", [](TellerInput& i) { i.kode = "02"; i.tarik = "99.999.999.999.999.999"; },
+      {"withdrawal beyond the column",
+       [](TellerInput& i) {
+         i.kode = "02";
+         i.tarik = "99.999.999.999.999.999";
+       },
        "Jumlah tidak valid!", "txtJumlahTarik"},
-      {"8 closing below zero, before the zero checks", [](TellerInput& i) { i.kode = "02"; i.saldoAkhir = "-1"; },
+      {"8 closing below zero, before the zero checks",
+       [](TellerInput& i) {
+         i.kode = "02";
+         i.saldoAkhir = "-1";
+       },
        "Saldo akhir kurang dari nol", ""},
       {"9 deposit zero (01)", [](TellerInput& i) { i.kode = "01"; }, "Jumlah setor tidak boleh NOL", "txtJumlahSetor"},
-      {"9 deposit zero (13)", [](TellerInput& i) { i.kode = "13"; i.obRekening = "01002001"; }, "Jumlah setor tidak boleh NOL", "txtJumlahSetor"},
-      {"10 withdrawal zero (02)", [](TellerInput& i) { i.kode = "02"; }, "Jumlah tarik tidak boleh NOL", "txtJumlahTarik"},
-      {"10 withdrawal zero (14)", [](TellerInput& i) { i.kode = "14"; i.obRekening = kB; }, "Jumlah tarik tidak boleh NOL", "txtJumlahTarik"},
-      {"10 withdrawal zero (23)", [](TellerInput& i) { i.kode = "23"; i.obRekening = "01002001"; }, "Jumlah tarik tidak boleh NOL", "txtJumlahTarik"},
+      {"9 deposit zero (13)",
+       [](TellerInput& i) {
+         i.kode = "13";
+         i.obRekening = "01002001";
+       },
+       "Jumlah setor tidak boleh NOL", "txtJumlahSetor"},
+      {"10 withdrawal zero (02)", [](TellerInput& i) { i.kode = "02"; }, "Jumlah tarik tidak boleh NOL",
+       "txtJumlahTarik"},
+      {"10 withdrawal zero (14)",
+       [](TellerInput& i) {
+         i.kode = "14";
+         i.obRekening = kB;
+       },
+       "Jumlah tarik tidak boleh NOL", "txtJumlahTarik"},
+      {"10 withdrawal zero (23)",
+       [](TellerInput& i) {
+         i.kode = "23";
+         i.obRekening = "01002001";
+       },
+       "Jumlah tarik tidak boleh NOL", "txtJumlahTarik"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,14 +1,14 @@
 // The teller's and the counter top-up's postings: the legs each code writes, the keys, the
 // recomputed balances, all-or-nothing transfers, keys under concurrent clerks, the full sequence.
-#include <QThread>
 #include <gtest/gtest.h>
+#include <QThread>
 #include <set>
 
 #include "LedgerCheck.h"
 #include "TransFixture.h"
 #include "core/Clock.h"
-#include "core/db/Koneksi.h"
 #include "core/db/KeyDraw.h"
+#include "core/db/Koneksi.h"
 #include "transactions/TellerService.h"
 
 using namespace TransFixture;
@@ -44,9 +44,15 @@ struct Row {
 Row rowOf(const QString& id) {
   DbRecordSource rs;
   EXPECT_TRUE(rs.Open("SELECT * FROM data_tabungan_trans WHERE trans_id = ?", TestDb::admin(), {id}));
-  return {rs.text("trans_kode"), rs.text("trans_rekening"), rs.text("trans_nasabah"), rs.text("trans_ob_rekening"),
-          rs.text("trans_kuitansi"), rs.text("trans_uraian"), rs.money("trans_jumlah_masuk").roundedRupiah(),
-          rs.money("trans_jumlah_keluar").roundedRupiah(), rs.money("trans_saldo_akhir").roundedRupiah(),
+  return {rs.text("trans_kode"),
+          rs.text("trans_rekening"),
+          rs.text("trans_nasabah"),
+          rs.text("trans_ob_rekening"),
+          rs.text("trans_kuitansi"),
+          rs.text("trans_uraian"),
+          rs.money("trans_jumlah_masuk").roundedRupiah(),
+          rs.money("trans_jumlah_keluar").roundedRupiah(),
+          rs.money("trans_saldo_akhir").roundedRupiah(),
           int(rs.integer("trans_status"))};
 }
 
@@ -69,7 +75,7 @@ TEST_F(TellerPosting, EachCodeWritesItsLegsAndRecomputesTheAccounts) {
     QString kode;
     qint64 amount;
     QString ob;
-    QString key;         // of the first leg
+    QString key;  // of the first leg
     qint64 masuk, keluar, saldoA, saldoB;
   };
   const Case cases[] = {
@@ -116,8 +122,9 @@ TEST_F(TellerPosting, EachCodeWritesItsLegsAndRecomputesTheAccounts) {
 // A failure between the two legs of a transfer leaves neither leg, nor a changed balance.
 TEST_F(TellerPosting, TransferLegsTogetherOrNotAtAll) {
   TestDb::exec("DROP TRIGGER IF EXISTS t_uji_gagal");
-  TestDb::exec("CREATE TRIGGER t_uji_gagal BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
-               "BEGIN IF NEW.trans_kode = '15' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'uji gagal'; END IF; END");
+  TestDb::exec(
+      "CREATE TRIGGER t_uji_gagal BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
+      "BEGIN IF NEW.trans_kode = '15' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'uji gagal'; END IF; END");
   const int before = legCount();
   const PostingResult r = Teller::post(KoneksiUtama(), teller("14", 30000, kB));
   TestDb::exec("DROP TRIGGER IF EXISTS t_uji_gagal");

@@ -11,25 +11,26 @@ namespace VaConn {
 
 void seed() {
   TestDb::exec(QStringLiteral("INSERT INTO va_bank (bank_kode, bank_nama) VALUES ('01', 'BNI')"));
-  TestDb::exec(QStringLiteral(
-      "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_alt2, "
-      "nasabah_nama_lengkap, nasabah_alamat_lengkap, nasabah_kelas, nasabah_status) VALUES "
-      "('01.1.00001', '01', '01100001', '01100001', 'Ahmad', 'Jl. Satu', '7A', 1), "
-      "('01.1.00002', '01', '01100002', '01100002', 'Budi', 'Jl. Dua', '8B', 1), "
-      "('01.1.00003', '01', '01100003', '01100003', 'Citra', 'Jl. Tiga', '9C', 1)"));
-  TestDb::exec(QStringLiteral(
-      "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
-      "tab_alternatif, tab_va_bni, tab_saldo_efektif) VALUES "
-      "('01.101.00001', '01', '01.1.00001', '01', 1, '01100001', '', 0), "
-      "('01.101.00002', '01', '01.1.00002', '01', 1, '01100002', '', 0), "
-      "('01.101.00003', '01', '01.1.00003', '01', 1, '01100003', '9881000000000003', 0)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_alt2, "
+                     "nasabah_nama_lengkap, nasabah_alamat_lengkap, nasabah_kelas, nasabah_status) VALUES "
+                     "('01.1.00001', '01', '01100001', '01100001', 'Ahmad', 'Jl. Satu', '7A', 1), "
+                     "('01.1.00002', '01', '01100002', '01100002', 'Budi', 'Jl. Dua', '8B', 1), "
+                     "('01.1.00003', '01', '01100003', '01100003', 'Citra', 'Jl. Tiga', '9C', 1)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
+                     "tab_alternatif, tab_va_bni, tab_saldo_efektif) VALUES "
+                     "('01.101.00001', '01', '01.1.00001', '01', 1, '01100001', '', 0), "
+                     "('01.101.00002', '01', '01.1.00002', '01', 1, '01100002', '', 0), "
+                     "('01.101.00003', '01', '01.1.00003', '01', 1, '01100003', '9881000000000003', 0)"));
   TestDb::exec(QStringLiteral(
       "INSERT INTO va_master (va_number, va_rekening, va_stambuk, va_nama, va_expired, va_status, va_reg_alias) "
       "VALUES ('9881000000000003', '01.101.00003', '01100003', 'Citra', '2050-12-31 23:23:23', 1, 'admin')"));
 }
 
 QString link(const QString& rekening) {
-  return TestDb::scalar(QStringLiteral("SELECT tab_va_bni FROM data_tabungan_master WHERE tab_rekening = ?"), {rekening})
+  return TestDb::scalar(QStringLiteral("SELECT tab_va_bni FROM data_tabungan_master WHERE tab_rekening = ?"),
+                        {rekening})
       .toString();
 }
 

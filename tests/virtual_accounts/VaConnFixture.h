@@ -18,8 +18,8 @@ inline const QString kA = QStringLiteral("01.101.00001");
 inline const QString kB = QStringLiteral("01.101.00002");
 inline const QString kC = QStringLiteral("01.101.00003");
 void seed();
-QString link(const QString& rekening);  // tab_va_bni
-qint64 stored(const QString& rekening);  // tab_saldo_efektif, whole rupiah
+QString link(const QString& rekening);    // tab_va_bni
+qint64 stored(const QString& rekening);   // tab_saldo_efektif, whole rupiah
 qint64 legsSum(const QString& rekening);  // counted legs
 // Polls until `done` holds (or about 30 seconds pass); returns whether it held.
 bool waitFor(const std::function<bool()>& done);

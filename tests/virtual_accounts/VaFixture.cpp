@@ -3,28 +3,31 @@
 #include <QFile>
 
 #include "core/Money.h"
+#include "core/db/Koneksi.h"
 #include "core/spreadsheet/WorkbookReader.h"
 #include "core/spreadsheet/XlsxWriterLib.h"
-#include "core/db/Koneksi.h"
 
 namespace VaFixture {
 
 void seed() {
-  TestDb::exec("INSERT INTO kode_transaksi (trans_kode, trans_nama, trans_jenis, trans_preview) VALUES "
-               "('13', 'Setor Antar Bank', 1, 1), ('14', 'Pindah Buku', 1, 1), ('15', 'Pindah Buku Masuk', 1, 0)");
+  TestDb::exec(
+      "INSERT INTO kode_transaksi (trans_kode, trans_nama, trans_jenis, trans_preview) VALUES "
+      "('13', 'Setor Antar Bank', 1, 1), ('14', 'Pindah Buku', 1, 1), ('15', 'Pindah Buku Masuk', 1, 0)");
   TestDb::exec("INSERT INTO data_tabungan_produk (produk_kode, produk_nama) VALUES ('01', 'TABUNGAN SANTRI')");
-  TestDb::exec("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas) VALUES "
-               "('01.1.00001', '01', 'Ahmad Fauzi', 'P-7A'), ('01.1.00002', '01', 'Budi O''Neil', 'P-8B'), "
-               "('01.1.00003', '01', 'Citra', 'P-9C'), ('01.1.00004', '01', 'Dewi', ''), "
-               "('01.1.00006', '01', 'Penampungan VA', '')");
-  TestDb::exec("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
-               "tab_tgl_buka, tab_alternatif, tab_va_bni) VALUES "
-               "(?, '01', '01.1.00001', '01', 1, '2024-01-02', '01100001', ?), "
-               "(?, '01', '01.1.00002', '01', 1, '2024-01-02', '01100002', ?), "
-               "(?, '01', '01.1.00003', '01', 1, '2024-01-02', '', ?), "
-               "(?, '01', '01.1.00004', '01', 2, '2024-01-02', '01100004', ?), "
-               "(?, '01', '01.1.00006', '01', 1, '2024-01-02', '', '')",
-               {kA, kVaA, kB, kVaB, kC, kVaC, kD, kVaD, kHolding});
+  TestDb::exec(
+      "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas) VALUES "
+      "('01.1.00001', '01', 'Ahmad Fauzi', 'P-7A'), ('01.1.00002', '01', 'Budi O''Neil', 'P-8B'), "
+      "('01.1.00003', '01', 'Citra', 'P-9C'), ('01.1.00004', '01', 'Dewi', ''), "
+      "('01.1.00006', '01', 'Penampungan VA', '')");
+  TestDb::exec(
+      "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
+      "tab_tgl_buka, tab_alternatif, tab_va_bni) VALUES "
+      "(?, '01', '01.1.00001', '01', 1, '2024-01-02', '01100001', ?), "
+      "(?, '01', '01.1.00002', '01', 1, '2024-01-02', '01100002', ?), "
+      "(?, '01', '01.1.00003', '01', 1, '2024-01-02', '', ?), "
+      "(?, '01', '01.1.00004', '01', 2, '2024-01-02', '01100004', ?), "
+      "(?, '01', '01.1.00006', '01', 1, '2024-01-02', '', '')",
+      {kA, kVaA, kB, kVaB, kC, kVaC, kD, kVaD, kHolding});
 }
 
 Payment pay(const QString& va, const QString& customer, const QDateTime& when, double amount) {
@@ -42,8 +45,8 @@ std::vector<VaImport::Row> importRows(const QTemporaryDir& dir, const std::vecto
   lxw_worksheet* s = x.workbook_add_worksheet(book, "Sheet1");
   lxw_format* stamp = x.workbook_add_format(book);
   x.format_set_num_format(stamp, "dd/mm/yyyy hh:mm:ss");
-  const char* headers[] = {"Account", "Prefix", "Client", "VA-Number", "Customer", "PaymentDate",
-                           "Journal", "Amount", "BillingID", "Currency"};
+  const char* headers[] = {"Account",     "Prefix",  "Client", "VA-Number", "Customer",
+                           "PaymentDate", "Journal", "Amount", "BillingID", "Currency"};
   for (int c = 0; c < 10; ++c) x.worksheet_write_string(s, 0, lxw_col_t(c), headers[c], nullptr);
   auto put = [&](lxw_row_t r, lxw_col_t c, const Cell& cell) {
     if (const auto* t = std::get_if<QString>(&cell)) {
@@ -51,8 +54,8 @@ std::vector<VaImport::Row> importRows(const QTemporaryDir& dir, const std::vecto
     } else if (const auto* d = std::get_if<double>(&cell)) {
       x.worksheet_write_number(s, r, c, *d, nullptr);
     } else if (const auto* w = std::get_if<QDateTime>(&cell)) {
-      lxw_datetime v{w->date().year(), w->date().month(), w->date().day(), w->time().hour(), w->time().minute(),
-                     double(w->time().second())};
+      lxw_datetime v{w->date().year(), w->date().month(),  w->date().day(),
+                     w->time().hour(), w->time().minute(), double(w->time().second())};
       x.worksheet_write_datetime(s, r, c, &v, stamp);
     }
   };

@@ -23,10 +23,9 @@ using namespace VaConn;
 namespace {
 // The account picker belongs to the accounts' subsystem: a bare picker stands in for it here.
 void registerPicker() {
-  ScreenRegistry::instance().addModal(QStringLiteral("frmTabCari"),
-                                      ScreenRegistry::Factory([](QWidget* p, const ScreenArgs&) -> QDialog* {
-                                        return new PickerDialog(p);
-                                      }));
+  ScreenRegistry::instance().addModal(
+      QStringLiteral("frmTabCari"),
+      ScreenRegistry::Factory([](QWidget* p, const ScreenArgs&) -> QDialog* { return new PickerDialog(p); }));
 }
 std::unique_ptr<frmVATabungan> addEditor() {
   auto f = std::make_unique<frmVATabungan>();
@@ -72,8 +71,9 @@ TEST_F(VaConnTest, TheEditorAddsARequestForThePickedAccountAndKeepsItsBoxesOnARe
 }
 
 TEST_F(VaConnTest, TheWithdrawalScreenChecksAsksAndWritesARequest) {
-  TestDb::exec(QStringLiteral("INSERT INTO va_callback (callback_va, callback_tanggal, callback_time, callback_ammount, "
-                              "callback_status) VALUES ('9881000000000003', CURDATE(), NOW(), 50000, 1)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO va_callback (callback_va, callback_tanggal, callback_time, callback_ammount, "
+                     "callback_status) VALUES ('9881000000000003', CURDATE(), NOW(), 50000, 1)"));
   MessageScript msgs;
   frmVaTarik f;
   f.Form_Load();
@@ -125,9 +125,10 @@ TEST_F(VaConnTest, TheCollectiveFormStagesTheTickedAndCreates) {
 }
 
 TEST_F(VaConnTest, TheHistoryListsTheDayAndAsksARepost) {
-  TestDb::exec(QStringLiteral("INSERT INTO va_callback (callback_id, callback_va, callback_nama, callback_tanggal, "
-                              "callback_time, callback_ammount, callback_admin, callback_status) VALUES "
-                              "(7, '9881000000000003', 'QZ IBU CITRA', CURDATE(), NOW(), 75000, 2500, 2)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO va_callback (callback_id, callback_va, callback_nama, callback_tanggal, "
+                     "callback_time, callback_ammount, callback_admin, callback_status) VALUES "
+                     "(7, '9881000000000003', 'QZ IBU CITRA', CURDATE(), NOW(), 75000, 2500, 2)"));
   MessageScript msgs;
   frmVaHistory f;
   f.show();

@@ -2,9 +2,9 @@
 // with its status and prefix, an inquiry with its answer, reported payments posted into savings
 // and listed by the history with their posting state, re-posts, withdrawals moving on, and a
 // connector that never answers.
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include "VaConnFixture.h"
 #include "VaFixture.h"
@@ -64,8 +64,8 @@ TEST_F(VaConnTest, WithTheConnectorACreateAnUpdateAndAnInquiryShowTheirAnswers) 
                 .toString(),
             QStringLiteral("GAGAL CREATE"));
 
-  const QString id = TestDb::scalar(QStringLiteral("SELECT va_id FROM va_master WHERE va_number = '9881000001100001'"))
-                         .toString();
+  const QString id =
+      TestDb::scalar(QStringLiteral("SELECT va_id FROM va_master WHERE va_number = '9881000001100001'")).toString();
   ASSERT_TRUE(svc.inquiry(id).ok());
   EXPECT_TRUE(waitFor([] { return vaState(QStringLiteral("9881000001100001")) == QStringLiteral("1|988112|1"); }));
   const Result<std::optional<VaRecord>> rec = svc.load(id);
@@ -85,9 +85,10 @@ TEST_F(VaConnTest, WithTheConnectorACreateAnUpdateAndAnInquiryShowTheirAnswers) 
 TEST_F(VaConnTest, ReportedPaymentsArePostedOnceAndListedWithTheirPostingState) {
   TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = '9881000001100001' WHERE tab_rekening = ?"),
                {kA});
-  ConnectorStandIn bank(QStringLiteral("pay 9881000001100001 150000 TRX1 twice QZ AYAH AHMAD\n"
-                                       "pay 9881000000000003 75000 TRX2 Ibu Citra\n"
-                                       "pay 9881000099999999 20000 TRX3 Tak Dikenal\n"));
+  ConnectorStandIn bank(
+      QStringLiteral("pay 9881000001100001 150000 TRX1 twice QZ AYAH AHMAD\n"
+                     "pay 9881000000000003 75000 TRX2 Ibu Citra\n"
+                     "pay 9881000099999999 20000 TRX3 Tak Dikenal\n"));
   EXPECT_TRUE(waitFor([] {
     return callbackState(QStringLiteral("TRX1")) == QStringLiteral("1,-1") &&
            callbackState(QStringLiteral("TRX2")) == QStringLiteral("1") &&
@@ -112,8 +113,9 @@ TEST_F(VaConnTest, ReportedPaymentsArePostedOnceAndListedWithTheirPostingState) 
   const auto rows = history.list(QDate::currentDate(), QDate::currentDate(), QString());
   ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
   QStringList seen;
-  for (const VaCallbackRow& r : *rows) seen << r.trxid + QLatin1Char(':') + r.rekening + QLatin1Char(':') + r.nama +
-                                                QLatin1Char(':') + r.posting + QLatin1Char(':') + r.kelas;
+  for (const VaCallbackRow& r : *rows)
+    seen << r.trxid + QLatin1Char(':') + r.rekening + QLatin1Char(':') + r.nama + QLatin1Char(':') + r.posting +
+                QLatin1Char(':') + r.kelas;
   EXPECT_EQ(seen, QStringList({"TRX1:01.101.00001:AYAH AHMAD:Simpan:7A", "TRX2:01.101.00003:Ibu Citra:Simpan:9C",
                                "TRX3::Tak Dikenal:BELUM POSTING:"}));
 }
@@ -170,8 +172,9 @@ TEST_F(VaConnTest, RepostIsRefusedForAnotherDayOrAStandingPostingAndPostsOnlyOnc
 }
 
 TEST_F(VaConnTest, WithdrawalsMoveOnWithTheConnectorAndStayPendingWithoutIt) {
-  TestDb::exec(QStringLiteral("INSERT INTO va_callback (callback_va, callback_tanggal, callback_time, callback_ammount, "
-                              "callback_status) VALUES ('9881000000000003', CURDATE(), NOW(), 100000, 1)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO va_callback (callback_va, callback_tanggal, callback_time, callback_ammount, "
+                     "callback_status) VALUES ('9881000000000003', CURDATE(), NOW(), 100000, 1)"));
   VaTarikService svc(KoneksiUtama(), session());
   QString first, second;
   {
@@ -179,7 +182,8 @@ TEST_F(VaConnTest, WithdrawalsMoveOnWithTheConnectorAndStayPendingWithoutIt) {
     ConnectorStandIn silent(QStringLiteral("silent\n"));
     ASSERT_TRUE(svc.request(QStringLiteral("20.000"), VaTarikService::fee(), QDate::currentDate(), &first).ok());
     QThread::msleep(300);
-    EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT tarik_status FROM va_tarik WHERE tarik_id = ?"), {first}).toInt(), 0);
+    EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT tarik_status FROM va_tarik WHERE tarik_id = ?"), {first}).toInt(),
+              0);
     const auto list = svc.list();
     ASSERT_TRUE(list.ok());
     EXPECT_EQ(list->front().status, QStringLiteral("REQUEST"));
@@ -195,7 +199,8 @@ TEST_F(VaConnTest, WithdrawalsMoveOnWithTheConnectorAndStayPendingWithoutIt) {
   ConnectorStandIn refusing(QStringLiteral("refuse-tarik\n"));
   ASSERT_TRUE(svc.request(QStringLiteral("10.000"), VaTarikService::fee(), QDate::currentDate(), &second).ok());
   EXPECT_TRUE(waitFor([&] {
-    return TestDb::scalar(QStringLiteral("SELECT tarik_status FROM va_tarik WHERE tarik_id = ?"), {second}).toInt() == 3;
+    return TestDb::scalar(QStringLiteral("SELECT tarik_status FROM va_tarik WHERE tarik_id = ?"), {second}).toInt() ==
+           3;
   }));
   refusing.stop();
   // A failed withdrawal took nothing.
@@ -211,7 +216,8 @@ TEST_F(VaConnTest, TheWorkbookImportRefusesAPaymentTheConnectorPosted) {
   EXPECT_TRUE(waitFor([] { return callbackState(QStringLiteral("TRX9")) == QStringLiteral("1"); }));
   bank.stop();
   const QDateTime paid =
-      TestDb::scalar(QStringLiteral("SELECT callback_time FROM va_callback WHERE callback_trxid = 'TRX9'")).toDateTime();
+      TestDb::scalar(QStringLiteral("SELECT callback_time FROM va_callback WHERE callback_trxid = 'TRX9'"))
+          .toDateTime();
   ASSERT_TRUE(paid.isValid());
 
   // The bank's workbook of the day carries the same payment, and one more.
@@ -223,8 +229,9 @@ TEST_F(VaConnTest, TheWorkbookImportRefusesAPaymentTheConnectorPosted) {
   EXPECT_EQ(rows[0].status, VaImport::kCallback);
   EXPECT_FALSE(rows[0].postable());
   EXPECT_EQ(rows[1].status, VaImport::kNone);
-  const VaImport::RunResult r = VaImport::post(
-      KoneksiUtama(), rows, VaImport::Settings{kC, QStringLiteral("2.500"), QStringLiteral("admin"), QDate::currentDate()});
+  const VaImport::RunResult r =
+      VaImport::post(KoneksiUtama(), rows,
+                     VaImport::Settings{kC, QStringLiteral("2.500"), QStringLiteral("admin"), QDate::currentDate()});
   EXPECT_TRUE(r.outcome.ok()) << r.outcome.message.toStdString();
   EXPECT_EQ(r.done, 1);
   // The connector's 150,000 counted once, the other payment's 20,000 less its fee of 2,500.

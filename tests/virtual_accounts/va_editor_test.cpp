@@ -1,7 +1,7 @@
 // The editor's requests to the bank connector, checked in the tables without the connector:
 // the checks in their order, each request's rows, a number taken by another clerk.
-#include <QThread>
 #include <gtest/gtest.h>
+#include <QThread>
 #include <atomic>
 #include <thread>
 
@@ -46,7 +46,11 @@ TEST_F(VaConnTest, SaveChecksRefuseInTheirOrderAndCleanTheBoxes) {
     QString message, focus;
   } cases[] = {
       {"no bank", [](VaInput& i) { i.bank.clear(); }, QStringLiteral("Bank belum dipilih!"), "cboBank"},
-      {"no account", [](VaInput& i) { i.rekening.clear(); i.nama.clear(); },
+      {"no account",
+       [](VaInput& i) {
+         i.rekening.clear();
+         i.nama.clear();
+       },
        QStringLiteral("No. Rek tabungan tidak boleh kosong!"), "txtNorek"},
       {"15 digits", [](VaInput& i) { i.number.chop(1); }, length, "txtNumber"},
       {"17 digits", [](VaInput& i) { i.number += QLatin1Char('1'); }, length, "txtNumber"},
@@ -105,8 +109,8 @@ TEST_F(VaConnTest, EachRequestWritesItsRowsAndNothingElse) {
   // The connector answered the create meanwhile.
   TestDb::exec(QStringLiteral("UPDATE va_master SET va_status = 1, va_prefix = '988112'"));
   const auto state = [] {
-    return TestDb::scalar(QStringLiteral(
-                              "SELECT GROUP_CONCAT(CONCAT_WS(':', va_number, va_rekening, va_status, "
+    return TestDb::scalar(
+               QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', va_number, va_rekening, va_status, "
                               "COALESCE(va_inq_status, '-'), va_nama, va_expired) ORDER BY va_id SEPARATOR ' / ') "
                               "FROM va_master"))
                .toString() +
@@ -121,7 +125,8 @@ TEST_F(VaConnTest, EachRequestWritesItsRowsAndNothingElse) {
     QString after;
   } cases[] = {
       {"inquiry", [&] { return svc.inquiry(id); },
-       "9881000000000003:01.101.00003:1:-:Citra:2050-12-31 23:23:23 / 9881000001100001:01.101.00001:1:0:Ahmad:2050-12-31 "
+       "9881000000000003:01.101.00003:1:-:Citra:2050-12-31 23:23:23 / "
+       "9881000001100001:01.101.00001:1:0:Ahmad:2050-12-31 "
        "23:23:23 # 9881000001100001,,9881000000000003"},
       {"update",
        [&] {
@@ -130,13 +135,15 @@ TEST_F(VaConnTest, EachRequestWritesItsRowsAndNothingElse) {
          in.nama = QStringLiteral("Ahmad Baru");
          in.expired = QStringLiteral("2049-01-01 10:00:00");
          in.ammount = QStringLiteral("50.000");  // never sent
-         in.bank = QStringLiteral("02");          // never sent
+         in.bank = QStringLiteral("02");         // never sent
          return svc.update(in, kPrefix);
        },
-       "9881000000000003:01.101.00003:1:-:Citra:2050-12-31 23:23:23 / 9881000001100001:01.101.00001:4:0:Ahmad Baru:2049-01-01 "
+       "9881000000000003:01.101.00003:1:-:Citra:2050-12-31 23:23:23 / 9881000001100001:01.101.00001:4:0:Ahmad "
+       "Baru:2049-01-01 "
        "10:00:00 # 9881000001100001,,9881000000000003"},
       {"re-create", [&] { return svc.recreate(kA, QStringLiteral("9881000001100001")); },
-       "9881000000000003:01.101.00003:1:-:Citra:2050-12-31 23:23:23 / 9881000001100001:01.101.00001:0:0:Ahmad Baru:2049-01-01 "
+       "9881000000000003:01.101.00003:1:-:Citra:2050-12-31 23:23:23 / 9881000001100001:01.101.00001:0:0:Ahmad "
+       "Baru:2049-01-01 "
        "10:00:00 # 9881000001100001,,9881000000000003"},
   };
   for (const Case& c : cases) {
@@ -159,8 +166,9 @@ TEST_F(VaConnTest, EachRequestWritesItsRowsAndNothingElse) {
   other.number = QStringLiteral("9881000000000003");  // another account's number under this row
   EXPECT_EQ(svc.update(other, kPrefix).kind, ServiceOutcome::NotFound);
   EXPECT_EQ(link(kB), QString());
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT va_nama FROM va_master WHERE va_number = '9881000000000003'")).toString(),
-            QStringLiteral("Citra"));
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT va_nama FROM va_master WHERE va_number = '9881000000000003'")).toString(),
+      QStringLiteral("Citra"));
 }
 
 TEST_F(VaConnTest, ANumberPresentOrLinkedElsewhereIsRefusedAndWritesNothing) {

@@ -39,8 +39,9 @@ TEST_F(VaConnTest, TheHistoryStatementGivesTheRowsOfTheLookups) {
   TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = '9881000001100001' WHERE tab_rekening = ?"),
                {kA});
   // A closed account carrying the same number as an active one: the active one is meant.
-  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_status, "
-                              "tab_va_bni) VALUES ('01.101.00000', '01', '01.1.00002', 9, '9881000000000003')"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_status, "
+                     "tab_va_bni) VALUES ('01.101.00000', '01', '01.1.00002', 9, '9881000000000003')"));
   TestDb::exec(QStringLiteral("INSERT INTO ref_va_prefix (prefix_kode, prefix_nama) VALUES ('777', 'YAYASAN LAIN')"));
   TestDb::exec(QStringLiteral(
       "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
@@ -82,7 +83,6 @@ TEST_F(VaConnTest, TheHistoryStatementGivesTheRowsOfTheLookups) {
   for (const VaCallbackRow& r : *listed)
     seen << QStringList{r.rekening, r.nama, r.jenis, r.lembaga, r.posting, r.kelas}.join(QLatin1Char('|'));
   EXPECT_EQ(seen, QStringList({"01.101.00001|AYAH AHMAD||9881 PONDOK PESANTREN CONTOH|Validasi|7A",
-                               "01.101.00003|Ibu||777 YAYASAN LAIN|Delete|9C",
-                               "|Calon|CAPEL| |BELUM POSTING|",
+                               "01.101.00003|Ibu||777 YAYASAN LAIN|Delete|9C", "|Calon|CAPEL| |BELUM POSTING|",
                                "|Siapa||XX |TIDAK ADA|"}));
 }

@@ -29,24 +29,26 @@ std::vector<QString> statuses(const std::vector<Row>& rows) {
 
 TEST_F(VaTest, ListsEachPaymentBesideItsAccount) {
   // A payment the connector posted itself: its callback and its leg.
-  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-               "trans_jumlah_masuk, trans_status, trans_kuitansi) VALUES ('CB0001', '2026-03-12', '13', '01', ?, "
-               "300000, 0, 'TRX1')",
-               {kA});
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+      "trans_jumlah_masuk, trans_status, trans_kuitansi) VALUES ('CB0001', '2026-03-12', '13', '01', ?, "
+      "300000, 0, 'TRX1')",
+      {kA});
   TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kA});
-  TestDb::exec("INSERT INTO va_callback (callback_va, callback_time, callback_ammount, callback_transid) "
-               "VALUES (?, '2026-03-12 09:00:00', 300000, 'CB0001')",
-               {kVaA});
+  TestDb::exec(
+      "INSERT INTO va_callback (callback_va, callback_time, callback_ammount, callback_transid) "
+      "VALUES (?, '2026-03-12 09:00:00', 300000, 'CB0001')",
+      {kVaA});
   std::vector<Payment> p{
-      pay(kVaA, QStringLiteral("AHMAD"), kT1, 2500000),                                   // a number cell, 16 digits
+      pay(kVaA, QStringLiteral("AHMAD"), kT1, 2500000),  // a number cell, 16 digits
       {kVaB, QStringLiteral("BUDI"), QStringLiteral("12/03/2026 10:11:13"), QStringLiteral("1.000.000")},  // texts
-      pay(QStringLiteral("8808999999999999"), QStringLiteral("ASING"), kT1, 50000),       // no account
-      pay(kVaC, QStringLiteral("CITRA"), kT1, 70000),                                     // no registration number
-      {kVaA, QStringLiteral("AHMAD"), kT1, QStringLiteral("dua juta")},                   // amount not a number
-      {kVaA, QStringLiteral("AHMAD"), QStringLiteral("x'OR'1'='1"), 10000.0},             // no payment time
+      pay(QStringLiteral("8808999999999999"), QStringLiteral("ASING"), kT1, 50000),                        // no account
+      pay(kVaC, QStringLiteral("CITRA"), kT1, 70000),                          // no registration number
+      {kVaA, QStringLiteral("AHMAD"), kT1, QStringLiteral("dua juta")},        // amount not a number
+      {kVaA, QStringLiteral("AHMAD"), QStringLiteral("x'OR'1'='1"), 10000.0},  // no payment time
       pay(kVaA, QStringLiteral("AHMAD"), QDateTime(QDate(2026, 3, 12), QTime(9, 0, 0)), 300000),  // the connector's
-      pay(kVaD, QStringLiteral("DEWI"), kT1, 20000),                                      // a blocked account matches
-      {QStringLiteral(""), QStringLiteral("KOSONG"), kT1, 1000.0},                        // no number
+      pay(kVaD, QStringLiteral("DEWI"), kT1, 20000),                // a blocked account matches
+      {QStringLiteral(""), QStringLiteral("KOSONG"), kT1, 1000.0},  // no number
   };
   p[0].va = 8808000001100001.0;
   const std::vector<Row> rows = importRows(dir_, p);
@@ -141,8 +143,8 @@ TEST_F(VaTest, EachPaymentPostsItsFourRowsInOneTransaction) {
 }
 
 TEST_F(VaTest, APaymentIsNeverPostedTwice) {
-  const std::vector<Row> read = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000),
-                                                  pay(kVaB, QStringLiteral("BUDI"), kT1, 200000)});
+  const std::vector<Row> read = importRows(
+      dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000), pay(kVaB, QStringLiteral("BUDI"), kT1, 200000)});
   std::vector<Row> rows = read;
   ASSERT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 2);
   const int legs = count("SELECT COUNT(*) FROM data_tabungan_trans");
@@ -162,14 +164,16 @@ TEST_F(VaTest, APaymentIsNeverPostedTwice) {
 }
 
 TEST_F(VaTest, APaymentTheConnectorPostedIsRefused) {
-  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-               "trans_jumlah_masuk, trans_status, trans_kuitansi) VALUES ('CB0001', '2026-03-12', '13', '01', ?, "
-               "100000, 1, 'TRX1')",
-               {kA});
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+      "trans_jumlah_masuk, trans_status, trans_kuitansi) VALUES ('CB0001', '2026-03-12', '13', '01', ?, "
+      "100000, 1, 'TRX1')",
+      {kA});
   TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kA});
-  TestDb::exec("INSERT INTO va_callback (callback_va, callback_time, callback_ammount, callback_transid) "
-               "VALUES (?, ?, 100000, 'CB0001')",
-               {kVaA, kT1});
+  TestDb::exec(
+      "INSERT INTO va_callback (callback_va, callback_time, callback_ammount, callback_transid) "
+      "VALUES (?, ?, 100000, 'CB0001')",
+      {kVaA, kT1});
   const std::vector<Row> read = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000)});
   std::vector<Row> rows = read;
   EXPECT_EQ(rows[0].status, QStringLiteral("CALLBACK"));
@@ -189,14 +193,13 @@ TEST_F(VaTest, APaymentTheConnectorPostedIsRefused) {
 }
 
 TEST_F(VaTest, AFailedPaymentLeavesNothingAndTheOthersWhole) {
-  std::vector<Row> rows = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000),
-                                            pay(kVaB, QStringLiteral("BUDI"), kT1, 200000),
-                                            pay(kVaD, QStringLiteral("DEWI"), kT1, 300000)});
-  const VaImport::RunResult r =
-      VaImport::post(KoneksiUtama(), rows, settings(), [](const Row& row) -> ServiceOutcome {
-        if (row.rekening == kB) return ServiceOutcome::serverError(QStringLiteral("server went away"));
-        return {};
-      });
+  std::vector<Row> rows =
+      importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000), pay(kVaB, QStringLiteral("BUDI"), kT1, 200000),
+                        pay(kVaD, QStringLiteral("DEWI"), kT1, 300000)});
+  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, settings(), [](const Row& row) -> ServiceOutcome {
+    if (row.rekening == kB) return ServiceOutcome::serverError(QStringLiteral("server went away"));
+    return {};
+  });
   EXPECT_EQ(r.done, 2);
   EXPECT_EQ(r.failed, 1);
   EXPECT_EQ(VaImport::postMessage(r),
@@ -214,8 +217,8 @@ TEST_F(VaTest, AFailedPaymentLeavesNothingAndTheOthersWhole) {
 
 TEST_F(VaTest, CancellationTouchesOnlyItsOwnPayment) {
   // Two payments of two numbers in the same second share the receipt key.
-  std::vector<Row> both = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000),
-                                            pay(kVaB, QStringLiteral("BUDI"), kT1, 200000)});
+  std::vector<Row> both = importRows(
+      dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000), pay(kVaB, QStringLiteral("BUDI"), kT1, 200000)});
   ASSERT_EQ(VaImport::post(KoneksiUtama(), both, settings()).done, 2);
   ASSERT_TRUE(TransStatus::validate(KoneksiUtama(), QStringLiteral("VA1320260312001")).ok());
   // A workbook of Ahmad's payment alone, and a hostile row whose receipt key would match every
@@ -245,15 +248,15 @@ TEST_F(VaTest, CancellationTouchesOnlyItsOwnPayment) {
 }
 
 TEST_F(VaTest, OneNumberPaidTwiceInOneSecondIsTwoPayments) {
-  std::vector<Row> rows = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000),
-                                            pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000)});
+  std::vector<Row> rows = importRows(
+      dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000), pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000)});
   EXPECT_EQ(VaImport::postableCount(rows), 2);
   EXPECT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 2);
   EXPECT_EQ(statuses(rows), (std::vector<QString>{"SIMPAN", "SIMPAN"}));
   EXPECT_EQ(stored(kA), 2 * (100000 - 2500));
   // The same workbook read again: both are posted.
-  std::vector<Row> again = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000),
-                                             pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000)});
+  std::vector<Row> again = importRows(
+      dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000), pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000)});
   EXPECT_EQ(VaImport::postableCount(again), 0);
   // A workbook holding it once: one is posted, one more can be... not: the second posting
   // belongs to no row, and the one row's cancellation takes every posting of it.
@@ -268,9 +271,10 @@ TEST_F(VaTest, ACancellationThatWouldLeaveTooLittleIsRefused) {
   std::vector<Row> rows = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000)});
   ASSERT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 1);
   // The student spent most of it.
-  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-               "trans_jumlah_keluar, trans_status) VALUES ('0102202603120001', CURDATE(), '02', '01', ?, 90000, 1)",
-               {kA});
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+      "trans_jumlah_keluar, trans_status) VALUES ('0102202603120001', CURDATE(), '02', '01', ?, 90000, 1)",
+      {kA});
   TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kA});
   const VaImport::RunResult r = VaImport::cancel(KoneksiUtama(), rows, settings());
   EXPECT_EQ(r.done, 0);
@@ -322,14 +326,15 @@ TEST_F(VaTest, SettingsAreCheckedBeforeARun) {
 }
 
 TEST_F(VaTest, KeysContinuePastTheThreeDigits) {
-  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-               "trans_jumlah_masuk, trans_status) VALUES ('VA1320260312998', '2026-03-12', '13', '01', ?, 1, 9)",
-               {kA});
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+      "trans_jumlah_masuk, trans_status) VALUES ('VA1320260312998', '2026-03-12', '13', '01', ?, 1, 9)",
+      {kA});
   std::vector<Row> rows = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000)});
   ASSERT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 1);
   EXPECT_EQ(rows[0].transId, QStringLiteral("VA1320260312999"));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id IN ('VA13202603121000', 'VA13202603121001')"),
-            2);
+  EXPECT_EQ(
+      count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id IN ('VA13202603121000', 'VA13202603121001')"), 2);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans WHERE trans_id = 'VA13202603121000'"), 1);
   // Its legs are found again across the change of width.
   EXPECT_EQ(rows[0].status, QStringLiteral("SIMPAN"));
@@ -339,9 +344,9 @@ TEST_F(VaTest, KeysContinuePastTheThreeDigits) {
 }
 
 TEST_F(VaTest, TheServerGoingAwayMidRunLosesOnlyThePaymentInHand) {
-  std::vector<Row> rows = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000),
-                                            pay(kVaB, QStringLiteral("BUDI"), kT1, 200000),
-                                            pay(kVaD, QStringLiteral("DEWI"), kT1, 300000)});
+  std::vector<Row> rows =
+      importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000), pay(kVaB, QStringLiteral("BUDI"), kT1, 200000),
+                        pay(kVaD, QStringLiteral("DEWI"), kT1, 300000)});
   const qint64 id = KoneksiUtama().serverConnectionId();
   ASSERT_GT(id, 0);
   const VaImport::RunResult r =
@@ -349,8 +354,8 @@ TEST_F(VaTest, TheServerGoingAwayMidRunLosesOnlyThePaymentInHand) {
         if (row.rekening != kB) return {};
         // the connection dropped while the payment's rows are written, before its commit
         TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
-        for (int i = 0; i < 500 && TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?",
-                                                 {id}) > 0;
+        for (int i = 0;
+             i < 500 && TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}) > 0;
              ++i)
           QThread::msleep(10);
         return {};
@@ -370,15 +375,31 @@ TEST_F(VaTest, CellsAsTheBankMayWriteThem) {
     QString va, paymentDate, amount, status;
   };
   const std::vector<Case> cases{
-      {"a date without its time", {kVaA, QStringLiteral("A"), QStringLiteral("2026-03-12"), 5000.0}, kVaA,
-       "2026-03-12 00:00:00", "5.000", "NONE"},
-      {"a number written with grouping", {QStringLiteral("0088.0000.0110.0002"), QStringLiteral("B"), kT1, 5000.0},
-       kVaB, "2026-03-12 10:11:12", "5.000", "NONE"},
-      {"a negative amount", {kVaA, QStringLiteral("A"), kT1, -5000.0}, kVaA, "2026-03-12 10:11:12", "-5.000",
+      {"a date without its time",
+       {kVaA, QStringLiteral("A"), QStringLiteral("2026-03-12"), 5000.0},
+       kVaA,
+       "2026-03-12 00:00:00",
+       "5.000",
+       "NONE"},
+      {"a number written with grouping",
+       {QStringLiteral("0088.0000.0110.0002"), QStringLiteral("B"), kT1, 5000.0},
+       kVaB,
+       "2026-03-12 10:11:12",
+       "5.000",
+       "NONE"},
+      {"a negative amount",
+       {kVaA, QStringLiteral("A"), kT1, -5000.0},
+       kVaA,
+       "2026-03-12 10:11:12",
+       "-5.000",
        "TIDAK VALID"},
       {"no amount", {kVaA, QStringLiteral("A"), kT1, std::monostate()}, kVaA, "2026-03-12 10:11:12", "", "TIDAK VALID"},
-      {"an amount with a decimal comma", {kVaA, QStringLiteral("A"), kT1, QStringLiteral("2.500,50")}, kVaA,
-       "2026-03-12 10:11:12", "2.500,50", "TIDAK VALID"},
+      {"an amount with a decimal comma",
+       {kVaA, QStringLiteral("A"), kT1, QStringLiteral("2.500,50")},
+       kVaA,
+       "2026-03-12 10:11:12",
+       "2.500,50",
+       "TIDAK VALID"},
       {"no payment date", {kVaA, QStringLiteral("A"), std::monostate(), 5000.0}, kVaA, "", "5.000", "TIDAK VALID"},
   };
   for (const Case& c : cases) {

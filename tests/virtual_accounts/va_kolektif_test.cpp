@@ -20,7 +20,8 @@ QStringList staged(VaKolektifService& s) {
   QStringList out;
   const auto rows = s.staged();
   EXPECT_TRUE(rows.ok());
-  for (const VaStagedRow& r : rows.valueOr({})) out << r.rekening + QLatin1Char('=') + r.number + QLatin1Char(':') + r.status;
+  for (const VaStagedRow& r : rows.valueOr({}))
+    out << r.rekening + QLatin1Char('=') + r.number + QLatin1Char(':') + r.status;
   return out;
 }
 }  // namespace
@@ -30,16 +31,22 @@ TEST_F(VaConnTest, TwoClerksStagingIsKeptApartAndEachCreatesOnlyTheirOwn) {
   TestDb::openAsApp(other);
   VaKolektifService admin(KoneksiUtama(), QStringLiteral("admin"));
   VaKolektifService kasir(other, QStringLiteral("kasir"));
-  ASSERT_TRUE(admin.post({cand(kA, QStringLiteral("01100001"), QStringLiteral("Ahmad"))}, QStringLiteral("98810000"),
-                         kExp, kDesc).ok());
-  ASSERT_TRUE(kasir.post({cand(kB, QStringLiteral("01100002"), QStringLiteral("Budi"))}, QStringLiteral("98810000"),
-                         kExp, kDesc).ok());
+  ASSERT_TRUE(admin
+                  .post({cand(kA, QStringLiteral("01100001"), QStringLiteral("Ahmad"))}, QStringLiteral("98810000"),
+                        kExp, kDesc)
+                  .ok());
+  ASSERT_TRUE(
+      kasir
+          .post({cand(kB, QStringLiteral("01100002"), QStringLiteral("Budi"))}, QStringLiteral("98810000"), kExp, kDesc)
+          .ok());
   // The other clerk opening the form empties only their own rows.
   ASSERT_TRUE(kasir.clearOwn().ok());
   EXPECT_EQ(staged(admin), QStringList({"01.101.00001=9881000001100001:None"}));
   EXPECT_EQ(staged(kasir), QStringList());
-  ASSERT_TRUE(kasir.post({cand(kB, QStringLiteral("01100002"), QStringLiteral("Budi"))}, QStringLiteral("98810000"),
-                         kExp, kDesc).ok());
+  ASSERT_TRUE(
+      kasir
+          .post({cand(kB, QStringLiteral("01100002"), QStringLiteral("Budi"))}, QStringLiteral("98810000"), kExp, kDesc)
+          .ok());
   int created = 0;
   ASSERT_TRUE(admin.create(kExp, kDesc, &created).ok());
   EXPECT_EQ(created, 1);
@@ -67,7 +74,8 @@ TEST_F(VaConnTest, PostingStagesTheTickedRowsAndCreateLinksOnlyNumbersHeldForThe
   for (const Case& c : checks) {
     SCOPED_TRACE(c.message.toStdString());
     EXPECT_EQ(svc.post({cand(kA, QStringLiteral("01100001"), QStringLiteral("Ahmad"))}, QStringLiteral("98810000"),
-                       c.expired, c.deskripsi).message,
+                       c.expired, c.deskripsi)
+                  .message,
               c.message);
     EXPECT_EQ(svc.create(c.expired, c.deskripsi).message, c.message);
   }
@@ -87,12 +95,14 @@ TEST_F(VaConnTest, PostingStagesTheTickedRowsAndCreateLinksOnlyNumbersHeldForThe
                        QStringLiteral("98810000"), kExp, kDesc)
                   .ok());
   EXPECT_EQ(staged(svc), QStringList({"01.101.00002=988100000110000-2:None", "01.101.00001=9881000001100001:None"}));
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT va_nama FROM temp_va_kolektif WHERE va_rekening = ?"), {kA}).toString(),
-            QStringLiteral("Ahmad"));
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT va_nama FROM temp_va_kolektif WHERE va_rekening = ?"), {kA}).toString(),
+      QStringLiteral("Ahmad"));
 
   // Ahmad's number went to another account's request meanwhile: Ahmad is not linked to it.
-  TestDb::exec(QStringLiteral("INSERT INTO va_master (va_number, va_rekening, va_status) VALUES "
-                              "('9881000001100001', '01.101.00009', 0)"));
+  TestDb::exec(
+      QStringLiteral("INSERT INTO va_master (va_number, va_rekening, va_status) VALUES "
+                     "('9881000001100001', '01.101.00009', 0)"));
   int created = -1;
   ASSERT_TRUE(svc.create(kExp, kDesc, &created).ok());
   EXPECT_EQ(created, 0);  // the 17-character number is not sent to the bank

@@ -94,11 +94,11 @@ TEST_F(VaTest, ImportWindowRefusesARunWithBadSettings) {
 TEST_F(VaTest, BrowserChangesAStatusOnlyFromTheRightOne) {
   struct Case {
     const char* name;
-    int leg;           // 0 deposit, 1 fee debit, 2 fee credit
-    int before;        // stored status of the legs before
-    char action;       // 'V' validate, 'B' cancel, 'C' print
-    QString message;   // the last box
-    int after;         // the leg's status after
+    int leg;          // 0 deposit, 1 fee debit, 2 fee credit
+    int before;       // stored status of the legs before
+    char action;      // 'V' validate, 'B' cancel, 'C' print
+    QString message;  // the last box
+    int after;        // the leg's status after
   };
   const std::vector<Case> cases{
       {"validate saved", 0, 0, 'V', "Data telah divalidasi", 1},
@@ -111,17 +111,20 @@ TEST_F(VaTest, BrowserChangesAStatusOnlyFromTheRightOne) {
       {"cancel validated fee debit", 1, 1, 'B', "Data telah dihapus", 9},
   };
   // Money of its own on the student's account, so that a deposit can be cancelled.
-  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-               "trans_jumlah_masuk, trans_status) VALUES ('0101202401010001', '2024-01-01', '01', '01', ?, 1000000, 1)",
-               {kA});
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+      "trans_jumlah_masuk, trans_status) VALUES ('0101202401010001', '2024-01-01', '01', '01', ?, 1000000, 1)",
+      {kA});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestDb::exec("UPDATE data_tabungan_trans SET trans_status = 9 WHERE trans_id LIKE 'VA%'");
     postOne(dir_);
     const QString prefix = QStringLiteral("VA13") + Clock::today().toString(QStringLiteral("yyyyMMdd"));
-    const int base = TestDb::scalar("SELECT MAX(CAST(SUBSTRING(trans_id, 13) AS UNSIGNED)) FROM data_tabungan_trans "
-                                    "WHERE trans_status = 0 AND trans_id LIKE 'VA%'")
-                         .toInt() - 2;
+    const int base = TestDb::scalar(
+                         "SELECT MAX(CAST(SUBSTRING(trans_id, 13) AS UNSIGNED)) FROM data_tabungan_trans "
+                         "WHERE trans_status = 0 AND trans_id LIKE 'VA%'")
+                         .toInt() -
+                     2;
     const QString id = prefix + QString::number(base + c.leg).rightJustified(3, QLatin1Char('0'));
     if (c.before != 0)
       TestDb::exec("UPDATE data_tabungan_trans SET trans_status = ? WHERE trans_id LIKE 'VA%' AND trans_status = 0",
@@ -134,13 +137,17 @@ TEST_F(VaTest, BrowserChangesAStatusOnlyFromTheRightOne) {
     const int row = w.ListView1->findRow(1, id);
     ASSERT_GE(row, 0);
     w.ListView1->setCurrentRow(row);
-    if (c.action == 'V') w.Validasi();
-    else if (c.action == 'B') w.Batal();
-    else w.Cetak();
+    if (c.action == 'V')
+      w.Validasi();
+    else if (c.action == 'B')
+      w.Batal();
+    else
+      w.Cetak();
     EXPECT_EQ(msgs.last(), c.message);
     EXPECT_EQ(legStatus(id), c.after);
-    EXPECT_EQ(w.ListView1->cell(w.ListView1->findRow(1, id), 9),
-              c.after == 0 ? "Simpan" : c.after == 1 ? "Validasi" : "Delete");
+    EXPECT_EQ(w.ListView1->cell(w.ListView1->findRow(1, id), 9), c.after == 0   ? "Simpan"
+                                                                 : c.after == 1 ? "Validasi"
+                                                                                : "Delete");
     expectBalancesMatchLegs();
   }
   // The totals count the validated rows only; a cancelled row is listed.
@@ -148,9 +155,10 @@ TEST_F(VaTest, BrowserChangesAStatusOnlyFromTheRightOne) {
   frmTabTransBrowseVA w;
   w.Preview();
   EXPECT_EQ(w.lblJumlahData->text(), QStringLiteral("Jumlah : ") + QString::number(w.ListView1->rowCount()));
-  const qint64 masuk = Money::fromVariant(TestDb::scalar("SELECT COALESCE(SUM(trans_jumlah_masuk), 0) FROM "
-                                                         "data_tabungan_trans WHERE trans_status = 1 AND trans_id LIKE 'VA%'"))
-                           .roundedRupiah();
+  const qint64 masuk =
+      Money::fromVariant(TestDb::scalar("SELECT COALESCE(SUM(trans_jumlah_masuk), 0) FROM "
+                                        "data_tabungan_trans WHERE trans_status = 1 AND trans_id LIKE 'VA%'"))
+          .roundedRupiah();
   EXPECT_GT(masuk, 0);
   EXPECT_EQ(w.txtJumlahMasuk->text(), Fmt::angka(masuk));
   // An end before the start is refused and the list stays.

@@ -22,9 +22,9 @@ enum class SearchBox {
 };
 
 enum class Buttons {
-  Design,   // add and edit keep their design captions " Cetak" / " Filter"
-  Set,      // captions set by the view
-  Hidden,   // both hidden
+  Design,  // add and edit keep their design captions " Cetak" / " Filter"
+  Set,     // captions set by the view
+  Hidden,  // both hidden
 };
 
 struct View {
@@ -35,12 +35,12 @@ struct View {
   Buttons buttons = Buttons::Design;
   QString addCaption;
   QString editCaption;
-  QString editor;                // the form that add and edit open; empty: none
+  QString editor;  // the form that add and edit open; empty: none
   bool doubleClickEdits = false;
   QString countText = QStringLiteral("JUMLAH : ");
-  QList<ListColumn> columns;     // column 0 (the placeholder) included; empty: no layout/fill
-  QString statement;             // the full list
-  QString searchCondition;       // appended for a search; every "?" gets '%' + text + '%'
+  QList<ListColumn> columns;  // column 0 (the placeholder) included; empty: no layout/fill
+  QString statement;          // the full list
+  QString searchCondition;    // appended for a search; every "?" gets '%' + text + '%'
   // Optional: a condition an index answers, appended for a search to find at once the rows
   // whose name begins with the text (every "?" gets text + '%'). Its rows must be among those
   // of searchCondition; the full search still decides the list and its order.

@@ -48,9 +48,12 @@ QString timeHms(const DbRecordSource& rs, const QString& column) {
   const QVariant v = rs.Value(column);
   if (v.isNull()) return {};
   QTime t;
-  if (v.typeId() == QMetaType::QTime) t = v.toTime();
-  else if (v.typeId() == QMetaType::QDateTime) t = v.toDateTime().time();
-  else t = QTime::fromString(v.toString().right(8), QStringLiteral("HH:mm:ss"));
+  if (v.typeId() == QMetaType::QTime)
+    t = v.toTime();
+  else if (v.typeId() == QMetaType::QDateTime)
+    t = v.toDateTime().time();
+  else
+    t = QTime::fromString(v.toString().right(8), QStringLiteral("HH:mm:ss"));
   return t.isValid() ? Fmt::jam(t) : plain(v);
 }
 

@@ -26,7 +26,7 @@ struct BackgroundList::Shared {
   std::optional<Request> pending;
   DbConnection::OpenArgs login;
   std::atomic<quint64> latest{0};
-  std::atomic<quint64> running{0};    // the ticket whose statement is on the server now
+  std::atomic<quint64> running{0};  // the ticket whose statement is on the server now
   std::atomic<qint64> connectionId{0};
 };
 
@@ -87,7 +87,8 @@ private:
       found = found || rows->size() > 0;
       r.rows = std::move(rows);
       if (!r.ok) r.last = true;
-      QMetaObject::invokeMethod(owner_, [owner = owner_, r] { owner->deliver(r); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          owner_, [owner = owner_, r] { owner->deliver(r); }, Qt::QueuedConnection);
       if (!r.ok) return;
     }
   }

@@ -33,7 +33,7 @@ public:
     int step = 0;
     bool last = false;  // the request's final step
     bool ok = true;
-    QString error;      // the server's text when a step failed (the request ends with it)
+    QString error;  // the server's text when a step failed (the request ends with it)
     PackedRowsPtr rows;
   };
 
@@ -45,9 +45,9 @@ public:
   // Runs the steps in order; each step's rows are reported through stepDone. The ticket of the
   // request is returned. A request still running is abandoned first.
   quint64 start(std::vector<Step> steps, Cells cells);
-  void cancel();               // abandons what runs; it reports nothing more
-  bool busy() const;           // started and its last step not reported yet
-  quint64 ticket() const;      // the newest request's ticket
+  void cancel();           // abandons what runs; it reports nothing more
+  bool busy() const;       // started and its last step not reported yet
+  quint64 ticket() const;  // the newest request's ticket
 
 signals:
   void stepDone(const BackgroundList::Result& result);

@@ -71,8 +71,8 @@ bool DbConnection::isOpen() const {
   return QSqlDatabase::contains(name_) && QSqlDatabase::database(name_, false).isOpen();
 }
 
-void DbConnection::Open(const QString& host, const QString& user, const QString& password,
-                        const QString& database, int port, const DbOptions& options) {
+void DbConnection::Open(const QString& host, const QString& user, const QString& password, const QString& database,
+                        int port, const DbOptions& options) {
   Close();
   args_ = {host, user, password, database, port, options};
   haveArgs_ = true;
@@ -193,8 +193,10 @@ bool DbConnection::run(QSqlQuery& q, const QString& sql, const QVariantList& par
   if (!ok) {
     noteFailure(q.lastError());
     // A statement cancelled on purpose (a search overtaken by a newer text) is no fault.
-    if (lastErrorNumber_ == kQueryInterrupted) qCDebug(lcDb) << "statement cancelled:" << sql;
-    else qCWarning(lcDb) << "statement failed:" << sql << "-" << lastError_;
+    if (lastErrorNumber_ == kQueryInterrupted)
+      qCDebug(lcDb) << "statement cancelled:" << sql;
+    else
+      qCWarning(lcDb) << "statement failed:" << sql << "-" << lastError_;
     return false;
   }
   lastError_.clear();
@@ -347,7 +349,10 @@ bool DbConnection::rollback() {
   bool ok = Execute(QStringLiteral("ROLLBACK"));
   inTransaction_ = false;
   if (guardsTransactions()) restoreAutocommit();
-  if (!keep.isEmpty()) { lastError_ = keep; lastErrorNumber_ = keepNo; }  // keep the cause
+  if (!keep.isEmpty()) {
+    lastError_ = keep;
+    lastErrorNumber_ = keepNo;
+  }  // keep the cause
   return ok;
 }
 
@@ -366,5 +371,8 @@ bool DbTransaction::commit() {
 }
 
 void DbTransaction::rollback() {
-  if (started_ && !done_) { done_ = true; conn_.rollback(); }
+  if (started_ && !done_) {
+    done_ = true;
+    conn_.rollback();
+  }
 }

@@ -16,8 +16,8 @@
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
 struct DbOptions {
-  QString socket;      // unix socket for the local server (empty = the client library's default)
-  bool tls = false;    // ask for an encrypted connection
+  QString socket;    // unix socket for the local server (empty = the client library's default)
+  bool tls = false;  // ask for an encrypted connection
 };
 
 class DbConnection {
@@ -32,8 +32,8 @@ public:
   // before the next statement that runs outside a transaction, with the same session settings
   // (character set, a cluster node's read synchronisation). Never inside a transaction: the
   // transaction was the server's and is gone; every statement fails until it is rolled back.
-  void Open(const QString& host, const QString& user, const QString& password,
-            const QString& database, int port, const DbOptions& options = {});
+  void Open(const QString& host, const QString& user, const QString& password, const QString& database, int port,
+            const DbOptions& options = {});
   // What Open was given, so that another connection (a list's background reader, in its own
   // thread) can be opened with the same login and settings.
   struct OpenArgs {
@@ -100,7 +100,10 @@ public:
 
   QString lastError() const { return lastError_; }
   int lastErrorNumber() const { return lastErrorNumber_; }
-  void setLastError(const QString& text, int number = 0) { lastError_ = text; lastErrorNumber_ = number; }
+  void setLastError(const QString& text, int number = 0) {
+    lastError_ = text;
+    lastErrorNumber_ = number;
+  }
   QSqlDatabase database() const;
   QString connectionName() const { return name_; }
 
@@ -125,7 +128,7 @@ private:
   bool inTransaction_ = false;
   bool clusterNode_ = false;
   bool guardForced_ = false;
-  bool markTableReady_ = false;  // the session's temporary mark table exists
+  bool markTableReady_ = false;                         // the session's temporary mark table exists
   std::map<QString, std::unique_ptr<QSqlQuery>> kept_;  // runKept's statements of this session
 };
 
@@ -155,11 +158,11 @@ namespace DbErr {
 constexpr int DuplicateKey = 1062;
 constexpr int Deadlock = 1213;
 constexpr int LockWaitTimeout = 1205;
-constexpr int ServerGone = 2006;       // CR_SERVER_GONE_ERROR
-constexpr int ServerLost = 2013;       // CR_SERVER_LOST
-constexpr int LocalConnect = 2002;     // CR_CONNECTION_ERROR: no server on the local socket
-constexpr int HostConnect = 2003;      // CR_CONN_HOST_ERROR
+constexpr int ServerGone = 2006;    // CR_SERVER_GONE_ERROR
+constexpr int ServerLost = 2013;    // CR_SERVER_LOST
+constexpr int LocalConnect = 2002;  // CR_CONNECTION_ERROR: no server on the local socket
+constexpr int HostConnect = 2003;   // CR_CONN_HOST_ERROR
 constexpr int AccessDenied = 1045;
 // The connection is gone: the client lost it, or the server ended it (killed, shut down, idle).
 bool isConnectionLost(int errorNumber);
-}
+}  // namespace DbErr

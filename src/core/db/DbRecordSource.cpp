@@ -13,8 +13,9 @@ namespace {
 bool isPlainRead(const QString& sql) {
   static const QRegularExpression read(QStringLiteral("^\\s*(SELECT|SHOW|DESCRIBE|DESC|WITH)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression locking(QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bLOCK\\s+IN\\s+SHARE\\s+MODE\\b|\\bINTO\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression locking(
+      QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bLOCK\\s+IN\\s+SHARE\\s+MODE\\b|\\bINTO\\b"),
+      QRegularExpression::CaseInsensitiveOption);
   return read.match(sql).hasMatch() && !locking.match(sql).hasMatch();
 }
 }  // namespace

@@ -28,7 +28,9 @@ public:
                 const std::function<bool(const DbRecordSource&)>& row);
   bool AtEnd() const { return pos_ >= rowCount_; }
   void MoveFirst() { pos_ = 0; }
-  void MoveNext() { if (!AtEnd()) ++pos_; }
+  void MoveNext() {
+    if (!AtEnd()) ++pos_;
+  }
   void moveTo(int row) { pos_ = row < 0 ? rowCount_ : row; }  // any row; past the end = AtEnd
   int Count() const { return rowCount_; }
   void Close();
@@ -39,9 +41,9 @@ public:
   // The named column of the current row; a NULL column, an unknown column or no current row
   // give a null QVariant. DECIMAL columns come as exact text ("1234.50").
   QVariant Value(const QString& column) const;
-  QString text(const QString& column) const;       // "" for NULL
-  Money money(const QString& column) const;        // 0 for NULL
-  qint64 integer(const QString& column) const;     // 0 for NULL or not a number
+  QString text(const QString& column) const;    // "" for NULL
+  Money money(const QString& column) const;     // 0 for NULL
+  qint64 integer(const QString& column) const;  // 0 for NULL or not a number
   bool isNull(const QString& column) const;
   bool hasColumn(const QString& column) const { return index_.contains(column.toLower()); }
 
@@ -55,7 +57,7 @@ private:
   bool ok_ = false;
   QString lastError_;
   QStringList columns_;
-  QHash<QString, int> index_;  // lower-case name -> column
+  QHash<QString, int> index_;    // lower-case name -> column
   std::vector<QVariant> cells_;  // row-major: row * columnCount + column
   int rowCount_ = 0;
   int pos_ = 0;

@@ -18,7 +18,8 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
   for (int attempt = 1; attempt <= options.attempts; ++attempt) {
     // A growing pause, drawn at random so that two clerks who clashed do not meet again in step.
     if (attempt > 1)
-      QThread::msleep(static_cast<unsigned long>(attempt * attempt + QRandomGenerator::global()->bounded(2 * attempt * attempt)));
+      QThread::msleep(
+          static_cast<unsigned long>(attempt * attempt + QRandomGenerator::global()->bounded(2 * attempt * attempt)));
     DbTransaction tx(conn);
     if (!tx.ok()) {
       last = ServiceOutcome::serverError(conn.lastError());

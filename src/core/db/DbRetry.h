@@ -12,7 +12,7 @@ class DbConnection;
 
 struct TxOptions {
   int attempts = 6;
-  bool retryOnDuplicateKey = false;   // the body draws a key (KeyDraw.h)
+  bool retryOnDuplicateKey = false;  // the body draws a key (KeyDraw.h)
   // When the connection died during COMMIT: does the work stand on the server? Asked on a fresh
   // connection before the clerk is told anything. Empty: the failure is reported as it is.
   std::function<bool()> landed;

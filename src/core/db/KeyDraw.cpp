@@ -20,8 +20,9 @@ namespace {
 bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64* number, bool* found) {
   // LIKE gives the index range of the prefix; the digit test keeps other widths and other kinds
   // of key that share the prefix out.
-  const QString sql = QStringLiteral("SELECT %2 AS k FROM %1 WHERE %2 LIKE ? AND SUBSTRING(%2, ?) REGEXP ? "
-                                     "ORDER BY %2 DESC LIMIT 1 FOR UPDATE")
+  const QString sql = QStringLiteral(
+                          "SELECT %2 AS k FROM %1 WHERE %2 LIKE ? AND SUBSTRING(%2, ?) REGEXP ? "
+                          "ORDER BY %2 DESC LIMIT 1 FOR UPDATE")
                           .arg(s.table, s.column);
   const QString pattern = likeLiteral(s.prefix) + QString(width, QLatin1Char('_'));
   const QString digits = QStringLiteral("^[0-9]{%1}$").arg(width);
@@ -38,8 +39,9 @@ bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64*
 // range of the key's index; every writer of such a prefix refuses when its width is full, so the
 // range never holds more than the widths allow, however large the table grows.
 bool largestAcrossWidths(DbConnection& conn, const KeyDrawSpec& s, qint64* number, bool* found) {
-  const QString sql = QStringLiteral("SELECT MAX(CAST(RIGHT(%2, ?) AS UNSIGNED)) AS n FROM %1 "
-                                     "WHERE %2 LIKE ? AND RIGHT(%2, ?) REGEXP ? FOR UPDATE")
+  const QString sql = QStringLiteral(
+                          "SELECT MAX(CAST(RIGHT(%2, ?) AS UNSIGNED)) AS n FROM %1 "
+                          "WHERE %2 LIKE ? AND RIGHT(%2, ?) REGEXP ? FOR UPDATE")
                           .arg(s.table, s.column);
   const QString digits = QStringLiteral("^[0-9]{%1}$").arg(s.width);
   QSqlQuery* q = conn.runKept(sql, {s.width, likeLiteral(s.prefix) + QLatin1Char('%'), s.width, digits});
@@ -62,8 +64,7 @@ KeyDraw drawKey(DbConnection& conn, const KeyDrawSpec& s) {
   KeyDraw d;
   qint64 largest = 0;
   bool found = false;
-  if (!(s.widen ? largestOfWidth(conn, s, s.width, &largest, &found)
-                : largestAcrossWidths(conn, s, &largest, &found)))
+  if (!(s.widen ? largestOfWidth(conn, s, s.width, &largest, &found) : largestAcrossWidths(conn, s, &largest, &found)))
     return d;
   int width = s.width;
   if (s.widen && found && largest >= widthLimit(s.width)) {

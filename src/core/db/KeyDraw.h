@@ -19,10 +19,10 @@
 class DbConnection;
 
 struct KeyDrawSpec {
-  QString table;       // fixed text from the code, never input
-  QString column;      // the key column (indexed, unique)
-  QString prefix;      // everything before the sequence
-  int width = 5;       // digits of the sequence
+  QString table;   // fixed text from the code, never input
+  QString column;  // the key column (indexed, unique)
+  QString prefix;  // everything before the sequence
+  int width = 5;   // digits of the sequence
   // When the next number no longer fits the width: true continues with a wider number (one
   // more than the largest number after the prefix, of any width); false refuses. false marks a
   // prefix that another writer shares with another width: the number then counts every key
@@ -33,8 +33,8 @@ struct KeyDrawSpec {
 struct KeyDraw {
   enum Status { Drawn, Full, Failed };
   Status status = Failed;
-  QString key;         // prefix + sequence, when Drawn
-  qint64 number = 0;   // the sequence drawn
+  QString key;        // prefix + sequence, when Drawn
+  qint64 number = 0;  // the sequence drawn
 
   bool ok() const { return status == Drawn; }
 };

@@ -8,9 +8,18 @@
 #include "core/AppSettings.h"
 #include "core/Session.h"
 
-DbConnection& KoneksiLogin() { static DbConnection c; return c; }
-DbConnection& KoneksiUtama() { static DbConnection c; return c; }
-DbRecordSource& rsReport() { static DbRecordSource r; return r; }
+DbConnection& KoneksiLogin() {
+  static DbConnection c;
+  return c;
+}
+DbConnection& KoneksiUtama() {
+  static DbConnection c;
+  return c;
+}
+DbRecordSource& rsReport() {
+  static DbRecordSource r;
+  return r;
+}
 
 namespace Koneksi {
 
@@ -29,8 +38,7 @@ QString readNetworkCode(const QString& path, bool* fileFound) {
     while (i < text.size() && text[i] != QLatin1Char('"')) first += text[i++];
     return first;
   }
-  while (i < text.size() && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\n') &&
-         text[i] != QLatin1Char('\r'))
+  while (i < text.size() && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r'))
     first += text[i++];
   return first.trimmed();
 }
@@ -44,8 +52,7 @@ Server chooseServer(const QString& code, const AppSettings& s) {
 
 QString settingsFailureText(const QString& path) {
   const QFileInfo fi(path);
-  if (!fi.exists())
-    return QStringLiteral("File pengaturan tidak ditemukan:\n%1").arg(QDir::toNativeSeparators(path));
+  if (!fi.exists()) return QStringLiteral("File pengaturan tidak ditemukan:\n%1").arg(QDir::toNativeSeparators(path));
   return QStringLiteral("File pengaturan tidak dapat dibaca:\n%1").arg(QDir::toNativeSeparators(path));
 }
 

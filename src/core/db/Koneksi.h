@@ -43,8 +43,7 @@ void releaseConnections();
 bool BukaKoneksiLogin(QString* failure = nullptr);
 bool BukaKoneksiUtama(QString* failure = nullptr);
 
-inline const char* const kPesanServerUtama =
-    "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!";
+inline const char* const kPesanServerUtama = "Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!";
 inline const char* const kPesanServer = "Ada kesalahan dengan server, periksa apakah server sudah berjalan!";
 // The command of the README that starts the local server (and the program).
 inline const char* const kPerintahJalankan = "scripts/run";

@@ -12,7 +12,8 @@ bool readRows(DbConnection& conn, const QString& group, QList<MenuRow>& rows) {
                               "WHERE menu_group = ?  AND menu_set = 1 ORDER BY menu_kode ASC "),
                conn, {group}))
     return false;
-  for (; !rs.AtEnd(); rs.MoveNext()) rows.append({rs.text(QStringLiteral("menu_kode")), rs.text(QStringLiteral("menu_label"))});
+  for (; !rs.AtEnd(); rs.MoveNext())
+    rows.append({rs.text(QStringLiteral("menu_kode")), rs.text(QStringLiteral("menu_label"))});
   return true;
 }
 
@@ -34,10 +35,15 @@ std::vector<MenuNode> build(const QList<MenuRow>& rows) {
         level1 = int(top.size()) - 1;
         break;
       case 6: {
-        if (level1 < 0) { level2Top = level2 = -1; break; }
+        if (level1 < 0) {
+          level2Top = level2 = -1;
+          break;
+        }
         std::vector<MenuNode>& into = top[size_t(level1)].children;
-        if (separator) into.push_back({QString(), QString(), true, {}});
-        else into.push_back({r.kode, text, false, {}});
+        if (separator)
+          into.push_back({QString(), QString(), true, {}});
+        else
+          into.push_back({r.kode, text, false, {}});
         level2Top = level1;  // a separator row is the current second level too
         level2 = int(into.size()) - 1;
         break;
@@ -45,8 +51,10 @@ std::vector<MenuNode> build(const QList<MenuRow>& rows) {
       case 8: {
         if (level2 < 0) break;
         std::vector<MenuNode>& into = top[size_t(level2Top)].children[size_t(level2)].children;
-        if (separator) into.push_back({QString(), QString(), true, {}});
-        else into.push_back({r.kode, text, false, {}});
+        if (separator)
+          into.push_back({QString(), QString(), true, {}});
+        else
+          into.push_back({r.kode, text, false, {}});
         break;
       }
       default:
@@ -58,7 +66,8 @@ std::vector<MenuNode> build(const QList<MenuRow>& rows) {
 
 Result<bool> isGranted(DbConnection& conn, const QString& group, const QString& key) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT 1 AS ada FROM kode_menu WHERE menu_group = ? AND menu_kode = ? AND menu_set = 1 LIMIT 1"),
+  if (!rs.Open(QStringLiteral(
+                   "SELECT 1 AS ada FROM kode_menu WHERE menu_group = ? AND menu_kode = ? AND menu_set = 1 LIMIT 1"),
                conn, {group, key}))
     return Result<bool>::failure(rs.lastError());
   return !rs.AtEnd();

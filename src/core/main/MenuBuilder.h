@@ -11,7 +11,7 @@
 class DbConnection;
 
 struct MenuNode {
-  QString key;       // "" for a separator
+  QString key;  // "" for a separator
   QString caption;
   bool separator = false;
   std::vector<MenuNode> children;

@@ -37,7 +37,7 @@ struct ArgOf {
   using type = void;
 };
 template <class Form>
-  requires requires { typename Form::Arg; }
+requires requires { typename Form::Arg; }
 struct ArgOf<Form> {
   using type = typename Form::Arg;
 };
@@ -49,8 +49,10 @@ void hand(Form* d, const ScreenArgs& args) {
   if constexpr (requires { d->openerRow = args.row; }) d->openerRow = args.row;
   if constexpr (!std::is_void_v<typename ArgOf<Form>::type>) {
     if (const auto* v = std::any_cast<typename ArgOf<Form>::type>(&args.value)) {
-      if constexpr (requires { d->setArg(*v); }) d->setArg(*v);
-      else d->arg = *v;
+      if constexpr (requires { d->setArg(*v); })
+        d->setArg(*v);
+      else
+        d->arg = *v;
     }
   }
 }

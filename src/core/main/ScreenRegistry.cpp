@@ -49,8 +49,10 @@ namespace {
 template <class Closed>
 void runModal(QDialog* built, const ScreenRegistry::ModalRunner& runner, Closed closed) {
   QPointer<QDialog> dlg = built;
-  if (runner) runner(dlg);
-  else dlg->exec();
+  if (runner)
+    runner(dlg);
+  else
+    dlg->exec();
   if (dlg) {
     closed(dlg.data());
     dlg->hide();

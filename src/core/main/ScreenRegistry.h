@@ -21,8 +21,7 @@ public:
   using Factory = std::function<QDialog*(QWidget* parent, const ScreenArgs& args)>;
   // The same for screens that take only their mode, or their mode and the opener's row.
   using ModalFactory = std::function<QDialog*(QWidget* parent, const QString& view)>;
-  using RowModalFactory =
-      std::function<QDialog*(QWidget* parent, const QString& view, const QStringList& row)>;
+  using RowModalFactory = std::function<QDialog*(QWidget* parent, const QString& view, const QStringList& row)>;
   // A child window of the main window (the browsers).
   using ChildFactory = std::function<QWidget*(QWidget* parent, const QString& view)>;
 
@@ -48,8 +47,7 @@ public:
   // (or refused what it was handed).
   // The closed screen is deleted later (after the events being delivered now); a screen that
   // went with its parent window while it was open is not deleted again.
-  bool showModal(const QString& form, QWidget* parent, const QString& view = {},
-                 const QStringList& row = {}) const;
+  bool showModal(const QString& form, QWidget* parent, const QString& view = {}, const QStringList& row = {}) const;
   bool open(const QString& form, QWidget* parent, const ScreenArgs& args) const;
   // The same for a button of a screen: a screen that is not built tells the clerk so
   // ("Form <name> belum tersedia!") instead of doing nothing.

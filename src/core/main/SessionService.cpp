@@ -16,8 +16,8 @@ static QString prefixOf(const QDate& today) { return QStringLiteral("SES") + tod
 
 int GenerateCD(DbConnection& conn, const QDate& today) {
   // One index read of the largest session id of the day (the key-draw service).
-  const KeyDraw d = drawKey(conn, {QStringLiteral("data_pengguna_alias"), QStringLiteral("user_session"),
-                                   prefixOf(today), 4, true});
+  const KeyDraw d =
+      drawKey(conn, {QStringLiteral("data_pengguna_alias"), QStringLiteral("user_session"), prefixOf(today), 4, true});
   if (!d.ok()) return -1;
   return static_cast<int>(d.number);
 }
@@ -44,11 +44,11 @@ bool LogLogin(DbConnection& conn, Session& ses) {
   const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
     ses.xSession = IdReg(conn, Clock::today());
     if (ses.xSession.isEmpty()) return ServiceOutcome::serverError(conn.lastError());
-    if (!conn.Execute(QStringLiteral("INSERT INTO log_login SET log_tanggal = CURDATE(), log_time = NOW(), "
-                                     "log_alias = ?, log_level = ?, log_kantor = ?, log_ip = ?, log_komputer = ?, "
-                                     "log_mac = ?, log_version = ?, log_session = ?"),
-                      {ses.xUserAlias, ses.xUserGroup, ses.xKantor, ses.xIp, ses.xKomputer, ses.xMac, ses.xVersi,
-                       ses.xSession}))
+    if (!conn.Execute(
+            QStringLiteral("INSERT INTO log_login SET log_tanggal = CURDATE(), log_time = NOW(), "
+                           "log_alias = ?, log_level = ?, log_kantor = ?, log_ip = ?, log_komputer = ?, "
+                           "log_mac = ?, log_version = ?, log_session = ?"),
+            {ses.xUserAlias, ses.xUserGroup, ses.xKantor, ses.xIp, ses.xKomputer, ses.xMac, ses.xVersi, ses.xSession}))
       return ServiceOutcome::serverError(conn.lastError());
     if (!conn.Execute(QStringLiteral("UPDATE data_pengguna_alias SET user_session = ?, user_last_login = NOW() "
                                      "WHERE user_alias = ?"),
@@ -73,6 +73,8 @@ bool SessionHeld(DbConnection& conn, const Session& ses) {
   return !rs.AtEnd();
 }
 
-bool NewerVersion(const QString& server, const QString& running) { return QString::compare(server, running, Qt::CaseSensitive) > 0; }
+bool NewerVersion(const QString& server, const QString& running) {
+  return QString::compare(server, running, Qt::CaseSensitive) > 0;
+}
 
 }  // namespace SessionService

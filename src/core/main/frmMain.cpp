@@ -262,8 +262,10 @@ bool frmMain::dispatch(const QString& key) {
       BusyCursor busy;
       const bool ok = KoneksiUtama().Execute(QStringLiteral("CALL HitungTabSaldoAll()"));
       busy.end();
-      if (ok) Messages::information(QStringLiteral("Eksekusi selesai"), this);
-      else Messages::dbError(KoneksiUtama().lastError(), this);
+      if (ok)
+        Messages::information(QStringLiteral("Eksekusi selesai"), this);
+      else
+        Messages::dbError(KoneksiUtama().lastError(), this);
       return true;
     }
   }

@@ -40,9 +40,9 @@ public:
   // Paints a panel black with yellow text, fitted to the text.
   void paintPanel(int number, const QString& text);
 
-  void startUp();     // the start-up steps that follow the login
-  void addMenuXP();   // builds the menu of the user's group
-  bool CekVersi();    // ends the program when the server has a newer version; returns whether it did
+  void startUp();    // the start-up steps that follow the login
+  void addMenuXP();  // builds the menu of the user's group
+  bool CekVersi();   // ends the program when the server has a newer version; returns whether it did
   void checkSession();
   void tickClock();
 

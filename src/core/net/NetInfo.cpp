@@ -34,9 +34,7 @@ bool formatMac(const QString& raw, QString& mac) {
 
 bool AmbilMacAddress(const QString& ip, QString& mac) {
   QHostAddress addr(ip);
-  if (addr.isNull() || addr.protocol() != QAbstractSocket::IPv4Protocol ||
-      addr.toIPv4Address() == 0)
-    return false;
+  if (addr.isNull() || addr.protocol() != QAbstractSocket::IPv4Protocol || addr.toIPv4Address() == 0) return false;
   for (const QNetworkInterface& nif : QNetworkInterface::allInterfaces()) {
     for (const QNetworkAddressEntry& e : nif.addressEntries()) {
       if (e.ip() == addr) return formatMac(nif.hardwareAddress(), mac);

@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QPrintEngine>
 #include <QSaveFile>
 
 #include "core/db/Koneksi.h"
@@ -65,8 +65,9 @@ bool paperFor(const ReportDocument& doc, QPrinter& printer, QWidget* parent) {
   if (QPrintEngine* engine = printer.printEngine()) {
     const QStringList options = engine->property(kCupsOptions).toStringList();
     QStringList kept;
-    static const QStringList paperKeys{QStringLiteral("PageSize"), QStringLiteral("PageRegion"), QStringLiteral("media"),
-                                       QStringLiteral("media-size"), QStringLiteral("fit-to-page")};
+    static const QStringList paperKeys{QStringLiteral("PageSize"), QStringLiteral("PageRegion"),
+                                       QStringLiteral("media"), QStringLiteral("media-size"),
+                                       QStringLiteral("fit-to-page")};
     for (int i = 0; i + 1 < options.size(); i += 2)
       if (!paperKeys.contains(options[i], Qt::CaseInsensitive)) kept << options[i] << options[i + 1];
     if (kept.size() != options.size()) engine->setProperty(kCupsOptions, kept);
@@ -76,10 +77,10 @@ bool paperFor(const ReportDocument& doc, QPrinter& printer, QWidget* parent) {
   if (samePaper(printer.pageLayout(), want) && printer.pageLayout().orientation() == want.orientation()) return true;
   if (previewOnly(printer)) return true;  // the preview shows the pages as laid out
   qCWarning(lcReport) << "printer" << printer.printerName() << "cannot take" << paperName(want);
-  Messages::warning(QString::fromUtf8(kPesanKertas)
-                        .arg(printer.printerName().isEmpty() ? QStringLiteral("ini") : printer.printerName(),
-                             paperName(want)),
-                    parent);
+  Messages::warning(
+      QString::fromUtf8(kPesanKertas)
+          .arg(printer.printerName().isEmpty() ? QStringLiteral("ini") : printer.printerName(), paperName(want)),
+      parent);
   return false;
 }
 
@@ -254,7 +255,8 @@ bool streamPdfFrom(const ReportLayout& started, const std::shared_ptr<ReportRowS
     ReportEngine::paintPages(pager, painter, writer);
     // A file cut short by rows that could not be read is not written.
     if (!painter.end() || !pager.failure().isEmpty()) {
-      if (!pager.failure().isEmpty()) qCWarning(lcReport) << "rows of" << started.caption << "not read:" << pager.failure();
+      if (!pager.failure().isEmpty())
+        qCWarning(lcReport) << "rows of" << started.caption << "not read:" << pager.failure();
       file.cancelWriting();
       return false;
     }
@@ -268,8 +270,7 @@ bool streamPdf(const ReportLayout& started, DbRecordSource* rows, const QString&
   return streamPdfFrom(started, ReportEngine::loadedRows(rows), path);
 }
 
-bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidget* parent,
-          const QString& pdfPath) {
+bool show(ReportLayout& layout, DbRecordSource* rows, ReportOutput output, QWidget* parent, const QString& pdfPath) {
   return show(layout, ReportEngine::loadedRows(rows), output, parent, pdfPath);
 }
 
@@ -287,10 +288,14 @@ bool show(ReportLayout& layout, const std::shared_ptr<ReportRowSource>& rows, Re
       doc = ReportEngine::build(layout, rows);
     }
     switch (output) {
-      case ReportOutput::Preview: return preview(doc, parent);
-      case ReportOutput::Print: return print(doc, parent);
-      case ReportOutput::PrintDialog: return printWithDialog(doc, parent);
-      case ReportOutput::Pdf: break;
+      case ReportOutput::Preview:
+        return preview(doc, parent);
+      case ReportOutput::Print:
+        return print(doc, parent);
+      case ReportOutput::PrintDialog:
+        return printWithDialog(doc, parent);
+      case ReportOutput::Pdf:
+        break;
     }
     return false;
   }
@@ -341,6 +346,4 @@ bool show(ReportLayout& layout, const std::shared_ptr<ReportRowSource>& rows, Re
 
 }  // namespace Report
 
-bool BukaReport(const QString& sql, const QVariantList& params) {
-  return rsReport().Open(sql, KoneksiUtama(), params);
-}
+bool BukaReport(const QString& sql, const QVariantList& params) { return rsReport().Open(sql, KoneksiUtama(), params); }

@@ -51,9 +51,9 @@ bool preview(const ReportDocument& doc, QWidget* parent = nullptr);
 bool preview(ReportPager& pager, QWidget* parent = nullptr);
 // The print dialog (with the page range) and the chosen pages painted through the pager.
 bool printWithDialog(ReportPager& pager, QWidget* parent = nullptr);
-bool print(const ReportDocument& doc, QWidget* parent = nullptr);          // default printer
+bool print(const ReportDocument& doc, QWidget* parent = nullptr);  // default printer
 bool printWithDialog(const ReportDocument& doc, QWidget* parent = nullptr);
-bool savePdf(const ReportDocument& doc, const QString& path);               // always a real file
+bool savePdf(const ReportDocument& doc, const QString& path);  // always a real file
 // Paints the document on a printer set up elsewhere (the preview's print button, a print
 // dialog): the document's paper is given to the printer first (paperFor), whatever the dialog or
 // the printer's default chose. False when nothing was printed.
@@ -77,7 +77,8 @@ void clearHandler();
 inline const char* const kPesanTanpaPrinter = "Printer tidak ditemukan!";
 // Shown when the printer cannot take the report's paper (%1 the printer, %2 the paper).
 inline const char* const kPesanKertas =
-    "Printer %1 tidak dapat mencetak pada kertas %2.\nLaporan tidak dicetak; pilih printer yang mendukung kertas tersebut.";
+    "Printer %1 tidak dapat mencetak pada kertas %2.\nLaporan tidak dicetak; pilih printer yang mendukung kertas "
+    "tersebut.";
 
 }  // namespace Report
 

@@ -319,8 +319,8 @@ void drawPicture(QPainter& p, const ReportItem& it) {
     case PictureSizing::Zoom: {
       const double r = qMin(box.width() / img.width(), box.height() / img.height());
       const QSizeF s(img.width() * r, img.height() * r);
-      const QRectF target(box.x() + (box.width() - s.width()) / 2, box.y() + (box.height() - s.height()) / 2,
-                          s.width(), s.height());
+      const QRectF target(box.x() + (box.width() - s.width()) / 2, box.y() + (box.height() - s.height()) / 2, s.width(),
+                          s.height());
       p.drawImage(target, img);
       break;
     }
@@ -379,15 +379,13 @@ std::shared_ptr<ReportRowSource> loadedRows(DbRecordSource* rows) {
   return std::make_shared<LoadedRows>(rows);
 }
 
-
 bool printsPageCount(const ReportLayout& l) {
   auto in = [](const ReportBand& b) {
     for (const ReportItem& it : b.items())
       if (it.pageNumbers && it.text.contains(QLatin1String("%2"))) return true;
     return false;
   };
-  if (in(l.reportHeader) || in(l.pageHeader) || in(l.detail) || in(l.reportFooter) || in(l.pageFooter))
-    return true;
+  if (in(l.reportHeader) || in(l.pageHeader) || in(l.detail) || in(l.reportFooter) || in(l.pageFooter)) return true;
   for (const ReportGroup& g : l.groups)
     if (in(g.header) || in(g.footer)) return true;
   return false;
@@ -408,8 +406,7 @@ ReportDocument build(ReportLayout& layout, const std::shared_ptr<ReportRowSource
   return doc;
 }
 
-void paintPageItems(const ReportPage& page, const std::vector<ReportItem>& items, QPainter& painter, int n,
-                    int pages) {
+void paintPageItems(const ReportPage& page, const std::vector<ReportItem>& items, QPainter& painter, int n, int pages) {
   painter.save();
   painter.translate(page.marginLeft, page.marginTop);
   for (const ReportItem& it : items) drawItem(painter, it, n, pages);
@@ -441,7 +438,6 @@ int paintPages(ReportPager& pager, QPainter& painter, QPagedPaintDevice& device,
   }
   return painted;
 }
-
 
 void paint(const ReportDocument& doc, QPainter& painter, QPagedPaintDevice& device, int fromPage, int toPage) {
   const int pages = doc.pageCount();
@@ -565,8 +561,10 @@ const std::vector<ReportItem>* ReportPager::page(int n) {
   if (d_->fromDocument) return n <= d_->doc.pageCount() ? &d_->doc.pages[size_t(n - 1)] : nullptr;
   auto found = d_->kept.find(n);
   if (found != d_->kept.end()) return &found->second;
-  if (n > d_->finished) d_->advance(n);
-  else d_->again(n);
+  if (n > d_->finished)
+    d_->advance(n);
+  else
+    d_->again(n);
   found = d_->kept.find(n);
   return found != d_->kept.end() ? &found->second : nullptr;
 }

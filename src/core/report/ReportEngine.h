@@ -97,8 +97,7 @@ int paintPages(ReportPager& pager, QPainter& painter, QPagedPaintDevice& device,
 
 // Paints one page's items with the painter standing at the paper's top-left corner, scaled so
 // that one unit is one twip: the layout's margins are added here. pages is what "%2" prints.
-void paintPageItems(const ReportPage& page, const std::vector<ReportItem>& items, QPainter& painter, int n,
-                    int pages);
+void paintPageItems(const ReportPage& page, const std::vector<ReportItem>& items, QPainter& painter, int n, int pages);
 
 // The rows of a loaded record source (null = none) as a report reads them.
 std::shared_ptr<ReportRowSource> loadedRows(DbRecordSource* rows);
@@ -114,7 +113,6 @@ QString formatValue(const QVariant& value, FieldFormat format);
 
 // Paints pages [fromPage, toPage] (1-based; 0 = from the first / to the last) on a device whose
 // paper has the document's size and whose painting starts at the paper's corner (no margins).
-void paint(const ReportDocument& doc, QPainter& painter, QPagedPaintDevice& device, int fromPage = 0,
-           int toPage = 0);
+void paint(const ReportDocument& doc, QPainter& painter, QPagedPaintDevice& device, int fromPage = 0, int toPage = 0);
 
 }  // namespace ReportEngine

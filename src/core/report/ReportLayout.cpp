@@ -3,8 +3,8 @@
 Q_LOGGING_CATEGORY(lcReport, "olvenix.report", QtWarningMsg)
 
 namespace {
-ReportItem& placeItem(std::deque<ReportItem>& items, ReportItemKind kind, const QString& name, int x, int y,
-                      int w, int h) {
+ReportItem& placeItem(std::deque<ReportItem>& items, ReportItemKind kind, const QString& name, int x, int y, int w,
+                      int h) {
   ReportItem it;
   it.kind = kind;
   it.name = name;
@@ -76,8 +76,7 @@ const ReportItem* ReportBand::find(const QString& name) const {
 }
 
 QPageSize ReportPage::customSize(int widthTwips, int heightTwips) {
-  return QPageSize(QSizeF(widthTwips / 20.0, heightTwips / 20.0), QPageSize::Point, QString(),
-                   QPageSize::ExactMatch);
+  return QPageSize(QSizeF(widthTwips / 20.0, heightTwips / 20.0), QPageSize::Point, QString(), QPageSize::ExactMatch);
 }
 
 void ReportPage::setMargins(int left, int top, int right, int bottom) {

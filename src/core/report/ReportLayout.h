@@ -65,21 +65,21 @@ struct ReportItem {
   int x = 0, y = 0, w = 0, h = 0;  // box; a line runs from (x, y) to (x2, y2)
   int x2 = 0, y2 = 0;
 
-  QString text;       // a label's caption; a field's text (filled from its column per row)
-  QString column;     // a field's column, or a picture's column holding image bytes
+  QString text;    // a label's caption; a field's text (filled from its column per row)
+  QString column;  // a field's column, or a picture's column holding image bytes
   FieldFormat format = FieldFormat::Text;
   QImage picture;
   PictureSizing sizing = PictureSizing::Zoom;
 
   ReportFont font;
   Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
-  bool wordWrap = false;    // break long text into lines within the width
+  bool wordWrap = false;  // break long text into lines within the width
   bool visible = true;
-  bool border = false;      // a frame around a label or field
-  bool pageNumbers = false; // the text is a pattern: "%1" = this page, "%2" = the page count
-  QColor color = Qt::black; // text, line and frame colour
-  QColor background;        // invalid = transparent
-  int lineWidth = 15;       // twips; lines, frames and boxes
+  bool border = false;       // a frame around a label or field
+  bool pageNumbers = false;  // the text is a pattern: "%1" = this page, "%2" = the page count
+  QColor color = Qt::black;  // text, line and frame colour
+  QColor background;         // invalid = transparent
+  int lineWidth = 15;        // twips; lines, frames and boxes
   // A running total (labels and fields of a footer band): the name of a detail item whose
   // printed amount ("#,##0", the "." removed) each detail row adds to this item's own text, so
   // the total is the sum of the amounts as printed. Empty until the first row; a group footer's
@@ -94,14 +94,14 @@ struct ReportContext {
   // The report's rows (null for a report without rows), on the row being printed for the detail;
   // for the other bands on the next row to print, or at the end.
   const DbRecordSource* rows = nullptr;
-  int rowNumber = 0;    // detail rows taken so far, this one included
-  int pageNumber = 1;   // the page being filled (a detail that then moves on still sees the old one)
-  bool skip = false;    // set by a format step: leave this band out this time
+  int rowNumber = 0;   // detail rows taken so far, this one included
+  int pageNumber = 1;  // the page being filled (a detail that then moves on still sees the old one)
+  bool skip = false;   // set by a format step: leave this band out this time
 };
 
 class ReportBand {
 public:
-  int height = 0;             // twips
+  int height = 0;  // twips
   bool visible = true;
   bool newPageAfter = false;  // detail: each row on its own page
 
@@ -140,7 +140,7 @@ struct ReportPage {
   static QPageSize customSize(int widthTwips, int heightTwips);
   void setMargins(int left, int top, int right, int bottom);
 
-  int paperWidth() const;   // twips, in the chosen orientation
+  int paperWidth() const;  // twips, in the chosen orientation
   int paperHeight() const;
   int printWidth() const { return paperWidth() - marginLeft - marginRight; }
   int printHeight() const { return paperHeight() - marginTop - marginBottom; }

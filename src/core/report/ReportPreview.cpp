@@ -24,9 +24,7 @@ constexpr double kMinZoom = 0.25, kMaxZoom = 4.0;
 // The paper with the shown page painted on it at the preview's zoom.
 class ReportPreview::PageView : public QWidget {
 public:
-  explicit PageView(ReportPreview* owner) : QWidget(owner), owner_(owner) {
-    setAutoFillBackground(false);
-  }
+  explicit PageView(ReportPreview* owner) : QWidget(owner), owner_(owner) { setAutoFillBackground(false); }
 
   QSize paperPixels() const {
     const ReportPage& p = owner_->pager_.paper();
@@ -129,7 +127,9 @@ ReportPreview::ReportPreview(ReportPager& pager, QWidget* parent) : QDialog(pare
 
 ReportPreview::~ReportPreview() = default;
 
-int ReportPreview::pageCount() const { return pager_.complete() ? pager_.pagesLaidOut() : qMax(page_, pager_.pagesLaidOut()); }
+int ReportPreview::pageCount() const {
+  return pager_.complete() ? pager_.pagesLaidOut() : qMax(page_, pager_.pagesLaidOut());
+}
 bool ReportPreview::countingDone() const { return pager_.complete(); }
 
 void ReportPreview::showPage(int n) {
@@ -184,8 +184,12 @@ void ReportPreview::resizeEvent(QResizeEvent* e) {
 
 void ReportPreview::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
-    case Qt::Key_PageDown: showPage(page_ + 1); return;
-    case Qt::Key_PageUp: showPage(page_ - 1); return;
+    case Qt::Key_PageDown:
+      showPage(page_ + 1);
+      return;
+    case Qt::Key_PageUp:
+      showPage(page_ - 1);
+      return;
     case Qt::Key_Home:
       if (e->modifiers() & Qt::ControlModifier) {
         showPage(1);

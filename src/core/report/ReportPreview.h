@@ -47,7 +47,7 @@ private:
   ReportPager& pager_;
   int page_ = 0;
   double zoom_ = 1.0;
-  bool fitting_ = true;  // the page follows the window's width until the clerk zooms
+  bool fitting_ = true;            // the page follows the window's width until the clerk zooms
   std::vector<ReportItem> items_;  // the page shown
   int itemsCount_ = 0;             // what "%2" printed on it
   QToolBar* bar_ = nullptr;

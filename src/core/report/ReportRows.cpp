@@ -17,8 +17,9 @@ QString nextTableName() {
 
 bool isSelect(const QString& sql) {
   static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression locking(QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bLOCK\\s+IN\\s+SHARE\\s+MODE\\b|\\bINTO\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression locking(
+      QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bLOCK\\s+IN\\s+SHARE\\s+MODE\\b|\\bINTO\\b"),
+      QRegularExpression::CaseInsensitiveOption);
   return select.match(sql).hasMatch() && !locking.match(sql).hasMatch();
 }
 }  // namespace
@@ -44,9 +45,10 @@ bool ReportRows::Open(const QString& sql, const QVariantList& params) {
     // The rows numbered in the statement's order as the server writes them into the table.
     const QString table = nextTableName();
     QSqlQuery q(conn_.database());
-    if (conn_.run(q, QStringLiteral("CREATE TEMPORARY TABLE ") + table + QStringLiteral(" (") + kUrut +
-                         QStringLiteral(" INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY) ") + sql,
-                 params)) {
+    if (conn_.run(q,
+                  QStringLiteral("CREATE TEMPORARY TABLE ") + table + QStringLiteral(" (") + kUrut +
+                      QStringLiteral(" INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY) ") + sql,
+                  params)) {
       table_ = table;
       count_ = qMax(0, q.numRowsAffected());
       moveTo(0);
@@ -116,7 +118,8 @@ void ReportRows::moveTo(int row) {
     if (row_ - base_ >= block_.Count()) {
       // Fewer rows than counted: they changed or went with a connection opened again. The
       // report ends here and says so rather than print what it has as the whole.
-      failure_ = QStringLiteral("Baris laporan berubah selama dibaca (%1 dari %2 baris terbaca).").arg(row_).arg(count_);
+      failure_ =
+          QStringLiteral("Baris laporan berubah selama dibaca (%1 dari %2 baris terbaca).").arg(row_).arg(count_);
       return;
     }
   }

@@ -43,12 +43,12 @@ private:
 
   DbConnection& conn_;
   int blockRows_;
-  QString table_;       // the temporary table; empty when the rows were read whole
-  QString ordered_;     // OpenOrdered's statement
+  QString table_;    // the temporary table; empty when the rows were read whole
+  QString ordered_;  // OpenOrdered's statement
   QVariantList params_;
   int count_ = 0;
   int row_ = 0;
-  int base_ = 0;        // row number of the block's first row
+  int base_ = 0;  // row number of the block's first row
   DbRecordSource block_;
   QString error_;
   QString failure_;

@@ -45,9 +45,8 @@ ServiceOutcome BackDateService::apply(DbConnection& conn, Session& ses, const Ba
                                      "log_tanggal = CURDATE(), log_time = NOW(), log_backdate = ?, log_alias = ?, "
                                      "log_level = ?, log_kantor = ?, log_ip = ?, log_komputer = ?, log_mac = ?, "
                                      "log_version = ?"),
-                      {Fmt::tanggalSql(back), ses.xUserAlias, ses.xUserGroup,
-                       ses.xKantor, ses.xIp, ses.xKomputer, ses.xMac,
-                       ses.xVersi}))
+                      {Fmt::tanggalSql(back), ses.xUserAlias, ses.xUserGroup, ses.xKantor, ses.xIp, ses.xKomputer,
+                       ses.xMac, ses.xVersi}))
       return ServiceOutcome::serverError(conn.lastError());
     return {};
   });

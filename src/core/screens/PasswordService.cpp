@@ -11,7 +11,8 @@ ServiceOutcome PasswordService::change(DbConnection& conn, const Session& ses, c
   if (in.newPassword.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Password baru belum diisi!"), QStringLiteral("txtPasswordBaru"));
   if (in.confirmation.isEmpty())
-    return ServiceOutcome::refuse(QStringLiteral("Password konfirmasi belum diisi!"), QStringLiteral("txtPasswordUlang"));
+    return ServiceOutcome::refuse(QStringLiteral("Password konfirmasi belum diisi!"),
+                                  QStringLiteral("txtPasswordUlang"));
   if (in.confirmation != in.newPassword)
     return ServiceOutcome::refuse(QStringLiteral("Password konfirmasi harus sama dengan password baru!"),
                                   QStringLiteral("txtPasswordBaru"));
@@ -37,8 +38,7 @@ ServiceOutcome PasswordService::change(DbConnection& conn, const Session& ses, c
     if (!conn.Execute(QStringLiteral("INSERT INTO log_password SET "
                                      "log_tanggal = NOW(), log_time = NOW(), log_user = ?, log_kantor = ?, "
                                      "log_reg_date = NOW(), log_reg_alias = ?, log_reg_ip = ?, log_version = ?"),
-                      {in.alias, ses.xKantor, ses.xUserAlias, ses.xIp,
-                       ses.xVersi}))
+                      {in.alias, ses.xKantor, ses.xUserAlias, ses.xIp, ses.xVersi}))
       return ServiceOutcome::serverError(conn.lastError());
     return {};
   });

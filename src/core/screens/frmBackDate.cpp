@@ -57,15 +57,14 @@ frmBackDate::frmBackDate(QWidget* parent) : QDialog(parent) {
   const QDate today = Clock::today();
   dtBackdate->setDate(today);
   txtTanggalCurrent->setText(Fmt::tanggal(today));
-  connect(dtBackdate, &QDateEdit::dateChanged, this,
-          [this](const QDate& d) { txtBackDate->setText(Fmt::tanggal(d)); });
+  connect(dtBackdate, &QDateEdit::dateChanged, this, [this](const QDate& d) { txtBackDate->setText(Fmt::tanggal(d)); });
   connect(cmdSimpan, &QPushButton::clicked, this, &frmBackDate::Simpan);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void frmBackDate::Simpan() {
-  const ServiceOutcome r = BackDateService::apply(KoneksiUtama(), session(),
-                                                  {txtTanggalCurrent->text(), txtBackDate->text(), txtPassword->text()});
+  const ServiceOutcome r = BackDateService::apply(
+      KoneksiUtama(), session(), {txtTanggalCurrent->text(), txtBackDate->text(), txtPassword->text()});
   if (!showOutcome(r, this)) return;
   if (frmMain* m = frmMain::instance())
     m->paintPanel(10, QStringLiteral("   ") + session().xTanggalKerja + QStringLiteral("   "));

@@ -10,8 +10,8 @@
 #include "core/ProgramControl.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
-#include "core/ui/DialogLook.h"
 #include "core/screens/PasswordService.h"
+#include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 

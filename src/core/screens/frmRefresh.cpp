@@ -62,12 +62,18 @@ void frmRefresh::finish() {
 }
 
 void frmRefresh::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) { e->accept(); return; }  // runs to its end
+  if (e->key() == Qt::Key_Escape) {
+    e->accept();
+    return;
+  }  // runs to its end
   QDialog::keyPressEvent(e);
 }
 
 void frmRefresh::closeEvent(QCloseEvent* e) {
-  if (!finished_) { e->ignore(); return; }
+  if (!finished_) {
+    e->ignore();
+    return;
+  }
   QDialog::closeEvent(e);
 }
 

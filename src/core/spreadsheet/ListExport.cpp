@@ -132,7 +132,9 @@ QString replaceFile(const QString& from, const QString& to) {
   std::error_code ec;
   std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
                           std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
-  if (ec) return QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(to), QString::fromStdString(ec.message()));
+  if (ec)
+    return QStringLiteral("Cannot write the file %1: %2")
+        .arg(QDir::toNativeSeparators(to), QString::fromStdString(ec.message()));
   return {};
 }
 
@@ -154,11 +156,13 @@ QString writeTable(const ListView& list, const QString& fileName, const QString&
   const QFileInfo target(fileName);
   QTemporaryFile staging(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
   if (!staging.open())
-    return QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(fileName), staging.errorString());
+    return QStringLiteral("Cannot write the file %1: %2")
+        .arg(QDir::toNativeSeparators(fileName), staging.errorString());
   staging.close();
   Book book(staging.fileName(), true);
   if (!book.get())
-    return lx().loaded ? QStringLiteral("Cannot create the workbook %1.").arg(QDir::toNativeSeparators(fileName)) : lx().error;
+    return lx().loaded ? QStringLiteral("Cannot create the workbook %1.").arg(QDir::toNativeSeparators(fileName))
+                       : lx().error;
   const QByteArray name = sheetName.toUtf8();
   if (lxw_error e = lx().workbook_validate_sheet_name(book.get(), name.constData()); e != LXW_NO_ERROR)
     return QStringLiteral("Invalid sheet name \"%1\": %2").arg(sheetName, lxwText(e));
@@ -167,12 +171,14 @@ QString writeTable(const ListView& list, const QString& fileName, const QString&
   int cut = 0;
   const QList<ListColumn>& cols = list.columns();
   for (int k = 0; k < fields.size(); ++k)
-    lx().worksheet_write_string(ws, 0, lxw_col_t(k), cellText(cols[fields[k]].header, &cut).toUtf8().constData(), nullptr);
+    lx().worksheet_write_string(ws, 0, lxw_col_t(k), cellText(cols[fields[k]].header, &cut).toUtf8().constData(),
+                                nullptr);
   for (int r = 0; r < list.rowCount(); ++r) {
     const QStringList cells = rowFields(list, r, fields, fields.size());
     for (int k = 0; k < cells.size(); ++k) {
       if (cells[k].isEmpty()) continue;
-      lx().worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(k), cellText(cells[k], &cut).toUtf8().constData(), nullptr);
+      lx().worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(k), cellText(cells[k], &cut).toUtf8().constData(),
+                                  nullptr);
     }
   }
   if (lxw_error e = book.close(); e != LXW_NO_ERROR)
@@ -208,7 +214,8 @@ bool writeZip(const QString& path, const std::vector<ZipEntry>& entries) {
   if (!zip.open(QuaZip::mdCreate)) return false;
   for (const ZipEntry& e : entries) {
     QuaZipFile f(&zip);
-    if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(e.name), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION)) return false;
+    if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(e.name), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
+      return false;
     if (f.write(e.data) != e.data.size()) return false;
     f.close();
     if (f.getZipError() != ZIP_OK) return false;
@@ -253,18 +260,23 @@ QString xmlText(const QString& text) {
   out.reserve(text.size() + 16);
   for (QChar ch : text) {
     const char16_t u = ch.unicode();
-    if (u == u'&') out += QLatin1String("&amp;");
-    else if (u == u'<') out += QLatin1String("&lt;");
-    else if (u == u'>') out += QLatin1String("&gt;");
+    if (u == u'&')
+      out += QLatin1String("&amp;");
+    else if (u == u'<')
+      out += QLatin1String("&lt;");
+    else if (u == u'>')
+      out += QLatin1String("&gt;");
     else if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
       out += QStringLiteral("_x%1_").arg(QString::number(int(u), 16).toUpper().rightJustified(4, QLatin1Char('0')));
-    else out += ch;
+    else
+      out += ch;
   }
   return out;
 }
 
 QString appendRows(const ListView& list, const QString& fileName, const QString& sheetName, const QList<int>& fields) {
-  const QString notFound = QStringLiteral("The sheet \"%1\" was not found in %2.").arg(sheetName, QDir::toNativeSeparators(fileName));
+  const QString notFound =
+      QStringLiteral("The sheet \"%1\" was not found in %2.").arg(sheetName, QDir::toNativeSeparators(fileName));
   if (!QFileInfo::exists(fileName)) return notFound;
   std::vector<ZipEntry> entries;
   if (!readZip(fileName, entries))
@@ -322,8 +334,10 @@ QString appendRows(const ListView& list, const QString& fileName, const QString&
     }
     rows += QStringLiteral("</%1row>").arg(p);
   }
-  if (selfClosed) xml.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("<%1sheetData>%2</%1sheetData>").arg(p, rows));
-  else xml.insert(m.capturedStart(), rows);
+  if (selfClosed)
+    xml.replace(m.capturedStart(), m.capturedLength(), QStringLiteral("<%1sheetData>%2</%1sheetData>").arg(p, rows));
+  else
+    xml.insert(m.capturedStart(), rows);
   const int newLast = lastRow + int(list.rowCount());
   if (newLast > 0) {
     static const QRegularExpression dim(QStringLiteral("(<(?:\\w+:)?dimension\\s+ref=\")[^\"]*(\")"));
@@ -334,7 +348,8 @@ QString appendRows(const ListView& list, const QString& fileName, const QString&
   const QFileInfo target(fileName);
   QTemporaryFile staging(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
   if (!staging.open())
-    return QStringLiteral("Cannot write the file %1: %2").arg(QDir::toNativeSeparators(fileName), staging.errorString());
+    return QStringLiteral("Cannot write the file %1: %2")
+        .arg(QDir::toNativeSeparators(fileName), staging.errorString());
   staging.close();
   if (!writeZip(staging.fileName(), entries))
     return QStringLiteral("Cannot write the file %1.").arg(QDir::toNativeSeparators(fileName));
@@ -405,8 +420,10 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
   for (int c = 1; c < cols.size(); ++c) {
     if (cols[c].secret) continue;
     Kind k = Kind::Text;
-    if (cols[c].align & Qt::AlignRight) k = Kind::Number;
-    else if (cols[c].header.contains(QLatin1Char('%'))) k = Kind::Rate;
+    if (cols[c].align & Qt::AlignRight)
+      k = Kind::Number;
+    else if (cols[c].header.contains(QLatin1Char('%')))
+      k = Kind::Rate;
     else if (cols[c].header.contains(QLatin1String("tanggal"), Qt::CaseInsensitive) ||
              cols[c].header.contains(QLatin1String("tgl"), Qt::CaseInsensitive))
       k = Kind::Date;
@@ -417,7 +434,8 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
   lx().worksheet_write_string(ws, 0, 0, cellText(title, &out.cutCells).toUtf8().constData(), bold);
   lx().worksheet_set_row(ws, 1, LXW_DEF_ROW_HEIGHT, bold);
   for (size_t k = 0; k < plan.size(); ++k)
-    lx().worksheet_write_string(ws, 1, lxw_col_t(k), cellText(cols[plan[k].list].header, &out.cutCells).toUtf8().constData(), bold);
+    lx().worksheet_write_string(ws, 1, lxw_col_t(k),
+                                cellText(cols[plan[k].list].header, &out.cutCells).toUtf8().constData(), bold);
 
   for (int r = 0; r < rows; ++r) {
     if (r >= list->rowCount()) break;  // the list was refilled meanwhile: only what is left
@@ -438,14 +456,15 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
           // a rate keeps its decimals: "2,5" and "0.5" are 2.5 and 0.5
           bool ok = false;
           const double v = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-          if (ok && qIsFinite(v)) lx().worksheet_write_number(ws, row, col, v, plain);
+          if (ok && qIsFinite(v))
+            lx().worksheet_write_number(ws, row, col, v, plain);
           else if (!text.isEmpty())
             lx().worksheet_write_string(ws, row, col, cellText(text, &out.cutCells).toUtf8().constData(), plain);
           break;
         }
         case Kind::Date: {
           const QDateTime v = NilaiTanggalWaktu(text);
-          if (!v.isValid()) break;  // no date: an empty cell
+          if (!v.isValid()) break;       // no date: an empty cell
           if (v.date().year() < 1900) {  // before the spreadsheet's first day: its text
             lx().worksheet_write_string(ws, row, col, NilaiTanggal(text).toUtf8().constData(), plain);
             break;
@@ -458,7 +477,8 @@ Outcome writeList(ListView* listIn, QProgressBar* progressIn, const QString& tit
           break;
         }
         case Kind::Text:
-          if (!text.isEmpty()) lx().worksheet_write_string(ws, row, col, cellText(text, &out.cutCells).toUtf8().constData(), plain);
+          if (!text.isEmpty())
+            lx().worksheet_write_string(ws, row, col, cellText(text, &out.cutCells).toUtf8().constData(), plain);
           break;
       }
     }
@@ -498,9 +518,10 @@ QString ExportToXL(ListView* list, QProgressBar* progress, const QString& title)
   WindowHold hold(list);
   const QString path = ListExport::fileForTitle(title);
   if (path.isEmpty()) {
-    Messages::warning(QStringLiteral("File export tidak dapat ditulis:\n%1")
-                          .arg(QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                                                        QStringLiteral("/OLVENIX"))));
+    Messages::warning(
+        QStringLiteral("File export tidak dapat ditulis:\n%1")
+            .arg(QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                          QStringLiteral("/OLVENIX"))));
     return {};
   }
   const ListExport::Outcome o = ListExport::writeList(list, progress, title, path);
@@ -510,8 +531,10 @@ QString ExportToXL(ListView* list, QProgressBar* progress, const QString& title)
     return {};
   }
   const ListExport::Opener& open = openerSlot();
-  if (open) open(path);
-  else openWithDesktop(path);
+  if (open)
+    open(path);
+  else
+    openWithDesktop(path);
   // Whether or not a program opened it, the clerk learns where the file is.
   Messages::information(QStringLiteral("File export tersimpan di:\n%1").arg(QDir::toNativeSeparators(path)));
   return path;
@@ -530,8 +553,8 @@ bool ExportListview(ListView* list, const QString& fileName, const QString& shee
   QList<int> fields;  // every list column, the first included; secret ones never
   for (int c = 0; c < list->columns().size(); ++c)
     if (!list->columns()[c].secret) fields << c;
-  const QString error = append ? appendRows(*list, fileName, sheetName, fields)
-                               : writeTable(*list, fileName, sheetName, fields);
+  const QString error =
+      append ? appendRows(*list, fileName, sheetName, fields) : writeTable(*list, fileName, sheetName, fields);
   if (!error.isEmpty()) {
     qCWarning(lcExport) << "ExportListview:" << error;
     Messages::critical(error, nullptr, title);

@@ -49,8 +49,8 @@ QString fileForTitle(const QString& title);
 
 struct Outcome {
   bool ok = false;
-  QString error;      // why nothing was written
-  int cutCells = 0;   // texts cut to kMaxCellChars
+  QString error;     // why nothing was written
+  int cutCells = 0;  // texts cut to kMaxCellChars
 };
 
 // The writing step of ExportToXL into a given file, without opening it. A list that goes away

@@ -1,15 +1,15 @@
 #include "core/spreadsheet/WorkbookReader.h"
 
+#include <freexl.h>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipfileinfo.h>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
-#include <freexl.h>
 #include <functional>
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
 
 #include "core/AppSettings.h"
 
@@ -20,9 +20,7 @@ namespace {
 constexpr int kMaxSheetRow = 1048576;
 constexpr int kMaxSheetColumn = 16384;
 
-QString tooBigText(qint64 bytes) {
-  return QStringLiteral("%1 MB").arg((bytes + 1024 * 1024 - 1) / (1024 * 1024));
-}
+QString tooBigText(qint64 bytes) { return QStringLiteral("%1 MB").arg((bytes + 1024 * 1024 - 1) / (1024 * 1024)); }
 
 // What a file that is not a zip or a compound document is, told by its first bytes.
 QString notAWorkbook(const QByteArray& head) {
@@ -46,12 +44,9 @@ QString notAWorkbook(const QByteArray& head) {
 
 QString damagedText() { return QStringLiteral("File workbook rusak atau terpotong."); }
 QString passwordText() {
-  return QStringLiteral(
-      "Workbook dilindungi password. Buka file di Excel, hapus password-nya, lalu simpan ulang.");
+  return QStringLiteral("Workbook dilindungi password. Buka file di Excel, hapus password-nya, lalu simpan ulang.");
 }
-QString rowsText(int maxRows) {
-  return QStringLiteral("Sheet berisi lebih dari %1 baris.").arg(maxRows);
-}
+QString rowsText(int maxRows) { return QStringLiteral("Sheet berisi lebih dari %1 baris.").arg(maxRows); }
 QString textLengthText(int maxText) {
   return QStringLiteral("Workbook berisi teks lebih dari %1 karakter dalam satu sel.").arg(maxText);
 }
@@ -168,7 +163,11 @@ bool isDateFormatCode(const QString& code) {
       i = end;
     } else {
       switch (ch.toLower().unicode()) {
-        case u'd': case u'm': case u'y': case u'h': case u's':
+        case u'd':
+        case u'm':
+        case u'y':
+        case u'h':
+        case u's':
           return true;
         default:
           break;
@@ -267,8 +266,8 @@ bool WorkbookReader::readXlsx(const QString& path, const WorkbookLimits& limits)
   QuaZip zip(path);
   if (!zip.open(QuaZip::mdUnzip)) return refuse(damagedText());
   if (zip.getEntriesCount() > limits.maxZipEntries)
-    return refuse(QStringLiteral("File workbook berisi terlalu banyak bagian (lebih dari %1).")
-                      .arg(limits.maxZipEntries));
+    return refuse(
+        QStringLiteral("File workbook berisi terlalu banyak bagian (lebih dari %1).").arg(limits.maxZipEntries));
   QHash<QString, QuaZipFileInfo64> entries;
   for (const auto& info : zip.getFileInfoList64()) {
     if (info.flags & 1) return refuse(passwordText());
@@ -278,13 +277,11 @@ bool WorkbookReader::readXlsx(const QString& path, const WorkbookLimits& limits)
     return refuse(QStringLiteral("File ini adalah arsip zip, tetapi bukan workbook Excel."));
 
   qint64 budget = limits.maxInflatedBytes;
-  const QString bombText = QStringLiteral(
-      "Isi workbook terlalu besar setelah dibuka (lebih dari %1); file ditolak.")
+  const QString bombText = QStringLiteral("Isi workbook terlalu besar setelah dibuka (lebih dari %1); file ditolak.")
                                .arg(tooBigText(limits.maxInflatedBytes));
   QString partError;  // set by a parser that refuses what it read
   // Streams one part through `parse`; false (with the refusal done) when it cannot be read.
-  auto readPart = [&](const QString& name, bool required,
-                      const std::function<bool(QXmlStreamReader&)>& parse) -> bool {
+  auto readPart = [&](const QString& name, bool required, const std::function<bool(QXmlStreamReader&)>& parse) -> bool {
     const QString key = name.toLower();
     if (!entries.contains(key)) {
       if (!required) return true;
@@ -358,8 +355,7 @@ bool WorkbookReader::readXlsx(const QString& path, const WorkbookLimits& limits)
             Sheet sheet;
             sheet.name = attrs.value(QLatin1String("name")).toString().left(limits.maxTextLength);
             for (const auto& a : attrs)
-              if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-                sheet.relId = a.value().toString();
+              if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty()) sheet.relId = a.value().toString();
             sheets.append(sheet);
           }
         }
@@ -559,8 +555,7 @@ bool WorkbookReader::readXls(const QString& path, const WorkbookLimits& limits) 
       if (h) freexl_close(h);
     }
   } closer{handle};
-  if (rc != FREEXL_OK)
-    return refuse(QStringLiteral("File .xls rusak atau tidak dapat dibaca (kode %1).").arg(rc));
+  if (rc != FREEXL_OK) return refuse(QStringLiteral("File .xls rusak atau tidak dapat dibaca (kode %1).").arg(rc));
   unsigned int info = 0;
   if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
     return refuse(passwordText());

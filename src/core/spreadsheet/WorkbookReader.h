@@ -27,9 +27,9 @@ struct WorkbookLimits {
   qint64 maxFileBytes = 64LL * 1024 * 1024;
   int maxZipEntries = 2000;
   qint64 maxInflatedBytes = 512LL * 1024 * 1024;  // all parts read, once inflated
-  int maxRows = 100000;                            // a sheet using a row past this is refused
-  int maxColumns = 10;                             // columns A.. kept; cells to the right are skipped
-  int maxTextLength = 32767;                       // characters of one text (the spreadsheet's own limit)
+  int maxRows = 100000;                           // a sheet using a row past this is refused
+  int maxColumns = 10;                            // columns A.. kept; cells to the right are skipped
+  int maxTextLength = 32767;                      // characters of one text (the spreadsheet's own limit)
 
   // The defaults with the row bound of the settings file (workbook/import_max_rows).
   static WorkbookLimits fromSettings();

@@ -17,11 +17,11 @@ XlsxWriterLib load() {
     return lib;
   }
   // The handle stays open for the rest of the run.
-#define OLVENIX_XLSX_RESOLVE(name)                                                  \
-  lib.name = reinterpret_cast<decltype(lib.name)>(dlsym(handle, #name));           \
-  if (!lib.name) {                                                                 \
+#define OLVENIX_XLSX_RESOLVE(name)                                                     \
+  lib.name = reinterpret_cast<decltype(lib.name)>(dlsym(handle, #name));               \
+  if (!lib.name) {                                                                     \
     lib.error = QStringLiteral("libxlsxwriter: %1 missing").arg(QLatin1String(#name)); \
-    return lib;                                                                    \
+    return lib;                                                                        \
   }
   OLVENIX_XLSX_FUNCTIONS(OLVENIX_XLSX_RESOLVE)
 #undef OLVENIX_XLSX_RESOLVE

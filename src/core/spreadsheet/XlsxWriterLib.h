@@ -6,8 +6,8 @@
 // instead of a path. Linked the usual way, libxlsxwriter's calls land in QuaZip's functions and
 // crash. Loaded with its own dependencies first (RTLD_DEEPBIND), each keeps its own zip code.
 
-#include <QString>
 #include <xlsxwriter.h>
+#include <QString>
 
 #define OLVENIX_XLSX_FUNCTIONS(X) \
   X(workbook_new_opt)             \
@@ -25,10 +25,10 @@
   X(worksheet_set_column)         \
   X(worksheet_write_string)       \
   X(worksheet_write_number)       \
-  X(worksheet_write_datetime)       \
-  X(worksheet_write_boolean)        \
-  X(worksheet_write_formula_num)    \
-  X(worksheet_activate)            \
+  X(worksheet_write_datetime)     \
+  X(worksheet_write_boolean)      \
+  X(worksheet_write_formula_num)  \
+  X(worksheet_activate)           \
   X(worksheet_protect)
 
 struct XlsxWriterLib {

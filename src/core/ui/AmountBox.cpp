@@ -4,7 +4,6 @@
 
 #include <QLineEdit>
 
-
 namespace AmountBox {
 
 namespace {

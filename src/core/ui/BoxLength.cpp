@@ -114,9 +114,10 @@ QHash<QString, int> columnLengths(DbConnection& conn, const QString& table) {
   }
   QHash<QString, int> lengths;
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT column_name AS c, character_maximum_length AS n FROM information_schema.columns "
-                              "WHERE table_schema = DATABASE() AND table_name = ? AND character_maximum_length IS NOT NULL"),
-               conn, {table})) {
+  if (!rs.Open(
+          QStringLiteral("SELECT column_name AS c, character_maximum_length AS n FROM information_schema.columns "
+                         "WHERE table_schema = DATABASE() AND table_name = ? AND character_maximum_length IS NOT NULL"),
+          conn, {table})) {
     qCWarning(lcBoxLength) << "column lengths of" << table << "not read:" << rs.lastError();
     return lengths;
   }
@@ -134,8 +135,10 @@ void fitToColumns(DbConnection& conn, const QString& table,
   const QHash<QString, int> lengths = columnLengths(conn, table);
   for (const auto& [box, column] : boxes) {
     const int n = lengths.value(QLatin1String(column), 0);
-    if (n > 0) limit(box, n);
-    else if (!lengths.isEmpty()) qCWarning(lcBoxLength) << "no column" << column << "in" << table;
+    if (n > 0)
+      limit(box, n);
+    else if (!lengths.isEmpty())
+      qCWarning(lcBoxLength) << "no column" << column << "in" << table;
   }
 }
 

@@ -118,8 +118,7 @@ public:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Show && o->isWidgetType()) {
       auto* w = static_cast<QWidget*>(o);
-      if (w->isWindow() && w->windowTitle().isEmpty() && w->windowHandle() &&
-          w->windowHandle()->title().isEmpty())
+      if (w->isWindow() && w->windowTitle().isEmpty() && w->windowHandle() && w->windowHandle()->title().isEmpty())
         w->windowHandle()->setTitle(Messages::appTitle());
     }
     return false;
@@ -165,9 +164,9 @@ void settleScreen(QWidget* screen) {
 bool fitToScreen(QWidget* w, const QRect& available) {
   if (!w || available.isEmpty() || !w->layout()) return false;
   const bool fixed = w->minimumSize() == w->maximumSize();
-  const QSize design = fixed ? w->minimumSize()
-                             : (w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint())
-                                   .expandedTo(w->minimumSizeHint());
+  const QSize design =
+      fixed ? w->minimumSize()
+            : (w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint()).expandedTo(w->minimumSizeHint());
   const QSize room = available.size() - frameExtra(w);
   if (design.width() <= room.width() && design.height() <= room.height()) return false;
 
@@ -193,13 +192,17 @@ bool fitToScreen(QWidget* w, const QRect& available) {
   if (design.width() > room.width()) fitted.setHeight(std::min(room.height(), fitted.height() + bar));
   w->setMinimumSize(0, 0);
   w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  if (fixed) w->setFixedSize(fitted);
-  else w->resize(fitted);
+  if (fixed)
+    w->setFixedSize(fitted);
+  else
+    w->resize(fitted);
   // wherever it was, the window starts inside the free area
   const QSize extra = frameExtra(w);
   QPoint at = w->pos();
-  at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() - fitted.width() - extra.width())));
-  at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() - fitted.height() - extra.height())));
+  at.setX(std::clamp(at.x(), available.left(),
+                     std::max(available.left(), available.right() - fitted.width() - extra.width())));
+  at.setY(std::clamp(at.y(), available.top(),
+                     std::max(available.top(), available.bottom() - fitted.height() - extra.height())));
   w->move(at);
   return true;
 }

@@ -22,10 +22,10 @@ void fixSize(QDialog* d, int widthTwips, int heightTwips);
 void setBackground(QWidget* w, quint32 bgr);
 void setTextColor(QLabel* l, quint32 bgr);
 QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold = false);
-QLineEdit* lockedBox(QWidget* parent, const char* name);    // grey &H00E0E0E0&, centred, read-only
-QLineEdit* maskedBox(QWidget* parent, const char* name);    // masked with "*", centred
+QLineEdit* lockedBox(QWidget* parent, const char* name);  // grey &H00E0E0E0&, centred, read-only
+QLineEdit* maskedBox(QWidget* parent, const char* name);  // masked with "*", centred
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);
-void useCourier(QWidget* w);                                // "Courier New" 9.75
+void useCourier(QWidget* w);  // "Courier New" 9.75
 // The heading of a form: lblJudul (bold, 14 pt) and lblSubJudul under it.
 QLabel* titleLabel(QWidget* parent, const QString& text);
 QLabel* subtitleLabel(QWidget* parent, const QString& text);

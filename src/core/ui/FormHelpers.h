@@ -15,8 +15,7 @@ class QWidget;
 // matching leaves no item selected. Does nothing when the picker has no items or already shows an
 // item with that code (so a picker and its code box never loop). An empty delimiter means ":",
 // part 0 means part 1.
-void PilihCombo(const QString& code, QComboBox* picker, const QString& delimiter = QStringLiteral(":"),
-                int part = 1);
+void PilihCombo(const QString& code, QComboBox* picker, const QString& delimiter = QStringLiteral(":"), int part = 1);
 
 // Rewrites an amount box while it is typed: a text that reads as a number (Indonesian rules, the
 // positions of the "." group separators do not matter, a decimal comma is allowed) becomes the

@@ -12,8 +12,10 @@ ListSearch::~ListSearch() { setCursor(false); }
 void ListSearch::setCursor(bool on) {
   if (!busyCursor_ || on == cursorSet_) return;
   cursorSet_ = on;
-  if (on) QApplication::setOverrideCursor(Qt::BusyCursor);
-  else QApplication::restoreOverrideCursor();
+  if (on)
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 void ListSearch::start(std::vector<BackgroundList::Step> steps, BackgroundList::Cells cells) {

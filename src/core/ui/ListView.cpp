@@ -9,7 +9,7 @@
 namespace {
 // A column of one twip or none is hidden.
 int twipsToPx(int twips) { return twips <= 1 ? 0 : Twips::px(twips); }
-}
+}  // namespace
 
 QVariant ListModel::data(const QModelIndex& i, int role) const {
   if (!i.isValid() || i.row() >= int(rows_.size())) return {};
@@ -115,10 +115,10 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setMouseTracking(true);
-  setStyleSheet(QStringLiteral(
-      "QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
-      "QTreeView::item:selected { background-color: #1c5fb4; color: white; }"
-      "QTreeView::item:hover:!selected { background-color: #e5f1fb; }"));
+  setStyleSheet(
+      QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
+                     "QTreeView::item:selected { background-color: #1c5fb4; color: white; }"
+                     "QTreeView::item:hover:!selected { background-color: #e5f1fb; }"));
   header()->setSectionsClickable(true);
   header()->setStretchLastSection(false);
   header()->setSortIndicatorShown(false);
@@ -126,8 +126,9 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
   connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) emit rowDoubleClicked(i.row());
   });
-  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
+  connect(
+      selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+      [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
 }
 
 void ListView::setColumns(const QList<ListColumn>& columns) {
@@ -235,8 +236,10 @@ void ListView::refill(const std::function<PackedRowsPtr()>& read) {
   model_->rows_.resize(size_t(n));
   for (int i = 0; i < n; ++i) model_->rows_[size_t(i)].source = i;
   model_->endResetModel();
-  if (sortColumn_ >= 0) model_->sort(sortColumn_, sortOrder_);
-  else packed_ = std::move(rows);
+  if (sortColumn_ >= 0)
+    model_->sort(sortColumn_, sortOrder_);
+  else
+    packed_ = std::move(rows);
 }
 
 QString ListView::cell(int row, int column) const {
@@ -308,14 +311,21 @@ int ListView::currentRow() const {
 }
 
 void ListView::setCurrentRow(int row) {
-  if (row < 0 || row >= rowCount()) { setCurrentIndex({}); return; }
+  if (row < 0 || row >= rowCount()) {
+    setCurrentIndex({});
+    return;
+  }
   setCurrentIndex(model_->index(row, 1 < model_->columnCount() ? 1 : 0));
 }
 
 void ListView::sortBy(int column) {
   if (column < 0 || column >= model_->columnCount()) return;
-  if (sortColumn_ == column) sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-  else { sortColumn_ = column; sortOrder_ = Qt::AscendingOrder; }
+  if (sortColumn_ == column)
+    sortOrder_ = sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  else {
+    sortColumn_ = column;
+    sortOrder_ = Qt::AscendingOrder;
+  }
   packed_.reset();  // the rows no longer stand in the order they were read
   model_->sort(sortColumn_, sortOrder_);
 }

@@ -16,9 +16,9 @@
 
 struct ListColumn {
   QString header;
-  int widthTwips = 1440;                  // 0 (or 1) = hidden, still readable and exported
-  Qt::Alignment align = Qt::AlignLeft;    // right-aligned columns export as numbers
-  bool secret = false;                    // never exported
+  int widthTwips = 1440;                // 0 (or 1) = hidden, still readable and exported
+  Qt::Alignment align = Qt::AlignLeft;  // right-aligned columns export as numbers
+  bool secret = false;                  // never exported
 };
 
 class ListModel : public QAbstractTableModel {
@@ -38,9 +38,9 @@ public:
     QStringList cells;
     bool checked = false;
     QColor fore, back;
-    int source = -1;  // a row still to be made from the row maker (its index there); -1 made
-    int foreLast = -1;    // fore colours columns 0..foreLast; -1 every column
-    int boldColumn = -1;  // the one cell drawn bold; -1 none
+    int source = -1;                 // a row still to be made from the row maker (its index there); -1 made
+    int foreLast = -1;               // fore colours columns 0..foreLast; -1 every column
+    int boldColumn = -1;             // the one cell drawn bold; -1 none
     int boldFrom = -1, boldTo = -1;  // a run of cells drawn bold; -1 none
   };
   // The cells of a row, made on first use when the rows came from a row maker.
@@ -85,12 +85,12 @@ public:
   void setChecked(int row, bool on);
   // fore colours columns 0..lastColumn of the row (-1: every column); back the whole row.
   void setRowColors(int row, const QColor& fore, const QColor& back = QColor(), int lastColumn = -1);
-  void setCellBold(int row, int column);  // one cell of the row drawn bold (-1: none)
+  void setCellBold(int row, int column);                     // one cell of the row drawn bold (-1: none)
   void setCellsBold(int row, int first, int last, bool on);  // cells first..last bold or not
   // Alternating row colours (row 1 first colour, row 2 second, ...).
   void setBands(const QColor& first, const QColor& second);
 
-  int currentRow() const;   // -1 when none
+  int currentRow() const;  // -1 when none
   void setCurrentRow(int row);
   // The first row whose cell in column reads exactly key; -1 when none.
   int findRow(int column, const QString& key) const;

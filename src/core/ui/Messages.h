@@ -27,8 +27,8 @@ public:
   static void critical(const QString& text, QWidget* parent = nullptr, const QString& title = {});
   static void plain(const QString& text, QWidget* parent = nullptr);  // no icon
   // true for OK / Yes
-  static bool question(const QString& text, MsgButtons buttons = MsgButtons::YesNo,
-                       QWidget* parent = nullptr, const QString& title = {});
+  static bool question(const QString& text, MsgButtons buttons = MsgButtons::YesNo, QWidget* parent = nullptr,
+                       const QString& title = {});
   // The standard warning for a failed statement: "Terjadi kesalahan database:" + server text.
   static void dbError(const QString& serverText, QWidget* parent = nullptr);
 

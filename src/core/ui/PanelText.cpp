@@ -11,8 +11,8 @@ bool PanelText(QLabel* panel, const QString& text, quint32 back, quint32 fore, i
   const QColor b = colorFromBgr(back);
   const QColor f = colorFromBgr(fore);
   panel->setAutoFillBackground(true);
-  panel->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: %2; padding: 0px; margin: 0px; }")
-                           .arg(b.name(), f.name()));
+  panel->setStyleSheet(
+      QStringLiteral("QLabel { background-color: %1; color: %2; padding: 0px; margin: 0px; }").arg(b.name(), f.name()));
   Qt::Alignment a = Qt::AlignVCenter;
   a |= alignment == 3 ? Qt::AlignLeft : alignment == 4 ? Qt::AlignRight : Qt::AlignHCenter;
   panel->setAlignment(a);

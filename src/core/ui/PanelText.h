@@ -11,5 +11,5 @@ class QLabel;
 QColor colorFromBgr(quint32 bgr);
 
 // alignment: 3 left, 4 right, anything else centred. Returns false when nothing could be painted.
-bool PanelText(QLabel* panel, const QString& text, quint32 backColorBgr, quint32 textColorBgr,
-               int alignment = 3, const QFont* font = nullptr);
+bool PanelText(QLabel* panel, const QString& text, quint32 backColorBgr, quint32 textColorBgr, int alignment = 3,
+               const QFont* font = nullptr);

@@ -52,8 +52,8 @@ void PhotoBox::clearPicture(QLabel* box) {
 
 QByteArray loadCustomerPhoto(DbConnection& conn, const QString& nasabahId, bool* failed) {
   DbRecordSource rs;
-  const bool ok = rs.Open(QStringLiteral("SELECT foto_file FROM data_nasabah_foto WHERE foto_kode = ?"), conn,
-                          {nasabahId});
+  const bool ok =
+      rs.Open(QStringLiteral("SELECT foto_file FROM data_nasabah_foto WHERE foto_kode = ?"), conn, {nasabahId});
   if (failed) *failed = !ok;
   if (!ok || rs.AtEnd()) return {};
   return rs.Value(QStringLiteral("foto_file")).toByteArray();

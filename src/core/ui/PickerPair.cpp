@@ -8,14 +8,12 @@
 #include <QLineEdit>
 #include <algorithm>
 
-
 PickerPair* PickerPair::bind(QComboBox* picker, QLineEdit* codeBox) {
   if (!picker || !codeBox) return nullptr;
   return new PickerPair(picker, codeBox);
 }
 
-PickerPair::PickerPair(QComboBox* picker, QLineEdit* codeBox)
-    : QObject(picker), picker_(picker), codeBox_(codeBox) {
+PickerPair::PickerPair(QComboBox* picker, QLineEdit* codeBox) : QObject(picker), picker_(picker), codeBox_(codeBox) {
   connect(picker, &QComboBox::currentIndexChanged, this, [this](int) { pickerChanged(); });
   connect(picker, &QComboBox::activated, this, [this](int) { pickerChanged(); });
   connect(picker, &QComboBox::editTextChanged, this, [this](const QString&) {
