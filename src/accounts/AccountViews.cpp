@@ -21,22 +21,10 @@ using Cells::amount;
 using Cells::cell;
 using Cells::plain;
 
-QList<ListColumn> withPlaceholder(QList<ListColumn> cols) {
-  cols.prepend(ListColumn{QStringLiteral("0"), 1, L});
-  return cols;
-}
+using Browser::withPlaceholder;
 
 Browser::View editorView(const char* code, const char* title, const char* editor) {
-  Browser::View v;
-  v.code = QLatin1String(code);
-  v.title = QLatin1String(title);
-  v.search = Browser::SearchBox::Hidden;
-  v.buttons = Browser::Buttons::Set;
-  v.addCaption = QStringLiteral("TAMBAH");
-  v.editCaption = QStringLiteral("KOREKSI");
-  v.editor = QLatin1String(editor);
-  v.doubleClickEdits = true;
-  return v;
+  return Browser::editorView(code, title, "TAMBAH", "KOREKSI", editor, true);
 }
 
 }  // namespace

@@ -20,24 +20,8 @@ using Cells::timeHms;
 constexpr Qt::Alignment L = Qt::AlignLeft;
 constexpr Qt::Alignment C = Qt::AlignHCenter;
 
-QList<ListColumn> withPlaceholder(QList<ListColumn> cols) {
-  cols.prepend(ListColumn{QStringLiteral("0"), 1, L});
-  return cols;
-}
-
-View editorView(const char* code, const char* title, const char* add, const char* edit, const char* editor,
-                bool dblEdits) {
-  View v;
-  v.code = QLatin1String(code);
-  v.title = QLatin1String(title);
-  v.search = SearchBox::Hidden;
-  v.buttons = Buttons::Set;
-  v.addCaption = QLatin1String(add);
-  v.editCaption = QLatin1String(edit);
-  v.editor = QLatin1String(editor);
-  v.doubleClickEdits = dblEdits;
-  return v;
-}
+using Browser::editorView;
+using Browser::withPlaceholder;
 
 // User status: 0 "TIDAK", 1 "AKTIF", 2 and 9 (what the user editors store for a deleted user)
 // "DELETE", anything else no text.

@@ -20,25 +20,6 @@ constexpr Qt::Alignment C = Qt::AlignHCenter;
 
 using Cells::cell;
 
-QList<ListColumn> withPlaceholder(QList<ListColumn> cols) {
-  cols.prepend(ListColumn{QStringLiteral("0"), 1, L});
-  return cols;
-}
-
-View editorView(const char* code, const char* title, const char* add, const char* edit, const char* editor,
-                bool dblEdits) {
-  View v;
-  v.code = QLatin1String(code);
-  v.title = QLatin1String(title);
-  v.search = SearchBox::Hidden;
-  v.buttons = Buttons::Set;
-  v.addCaption = QLatin1String(add);
-  v.editCaption = QLatin1String(edit);
-  v.editor = QLatin1String(editor);
-  v.doubleClickEdits = dblEdits;
-  return v;
-}
-
 std::vector<View> buildViews() {
   std::vector<View> out;
 

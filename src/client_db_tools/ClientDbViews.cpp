@@ -15,22 +15,12 @@ using Cells::cell;
 constexpr Qt::Alignment L = Qt::AlignLeft;
 constexpr Qt::Alignment C = Qt::AlignHCenter;
 
-QList<ListColumn> withPlaceholder(QList<ListColumn> cols) {
-  cols.prepend(ListColumn{QStringLiteral("0"), 1, L});
-  return cols;
-}
+using Browser::withPlaceholder;
 
+// The registry's views reload when a registry editor saves.
 View editorView(const char* code, const char* title, const char* add, const char* edit, const char* editor,
                 bool dblEdits) {
-  View v;
-  v.code = QLatin1String(code);
-  v.title = QLatin1String(title);
-  v.search = SearchBox::Hidden;
-  v.buttons = Buttons::Set;
-  v.addCaption = QLatin1String(add);
-  v.editCaption = QLatin1String(edit);
-  v.editor = QLatin1String(editor);
-  v.doubleClickEdits = dblEdits;
+  View v = Browser::editorView(code, title, add, edit, editor, dblEdits);
   v.dataKinds = {DataKind::ClientRegistry};
   return v;
 }

@@ -33,4 +33,23 @@ QStringList registeredCodes() {
   return out;
 }
 
+QList<ListColumn> withPlaceholder(QList<ListColumn> columns) {
+  columns.prepend(ListColumn{QStringLiteral("0"), 1, Qt::AlignLeft});
+  return columns;
+}
+
+View editorView(const char* code, const char* title, const char* addCaption, const char* editCaption,
+                const char* editor, bool doubleClickEdits) {
+  View v;
+  v.code = QLatin1String(code);
+  v.title = QLatin1String(title);
+  v.search = SearchBox::Hidden;
+  v.buttons = Buttons::Set;
+  v.addCaption = QLatin1String(addCaption);
+  v.editCaption = QLatin1String(editCaption);
+  v.editor = QLatin1String(editor);
+  v.doubleClickEdits = doubleClickEdits;
+  return v;
+}
+
 }  // namespace Browser

@@ -55,6 +55,12 @@ struct View {
   bool hasSteps() const { return !columns.isEmpty(); }
 };
 
+// The columns of a list with the placeholder column 0 ("0", hidden) put in front.
+QList<ListColumn> withPlaceholder(QList<ListColumn> columns);
+// A view whose add and edit buttons open an editor: no search box, the buttons' own captions.
+View editorView(const char* code, const char* title, const char* addCaption, const char* editCaption,
+                const char* editor, bool doubleClickEdits);
+
 // Adds (or replaces) the view of view.code. Subsystems call it when they register their screens.
 void registerView(const View& view);
 // The registered view of a code (compared exactly); nullptr when none is registered.
