@@ -1,8 +1,9 @@
 // The single soundness report over the fixture bodies of the soundness functions, for one office
 // and for the whole institution (an empty office): the form's whole run from the PREVIEW click
 // until the preview would open (the report laid out, handed to the report hook), beside the bare
-// statements the run cannot do without (the institution's name, the office's address and the ten
-// function calls, with the same arguments). Goal: the run within 1.5 x the bare statements.
+// statements the run cannot do without (the institution's name, the branch list that PREVIEW
+// rebuilds, the office's address and the ten function calls, with the same arguments). Goal: the
+// run within 1.5 x the bare statements.
 // School scale: answers kept for 10 offices over 31 days; 10x: 99 offices (the codes have two
 // digits). The functions read their answer by its key either way.
 // Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); its rows live in the office register
@@ -87,6 +88,7 @@ bool bareRun(const QString& kantor) {
     QVariantList args;
   } const statements[] = {
       {"SELECT lembaga_nama FROM set_lembaga ORDER BY lembaga_id LIMIT 1", {}},
+      {"SELECT kantor_alias, kantor_kode FROM `switch-qor`.data_kantor_master WHERE kantor_kode <> '00'", {}},
       {"SELECT CONCAT(kantor_alamat, ',', kantor_kota1) AS Alamat FROM `switch-qor`.data_kantor_master "
        "WHERE kantor_kode = ?",
        {kantor.isEmpty() ? QStringLiteral("01") : kantor}},
@@ -119,6 +121,13 @@ void single(benchmark::State& state) {
     return true;
   });
   const int rounds = 30;
+  {
+    // one run first, untimed: the program's first report of a session also loads fonts and the like
+    frmTksLaporan form;
+    form.txtKdJenis->setText(QStringLiteral("1"));
+    form.dtAwal->setDate(QDate::fromString(kDate, Qt::ISODate));
+    QTest::mouseClick(form.cmdCetak, Qt::LeftButton);
+  }
   for (auto _ : state) {
     for (const QString& kantor : {QStringLiteral("07"), QString()}) {
       double screen = 0, bare = 0;
