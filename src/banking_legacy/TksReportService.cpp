@@ -21,35 +21,46 @@ namespace Tks {
 
 QString amountForm(const QString& token) {
   if (token.isEmpty()) return {};
-  static const QRegularExpression plain(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
-  const QRegularExpressionMatch m = plain.match(token);
-  if (m.hasMatch() && (!m.captured(2).isEmpty() || !m.captured(3).isEmpty())) {
+  // a plain decimal: optional sign, digits, "." and digits
+  const int n = int(token.size());
+  int i = 0;
+  const bool negative = token.at(0) == QLatin1Char('-');
+  if (negative || token.at(0) == QLatin1Char('+')) ++i;
+  const int wholeFrom = i;
+  while (i < n && token.at(i).isDigit() && token.at(i).unicode() < 128) ++i;
+  const int wholeTo = i;
+  int fracFrom = i;
+  if (i < n && token.at(i) == QLatin1Char('.')) {
+    fracFrom = ++i;
+    while (i < n && token.at(i).isDigit() && token.at(i).unicode() < 128) ++i;
+  }
+  if (i == n && (wholeTo > wholeFrom || i > fracFrom)) {
     // worked on the digits themselves, so that no amount loses a rupiah to binary fractions
-    QString digits = m.captured(2);
+    QString digits = token.mid(wholeFrom, wholeTo - wholeFrom);
     while (digits.size() > 1 && digits.at(0) == QLatin1Char('0')) digits.remove(0, 1);
     if (digits.isEmpty()) digits = QStringLiteral("0");
-    const QString fraction = m.captured(3);
-    if (!fraction.isEmpty() && fraction.at(0) >= QLatin1Char('5')) {
-      int i = int(digits.size()) - 1;
-      for (; i >= 0; --i) {
-        if (digits.at(i) == QLatin1Char('9')) {
-          digits[i] = QLatin1Char('0');
+    if (i > fracFrom && token.at(fracFrom) >= QLatin1Char('5')) {
+      int k = int(digits.size()) - 1;
+      for (; k >= 0; --k) {
+        if (digits.at(k) == QLatin1Char('9')) {
+          digits[k] = QLatin1Char('0');
         } else {
-          digits[i] = QChar(digits.at(i).unicode() + 1);
+          digits[k] = QChar(digits.at(k).unicode() + 1);
           break;
         }
       }
-      if (i < 0) digits.prepend(QLatin1Char('1'));
+      if (k < 0) digits.prepend(QLatin1Char('1'));
     }
     QString grouped;
-    const int n = int(digits.size());
-    for (int k = 0; k < n; ++k) {
+    const int d = int(digits.size());
+    grouped.reserve(d + d / 3 + 1);
+    if (negative && digits != QLatin1String("0")) grouped += QLatin1Char('-');
+    for (int k = 0; k < d; ++k) {
       grouped += digits.at(k);
-      const int rest = n - k - 1;
+      const int rest = d - k - 1;
       if (rest > 0 && rest % 3 == 0) grouped += QLatin1Char('.');
     }
-    const bool negative = m.captured(1) == QLatin1String("-") && digits != QLatin1String("0");
-    return negative ? QLatin1Char('-') + grouped : grouped;
+    return grouped;
   }
   bool ok = false;
   const double v = token.toDouble(&ok);  // an exponent form ("1.5e3")
@@ -185,8 +196,26 @@ Result<std::optional<QString>> answer(DbConnection& conn, Fn f, const QVariantLi
   return std::optional<QString>(rs.text(alias));
 }
 
-// Token i of an answer (from 1), trimmed of blanks.
-QString tok(const QString& answer, int i) { return AmbilBagian(answer, QStringLiteral(":"), i); }
+// An answer cut at ":" once; field i (from 1) is what AmbilBagian(answer, ":", i) gives: trimmed of
+// blanks, "" past the end, and the whole answer at every position when it holds no ":".
+class Fields {
+public:
+  Fields() = default;
+  explicit Fields(const QString& answer) : text_(answer) {
+    if (answer.contains(QLatin1Char(':'))) parts_ = answer.split(QLatin1Char(':'));
+  }
+  QString operator()(int i) const {
+    if (text_.isEmpty() || i <= 0) return {};
+    if (parts_.isEmpty()) return i == 1 ? AmbilBagian(text_, QStringLiteral(":"), 1) : text_;
+    return i <= parts_.size() ? AmbilBagian(parts_.at(i - 1), QStringLiteral(":"), 1) : QString();
+  }
+
+private:
+  QString text_;
+  QStringList parts_;
+};
+
+QString tok(const Fields& answer, int i) { return answer(i); }
 
 QString saatText() { return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 QString dicetakText() {
@@ -273,7 +302,7 @@ public:
     amountFamily(lcr_, 5, "lblLikuidHasil", 3);
     amountFamily(lcr_, 9, "lblHutangHasil", 3);
     step(50);
-    QString nim;
+    Fields nim;
     if (!call(Fn::NIM, {tgl_, kantor_}, nim)) return failed();
     step(60);
 
@@ -292,7 +321,7 @@ public:
     for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblRoaAset%1").arg(k), amountForm(tok(roa_, 28 + k)));
     set("lblRoaAsetJumlah", amountForm(tok(roa_, 2)));
     step(80);
-    QString roe;
+    Fields roe;
     if (!call(Fn::ROE, {tgl_, kantor_, saat_}, roe)) return failed();
 
     component("Permodalan");
@@ -305,11 +334,12 @@ public:
                      nk))
       return failed();
     if (nk) {
+      const Fields nkFields(*nk);
       for (int row = 1; row <= 7; ++row) {
         const QString name = QStringLiteral("lbl") + QString::fromLatin1(kKomponen[size_t(row - 1)]);
-        r_.setCaption(name + (row == 1 ? QStringLiteral("NK") : QStringLiteral("Nk")), tok(*nk, 3 * row - 2));
-        r_.setCaption(name + QStringLiteral("NkMax"), tok(*nk, 3 * row - 1));
-        r_.setCaption(name + QStringLiteral("NilaiAkhir"), tok(*nk, 3 * row));
+        r_.setCaption(name + (row == 1 ? QStringLiteral("NK") : QStringLiteral("Nk")), nkFields(3 * row - 2));
+        r_.setCaption(name + QStringLiteral("NkMax"), nkFields(3 * row - 1));
+        r_.setCaption(name + QStringLiteral("NilaiAkhir"), nkFields(3 * row));
       }
     }
 
@@ -326,14 +356,15 @@ public:
     std::optional<QString> mj;
     if (!callChecked(Fn::Manajemen, {tgl_}, mj)) return failed();
     if (mj) {
-      for (int k = 0; k <= 4; ++k) set(QStringLiteral("lblUmum%1").arg(k), tok(*mj, 1 + k));
-      for (int k = 0; k <= 4; ++k) set(QStringLiteral("lblResiko%1").arg(k), tok(*mj, 6 + k));
-      set("lblUmumJumlah", tok(*mj, 11));
-      set("lblResikoJumlah", tok(*mj, 12));
-      set("lblUmumNilai", tok(*mj, 13));
-      set("lblResikoNilai", tok(*mj, 14));
-      set("lblManajemenNilai", tok(*mj, 15));
-      set("lblManajemenIndikator", tok(*mj, 16));
+      const Fields m(*mj);
+      for (int k = 0; k <= 4; ++k) set(QStringLiteral("lblUmum%1").arg(k), m(1 + k));
+      for (int k = 0; k <= 4; ++k) set(QStringLiteral("lblResiko%1").arg(k), m(6 + k));
+      set("lblUmumJumlah", m(11));
+      set("lblResikoJumlah", m(12));
+      set("lblUmumNilai", m(13));
+      set("lblResikoNilai", m(14));
+      set("lblManajemenNilai", m(15));
+      set("lblManajemenIndikator", m(16));
       set("lblManajemenJumlah", numberText(val("lblUmumJumlah") + val("lblResikoJumlah")));
     }
 
@@ -365,9 +396,9 @@ public:
     total += val("lblLikuidNilaiAkhir");
     set("lblTksNilaiAkhir", numberText(total));
 
-    QString rating;
-    if (!call(Fn::TKS, {cap("lblTksNilaiAkhir")}, rating)) return failed();
-    set("lblTksIndikator", rating);
+    std::optional<QString> rating;
+    if (!callChecked(Fn::TKS, {cap("lblTksNilaiAkhir")}, rating)) return failed();
+    set("lblTksIndikator", rating.value_or(QString()));
     step(100);
 
     // the summary
@@ -398,10 +429,10 @@ private:
   void toPoint(const char* name) { set(name, pointText(cap(name))); }
 
   // A call whose answer is read without a test for a row: no row or NULL is the empty answer.
-  bool call(Fn f, const QVariantList& args, QString& out) {
+  bool call(Fn f, const QVariantList& args, Fields& out) {
     std::optional<QString> a;
     if (!callChecked(f, args, a)) return false;
-    out = a.value_or(QString());
+    out = Fields(a.value_or(QString()));
     return true;
   }
   bool callChecked(Fn f, const QVariantList& args, std::optional<QString>& out) {
@@ -415,7 +446,7 @@ private:
   }
   ServiceOutcome failed() const { return ServiceOutcome::serverError(error_); }
 
-  void amountFamily(const QString& answer, int first, const char* family, int count) {
+  void amountFamily(const Fields& answer, int first, const char* family, int count) {
     int pos = first;
     for (int k = 1; k <= count; ++k)
       r_.setCaption(QString::fromLatin1(family) + QString::number(k), amountForm(tok(answer, pos++)));
@@ -425,7 +456,7 @@ private:
   // A component row's amounts, ratio, (empty) weight and rating, in that order.
   void component(const char* row) {
     struct Source {
-      const QString* answer;
+      const Fields* answer;
       int a, b, rasio, indikator;
     };
     const QString r = QString::fromLatin1(row);
@@ -450,7 +481,7 @@ private:
   rptTks& r_;
   const Progress& progress_;
   QString tgl_, kantor_, saat_;
-  QString hti_, ldr_, lcr_, bopo_, roa_;
+  Fields hti_, ldr_, lcr_, bopo_, roa_;
   QString error_;
 };
 
@@ -493,10 +524,10 @@ private:
     out = *a;
     return true;
   }
-  bool ask(Fn f, const QVariantList& args, QString& out) {
+  bool ask(Fn f, const QVariantList& args, Fields& out) {
     std::optional<QString> a;
     if (!ask(f, args, a)) return false;
-    out = a.value_or(QString());
+    out = Fields(a.value_or(QString()));
     return true;
   }
 
@@ -505,7 +536,7 @@ private:
     auto nilai = [&](int i) { return QStringLiteral("lblNilai%1%2").arg(col).arg(i); };
     auto predikat = [&](int i) { return QStringLiteral("lblPredikat%1%2").arg(col).arg(i); };
     step(base + 5);
-    QString hti, ldr, lcr, nim, bopo, roa, roe;
+    Fields hti, ldr, lcr, nim, bopo, roa, roe;
     if (!ask(Fn::HTI, {tgl, kantor}, hti)) return false;
     step(base + 10);
     step(base + 15);
@@ -529,7 +560,8 @@ private:
       return false;
     if (nk) {
       const std::array<std::pair<int, int>, 7> scores = {{{1, 3}, {2, 6}, {3, 9}, {5, 12}, {6, 15}, {7, 18}, {8, 21}}};
-      for (const auto& [row, pos] : scores) r_.setCaption(nilai(row), tok(*nk, pos));
+      const Fields f(*nk);
+      for (const auto& [row, pos] : scores) r_.setCaption(nilai(row), f(pos));
     }
     r_.setCaption(predikat(2), tok(hti, 20));
     r_.setCaption(predikat(3), tok(hti, 21));
@@ -537,8 +569,9 @@ private:
     std::optional<QString> mj;
     if (!ask(Fn::Manajemen, {tgl}, mj)) return false;
     if (mj) {
-      r_.setCaption(nilai(4), tok(*mj, 15));
-      r_.setCaption(predikat(4), tok(*mj, 16));
+      const Fields f(*mj);
+      r_.setCaption(nilai(4), f(15));
+      r_.setCaption(predikat(4), f(16));
     }
     r_.setCaption(predikat(5), tok(roa, 4));
     r_.setCaption(predikat(6), tok(bopo, 4));
@@ -549,9 +582,9 @@ private:
     for (int i = 1; i <= 8; ++i) total += scoreNumber(r_.caption(nilai(i)));
     const QString jumlah = QStringLiteral("lblNilai%1Jumlah").arg(col);
     r_.setCaption(jumlah, totalText(total));
-    QString rating;
+    std::optional<QString> rating;
     if (!ask(Fn::TKS, {r_.caption(jumlah)}, rating)) return false;
-    r_.setCaption(QStringLiteral("lblPredikat%1Jumlah").arg(col), rating);
+    r_.setCaption(QStringLiteral("lblPredikat%1Jumlah").arg(col), rating.value_or(QString()));
     step(base + 50);
     return true;
   }
