@@ -1,35 +1,37 @@
 -- Soundness routines. Every answer is one text of ":"-separated fields ("." as the decimal
 -- point); the figures come from tks_fixture, an answer of zeros with the right number of fields
--- when none is kept.
+-- when none is kept (a kept NULL answers NULL). The office is any text: one the register does not
+-- hold simply has no figures.
 
 DELIMITER //
 
-CREATE OR REPLACE FUNCTION TksJawaban(p_fungsi VARCHAR(20), p_tgl VARCHAR(10), p_kantor VARCHAR(2),
+CREATE OR REPLACE FUNCTION TksJawaban(p_fungsi VARCHAR(20), p_tgl VARCHAR(10), p_kantor VARCHAR(20),
                                       p_fields INT) RETURNS TEXT
 READS SQL DATA
 BEGIN
   DECLARE v TEXT DEFAULT NULL;
-  SELECT jawaban INTO v FROM tks_fixture
+  DECLARE kept INT DEFAULT 0;
+  SELECT jawaban, 1 INTO v, kept FROM tks_fixture
    WHERE fungsi = p_fungsi AND tanggal = IFNULL(p_tgl, '') AND kantor = IFNULL(p_kantor, '') LIMIT 1;
-  IF v IS NULL THEN
+  IF kept = 0 THEN
     SET v = CONCAT('0', REPEAT(':0', GREATEST(p_fields - 1, 0)));
   END IF;
   RETURN v;
 END //
 
-CREATE OR REPLACE FUNCTION HitungRasioHTI(p_tgl VARCHAR(10), p_kantor VARCHAR(2)) RETURNS TEXT
+CREATE OR REPLACE FUNCTION HitungRasioHTI(p_tgl VARCHAR(10), p_kantor VARCHAR(20)) RETURNS TEXT
 READS SQL DATA RETURN TksJawaban('HTI', p_tgl, p_kantor, 86) //
-CREATE OR REPLACE FUNCTION HitungRasioLDR(p_tgl VARCHAR(10), p_kantor VARCHAR(2)) RETURNS TEXT
+CREATE OR REPLACE FUNCTION HitungRasioLDR(p_tgl VARCHAR(10), p_kantor VARCHAR(20)) RETURNS TEXT
 READS SQL DATA RETURN TksJawaban('LDR', p_tgl, p_kantor, 10) //
-CREATE OR REPLACE FUNCTION HitungRasioLCR(p_tgl VARCHAR(10), p_kantor VARCHAR(2)) RETURNS TEXT
+CREATE OR REPLACE FUNCTION HitungRasioLCR(p_tgl VARCHAR(10), p_kantor VARCHAR(20)) RETURNS TEXT
 READS SQL DATA RETURN TksJawaban('LCR', p_tgl, p_kantor, 12) //
-CREATE OR REPLACE FUNCTION HitungRasioNIM(p_tgl VARCHAR(10), p_kantor VARCHAR(2)) RETURNS TEXT
+CREATE OR REPLACE FUNCTION HitungRasioNIM(p_tgl VARCHAR(10), p_kantor VARCHAR(20)) RETURNS TEXT
 READS SQL DATA RETURN TksJawaban('NIM', p_tgl, p_kantor, 4) //
-CREATE OR REPLACE FUNCTION HitungRasioBOPO(p_tgl VARCHAR(10), p_kantor VARCHAR(2), p_saat VARCHAR(40)) RETURNS TEXT
+CREATE OR REPLACE FUNCTION HitungRasioBOPO(p_tgl VARCHAR(10), p_kantor VARCHAR(20), p_saat VARCHAR(40)) RETURNS TEXT
 READS SQL DATA RETURN TksJawaban('BOPO', p_tgl, p_kantor, 42) //
-CREATE OR REPLACE FUNCTION HitungRasioROA(p_tgl VARCHAR(10), p_kantor VARCHAR(2), p_saat VARCHAR(40)) RETURNS TEXT
+CREATE OR REPLACE FUNCTION HitungRasioROA(p_tgl VARCHAR(10), p_kantor VARCHAR(20), p_saat VARCHAR(40)) RETURNS TEXT
 READS SQL DATA RETURN TksJawaban('ROA', p_tgl, p_kantor, 40) //
-CREATE OR REPLACE FUNCTION HitungRasioROE(p_tgl VARCHAR(10), p_kantor VARCHAR(2), p_saat VARCHAR(40)) RETURNS TEXT
+CREATE OR REPLACE FUNCTION HitungRasioROE(p_tgl VARCHAR(10), p_kantor VARCHAR(20), p_saat VARCHAR(40)) RETURNS TEXT
 READS SQL DATA RETURN TksJawaban('ROE', p_tgl, p_kantor, 3) //
 CREATE OR REPLACE FUNCTION HitungTksManajemen(p_tgl VARCHAR(10)) RETURNS TEXT
 READS SQL DATA RETURN TksJawaban('MANAJEMEN', p_tgl, '', 16) //
@@ -41,10 +43,11 @@ CREATE OR REPLACE FUNCTION HitungNilaiKredit(r_modal VARCHAR(30), r_kap1 VARCHAR
 READS SQL DATA
 BEGIN
   DECLARE v TEXT DEFAULT NULL;
-  SELECT jawaban INTO v FROM tks_fixture
+  DECLARE kept INT DEFAULT 0;
+  SELECT jawaban, 1 INTO v, kept FROM tks_fixture
    WHERE fungsi = 'NK' AND kantor = ''
      AND tanggal = LEFT(SHA1(CONCAT_WS('|', r_modal, r_kap1, r_kap2, r_roa, r_bopo, r_lcr, r_ldr)), 10) LIMIT 1;
-  RETURN IFNULL(v, CONCAT('0', REPEAT(':0', 20)));
+  RETURN IF(kept = 0, CONCAT('0', REPEAT(':0', 20)), v);
 END //
 
 -- The rating of a total score: "83", "83.25" and "83,25" (a decimal comma, "." grouping) all read
@@ -67,7 +70,7 @@ END //
 
 -- One office's figures of a consolidated run, under the run id: earlier rows of the same run
 -- and office go first, rows older than a day are purged.
-CREATE OR REPLACE PROCEDURE CreateTksAll(p_tgl VARCHAR(10), p_runid VARCHAR(20), p_kantor VARCHAR(2))
+CREATE OR REPLACE PROCEDURE CreateTksAll(p_tgl VARCHAR(10), p_runid VARCHAR(20), p_kantor VARCHAR(20))
 MODIFIES SQL DATA
 BEGIN
   DELETE FROM tks_temp_jadi WHERE jadi_id = p_runid AND jadi_kantor = p_kantor;

@@ -9,11 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "banking_legacy/TksReportService.h"
 #include "banking_legacy/TksService.h"
+#include "banking_legacy/rptTks.h"
 #include "core/Clock.h"
 #include "core/Session.h"
 #include "core/TextParse.h"
 #include "core/db/Koneksi.h"
+#include "core/report/Report.h"
 #include "core/spreadsheet/TemplateSheet.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
@@ -171,9 +174,48 @@ void frmTksLaporan::Preview() {
   DataKantor();
   if (kind == QLatin1String("3")) {
     ReportTksLajur();
-  } else if (kind == QLatin1String("1") || kind == QLatin1String("2")) {
-    Messages::information(QStringLiteral("Laporan ini belum tersedia."), this);
+  } else if (kind == QLatin1String("1")) {
+    ReportTks();
+  } else if (kind == QLatin1String("2")) {
+    ReportTks2();
   }
+}
+
+// A fresh layout filled by the run; previewed (modal) only when the bar is full, the bar hidden
+// once the preview is closed. On a failure: the pointer back, the bar hidden, the server's text.
+template <class Layout, class Fill>
+void frmTksLaporan::runReport(Fill fill) {
+  pb1->setRange(0, 100);
+  pb1->setValue(0);
+  pb1->show();
+  Tks::ReportInput in;
+  in.tanggal = dtAwal->date();
+  in.tanggal2 = dtAkhir->date();
+  in.kantor = txtKdKantor->text();
+  in.kantorItem = cboKantor->currentIndex() < 0 ? QString() : cboKantor->currentText();
+  Layout report;
+  BusyCursor busy;
+  const ServiceOutcome o = fill(KoneksiUtama(), in, report, [this](int v) { pb1->setValue(v); });
+  busy.end();
+  if (!o.ok()) {
+    pb1->hide();
+    showOutcome(o, this);
+    return;
+  }
+  if (pb1->value() == pb1->maximum()) Report::show(report.layout(), nullptr, ReportOutput::Preview, this);
+  pb1->hide();
+}
+
+void frmTksLaporan::ReportTks() {
+  runReport<rptTks>([](DbConnection& c, const Tks::ReportInput& in, rptTks& r, const Tks::Progress& p) {
+    return Tks::fillSingle(c, in, r, p);
+  });
+}
+
+void frmTksLaporan::ReportTks2() {
+  runReport<rptTks2>([](DbConnection& c, const Tks::ReportInput& in, rptTks2& r, const Tks::Progress& p) {
+    return Tks::fillComparison(c, in, r, p);
+  });
 }
 
 void frmTksLaporan::ReportTksLajur() {
