@@ -431,6 +431,24 @@ TEST_F(KreditTest, AProductWithoutAnInterestMethodEmptiesTheMethodAndTheSaveAsks
   EXPECT_EQ(accounts(), 0);
 }
 
+TEST_F(KreditTest, EscAndKeluarCloseWithoutWriting) {
+  for (const char* how : {"Esc", "Keluar"}) {
+    SCOPED_TRACE(how);
+    auto f = filledNew();
+    f->show();
+    f->txtRekAlternatif->setFocus();
+    MessageScript ms;
+    if (QLatin1String(how) == QLatin1String("Esc"))
+      QTest::keyClick(f->txtRekAlternatif, Qt::Key_Escape);
+    else
+      f->cmdKeluar->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_EQ(ms.count(), 0);
+  }
+  EXPECT_EQ(accounts(), 0);
+}
+
 TEST_F(KreditTest, AModeOtherThanAddOrEditIsRefusedAndWritesNothing) {
   MessageScript ms;
   auto f = open(QStringLiteral("hapus"));
