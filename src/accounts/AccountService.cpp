@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include "core/Session.h"
 #include "core/TextParse.h"
+#include "core/db/AccountNumber.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
@@ -140,9 +141,12 @@ ServiceOutcome AccountService::save(const QString& mode, const AccountInput& in,
   return o;
 }
 
+QString AccountService::prefixOf(const QString& kantor, const QString& produk) {
+  return AccountNumber::prefixOf(kantor, produk);
+}
+
 QString AccountService::drawNumber(DbConnection& conn, const QString& kantor, const QString& produk) {
-  const KeyDraw d = drawKey(conn, KeyDrawSpec{QStringLiteral("data_tabungan_master"), QStringLiteral("tab_rekening"),
-                                              prefixOf(kantor, produk), 5, true});
+  const KeyDraw d = AccountNumber::draw(conn, kantor, produk);
   return d.ok() ? d.key : QString();
 }
 

@@ -185,9 +185,8 @@ ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in
     return ServiceOutcome::refuse(QStringLiteral("Pilih rekening!"), QStringLiteral("ListView2"));
   if (in.rekTujuan.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan kosong!"), QStringLiteral("ListView2"));
-  QString error;
-  const std::optional<Money> saldo = Ledger::balanceAt(conn, in.rekening, Clock::today(), &error);
-  if (!saldo) return ServiceOutcome::serverError(error);
+  const Result<Money> saldo = Ledger::balanceAt(conn, in.rekening, Clock::today());
+  if (!saldo) return ServiceOutcome::serverError(saldo.error());
   if (saldo->isZero()) return ServiceOutcome::refuse(QStringLiteral("Saldo tabungan NOL!"), QStringLiteral("txtBayar"));
   bool ok = false;
   const Money bayar = Bills::amountOrZero(in.bayar, &ok);

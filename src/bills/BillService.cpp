@@ -213,8 +213,8 @@ ServiceOutcome deleteRegisterBill(DbConnection& conn, int id) {
   return {};
 }
 
-std::optional<Money> balanceToday(DbConnection& conn, const QString& rekening, QString* error) {
-  return Ledger::balanceAt(conn, rekening, Clock::today(), error);
+Result<Money> balanceToday(DbConnection& conn, const QString& rekening) {
+  return Ledger::balanceAt(conn, rekening, Clock::today());
 }
 
 QString paymentDescription(const BillPaymentInput& in) {
@@ -223,9 +223,8 @@ QString paymentDescription(const BillPaymentInput& in) {
 }
 
 ServiceOutcome checkPayment(DbConnection& conn, const BillPaymentInput& in) {
-  QString error;
-  const std::optional<Money> saldo = balanceToday(conn, in.rekening, &error);
-  if (!saldo) return ServiceOutcome::serverError(error);
+  const Result<Money> saldo = balanceToday(conn, in.rekening);
+  if (!saldo) return ServiceOutcome::serverError(saldo.error());
   if (in.rekTujuan.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan harus diisi"), QStringLiteral("cmdAmbil"));
   bool ok = false;

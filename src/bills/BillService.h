@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/Result.h"
 #include "core/Money.h"
 #include "core/ServiceOutcome.h"
 #include "ledger/TransPosting.h"
@@ -78,7 +79,7 @@ ServiceOutcome saveRegisterBill(DbConnection& conn, const RegisterBillInput& in)
 ServiceOutcome deleteRegisterBill(DbConnection& conn, int id);
 
 // The paying account's balance at the end of today, as "Validasi " shows it before its checks.
-std::optional<Money> balanceToday(DbConnection& conn, const QString& rekening, QString* error = nullptr);
+Result<Money> balanceToday(DbConnection& conn, const QString& rekening);
 
 // The checks of "Validasi " in their order, on the bill's rest and the balance read now; Done
 // when the question may be asked.

@@ -221,10 +221,9 @@ MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in) {
 }
 
 Result<QString> holderName(DbConnection& conn, const QString& rekening) {
-  QString error;
-  const std::optional<Ledger::Holder> h = Ledger::holder(conn, rekening, &error);
-  if (!h && !error.isEmpty()) return Result<QString>::failure(error);
-  return h ? h->nama : QString();
+  const Result<std::optional<Ledger::Holder>> h = Ledger::holder(conn, rekening);
+  if (!h) return Result<QString>::failure(h.error());
+  return *h ? (*h)->nama : QString();
 }
 
 ServiceOutcome saveBill(DbConnection& conn, const MasterBillInput& in) {

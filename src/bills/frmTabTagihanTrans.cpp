@@ -265,8 +265,9 @@ void frmTabTagihanTrans::DataTrans() {
 }
 
 void frmTabTagihanTrans::CekSaldo() {
-  const std::optional<Money> saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), Clock::today());
-  if (saldo) txtSaldo->setText(Bills::signedAngka(*saldo));
+  const Result<Money> saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), Clock::today());
+  if (!saldo) return Messages::dbError(saldo.error(), this);
+  txtSaldo->setText(Bills::signedAngka(*saldo));
 }
 
 void frmTabTagihanTrans::HitungSaldo() {

@@ -113,9 +113,8 @@ void frmTagihanBayar::validasiClicked() {
   in.rekTujuan = txtRekTujuan->text();
   in.bayar = txtBayar->text();
   in.alias = session().xUserAlias;
-  QString error;
-  if (const std::optional<Money> saldo = Bills::balanceToday(KoneksiUtama(), in.rekening, &error))
-    txtSaldoTab->setText(Fmt::angka(*saldo));
+  // a failed read is told by the checks below, which read the balance again
+  if (const Result<Money> saldo = Bills::balanceToday(KoneksiUtama(), in.rekening)) txtSaldoTab->setText(Fmt::angka(*saldo));
   ServiceOutcome o = Bills::checkPayment(KoneksiUtama(), in);
   if (o.ok() && !Messages::question(QStringLiteral("Apakah yakin akan memvalidasi transaksi ini?"), MsgButtons::YesNo,
                                     this, windowTitle()))

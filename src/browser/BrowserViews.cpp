@@ -2,9 +2,6 @@
 
 #include <QLoggingCategory>
 
-#include "core/DataEvents.h"
-#include "core/browse/Cells.h"
-#include "core/browse/SqlFragments.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/LikePattern.h"
@@ -15,45 +12,12 @@ Q_LOGGING_CATEGORY(lcBrowser, "olvenix.browser", QtWarningMsg)
 namespace Browser {
 namespace {
 
-constexpr Qt::Alignment L = Qt::AlignLeft;
-constexpr Qt::Alignment C = Qt::AlignHCenter;
-
-using Cells::cell;
-
 std::vector<View> buildViews() {
   std::vector<View> out;
 
   // (the customers' own list is registered by the customers subsystem; the accounts, the
-  // products and the inter-bank accounts by the accounts subsystem)
-  {
-    View v = editorView("KreditMaster", "DATA PINJAMAN", "TAMBAH", "KOREKSI", "", false);
-    v.search = SearchBox::Reloads;
-    v.searchMinLength = 1;
-    v.columns = withPlaceholder({{"No. Rekening", 1300, C},
-                                 {"Kantor", 800, C},
-                                 {"Alternatif", 1300, C},
-                                 {"Nama", 3000, L},
-                                 {"Alamat", 5000, L},
-                                 {"Produk", 2000, L},
-                                 {"Status", 1000, C}});
-    v.statement = QStringLiteral(
-                      "SELECT m.tab_rekening, m.tab_kantor, m.tab_status, m.tab_alternatif, "
-                      "COALESCE(p.produk_nama, '') as Produk, ") +
-                  SqlFragments::accountStatus() + QStringLiteral(" as Status") +
-                  QStringLiteral(", COALESCE(n.nasabah_nama_lengkap, '') as Nama, ") + SqlFragments::holderAddress() +
-                  QStringLiteral(" as Alamat FROM data_tabungan_master m ") + SqlFragments::accountJoins();
-    v.searchCondition =
-        QStringLiteral(
-            "WHERE m.tab_rekening LIKE ? OR m.tab_alternatif LIKE ? OR COALESCE(n.nasabah_nama_lengkap, '') LIKE ? "
-            "OR ") +
-        SqlFragments::holderAddress() + QStringLiteral(" LIKE ? ");
-    v.dataKinds = {DataKind::Accounts, DataKind::Customers, DataKind::Products};
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "tab_rekening"), cell(rs, "tab_kantor"), cell(rs, "tab_alternatif"), cell(rs, "Nama"),
-              cell(rs, "Alamat"),       cell(rs, "Produk"),     cell(rs, "Status")};
-    };
-    out.push_back(v);
-  }
+  // products and the inter-bank accounts by the accounts subsystem; the loan accounts by the
+  // inherited banking tools)
 
   // ---- codes with a window but no list ---------------------------------------------------
   {

@@ -7,12 +7,10 @@
 
 namespace Ledger {
 
-std::optional<Money> balanceAt(DbConnection& conn, const QString& rekening, const QDate& tanggal, QString* error) {
+Result<Money> balanceAt(DbConnection& conn, const QString& rekening, const QDate& tanggal) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, ?) AS Saldo"), conn, {rekening, tanggal}) || rs.AtEnd()) {
-    if (error) *error = rs.lastError();
-    return std::nullopt;
-  }
+  if (!rs.Open(QStringLiteral("SELECT GetTabSaldoAktif(?, ?) AS Saldo"), conn, {rekening, tanggal}) || rs.AtEnd())
+    return Result<Money>::failure(rs.lastError());
   return rs.money(QStringLiteral("Saldo"));
 }
 
@@ -37,20 +35,17 @@ std::optional<Balances> lockBalances(DbConnection& conn, const QString& rekening
   return Balances{current, current - Money::fromVariant(q->value(1))};
 }
 
-std::optional<Holder> holder(DbConnection& conn, const QString& rekening, QString* error) {
-  if (error) error->clear();
+Result<std::optional<Holder>> holder(DbConnection& conn, const QString& rekening) {
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT m.tab_nasabah, n.nasabah_nama_lengkap, n.nasabah_kelas "
                               "FROM data_tabungan_master m "
                               "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
                               "WHERE m.tab_rekening = ?"),
-               conn, {rekening})) {
-    if (error) *error = rs.lastError();
-    return std::nullopt;
-  }
-  if (rs.AtEnd()) return std::nullopt;
-  return Holder{rs.text(QStringLiteral("tab_nasabah")), rs.text(QStringLiteral("nasabah_nama_lengkap")),
-                rs.text(QStringLiteral("nasabah_kelas"))};
+               conn, {rekening}))
+    return Result<std::optional<Holder>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<Holder>();
+  return std::optional<Holder>(Holder{rs.text(QStringLiteral("tab_nasabah")), rs.text(QStringLiteral("nasabah_nama_lengkap")),
+                rs.text(QStringLiteral("nasabah_kelas"))});
 }
 
 }  // namespace Ledger

@@ -8,16 +8,15 @@
 #include <optional>
 
 #include "core/Money.h"
+#include "core/Result.h"
 
 class DbConnection;
 
 namespace Ledger {
 
 // The account's balance at the end of `tanggal` (that day's legs included), as the server's
-// GetTabSaldoAktif gives it: 0 for an empty or unknown account. Nothing when the statement
-// failed (the server's text in *error).
-std::optional<Money> balanceAt(DbConnection& conn, const QString& rekening, const QDate& tanggal,
-                               QString* error = nullptr);
+// GetTabSaldoAktif gives it: 0 for an empty or unknown account.
+Result<Money> balanceAt(DbConnection& conn, const QString& rekening, const QDate& tanggal);
 
 // The two balances a debit must keep at zero or above, read under the account's row lock (taken
 // here, and held to the end of the caller's transaction).
@@ -35,8 +34,7 @@ struct Holder {
   QString nama;     // full name
   QString kelas;    // class ("" for none)
 };
-// The holder of an account. Nothing when the account does not exist or the statement failed
-// (then *error holds the server's text; it stays empty for a missing account).
-std::optional<Holder> holder(DbConnection& conn, const QString& rekening, QString* error = nullptr);
+// The holder of an account; nothing when the account does not exist.
+Result<std::optional<Holder>> holder(DbConnection& conn, const QString& rekening);
 
 }  // namespace Ledger

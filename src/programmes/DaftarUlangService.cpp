@@ -65,11 +65,9 @@ ServiceOutcome save(DbConnection& conn, const ItemInput& in, const QString& alia
   if (!amountOk || nominal.isZero() || nominal.isNegative())
     return ServiceOutcome::refuse(QStringLiteral("Nominal tidak boleh NOL!"), QStringLiteral("txtNominal"));
   // Money paid into an account that does not exist would be lost to every balance.
-  QString error;
-  if (!Ledger::holder(conn, in.rekening, &error)) {
-    if (!error.isEmpty()) return failed(error);
-    return ServiceOutcome::refuse(QStringLiteral("Rekening tidak ditemukan!"), QStringLiteral("txtRekening"));
-  }
+  const Result<std::optional<Ledger::Holder>> holder = Ledger::holder(conn, in.rekening);
+  if (!holder) return failed(holder.error());
+  if (!*holder) return ServiceOutcome::refuse(QStringLiteral("Rekening tidak ditemukan!"), QStringLiteral("txtRekening"));
 
   QString kode = in.kode;
   TxOptions opt;

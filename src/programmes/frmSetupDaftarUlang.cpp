@@ -127,8 +127,9 @@ void frmSetupDaftarUlang::DataProduk() {
 void frmSetupDaftarUlang::CekRekening() {
   // an account number has 12 characters: shorter texts look nothing up
   if (txtRekening->text().size() <= 10) return;
-  const auto h = Ledger::holder(KoneksiUtama(), txtRekening->text());
-  txtRekNama->setText(h ? h->nama : QString());
+  const Result<std::optional<Ledger::Holder>> h = Ledger::holder(KoneksiUtama(), txtRekening->text());
+  txtRekNama->setText(h && *h ? (*h)->nama : QString());
+  if (!h) Messages::dbError(h.error(), this);
 }
 
 void frmSetupDaftarUlang::editRow() {

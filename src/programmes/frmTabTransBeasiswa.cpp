@@ -104,8 +104,16 @@ frmTabTransBeasiswa::frmTabTransBeasiswa(QWidget* parent) : QDialog(parent) {
   txtRekCashout->setText(s.xRekCashout);
   txtRekSekolah->setText(s.xRekSekolah);
   txtRekMakan->setText(s.xRekMakan);
-  for (int i = 0; i < 4; ++i)
-    if (const auto h = Ledger::holder(KoneksiUtama(), rek[i].second->text())) names[i]->setText(h->nama);
+  QString failure;
+  for (int i = 0; i < 4; ++i) {
+    const Result<std::optional<Ledger::Holder>> h = Ledger::holder(KoneksiUtama(), rek[i].second->text());
+    if (!h) {
+      failure = h.error();
+      continue;
+    }
+    if (*h) names[i]->setText((*h)->nama);
+  }
+  if (!failure.isEmpty()) Messages::dbError(failure, this);  // once, not once per account
 }
 
 void frmTabTransBeasiswa::TabelBeasiswa() {

@@ -162,8 +162,9 @@ void frmTabTransDU::TampilFoto() {
 }
 
 void frmTabTransDU::SaldoAwal() {
-  if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), tanggal_))
-    txtSaldo->setText(Fmt::angka(*saldo));
+  const Result<Money> saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), tanggal_);
+  if (!saldo) return Messages::dbError(saldo.error(), this);
+  txtSaldo->setText(Fmt::angka(*saldo));
 }
 
 void frmTabTransDU::HitungTotal() {

@@ -460,12 +460,13 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
                   "trans_reg_time, trans_reg_alias) "
                   "SELECT CONCAT(?, x.kode, ?, LPAD(x.nomor, GREATEST(x.lebar, LENGTH(x.nomor)), '0')), ?, x.kode, ?, "
                   "x.rek, "
-                  "IF(x.cif = '', GetTabNasabahID(x.rek), x.cif), IF(x.kredit, x.jumlah, 0), IF(x.kredit, 0, "
+                  "x.cif, IF(x.kredit, x.jumlah, 0), IF(x.kredit, 0, "
                   "x.jumlah), 0, 0, "
                   "0, IF(x.kredit, '', '0'), ?, CONCAT(CASE x.kode WHEN '03' THEN 'Posting Jasa Bulanan No. rek ' "
                   "WHEN '06' THEN 'Pajak Jasa Simpanan No. rek ' WHEN '04' THEN 'Biaya Adm Simpanan No. rek ' "
                   "ELSE 'Biaya Adm Simpanan pasif Rek ' END, x.rek, ' a.n ', x.nama), 0, NOW(), NOW(), ? "
-                  "FROM (SELECT j.pos, j.rek, COALESCE(j.nama, '') AS nama, COALESCE(j.cif, '') AS cif, c.kode, "
+                  "FROM (SELECT j.pos, j.rek, COALESCE(j.nama, '') AS nama, "
+                  "IF(COALESCE(j.cif, '') = '', COALESCE(tm.tab_nasabah, ''), j.cif) AS cif, c.kode, "
                   "c.urut, "
                   "c.kredit, c.lebar, "
                   "CASE c.kode WHEN '03' THEN b.trans_bunga WHEN '06' THEN b.trans_pajak "
@@ -475,6 +476,7 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
               chunkTable +
               QStringLiteral(
                   " ON b.trans_rekening = j.rek "
+                  "LEFT JOIN data_tabungan_master tm ON tm.tab_rekening = j.rek "
                   "JOIN (SELECT '03' AS kode, 1 AS urut, 1 AS kredit, ? AS mulai, ? AS lebar "
                   "UNION ALL SELECT '06', 2, 0, ?, ? UNION ALL SELECT '04', 3, 0, ?, ? "
                   "UNION ALL SELECT '05', 4, 0, ?, ?) c "

@@ -211,12 +211,11 @@ void frmTabTrans::SetMode() {
 
 void frmTabTrans::SaldoAwal() {
   const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
-  QString error;
-  if (const auto saldo =
-          Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today(), &error))
+  if (const Result<Money> saldo =
+          Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today()))
     txtSaldoAwal->setText(Fmt::angka(*saldo));
   else
-    Messages::dbError(error, this);
+    Messages::dbError(saldo.error(), this);
 }
 
 void frmTabTrans::SaldoAkhir() {
@@ -234,13 +233,12 @@ void frmTabTrans::SaldoAkhir() {
 void frmTabTrans::CekRekening() {
   const QString ob = txtOBRekening->text();
   // a step that gives nothing leaves its box as it was; a failed read says so, once
-  QString error;
-  if (const auto h = Ledger::holder(KoneksiUtama(), ob, &error)) txtOBNama->setText(h->nama);
-  if (error.isEmpty()) {
-    if (const auto saldo = Ledger::balanceAt(KoneksiUtama(), ob, Clock::today(), &error))
-      txtOBSaldo->setText(Fmt::angka(*saldo));
-  }
-  if (!error.isEmpty()) Messages::dbError(error, this);
+  const Result<std::optional<Ledger::Holder>> h = Ledger::holder(KoneksiUtama(), ob);
+  if (!h) return Messages::dbError(h.error(), this);
+  if (*h) txtOBNama->setText((*h)->nama);
+  const Result<Money> saldo = Ledger::balanceAt(KoneksiUtama(), ob, Clock::today());
+  if (!saldo) return Messages::dbError(saldo.error(), this);
+  txtOBSaldo->setText(Fmt::angka(*saldo));
 }
 
 void frmTabTrans::AmbilProdukMandiri() {

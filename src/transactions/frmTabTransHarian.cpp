@@ -188,10 +188,9 @@ void frmTabTransHarian::Mutasi() {
   const int row = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
   const QString rekening = ListView1->cell(row, 2);
   // the holder's name through the ledger's account read (empty when the account has none)
-  QString error;
-  const std::optional<Ledger::Holder> h = Ledger::holder(KoneksiUtama(), rekening, &error);
-  if (!error.isEmpty()) return Messages::dbError(error, this);
-  const QString nama = h ? h->nama : QString();
+  const Result<std::optional<Ledger::Holder>> h = Ledger::holder(KoneksiUtama(), rekening);
+  if (!h) return Messages::dbError(h.error(), this);
+  const QString nama = *h ? (*h)->nama : QString();
   // The statement dialog of the account and its holder, for the listed day as both ends of its range.
   ScreenRegistry::instance().openOrTell(
       QStringLiteral("frmTabMutasi"), this,

@@ -183,12 +183,11 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
 
 void frmTabTransTopup::SaldoAwal() {
   const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
-  QString error;
-  if (const auto saldo =
-          Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today(), &error))
+  if (const Result<Money> saldo =
+          Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today()))
     txtSaldoAwal->setText(Fmt::angka(*saldo));
   else
-    Messages::dbError(error, this);
+    Messages::dbError(saldo.error(), this);
 }
 
 void frmTabTransTopup::DataTrans() {

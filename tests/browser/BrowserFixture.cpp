@@ -7,6 +7,7 @@
 
 #include "accounts/AccountViews.h"
 #include "admin/AdminViews.h"
+#include "banking_legacy/KreditViews.h"
 #include "browser/Register.h"
 #include "client_db_tools/ClientDbViews.h"
 #include "core/main/ScreenRegistry.h"
@@ -24,6 +25,7 @@ void registerViews() {
   VirtualAccountViews::registerAll();
   AdminViews::registerAll();
   ClientDbViews::registerAll();
+  KreditViews::registerAll();
 }
 
 void ensureSchema() {

@@ -25,9 +25,10 @@
 
 namespace {
 
-const QStringList kEditors = {"frmNasabahMaster",       "frmTabMaster",   "frmAbaMaster",     "frmVATabungan",
-                              "frmTabProduk",           "frmSetupKantor", "frmSetupGroup",    "frmSetupPengguna",
-                              "frmSetupPenggunaMobile", "frmSetupBpr",    "frmSetupAplikasi", "frmDatabase"};
+const QStringList kEditors = {
+    "frmNasabahMaster", "frmTabMaster",  "frmAbaMaster",     "frmVATabungan",          "frmTabProduk",
+    "frmSetupKantor",   "frmSetupGroup", "frmSetupPengguna", "frmSetupPenggunaMobile", "frmSetupBpr",
+    "frmSetupAplikasi", "frmDatabase",   "frmKreMaster"};
 
 void doubleClick(ListView* lv, int row) {
   QPoint at(5, 5);
@@ -69,7 +70,7 @@ TEST_F(BrowserTest, AddEditAndDoubleClickOpenTheViewsEditor) {
   } cases[] = {
       {"NasabahMaster", "frmNasabahMaster", true, 1},
       {"TabunganMaster", "frmTabMaster", true, 1},
-      {"KreditMaster", nullptr, false, 1},
+      {"KreditMaster", "frmKreMaster", false, 1},
       {"AbaMaster", "frmAbaMaster", true, 1},
       {"VA", "frmVATabungan", true, 10},
       {"TabunganProduk", "frmTabProduk", true, 1},
@@ -124,7 +125,7 @@ TEST_F(BrowserTest, EmptyListsAnswerEditDoubleClickAndF8WhileAddStillOpens) {
   } cases[] = {
       {"06", "DELETE FROM data_bpr_master", "frmSetupBpr"},
       {"TabunganMaster", "DELETE FROM data_tabungan_master", "frmTabMaster"},
-      {"KreditMaster", "DELETE FROM data_tabungan_master", nullptr},
+      {"KreditMaster", "DELETE FROM data_tabungan_master", "frmKreMaster"},
       {"Kantor", "DELETE FROM data_kantor_master", "frmSetupKantor"},
       {"LogLogin", "DELETE FROM log_login", nullptr},
       {"03", "DELETE FROM log_aktivitas", nullptr},

@@ -10,6 +10,7 @@
 #include "ledger/LedgerAccounts.h"
 #include "ledger/TransPosting.h"
 #include "ledger/TransStatus.h"
+#include "support/HiddenTable.h"
 
 using namespace TransFixture;
 
@@ -159,18 +160,24 @@ TEST_F(Ledger_, AccountReads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.rekening + " " + c.tanggal.toString()).toStdString());
-    const std::optional<Money> s = Ledger::balanceAt(KoneksiUtama(), c.rekening, c.tanggal);
-    ASSERT_TRUE(s.has_value());
+    const Result<Money> s = Ledger::balanceAt(KoneksiUtama(), c.rekening, c.tanggal);
+    ASSERT_TRUE(s.ok());
     EXPECT_EQ(s->roundedRupiah(), c.saldo);
   }
   const auto h = Ledger::holder(KoneksiUtama(), kB);
-  ASSERT_TRUE(h.has_value());
-  EXPECT_EQ(h->nasabah, kCifB);
-  EXPECT_EQ(h->nama, "Budi O'Neil");
-  EXPECT_EQ(h->kelas, "P-8B");
-  QString error = "x";
-  EXPECT_FALSE(Ledger::holder(KoneksiUtama(), "09.999.99999", &error).has_value());
-  EXPECT_TRUE(error.isEmpty());
+  ASSERT_TRUE(h.ok() && h->has_value());
+  EXPECT_EQ((*h)->nasabah, kCifB);
+  EXPECT_EQ((*h)->nama, "Budi O'Neil");
+  EXPECT_EQ((*h)->kelas, "P-8B");
+  const auto none = Ledger::holder(KoneksiUtama(), "09.999.99999");
+  ASSERT_TRUE(none.ok());  // a missing account is no failure
+  EXPECT_FALSE(none->has_value());
+  {
+    HiddenTable hidden(QStringLiteral("data_tabungan_master"));
+    const auto failed = Ledger::holder(KoneksiUtama(), kB);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_TRUE(failed.error().contains("data_tabungan_master"));
+  }
 }
 
 // Handler_read_* and Com_stmt_prepare of the session: index entries and rows the server touched,

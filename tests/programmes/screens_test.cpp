@@ -20,6 +20,7 @@
 #include "programmes/frmTabTransBeasiswa.h"
 #include "programmes/frmTabTransBeasiswaEdit.h"
 #include "programmes/frmTabTransDU.h"
+#include "support/HiddenTable.h"
 #include "support/MessageScript.h"
 
 using namespace ProgFixture;
@@ -284,4 +285,27 @@ TEST_F(ProgScreens, ScholarshipWindowAddsPostsOnceAndDeletes) {
   QTest::mouseClick(f.cmdHapus, Qt::LeftButton);
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
   EXPECT_EQ(msgs.texts(), (QStringList{"Tidak ada data!", "Tidak ada data", "Tidak ada data"}));
+}
+
+// The account reads beside the boxes say why they failed (once per look-up), and leave the boxes
+// as they were.
+TEST_F(ProgScreens, FailedAccountReadsSayWhy) {
+  {
+    frmSetupDaftarUlang f;
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("data_tabungan_master"));
+    f.txtRekening->setText("01.102.00001");  // one look-up
+    EXPECT_EQ(f.txtRekNama->text(), "");
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_TRUE(msgs.last().contains("data_tabungan_master")) << msgs.last().toStdString();
+  }
+  {
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("data_tabungan_master"));
+    frmTabTransBeasiswa f;
+    int holders = 0;
+    for (const QString& t : msgs.texts()) holders += t.contains("data_tabungan_master") ? 1 : 0;
+    EXPECT_GE(holders, 1);
+    EXPECT_LE(holders, 2) << msgs.texts().join(" | ").toStdString();  // not one box per account
+  }
 }

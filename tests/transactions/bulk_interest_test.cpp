@@ -258,6 +258,24 @@ TEST_F(InterestTest, SavingThenPostingWritesEachLegOnceAndASecondRunNothing) {
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi = '202401'")), 6);
 }
 
+// A list row that came without its customer id still posts its legs under the account's customer.
+TEST_F(InterestTest, LegsTakeTheAccountsCustomerWhenTheRowHasNone) {
+  const InterestQuery q = january(QStringLiteral("01"));
+  InterestRun run(KoneksiUtama());
+  auto rows = list(q);
+  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_TRUE(run.save(q, kBuku, QStringLiteral("admin"), rows, {}).ok());
+  rows = list(q);
+  for (InterestRow& r : rows) r.nasabah.clear();
+  int posted = 0;
+  ASSERT_TRUE(run.post(q, kBuku, QStringLiteral("admin"), rows, {}, &posted).ok());
+  EXPECT_EQ(posted, 3);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans t JOIN data_tabungan_master m "
+                                         "ON m.tab_rekening = t.trans_rekening WHERE t.trans_kuitansi = '202401' "
+                                         "AND t.trans_nasabah = m.tab_nasabah AND m.tab_nasabah <> ''")),
+            6);
+}
+
 TEST_F(InterestTest, PostsTheSavedFiguresAndWidensAFullSequence) {
   const InterestQuery q = january(QStringLiteral("02"));
   InterestRun run(KoneksiUtama());

@@ -1,0 +1,21 @@
+#pragma once
+// The account number of data_tabungan_master: office, ".1", product, "." and a five-digit
+// sequence counted over every account of that office and product, whichever screen wrote it
+// (01.101.00001 first); past 99999 the number grows wider. Savings and loan accounts share this
+// one draw.
+
+#include <QString>
+
+#include "core/db/KeyDraw.h"
+
+class DbConnection;
+
+namespace AccountNumber {
+
+QString prefixOf(const QString& kantor, const QString& produk);
+// The next number of the office and product, drawn inside the caller's open transaction (the
+// largest number under the prefix is locked until it commits). Failed leaves the server's error
+// on the connection.
+KeyDraw draw(DbConnection& conn, const QString& kantor, const QString& produk);
+
+}  // namespace AccountNumber
