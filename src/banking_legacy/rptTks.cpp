@@ -4,8 +4,8 @@
 
 namespace {
 
-const int kRow = 250;                      // one table row, twips
-const int kWidth = 11906 - 2 * 567;        // A4 portrait inside 1 cm margins
+const int kRow = 250;                // one table row, twips
+const int kWidth = 11906 - 2 * 567;  // A4 portrait inside 1 cm margins
 const ReportFont kText = ReportFont::of(7.5);
 const ReportFont kBold = ReportFont::of(7.5, true);
 const ReportFont kSection = ReportFont::of(9, true);
@@ -13,14 +13,9 @@ const Qt::Alignment kRight = Qt::AlignRight;
 const Qt::Alignment kCentre = Qt::AlignHCenter;
 
 // The eight factor rows of the summary and of the comparison.
-const std::array<const char*, 8> kFaktor = {"Permodalan (CAR)",
-                                            "Kualitas Aktiva Produktif 1",
-                                            "Kualitas Aktiva Produktif 2",
-                                            "Manajemen",
-                                            "Rentabilitas (ROA)",
-                                            "Rentabilitas (BOPO)",
-                                            "Likuiditas (Cash Ratio)",
-                                            "Likuiditas (LDR)"};
+const std::array<const char*, 8> kFaktor = {
+    "Permodalan (CAR)",   "Kualitas Aktiva Produktif 1", "Kualitas Aktiva Produktif 2", "Manajemen",
+    "Rentabilitas (ROA)", "Rentabilitas (BOPO)",         "Likuiditas (Cash Ratio)",     "Likuiditas (LDR)"};
 
 QString n(const char* prefix, int k) { return QString::fromLatin1(prefix) + QString::number(k); }
 QString s(const char* text) { return QString::fromUtf8(text); }
@@ -48,8 +43,8 @@ void CaptionReport::addCaption(ReportBand& band, const QString& name, int x, int
   names_.push_back(name);
 }
 
-void CaptionReport::addText(ReportBand& band, int x, int y, int w, int h, const QString& text,
-                            const ReportFont& font, Qt::Alignment align) {
+void CaptionReport::addText(ReportBand& band, int x, int y, int w, int h, const QString& text, const ReportFont& font,
+                            Qt::Alignment align) {
   band.addLabel(QStringLiteral("Teks%1").arg(++fixed_), x, y, w, h, text, font, align);
 }
 
@@ -215,10 +210,9 @@ rptTks::rptTks() {
       const char* firstHead;
       const char* secondHead;
     };
-    const Block blocks[] = {
-        {0, "Biaya operasional / pendapatan operasional", "lblBopo", "lblBopoPend", "lblBopoBiaya", "Pendapatan",
-         "Biaya"},
-        {5500, "Laba / total aset", "lblRoa", "lblRoaLaba", "lblRoaAset", "Laba", "Aset"}};
+    const Block blocks[] = {{0, "Biaya operasional / pendapatan operasional", "lblBopo", "lblBopoPend", "lblBopoBiaya",
+                             "Pendapatan", "Biaya"},
+                            {5500, "Laba / total aset", "lblRoa", "lblRoaLaba", "lblRoaAset", "Laba", "Aset"}};
     for (const Block& b : blocks) {
       const int w = b.x == 0 ? 5200 : kWidth - 5500;
       const int cw = (w - 1550) / 2;
@@ -290,10 +284,9 @@ rptTks::rptTks() {
             suffix != QLatin1String("NilaiAkhir"))
           continue;
         // the capital row spells its credit value with a capital K
-        const QString name = QStringLiteral("lbl") + QString::fromLatin1(row.name) +
-                             (suffix == QLatin1String("Nk") && qstrcmp(row.name, "Permodalan") == 0
-                                  ? QStringLiteral("NK")
-                                  : suffix);
+        const QString name =
+            QStringLiteral("lbl") + QString::fromLatin1(row.name) +
+            (suffix == QLatin1String("Nk") && qstrcmp(row.name, "Permodalan") == 0 ? QStringLiteral("NK") : suffix);
         addCaption(p2, name, c.x, r, c.w, kRow, f, c.align);
       }
     }
@@ -323,10 +316,9 @@ rptTks::rptTks() {
     addText(p2, 0, r, 2000, kRow, s("Nilai"), kBold);
     addCaption(p2, QStringLiteral("lblUmumNilai"), 2050, r, 1500, kRow, kBold, kRight);
     addCaption(p2, QStringLiteral("lblResikoNilai"), 3600, r, 1500, kRow, kBold, kRight);
-    const std::array<std::pair<const char*, const char*>, 3> tail = {
-        {{"Jumlah umum + risiko", "lblManajemenJumlah"},
-         {"Nilai manajemen", "lblManajemenNilai"},
-         {"Predikat manajemen", "lblManajemenIndikator"}}};
+    const std::array<std::pair<const char*, const char*>, 3> tail = {{{"Jumlah umum + risiko", "lblManajemenJumlah"},
+                                                                      {"Nilai manajemen", "lblManajemenNilai"},
+                                                                      {"Predikat manajemen", "lblManajemenIndikator"}}};
     for (const auto& [title, name] : tail) {
       r += kRow;
       addText(p2, 0, r, 3000, kRow, s(title), kBold);
