@@ -187,6 +187,34 @@ protected:
   frmTksLaporan* form_ = nullptr;
 };
 
+// A stored function replaced while it lives; the server's own definition comes back after.
+class ReplacedFunction {
+public:
+  // rest: what follows the name in CREATE FUNCTION (parameters, RETURNS, body)
+  ReplacedFunction(const QString& name, const QString& rest) : name_(name) {
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SHOW CREATE FUNCTION %1").arg(name), TestDb::admin()) || rs.AtEnd())
+      ADD_FAILURE() << "no function " << name.toStdString();
+    else
+      saved_ = rs.text(QStringLiteral("Create Function"));
+    TestDb::exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1%2").arg(name, rest));
+  }
+  // One that fails with "rumus <name> rusak".
+  static QString failing(const QString& name, const QString& parameters) {
+    return QStringLiteral(
+               "%2 RETURNS TEXT READS SQL DATA BEGIN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+               "'rumus %1 rusak'; RETURN ''; END")
+        .arg(name, parameters);
+  }
+  ~ReplacedFunction() {
+    TestDb::exec(QStringLiteral("DROP FUNCTION IF EXISTS %1").arg(name_));
+    TestDb::exec(saved_);
+  }
+
+private:
+  QString name_, saved_;
+};
+
 void expectCaptions(const Captions& c, const std::vector<std::pair<const char*, const char*>>& want) {
   for (const auto& [name, text] : want) {
     SCOPED_TRACE(name);
@@ -576,28 +604,6 @@ TEST_F(TksReportTest, ComparisonColumnsUseTheirOwnDates) {
   EXPECT_EQ(r.caption(QStringLiteral("lblPredikatAJumlah")), QStringLiteral("SEHAT"));
 }
 
-// A stored function that fails while it lives; the server's own definition comes back after.
-class FailingFunction {
-public:
-  FailingFunction(const QString& name, const QString& signature) : name_(name) {
-    DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SHOW CREATE FUNCTION %1").arg(name), TestDb::admin()) || rs.AtEnd())
-      ADD_FAILURE() << "no function " << name.toStdString();
-    else
-      saved_ = rs.text(QStringLiteral("Create Function"));
-    TestDb::exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1%2 RETURNS TEXT READS SQL DATA BEGIN SIGNAL SQLSTATE "
-                                "'45000' SET MESSAGE_TEXT = 'rumus %1 rusak'; RETURN ''; END")
-                     .arg(name, signature));
-  }
-  ~FailingFunction() {
-    TestDb::exec(QStringLiteral("DROP FUNCTION IF EXISTS %1").arg(name_));
-    TestDb::exec(saved_);
-  }
-
-private:
-  QString name_, saved_;
-};
-
 TEST_F(TksReportTest, AFailingFunctionShowsTheServersTextAndNoReport) {
   seed(kTgl, QString(), {"1", "1", "1", "1", "1", "1", "1"}, mjAnswer(QStringLiteral("1")));
   struct Case {
@@ -615,7 +621,8 @@ TEST_F(TksReportTest, AFailingFunctionShowsTheServersTextAndNoReport) {
     shown_.clear();
     MessageScript msgs;
     {
-      FailingFunction broken(QString::fromLatin1(c.function), QString::fromLatin1(c.signature));
+      const QString name = QString::fromLatin1(c.function);
+      ReplacedFunction broken(name, ReplacedFunction::failing(name, QString::fromLatin1(c.signature)));
       const bool two = QLatin1String(c.kind) == QLatin1String("2");
       preview(QString::fromLatin1(c.kind), two ? QStringLiteral("03") : QString(), QDate(2024, 3, 5),
               two ? QDate(2024, 2, 29) : QDate());
@@ -632,4 +639,43 @@ TEST_F(TksReportTest, AFailingFunctionShowsTheServersTextAndNoReport) {
   shown_.clear();
   preview(QStringLiteral("1"), QString(), QDate(2024, 3, 5));
   EXPECT_EQ(shown_.size(), 1u);
+}
+
+TEST_F(TksReportTest, TheRatingGetsTheTotalExactlyAsTheLabelHoldsIt) {
+  // the rating answers its argument between brackets
+  ReplacedFunction echo(
+      QStringLiteral("HitungTKS"),
+      QStringLiteral("(p_total VARCHAR(30)) RETURNS TEXT DETERMINISTIC RETURN CONCAT('[', p_total, ']')"));
+  const QStringList scores = {"25,5", "20", "4.5", "3,5", "4.5", "5", "5"};
+  const QString a = QStringLiteral("2024-12-31"), b = QStringLiteral("2024-11-30");
+  seed(kTgl, QString(), scores, mjAnswer(QStringLiteral("15")));
+  seed(a, QStringLiteral("03"), scores, mjAnswer(QStringLiteral("15")));
+  seed(b, QStringLiteral("03"), scores, mjAnswer(QStringLiteral("1000,5")));
+  struct Case {
+    const char* kind;
+    const char* office;
+    QDate tgl1, tgl2;
+    std::vector<std::pair<const char*, const char*>> want;
+  } cases[] = {
+      {"1", "", QDate(2024, 3, 5), {}, {{"lblTksIndikator", "[83]"}, {"lblPredikatAJumlah", "[83]"}}},
+      // nothing kept that day: every answer zeros
+      {"1", "", QDate(2024, 3, 6), {}, {{"lblTksNilaiAkhir", "0"}, {"lblTksIndikator", "[0]"}}},
+      {"2",
+       "03",
+       QDate(2024, 12, 31),
+       QDate(2024, 11, 30),
+       {{"lblNilaiAJumlah", "83,00"},
+        {"lblPredikatAJumlah", "[83,00]"},
+        {"lblNilaiBJumlah", "1.068,50"},
+        {"lblPredikatBJumlah", "[1.068,50]"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    shown_.clear();
+    MessageScript msgs;
+    preview(QString::fromLatin1(c.kind), QString::fromLatin1(c.office), c.tgl1, c.tgl2);
+    EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+    ASSERT_EQ(shown_.size(), 1u);
+    expectCaptions(shown_[0], c.want);
+  }
 }
