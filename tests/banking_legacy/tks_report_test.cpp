@@ -226,6 +226,13 @@ void expectCaptions(const Captions& c, const std::vector<std::pair<const char*, 
 }  // namespace
 
 TEST(TksTextTest, FormsAndReadings) {
+  // the machine's own locale plays no part
+  const QLocale machine;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  struct Restore {
+    QLocale l;
+    ~Restore() { QLocale::setDefault(l); }
+  } restore{machine};
   struct Amount {
     const char* token;
     const char* want;
