@@ -270,3 +270,42 @@ TEST_F(KeyDrawTest, TwoClerksDrawingOnOnePrefixNeverShareAKeyAndLeaveNoGap) {
             QStringLiteral("05.1.%1").arg(2 * kEach, 5, 10, QLatin1Char('0')));
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(DISTINCT note) FROM t_keydraw")), 2);
 }
+
+TEST_F(KeyDrawTest, AClerkWhoWaitedForThePrefixDrawsAfterTheKeyItsHolderInserted) {
+  fill(QStringLiteral("07.1."), 5);
+  DbConnection& first = KoneksiUtama();
+  DbTransaction held(first);
+  const KeyDraw mine = drawKey(first, keyRule(QStringLiteral("07.1.")));  // holds the lock of 00005
+  ASSERT_EQ(mine.key, QStringLiteral("07.1.00006"));
+
+  // A second clerk draws on the same prefix while the first has not inserted yet: it finds 00005
+  // and waits for its lock.
+  QString drawn, insertError;
+  std::thread second([&] {
+    DbConnection conn;
+    TestDb::openAsApp(conn);
+    DbTransaction tx(conn);
+    const KeyDraw d = drawKey(conn, keyRule(QStringLiteral("07.1.")));
+    drawn = d.key;
+    if (!conn.Execute(QStringLiteral("INSERT INTO t_keydraw (k, note) VALUES (?, 'second')"), {d.key}))
+      insertError = conn.lastError();
+    else
+      tx.commit();
+    conn.release();
+  });
+  bool waiting = false;
+  for (int i = 0; i < 100000 && !waiting; ++i) {
+    waiting = TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                           "WHERE INFO LIKE 'SELECT k AS k FROM t_keydraw%FOR UPDATE'")) > 0;
+    if (!waiting) std::this_thread::yield();
+  }
+  EXPECT_TRUE(waiting);
+  // The first inserts its key and commits; the second then sees that key, not only the one it
+  // waited for: no duplicate to run the transaction again for.
+  EXPECT_TRUE(first.Execute(QStringLiteral("INSERT INTO t_keydraw (k) VALUES (?)"), {mine.key}));
+  EXPECT_TRUE(held.commit());
+  second.join();
+  EXPECT_EQ(drawn, QStringLiteral("07.1.00007"));
+  EXPECT_TRUE(insertError.isEmpty()) << insertError.toStdString();
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM t_keydraw WHERE k LIKE '07.1.%'")), 7);
+}

@@ -26,11 +26,20 @@ bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64*
                           .arg(s.table, s.column);
   const QString pattern = likeLiteral(s.prefix) + QString(width, QLatin1Char('_'));
   const QString digits = QStringLiteral("^[0-9]{%1}$").arg(width);
-  QSqlQuery* q = conn.runKept(sql, {pattern, static_cast<int>(s.prefix.size()) + 1, digits});
-  if (!q) return false;
-  *found = q->next();
-  *number = *found ? q->value(0).toString().mid(s.prefix.size()).toLongLong() : 0;
-  return true;
+  // A clerk who waited for the lock of the largest key is given that key once its holder
+  // commits, but the read has passed the place where the holder's new key went in (committed
+  // reads take no gap locks). So the read runs again while the lock is held, until the largest
+  // key stays the same: without a wait the second read finds what the first found.
+  for (int read = 0;; ++read) {
+    QSqlQuery* q = conn.runKept(sql, {pattern, static_cast<int>(s.prefix.size()) + 1, digits});
+    if (!q) return false;
+    const bool had = *found;
+    const qint64 before = *number;
+    *found = q->next();
+    *number = *found ? q->value(0).toString().mid(s.prefix.size()).toLongLong() : 0;
+    q->finish();
+    if (!*found || (read > 0 && had && *number == before)) return true;
+  }
 }
 
 // A prefix shared with writers of other widths: the largest value of the last `width` characters
