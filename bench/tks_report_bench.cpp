@@ -49,7 +49,7 @@ bool seed(int offices) {
                .arg(offices)))
     return false;
   // every office (and the whole institution, '') on each day of March, for every function
-  const std::pair<const char*, int> functions[] = {{"HTI", 86}, {"LDR", 10}, {"LCR", 12}, {"NIM", 4},
+  const std::pair<const char*, int> functions[] = {{"HTI", 86},  {"LDR", 10}, {"LCR", 12}, {"NIM", 4},
                                                    {"BOPO", 42}, {"ROA", 40}, {"ROE", 3}};
   for (const auto& [fungsi, n] : functions) {
     if (!run(QStringLiteral("INSERT INTO tks_fixture (fungsi, tanggal, kantor, jawaban) "
@@ -74,8 +74,8 @@ bool seed(int offices) {
 
 void report(const char* what, double ours, double other, double goal) {
   const double ratio = ours / other;
-  std::printf("%-62s %8.2f ms beside %8.2f ms: %5.2f x (goal at most %.1f x)%s\n", what, ours * 1e3, other * 1e3,
-              ratio, goal, ratio <= goal ? "" : "  << GOAL MISSED");
+  std::printf("%-62s %8.2f ms beside %8.2f ms: %5.2f x (goal at most %.1f x)%s\n", what, ours * 1e3, other * 1e3, ratio,
+              goal, ratio <= goal ? "" : "  << GOAL MISSED");
   std::fflush(stdout);
 }
 
@@ -156,8 +156,7 @@ void single(benchmark::State& state) {
       }
       std::printf("single soundness report, answers kept for %d offices (%s), %s\n", offices,
                   offices > 10 ? "10x" : "school", kantor.isEmpty() ? "whole institution" : "office 07");
-      report("  PREVIEW click to the laid-out report, beside the bare statements", screen / rounds, bare / rounds,
-             1.5);
+      report("  PREVIEW click to the laid-out report, beside the bare statements", screen / rounds, bare / rounds, 1.5);
       state.SetIterationTime(screen / rounds);
     }
   }

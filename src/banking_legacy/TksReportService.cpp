@@ -186,16 +186,6 @@ Call callOf(Fn f) {
   return {"", ""};
 }
 
-// One answer: empty when the call gave no row or NULL.
-Result<std::optional<QString>> answer(DbConnection& conn, Fn f, const QVariantList& args) {
-  const Call c = callOf(f);
-  DbRecordSource rs;
-  if (!rs.Open(QString::fromLatin1(c.sql), conn, args)) return Result<std::optional<QString>>::failure(rs.lastError());
-  const QString alias = QString::fromLatin1(c.alias);
-  if (rs.AtEnd() || rs.isNull(alias)) return std::optional<QString>();
-  return std::optional<QString>(rs.text(alias));
-}
-
 // An answer cut at ":" once; field i (from 1) is what AmbilBagian(answer, ":", i) gives: trimmed of
 // blanks, "" past the end, and the whole answer at every position when it holds no ":".
 class Fields {
@@ -215,7 +205,35 @@ private:
   QStringList parts_;
 };
 
-QString tok(const Fields& answer, int i) { return answer(i); }
+// The calls of one run; the first failure's server text is kept.
+class Calls {
+public:
+  explicit Calls(DbConnection& conn) : conn_(conn) {}
+  // An answer tested for a row: empty when the call gave no row, or NULL.
+  bool ask(Fn f, const QVariantList& args, std::optional<QString>& out) {
+    const Call c = callOf(f);
+    DbRecordSource rs;
+    if (!rs.Open(QString::fromLatin1(c.sql), conn_, args)) {
+      error_ = rs.lastError();
+      return false;
+    }
+    const QString alias = QString::fromLatin1(c.alias);
+    out = rs.AtEnd() || rs.isNull(alias) ? std::optional<QString>() : std::optional<QString>(rs.text(alias));
+    return true;
+  }
+  // An answer read without that test: no row or NULL is the empty answer.
+  bool ask(Fn f, const QVariantList& args, Fields& out) {
+    std::optional<QString> a;
+    if (!ask(f, args, a)) return false;
+    out = Fields(a.value_or(QString()));
+    return true;
+  }
+  ServiceOutcome failed() const { return ServiceOutcome::serverError(error_); }
+
+private:
+  DbConnection& conn_;
+  QString error_;
+};
 
 QString saatText() { return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 QString dicetakText() {
@@ -229,7 +247,7 @@ const std::array<const char*, 7> kKomponen = {"Permodalan", "Kap1", "Kap2", "Ren
 class SingleRun {
 public:
   SingleRun(DbConnection& conn, const ReportInput& in, rptTks& r, const Progress& p)
-      : conn_(conn), in_(in), r_(r), progress_(p) {}
+      : conn_(conn), in_(in), r_(r), progress_(p), calls_(conn) {}
 
   ServiceOutcome run() {
     step(0);
@@ -238,7 +256,8 @@ public:
     if (!lembaga) return ServiceOutcome::serverError(lembaga.error());
     set("lblLembaga", *lembaga);
     const bool whole = in_.kantor.isEmpty();
-    set("lblKantor", whole ? QStringLiteral("KANTOR PUSAT MANAJEMEN") : AmbilBagian(in_.kantorItem, QStringLiteral(":"), 2));
+    set("lblKantor",
+        whole ? QStringLiteral("KANTOR PUSAT MANAJEMEN") : AmbilBagian(in_.kantorItem, QStringLiteral(":"), 2));
     const Result<QString> alamat = officeAddress(conn_, whole ? QStringLiteral("01") : in_.kantor);
     if (!alamat) return ServiceOutcome::serverError(alamat.error());
     set("lblAlamat", *alamat);
@@ -252,7 +271,7 @@ public:
     step(10);
 
     // capital and earning assets
-    if (!call(Fn::HTI, {tgl_, kantor_}, hti_)) return failed();
+    if (!calls_.ask(Fn::HTI, {tgl_, kantor_}, hti_)) return calls_.failed();
     step(20);  // positions 1 to 21 are kept for the factor table
     const std::array<std::pair<const char*, int>, 13> amounts = {{{"lblModalInti", 8},
                                                                   {"lblModalIntiTotal", 0},
@@ -270,69 +289,66 @@ public:
     int pos = 22;
     for (const auto& [family, count] : amounts) {
       if (!*family) {  // the weights of the risk-weighted assets
-        for (int k = 1; k <= 6; ++k) set(QStringLiteral("lblBobotAtmr%1").arg(k), percentForm(tok(hti_, pos++)));
+        for (int k = 1; k <= 6; ++k) set(QStringLiteral("lblBobotAtmr%1").arg(k), percentForm(hti_(pos++)));
         continue;
       }
       if (count == 0) {
-        set(family, amountForm(tok(hti_, pos++)));
+        set(family, amountForm(hti_(pos++)));
       } else {
-        for (int k = 1; k <= count; ++k)
-          set(QString::fromLatin1(family) + QString::number(k), amountForm(tok(hti_, pos++)));
+        for (int k = 1; k <= count; ++k) set(QString::fromLatin1(family) + QString::number(k), amountForm(hti_(pos++)));
       }
     }
     // pos is 63: the total earning assets, shown twice
-    set("lblTotalAp2", amountForm(tok(hti_, 63)));
-    set("lblTotalApJumlah", amountForm(tok(hti_, 63)));
-    set("lblPpapBobotAba", percentForm(tok(hti_, 64)));
-    for (int k = 1; k <= 4; ++k) set(QStringLiteral("lblPpapBobot%1").arg(k), percentForm(tok(hti_, 64 + k)));
+    set("lblTotalAp2", amountForm(hti_(63)));
+    set("lblTotalApJumlah", amountForm(hti_(63)));
+    set("lblPpapBobotAba", percentForm(hti_(64)));
+    for (int k = 1; k <= 4; ++k) set(QStringLiteral("lblPpapBobot%1").arg(k), percentForm(hti_(64 + k)));
     pos = 69;
     for (const char* family : {"lblPpapNilai", "lblPpapJaminan", "lblPpapHasil"}) {
       const QString f = QString::fromLatin1(family);
-      r_.setCaption(f + QStringLiteral("Aba"), amountForm(tok(hti_, pos++)));
-      for (int k = 1; k <= 4; ++k) r_.setCaption(f + QString::number(k), amountForm(tok(hti_, pos++)));
-      r_.setCaption(f + QStringLiteral("Jumlah"), amountForm(tok(hti_, pos++)));
+      r_.setCaption(f + QStringLiteral("Aba"), amountForm(hti_(pos++)));
+      for (int k = 1; k <= 4; ++k) r_.setCaption(f + QString::number(k), amountForm(hti_(pos++)));
+      r_.setCaption(f + QStringLiteral("Jumlah"), amountForm(hti_(pos++)));
     }
     step(30);
 
     // liquidity
-    if (!call(Fn::LDR, {tgl_, kantor_}, ldr_)) return failed();
+    if (!calls_.ask(Fn::LDR, {tgl_, kantor_}, ldr_)) return calls_.failed();
     amountFamily(ldr_, 5, "lblDanaHasil", 5);
     step(40);
-    if (!call(Fn::LCR, {tgl_, kantor_}, lcr_)) return failed();
+    if (!calls_.ask(Fn::LCR, {tgl_, kantor_}, lcr_)) return calls_.failed();
     amountFamily(lcr_, 5, "lblLikuidHasil", 3);
     amountFamily(lcr_, 9, "lblHutangHasil", 3);
     step(50);
     Fields nim;
-    if (!call(Fn::NIM, {tgl_, kantor_}, nim)) return failed();
+    if (!calls_.ask(Fn::NIM, {tgl_, kantor_}, nim)) return calls_.failed();
     step(60);
 
     // cost to income and return on assets, each with twelve months
-    if (!call(Fn::BOPO, {tgl_, kantor_, saat_}, bopo_)) return failed();
-    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblBopo%1").arg(k), monthForm(tok(bopo_, 4 + k)));
-    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblBopoPend%1").arg(k), amountForm(tok(bopo_, 16 + k)));
-    set("lblBopoPendJumlah", amountForm(tok(bopo_, 29)));
-    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblBopoBiaya%1").arg(k), amountForm(tok(bopo_, 29 + k)));
-    set("lblBopoBiayaJumlah", amountForm(tok(bopo_, 42)));
+    if (!calls_.ask(Fn::BOPO, {tgl_, kantor_, saat_}, bopo_)) return calls_.failed();
+    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblBopo%1").arg(k), monthForm(bopo_(4 + k)));
+    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblBopoPend%1").arg(k), amountForm(bopo_(16 + k)));
+    set("lblBopoPendJumlah", amountForm(bopo_(29)));
+    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblBopoBiaya%1").arg(k), amountForm(bopo_(29 + k)));
+    set("lblBopoBiayaJumlah", amountForm(bopo_(42)));
     step(70);
-    if (!call(Fn::ROA, {tgl_, kantor_, saat_}, roa_)) return failed();
-    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblRoa%1").arg(k), monthForm(tok(roa_, 4 + k)));
-    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblRoaLaba%1").arg(k), amountForm(tok(roa_, 16 + k)));
-    set("lblRoaLabaJumlah", amountForm(tok(roa_, 3)));
-    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblRoaAset%1").arg(k), amountForm(tok(roa_, 28 + k)));
-    set("lblRoaAsetJumlah", amountForm(tok(roa_, 2)));
+    if (!calls_.ask(Fn::ROA, {tgl_, kantor_, saat_}, roa_)) return calls_.failed();
+    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblRoa%1").arg(k), monthForm(roa_(4 + k)));
+    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblRoaLaba%1").arg(k), amountForm(roa_(16 + k)));
+    set("lblRoaLabaJumlah", amountForm(roa_(3)));
+    for (int k = 1; k <= 12; ++k) set(QStringLiteral("lblRoaAset%1").arg(k), amountForm(roa_(28 + k)));
+    set("lblRoaAsetJumlah", amountForm(roa_(2)));
     step(80);
     Fields roe;
-    if (!call(Fn::ROE, {tgl_, kantor_, saat_}, roe)) return failed();
+    if (!calls_.ask(Fn::ROE, {tgl_, kantor_, saat_}, roe)) return calls_.failed();
 
     component("Permodalan");
     step(90);
 
     // credit values of the seven ratios
     std::optional<QString> nk;
-    if (!callChecked(Fn::Kredit,
-                     {tok(hti_, 2), tok(hti_, 3), tok(hti_, 4), tok(roa_, 1), tok(bopo_, 1), tok(lcr_, 1), tok(ldr_, 1)},
-                     nk))
-      return failed();
+    if (!calls_.ask(Fn::Kredit, {hti_(2), hti_(3), hti_(4), roa_(1), bopo_(1), lcr_(1), ldr_(1)}, nk))
+      return calls_.failed();
     if (nk) {
       const Fields nkFields(*nk);
       for (int row = 1; row <= 7; ++row) {
@@ -354,7 +370,7 @@ public:
 
     // management
     std::optional<QString> mj;
-    if (!callChecked(Fn::Manajemen, {tgl_}, mj)) return failed();
+    if (!calls_.ask(Fn::Manajemen, {tgl_}, mj)) return calls_.failed();
     if (mj) {
       const Fields m(*mj);
       for (int k = 0; k <= 4; ++k) set(QStringLiteral("lblUmum%1").arg(k), m(1 + k));
@@ -397,21 +413,23 @@ public:
     set("lblTksNilaiAkhir", numberText(total));
 
     std::optional<QString> rating;
-    if (!callChecked(Fn::TKS, {cap("lblTksNilaiAkhir")}, rating)) return failed();
+    if (!calls_.ask(Fn::TKS, {cap("lblTksNilaiAkhir")}, rating)) return calls_.failed();
     set("lblTksIndikator", rating.value_or(QString()));
     step(100);
 
     // the summary
     const std::array<const char*, 8> rows = {"Permodalan", "Kap1", "Kap2", "", "Rent1", "Rent2", "Likuid1", "Likuid2"};
     for (int i = 1; i <= 8; ++i) {
-      const QString src = *rows[size_t(i - 1)] ? QStringLiteral("lbl%1NilaiAkhir").arg(QLatin1String(rows[size_t(i - 1)]))
-                                               : QStringLiteral("lblManajemenNilai");
+      const QString src = *rows[size_t(i - 1)]
+                              ? QStringLiteral("lbl%1NilaiAkhir").arg(QLatin1String(rows[size_t(i - 1)]))
+                              : QStringLiteral("lblManajemenNilai");
       r_.setCaption(QStringLiteral("lblNilaiA%1").arg(i), r_.caption(src));
     }
     set("lblNilaiAJumlah", cap("lblTksNilaiAkhir"));
     for (int i = 1; i <= 8; ++i) {
-      const QString src = *rows[size_t(i - 1)] ? QStringLiteral("lbl%1Indikator").arg(QLatin1String(rows[size_t(i - 1)]))
-                                               : QStringLiteral("lblManajemenIndikator");
+      const QString src = *rows[size_t(i - 1)]
+                              ? QStringLiteral("lbl%1Indikator").arg(QLatin1String(rows[size_t(i - 1)]))
+                              : QStringLiteral("lblManajemenIndikator");
       r_.setCaption(QStringLiteral("lblPredikatA%1").arg(i), r_.caption(src));
     }
     set("lblPredikatAJumlah", cap("lblTksIndikator"));
@@ -428,52 +446,36 @@ private:
   double val(const char* name) const { return leadingNumber(cap(name)); }
   void toPoint(const char* name) { set(name, pointText(cap(name))); }
 
-  // A call whose answer is read without a test for a row: no row or NULL is the empty answer.
-  bool call(Fn f, const QVariantList& args, Fields& out) {
-    std::optional<QString> a;
-    if (!callChecked(f, args, a)) return false;
-    out = Fields(a.value_or(QString()));
-    return true;
-  }
-  bool callChecked(Fn f, const QVariantList& args, std::optional<QString>& out) {
-    Result<std::optional<QString>> a = answer(conn_, f, args);
-    if (!a) {
-      error_ = a.error();
-      return false;
-    }
-    out = *a;
-    return true;
-  }
-  ServiceOutcome failed() const { return ServiceOutcome::serverError(error_); }
-
   void amountFamily(const Fields& answer, int first, const char* family, int count) {
     int pos = first;
     for (int k = 1; k <= count; ++k)
-      r_.setCaption(QString::fromLatin1(family) + QString::number(k), amountForm(tok(answer, pos++)));
-    r_.setCaption(QString::fromLatin1(family) + QStringLiteral("Jumlah"), amountForm(tok(answer, pos)));
+      r_.setCaption(QString::fromLatin1(family) + QString::number(k), amountForm(answer(pos++)));
+    r_.setCaption(QString::fromLatin1(family) + QStringLiteral("Jumlah"), amountForm(answer(pos)));
   }
 
-  // A component row's amounts, ratio, (empty) weight and rating, in that order.
+  // A component row's amounts, ratio, (empty) weight and rating, in that order, from the positions
+  // of its answer (the A and B sources follow no single pattern across the rows).
   void component(const char* row) {
     struct Source {
-      const Fields* answer;
+      const char* row;
+      Fields SingleRun::*answer;
       int a, b, rasio, indikator;
     };
-    const QString r = QString::fromLatin1(row);
-    Source s{};
-    if (r == QLatin1String("Permodalan")) s = {&hti_, 8, 7, 2, 19};
-    if (r == QLatin1String("Kap1")) s = {&hti_, 12, 11, 3, 20};
-    if (r == QLatin1String("Kap2")) s = {&hti_, 15, 16, 4, 21};
-    if (r == QLatin1String("Rent1")) s = {&roa_, 3, 2, 1, 4};
-    if (r == QLatin1String("Rent2")) s = {&bopo_, 3, 2, 1, 4};
-    if (r == QLatin1String("Likuid1")) s = {&lcr_, 2, 3, 1, 4};
-    if (r == QLatin1String("Likuid2")) s = {&ldr_, 2, 3, 1, 4};
-    const QString lbl = QStringLiteral("lbl") + r;
-    r_.setCaption(lbl + QStringLiteral("A"), amountForm(tok(*s.answer, s.a)));
-    r_.setCaption(lbl + QStringLiteral("B"), amountForm(tok(*s.answer, s.b)));
-    r_.setCaption(lbl + QStringLiteral("Rasio"), tok(*s.answer, s.rasio));
-    r_.setCaption(lbl + QStringLiteral("Bobot"), QString());
-    r_.setCaption(lbl + QStringLiteral("Indikator"), tok(*s.answer, s.indikator));
+    static const Source sources[] = {
+        {"Permodalan", &SingleRun::hti_, 8, 7, 2, 19}, {"Kap1", &SingleRun::hti_, 12, 11, 3, 20},
+        {"Kap2", &SingleRun::hti_, 15, 16, 4, 21},     {"Rent1", &SingleRun::roa_, 3, 2, 1, 4},
+        {"Rent2", &SingleRun::bopo_, 3, 2, 1, 4},      {"Likuid1", &SingleRun::lcr_, 2, 3, 1, 4},
+        {"Likuid2", &SingleRun::ldr_, 2, 3, 1, 4}};
+    for (const Source& s : sources) {
+      if (qstrcmp(s.row, row) != 0) continue;
+      const Fields& f = this->*s.answer;
+      const QString lbl = QStringLiteral("lbl") + QLatin1String(row);
+      r_.setCaption(lbl + QStringLiteral("A"), amountForm(f(s.a)));
+      r_.setCaption(lbl + QStringLiteral("B"), amountForm(f(s.b)));
+      r_.setCaption(lbl + QStringLiteral("Rasio"), f(s.rasio));
+      r_.setCaption(lbl + QStringLiteral("Bobot"), QString());
+      r_.setCaption(lbl + QStringLiteral("Indikator"), f(s.indikator));
+    }
   }
 
   DbConnection& conn_;
@@ -481,15 +483,15 @@ private:
   rptTks& r_;
   const Progress& progress_;
   QString tgl_, kantor_, saat_;
+  Calls calls_;
   Fields hti_, ldr_, lcr_, bopo_, roa_;
-  QString error_;
 };
 
 // One run of the comparison.
 class ComparisonRun {
 public:
   ComparisonRun(DbConnection& conn, const ReportInput& in, rptTks2& r, const Progress& p)
-      : conn_(conn), in_(in), r_(r), progress_(p) {}
+      : conn_(conn), in_(in), r_(r), progress_(p), calls_(conn) {}
 
   ServiceOutcome run() {
     step(0);
@@ -505,8 +507,8 @@ public:
     r_.setCaption(QStringLiteral("lblPeriode1"), a);
     r_.setCaption(QStringLiteral("lblPeriode2"), b);
     r_.setCaption(QStringLiteral("lblDicetak"), dicetakText());
-    if (!column(QStringLiteral("A"), in_.tanggal, 0)) return ServiceOutcome::serverError(error_);
-    if (!column(QStringLiteral("B"), in_.tanggal2, 50)) return ServiceOutcome::serverError(error_);
+    if (!column(QStringLiteral("A"), in_.tanggal, 0)) return calls_.failed();
+    if (!column(QStringLiteral("B"), in_.tanggal2, 50)) return calls_.failed();
     return {};
   }
 
@@ -515,75 +517,57 @@ private:
     if (progress_) progress_(v);
   }
 
-  bool ask(Fn f, const QVariantList& args, std::optional<QString>& out) {
-    Result<std::optional<QString>> a = answer(conn_, f, args);
-    if (!a) {
-      error_ = a.error();
-      return false;
-    }
-    out = *a;
-    return true;
-  }
-  bool ask(Fn f, const QVariantList& args, Fields& out) {
-    std::optional<QString> a;
-    if (!ask(f, args, a)) return false;
-    out = Fields(a.value_or(QString()));
-    return true;
-  }
-
   bool column(const QString& col, const QDate& date, int base) {
     const QString tgl = Fmt::tanggalSql(date), kantor = in_.kantor, saat = saatText();
     auto nilai = [&](int i) { return QStringLiteral("lblNilai%1%2").arg(col).arg(i); };
     auto predikat = [&](int i) { return QStringLiteral("lblPredikat%1%2").arg(col).arg(i); };
     step(base + 5);
     Fields hti, ldr, lcr, nim, bopo, roa, roe;
-    if (!ask(Fn::HTI, {tgl, kantor}, hti)) return false;
+    if (!calls_.ask(Fn::HTI, {tgl, kantor}, hti)) return false;
     step(base + 10);
     step(base + 15);
-    if (!ask(Fn::LDR, {tgl, kantor}, ldr)) return false;
+    if (!calls_.ask(Fn::LDR, {tgl, kantor}, ldr)) return false;
     step(base + 20);
-    if (!ask(Fn::LCR, {tgl, kantor}, lcr)) return false;
+    if (!calls_.ask(Fn::LCR, {tgl, kantor}, lcr)) return false;
     step(base + 25);
-    if (!ask(Fn::NIM, {tgl, kantor}, nim)) return false;
+    if (!calls_.ask(Fn::NIM, {tgl, kantor}, nim)) return false;
     step(base + 30);
-    if (!ask(Fn::BOPO, {tgl, kantor, saat}, bopo)) return false;
+    if (!calls_.ask(Fn::BOPO, {tgl, kantor, saat}, bopo)) return false;
     step(base + 35);
-    if (!ask(Fn::ROA, {tgl, kantor, saat}, roa)) return false;
+    if (!calls_.ask(Fn::ROA, {tgl, kantor, saat}, roa)) return false;
     step(base + 40);
-    if (!ask(Fn::ROE, {tgl, kantor, saat}, roe)) return false;
-    r_.setCaption(predikat(1), tok(hti, 19));
+    if (!calls_.ask(Fn::ROE, {tgl, kantor, saat}, roe)) return false;
+    r_.setCaption(predikat(1), hti(19));
     step(base + 45);
 
     std::optional<QString> nk;
-    if (!ask(Fn::Kredit, {tok(hti, 2), tok(hti, 3), tok(hti, 4), tok(roa, 1), tok(bopo, 1), tok(lcr, 1), tok(ldr, 1)},
-             nk))
-      return false;
+    if (!calls_.ask(Fn::Kredit, {hti(2), hti(3), hti(4), roa(1), bopo(1), lcr(1), ldr(1)}, nk)) return false;
     if (nk) {
       const std::array<std::pair<int, int>, 7> scores = {{{1, 3}, {2, 6}, {3, 9}, {5, 12}, {6, 15}, {7, 18}, {8, 21}}};
       const Fields f(*nk);
       for (const auto& [row, pos] : scores) r_.setCaption(nilai(row), f(pos));
     }
-    r_.setCaption(predikat(2), tok(hti, 20));
-    r_.setCaption(predikat(3), tok(hti, 21));
+    r_.setCaption(predikat(2), hti(20));
+    r_.setCaption(predikat(3), hti(21));
 
     std::optional<QString> mj;
-    if (!ask(Fn::Manajemen, {tgl}, mj)) return false;
+    if (!calls_.ask(Fn::Manajemen, {tgl}, mj)) return false;
     if (mj) {
       const Fields f(*mj);
       r_.setCaption(nilai(4), f(15));
       r_.setCaption(predikat(4), f(16));
     }
-    r_.setCaption(predikat(5), tok(roa, 4));
-    r_.setCaption(predikat(6), tok(bopo, 4));
-    r_.setCaption(predikat(7), tok(lcr, 4));
-    r_.setCaption(predikat(8), tok(ldr, 4));
+    r_.setCaption(predikat(5), roa(4));
+    r_.setCaption(predikat(6), bopo(4));
+    r_.setCaption(predikat(7), lcr(4));
+    r_.setCaption(predikat(8), ldr(4));
 
     double total = 0;
     for (int i = 1; i <= 8; ++i) total += scoreNumber(r_.caption(nilai(i)));
     const QString jumlah = QStringLiteral("lblNilai%1Jumlah").arg(col);
     r_.setCaption(jumlah, totalText(total));
     std::optional<QString> rating;
-    if (!ask(Fn::TKS, {r_.caption(jumlah)}, rating)) return false;
+    if (!calls_.ask(Fn::TKS, {r_.caption(jumlah)}, rating)) return false;
     r_.setCaption(QStringLiteral("lblPredikat%1Jumlah").arg(col), rating.value_or(QString()));
     step(base + 50);
     return true;
@@ -593,7 +577,7 @@ private:
   const ReportInput& in_;
   rptTks2& r_;
   const Progress& progress_;
-  QString error_;
+  Calls calls_;
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 namespace {
 
-const int kRow = 250;                      // one table row, twips
-const int kWidth = 11906 - 2 * 567;        // A4 portrait inside 1 cm margins
+const int kRow = 250;                // one table row, twips
+const int kWidth = 11906 - 2 * 567;  // A4 portrait inside 1 cm margins
 const ReportFont kText = ReportFont::of(7.5);
 const ReportFont kBold = ReportFont::of(7.5, true);
 const ReportFont kSection = ReportFont::of(9, true);
@@ -13,14 +13,9 @@ const Qt::Alignment kRight = Qt::AlignRight;
 const Qt::Alignment kCentre = Qt::AlignHCenter;
 
 // The eight factor rows of the summary and of the comparison.
-const std::array<const char*, 8> kFaktor = {"Permodalan (CAR)",
-                                            "Kualitas Aktiva Produktif 1",
-                                            "Kualitas Aktiva Produktif 2",
-                                            "Manajemen",
-                                            "Rentabilitas (ROA)",
-                                            "Rentabilitas (BOPO)",
-                                            "Likuiditas (Cash Ratio)",
-                                            "Likuiditas (LDR)"};
+const std::array<const char*, 8> kFaktor = {
+    "Permodalan (CAR)",   "Kualitas Aktiva Produktif 1", "Kualitas Aktiva Produktif 2", "Manajemen",
+    "Rentabilitas (ROA)", "Rentabilitas (BOPO)",         "Likuiditas (Cash Ratio)",     "Likuiditas (LDR)"};
 
 QString n(const char* prefix, int k) { return QString::fromLatin1(prefix) + QString::number(k); }
 QString s(const char* text) { return QString::fromUtf8(text); }
@@ -48,8 +43,8 @@ void CaptionReport::addCaption(ReportBand& band, const QString& name, int x, int
   names_.push_back(name);
 }
 
-void CaptionReport::addText(ReportBand& band, int x, int y, int w, int h, const QString& text,
-                            const ReportFont& font, Qt::Alignment align) {
+void CaptionReport::addText(ReportBand& band, int x, int y, int w, int h, const QString& text, const ReportFont& font,
+                            Qt::Alignment align) {
   band.addLabel(QStringLiteral("Teks%1").arg(++fixed_), x, y, w, h, text, font, align);
 }
 
@@ -57,117 +52,111 @@ void CaptionReport::addRule(ReportBand& band, int x1, int x2, int y) {
   band.addLine(QStringLiteral("Garis%1").arg(++fixed_), x1, y, x2, y);
 }
 
+int CaptionReport::addTable(ReportBand& band, int x, int y, int width, int titleWidth, const QString& titleHead,
+                            const std::vector<Column>& columns, const std::vector<Row>& rows) {
+  addText(band, x, y, titleWidth, kRow, titleHead, kBold);
+  for (const Column& c : columns) addText(band, c.x, y, c.w, kRow, c.head, kBold, c.align);
+  addRule(band, x, x + width, y + kRow - 20);
+  for (const Row& r : rows) {
+    y += kRow;
+    const ReportFont& f = r.bold ? kBold : kText;
+    if (!r.title.isEmpty()) addText(band, x, y, r.titleWidth ? r.titleWidth : titleWidth, kRow, r.title, f);
+    for (int i = 0; i < int(columns.size()) && i < r.labels.size(); ++i) {
+      if (r.labels.at(i).isEmpty()) continue;
+      const Column& c = columns[size_t(i)];
+      addCaption(band, r.labels.at(i), c.x, y, c.w, kRow, f, c.align);
+    }
+  }
+  return y + kRow;
+}
+
+void CaptionReport::addHeader(ReportBand& band, const QString& title) {
+  addCaption(band, QStringLiteral("lblLembaga"), 0, 0, kWidth - 4000, 320, ReportFont::of(11, true));
+  addCaption(band, QStringLiteral("lblDicetak"), kWidth - 4000, 0, 4000, 250, kText, kRight);
+  addCaption(band, QStringLiteral("lblKantor"), 0, 320, kWidth, 280, ReportFont::of(10, true));
+  addCaption(band, QStringLiteral("lblAlamat"), 0, 600, kWidth, 250, ReportFont::of(8));
+  addText(band, 0, 900, kWidth, 320, title, ReportFont::of(11, true), kCentre);
+  addCaption(band, QStringLiteral("lblPeriode"), 0, 1220, kWidth, 260, ReportFont::of(9), kCentre);
+  addRule(band, 0, kWidth, 1540);
+}
+
+namespace {
+
+using Row = CaptionReport::Row;
+
+// Rows `from` to `to`: the title pattern with the row's number, and per column the prefix with it.
+std::vector<Row> numbered(const QString& title, int from, int to, const QStringList& prefixes) {
+  std::vector<Row> rows;
+  for (int k = from; k <= to; ++k) {
+    Row r{title.arg(k), {}};
+    for (const QString& p : prefixes) r.labels << p + QString::number(k);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+std::vector<Row> operator+(std::vector<Row> a, const std::vector<Row>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Row total(const QString& title, const QStringList& labels, int titleWidth = 0) {
+  return {title, labels, true, titleWidth};
+}
+
+}  // namespace
+
 rptTks::rptTks() {
   ReportLayout& l = layout_;
   l.caption = QStringLiteral("LAPORAN TINGKAT KESEHATAN");
   l.page.size = QPageSize(QPageSize::A4);
   l.page.orientation = QPageLayout::Portrait;
   l.page.setMargins(567, 567, 567, 567);
+  const int half = 5100, right = 5500;  // the left table's width, the right table's start
 
   // ---- first page: header, capital, earning assets, liquidity
   ReportBand& p1 = l.reportHeader;
   p1.height = l.page.printHeight();  // the second page's band starts a page of its own
-  addCaption(p1, QStringLiteral("lblLembaga"), 0, 0, kWidth - 4000, 320, ReportFont::of(11, true));
-  addCaption(p1, QStringLiteral("lblDicetak"), kWidth - 4000, 0, 4000, 250, kText, kRight);
-  addCaption(p1, QStringLiteral("lblKantor"), 0, 320, kWidth, 280, ReportFont::of(10, true));
-  addCaption(p1, QStringLiteral("lblAlamat"), 0, 600, kWidth, 250, ReportFont::of(8));
-  addText(p1, 0, 900, kWidth, 320, s("LAPORAN TINGKAT KESEHATAN"), ReportFont::of(11, true), kCentre);
-  addCaption(p1, QStringLiteral("lblPeriode"), 0, 1220, kWidth, 260, ReportFont::of(9), kCentre);
-  addRule(p1, 0, kWidth, 1540);
+  addHeader(p1, s("LAPORAN TINGKAT KESEHATAN"));
 
   int y = 1640;
   addText(p1, 0, y, kWidth, 300, s("I. PERMODALAN"), kSection);
   y += 320;
-  // core capital (left) and the risk-weighted assets (right)
-  {
-    int r = y;
-    addText(p1, 0, r, 3000, kRow, s("Modal"), kBold);
-    addText(p1, 3100, r, 2000, kRow, s("Jumlah"), kBold, kRight);
-    addRule(p1, 0, 5100, r + kRow - 20);
-    for (int k = 1; k <= 8; ++k) {
-      r += kRow;
-      addText(p1, 0, r, 3000, kRow, s("Modal inti %1").arg(k), kText);
-      addCaption(p1, n("lblModalInti", k), 3100, r, 2000, kRow, kText, kRight);
-    }
-    const std::array<std::pair<const char*, const char*>, 3> totals = {
-        {{"Jumlah modal inti", "lblModalIntiTotal"},
-         {"Modal pelengkap", "lblModalPelengkap"},
-         {"Modal inti + modal pelengkap", "lblModalIntiPelengkap"}}};
-    for (const auto& [title, name] : totals) {
-      r += kRow;
-      addText(p1, 0, r, 3000, kRow, s(title), kBold);
-      addCaption(p1, QString::fromLatin1(name), 3100, r, 2000, kRow, kBold, kRight);
-    }
-
-    r = y;
-    addText(p1, 5500, r, 1250, kRow, s("ATMR"), kBold);
-    addText(p1, 6800, r, 1450, kRow, s("Nilai"), kBold, kRight);
-    addText(p1, 8300, r, 750, kRow, s("Bobot"), kBold, kRight);
-    addText(p1, 9100, r, kWidth - 9100, kRow, s("Hasil"), kBold, kRight);
-    addRule(p1, 5500, kWidth, r + kRow - 20);
-    for (int k = 1; k <= 6; ++k) {
-      r += kRow;
-      addText(p1, 5500, r, 1250, kRow, s("Aktiva %1").arg(k), kText);
-      addCaption(p1, n("lblAtmrNilai", k), 6800, r, 1450, kRow, kText, kRight);
-      addCaption(p1, n("lblBobotAtmr", k), 8300, r, 750, kRow, kText, kRight);
-      addCaption(p1, n("lblAtmrHasil", k), 9100, r, kWidth - 9100, kRow, kText, kRight);
-    }
-    r += kRow;
-    addText(p1, 5500, r, 1250, kRow, s("Jumlah"), kBold);
-    addCaption(p1, QStringLiteral("lblAtmrNilaiJumlah"), 6800, r, 1450, kRow, kBold, kRight);
-    addCaption(p1, QStringLiteral("lblAtmrHasilJumlah"), 9100, r, kWidth - 9100, kRow, kBold, kRight);
-    y += 12 * kRow + 150;
-  }
+  int end = addTable(p1, 0, y, half, 3000, s("Modal"), {{3100, 2000, s("Jumlah")}},
+                     numbered(s("Modal inti %1"), 1, 8, {s("lblModalInti")}) +
+                         std::vector<Row>{total(s("Jumlah modal inti"), {s("lblModalIntiTotal")}),
+                                          total(s("Modal pelengkap"), {s("lblModalPelengkap")}),
+                                          total(s("Modal inti + modal pelengkap"), {s("lblModalIntiPelengkap")})});
+  addTable(p1, right, y, kWidth - right, 1250, s("ATMR"),
+           {{6800, 1450, s("Nilai")}, {8300, 750, s("Bobot")}, {9100, kWidth - 9100, s("Hasil")}},
+           numbered(s("Aktiva %1"), 1, 6, {s("lblAtmrNilai"), s("lblBobotAtmr"), s("lblAtmrHasil")}) +
+               std::vector<Row>{total(s("Jumlah"), {s("lblAtmrNilaiJumlah"), QString(), s("lblAtmrHasilJumlah")})});
+  y = end + 150;
 
   addText(p1, 0, y, kWidth, 300, s("II. KUALITAS AKTIVA PRODUKTIF"), kSection);
   y += 320;
+  end = addTable(p1, 0, y, half, 2200, s("Aktiva produktif"), {{2250, 1400, s("Nilai")}, {3700, 1400, s("Hasil")}},
+                 numbered(s("Golongan %1"), 1, 4, {s("lblKapNilai"), s("lblKapHasil")}) +
+                     std::vector<Row>{total(s("Jumlah"), {s("lblKapNilaiJumlah"), s("lblKapHasilJumlah")}),
+                                      total(s("Total aktiva produktif"), {s("lblTotalAp2")})});
+  // the allowance for earning-asset losses
   {
-    int r = y;
-    addText(p1, 0, r, 2200, kRow, s("Aktiva produktif"), kBold);
-    addText(p1, 2250, r, 1400, kRow, s("Nilai"), kBold, kRight);
-    addText(p1, 3700, r, 1400, kRow, s("Hasil"), kBold, kRight);
-    addRule(p1, 0, 5100, r + kRow - 20);
-    for (int k = 1; k <= 4; ++k) {
-      r += kRow;
-      addText(p1, 0, r, 2200, kRow, s("Golongan %1").arg(k), kText);
-      addCaption(p1, n("lblKapNilai", k), 2250, r, 1400, kRow, kText, kRight);
-      addCaption(p1, n("lblKapHasil", k), 3700, r, 1400, kRow, kText, kRight);
-    }
-    r += kRow;
-    addText(p1, 0, r, 2200, kRow, s("Jumlah"), kBold);
-    addCaption(p1, QStringLiteral("lblKapNilaiJumlah"), 2250, r, 1400, kRow, kBold, kRight);
-    addCaption(p1, QStringLiteral("lblKapHasilJumlah"), 3700, r, 1400, kRow, kBold, kRight);
-    r += kRow;
-    addText(p1, 0, r, 2200, kRow, s("Total aktiva produktif"), kBold);
-    addCaption(p1, QStringLiteral("lblTotalAp2"), 2250, r, 1400, kRow, kBold, kRight);
-
-    // the allowance for earning-asset losses
-    r = y;
-    addText(p1, 5500, r, 1000, kRow, s("PPAP"), kBold);
-    addText(p1, 6500, r, 700, kRow, s("Bobot"), kBold, kRight);
-    addText(p1, 7250, r, 1150, kRow, s("Nilai"), kBold, kRight);
-    addText(p1, 8450, r, 1150, kRow, s("Jaminan"), kBold, kRight);
-    addText(p1, 9650, r, kWidth - 9650, kRow, s("Hasil"), kBold, kRight);
-    addRule(p1, 5500, kWidth, r + kRow - 20);
-    for (int k = 0; k <= 4; ++k) {
-      r += kRow;
-      const QString row = k == 0 ? QStringLiteral("Aba") : QString::number(k);
-      addText(p1, 5500, r, 1000, kRow, k == 0 ? s("ABA") : s("Golongan %1").arg(k), kText);
-      addCaption(p1, QStringLiteral("lblPpapBobot") + row, 6500, r, 700, kRow, kText, kRight);
-      addCaption(p1, QStringLiteral("lblPpapNilai") + row, 7250, r, 1150, kRow, kText, kRight);
-      addCaption(p1, QStringLiteral("lblPpapJaminan") + row, 8450, r, 1150, kRow, kText, kRight);
-      addCaption(p1, QStringLiteral("lblPpapHasil") + row, 9650, r, kWidth - 9650, kRow, kText, kRight);
-    }
-    r += kRow;
-    addText(p1, 5500, r, 1000, kRow, s("Jumlah"), kBold);
-    addCaption(p1, QStringLiteral("lblPpapNilaiJumlah"), 7250, r, 1150, kRow, kBold, kRight);
-    addCaption(p1, QStringLiteral("lblPpapJaminanJumlah"), 8450, r, 1150, kRow, kBold, kRight);
-    addCaption(p1, QStringLiteral("lblPpapHasilJumlah"), 9650, r, kWidth - 9650, kRow, kBold, kRight);
-    r += kRow;
-    addText(p1, 5500, r, 2500, kRow, s("Total aktiva produktif"), kBold);
-    addCaption(p1, QStringLiteral("lblTotalApJumlah"), 8450, r, kWidth - 8450, kRow, kBold, kRight);
-    y += 8 * kRow + 150;
+    const QStringList families = {s("lblPpapBobot"), s("lblPpapNilai"), s("lblPpapJaminan"), s("lblPpapHasil")};
+    Row aba{s("ABA"), {}};
+    for (const QString& f : families) aba.labels << f + QStringLiteral("Aba");
+    end = std::max(
+        end, addTable(p1, right, y, kWidth - right, 1000, s("PPAP"),
+                      {{6500, 700, s("Bobot")},
+                       {7250, 1150, s("Nilai")},
+                       {8450, 1150, s("Jaminan")},
+                       {9650, kWidth - 9650, s("Hasil")}},
+                      std::vector<Row>{aba} + numbered(s("Golongan %1"), 1, 4, families) +
+                          std::vector<Row>{total(s("Jumlah"), {QString(), s("lblPpapNilaiJumlah"),
+                                                               s("lblPpapJaminanJumlah"), s("lblPpapHasilJumlah")}),
+                                           total(s("Total aktiva produktif"),
+                                                 {QString(), QString(), QString(), s("lblTotalApJumlah")}, 2900)}));
   }
+  y = end + 150;
 
   addText(p1, 0, y, kWidth, 300, s("III. LIKUIDITAS"), kSection);
   y += 320;
@@ -184,19 +173,10 @@ rptTks::rptTks() {
                             {7300, "Hutang lancar", "Hutang lancar %1", "lblHutangHasil", 3}};
     for (const Block& b : blocks) {
       const int w = b.x == 7300 ? kWidth - 7300 : 3450;
-      int r = y;
-      addText(p1, b.x, r, w - 1500, kRow, s(b.title), kBold);
-      addText(p1, b.x + w - 1500, r, 1500, kRow, s("Jumlah"), kBold, kRight);
-      addRule(p1, b.x, b.x + w, r + kRow - 20);
-      for (int k = 1; k <= b.rows; ++k) {
-        r += kRow;
-        addText(p1, b.x, r, w - 1500, kRow, s(b.row).arg(k), kText);
-        addCaption(p1, n(b.prefix, k), b.x + w - 1500, r, 1500, kRow, kText, kRight);
-      }
-      r += kRow;
-      addText(p1, b.x, r, w - 1500, kRow, s("Jumlah"), kBold);
-      addCaption(p1, QString::fromLatin1(b.prefix) + QStringLiteral("Jumlah"), b.x + w - 1500, r, 1500, kRow, kBold,
-                 kRight);
+      const QString prefix = s(b.prefix);
+      addTable(p1, b.x, y, w, w - 1500, s(b.title), {{b.x + w - 1500, 1500, s("Jumlah")}},
+               numbered(s(b.row), 1, b.rows, {prefix}) +
+                   std::vector<Row>{total(s("Jumlah"), {prefix + QStringLiteral("Jumlah")})});
     }
   }
 
@@ -207,7 +187,7 @@ rptTks::rptTks() {
   y += 320;
   {
     struct Block {
-      int x;
+      int x, w;
       const char* title;
       const char* month;
       const char* first;
@@ -216,140 +196,87 @@ rptTks::rptTks() {
       const char* secondHead;
     };
     const Block blocks[] = {
-        {0, "Biaya operasional / pendapatan operasional", "lblBopo", "lblBopoPend", "lblBopoBiaya", "Pendapatan",
+        {0, half, "Biaya operasional / pendapatan operasional", "lblBopo", "lblBopoPend", "lblBopoBiaya", "Pendapatan",
          "Biaya"},
-        {5500, "Laba / total aset", "lblRoa", "lblRoaLaba", "lblRoaAset", "Laba", "Aset"}};
+        {right, kWidth - right, "Laba / total aset", "lblRoa", "lblRoaLaba", "lblRoaAset", "Laba", "Aset"}};
     for (const Block& b : blocks) {
-      const int w = b.x == 0 ? 5200 : kWidth - 5500;
-      const int cw = (w - 1550) / 2;
-      int r = y;
-      addText(p2, b.x, r, w, kRow, s(b.title), kBold);
-      r += kRow;
-      addText(p2, b.x, r, 1500, kRow, s("Bulan"), kBold);
-      addText(p2, b.x + 1550, r, cw, kRow, s(b.firstHead), kBold, kRight);
-      addText(p2, b.x + 1550 + cw, r, cw, kRow, s(b.secondHead), kBold, kRight);
-      addRule(p2, b.x, b.x + w, r + kRow - 20);
-      for (int k = 1; k <= 12; ++k) {
-        r += kRow;
-        addCaption(p2, n(b.month, k), b.x, r, 1500, kRow, kText);
-        addCaption(p2, n(b.first, k), b.x + 1550, r, cw, kRow, kText, kRight);
-        addCaption(p2, n(b.second, k), b.x + 1550 + cw, r, cw, kRow, kText, kRight);
-      }
-      r += kRow;
-      addText(p2, b.x, r, 1500, kRow, s("Jumlah"), kBold);
-      addCaption(p2, QString::fromLatin1(b.first) + QStringLiteral("Jumlah"), b.x + 1550, r, cw, kRow, kBold, kRight);
-      addCaption(p2, QString::fromLatin1(b.second) + QStringLiteral("Jumlah"), b.x + 1550 + cw, r, cw, kRow, kBold,
-                 kRight);
+      const int cw = (b.w - 1550) / 2;
+      addText(p2, b.x, y, b.w, kRow, s(b.title), kBold);
+      // the month of each row is a label of its own, in the title's place
+      end = addTable(p2, b.x, y + kRow, b.w, 1500, s("Bulan"),
+                     {{b.x, 1500, QString(), Qt::AlignLeft},
+                      {b.x + 1550, cw, s(b.firstHead)},
+                      {b.x + 1550 + cw, cw, s(b.secondHead)}},
+                     numbered(QString(), 1, 12, {s(b.month), s(b.first), s(b.second)}) +
+                         std::vector<Row>{total(s("Jumlah"), {QString(), s(b.first) + QStringLiteral("Jumlah"),
+                                                              s(b.second) + QStringLiteral("Jumlah")})});
     }
-    y += 15 * kRow + 150;
+    y = end + 150;
   }
 
   addText(p2, 0, y, kWidth, 300, s("V. PENILAIAN FAKTOR"), kSection);
   y += 320;
   {
-    struct Column {
-      const char* suffix;
-      const char* head;
-      int x, w;
-      Qt::Alignment align;
-    };
-    const Column cols[] = {{"A", "A", 1950, 1250, kRight},
-                           {"B", "B", 3250, 1250, kRight},
-                           {"Rasio", "Rasio", 4550, 900, kRight},
-                           {"Bobot", "Bobot", 5500, 700, kRight},
-                           {"Indikator", "Predikat", 6300, 1250, Qt::AlignLeft},
-                           {"Nk", "NK", 7600, 900, kRight},
-                           {"NkMax", "NK maks", 8550, 900, kRight},
-                           {"NilaiAkhir", "Nilai akhir", 9500, kWidth - 9500, kRight}};
-    int r = y;
-    addText(p2, 0, r, 1900, kRow, s("Faktor / komponen"), kBold);
-    for (const Column& c : cols) addText(p2, c.x, r, c.w, kRow, s(c.head), kBold, c.align);
-    addRule(p2, 0, kWidth, r + kRow - 20);
-    struct Row {
+    const std::vector<Column> cols = {{1950, 1250, s("A")},
+                                      {3250, 1250, s("B")},
+                                      {4550, 900, s("Rasio")},
+                                      {5500, 700, s("Bobot")},
+                                      {6300, 1250, s("Predikat"), Qt::AlignLeft},
+                                      {7600, 900, s("NK")},
+                                      {8550, 900, s("NK maks")},
+                                      {9500, kWidth - 9500, s("Nilai akhir")}};
+    struct Component {
       const char* name;   // the row in the label names
       const char* title;  // its title on the page
       bool factor;        // a factor row: ratio, weight and score only
     };
-    const Row rows[] = {{"Permodalan", "Permodalan", false},
-                        {"Kap1", "KAP 1", false},
-                        {"Kap2", "KAP 2", false},
-                        {"Kap", "Kualitas aktiva produktif", true},
-                        {"Rent1", "Rentabilitas (ROA)", false},
-                        {"Rent2", "Rentabilitas (BOPO)", false},
-                        {"Rent", "Rentabilitas", true},
-                        {"Likuid1", "Likuiditas (Cash Ratio)", false},
-                        {"Likuid2", "Likuiditas (LDR)", false},
-                        {"Likuid", "Likuiditas", true}};
-    for (const Row& row : rows) {
-      r += kRow;
-      const ReportFont& f = row.factor ? kBold : kText;
-      addText(p2, 0, r, 1900, kRow, s(row.title), f);
-      for (const Column& c : cols) {
-        const QString suffix = QString::fromLatin1(c.suffix);
-        if (row.factor && suffix != QLatin1String("Rasio") && suffix != QLatin1String("Bobot") &&
-            suffix != QLatin1String("NilaiAkhir"))
-          continue;
-        // the capital row spells its credit value with a capital K
-        const QString name = QStringLiteral("lbl") + QString::fromLatin1(row.name) +
-                             (suffix == QLatin1String("Nk") && qstrcmp(row.name, "Permodalan") == 0
-                                  ? QStringLiteral("NK")
-                                  : suffix);
-        addCaption(p2, name, c.x, r, c.w, kRow, f, c.align);
-      }
+    const Component comps[] = {{"Permodalan", "Permodalan", false},
+                               {"Kap1", "KAP 1", false},
+                               {"Kap2", "KAP 2", false},
+                               {"Kap", "Kualitas aktiva produktif", true},
+                               {"Rent1", "Rentabilitas (ROA)", false},
+                               {"Rent2", "Rentabilitas (BOPO)", false},
+                               {"Rent", "Rentabilitas", true},
+                               {"Likuid1", "Likuiditas (Cash Ratio)", false},
+                               {"Likuid2", "Likuiditas (LDR)", false},
+                               {"Likuid", "Likuiditas", true}};
+    std::vector<Row> rows;
+    for (const Component& c : comps) {
+      const QString lbl = QStringLiteral("lbl") + s(c.name);
+      // the capital row spells its credit value with a capital K
+      const QString nk = qstrcmp(c.name, "Permodalan") == 0 ? QStringLiteral("NK") : QStringLiteral("Nk");
+      Row r{s(c.title), {}, c.factor};
+      if (c.factor)
+        r.labels = {QString(), QString(), lbl + "Rasio", lbl + "Bobot",
+                    QString(), QString(), QString(),     lbl + "NilaiAkhir"};
+      else
+        r.labels = {lbl + "A",         lbl + "B", lbl + "Rasio", lbl + "Bobot",
+                    lbl + "Indikator", lbl + nk,  lbl + "NkMax", lbl + "NilaiAkhir"};
+      rows.push_back(r);
     }
-    y = r + kRow + 150;
+    y = addTable(p2, 0, y, kWidth, 1900, s("Faktor / komponen"), cols, rows) + 150;
   }
 
-  addText(p2, 0, y, 5200, 300, s("VI. MANAJEMEN"), kSection);
-  addText(p2, 5500, y, kWidth - 5500, 300, s("VII. RINGKASAN"), kSection);
+  addText(p2, 0, y, half, 300, s("VI. MANAJEMEN"), kSection);
+  addText(p2, right, y, kWidth - right, 300, s("VII. RINGKASAN"), kSection);
   y += 320;
   {
-    int r = y;
-    addText(p2, 0, r, 2000, kRow, s("Kelompok"), kBold);
-    addText(p2, 2050, r, 1500, kRow, s("Umum"), kBold, kRight);
-    addText(p2, 3600, r, 1500, kRow, s("Risiko"), kBold, kRight);
-    addRule(p2, 0, 5100, r + kRow - 20);
-    for (int k = 0; k <= 4; ++k) {
-      r += kRow;
-      addText(p2, 0, r, 2000, kRow, s("Kelompok %1").arg(k), kText);
-      addCaption(p2, n("lblUmum", k), 2050, r, 1500, kRow, kText, kRight);
-      addCaption(p2, n("lblResiko", k), 3600, r, 1500, kRow, kText, kRight);
-    }
-    r += kRow;
-    addText(p2, 0, r, 2000, kRow, s("Jumlah"), kBold);
-    addCaption(p2, QStringLiteral("lblUmumJumlah"), 2050, r, 1500, kRow, kBold, kRight);
-    addCaption(p2, QStringLiteral("lblResikoJumlah"), 3600, r, 1500, kRow, kBold, kRight);
-    r += kRow;
-    addText(p2, 0, r, 2000, kRow, s("Nilai"), kBold);
-    addCaption(p2, QStringLiteral("lblUmumNilai"), 2050, r, 1500, kRow, kBold, kRight);
-    addCaption(p2, QStringLiteral("lblResikoNilai"), 3600, r, 1500, kRow, kBold, kRight);
-    const std::array<std::pair<const char*, const char*>, 3> tail = {
-        {{"Jumlah umum + risiko", "lblManajemenJumlah"},
-         {"Nilai manajemen", "lblManajemenNilai"},
-         {"Predikat manajemen", "lblManajemenIndikator"}}};
-    for (const auto& [title, name] : tail) {
-      r += kRow;
-      addText(p2, 0, r, 3000, kRow, s(title), kBold);
-      addCaption(p2, QString::fromLatin1(name), 3100, r, 2000, kRow, kBold, kRight);
-    }
-    const int endLeft = r;
-
-    r = y;
-    addText(p2, 5500, r, 2700, kRow, s("Faktor"), kBold);
-    addText(p2, 8250, r, 900, kRow, s("Nilai"), kBold, kRight);
-    addText(p2, 9250, r, kWidth - 9250, kRow, s("Predikat"), kBold);
-    addRule(p2, 5500, kWidth, r + kRow - 20);
-    for (int k = 1; k <= 8; ++k) {
-      r += kRow;
-      addText(p2, 5500, r, 2700, kRow, s(kFaktor[size_t(k - 1)]), kText);
-      addCaption(p2, n("lblNilaiA", k), 8250, r, 900, kRow, kText, kRight);
-      addCaption(p2, n("lblPredikatA", k), 9250, r, kWidth - 9250, kRow, kText);
-    }
-    r += kRow;
-    addText(p2, 5500, r, 2700, kRow, s("Jumlah"), kBold);
-    addCaption(p2, QStringLiteral("lblNilaiAJumlah"), 8250, r, 900, kRow, kBold, kRight);
-    addCaption(p2, QStringLiteral("lblPredikatAJumlah"), 9250, r, kWidth - 9250, kRow, kBold);
-    y = std::max(endLeft, r) + kRow + 200;
+    const int endLeft =
+        addTable(p2, 0, y, half, 2000, s("Kelompok"), {{2050, 1500, s("Umum")}, {3600, 1500, s("Risiko")}},
+                 numbered(s("Kelompok %1"), 0, 4, {s("lblUmum"), s("lblResiko")}) +
+                     std::vector<Row>{total(s("Jumlah"), {s("lblUmumJumlah"), s("lblResikoJumlah")}),
+                                      total(s("Nilai"), {s("lblUmumNilai"), s("lblResikoNilai")}),
+                                      total(s("Jumlah umum + risiko"), {QString(), s("lblManajemenJumlah")}, 3500),
+                                      total(s("Nilai manajemen"), {QString(), s("lblManajemenNilai")}, 3500),
+                                      total(s("Predikat manajemen"), {QString(), s("lblManajemenIndikator")}, 3500)});
+    std::vector<Row> summary;
+    for (int k = 1; k <= 8; ++k)
+      summary.push_back({s(kFaktor[size_t(k - 1)]), {n("lblNilaiA", k), n("lblPredikatA", k)}});
+    summary.push_back(total(s("Jumlah"), {s("lblNilaiAJumlah"), s("lblPredikatAJumlah")}));
+    const int endRight =
+        addTable(p2, right, y, kWidth - right, 2700, s("Faktor"),
+                 {{8250, 900, s("Nilai")}, {9250, kWidth - 9250, s("Predikat"), Qt::AlignLeft}}, summary);
+    y = std::max(endLeft, endRight) + 200;
   }
 
   addRule(p2, 0, kWidth, y - 60);
@@ -368,13 +295,7 @@ rptTks2::rptTks2() {
   l.page.setMargins(567, 567, 567, 567);
 
   ReportBand& b = l.reportHeader;
-  addCaption(b, QStringLiteral("lblLembaga"), 0, 0, kWidth - 4000, 320, ReportFont::of(11, true));
-  addCaption(b, QStringLiteral("lblDicetak"), kWidth - 4000, 0, 4000, 250, kText, kRight);
-  addCaption(b, QStringLiteral("lblKantor"), 0, 320, kWidth, 280, ReportFont::of(10, true));
-  addCaption(b, QStringLiteral("lblAlamat"), 0, 600, kWidth, 250, ReportFont::of(8));
-  addText(b, 0, 900, kWidth, 320, s("LAPORAN PERBANDINGAN TINGKAT KESEHATAN"), ReportFont::of(11, true), kCentre);
-  addCaption(b, QStringLiteral("lblPeriode"), 0, 1220, kWidth, 260, ReportFont::of(9), kCentre);
-  addRule(b, 0, kWidth, 1540);
+  addHeader(b, s("LAPORAN PERBANDINGAN TINGKAT KESEHATAN"));
 
   const int row = 300;
   const ReportFont f = ReportFont::of(9);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "core/report/ReportLayout.h"
 
@@ -33,6 +34,30 @@ protected:
   void addText(ReportBand& band, int x, int y, int w, int h, const QString& text, const ReportFont& font,
                Qt::Alignment align = Qt::AlignLeft);
   void addRule(ReportBand& band, int x1, int x2, int y);
+
+public:
+  // A table column: a label of each row at x (twips), w wide, under its heading.
+  struct Column {
+    int x, w;
+    QString head;
+    Qt::Alignment align = Qt::AlignRight;
+  };
+  // A table row: its title and the label of each column ("" = none there); titleWidth widens the
+  // title over empty columns.
+  struct Row {
+    QString title;
+    QStringList labels;
+    bool bold = false;
+    int titleWidth = 0;
+  };
+
+protected:
+  // The headings (the titles' heading at x, titleWidth wide, then the columns'), a rule under them
+  // to x + width, then the rows, one under the other from y. Returns the y below the last row.
+  int addTable(ReportBand& band, int x, int y, int width, int titleWidth, const QString& titleHead,
+               const std::vector<Column>& columns, const std::vector<Row>& rows);
+  // The report's header: institution, office, address, the title, the period and the printing time.
+  void addHeader(ReportBand& band, const QString& title);
 
   ReportLayout layout_;
 

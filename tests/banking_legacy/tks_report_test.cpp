@@ -41,21 +41,36 @@ QString fields(int n, const std::function<QString(int)>& f) {
 QString htiAnswer(int n = 86) {
   return fields(n, [](int p) -> QString {
     switch (p) {
-      case 2: return QStringLiteral("12.5");
-      case 3: return QStringLiteral("2.25");
-      case 4: return QStringLiteral("1.5");
-      case 7: return QStringLiteral("1000000");
-      case 8: return QStringLiteral("8000000.5");
-      case 11: return QStringLiteral("200");
-      case 12: return QStringLiteral("300.4");
-      case 15: return QStringLiteral("-2500.5");
-      case 16: return QStringLiteral("0");
-      case 19: return QStringLiteral("SEHAT");
-      case 20: return QStringLiteral("CUKUP SEHAT");
-      case 21: return QStringLiteral("KURANG SEHAT");
-      case 22: return QStringLiteral("1234567.6");
-      case 23: return QStringLiteral("  23000.4 ");  // blanks around a field go
-      case 63: return QStringLiteral("1234567.5");
+      case 2:
+        return QStringLiteral("12.5");
+      case 3:
+        return QStringLiteral("2.25");
+      case 4:
+        return QStringLiteral("1.5");
+      case 7:
+        return QStringLiteral("1000000");
+      case 8:
+        return QStringLiteral("8000000.5");
+      case 11:
+        return QStringLiteral("200");
+      case 12:
+        return QStringLiteral("300.4");
+      case 15:
+        return QStringLiteral("-2500.5");
+      case 16:
+        return QStringLiteral("0");
+      case 19:
+        return QStringLiteral("SEHAT");
+      case 20:
+        return QStringLiteral("CUKUP SEHAT");
+      case 21:
+        return QStringLiteral("KURANG SEHAT");
+      case 22:
+        return QStringLiteral("1234567.6");
+      case 23:
+        return QStringLiteral("  23000.4 ");  // blanks around a field go
+      case 63:
+        return QStringLiteral("1234567.5");
     }
     if ((p >= 47 && p <= 52) || (p >= 64 && p <= 68)) return QString::number(p) + QStringLiteral(".5");
     return QString::number(p) + QStringLiteral("000.4");
@@ -83,7 +98,8 @@ QString roaAnswer() {
 // The credit values: row r gives "N<r>", "M<r>" and its score.
 QString nkAnswer(const QStringList& scores) {
   QStringList out;
-  for (int r = 1; r <= 7; ++r) out << QStringLiteral("N%1").arg(r) << QStringLiteral("M%1").arg(r) << scores.value(r - 1);
+  for (int r = 1; r <= 7; ++r)
+    out << QStringLiteral("N%1").arg(r) << QStringLiteral("M%1").arg(r) << scores.value(r - 1);
   return out.join(QLatin1Char(':'));
 }
 QString mjAnswer(const QString& score) {
@@ -171,6 +187,34 @@ protected:
   frmTksLaporan* form_ = nullptr;
 };
 
+// A stored function replaced while it lives; the server's own definition comes back after.
+class ReplacedFunction {
+public:
+  // rest: what follows the name in CREATE FUNCTION (parameters, RETURNS, body)
+  ReplacedFunction(const QString& name, const QString& rest) : name_(name) {
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SHOW CREATE FUNCTION %1").arg(name), TestDb::admin()) || rs.AtEnd())
+      ADD_FAILURE() << "no function " << name.toStdString();
+    else
+      saved_ = rs.text(QStringLiteral("Create Function"));
+    TestDb::exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1%2").arg(name, rest));
+  }
+  // One that fails with "rumus <name> rusak".
+  static QString failing(const QString& name, const QString& parameters) {
+    return QStringLiteral(
+               "%2 RETURNS TEXT READS SQL DATA BEGIN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+               "'rumus %1 rusak'; RETURN ''; END")
+        .arg(name, parameters);
+  }
+  ~ReplacedFunction() {
+    TestDb::exec(QStringLiteral("DROP FUNCTION IF EXISTS %1").arg(name_));
+    TestDb::exec(saved_);
+  }
+
+private:
+  QString name_, saved_;
+};
+
 void expectCaptions(const Captions& c, const std::vector<std::pair<const char*, const char*>>& want) {
   for (const auto& [name, text] : want) {
     SCOPED_TRACE(name);
@@ -182,12 +226,27 @@ void expectCaptions(const Captions& c, const std::vector<std::pair<const char*, 
 }  // namespace
 
 TEST(TksTextTest, FormsAndReadings) {
+  // the machine's own locale plays no part
+  const QLocale machine;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  struct Restore {
+    QLocale l;
+    ~Restore() { QLocale::setDefault(l); }
+  } restore{machine};
   struct Amount {
     const char* token;
     const char* want;
-  } amounts[] = {{"1234567.6", "1.234.568"}, {"-2500.4", "-2.500"}, {"-2500.5", "-2.501"}, {"0", "0"},
-                 {"-0.4", "0"},              {"999.5", "1.000"},    {"0.5", "1"},          {"1e3", "1.000"},
-                 {"", ""},                   {"abc", "abc"},        {"99999999999999999999.5", "100.000.000.000.000.000.000"}};
+  } amounts[] = {{"1234567.6", "1.234.568"},
+                 {"-2500.4", "-2.500"},
+                 {"-2500.5", "-2.501"},
+                 {"0", "0"},
+                 {"-0.4", "0"},
+                 {"999.5", "1.000"},
+                 {"0.5", "1"},
+                 {"1e3", "1.000"},
+                 {"", ""},
+                 {"abc", "abc"},
+                 {"99999999999999999999.5", "100.000.000.000.000.000.000"}};
   for (const Amount& a : amounts) {
     SCOPED_TRACE(a.token);
     EXPECT_EQ(Tks::amountForm(QString::fromLatin1(a.token)), QString::fromLatin1(a.want));
@@ -196,9 +255,9 @@ TEST(TksTextTest, FormsAndReadings) {
     const char* text;
     double val;    // the leading number
     double score;  // as the comparison counts it
-  } readings[] = {{"4.75", 4.75, 4.75},  {"4,75", 4, 4.75},    {"1 2", 12, 1},          {"1.234.568", 1.234, 1.234},
-                  {"abc", 0, 0},         {"", 0, 0},           {" -7.5x", -7.5, -7.5},  {"2e2", 200, 2},
-                  {"\t3\n5", 35, 3},     {"12,5", 12, 12.5},   {".5", 0.5, 0.5},        {"e5", 0, 0}};
+  } readings[] = {{"4.75", 4.75, 4.75}, {"4,75", 4, 4.75},  {"1 2", 12, 1},         {"1.234.568", 1.234, 1.234},
+                  {"abc", 0, 0},        {"", 0, 0},         {" -7.5x", -7.5, -7.5}, {"2e2", 200, 2},
+                  {"\t3\n5", 35, 3},    {"12,5", 12, 12.5}, {".5", 0.5, 0.5},       {"e5", 0, 0}};
   for (const Reading& r : readings) {
     SCOPED_TRACE(r.text);
     EXPECT_DOUBLE_EQ(Tks::leadingNumber(QString::fromLatin1(r.text)), r.val);
@@ -208,8 +267,9 @@ TEST(TksTextTest, FormsAndReadings) {
     double v;
     const char* text;   // number text
     const char* total;  // a comparison total
-  } numbers[] = {{87.75, "87,75", "87,75"}, {85, "85", "85,00"}, {0.1 + 0.2, "0,3", "0,30"},
-                 {83.125, "83,125", "83,13"}, {1083.5, "1083,5", "1.083,50"}, {-0.0, "0", "0,00"}};
+  } numbers[] = {{87.75, "87,75", "87,75"},      {85, "85", "85,00"},
+                 {0.1 + 0.2, "0,3", "0,30"},     {83.125, "83,125", "83,13"},
+                 {1083.5, "1083,5", "1.083,50"}, {-0.0, "0", "0,00"}};
   for (const Number& n : numbers) {
     SCOPED_TRACE(n.text);
     EXPECT_EQ(Tks::numberText(n.v), QString::fromLatin1(n.text));
@@ -444,7 +504,9 @@ TEST_F(TksReportTest, SingleReportCaptionsForTheServersAnswers) {
          answer("HTI", kTgl, QStringLiteral("03"), QStringLiteral("1:2:3:4"));
          answer("HTI", kTgl, QString(), QStringLiteral("9:9:9:9"));
        },
-       {{"lblKantor", "CABANG TIGA"}, {"lblAlamat", "Jl. Tiga,Cianjur"}, {"lblPermodalanRasio", "2"},
+       {{"lblKantor", "CABANG TIGA"},
+        {"lblAlamat", "Jl. Tiga,Cianjur"},
+        {"lblPermodalanRasio", "2"},
         {"lblKapRasio", "7"}}},
       {"an office code that looks like SQL is only a code: it matches nothing",
        "01') OR ('1",
@@ -480,18 +542,18 @@ TEST_F(TksReportTest, ComparisonColumnsUseTheirOwnDates) {
   const QString a = QStringLiteral("2024-12-31"), b = QStringLiteral("2024-11-30");
   // column A: the base answers; column B: other ratios, so other credit values
   seed(a, QStringLiteral("03"), {"25,5", "20", "4.5", "3,5", "4.5", "5", "5"}, mjAnswer(QStringLiteral("15")));
-  answer("HTI", b, QStringLiteral("03"), QStringLiteral("0:11:12:13:") + fields(14, [](int) { return QString(); }) +
-                                              QStringLiteral(":B1:B2:B3"));
+  answer("HTI", b, QStringLiteral("03"),
+         QStringLiteral("0:11:12:13:") + fields(14, [](int) { return QString(); }) + QStringLiteral(":B1:B2:B3"));
   answer("LDR", b, QStringLiteral("03"), QStringLiteral("14:0:0:L8"));
   answer("LCR", b, QStringLiteral("03"), QStringLiteral("15:0:0:L7"));
   answer("BOPO", b, QStringLiteral("03"), QStringLiteral("16:0:0:L6"));
   answer("ROA", b, QStringLiteral("03"), QStringLiteral("17:0:0:L5"));
   nk({"11", "12", "13", "17", "16", "15", "14"}, nkAnswer({"10,25", "7.5", "abc", "", "3", "2", "1"}));
-  answer("MANAJEMEN", b, QString(), mjAnswer(QStringLiteral("12,5")).replace(QLatin1String("CUKUP BAIK"), QLatin1String("BAIK B")));
+  answer("MANAJEMEN", b, QString(),
+         mjAnswer(QStringLiteral("12,5")).replace(QLatin1String("CUKUP BAIK"), QLatin1String("BAIK B")));
 
   MessageScript msgs;
-  const QList<int> bar =
-      preview(QStringLiteral("2"), QStringLiteral("03"), QDate(2024, 12, 31), QDate(2024, 11, 30));
+  const QList<int> bar = preview(QStringLiteral("2"), QStringLiteral("03"), QDate(2024, 12, 31), QDate(2024, 11, 30));
   EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0].size(), 43);
@@ -541,34 +603,13 @@ TEST_F(TksReportTest, ComparisonColumnsUseTheirOwnDates) {
   // the rating function gets the total exactly as the label shows it
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT HitungTKS('36,25')")).toString(), QStringLiteral("TIDAK SEHAT"));
   rptTks2 r;
-  Tks::ReportInput in{QDate(2024, 12, 31), QDate(2024, 11, 30), QStringLiteral("03"), QStringLiteral("03 : CABANG TIGA")};
+  Tks::ReportInput in{QDate(2024, 12, 31), QDate(2024, 11, 30), QStringLiteral("03"),
+                      QStringLiteral("03 : CABANG TIGA")};
   answer("MANAJEMEN", a, QString(), mjAnswer(QStringLiteral("1000,5")));
   ASSERT_TRUE(Tks::fillComparison(KoneksiUtama(), in, r).ok());
   EXPECT_EQ(r.caption(QStringLiteral("lblNilaiAJumlah")), QStringLiteral("1.068,50"));
   EXPECT_EQ(r.caption(QStringLiteral("lblPredikatAJumlah")), QStringLiteral("SEHAT"));
 }
-
-// A stored function that fails while it lives; the server's own definition comes back after.
-class FailingFunction {
-public:
-  FailingFunction(const QString& name, const QString& signature) : name_(name) {
-    DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SHOW CREATE FUNCTION %1").arg(name), TestDb::admin()) || rs.AtEnd())
-      ADD_FAILURE() << "no function " << name.toStdString();
-    else
-      saved_ = rs.text(QStringLiteral("Create Function"));
-    TestDb::exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1%2 RETURNS TEXT READS SQL DATA BEGIN SIGNAL SQLSTATE "
-                                "'45000' SET MESSAGE_TEXT = 'rumus %1 rusak'; RETURN ''; END")
-                     .arg(name, signature));
-  }
-  ~FailingFunction() {
-    TestDb::exec(QStringLiteral("DROP FUNCTION IF EXISTS %1").arg(name_));
-    TestDb::exec(saved_);
-  }
-
-private:
-  QString name_, saved_;
-};
 
 TEST_F(TksReportTest, AFailingFunctionShowsTheServersTextAndNoReport) {
   seed(kTgl, QString(), {"1", "1", "1", "1", "1", "1", "1"}, mjAnswer(QStringLiteral("1")));
@@ -587,7 +628,8 @@ TEST_F(TksReportTest, AFailingFunctionShowsTheServersTextAndNoReport) {
     shown_.clear();
     MessageScript msgs;
     {
-      FailingFunction broken(QString::fromLatin1(c.function), QString::fromLatin1(c.signature));
+      const QString name = QString::fromLatin1(c.function);
+      ReplacedFunction broken(name, ReplacedFunction::failing(name, QString::fromLatin1(c.signature)));
       const bool two = QLatin1String(c.kind) == QLatin1String("2");
       preview(QString::fromLatin1(c.kind), two ? QStringLiteral("03") : QString(), QDate(2024, 3, 5),
               two ? QDate(2024, 2, 29) : QDate());
@@ -604,4 +646,43 @@ TEST_F(TksReportTest, AFailingFunctionShowsTheServersTextAndNoReport) {
   shown_.clear();
   preview(QStringLiteral("1"), QString(), QDate(2024, 3, 5));
   EXPECT_EQ(shown_.size(), 1u);
+}
+
+TEST_F(TksReportTest, TheRatingGetsTheTotalExactlyAsTheLabelHoldsIt) {
+  // the rating answers its argument between brackets
+  ReplacedFunction echo(
+      QStringLiteral("HitungTKS"),
+      QStringLiteral("(p_total VARCHAR(30)) RETURNS TEXT DETERMINISTIC RETURN CONCAT('[', p_total, ']')"));
+  const QStringList scores = {"25,5", "20", "4.5", "3,5", "4.5", "5", "5"};
+  const QString a = QStringLiteral("2024-12-31"), b = QStringLiteral("2024-11-30");
+  seed(kTgl, QString(), scores, mjAnswer(QStringLiteral("15")));
+  seed(a, QStringLiteral("03"), scores, mjAnswer(QStringLiteral("15")));
+  seed(b, QStringLiteral("03"), scores, mjAnswer(QStringLiteral("1000,5")));
+  struct Case {
+    const char* kind;
+    const char* office;
+    QDate tgl1, tgl2;
+    std::vector<std::pair<const char*, const char*>> want;
+  } cases[] = {
+      {"1", "", QDate(2024, 3, 5), {}, {{"lblTksIndikator", "[83]"}, {"lblPredikatAJumlah", "[83]"}}},
+      // nothing kept that day: every answer zeros
+      {"1", "", QDate(2024, 3, 6), {}, {{"lblTksNilaiAkhir", "0"}, {"lblTksIndikator", "[0]"}}},
+      {"2",
+       "03",
+       QDate(2024, 12, 31),
+       QDate(2024, 11, 30),
+       {{"lblNilaiAJumlah", "83,00"},
+        {"lblPredikatAJumlah", "[83,00]"},
+        {"lblNilaiBJumlah", "1.068,50"},
+        {"lblPredikatBJumlah", "[1.068,50]"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    shown_.clear();
+    MessageScript msgs;
+    preview(QString::fromLatin1(c.kind), QString::fromLatin1(c.office), c.tgl1, c.tgl2);
+    EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+    ASSERT_EQ(shown_.size(), 1u);
+    expectCaptions(shown_[0], c.want);
+  }
 }
