@@ -51,6 +51,14 @@ ServiceOutcome readAmounts(const KreditInput& in, Amounts* a) {
   return {};
 }
 
+// A column as its box shows it: a null text only for NULL, so that an empty text empties the box.
+QString columnText(const DbRecordSource& rs, const char* column) {
+  const QVariant v = rs.Value(QLatin1String(column));
+  if (v.isNull()) return QString();
+  const QString t = v.toString();
+  return t.isNull() ? QStringLiteral("") : t;
+}
+
 TxOptions drawing() {
   TxOptions o;
   o.retryOnDuplicateKey = true;  // a concurrent writer took the number first: draw again
@@ -165,10 +173,7 @@ Result<std::optional<KreditRecord>> KreditService::load(const QString& rekening)
                conn_, {rekening}))
     return Result<std::optional<KreditRecord>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<KreditRecord>();
-  auto text = [&rs](const char* column) {
-    const QVariant v = rs.Value(QLatin1String(column));
-    return v.isNull() ? QString() : v.toString();
-  };
+  auto text = [&rs](const char* column) { return columnText(rs, column); };
   auto money = [&rs](const char* column) {
     return rs.isNull(QLatin1String(column)) ? QString() : Fmt::angka(rs.money(QLatin1String(column)));
   };
@@ -216,10 +221,7 @@ Result<std::optional<KreditTerms>> KreditService::terms(const QString& produk) {
   if (!rs.Open(QStringLiteral("SELECT * FROM data_tabungan_produk WHERE produk_kode = ?"), conn_, {produk}))
     return Result<std::optional<KreditTerms>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<KreditTerms>();
-  auto text = [&rs](const char* column) {
-    const QVariant v = rs.Value(QLatin1String(column));
-    return v.isNull() ? QString() : v.toString();
-  };
+  auto text = [&rs](const char* column) { return columnText(rs, column); };
   auto money = [&rs](const char* column) {
     return rs.isNull(QLatin1String(column)) ? QString() : Fmt::angka(rs.money(QLatin1String(column)));
   };

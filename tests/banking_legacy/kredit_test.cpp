@@ -415,6 +415,40 @@ TEST_F(KreditTest, AmountsAreReadAsIndonesianNumbersAndTextIsRefused) {
   EXPECT_EQ(f->txtBunga->text(), QStringLiteral("1500"));
 }
 
+TEST_F(KreditTest, AProductWithoutAnInterestMethodEmptiesTheMethodAndTheSaveAsksForOne) {
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_tabungan_produk (produk_kode, produk_nama, produk_min_setoran_awal, "
+                     "produk_bunga_metode, produk_status) VALUES ('03', 'PINJAMAN TANPA METODE', 0, '', 1)"));
+  auto f = filledNew();
+  EXPECT_EQ(f->txtKdBunga->text(), QStringLiteral("1"));
+  f->txtKdProduk->setText(QStringLiteral("03"));
+  EXPECT_TRUE(f->txtKdBunga->text().isEmpty());
+  EXPECT_EQ(f->txtSetoranMinimal->text(), QStringLiteral("0"));
+  f->show();
+  MessageScript ms;
+  f->cmdSimpan->click();
+  EXPECT_EQ(ms.texts(), QStringList{QStringLiteral("Pilih metode hitung bunga!")});  // its list is locked
+  EXPECT_EQ(accounts(), 0);
+}
+
+TEST_F(KreditTest, EscAndKeluarCloseWithoutWriting) {
+  for (const char* how : {"Esc", "Keluar"}) {
+    SCOPED_TRACE(how);
+    auto f = filledNew();
+    f->show();
+    f->txtRekAlternatif->setFocus();
+    MessageScript ms;
+    if (QLatin1String(how) == QLatin1String("Esc"))
+      QTest::keyClick(f->txtRekAlternatif, Qt::Key_Escape);
+    else
+      f->cmdKeluar->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_EQ(ms.count(), 0);
+  }
+  EXPECT_EQ(accounts(), 0);
+}
+
 TEST_F(KreditTest, AModeOtherThanAddOrEditIsRefusedAndWritesNothing) {
   MessageScript ms;
   auto f = open(QStringLiteral("hapus"));
