@@ -83,11 +83,11 @@ ServiceOutcome KreditService::insert(KreditInput& c) {
       "tab_bunga_metode = ?, tab_bunga_minsaldo = ?, tab_bunga_persen = ?, tab_kolektor = ?, tab_pemilik = ?, "
       "tab_status = '0', tab_reg_date = NOW(), tab_reg_alias = ?, tab_reg_ip = ?");
   QString drawn;
-  o = AccountNumber::insertNew(conn_, c.kantor, c.produk, sql,
-                               {c.kantor, c.alternatif, c.produk, c.nasabah, RecordBoxes::dateValue(c.tglBuka),
-                                a.setoran, a.saldo, a.admin, c.bungaMetode, a.minBunga, a.bunga, c.kolektor, c.pemilik,
-                                session_.xUserAlias, session_.xIp},
-                               &drawn);
+  o = AccountNumber::insertNew(
+      conn_, c.kantor, c.produk, sql,
+      {c.kantor, c.alternatif, c.produk, c.nasabah, RecordBoxes::dateValue(c.tglBuka), a.setoran, a.saldo, a.admin,
+       c.bungaMetode, a.minBunga, a.bunga, c.kolektor, c.pemilik, session_.xUserAlias, session_.xIp},
+      &drawn);
   if (o.ok()) {
     c.rekening = drawn;
     c.status = QStringLiteral("0");
@@ -113,8 +113,8 @@ ServiceOutcome KreditService::update(const KreditInput& c) {
     // A user of one office keeps an account of another office where it is, and moves none there.
     if (!ownOffice(c.kantor) && c.kantor != rs.text(QStringLiteral("tab_kantor")))
       return ServiceOutcome::refuse(QStringLiteral("Pilih kantor!"), QStringLiteral("cboKantor"));
-    if (!conn_.Execute(sql, {c.kantor, c.produk, c.alternatif, c.nasabah, RecordBoxes::dateValue(c.tglBuka), a.setoran, a.saldo,
-                             a.admin, c.bungaMetode, a.minBunga, a.bunga, c.kolektor, c.pemilik, c.status,
+    if (!conn_.Execute(sql, {c.kantor, c.produk, c.alternatif, c.nasabah, RecordBoxes::dateValue(c.tglBuka), a.setoran,
+                             a.saldo, a.admin, c.bungaMetode, a.minBunga, a.bunga, c.kolektor, c.pemilik, c.status,
                              session_.xUserAlias, session_.xIp, c.rekening}))
       return failed(conn_);
     return {};
