@@ -13,7 +13,9 @@
 
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
+#include "core/Session.h"
 #include "core/db/DbConnection.h"
+#include "core/db/Koneksi.h"
 #include "core/ui/Messages.h"
 
 // The socket of the server that scripts/bench starts.
@@ -85,4 +87,34 @@ inline int runBenchmarks(int argc, char** argv, const std::function<bool()>& set
   benchCleanUp() = {};
   if (tearDown) tearDown();
   return 0;
+}
+
+// Whether this run is on the throwaway server scripts/bench made; says so when it is not. A
+// benchmark that writes rows runs nowhere else.
+inline bool onThrowawayServer() {
+  if (qEnvironmentVariable("OLVENIX_BENCH_SERVER") == QLatin1String("throwaway")) return true;
+  std::fprintf(stderr, "run the benchmarks through scripts/bench (its own throwaway server): this one writes rows\n");
+  return false;
+}
+
+// The main() of a benchmark that writes rows through the program's connection, opened as root on
+// the throwaway server: the session signs in as "bench" (`signIn` may set more of it), and the
+// statements of `cleanUp` run before the connection closes, also after a refused or ended run.
+inline int runWritingBenchmarks(int argc, char** argv, const QStringList& cleanUp,
+                                const std::function<void()>& signIn = {}) {
+  return runBenchmarks(
+      argc, argv,
+      [&signIn] {
+        if (!onThrowawayServer() || !openBenchRoot(KoneksiUtama())) return false;
+        session().xUserAlias = QStringLiteral("bench");
+        if (signIn) signIn();
+        return true;
+      },
+      [&cleanUp] {
+        if (KoneksiUtama().isOpen())
+          for (const QString& s : cleanUp)
+            if (!KoneksiUtama().Execute(s))
+              std::fprintf(stderr, "clean-up failed: %s\n", qPrintable(KoneksiUtama().lastError()));
+        KoneksiUtama().Close();
+      });
 }

@@ -47,10 +47,7 @@ void cleanUp(DbConnection& root) {
 }
 
 bool setUp() {
-  if (qEnvironmentVariable("OLVENIX_BENCH_SERVER") != QLatin1String("throwaway")) {
-    std::fprintf(stderr, "run the benchmarks through scripts/bench (its own throwaway server)\n");
-    return false;
-  }
+  if (!onThrowawayServer()) return false;
   DbConnection root;
   if (!openBenchRoot(root)) return false;
   cleanUp(root);

@@ -357,21 +357,4 @@ BENCHMARK(scholarships)->Arg(100000)->Arg(1000000)->Iterations(1)->UseManualTime
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return runBenchmarks(
-      argc, argv,
-      [] {
-        if (qEnvironmentVariable("OLVENIX_BENCH_SERVER") != QLatin1String("throwaway")) {
-          std::fprintf(stderr, "run through scripts/bench: this benchmark writes rows\n");
-          return false;
-        }
-        if (!openBenchRoot(KoneksiUtama())) return false;
-        session().xUserAlias = QStringLiteral("bench");
-        return true;
-      },
-      [] {
-        if (KoneksiUtama().isOpen())
-          for (const QString& s : kCleanUp) run(s);
-        KoneksiUtama().Close();
-      });
-}
+int main(int argc, char** argv) { return runWritingBenchmarks(argc, argv, kCleanUp); }

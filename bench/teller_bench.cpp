@@ -90,10 +90,7 @@ bool seed() {
 }
 
 bool setUp() {
-  if (qEnvironmentVariable("OLVENIX_BENCH_SERVER") != QLatin1String("throwaway")) {
-    std::fprintf(stderr, "run the benchmarks through scripts/bench (its own throwaway server)\n");
-    return false;
-  }
+  if (!onThrowawayServer()) return false;
   if (!seed()) return false;
   g_dir = new QTemporaryDir;
   writeBenchProgramConfig(g_dir->path());

@@ -168,22 +168,8 @@ BENCHMARK(single)->Arg(10)->Arg(99)->Iterations(1)->UseManualTime()->Unit(benchm
 }  // namespace
 
 int main(int argc, char** argv) {
-  return runBenchmarks(
-      argc, argv,
-      [] {
-        if (qEnvironmentVariable("OLVENIX_BENCH_SERVER") != QLatin1String("throwaway")) {
-          std::fprintf(stderr, "run through scripts/bench: this benchmark writes rows\n");
-          return false;
-        }
-        if (!openBenchRoot(KoneksiUtama())) return false;
-        session().xUserAlias = QStringLiteral("bench");
-        session().xUserGroup = QStringLiteral("1");
-        session().xKantor = QStringLiteral("00");
-        return true;
-      },
-      [] {
-        if (KoneksiUtama().isOpen())
-          for (const QString& s : kCleanUp) run(s);
-        KoneksiUtama().Close();
-      });
+  return runWritingBenchmarks(argc, argv, kCleanUp, [] {
+    session().xUserGroup = QStringLiteral("1");
+    session().xKantor = QStringLiteral("00");
+  });
 }

@@ -84,11 +84,12 @@ namespace {
 
 using Row = CaptionReport::Row;
 
-// Rows `from` to `to`: the title pattern with the row's number, and per column the prefix with it.
+// Rows `from` to `to`: the title pattern with the row's number (no title for an empty pattern),
+// and per column the prefix with it.
 std::vector<Row> numbered(const QString& title, int from, int to, const QStringList& prefixes) {
   std::vector<Row> rows;
   for (int k = from; k <= to; ++k) {
-    Row r{title.arg(k), {}};
+    Row r{title.isEmpty() ? QString() : title.arg(k), {}};
     for (const QString& p : prefixes) r.labels << p + QString::number(k);
     rows.push_back(r);
   }
