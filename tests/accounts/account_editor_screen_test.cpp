@@ -17,8 +17,8 @@
 #include "core/main/ScreenArgs.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/PhotoBox.h"
-#include "core/ui/PickerDialog.h"
 #include "support/MessageScript.h"
+#include "support/PickerStandIn.h"
 
 namespace {
 
@@ -268,15 +268,8 @@ TEST_F(AccountEditor, TheCustomerSearchNeedsAnOfficeAndThePickedRowFillsTheBoxes
   // With an office chosen the picker opens as this editor; its row fills the boxes, the id first.
   f.txtKdKantor->setText(QStringLiteral("01"));
   QString mode;
-  ScreenRegistry::instance().addModal(QStringLiteral("frmNasabahCari"),
-                                      ScreenRegistry::Factory([&mode](QWidget* p, const ScreenArgs& a) -> QDialog* {
-                                        mode = a.view;
-                                        return new PickerDialog(p);
-                                      }));
-  ScreenRegistry::instance().setModalRunner([](QDialog* d) {
-    static_cast<PickerDialog*>(d)->take(
-        {"", "01.1.00007", "01", "01100007", "Ahmad", "Jl. Melati", "1", "ANGGOTA", "PNS", "1A ULA"});
-  });
+  pickerHandsBack(QStringLiteral("frmNasabahCari"),
+                  {"", "01.1.00007", "01", "01100007", "Ahmad", "Jl. Melati", "1", "ANGGOTA", "PNS", "1A ULA"}, &mode);
   QStringList order;
   for (QLineEdit* e : {f.txtKode, f.txtNamaLengkap, f.txtAlt1, f.txtAlamat, f.txtAnggota, f.txtPns, f.txtKelas})
     QObject::connect(e, &QLineEdit::textChanged, [&order, e] { order << e->objectName(); });

@@ -27,8 +27,8 @@
 #include "core/main/ScreenArgs.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/PhotoBox.h"
-#include "core/ui/PickerDialog.h"
 #include "support/MessageScript.h"
+#include "support/PickerStandIn.h"
 #include "support/TestDb.h"
 #include "support/TwoClerks.h"
 
@@ -499,17 +499,11 @@ TEST_F(KreditTest, ThePhotoIsShownStretchedWithoutAFile) {
   f->txtKdKantor->setText(QStringLiteral("01"));
   // a picker hands its row back; the form writes it into its own boxes
   QString mode;
-  ScreenRegistry::instance().addModal(QStringLiteral("frmNasabahCari"),
-                                      ScreenRegistry::Factory([&mode](QWidget* p, const ScreenArgs& a) -> QDialog* {
-                                        mode = a.view;
-                                        return new PickerDialog(p);
-                                      }));
-  ScreenRegistry::instance().setModalRunner([](QDialog* d) {
-    static_cast<PickerDialog*>(d)->take({QString(), QStringLiteral("01.1.00001"), QStringLiteral("01"),
-                                         QStringLiteral("A-0001"), QStringLiteral("Ahmad Fauzi"),
-                                         QStringLiteral("Jl. Mawar 1"), QStringLiteral("AKTIF"), QStringLiteral("1"),
-                                         QStringLiteral("0")});
-  });
+  pickerHandsBack(QStringLiteral("frmNasabahCari"),
+                  {QString(), QStringLiteral("01.1.00001"), QStringLiteral("01"), QStringLiteral("A-0001"),
+                   QStringLiteral("Ahmad Fauzi"), QStringLiteral("Jl. Mawar 1"), QStringLiteral("AKTIF"),
+                   QStringLiteral("1"), QStringLiteral("0")},
+                  &mode);
   f->cmdCari->click();
   EXPECT_EQ(mode, QStringLiteral("KreditMaster"));
   EXPECT_EQ(f->txtKode->text(), QStringLiteral("01.1.00001"));
