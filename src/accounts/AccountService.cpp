@@ -1,7 +1,6 @@
 #include "accounts/AccountService.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include "core/DataEvents.h"
 #include "core/Format.h"
@@ -11,6 +10,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
+#include "core/db/RecordBoxes.h"
 
 namespace {
 
@@ -20,13 +20,6 @@ ServiceOutcome refused(const char* message, const char* focus) {
 
 ServiceOutcome failed(const DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
 
-// A writer that draws a key runs again when a concurrent writer took it first.
-TxOptions drawing(bool draws) {
-  TxOptions o;
-  o.retryOnDuplicateKey = draws;
-  return o;
-}
-
 QString trimBlanks(const QString& s) {
   int b = 0, e = s.size();
   while (b < e && s.at(b).isSpace()) ++b;
@@ -34,45 +27,22 @@ QString trimBlanks(const QString& s) {
   return s.mid(b, e - b);
 }
 
-// An amount box's text as a plain number of whole rupiah for SQL; ok=false when it holds no amount.
-QString amountValue(const QString& text, bool* ok) {
-  const Money m = Money::fromAmountText(text, ok);
-  return *ok ? QString::number(m.roundedRupiah()) : QString();
-}
-
-bool isRate(const QString& text) {
-  static const QRegularExpression re(QStringLiteral("^-?[0-9]+([.][0-9]+)?$"));
-  return re.match(text).hasMatch();
-}
-
-QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(Fmt::tanggalSql(d)) : QVariant(); }
-
 struct Amounts {
-  QString setoran, saldo, admin, minBunga, vaAdmin, syahriah, syahriah2, bunga;
+  qint64 setoran = 0, saldo = 0, admin = 0, minBunga = 0, vaAdmin = 0, syahriah = 0, syahriah2 = 0;
+  QString bunga;
 };
 
-// The amounts and the rate in the order of the boxes on the form; the first that is no number
-// refuses.
+// The amounts as whole rupiah and the rate as its text, in the order of the boxes on the form;
+// the first that is no number refuses.
 ServiceOutcome readAmounts(const AccountInput& in, Amounts* a) {
-  struct Box {
-    const QString* text;
-    QString* out;
-    const char* focus;
-  } boxes[] = {{&in.setoranMinimal, &a->setoran, "txtSetoranMinimal"},
-               {&in.saldoMinimal, &a->saldo, "txtSaldoMinimal"},
-               {&in.adminBulanan, &a->admin, "txtAdminBulanan"},
-               {&in.saldoMinBunga, &a->minBunga, "txtSaldoMinBunga"},
-               {&in.vaAdmin, &a->vaAdmin, "txtVaAdmin"},
-               {&in.syahriah, &a->syahriah, "txtSyahriah"},
-               {&in.syahriah2, &a->syahriah2, "txtSyahriah2"}};
-  for (const Box& b : boxes) {
-    bool ok = false;
-    *b.out = amountValue(*b.text, &ok);
-    if (!ok) return ServiceOutcome::refuse(invalidAmountText(), QString::fromLatin1(b.focus));
-  }
-  a->bunga = AccountService::rateText(in.bungaPersen);
-  if (!isRate(a->bunga)) return ServiceOutcome::refuse(invalidAmountText(), QStringLiteral("txtBunga"));
-  return {};
+  const ServiceOutcome o = RecordBoxes::readAmounts({{&in.setoranMinimal, &a->setoran, "txtSetoranMinimal"},
+                                                     {&in.saldoMinimal, &a->saldo, "txtSaldoMinimal"},
+                                                     {&in.adminBulanan, &a->admin, "txtAdminBulanan"},
+                                                     {&in.saldoMinBunga, &a->minBunga, "txtSaldoMinBunga"},
+                                                     {&in.vaAdmin, &a->vaAdmin, "txtVaAdmin"},
+                                                     {&in.syahriah, &a->syahriah, "txtSyahriah"},
+                                                     {&in.syahriah2, &a->syahriah2, "txtSyahriah2"}});
+  return o.ok() ? RecordBoxes::readRate(in.bungaPersen, "txtBunga", &a->bunga) : o;
 }
 
 }  // namespace
@@ -162,18 +132,11 @@ ServiceOutcome AccountService::insert(AccountInput& c) {
       "tab_bunga_persen = ?, tab_kolektor = ?, tab_pemilik = ?, tab_status = '1', tab_reg_date = NOW(), "
       "tab_reg_alias = ?, tab_reg_ip = ?");
   QString drawn;
-  o = runTransaction(
-      conn_,
-      [&]() -> ServiceOutcome {
-        drawn = drawNumber(conn_, c.kantor, c.produk);
-        if (drawn.isEmpty()) return failed(conn_);
-        if (!conn_.Execute(sql, {drawn, c.kantor, c.alternatif, c.produk, c.rfid, c.nasabah, dateValue(c.tglBuka),
-                                 a.setoran, a.saldo, a.admin, c.bungaMetode, a.minBunga, a.syahriah, a.syahriah2,
-                                 a.bunga, c.kolektor, c.pemilik, session_.xUserAlias, session_.xIp}))
-          return failed(conn_);
-        return {};
-      },
-      drawing(true));
+  o = AccountNumber::insertNew(conn_, c.kantor, c.produk, sql,
+                               {c.kantor, c.alternatif, c.produk, c.rfid, c.nasabah, RecordBoxes::dateValue(c.tglBuka),
+                                a.setoran, a.saldo, a.admin, c.bungaMetode, a.minBunga, a.syahriah, a.syahriah2,
+                                a.bunga, c.kolektor, c.pemilik, session_.xUserAlias, session_.xIp},
+                               &drawn);
   if (o.ok()) {
     c.rekening = drawn;
     c.status = QStringLiteral("1");
@@ -198,7 +161,7 @@ ServiceOutcome AccountService::update(const AccountInput& c) {
       return failed(conn_);
     if (rs.AtEnd()) return ServiceOutcome::notFound();
     if (!conn_.Execute(sql, {c.kantor,     c.produk,   c.alternatif, c.nasabah,
-                             c.rfid,       c.vaBni,    a.vaAdmin,    dateValue(c.tglBuka),
+                             c.rfid,       c.vaBni,    a.vaAdmin,    RecordBoxes::dateValue(c.tglBuka),
                              a.setoran,    a.saldo,    a.admin,      c.bungaMetode,
                              a.minBunga,   a.syahriah, a.syahriah2,  a.bunga,
                              c.kolektor,   c.pemilik,  c.status,     session_.xUserAlias,
@@ -256,13 +219,8 @@ Result<std::optional<AccountRecord>> AccountService::load(const QString& rekenin
           conn_, {rekening}))
     return Result<std::optional<AccountRecord>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<AccountRecord>();
-  auto text = [&rs](const char* column) {
-    const QVariant v = rs.Value(QLatin1String(column));
-    return v.isNull() ? QString() : v.toString();
-  };
-  auto money = [&rs](const char* column) {
-    return rs.isNull(QLatin1String(column)) ? QString() : Fmt::angka(rs.money(QLatin1String(column)));
-  };
+  auto text = [&rs](const char* column) { return RecordBoxes::columnText(rs, column); };
+  auto money = [&rs](const char* column) { return RecordBoxes::columnAmount(rs, column); };
   AccountRecord r;
   AccountInput& a = r.input;
   a.rekening = rekening;

@@ -10,6 +10,7 @@
 #include "core/Result.h"
 #include "core/ServiceOutcome.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/RecordBoxes.h"
 
 class DbConnection;
 struct Session;
@@ -59,7 +60,7 @@ public:
   static AccountInput cleaned(const AccountInput& in);
   static QString cleanedText(const QString& s);
   // The rate with each "," turned into ".".
-  static QString rateText(const QString& s) { return QString(s).replace(QLatin1Char(','), QLatin1Char('.')); }
+  static QString rateText(const QString& s) { return RecordBoxes::rateText(s); }
 
   // The seven checks in their order (a pair's code is the code it has chosen, "" for none),
   // then the amounts and the rate must read as numbers.
@@ -104,4 +105,4 @@ QString accountStatusText(int status);
 // The same label computed by the server in a list statement ("... as Status").
 QString accountStatusSql(const QString& column = QStringLiteral("tab_status"));
 // The refusal of an amount box or a rate that holds no number.
-inline QString invalidAmountText() { return QStringLiteral("Jumlah tidak valid!"); }
+inline QString invalidAmountText() { return RecordBoxes::invalidAmountText(); }

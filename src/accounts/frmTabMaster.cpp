@@ -22,6 +22,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/BoxLength.h"
+#include "core/ui/CustomerPick.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
@@ -429,26 +430,12 @@ void frmTabMaster::ResetPin() {
 }
 
 void frmTabMaster::CariNasabah() {
-  if (txtKdKantor->text().isEmpty()) {
-    Messages::warning(QStringLiteral("Pilih kantor!"), this);
-    cboKantor->setFocus();
-    return;
-  }
-  if (auto row =
-          ScreenRegistry::instance().pick(QStringLiteral("frmNasabahCari"), this, QStringLiteral("TabunganMaster")))
-    takeCustomer(*row);
+  if (auto row = CustomerPick::pick(this, txtKdKantor, cboKantor, QStringLiteral("TabunganMaster"))) takeCustomer(*row);
 }
 
 void frmTabMaster::takeCustomer(const QStringList& row) {
-  // One box after the other: each box's change handling runs before the next is written.
-  using namespace PickedCustomer;
-  txtKode->setText(row.value(Nasabah));
-  txtNamaLengkap->setText(row.value(Nama));
-  txtAlt1->setText(row.value(Alt1));
-  txtAlamat->setText(row.value(Alamat));
-  txtAnggota->setText(row.value(Anggota));
-  txtPns->setText(row.value(Pns));
-  txtKelas->setText(row.value(Kelas));
+  CustomerPick::show(row, {txtKode, txtNamaLengkap, txtAlt1, txtAlamat, txtAnggota, txtPns});
+  txtKelas->setText(row.value(PickedCustomer::Kelas));
 }
 
 AccountArg frmTabMaster::account() const {

@@ -1,29 +1,20 @@
 #include "banking_legacy/KreditService.h"
 
-#include <QRegularExpression>
 #include <QSettings>
 #include <optional>
 
 #include "core/AppSettings.h"
 #include "core/DataEvents.h"
-#include "core/Format.h"
-#include "core/Money.h"
 #include "core/Session.h"
 #include "core/db/AccountNumber.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/RecordBoxes.h"
 
 namespace {
 
 ServiceOutcome failed(const DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
-
-QVariant dateValue(const QDate& d) { return d.isValid() ? QVariant(Fmt::tanggalSql(d)) : QVariant(); }
-
-bool isRate(const QString& text) {
-  static const QRegularExpression re(QStringLiteral("^-?[0-9]+([.][0-9]+)?$"));
-  return re.match(text).hasMatch();
-}
 
 // The amounts as whole rupiah and the rate as its text, in the order of the boxes on the form.
 struct Amounts {
@@ -32,37 +23,11 @@ struct Amounts {
 };
 
 ServiceOutcome readAmounts(const KreditInput& in, Amounts* a) {
-  struct Box {
-    const QString* text;
-    qint64* out;
-    const char* focus;
-  } boxes[] = {{&in.setoranMinimal, &a->setoran, "txtSetoranMinimal"},
-               {&in.saldoMinimal, &a->saldo, "txtSaldoMinimal"},
-               {&in.adminBulanan, &a->admin, "txtAdminBulanan"},
-               {&in.saldoMinBunga, &a->minBunga, "txtSaldoMinBunga"}};
-  for (const Box& b : boxes) {
-    bool ok = false;
-    const Money m = Money::fromAmountText(*b.text, &ok);
-    if (!ok) return ServiceOutcome::refuse(KreditService::invalidAmountText(), QString::fromLatin1(b.focus));
-    *b.out = m.roundedRupiah();
-  }
-  a->bunga = KreditService::rateText(in.bungaPersen);
-  if (!isRate(a->bunga)) return ServiceOutcome::refuse(KreditService::invalidAmountText(), QStringLiteral("txtBunga"));
-  return {};
-}
-
-// A column as its box shows it: a null text only for NULL, so that an empty text empties the box.
-QString columnText(const DbRecordSource& rs, const char* column) {
-  const QVariant v = rs.Value(QLatin1String(column));
-  if (v.isNull()) return QString();
-  const QString t = v.toString();
-  return t.isNull() ? QStringLiteral("") : t;
-}
-
-TxOptions drawing() {
-  TxOptions o;
-  o.retryOnDuplicateKey = true;  // a concurrent writer took the number first: draw again
-  return o;
+  const ServiceOutcome o = RecordBoxes::readAmounts({{&in.setoranMinimal, &a->setoran, "txtSetoranMinimal"},
+                                                     {&in.saldoMinimal, &a->saldo, "txtSaldoMinimal"},
+                                                     {&in.adminBulanan, &a->admin, "txtAdminBulanan"},
+                                                     {&in.saldoMinBunga, &a->minBunga, "txtSaldoMinBunga"}});
+  return o.ok() ? RecordBoxes::readRate(in.bungaPersen, "txtBunga", &a->bunga) : o;
 }
 
 }  // namespace
@@ -118,20 +83,11 @@ ServiceOutcome KreditService::insert(KreditInput& c) {
       "tab_bunga_metode = ?, tab_bunga_minsaldo = ?, tab_bunga_persen = ?, tab_kolektor = ?, tab_pemilik = ?, "
       "tab_status = '0', tab_reg_date = NOW(), tab_reg_alias = ?, tab_reg_ip = ?");
   QString drawn;
-  o = runTransaction(
-      conn_,
-      [&]() -> ServiceOutcome {
-        const KeyDraw d = AccountNumber::draw(conn_, c.kantor, c.produk);
-        if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
-        if (!d.ok()) return failed(conn_);
-        drawn = d.key;
-        if (!conn_.Execute(sql, {drawn, c.kantor, c.alternatif, c.produk, c.nasabah, dateValue(c.tglBuka), a.setoran,
-                                 a.saldo, a.admin, c.bungaMetode, a.minBunga, a.bunga, c.kolektor, c.pemilik,
-                                 session_.xUserAlias, session_.xIp}))
-          return failed(conn_);
-        return {};
-      },
-      drawing());
+  o = AccountNumber::insertNew(
+      conn_, c.kantor, c.produk, sql,
+      {c.kantor, c.alternatif, c.produk, c.nasabah, RecordBoxes::dateValue(c.tglBuka), a.setoran, a.saldo, a.admin,
+       c.bungaMetode, a.minBunga, a.bunga, c.kolektor, c.pemilik, session_.xUserAlias, session_.xIp},
+      &drawn);
   if (o.ok()) {
     c.rekening = drawn;
     c.status = QStringLiteral("0");
@@ -157,8 +113,8 @@ ServiceOutcome KreditService::update(const KreditInput& c) {
     // A user of one office keeps an account of another office where it is, and moves none there.
     if (!ownOffice(c.kantor) && c.kantor != rs.text(QStringLiteral("tab_kantor")))
       return ServiceOutcome::refuse(QStringLiteral("Pilih kantor!"), QStringLiteral("cboKantor"));
-    if (!conn_.Execute(sql, {c.kantor, c.produk, c.alternatif, c.nasabah, dateValue(c.tglBuka), a.setoran, a.saldo,
-                             a.admin, c.bungaMetode, a.minBunga, a.bunga, c.kolektor, c.pemilik, c.status,
+    if (!conn_.Execute(sql, {c.kantor, c.produk, c.alternatif, c.nasabah, RecordBoxes::dateValue(c.tglBuka), a.setoran,
+                             a.saldo, a.admin, c.bungaMetode, a.minBunga, a.bunga, c.kolektor, c.pemilik, c.status,
                              session_.xUserAlias, session_.xIp, c.rekening}))
       return failed(conn_);
     return {};
@@ -173,10 +129,8 @@ Result<std::optional<KreditRecord>> KreditService::load(const QString& rekening)
                conn_, {rekening}))
     return Result<std::optional<KreditRecord>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<KreditRecord>();
-  auto text = [&rs](const char* column) { return columnText(rs, column); };
-  auto money = [&rs](const char* column) {
-    return rs.isNull(QLatin1String(column)) ? QString() : Fmt::angka(rs.money(QLatin1String(column)));
-  };
+  auto text = [&rs](const char* column) { return RecordBoxes::columnText(rs, column); };
+  auto money = [&rs](const char* column) { return RecordBoxes::columnAmount(rs, column); };
   KreditRecord r;
   KreditInput& k = r.input;
   k.rekening = rekening;
@@ -221,10 +175,8 @@ Result<std::optional<KreditTerms>> KreditService::terms(const QString& produk) {
   if (!rs.Open(QStringLiteral("SELECT * FROM data_tabungan_produk WHERE produk_kode = ?"), conn_, {produk}))
     return Result<std::optional<KreditTerms>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<KreditTerms>();
-  auto text = [&rs](const char* column) { return columnText(rs, column); };
-  auto money = [&rs](const char* column) {
-    return rs.isNull(QLatin1String(column)) ? QString() : Fmt::angka(rs.money(QLatin1String(column)));
-  };
+  auto text = [&rs](const char* column) { return RecordBoxes::columnText(rs, column); };
+  auto money = [&rs](const char* column) { return RecordBoxes::columnAmount(rs, column); };
   KreditTerms t;
   t.setoranAwal = money("produk_min_setoran_awal");
   t.setoranBerikut = money("produk_min_setoran_berikut");

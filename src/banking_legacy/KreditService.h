@@ -10,6 +10,7 @@
 
 #include "core/Result.h"
 #include "core/ServiceOutcome.h"
+#include "core/db/RecordBoxes.h"
 
 class DbConnection;
 struct Session;
@@ -60,11 +61,11 @@ public:
   // then the amounts and the rate must read as numbers.
   static ServiceOutcome check(const KreditInput& in);
   // The rate with each "," turned into ".".
-  static QString rateText(const QString& s) { return QString(s).replace(QLatin1Char(','), QLatin1Char('.')); }
+  static QString rateText(const QString& s) { return RecordBoxes::rateText(s); }
   // Whether the editor refuses a mode: only "tambah" and "edit" are known.
   static bool knownMode(const QString& mode);
   static QString unknownModeText() { return QStringLiteral("Mode form tidak dikenal!"); }
-  static QString invalidAmountText() { return QStringLiteral("Jumlah tidak valid!"); }
+  static QString invalidAmountText() { return RecordBoxes::invalidAmountText(); }
 
   // Checks and writes. "tambah" draws the account number and inserts with status 0; "edit"
   // updates the row of in.rekening (never its number); any other mode is refused and writes

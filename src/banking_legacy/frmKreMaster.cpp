@@ -14,10 +14,10 @@
 #include "core/KodeKode.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
-#include "core/main/PickedRows.h"
 #include "core/main/ScreenArgs.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/BoxLength.h"
+#include "core/ui/CustomerPick.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
@@ -349,25 +349,11 @@ void frmKreMaster::Simpan() {
 }
 
 void frmKreMaster::CariNasabah() {
-  if (txtKdKantor->text().isEmpty()) {
-    Messages::warning(QStringLiteral("Pilih kantor!"), this);
-    cboKantor->setFocus();
-    return;
-  }
-  if (auto row =
-          ScreenRegistry::instance().pick(QStringLiteral("frmNasabahCari"), this, QStringLiteral("KreditMaster")))
-    takeCustomer(*row);
+  if (auto row = CustomerPick::pick(this, txtKdKantor, cboKantor, QStringLiteral("KreditMaster"))) takeCustomer(*row);
 }
 
 void frmKreMaster::takeCustomer(const QStringList& row) {
-  // One box after the other: the id's change (the photograph) runs before the name is written.
-  using namespace PickedCustomer;
-  txtKode->setText(row.value(Nasabah));
-  txtNamaLengkap->setText(row.value(Nama));
-  txtAlt1->setText(row.value(Alt1));
-  txtAlamat->setText(row.value(Alamat));
-  txtAnggota->setText(row.value(Anggota));
-  txtPns->setText(row.value(Pns));
+  CustomerPick::show(row, {txtKode, txtNamaLengkap, txtAlt1, txtAlamat, txtAnggota, txtPns});
 }
 
 void frmKreMaster::Profil() {

@@ -18,6 +18,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/PhotoBox.h"
 #include "support/MessageScript.h"
+#include "support/PickerStandIn.h"
 
 namespace {
 
@@ -250,4 +251,39 @@ TEST_F(AccountEditor, ATypedCodeNoPickerOffersIsNotChosenButAStoredOneStays) {
   f.cmdSimpan->click();
   EXPECT_EQ(ms.texts(), QStringList{QStringLiteral("Data telah disimpan")});
   EXPECT_EQ(AccountFixture::column(rek, QStringLiteral("tab_kolektor")), QStringLiteral("01001"));
+}
+
+TEST_F(AccountEditor, TheCustomerSearchNeedsAnOfficeAndThePickedRowFillsTheBoxesInOrder) {
+  session().xKantor = QStringLiteral("00");
+  frmTabMaster f;
+  f.view = QStringLiteral("tambah");
+  f.Form_Load();
+  f.show();
+  MessageScript ms;
+  f.cmdCari->click();
+  EXPECT_EQ(ms.texts(), QStringList{QStringLiteral("Pilih kantor!")});
+  ASSERT_NE(f.focusWidget(), nullptr);
+  EXPECT_EQ(f.focusWidget()->objectName(), QStringLiteral("cboKantor"));
+
+  // With an office chosen the picker opens as this editor; its row fills the boxes, the id first.
+  f.txtKdKantor->setText(QStringLiteral("01"));
+  QString mode;
+  pickerHandsBack(QStringLiteral("frmNasabahCari"),
+                  {"", "01.1.00007", "01", "01100007", "Ahmad", "Jl. Melati", "1", "ANGGOTA", "PNS", "1A ULA"}, &mode);
+  QStringList order;
+  for (QLineEdit* e : {f.txtKode, f.txtNamaLengkap, f.txtAlt1, f.txtAlamat, f.txtAnggota, f.txtPns, f.txtKelas})
+    QObject::connect(e, &QLineEdit::textChanged, [&order, e] { order << e->objectName(); });
+  ms.clear();
+  f.cmdCari->click();
+  EXPECT_EQ(ms.count(), 0);
+  EXPECT_EQ(mode, QStringLiteral("TabunganMaster"));
+  EXPECT_EQ(order.mid(0, 7),
+            (QStringList{"txtKode", "txtNamaLengkap", "txtAlt1", "txtAlamat", "txtAnggota", "txtPns", "txtKelas"}));
+  EXPECT_EQ(f.txtKode->text(), QStringLiteral("01.1.00007"));
+  EXPECT_EQ(f.txtNamaLengkap->text(), QStringLiteral("Ahmad"));
+  EXPECT_EQ(f.txtAlt1->text(), QStringLiteral("01100007"));
+  EXPECT_EQ(f.txtAlamat->text(), QStringLiteral("Jl. Melati"));
+  EXPECT_EQ(f.txtAnggota->text(), QStringLiteral("ANGGOTA"));
+  EXPECT_EQ(f.txtPns->text(), QStringLiteral("PNS"));
+  EXPECT_EQ(f.txtKelas->text(), QStringLiteral("1A ULA"));
 }

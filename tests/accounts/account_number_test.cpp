@@ -1,14 +1,10 @@
 // The account number: drawn per office and product inside the inserting transaction.
-#include <QSet>
-#include <atomic>
-#include <latch>
-#include <thread>
-
 #include "AccountFixture.h"
 #include "accounts/AccountService.h"
 #include "core/Session.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "support/TwoClerks.h"
 
 namespace {
 
@@ -77,31 +73,14 @@ TEST_F(AccountNumber, AMovedAccountKeepsItsNumberAndStillCountsForItsOldPrefix) 
 
 TEST_F(AccountNumber, TwoClerksSavingAtOnceNeverShareANumber) {
   constexpr int kEach = 12;
-  std::latch start(2);
-  std::atomic<int> failures{0};
-  QStringList numbers[2];
-  auto clerk = [&](int who) {
-    DbConnection conn;
-    TestDb::openAsApp(conn);
-    Session s = session();
-    AccountService svc(conn, s);
-    start.arrive_and_wait();
-    for (int i = 0; i < kEach; ++i) {
-      AccountInput saved;
-      if (!svc.save(QStringLiteral("tambah"), valid(), &saved).ok())
-        ++failures;
-      else
-        numbers[who] << saved.rekening;
-    }
-  };
-  std::thread a(clerk, 0), b(clerk, 1);
-  a.join();
-  b.join();
-  EXPECT_EQ(failures.load(), 0);
-  QSet<QString> all;
-  for (const QStringList& l : numbers)
-    for (const QString& n : l) all.insert(n);
-  EXPECT_EQ(all.size(), 2 * kEach);
+  const ClerksNumbers r = twoClerksSaving(kEach, [](DbConnection& conn, const Session& s, QString* number) {
+    AccountInput saved;
+    const ServiceOutcome o = AccountService(conn, s).save(QStringLiteral("tambah"), valid(), &saved);
+    *number = saved.rekening;
+    return o;
+  });
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_EQ(r.numbers.size(), 2 * kEach);
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT MAX(tab_rekening) FROM data_tabungan_master")).toString(),
             QStringLiteral("01.101.%1").arg(2 * kEach, 5, 10, QLatin1Char('0')));
 }

@@ -166,3 +166,20 @@ TEST_F(AccountSave, UpdateWritesEveryBoxButTheNumberAndWarnsWhenTheRowIsGone) {
   EXPECT_EQ(o.message, QStringLiteral("Data tidak ditemukan!"));
   EXPECT_EQ(AccountFixture::accounts(), 1);
 }
+
+TEST_F(AccountSave, TheLoadTellsAnEmptyTextFromANullColumn) {
+  // An empty text empties its box; only a NULL column leaves the box as it is.
+  AccountFixture::addAccount(QStringLiteral("01.101.00007"), QStringLiteral("01.1.00001"));
+  TestDb::exec(
+      QStringLiteral("UPDATE data_tabungan_master SET tab_alternatif = '', tab_status = NULL, "
+                     "tab_saldo_efektif = NULL, tab_min_saldo = 1234567"));
+  const Result<std::optional<AccountRecord>> r =
+      AccountService(KoneksiUtama(), session()).load(QStringLiteral("01.101.00007"));
+  ASSERT_TRUE(r && *r);
+  const AccountRecord& rec = **r;
+  EXPECT_FALSE(rec.input.alternatif.isNull());
+  EXPECT_TRUE(rec.input.alternatif.isEmpty());
+  EXPECT_TRUE(rec.input.status.isNull());
+  EXPECT_TRUE(rec.saldoEfektif.isNull());
+  EXPECT_EQ(rec.input.saldoMinimal, QStringLiteral("1.234.567"));
+}

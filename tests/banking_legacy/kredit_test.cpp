@@ -12,12 +12,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-#include <atomic>
-#include <latch>
-#include <thread>
 
 #include "banking_legacy/KreditService.h"
 #include "banking_legacy/Register.h"
@@ -31,9 +27,10 @@
 #include "core/main/ScreenArgs.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/PhotoBox.h"
-#include "core/ui/PickerDialog.h"
 #include "support/MessageScript.h"
+#include "support/PickerStandIn.h"
 #include "support/TestDb.h"
+#include "support/TwoClerks.h"
 
 namespace {
 
@@ -502,17 +499,11 @@ TEST_F(KreditTest, ThePhotoIsShownStretchedWithoutAFile) {
   f->txtKdKantor->setText(QStringLiteral("01"));
   // a picker hands its row back; the form writes it into its own boxes
   QString mode;
-  ScreenRegistry::instance().addModal(QStringLiteral("frmNasabahCari"),
-                                      ScreenRegistry::Factory([&mode](QWidget* p, const ScreenArgs& a) -> QDialog* {
-                                        mode = a.view;
-                                        return new PickerDialog(p);
-                                      }));
-  ScreenRegistry::instance().setModalRunner([](QDialog* d) {
-    static_cast<PickerDialog*>(d)->take({QString(), QStringLiteral("01.1.00001"), QStringLiteral("01"),
-                                         QStringLiteral("A-0001"), QStringLiteral("Ahmad Fauzi"),
-                                         QStringLiteral("Jl. Mawar 1"), QStringLiteral("AKTIF"), QStringLiteral("1"),
-                                         QStringLiteral("0")});
-  });
+  pickerHandsBack(QStringLiteral("frmNasabahCari"),
+                  {QString(), QStringLiteral("01.1.00001"), QStringLiteral("01"), QStringLiteral("A-0001"),
+                   QStringLiteral("Ahmad Fauzi"), QStringLiteral("Jl. Mawar 1"), QStringLiteral("AKTIF"),
+                   QStringLiteral("1"), QStringLiteral("0")},
+                  &mode);
   f->cmdCari->click();
   EXPECT_EQ(mode, QStringLiteral("KreditMaster"));
   EXPECT_EQ(f->txtKode->text(), QStringLiteral("01.1.00001"));
@@ -570,31 +561,14 @@ TEST_F(KreditTest, SearchAndProfileButtonsNeedTheirBoxesAndHandValues) {
 
 TEST_F(KreditTest, TwoClerksDrawingOnOnePrefixNeverShareANumber) {
   constexpr int kEach = 15;
-  std::latch start(2);
-  std::atomic<int> failures{0};
-  QStringList numbers[2];
-  auto clerk = [&](int who) {
-    DbConnection conn;
-    TestDb::openAsApp(conn);
-    Session s = session();
-    KreditService svc(conn, s);
-    start.arrive_and_wait();
-    for (int i = 0; i < kEach; ++i) {
-      KreditInput saved;
-      if (!svc.save(QStringLiteral("tambah"), valid(), &saved).ok())
-        ++failures;
-      else
-        numbers[who] << saved.rekening;
-    }
-  };
-  std::thread a(clerk, 0), b(clerk, 1);
-  a.join();
-  b.join();
-  EXPECT_EQ(failures.load(), 0);
-  QSet<QString> all;
-  for (const QStringList& l : numbers)
-    for (const QString& n : l) all.insert(n);
-  EXPECT_EQ(all.size(), 2 * kEach);
+  const ClerksNumbers r = twoClerksSaving(kEach, [](DbConnection& conn, const Session& s, QString* number) {
+    KreditInput saved;
+    const ServiceOutcome o = KreditService(conn, s).save(QStringLiteral("tambah"), valid(), &saved);
+    *number = saved.rekening;
+    return o;
+  });
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_EQ(r.numbers.size(), 2 * kEach);
   EXPECT_EQ(accounts(), 2 * kEach);
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT MAX(tab_rekening) FROM data_tabungan_master")).toString(),
             QStringLiteral("01.101.%1").arg(2 * kEach, 5, 10, QLatin1Char('0')));

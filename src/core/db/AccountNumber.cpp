@@ -1,5 +1,8 @@
 #include "core/db/AccountNumber.h"
 
+#include "core/db/DbConnection.h"
+#include "core/db/DbRetry.h"
+
 namespace AccountNumber {
 
 QString prefixOf(const QString& kantor, const QString& produk) {
@@ -9,6 +12,26 @@ QString prefixOf(const QString& kantor, const QString& produk) {
 KeyDraw draw(DbConnection& conn, const QString& kantor, const QString& produk) {
   return drawKey(conn, KeyDrawSpec{QStringLiteral("data_tabungan_master"), QStringLiteral("tab_rekening"),
                                    prefixOf(kantor, produk), 5, true});
+}
+
+ServiceOutcome insertNew(DbConnection& conn, const QString& kantor, const QString& produk, const QString& sql,
+                         const QVariantList& values, QString* drawn) {
+  TxOptions drawing;
+  drawing.retryOnDuplicateKey = true;  // a concurrent writer took the number first: draw again
+  QString number;
+  const ServiceOutcome o = runTransaction(
+      conn,
+      [&]() -> ServiceOutcome {
+        const KeyDraw d = draw(conn, kantor, produk);
+        if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
+        if (!d.ok()) return ServiceOutcome::serverError(conn.lastError());
+        number = d.key;
+        if (!conn.Execute(sql, QVariantList{number} + values)) return ServiceOutcome::serverError(conn.lastError());
+        return {};
+      },
+      drawing);
+  if (o.ok() && drawn) *drawn = number;
+  return o;
 }
 
 }  // namespace AccountNumber

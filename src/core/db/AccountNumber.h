@@ -5,7 +5,9 @@
 // one draw.
 
 #include <QString>
+#include <QVariantList>
 
+#include "core/ServiceOutcome.h"
 #include "core/db/KeyDraw.h"
 
 class DbConnection;
@@ -17,5 +19,12 @@ QString prefixOf(const QString& kantor, const QString& produk);
 // largest number under the prefix is locked until it commits). Failed leaves the server's error
 // on the connection.
 KeyDraw draw(DbConnection& conn, const QString& kantor, const QString& produk);
+
+// Inserts a new account under the next number of the office and product: the draw and the
+// insert in one transaction, run again from the draw when a concurrent writer took the number
+// first. The statement's first placeholder takes the number and `values` the others, in their
+// order. `drawn` receives the number once the insert is committed.
+ServiceOutcome insertNew(DbConnection& conn, const QString& kantor, const QString& produk, const QString& sql,
+                         const QVariantList& values, QString* drawn);
 
 }  // namespace AccountNumber
