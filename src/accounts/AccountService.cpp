@@ -111,10 +111,6 @@ ServiceOutcome AccountService::save(const QString& mode, const AccountInput& in,
   return o;
 }
 
-QString AccountService::prefixOf(const QString& kantor, const QString& produk) {
-  return AccountNumber::prefixOf(kantor, produk);
-}
-
 QString AccountService::drawNumber(DbConnection& conn, const QString& kantor, const QString& produk) {
   const KeyDraw d = AccountNumber::draw(conn, kantor, produk);
   return d.ok() ? d.key : QString();

@@ -76,7 +76,6 @@ public:
   // passed. Runs inside the caller's open transaction; an empty result leaves the server's error
   // on the connection.
   static QString drawNumber(DbConnection& conn, const QString& kantor, const QString& produk);
-  static QString prefixOf(const QString& kantor, const QString& produk);
 
   // A new PIN for the account's card: six digits from the system's cryptographic source, stored
   // with one log_pin row (without the PIN) in one transaction. `pin` receives it, to be shown
