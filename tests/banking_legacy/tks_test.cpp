@@ -44,7 +44,9 @@ protected:
         QStringLiteral("INSERT INTO `switch-qor`.data_kantor_master (kantor_kode, kantor_alias, kantor_alamat, "
                        "kantor_kota1) VALUES ('00', 'pusat', 'Jl. Pusat', 'Bogor')"));
     for (int k = 1; k <= n; ++k) {
-      const QString kode = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+      // two characters: 01..99, then A0, A1, ... (in the register's order after the digits)
+      const QString kode = k <= 99 ? QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'))
+                                   : QString(QChar('A' + (k - 100) / 10)) + QChar('0' + (k - 100) % 10);
       TestDb::exec(QStringLiteral("INSERT INTO `switch-qor`.data_kantor_master (kantor_kode, kantor_alias, "
                                   "kantor_alamat, kantor_kota1) VALUES (?, ?, 'Jl. Raya 1', 'Sukabumi')"),
                    {kode, QStringLiteral("Cabang %1").arg(k)});
@@ -96,18 +98,18 @@ TEST(TemplateSheetTest, CellsColumnsDeletedAndTheSavedCopyReadBack) {
 }
 
 TEST(TemplateSheetTest, ProgressStepsRoundHalvesToEven) {
-  for (auto [n, step] : std::vector<std::pair<int, int>>{{1, 100}, {3, 33}, {6, 17}, {8, 12}, {34, 3}}) {
+  for (auto [n, step] : std::vector<std::pair<int, int>>{{1, 100}, {3, 33}, {6, 17}, {8, 12}, {34, 3}, {200, 0}}) {
     SCOPED_TRACE(n);
     EXPECT_EQ(Tks::progressStep(n), step);
   }
 }
 
-TEST_F(TksTest, ConsolidatedSheetForOneThreeAndThirtyFourBranches) {
+TEST_F(TksTest, ConsolidatedSheetForOneThreeThirtyFourAndTwoHundredBranches) {
   struct Case {
     int branches;
     QList<int> progress;
     int firstGoneColumn;  // the first column after the last pair: empty after the deletions
-  } cases[] = {{1, {100}, 5}, {3, {33, 66, 99}, 9}, {34, {}, 0}};
+  } cases[] = {{1, {100}, 5}, {3, {33, 66, 99}, 9}, {34, {}, 0}, {200, QList<int>(200, 0), 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.branches);
     TestDb::exec(QStringLiteral("DELETE FROM `switch-qor`.data_kantor_master"));
@@ -136,8 +138,10 @@ TEST_F(TksTest, ConsolidatedSheetForOneThreeAndThirtyFourBranches) {
       // the 36 spare pairs' columns are gone: nothing of the template stands after the last pair
       EXPECT_EQ(s.lastColumn(), c.firstGoneColumn - 1);
     } else {
-      EXPECT_EQ(progress.last(), 100);
-      EXPECT_EQ(s.cell(10, 38), QStringLiteral("Nilai"));  // nothing deleted
+      // from 34 branches on nothing is deleted; 200 branches make a step of 0 and the bar stays put
+      EXPECT_EQ(progress.last(), c.branches == 200 ? 0 : 100);
+      EXPECT_EQ(progress.size(), c.branches);
+      EXPECT_EQ(s.cell(10, 38), QStringLiteral("Nilai"));
     }
   }
 }
