@@ -88,12 +88,18 @@ BEGIN
     periode_awal  DATE        NOT NULL,
     UNIQUE KEY uq_periode_kode (periode_kode)
   ) ENGINE=InnoDB;
-  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_spp_bayar (
+  -- The per-account tables are made afresh at every call: emptied with DELETE, a temporary
+  -- table keeps the pages and the row estimate of an earlier call over every account, and a
+  -- one-account call on the same connection (a fee run's student after its Preview) would then
+  -- read them all and join in the wrong order. Dropping and creating a temporary table does not
+  -- commit the caller's transaction.
+  DROP TEMPORARY TABLE IF EXISTS tmp_spp_bayar, tmp_spp_alokasi;
+  CREATE TEMPORARY TABLE tmp_spp_bayar (
     bayar_rekening  VARCHAR(20)   NOT NULL PRIMARY KEY,
     bayar_spp       DECIMAL(18,2) NOT NULL DEFAULT 0,
     bayar_makan     DECIMAL(18,2) NOT NULL DEFAULT 0
   ) ENGINE=InnoDB;
-  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_spp_alokasi (
+  CREATE TEMPORARY TABLE tmp_spp_alokasi (
     alokasi_rekening  VARCHAR(20)   NOT NULL,
     alokasi_periode   VARCHAR(10)   NOT NULL,
     alokasi_spp       DECIMAL(18,2) NOT NULL,
@@ -101,8 +107,6 @@ BEGIN
     PRIMARY KEY (alokasi_rekening, alokasi_periode)
   ) ENGINE=InnoDB;
   DELETE FROM tmp_spp_periode;
-  DELETE FROM tmp_spp_bayar;
-  DELETE FROM tmp_spp_alokasi;
 
   SET v_awal = GetSppAwalTahun();
   IF v_awal IS NOT NULL THEN

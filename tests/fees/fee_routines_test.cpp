@@ -356,6 +356,51 @@ TEST_F(FeeTest, RoutinesLeaveTheCallersTransactionOpen) {
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_spp_detail")), 0);
 }
 
+// One student's periods cost as much after a call over the whole school on the same connection
+// (a fee run's students after its bills were drawn) as before it: what the call over every
+// student left in the connection's work tables is not read again student after student.
+TEST_F(FeeTest, OneStudentsCallReadsNoMoreAfterACallOverTheWholeSchool) {
+  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
+                              "tab_status, tab_syahriah, tab_syahriah2) SELECT CONCAT('01.103.', LPAD(seq, 5, '0')), "
+                              "'01', '01.1.00003', '01', 1, 100000, 50000 FROM seq_1_to_500"));
+  cashLeg(kA, 300000, 0);
+  feeLeg(kA, kSekolah, 250000, 1);
+  feeLeg(kA, kMakan, 50000, 1);
+  cashLeg(kB, 500000, 0);
+  DbConnection& c = KoneksiUtama();
+  const auto reads = [&]() {
+    DbRecordSource rs;
+    EXPECT_TRUE(rs.Open(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'"), c));
+    qint64 n = 0;
+    for (; !rs.AtEnd(); rs.MoveNext()) n += rs.integer(QStringLiteral("Value"));
+    return n;
+  };
+  hitung(c, kA);  // the connection's work tables made
+  qint64 before = reads();
+  const std::vector<Period> alone = hitung(c, kA);
+  const qint64 readAlone = reads() - before;
+  ASSERT_EQ(alone.size(), 12u);
+  EXPECT_FALSE(tarik(c).empty());  // every student's bills
+  for (int i = 1; i <= 100; ++i) {  // the students of a run
+    const QString rek = QStringLiteral("01.103.%1").arg(i, 5, 10, QLatin1Char('0'));
+    ASSERT_TRUE(c.Execute(QStringLiteral("CALL HitungSppMakan(?)"), {rek})) << c.lastError().toStdString();
+  }
+  before = reads();
+  const std::vector<Period> after = hitung(c, kA);
+  const qint64 readAfter = reads() - before;
+  ASSERT_EQ(after.size(), alone.size());
+  for (size_t k = 0; k < alone.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(after[k].spp, alone[k].spp);
+    EXPECT_EQ(after[k].makan, alone[k].makan);
+    EXPECT_EQ(after[k].ket, alone[k].ket);
+  }
+  EXPECT_EQ(alone[0].ket, QStringLiteral("LUNAS"));
+  EXPECT_EQ(alone[1].spp, 100000);
+  EXPECT_EQ(alone[2].spp, 50000);
+  EXPECT_LE(readAfter, readAlone + 20) << "rows read after the whole school against alone";
+}
+
 // The credit leg drawn right after a debit leg shares its rest, so "0115" + the debit leg's key
 // from its fifth character on finds it; two connections drawing at once each keep their pair.
 TEST_F(FeeTest, CreditKeyPairsWithTheDebitKeyDrawnBeforeIt) {
