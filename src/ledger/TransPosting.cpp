@@ -136,10 +136,15 @@ ServiceOutcome insertLeg(DbConnection& conn, const TransLeg& leg, QString* key) 
   const KeyDraw d = drawKey(conn, s);
   if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
   if (!d.ok()) return failed(conn);
-  QVariantList p{d.key};
+  ServiceOutcome o = insertLegAt(conn, leg, d.key);
+  if (o.ok() && key) *key = d.key;
+  return o;
+}
+
+ServiceOutcome insertLegAt(DbConnection& conn, const TransLeg& leg, const QString& key) {
+  QVariantList p{key};
   const QString sql = kInsertHead + legRow(QStringLiteral("?"), leg, &p);
   if (!conn.runKept(sql, p)) return failed(conn);
-  if (key) *key = d.key;
   return {};
 }
 

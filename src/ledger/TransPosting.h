@@ -74,6 +74,11 @@ std::vector<TransLeg> transferPair(const TransLeg& debit, const QString& receivi
 
 // Inside the caller's open transaction: draws and inserts one leg. Returns its key in *key.
 ServiceOutcome insertLeg(DbConnection& conn, const TransLeg& leg, QString* key);
+// Inside the caller's open transaction: inserts one leg under a key the transaction already
+// holds: a number after a key it drew and inserted itself, whose prefix's largest key stays
+// locked by it to its end, so no writer that draws can take the number meanwhile (one that
+// writes without drawing meets the unique key: a duplicate, and the posting runs again).
+ServiceOutcome insertLegAt(DbConnection& conn, const TransLeg& leg, const QString& key);
 // Inside the caller's open transaction: draws and inserts the legs in order, appending each key
 // to *keys. Consecutive server-keyed legs go in as one statement whose rows the server draws in
 // order (a credit right after its debit shares its rest); client-keyed legs one by one.

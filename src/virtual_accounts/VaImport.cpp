@@ -532,17 +532,16 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
                   {abaKey, tanggal, kKantor, kRekeningAba, row.regId, row.amount.toDecimalText(),
                    QStringLiteral("Penempatan ke ABA VA dari ") + row.vaNumber + QLatin1Char(' ') + name, s.alias}))
             return ServiceOutcome::serverError(conn.lastError());
-          QString k;
-          step = TransPosting::insertLeg(conn, feeDebit, &k);
+          // The fee debit and its credit take the two numbers after the deposit's, as draws
+          // would: the deposit's key, now the prefix's largest, keeps every other draw waiting
+          // until this transaction ends. A writer that took a number without drawing meets the
+          // unique key, and the payment runs again from its start.
+          step = TransPosting::insertLegAt(conn, feeDebit, abaKey);
           if (!step.ok()) return step;
-          if (k != abaKey) {
-            // Another writer took the number between: the payment runs again from its start.
-            conn.setLastError(QStringLiteral("Duplicate entry for the placement key"), DbErr::DuplicateKey);
-            return ServiceOutcome::serverError(conn.lastError());
-          }
-          step = TransPosting::insertLeg(conn, feeCredit, &k);
+          const QString creditKey = keyAfter(depositKey, 2);
+          step = TransPosting::insertLegAt(conn, feeCredit, creditKey);
           if (!step.ok()) return step;
-          lastKey = k;
+          lastKey = creditKey;
           if (afterEach) {
             step = afterEach(row);
             if (!step.ok()) return step;

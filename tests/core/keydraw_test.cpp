@@ -33,6 +33,15 @@ void fill(const QString& prefix, int count) {
       {prefix});
 }
 
+// Inserts the numbers from..to under the prefix, each zero-padded to `width` digits.
+void fillWidth(const QString& prefix, int from, int to, int width) {
+  TestDb::exec(QStringLiteral("INSERT INTO t_keydraw (k) SELECT CONCAT(?, LPAD(seq, %3, '0')) FROM seq_%1_to_%2")
+                   .arg(from)
+                   .arg(to)
+                   .arg(width),
+               {prefix});
+}
+
 }  // namespace
 
 class KeyDrawTest : public DbTest {
@@ -308,4 +317,46 @@ TEST_F(KeyDrawTest, AClerkWhoWaitedForThePrefixDrawsAfterTheKeyItsHolderInserted
   EXPECT_EQ(drawn, QStringLiteral("07.1.00007"));
   EXPECT_TRUE(insertError.isEmpty()) << insertError.toStdString();
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM t_keydraw WHERE k LIKE '07.1.%'")), 7);
+}
+
+// Past the designed width the prefix's range holds keys of several widths, interleaved in the
+// index ("999" sorts above "9989", "15000" below "151"): the draw still continues after the
+// largest number of the widest width its chain reaches, and reads no wider width before the one
+// below it is full.
+TEST_F(KeyDrawTest, PastTheDesignedWidthTheDrawContinuesAmongInterleavedWidths) {
+  struct Fill {
+    int from, to, width;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Fill> existing;
+    QString key;
+  } cases[] = {
+      {"three digits full: four", {{1, 999, 3}}, "VA1000"},
+      {"four digits under way", {{1, 999, 3}, {1000, 4321, 4}}, "VA4322"},
+      {"four digits full: five", {{1, 999, 3}, {1000, 9999, 4}}, "VA10000"},
+      {"three widths on file", {{1, 999, 3}, {1000, 9999, 4}, {10000, 15000, 5}}, "VA15001"},
+      {"five digits past a leading digit the others share", {{1, 999, 3}, {1000, 9999, 4}, {10000, 19999, 5}},
+       "VA20000"},
+      {"a wider key while three digits are not full is not read", {{1, 500, 3}, {7000, 7000, 4}}, "VA501"},
+      {"a wider key while four digits are not full is not read",
+       {{1, 999, 3}, {1000, 4321, 4}, {50000, 50000, 5}},
+       "VA4322"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::exec(QStringLiteral("DELETE FROM t_keydraw"));
+    for (const Fill& f : c.existing) fillWidth(QStringLiteral("VA"), f.from, f.to, f.width);
+    // a neighbouring prefix of every width stays out
+    fillWidth(QStringLiteral("VB"), 1, 20000, 5);
+    DbConnection& conn = KoneksiUtama();
+    DbTransaction tx(conn);
+    const KeyDraw d = drawKey(conn, keyRule(QStringLiteral("VA"), 3, true));
+    ASSERT_TRUE(d.ok()) << conn.lastError().toStdString();
+    EXPECT_EQ(d.key, c.key);
+    EXPECT_EQ(d.number, c.key.mid(2).toLongLong());
+    // Drawn again in the same transaction after its insert, it continues with the next number.
+    ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO t_keydraw (k) VALUES (?)"), {d.key}));
+    EXPECT_EQ(drawKey(conn, keyRule(QStringLiteral("VA"), 3, true)).number, d.number + 1);
+  }
 }

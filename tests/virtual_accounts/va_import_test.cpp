@@ -431,3 +431,56 @@ TEST_F(VaTest, APaymentTheConnectorStandInPostedIsNotPostedAgain) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), legs);
   expectBalancesMatchLegs();
 }
+
+// Each payment's fee legs take the two numbers after its deposit, across the change from three
+// digits to four and from four to five, where the prefix's range holds keys of every width.
+TEST_F(VaTest, FeeLegsFollowTheirDepositAcrossEveryWidth) {
+  struct Case {
+    const char* what;
+    int from, to, width;  // keys on file before the run (cancelled legs)
+    qint64 amount;
+    QStringList deposits;
+  } cases[] = {
+      {"three digits to four", 1, 996, 3, 100000, {"997", "1000", "1003"}},
+      {"four digits to five", 1006, 9997, 4, 200000, {"9998", "10001", "10004"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                "trans_rekening, trans_jumlah_masuk, trans_status) "
+                                "SELECT CONCAT('VA1320260312', LPAD(seq, %3, '0')), '2026-03-12', '13', '01', ?, 1, 9 "
+                                "FROM seq_%1_to_%2")
+                     .arg(c.from)
+                     .arg(c.to)
+                     .arg(c.width),
+                 {kA});
+    std::vector<Row> rows = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, double(c.amount)),
+                                              pay(kVaB, QStringLiteral("BUDI"), kT1, double(c.amount + 1)),
+                                              pay(kVaD, QStringLiteral("DEWI"), kT1, double(c.amount + 2))});
+    ASSERT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 3);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(int(i));
+      const qint64 n = c.deposits.at(qsizetype(i)).toLongLong();
+      const QString deposit = QStringLiteral("VA1320260312") + c.deposits.at(qsizetype(i));
+      const QString debit = QStringLiteral("VA1320260312") + QString::number(n + 1).rightJustified(3, QLatin1Char('0'));
+      const QString credit = QStringLiteral("VA1320260312") + QString::number(n + 2).rightJustified(3, QLatin1Char('0'));
+      EXPECT_EQ(rows[i].transId, deposit);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id = ? AND trans_kode = '13' "
+                      "AND trans_rekening = ? AND trans_jumlah_masuk = ?",
+                      {deposit, rows[i].rekening, QString::number(c.amount + qint64(i))}),
+                1);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id = ? AND trans_kode = '14' "
+                      "AND trans_rekening = ?",
+                      {debit, rows[i].rekening}),
+                1);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id = ? AND trans_kode = '15' "
+                      "AND trans_rekening = ?",
+                      {credit, kHolding}),
+                1);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans WHERE trans_id = ?", {debit}), 1);
+    }
+    // The legs are found again: every payment stands posted.
+    EXPECT_EQ(statuses(rows), (std::vector<QString>{"SIMPAN", "SIMPAN", "SIMPAN"}));
+    expectBalancesMatchLegs();
+  }
+}

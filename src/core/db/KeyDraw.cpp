@@ -15,6 +15,22 @@ QString likeLiteral(const QString& text) {
 
 namespace {
 
+qint64 widthLimit(int width) {
+  qint64 m = 1;
+  for (int i = 0; i < width; ++i) m *= 10;
+  return m - 1;
+}
+
+// Whether the key is on file, read with a lock as the draw's reads are (a key a holder has not
+// committed yet is waited for).
+bool keyExists(DbConnection& conn, const KeyDrawSpec& s, const QString& key, bool* exists) {
+  QSqlQuery* q = conn.runKept(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(s.table, s.column), {key});
+  if (!q) return false;
+  *exists = q->next();
+  q->finish();
+  return true;
+}
+
 // The largest key under the prefix whose sequence has exactly `width` digits, read backwards on
 // the key's index and locked. found=false when there is none.
 bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64* number, bool* found) {
@@ -30,6 +46,10 @@ bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64*
   // commits, but the read has passed the place where the holder's new key went in (committed
   // reads take no gap locks). So the read runs again while the lock is held, until the largest
   // key stays the same: without a wait the second read finds what the first found.
+  // The read after the first is needed only when a key of this width now lies above the one
+  // found, and a holder drawing under the same lock inserted the next number first: one
+  // lookup of that number tells, where a second read would walk the range again (past the
+  // designed width the range holds the keys of every width, interleaved).
   for (int read = 0;; ++read) {
     QSqlQuery* q = conn.runKept(sql, {pattern, static_cast<int>(s.prefix.size()) + 1, digits});
     if (!q) return false;
@@ -39,6 +59,14 @@ bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64*
     *number = *found ? q->value(0).toString().mid(s.prefix.size()).toLongLong() : 0;
     q->finish();
     if (!*found || (read > 0 && had && *number == before)) return true;
+    if (read == 0) {
+      // The largest number of the width has nothing of its width above it.
+      if (*number >= widthLimit(width)) return true;
+      bool taken = false;
+      if (!keyExists(conn, s, s.prefix + QString::number(*number + 1).rightJustified(width, QLatin1Char('0')), &taken))
+        return false;
+      if (!taken) return true;
+    }
   }
 }
 
@@ -58,12 +86,6 @@ bool largestAcrossWidths(DbConnection& conn, const KeyDrawSpec& s, qint64* numbe
   *found = q->next() && !q->value(0).isNull();
   *number = *found ? q->value(0).toLongLong() : 0;
   return true;
-}
-
-qint64 widthLimit(int width) {
-  qint64 m = 1;
-  for (int i = 0; i < width; ++i) m *= 10;
-  return m - 1;
 }
 
 }  // namespace
