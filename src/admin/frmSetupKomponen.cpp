@@ -86,16 +86,8 @@ void frmSetupKomponen::Bersih() {
 }
 
 void frmSetupKomponen::loadRow() {
-  if (ListView1->rowCount() == 0) {
-    Messages::warning(QStringLiteral("Tidak ada data!"), this);
-    return;
-  }
-  const int row = ListView1->currentIndex().row();
-  if (row < 0) return;
-  txtID->setText(ListView1->cell(row, 1));
-  txtKomponen->setText(ListView1->cell(row, 2));
-  txtKode->setText(ListView1->cell(row, 3));
-  txtText->setText(ListView1->cell(row, 4));
+  const int row = listRowToEdit(ListView1, this);
+  if (row >= 0) cellsToBoxes(ListView1, row, {{txtID, 1}, {txtKomponen, 2}, {txtKode, 3}, {txtText, 4}});
 }
 
 void frmSetupKomponen::Simpan() {

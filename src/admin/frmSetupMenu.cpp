@@ -94,16 +94,8 @@ void frmSetupMenu::Bersih() {
 }
 
 void frmSetupMenu::loadRow() {
-  if (ListView1->rowCount() == 0) {
-    Messages::warning(QStringLiteral("Tidak ada data!"), this);
-    return;
-  }
-  const int row = ListView1->currentIndex().row();
-  if (row < 0) return;
-  txtId->setText(ListView1->cell(row, 1));
-  txtKode->setText(ListView1->cell(row, 2));
-  txtNama->setText(ListView1->cell(row, 3));
-  txtStatus->setText(ListView1->cell(row, 4));
+  const int row = listRowToEdit(ListView1, this);
+  if (row >= 0) cellsToBoxes(ListView1, row, {{txtId, 1}, {txtKode, 2}, {txtNama, 3}, {txtStatus, 4}});
 }
 
 void frmSetupMenu::Simpan() {

@@ -192,14 +192,8 @@ void frmSetupChannel::Bersih() {
 }
 
 void frmSetupChannel::loadRow() {
-  if (ListView1->rowCount() == 0) {
-    Messages::warning(QStringLiteral("Tidak ada data!"), this);
-    return;
-  }
-  const int row = ListView1->currentIndex().row();
-  if (row < 0) return;
-  txtKode->setText(ListView1->cell(row, 1));
-  txtNama->setText(ListView1->cell(row, 2));
+  const int row = listRowToEdit(ListView1, this);
+  if (row >= 0) cellsToBoxes(ListView1, row, {{txtKode, 1}, {txtNama, 2}});
 }
 
 void frmSetupChannel::Simpan() {

@@ -116,14 +116,9 @@ void frmSetupPerkiraan::Bersih() {
 }
 
 void frmSetupPerkiraan::loadRow() {
-  if (ListView1->rowCount() == 0) {
-    Messages::warning(QStringLiteral("Tidak ada data!"), this);
-    return;
-  }
-  const int row = ListView1->currentIndex().row();
+  const int row = listRowToEdit(ListView1, this);
   if (row < 0) return;
-  txtKode->setText(ListView1->cell(row, 1));
-  txtParent->setText(ListView1->cell(row, 2));
+  cellsToBoxes(ListView1, row, {{txtKode, 1}, {txtParent, 2}});
   txtNama->setText(ListView1->cell(row, 3).trimmed());
   selectText(cboDK, ListView1->cell(row, 4));
   selectText(cboJurnal, ListView1->cell(row, 5));

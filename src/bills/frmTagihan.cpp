@@ -187,22 +187,11 @@ void frmTagihan::Bersih() {
 }
 
 void frmTagihan::loadRow(int row) {
-  if (ListView1->rowCount() == 0) {
-    Messages::warning(QStringLiteral("Tidak ada data"), this);
-    return;
-  }
-  if (row < 0) row = ListView1->currentRow();
+  row = listRowToEdit(ListView1, this, row, QStringLiteral("Tidak ada data"));
   if (row < 0) return;
-  txtID->setText(ListView1->cell(row, 1));
-  txtNorek->setText(ListView1->cell(row, 3));
-  txtNama->setText(ListView1->cell(row, 4));
-  txtKelas->setText(ListView1->cell(row, 5));
-  txtTagihan->setText(ListView1->cell(row, 6));
-  txtKeterangan->setText(ListView1->cell(row, 7));
-  txtDibayar->setText(ListView1->cell(row, 10));
-  txtSisaTagihan->setText(ListView1->cell(row, 11));
-  txtSaldoTab->setText(ListView1->cell(row, 12));
-  txtStatus->setText(ListView1->cell(row, 13));
+  cellsToBoxes(ListView1, row,
+               {{txtID, 1}, {txtNorek, 3}, {txtNama, 4}, {txtKelas, 5}, {txtTagihan, 6}, {txtKeterangan, 7},
+                {txtDibayar, 10}, {txtSisaTagihan, 11}, {txtSaldoTab, 12}, {txtStatus, 13}});
 }
 
 void frmTagihan::focusOn(const QString& name) {

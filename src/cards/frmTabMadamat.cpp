@@ -171,16 +171,8 @@ void frmTabMadamat::CekRekening() {
 }
 
 void frmTabMadamat::ambilBaris(int row) {
-  if (ListView1->rowCount() == 0) {
-    Messages::warning(QStringLiteral("Tidak ada data!"), this);
-    return;
-  }
-  if (row < 0) row = ListView1->currentRow();
-  if (row < 0) return;
-  txtKode->setText(ListView1->cell(row, 1));
-  txtNama->setText(ListView1->cell(row, 2));
-  txtRekening->setText(ListView1->cell(row, 3));
-  txtKdStatus->setText(ListView1->cell(row, 4));
+  row = listRowToEdit(ListView1, this, row);
+  if (row >= 0) cellsToBoxes(ListView1, row, {{txtKode, 1}, {txtNama, 2}, {txtRekening, 3}, {txtKdStatus, 4}});
 }
 
 void frmTabMadamat::Simpan() {

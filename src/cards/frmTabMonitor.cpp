@@ -183,15 +183,8 @@ void frmTabMonitor::CekRekening() {
 }
 
 void frmTabMonitor::ambilBaris(int row) {
-  if (ListView1->rowCount() == 0) {
-    Messages::warning(QStringLiteral("Tidak ada data!"), this);
-    return;
-  }
-  if (row < 0) row = ListView1->currentRow();
-  if (row < 0) return;
-  txtKode->setText(ListView1->cell(row, 1));
-  txtKdJenis->setText(ListView1->cell(row, 2));
-  txtNorek->setText(ListView1->cell(row, 3));
+  row = listRowToEdit(ListView1, this, row);
+  if (row >= 0) cellsToBoxes(ListView1, row, {{txtKode, 1}, {txtKdJenis, 2}, {txtNorek, 3}});
 }
 
 void frmTabMonitor::Simpan() {

@@ -133,17 +133,9 @@ void frmSetupDaftarUlang::CekRekening() {
 }
 
 void frmSetupDaftarUlang::editRow() {
-  if (ListView1->rowCount() == 0) {
-    Messages::warning(QStringLiteral("Tidak ada data!"), this);
-    return;
-  }
-  const int row = ListView1->currentRow();
+  const int row = listRowToEdit(ListView1, this);
   if (row < 0) return;
-  txtKode->setText(ListView1->cell(row, 1));
-  txtNama->setText(ListView1->cell(row, 2));
-  txtNominal->setText(ListView1->cell(row, 3));
-  txtRekening->setText(ListView1->cell(row, 4));
-  txtKdStatus->setText(ListView1->cell(row, 6));
+  cellsToBoxes(ListView1, row, {{txtKode, 1}, {txtNama, 2}, {txtNominal, 3}, {txtRekening, 4}, {txtKdStatus, 6}});
   PickerPair::of(cboStatus)->markStored();  // a stored status stays chosen
 }
 

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include "core/TextParse.h"
+#include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 
 void PilihCombo(const QString& code, QComboBox* picker, const QString& delimiter, int part) {
@@ -40,3 +41,15 @@ void FormatAngka(QLineEdit* box) {
 void PesanSimpan(QWidget* parent) { Messages::information(QStringLiteral("Data telah disimpan"), parent); }
 void PesanHapus(QWidget* parent) { Messages::information(QStringLiteral("Data telah dihapus"), parent); }
 void PesanValidasi(QWidget* parent) { Messages::information(QStringLiteral("Data telah divalidasi"), parent); }
+
+int listRowToEdit(ListView* list, QWidget* parent, int row, const QString& emptyText) {
+  if (list->rowCount() == 0) {
+    Messages::warning(emptyText, parent);
+    return -1;
+  }
+  return row >= 0 ? row : list->currentRow();
+}
+
+void cellsToBoxes(const ListView* list, int row, std::initializer_list<std::pair<QLineEdit*, int>> boxes) {
+  for (const auto& [box, column] : boxes) box->setText(list->cell(row, column));
+}

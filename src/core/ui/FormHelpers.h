@@ -6,7 +6,10 @@
 // ("HARTA"), some pickers start with an empty item that stands for nothing chosen.
 
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
+class ListView;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -30,3 +33,11 @@ void FormatAngka(QLineEdit* box);
 void PesanSimpan(QWidget* parent = nullptr);    // "Data telah disimpan"
 void PesanHapus(QWidget* parent = nullptr);     // "Data telah dihapus"
 void PesanValidasi(QWidget* parent = nullptr);  // "Data telah divalidasi"
+
+// The row of a list that an editor takes into its boxes: a warning (`emptyText`) when the list
+// has no rows; `row` when one is given (0 or more), else the current row; -1 when there is none.
+int listRowToEdit(ListView* list, QWidget* parent, int row = -1,
+                  const QString& emptyText = QStringLiteral("Tidak ada data!"));
+// Each box := the row's cell of its column, one box after the other in the order given (each
+// box's change handling runs before the next box is written).
+void cellsToBoxes(const ListView* list, int row, std::initializer_list<std::pair<QLineEdit*, int>> boxes);
