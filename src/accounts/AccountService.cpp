@@ -111,11 +111,6 @@ ServiceOutcome AccountService::save(const QString& mode, const AccountInput& in,
   return o;
 }
 
-QString AccountService::drawNumber(DbConnection& conn, const QString& kantor, const QString& produk) {
-  const KeyDraw d = AccountNumber::draw(conn, kantor, produk);
-  return d.ok() ? d.key : QString();
-}
-
 ServiceOutcome AccountService::insert(AccountInput& c) {
   Amounts a;
   ServiceOutcome o = readAmounts(c, &a);

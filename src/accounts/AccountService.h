@@ -71,12 +71,6 @@ public:
   // receives the cleaned values written, with the drawn number of an insert.
   ServiceOutcome save(const QString& mode, const AccountInput& in, AccountInput* saved = nullptr);
 
-  // The next account number of an office and product (AccountNumber: the one draw that savings
-  // and loan accounts share): office, ".1", product, "." and five digits, wider once 99999 is
-  // passed. Runs inside the caller's open transaction; an empty result leaves the server's error
-  // on the connection.
-  static QString drawNumber(DbConnection& conn, const QString& kantor, const QString& produk);
-
   // A new PIN for the account's card: six digits from the system's cryptographic source, stored
   // with one log_pin row (without the PIN) in one transaction. `pin` receives it, to be shown
   // once. Refused without an account number or a card code.

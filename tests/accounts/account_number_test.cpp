@@ -1,6 +1,7 @@
 // The account number: drawn per office and product inside the inserting transaction.
 #include "AccountFixture.h"
 #include "accounts/AccountService.h"
+#include "core/db/AccountNumber.h"
 #include "core/Session.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
@@ -26,9 +27,9 @@ AccountInput valid() {
 
 }  // namespace
 
-using AccountNumber = AccountTest;
+using AccountNumberDraw = AccountTest;
 
-TEST_F(AccountNumber, NextInTheOfficeAndProductOnly) {
+TEST_F(AccountNumberDraw, NextInTheOfficeAndProductOnly) {
   struct Case {
     const char* what;
     QStringList existing;
@@ -49,7 +50,8 @@ TEST_F(AccountNumber, NextInTheOfficeAndProductOnly) {
     for (const QString& r : c.existing) AccountFixture::addAccount(r, QStringLiteral("01.1.00002"));
     QString drawn;
     const ServiceOutcome o = runTransaction(KoneksiUtama(), [&]() -> ServiceOutcome {
-      drawn = AccountService::drawNumber(KoneksiUtama(), QLatin1String(c.kantor), QLatin1String(c.produk));
+      const KeyDraw d = AccountNumber::draw(KoneksiUtama(), QLatin1String(c.kantor), QLatin1String(c.produk));
+      drawn = d.ok() ? d.key : QString();
       return {};
     });
     EXPECT_TRUE(o.ok());
@@ -57,7 +59,7 @@ TEST_F(AccountNumber, NextInTheOfficeAndProductOnly) {
   }
 }
 
-TEST_F(AccountNumber, AMovedAccountKeepsItsNumberAndStillCountsForItsOldPrefix) {
+TEST_F(AccountNumberDraw, AMovedAccountKeepsItsNumberAndStillCountsForItsOldPrefix) {
   AccountService svc(KoneksiUtama(), session());
   AccountInput saved;
   ASSERT_TRUE(svc.save(QStringLiteral("tambah"), valid(), &saved).ok());
@@ -71,7 +73,7 @@ TEST_F(AccountNumber, AMovedAccountKeepsItsNumberAndStillCountsForItsOldPrefix) 
   EXPECT_EQ(next.rekening, QStringLiteral("01.101.00002"));
 }
 
-TEST_F(AccountNumber, TwoClerksSavingAtOnceNeverShareANumber) {
+TEST_F(AccountNumberDraw, TwoClerksSavingAtOnceNeverShareANumber) {
   constexpr int kEach = 12;
   const ClerksNumbers r = twoClerksSaving(kEach, [](DbConnection& conn, const Session& s, QString* number) {
     AccountInput saved;
