@@ -29,6 +29,10 @@
 
 using namespace Kit;
 
+namespace {
+constexpr int kStatus = 17;  // the list's "Status" column
+}
+
 frmTabTransBeasiswa::frmTabTransBeasiswa(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabTransBeasiswa"));
   DialogLook::fixedDialog(this);
@@ -177,6 +181,11 @@ void frmTabTransBeasiswa::Edit() {
   }
   const int row = ListView1->currentRow();
   if (row < 0) return;
+  // A posted row keeps what was posted (the save refuses it too); said before anything is typed.
+  if (ListView1->cell(row, kStatus) == QLatin1String("1")) {
+    Messages::warning(Beasiswa::kTidakDapatDiubah, this);
+    return;
+  }
   QStringList cells;
   for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
   ScreenRegistry::instance().openOrTell(
@@ -192,6 +201,10 @@ void frmTabTransBeasiswa::Hapus() {
   }
   const int row = ListView1->currentRow();
   if (row < 0) return;
+  if (ListView1->cell(row, kStatus) == QLatin1String("1")) {
+    Messages::warning(Beasiswa::kTidakDapatDihapus, this);
+    return;
+  }
   if (!Messages::question(QStringLiteral("Apakah yakin akan menghapus data ini?"), MsgButtons::YesNo, this)) return;
   if (!showOutcome(Beasiswa::remove(KoneksiUtama(), ListView1->cell(row, 1)), this)) {
     DataBeasiswa();

@@ -273,7 +273,20 @@ TEST_F(ProgScreens, ScholarshipWindowAddsPostsOnceAndDeletes) {
   EXPECT_EQ(msgs.texts(), QStringList{Beasiswa::kSudahDivalidasi});
   expectBalancesEqualLegs();
 
-  // delete, then the empty list's own warnings
+  // the posted row is neither deleted nor opened for editing
+  f.ListView1->setCurrentRow(0);
+  msgs.clear();
+  QTest::mouseClick(f.cmdHapus, Qt::LeftButton);
+  f.ListView1->rowDoubleClicked(0);
+  EXPECT_EQ(msgs.texts(), (QStringList{Beasiswa::kTidakDapatDihapus, Beasiswa::kTidakDapatDiubah}));
+  ASSERT_EQ(f.ListView1->rowCount(), 1);
+  EXPECT_EQ(f.ListView1->cell(0, 17), "1");
+
+  // an unposted row of another period is deleted, then the empty list's own warnings
+  f.cboPeriode->setCurrentIndex(f.cboPeriode->findText("2024/2025"));
+  msgs.clear();
+  QTest::mouseClick(f.cmdTambah, Qt::LeftButton);
+  ASSERT_EQ(f.ListView1->rowCount(), 1);
   f.ListView1->setCurrentRow(0);
   msgs.clear();
   QTest::mouseClick(f.cmdHapus, Qt::LeftButton);
