@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/Format.h"
@@ -22,6 +23,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/Twips.h"
 #include "core/ui/WindowHold.h"
 #include "ledger/LedgerAccounts.h"
 #include "programmes/BeasiswaService.h"
@@ -76,6 +78,8 @@ frmTabTransBeasiswa::frmTabTransBeasiswa(QWidget* parent) : QDialog(parent) {
     g->addWidget(rek[i].second, r, 1);
     g->addWidget(names[i], r++, 2, 1, 2);
   }
+  g->setColumnStretch(2, 1);
+  g->setColumnStretch(3, 1);
   g->addWidget(lblDaftar, r++, 0, 1, 2);
   g->addWidget(ListView1, r++, 0, 1, 4);
   g->addWidget(lbl("lblJumlah", QStringLiteral("Jumlah Data")), r, 0);
@@ -100,7 +104,7 @@ frmTabTransBeasiswa::frmTabTransBeasiswa(QWidget* parent) : QDialog(parent) {
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 
   // Load
-  IsiComboPeriode(cboPeriode);
+  if (!IsiComboPeriode(cboPeriode)) Messages::dbError(KoneksiUtama().lastError(), this);
   TabelBeasiswa();
   pb1->hide();
   const Session& s = session();
@@ -146,13 +150,18 @@ void frmTabTransBeasiswa::TabelBeasiswa() {
                          {QStringLiteral("Reg. user"), 0},
                          {QStringLiteral("Upd. time"), 0},
                          {QStringLiteral("Upd. user"), 0}});
+  // Room for every shown column: the window is as wide as its list needs.
+  int width = 2 * ListView1->frameWidth() + ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (const ListColumn& col : ListView1->columns())
+    if (col.widthTwips > 1) width += Twips::px(col.widthTwips);
+  ListView1->setMinimumWidth(width);
 }
 
 void frmTabTransBeasiswa::DataBeasiswa() {
   const auto rows = Beasiswa::list(KoneksiUtama(), cboPeriode->currentText());
   std::vector<QStringList> cells;
   Money total;
-  if (rows)  // a failed read lists nothing
+  if (rows)
     for (const Beasiswa::Row& x : *rows) {
       cells.push_back(Beasiswa::rowCells(x));
       total += x.cashout;
@@ -160,6 +169,7 @@ void frmTabTransBeasiswa::DataBeasiswa() {
   ListView1->setRows(std::move(cells));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtTotal->setText(Fmt::angka(total));
+  if (!rows) Messages::dbError(rows.error(), this);  // the list stands empty and says why
 }
 
 void frmTabTransBeasiswa::Tambah() {

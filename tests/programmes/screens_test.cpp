@@ -1,10 +1,13 @@
 // The main roads through the programme screens: the item editor, the re-registration desk and the
 // class migration.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 #include "ProgFixture.h"
 #include "core/Session.h"
@@ -13,6 +16,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PhotoBox.h"
 #include "core/ui/PickerDialog.h"
+#include "core/ui/Twips.h"
 #include "programmes/BeasiswaService.h"
 #include "programmes/Register.h"
 #include "programmes/frmKelasMigrasi.h"
@@ -320,5 +324,115 @@ TEST_F(ProgScreens, FailedAccountReadsSayWhy) {
     for (const QString& t : msgs.texts()) holders += t.contains("data_tabungan_master") ? 1 : 0;
     EXPECT_GE(holders, 1);
     EXPECT_LE(holders, 2) << msgs.texts().join(" | ").toStdString();  // not one box per account
+  }
+}
+
+// A list or code list whose read fails says why with the server's own text, and stands empty.
+TEST_F(ProgScreens, FailedListReadsSayWhy) {
+  TestDb::exec(QStringLiteral("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (1, '2025/2026')"));
+  TestDb::exec(QStringLiteral("INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES ('P-7A', 1)"));
+  auto expectOneFailure = [](const MessageScript& msgs, const char* table) {
+    ASSERT_EQ(msgs.count(), 1) << msgs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(msgs.last().startsWith("Terjadi kesalahan database:")) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().contains(QLatin1String(table))) << msgs.last().toStdString();
+  };
+  {
+    SCOPED_TRACE("scholarship recipients");
+    frmTabTransBeasiswa f;
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("data_trans_beasiswa"));
+    f.cboPeriode->setCurrentIndex(f.cboPeriode->findText("2025/2026"));
+    expectOneFailure(msgs, "data_trans_beasiswa");
+    EXPECT_EQ(f.ListView1->rowCount(), 0);
+    EXPECT_EQ(f.txtJumlah->text(), "0");
+  }
+  {
+    SCOPED_TRACE("scholarship periods");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("set_periode"));
+    frmTabTransBeasiswa f;
+    expectOneFailure(msgs, "set_periode");
+  }
+  {
+    SCOPED_TRACE("class migration students");
+    frmKelasMigrasi f;
+    MessageScript msgs;
+    f.cboPeriodeAwal->setCurrentText("2025/2026");
+    f.cboKelasAwal->setCurrentIndex(f.cboKelasAwal->findText("P-7A"));
+    HiddenTable hidden(QStringLiteral("data_kelas"));
+    emit f.cboKelasAwal->activated(f.cboKelasAwal->currentIndex());
+    expectOneFailure(msgs, "data_kelas");
+    EXPECT_EQ(f.txtJumlah->text(), "0");
+  }
+  {
+    SCOPED_TRACE("class migration classes");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("set_kelas"));
+    frmKelasMigrasi f;
+    expectOneFailure(msgs, "set_kelas");
+  }
+  {
+    SCOPED_TRACE("re-registration items");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("set_daftar_ulang"));
+    frmSetupDaftarUlang f;
+    expectOneFailure(msgs, "set_daftar_ulang");
+    EXPECT_EQ(f.txtJumlah->text(), "0");
+  }
+  {
+    SCOPED_TRACE("re-registration desk");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("set_daftar_ulang"));
+    frmTabTransDU f;
+    expectOneFailure(msgs, "set_daftar_ulang");
+    EXPECT_EQ(f.ListView1->rowCount(), 0);
+  }
+}
+
+// Every programme window closes with Esc, wherever the focus is; the scholarship editor alone
+// closes only by "Keluar".
+TEST_F(ProgScreens, EscClosesTheWindows) {
+  MessageScript msgs;
+  struct Case {
+    const char* what;
+    std::function<QDialog*()> make;
+    bool closes;
+  } cases[] = {
+      {"frmSetupDaftarUlang", [] { return new frmSetupDaftarUlang; }, true},
+      {"frmTabTransDU", [] { return new frmTabTransDU; }, true},
+      {"frmTabTransBeasiswa", [] { return new frmTabTransBeasiswa; }, true},
+      {"frmKelasMigrasi", [] { return new frmKelasMigrasi; }, true},
+      {"frmTabTransBeasiswaEdit", [] { return new frmTabTransBeasiswaEdit; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<QDialog> d(c.make());
+    d->show();
+    QWidget* focus = d->focusWidget() ? d->focusWidget() : d.get();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(d->isVisible(), !c.closes);
+  }
+  EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+}
+
+// The scholarship window shows every column of its list whole, and the holders' names beside the
+// four accounts.
+TEST_F(ProgScreens, ScholarshipWindowHasRoomForItsColumns) {
+  frmTabTransBeasiswa f;
+  f.show();
+  QTest::qWaitForWindowExposed(&f);
+  int shown = 0;
+  for (int c = 0; c < f.ListView1->columns().size(); ++c) {
+    const int design = f.ListView1->columns()[c].widthTwips;
+    if (design <= 1) continue;
+    SCOPED_TRACE(f.ListView1->columns()[c].header.toStdString());
+    EXPECT_GE(f.ListView1->columnWidth(c), Twips::px(design));
+    shown += f.ListView1->columnWidth(c);
+  }
+  EXPECT_LE(shown, f.ListView1->viewport()->width());
+  const QString name = QStringLiteral("YAYASAN PONDOK PESANTREN DANA BEASISWA");  // a long holder's name
+  for (QLineEdit* box : {f.txtRekSumberNama, f.txtRekSekolahNama, f.txtRekMakanNama, f.txtRekCashoutNama}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(name));
   }
 }
