@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "core/Format.h"
@@ -23,7 +22,6 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
-#include "core/ui/Twips.h"
 #include "core/ui/WindowHold.h"
 #include "ledger/LedgerAccounts.h"
 #include "programmes/BeasiswaService.h"
@@ -150,11 +148,7 @@ void frmTabTransBeasiswa::TabelBeasiswa() {
                          {QStringLiteral("Reg. user"), 0},
                          {QStringLiteral("Upd. time"), 0},
                          {QStringLiteral("Upd. user"), 0}});
-  // Room for every shown column: the window is as wide as its list needs.
-  int width = 2 * ListView1->frameWidth() + ListView1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  for (const ListColumn& col : ListView1->columns())
-    if (col.widthTwips > 1) width += Twips::px(col.widthTwips);
-  ListView1->setMinimumWidth(width);
+  ListView1->setMinimumWidth(ListView1->roomForColumns());  // the window as wide as its list needs
 }
 
 void frmTabTransBeasiswa::DataBeasiswa() {

@@ -420,7 +420,7 @@ TEST_F(ProgScreens, EscClosesTheWindows) {
 TEST_F(ProgScreens, ScholarshipWindowHasRoomForItsColumns) {
   frmTabTransBeasiswa f;
   f.show();
-  QTest::qWaitForWindowExposed(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   int shown = 0;
   for (int c = 0; c < f.ListView1->columns().size(); ++c) {
     const int design = f.ListView1->columns()[c].widthTwips;
@@ -435,4 +435,61 @@ TEST_F(ProgScreens, ScholarshipWindowHasRoomForItsColumns) {
     SCOPED_TRACE(box->objectName().toStdString());
     EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(name));
   }
+}
+
+// The class migration by keyboard: Enter on a student moves him as a double-click does and the
+// focus stays on the list for the next one; a refusal puts the focus where it is mended; Enter on
+// the new list removes, after the question.
+TEST_F(ProgScreens, MigrationRunsByKeyboard) {
+  TestDb::exec(
+      QStringLiteral("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (1, '2024/2025'), (2, '2025/2026')"));
+  TestDb::exec(QStringLiteral("INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES ('P-7A', 1), ('P-8A', 2)"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_kelas (kelas_cif, kelas_stambuk, kelas_nama, kelas_periode) VALUES "
+      "('01.1.00001', '01100001', 'P-7A', '2024/2025'), ('01.1.00002', '01100002', 'P-7A', '2024/2025')"));
+  frmKelasMigrasi f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.activateWindow();
+  MessageScript msgs;
+  // a combo chosen by arrow keys, as a clerk would
+  auto pick = [](QComboBox* cbo, const QString& text) {
+    cbo->setFocus();
+    for (int i = 0; i < 5 && cbo->currentText() != text; ++i) QTest::keyClick(cbo, Qt::Key_Down);
+    ASSERT_EQ(cbo->currentText(), text);
+  };
+  pick(f.cboPeriodeAwal, "2024/2025");
+  pick(f.cboKelasAwal, "P-7A");  // the old list loads
+  ASSERT_EQ(f.ListView1->rowCount(), 2);
+  f.ListView1->setFocus();
+  f.ListView1->setCurrentRow(0);
+  QTest::keyClick(f.ListView1, Qt::Key_Return);
+  EXPECT_EQ(msgs.texts(), QStringList{"Periode tidak boleh kosong!"});
+  EXPECT_EQ(QApplication::focusWidget(), f.cboPeriodeAkhir);
+  pick(f.cboPeriodeAkhir, "2025/2026");
+  f.ListView1->setFocus();
+  QTest::keyClick(f.ListView1, Qt::Key_Return);
+  EXPECT_EQ(msgs.last(), "Pilih kelas akhir!");
+  EXPECT_EQ(QApplication::focusWidget(), f.cboKelasAkhir);
+  pick(f.cboKelasAkhir, "P-8A");  // the new list loads, empty
+  EXPECT_EQ(f.ListView2->rowCount(), 0);
+  msgs.clear();
+  QTest::keyClick(f.cboKelasAkhir, Qt::Key_Tab);  // from the new class straight to the old list
+  ASSERT_EQ(QApplication::focusWidget(), f.ListView1);
+  QTest::keyClick(f.ListView1, Qt::Key_Return);
+  QTest::keyClick(f.ListView1, Qt::Key_Down);
+  QTest::keyClick(f.ListView1, Qt::Key_Enter);
+  EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), f.ListView1);
+  EXPECT_EQ(f.ListView2->rowCount(), 2);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_kelas WHERE kelas_periode = '2025/2026' "
+                                         "AND kelas_nama = 'P-8A'")),
+            2);
+  // the new list by keyboard: Enter asks, and Yes removes
+  f.ListView2->setFocus();
+  f.ListView2->setCurrentRow(0);
+  QTest::keyClick(f.ListView2, Qt::Key_Return);
+  EXPECT_EQ(msgs.last(), "Apakah yakin akan menghapus data ini?");
+  EXPECT_EQ(f.ListView2->rowCount(), 1);
+  EXPECT_TRUE(f.isVisible());  // Enter moved or removed a student; it never closed the window
 }
