@@ -4,11 +4,13 @@
 // earlier version left a posted row marked deleted or a row with legs but no mark.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 
 #include "ProgFixture.h"
 #include "core/db/Koneksi.h"
 #include "programmes/BeasiswaService.h"
+#include "support/TwoClerks.h"
 
 using namespace ProgFixture;
 
@@ -194,5 +196,45 @@ TEST_F(ProgTest, TwoUnpostedRowsOfOnePairArePaidOnce) {
   EXPECT_EQ(paidOut(), 1);
   EXPECT_EQ(rowState(first), QStringLiteral("1:%1:50000").arg(kA));
   EXPECT_EQ(rowState(second), QStringLiteral("0:%1:60000").arg(kA));
+  expectBalancesEqualLegs();
+}
+
+// Two clerks posting two rows of one period and account at the same moment: one chain is paid,
+// the other row is skipped, round after round.
+TEST_F(ProgTest, TwoClerksPostingOnePairAtOncePayItOnce) {
+  constexpr int kRounds = 6;
+  QStringList rows[2];
+  for (int r = 0; r < kRounds; ++r) {
+    const QString periode = QStringLiteral("R%1").arg(r);
+    rows[0] << addOnly(periode, kA);
+    const QString other = addOnly(periode, kN);
+    ASSERT_TRUE(Beasiswa::save(KoneksiUtama(), input(periode, kA, "60.000", other), accounts(), "admin").ok());
+    rows[1] << other;
+  }
+  std::atomic<int> clerks{0};
+  std::atomic<int> posted{0}, skipped{0};
+  const ClerksNumbers result = twoClerksSaving(kRounds, [&](DbConnection& conn, const Session&, QString*) {
+    thread_local int who = -1, round = 0;
+    if (who < 0) {
+      who = clerks++;
+      round = 0;
+    }
+    const Beasiswa::RunResult r =
+        Beasiswa::post(conn, {rows[who][round++]}, accounts(), QStringLiteral("kasir%1").arg(who));
+    posted += r.posted;
+    skipped += r.skipped;
+    return r.failed == 0 ? ServiceOutcome{} : ServiceOutcome::serverError(r.failures.join(QLatin1Char('\n')));
+  });
+  EXPECT_EQ(result.failures, 0);
+  EXPECT_EQ(posted.load(), kRounds);
+  EXPECT_EQ(skipped.load(), kRounds);
+  EXPECT_EQ(paidOut(), kRounds);
+  for (int r = 0; r < kRounds; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_trans_beasiswa WHERE beasiswa_periode = ? "
+                                           "AND beasiswa_status = 1"),
+                            {QStringLiteral("R%1").arg(r)}),
+              1);
+  }
   expectBalancesEqualLegs();
 }
