@@ -14,7 +14,8 @@
 --                          cancelled. Accounts, dates and codes never change.
 --   data_tagihan_trans     the bill payments: SELECT, INSERT, UPDATE of the status; no DELETE.
 --   data_tagihan_bayar     the register bills' payments: SELECT, INSERT, UPDATE of the status
---                          (1 -> 9: a cancelled payment stays cancelled); no DELETE.
+--                          (forward only, 0 -> 1 or 9, 1 -> 9: a cancelled payment stays
+--                          cancelled); no DELETE.
 --   data_tagihan_master    the master bills: SELECT, INSERT; never changed or deleted.
 --   data_aba_trans         the import's placement rows: SELECT, INSERT, UPDATE of the status
 --                          (0 or 1 -> 9, voided with its payment); no DELETE.
@@ -127,7 +128,9 @@ END //
 -- The register bills' payments: a payment is cancelled, never revived.
 CREATE OR REPLACE TRIGGER data_tagihan_bayar_status BEFORE UPDATE ON data_tagihan_bayar FOR EACH ROW
 BEGIN
-  IF NOT (NEW.bayar_status <=> OLD.bayar_status OR (OLD.bayar_status = 1 AND NEW.bayar_status = 9))
+  IF NOT (NEW.bayar_status <=> OLD.bayar_status
+          OR (OLD.bayar_status = 0 AND NEW.bayar_status IN (1, 9))
+          OR (OLD.bayar_status = 1 AND NEW.bayar_status = 9))
      AND SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo' THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status pembayaran tagihan tidak dapat diubah';
   END IF;
