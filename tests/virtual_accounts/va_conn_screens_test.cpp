@@ -12,7 +12,9 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/ListView.h"
 #include "core/ui/PickerDialog.h"
+#include "support/HiddenTable.h"
 #include "support/MessageScript.h"
+#include "virtual_accounts/frmTabTransBrowseVA.h"
 #include "virtual_accounts/frmVATabungan.h"
 #include "virtual_accounts/frmVaHistory.h"
 #include "virtual_accounts/frmVaKolektif.h"
@@ -143,4 +145,88 @@ TEST_F(VaConnTest, TheHistoryListsTheDayAndAsksARepost) {
   f.cmdRepost->click();
   EXPECT_EQ(msgs.last(), QStringLiteral("Repost sukses, tunggu beberapa saat kemudian klik PREVIEW"));
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT callback_status FROM va_callback WHERE callback_id = 7")).toInt(), 0);
+}
+
+TEST_F(VaConnTest, AFailedReadSaysTheServersTextAndAnUnloadedRequestCannotBeSavedOver) {
+  const QString stored = TestDb::scalar(QStringLiteral("SELECT CONCAT_WS('|', va_nama, va_expired, va_status) FROM "
+                                                       "va_master WHERE va_number = '9881000000000003'"))
+                             .toString();
+  const QString id =
+      TestDb::scalar(QStringLiteral("SELECT va_id FROM va_master WHERE va_number = '9881000000000003'")).toString();
+  auto says = [](const MessageScript& msgs, const char* table) {
+    bool found = false;
+    for (const QString& t : msgs.texts())
+      found = found || (t.startsWith(QStringLiteral("Terjadi kesalahan database:\n")) && t.contains(table));
+    return found;
+  };
+  {
+    SCOPED_TRACE("the editor's request and its bank list");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("va_master"));
+    HiddenTable banks(QStringLiteral("va_bank"));
+    frmVATabungan f;
+    f.view = QStringLiteral("edit");
+    f.openerRow = QStringList(12);
+    f.openerRow[10] = id;
+    f.Form_Load();
+    EXPECT_TRUE(says(msgs, "va_master")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(says(msgs, "va_bank")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_FALSE(f.cmdSimpan->isEnabled());
+    EXPECT_FALSE(f.cmdRecreate->isEnabled());
+  }
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CONCAT_WS('|', va_nama, va_expired, va_status) FROM va_master "
+                                          "WHERE va_number = '9881000000000003'"))
+                .toString(),
+            stored);
+  {
+    SCOPED_TRACE("the editor's payment log");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("va_callback"));
+    frmVATabungan f;
+    f.view = QStringLiteral("edit");
+    f.openerRow = QStringList(12);
+    f.openerRow[10] = id;
+    f.Form_Load();
+    EXPECT_EQ(f.txtNumber->text(), QStringLiteral("9881000000000003"));
+    EXPECT_TRUE(says(msgs, "va_callback")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(f.cmdSimpan->isEnabled());
+  }
+  {
+    SCOPED_TRACE("the collective form's two lists");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("data_nasabah_master"));
+    frmVaKolektif f;
+    f.Form_Load();
+    EXPECT_EQ(f.ListView1->rowCount(), 0);
+    EXPECT_EQ(msgs.count(), 2) << msgs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(says(msgs, "data_nasabah_master"));
+  }
+  {
+    SCOPED_TRACE("the withdrawal list and its totals");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("va_tarik"));
+    frmVaTarik f;
+    f.Form_Load();
+    EXPECT_EQ(f.txtJumlahData->text(), QStringLiteral("0"));
+    EXPECT_EQ(msgs.count(), 2) << msgs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(says(msgs, "va_tarik"));
+  }
+  {
+    SCOPED_TRACE("the payment history");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("va_callback"));
+    frmVaHistory f;
+    f.cmdPreview->click();
+    EXPECT_EQ(f.txtJumlah1->text(), QStringLiteral("0"));
+    EXPECT_TRUE(says(msgs, "va_callback")) << msgs.texts().join(" | ").toStdString();
+  }
+  {
+    SCOPED_TRACE("the leg browser");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("data_tabungan_trans"));
+    frmTabTransBrowseVA f;
+    f.cmdPreview->click();
+    EXPECT_EQ(f.lblJumlahData->text(), QStringLiteral("Jumlah : 0"));
+    EXPECT_TRUE(says(msgs, "data_tabungan_trans")) << msgs.texts().join(" | ").toStdString();
+  }
 }
