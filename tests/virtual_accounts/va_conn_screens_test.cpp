@@ -1,6 +1,7 @@
 // The main roads through the connector's screens: the editor adds a request for a picked account
 // and refuses a used number keeping its boxes; the withdrawal screen checks, asks and writes a
 // request; the collective form stages and creates; the history lists and asks a re-post.
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,5 +229,57 @@ TEST_F(VaConnTest, AFailedReadSaysTheServersTextAndAnUnloadedRequestCannotBeSave
     f.cmdPreview->click();
     EXPECT_EQ(f.lblJumlahData->text(), QStringLiteral("Jumlah : 0"));
     EXPECT_TRUE(says(msgs, "data_tabungan_trans")) << msgs.texts().join(" | ").toStdString();
+  }
+}
+
+TEST_F(VaConnTest, EachWindowGivesItsListsTheRoomTheirColumnsNeed) {
+  session().xVaPrefix = QStringLiteral("98810000");
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO va_callback (callback_va, callback_nama, callback_prefix, callback_tanggal, callback_time, "
+      "callback_trxid, callback_ntb, callback_ammount, callback_admin, callback_transid, callback_status, "
+      "callback_respon) VALUES ('9881000000000003', 'QZ IBU CITRA', '98810000', CURDATE(), NOW(), '1234567890123', "
+      "'987654321098', 1250000, 2500, 'VA13202612140001', 1, '{\"trx_id\":\"1234567890123\"}')"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO va_tarik (tarik_id, tarik_tanggal, tarik_saldo_awal, tarik_nominal, tarik_admin, tarik_total, "
+      "tarik_reg_date, tarik_reg_alias, tarik_status, tarik_saldo_akhir) VALUES ('20261214001', NOW(), 12500000, "
+      "1000000, 4000, 1004000, NOW(), 'admin', 2, 11496000)"));
+  MessageScript msgs;
+  auto fits = [](ListView* list, const char* what) {
+    SCOPED_TRACE(what);
+    QCoreApplication::processEvents();
+    EXPECT_GT(list->rowCount(), 0);
+    EXPECT_LE(list->roomForColumns(), list->width()) << what;
+  };
+  {
+    frmVaTarik f;
+    f.Form_Load();
+    f.show();
+    fits(f.ListView1, "withdrawal requests");
+  }
+  {
+    frmVaHistory f;
+    f.show();
+    f.cmdPreview->click();
+    fits(f.ListView1, "payment history");
+  }
+  {
+    frmVATabungan f;
+    f.view = QStringLiteral("edit");
+    f.openerRow = QStringList(12);
+    f.openerRow[10] =
+        TestDb::scalar(QStringLiteral("SELECT va_id FROM va_master WHERE va_number = '9881000000000003'")).toString();
+    f.Form_Load();
+    f.show();
+    fits(f.ListView1, "the editor's payment log");
+  }
+  {
+    frmVaKolektif f;
+    f.Form_Load();
+    f.show();
+    f.txtExpired->setText(QStringLiteral("2050-12-31 23:23:23"));
+    f.txtDeskripsi->setText(QStringLiteral("Tabungan santri"));
+    f.cmdSelect->click();
+    f.cmdPost->click();
+    fits(f.ListView1, "collective candidates");
   }
 }
