@@ -168,7 +168,6 @@ frmTagihanTrans::frmTagihanTrans(QWidget* parent) : QDialog(parent) {
   v->addLayout(historyBar);
   v->addWidget(pb1);
   v->addWidget(ListView1, 1);
-  DialogLook::fixSize(this, 15270, 9750);
   txtJumlah->setText(QStringLiteral("0"));
 
   PickerPair::bind(cboKantor, txtKdKantor);
@@ -207,6 +206,9 @@ frmTagihanTrans::frmTagihanTrans(QWidget* parent) : QDialog(parent) {
   IsiComboKantor(cboKantor);
   txtKdKantor->setText(QStringLiteral("01"));
   txtTanggalTrans->setText(Fmt::tanggal(Clock::today()));
+  // the window gives its lists the room their columns need (the whole bill code among them)
+  for (ListView* l : {ListView1, ListView2}) l->setMinimumWidth(l->roomForColumns());
+  DialogLook::fixSize(this, 15270, 9750);
 }
 
 void frmTagihanTrans::TabelTrans() {
@@ -336,6 +338,9 @@ void frmTagihanTrans::ambilTagihan(int row) {
   txtNominal->setText(ListView2->cell(row, 5));
   txtTerbayar->setText(ListView2->cell(row, 10));
   txtSisa->setText(ListView2->cell(row, 11));
+  // taken by keyboard or mouse alike, the amount to pay is next
+  txtJumlahBayar->setFocus();
+  txtJumlahBayar->selectAll();
 }
 
 void frmTagihanTrans::Bersih() {
