@@ -16,9 +16,11 @@
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
+#include "core/report/ReportRows.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
 #include "core/ui/PickerPair.h"
 
 frmTabLapRinci::frmTabLapRinci(QWidget* parent)
@@ -173,7 +175,17 @@ void frmTabLapRinci::DataTrans() {
 }
 
 void frmTabLapRinci::Cetak() {
-  DataTrans();
+  // The printout runs the selection of the form's controls itself, its rows kept on the server
+  // and read a block at a time as the pages are laid out: the preview shows page one once that
+  // page's rows are read, not after every row of the range. The list is read again afterwards.
+  const SavingsReports::Statement s = SavingsReports::rinci(filter());
+  auto rows = std::make_shared<ReportRows>(KoneksiUtama());
+  if (!rows->Open(s.sql, s.params)) {
+    Messages::dbError(rows->lastError(), this);
+    return;
+  }
   ReportLayout layout = SavingsReports::rptTabTransaksi(dtAwal->date(), dtAkhir->date());
-  Report::show(layout, &rs_, ReportOutput::Preview, this);
+  Report::show(layout, rows, ReportOutput::Preview, this);
+  rows->Close();
+  DataTrans();
 }

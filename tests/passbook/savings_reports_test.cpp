@@ -308,6 +308,10 @@ TEST_F(ReportsTest, PrintoutsReadBackFromPdf) {
     EXPECT_EQ(lineWith(t, "Uraian R4"), "4 03-03-2024 01.101.00002 01 BUDI Uraian R4 40.000 0 admin");
     EXPECT_EQ(lineWith(t, "Total"), "Total 165.000 32.000");
     EXPECT_TRUE(t.contains("Dicetak oleh admin, Tanggal 02-04-2024, Jam 13:05:06"));
+    // the list shows the selection too, with its totals
+    EXPECT_GT(f.ListView1->rowCount(), 0);
+    EXPECT_EQ(f.txtJumlahData->text(), QString::number(f.ListView1->rowCount()));
+    EXPECT_EQ(f.txtJumlahMasuk->text(), "165.000");
   }
   {
     frmTabLapRekap f;
