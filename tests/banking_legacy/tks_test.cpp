@@ -149,7 +149,9 @@ TEST_F(TksTest, ConsolidatedSheetForOneThreeThirtyFourAndTwoHundredBranches) {
       EXPECT_EQ(progress.size(), c.branches);
       EXPECT_EQ(s.cell(10, 38), QStringLiteral("Nilai"));
       // up to 36 branches nothing of the template stands after the last pair
-      if (c.firstGoneColumn) EXPECT_EQ(s.lastColumn(), c.firstGoneColumn - 1);
+      if (c.firstGoneColumn) {
+        EXPECT_EQ(s.lastColumn(), c.firstGoneColumn - 1);
+      }
     }
   }
 }
