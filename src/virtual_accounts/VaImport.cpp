@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/spreadsheet/WorkbookReader.h"
+#include "core/ui/BoxLength.h"
 #include "ledger/TransKeys.h"
 #include "ledger/TransPosting.h"
 
@@ -89,22 +91,55 @@ QString paymentTimeOf(const WorkbookCell& c) {
   return {};
 }
 
+// A number cell's value as the workbook writes it ("2500000", "12.5", "1E+20", "1e-07"): its
+// whole value in rupiah when it is one, exactly (no double in between). False when the text is
+// no number, not whole, or longer than any amount; *rupiah then stays 0.
+bool wholeRupiahOf(const QString& raw, qint64* rupiah, bool* negative) {
+  static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,4}))?$"));
+  *rupiah = 0;
+  *negative = false;
+  const QRegularExpressionMatch m = re.match(raw.trimmed());
+  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return false;
+  *negative = m.captured(1) == QLatin1String("-");
+  QString digits = m.captured(2) + m.captured(3);
+  int shift = m.captured(4).toInt() - int(m.captured(3).size());  // value = digits x 10^shift
+  while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+  if (shift < 0) {
+    // The places below the rupiah must all be zero.
+    for (int i = 0; i < -shift; ++i) {
+      if (digits.isEmpty() || digits == QLatin1String("0")) break;
+      if (!digits.endsWith(QLatin1Char('0'))) return false;
+      digits.chop(1);
+    }
+    if (digits.isEmpty()) digits = QStringLiteral("0");
+  } else if (digits != QLatin1String("0")) {
+    if (digits.size() + shift > 18) return false;
+    digits += QString(shift, QLatin1Char('0'));
+  }
+  if (digits.size() > 18) return false;
+  *rupiah = digits.toLongLong();
+  return true;
+}
+
+// The Amount cell. Numbers and texts alike take whole rupiah above zero, no more than an amount
+// column holds; anything else stays unposted (TIDAK VALID) and counts 0 in the total. A cell that
+// is no whole number is shown as the workbook wrote it, with a decimal comma ("12,5").
 void readAmount(const WorkbookCell& c, Row* r) {
   r->amountOk = false;
   r->amount = Money();
+  r->amountRead = false;
   if (c.type == CellType::Number) {
-    bool ok = false;
-    Money m = Money::fromDecimalText(c.text, &ok);
-    if (!ok) {
-      if (!std::isfinite(c.number) || std::fabs(c.number) > 1e15) {
-        r->amountText = c.text;
-        return;
-      }
-      m = Money::fromRupiah(std::llround(c.number));
+    r->amountRead = true;
+    qint64 rupiah = 0;
+    bool negative = false;
+    if (!wholeRupiahOf(c.text, &rupiah, &negative)) {
+      QString shown = c.text.trimmed();
+      if (!shown.contains(QLatin1Char('e'), Qt::CaseInsensitive)) shown.replace(QLatin1Char('.'), QLatin1Char(','));
+      r->amountText = shown;
+      return;
     }
-    const qint64 rupiah = m.roundedRupiah();  // the list shows it "#,##0": whole rupiah
-    r->amountText = Fmt::angka(rupiah);
-    if (rupiah < 0 || rupiah > Money::kMaxRupiah) return;
+    r->amountText = Fmt::angka(negative ? -rupiah : rupiah);
+    if (negative || rupiah <= 0 || rupiah > Money::kMaxRupiah) return;
     r->amount = Money::fromRupiah(rupiah);
     r->amountOk = true;
     return;
@@ -113,9 +148,16 @@ void readAmount(const WorkbookCell& c, Row* r) {
   if (c.type != CellType::Text) return;
   bool ok = false;
   const Money m = Money::fromAmountText(c.text.trimmed(), &ok);
-  if (!ok || m.isNegative()) return;
-  r->amount = m;
+  if (!ok) {
+    bool number = false;
+    Money::fromDecimalText(c.text.trimmed(), &number);
+    r->amountRead = number;
+    return;
+  }
+  r->amountRead = true;
   r->amountText = Fmt::angka(m);
+  if (m <= Money()) return;
+  r->amount = m;
   r->amountOk = true;
 }
 
@@ -231,13 +273,14 @@ bool readCallbacks(DbConnection& conn, const QStringList& numbers, CallbackCount
     QVariantList p;
     for (const QString& k : part) p << k;
     DbRecordSource rs;
-    // A posting the connector recorded counts unless its leg was cancelled.
+    // Every payment the connector holds is its own to post, whatever its state: recorded and
+    // not posted yet (status 0, no posting), posted, refused, or posted and cancelled since (a
+    // re-post from the history posts it again). Only a report the bank repeated (a negative
+    // status) is no payment.
     const bool ok =
         rs.OpenEach(QStringLiteral("SELECT c.callback_va, DATE_FORMAT(c.callback_time, '%Y-%m-%d %H:%i:%s') AS waktu, "
                                    "c.callback_ammount FROM va_callback c "
-                                   "LEFT JOIN data_tabungan_trans t ON t.trans_id = c.callback_transid "
-                                   "WHERE c.callback_va IN (%1) AND c.callback_transid <> '' "
-                                   "AND (t.trans_id IS NULL OR t.trans_status IN (0, 1))")
+                                   "WHERE c.callback_va IN (%1) AND c.callback_status >= 0")
                         .arg(marks(int(part.size()))),
                     conn, p, [&](const DbRecordSource& r) {
                       ++(*out)[callbackKey(r.text(QStringLiteral("callback_va")), r.text(QStringLiteral("waktu")),
@@ -279,6 +322,26 @@ QString nameOf(const Row& r) {
   n.replace(QLatin1Char('\''), QLatin1Char('`'));
   return n;
 }
+
+// Descriptions hold what their columns hold: the customer name the bank reports may be longer
+// than a description takes, so the description is cut to its column (the list keeps the name
+// whole). Nothing else of a payment is ever cut.
+class Uraian {
+public:
+  explicit Uraian(DbConnection& conn)
+      : leg_(BoxLength::columnLengths(conn, QStringLiteral("data_tabungan_trans")).value(QStringLiteral("trans_uraian"))),
+        placement_(
+            BoxLength::columnLengths(conn, QStringLiteral("data_aba_trans")).value(QStringLiteral("trans_uraian"))) {}
+  QString leg(const QString& text) const { return cut(text, leg_); }
+  QString placement(const QString& text) const { return cut(text, placement_); }
+
+private:
+  // A length that could not be read leaves the text whole: the server then says what is wrong.
+  static QString cut(const QString& text, int limit) {
+    return limit > 0 ? BoxLength::firstCharacters(text, limit) : text;
+  }
+  int leg_, placement_;
+};
 
 }  // namespace
 
@@ -332,6 +395,10 @@ std::vector<Row> rowsOf(const Spreadsheet::WorkbookReader& sheet) {
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+bool layoutRecognised(const std::vector<Row>& rows) {
+  return rows.empty() || std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.inLayout(); });
 }
 
 Totals totals(const std::vector<Row>& rows) {
@@ -463,11 +530,12 @@ ServiceOutcome checkSettings(DbConnection& conn, const Settings& s, Money* fee) 
 }
 
 RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
-               const std::function<ServiceOutcome(const Row&)>& afterEach) {
+               const std::function<ServiceOutcome(const Row&)>& afterEach, const Progress& progress) {
   RunResult result;
   Money fee;
   result.outcome = checkSettings(conn, s, &fee);
   if (!result.outcome.ok()) return result;
+  const Uraian uraian(conn);
   DbRecordSource today;
   if (!today.Open(QStringLiteral("SELECT CURDATE() AS hari"), conn)) {
     result.outcome = ServiceOutcome::serverError(today.lastError());
@@ -476,11 +544,15 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
   const QDate tanggal = today.Value(QStringLiteral("hari")).toDate();
   const KeyDrawSpec keys = TransKeys::virtualAccount(s.today);
   const std::vector<int> place = ordinals(rows);
+  const int total = postableCount(rows);
+  int handled = 0;
   QStringList touched;
   QString lastKey;
   for (size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];
     if (!row.postable()) continue;
+    if (progress && !progress(handled, total)) break;
+    ++handled;
     const QString name = nameOf(row);
     TransLeg deposit;
     deposit.key = keys;
@@ -493,16 +565,16 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
     deposit.obJenis = 1;
     deposit.obRekening = kRekeningAba;
     deposit.kuitansi = row.regId;
-    deposit.uraian = QStringLiteral("Setor VA dari ") + row.vaNumber + QLatin1Char(' ') + name;
+    deposit.uraian = uraian.leg(QStringLiteral("Setor VA dari ") + row.vaNumber + QLatin1Char(' ') + name);
     deposit.alias = s.alias;
     TransLeg feeDebit = deposit;
     feeDebit.kode = TransPosting::kKodeTransfer;
     feeDebit.masuk = Money();
     feeDebit.keluar = fee;
     feeDebit.obRekening = s.holding;
-    feeDebit.uraian = QStringLiteral("Pot Adm VA No. ") + row.vaNumber + QStringLiteral(" a.n ") + name;
+    feeDebit.uraian = uraian.leg(QStringLiteral("Pot Adm VA No. ") + row.vaNumber + QStringLiteral(" a.n ") + name);
     TransLeg feeCredit = TransPosting::transferCredit(feeDebit, s.holding);
-    feeCredit.uraian = QStringLiteral("Adm. VA No. ") + row.vaNumber + QStringLiteral(" a.n ") + name;
+    feeCredit.uraian = uraian.leg(QStringLiteral("Adm. VA No. ") + row.vaNumber + QStringLiteral(" a.n ") + name);
 
     QString depositKey;
     TxOptions opt;
@@ -530,7 +602,8 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
                                  "trans_reg_date, trans_reg_time, trans_reg_alias) "
                                  "VALUES (?, ?, '52', ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)"),
                   {abaKey, tanggal, kKantor, kRekeningAba, row.regId, row.amount.toDecimalText(),
-                   QStringLiteral("Penempatan ke ABA VA dari ") + row.vaNumber + QLatin1Char(' ') + name, s.alias}))
+                   uraian.placement(QStringLiteral("Penempatan ke ABA VA dari ") + row.vaNumber + QLatin1Char(' ') + name),
+                   s.alias}))
             return ServiceOutcome::serverError(conn.lastError());
           // The fee debit and its credit take the two numbers after the deposit's, as draws
           // would: the deposit's key, now the prefix's largest, keeps every other draw waiting
@@ -555,11 +628,14 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
       touched << row.rekening << s.holding;
     } else if (o.kind == ServiceOutcome::Refused && o.message == kSudahTerposting) {
       ++result.skipped;
+      result.refusals.push_back({int(i), kSudahTerpostingText});
     } else {
       ++result.failed;
+      result.refusals.push_back({int(i), o.message});
       if (result.firstError.isEmpty()) result.firstError = o.message;
     }
   }
+  if (progress) progress(handled, total);
   if (result.done > 0) {
     DataEvents::announce(DataKind::Transactions, lastKey);
     touched.removeDuplicates();
@@ -571,7 +647,7 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
   return result;
 }
 
-RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s) {
+RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, const Progress& progress) {
   RunResult result;
   // Each row's place among the rows of its payment, and how many rows the payment has: the last
   // row also takes the postings beyond the rows (a payment posted twice).
@@ -582,9 +658,14 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s) 
   QHash<QString, int> cancelled;  // postings of each payment cancelled by this run so far
   QStringList touched;
   QString lastKey;
+  const int total = int(std::count_if(rows.begin(), rows.end(),
+                                      [](const Row& r) { return !r.regId.isEmpty() && checkable(r); }));
+  int handled = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];
     if (row.regId.isEmpty() || !checkable(row)) continue;
+    if (progress && !progress(handled, total)) break;
+    ++handled;
     const QString id = identity(row);
     // The postings read below are those still standing: the ones earlier rows of the payment
     // cancelled are gone from the front.
@@ -623,6 +704,11 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s) 
           accounts << l.rekening;
           lastKey = l.id;
         }
+        // The payment's placement row (the fee debit's number) goes with its legs.
+        if (!conn.runKept(QStringLiteral("UPDATE data_aba_trans SET trans_status = 9 "
+                                         "WHERE trans_id = ? AND trans_reff = ? AND trans_status IN (0, 1)"),
+                          {keyAfter(p.deposit.id, 1), row.regId}))
+          return ServiceOutcome::serverError(conn.lastError());
       }
       step = TransPosting::addToBalances(conn, reversal);
       if (!step.ok()) return step;
@@ -651,9 +737,11 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s) 
       row.transId.clear();
     } else {
       ++result.failed;
+      result.refusals.push_back({int(i), o.message});
       if (result.firstError.isEmpty()) result.firstError = o.message;
     }
   }
+  if (progress) progress(handled, total);
   if (result.done > 0) {
     DataEvents::announce(DataKind::Transactions, lastKey);
     touched.removeDuplicates();
@@ -665,18 +753,24 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s) 
 }
 
 QString postMessage(const RunResult& r) {
-  if (r.failed == 0 && r.skipped == 0) return QStringLiteral("Transaksi sukses!");
-  QString t = QStringLiteral("Transaksi selesai: %1 pembayaran terposting, %2 gagal.").arg(r.done).arg(r.failed);
+  if (r.nothingToDo()) return kTidakAdaYangDiposting;
+  if (r.failed == 0 && r.skipped == 0)
+    return QStringLiteral("Transaksi sukses!\n%1 pembayaran terposting.").arg(r.done);
+  QString t = QStringLiteral("Transaksi selesai: %1 pembayaran terposting, %2 ditolak.")
+                  .arg(r.done)
+                  .arg(r.skipped + r.failed);
   if (r.skipped > 0) t += QStringLiteral("\n%1 pembayaran sudah terposting sebelumnya.").arg(r.skipped);
-  if (!r.firstError.isEmpty()) t += QStringLiteral("\n") + r.firstError;
+  if (r.failed > 0) t += QStringLiteral("\n%1 pembayaran gagal: %2").arg(r.failed).arg(r.firstError);
   return t;
 }
 
 QString cancelMessage(const RunResult& r) {
-  if (r.failed == 0) return QStringLiteral("Proses pembatalan transaksi VA selesai");
-  QString t = QStringLiteral("Pembatalan selesai: %1 pembayaran dibatalkan, %2 gagal.").arg(r.done).arg(r.failed);
-  if (!r.firstError.isEmpty()) t += QStringLiteral("\n") + r.firstError;
-  return t;
+  if (r.failed == 0)
+    return QStringLiteral("Proses pembatalan transaksi VA selesai\n%1 pembayaran dibatalkan.").arg(r.done);
+  return QStringLiteral("Pembatalan selesai: %1 pembayaran dibatalkan, %2 ditolak.\n%3")
+      .arg(r.done)
+      .arg(r.failed)
+      .arg(r.firstError);
 }
 
 }  // namespace VaImport
