@@ -150,8 +150,7 @@ ServiceOutcome VaHistoryService::repost(const QString& callbackId) {
                                       "WHERE m.tab_va_bni = ? AND ? <> '' AND t.trans_kuitansi = ? "
                                       "AND t.trans_id LIKE 'VA%' AND t.trans_kode = '13' AND t.trans_status IN (0, 1) "
                                       "AND t.trans_jumlah_masuk = ? AND LOCATE(?, t.trans_uraian) > 0"),
-                       conn_,
-                       {va, va, regId, amount, va}))
+                       conn_, {va, va, regId, amount, va}))
       return ServiceOutcome::serverError(imported.lastError());
     if (imported.integer(QStringLiteral("n")) > 0) return ServiceOutcome::refuse(kSudahImport);
     if (!conn_.Execute(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = ?"),

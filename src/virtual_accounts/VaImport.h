@@ -97,6 +97,7 @@ struct Settings {
   QString fee;      // "VaBiayaAdmin"
   QString alias;    // the clerk
   QDate today;      // the computer's date: the keys' date
+  int chunk = 500;  // payments posted together in one transaction
 };
 // The holding account exists and the fee is a whole number ("2.500" is 2500). A refusal names
 // what is wrong; *fee takes the fee.
@@ -122,7 +123,7 @@ struct RunResult {
 using Progress = std::function<bool(int done, int total)>;
 
 // Refusal texts of the check under the lock.
-inline const QString kSudahTerpostingText = QStringLiteral("sudah terposting");        // by the import or the bank
+inline const QString kSudahTerpostingText = QStringLiteral("sudah terposting");           // by the import or the bank
 inline const QString kTidakAdaPostingText = QStringLiteral("tidak ada yang dibatalkan");  // nothing of it stands
 
 // Posts every postable row, each in one transaction that first makes sure, under the account

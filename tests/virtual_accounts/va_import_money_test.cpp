@@ -6,15 +6,15 @@
 #include <QDir>
 #include <QFile>
 
-#include "VaConnFixture.h"
-#include "VaFixture.h"
-#include "core/db/Koneksi.h"
-#include "core/spreadsheet/XlsxWriterLib.h"
-#include "core/ui/ListView.h"
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
+#include "VaConnFixture.h"
+#include "VaFixture.h"
 #include "core/Session.h"
+#include "core/db/Koneksi.h"
+#include "core/spreadsheet/XlsxWriterLib.h"
+#include "core/ui/ListView.h"
 #include "support/MessageScript.h"
 #include "virtual_accounts/VaHistoryService.h"
 #include "virtual_accounts/frmTabImportVA.h"
@@ -112,12 +112,13 @@ TEST_F(VaTest, ACallbackOfTheSamePaymentCountsWhateverItsState) {
 // between leaves it to the connector: one credit in the end.
 TEST_F(VaTest, APaymentTheConnectorHoldsUnpostedIsLeftToIt) {
   ConnectorStandIn bank(QStringLiteral("delay 1500\npay ") + kVaA + QStringLiteral(" 90000 TRX9 AHMAD\n"));
-  ASSERT_TRUE(VaConn::waitFor([] { return count("SELECT COUNT(*) FROM va_callback WHERE callback_trxid = 'TRX9'") == 1; }));
+  ASSERT_TRUE(
+      VaConn::waitFor([] { return count("SELECT COUNT(*) FROM va_callback WHERE callback_trxid = 'TRX9'") == 1; }));
   const QDateTime when =
       TestDb::scalar("SELECT callback_time FROM va_callback WHERE callback_trxid = 'TRX9'").toDateTime();
-  const bool pending =
-      count("SELECT COUNT(*) FROM va_callback WHERE callback_trxid = 'TRX9' AND callback_status = 0 AND "
-            "callback_transid = ''") == 1;
+  const bool pending = count(
+                           "SELECT COUNT(*) FROM va_callback WHERE callback_trxid = 'TRX9' AND callback_status = 0 AND "
+                           "callback_transid = ''") == 1;
   std::vector<Row> rows = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), when, 90000)});
   EXPECT_EQ(rows[0].status, QStringLiteral("CALLBACK"));
   rows[0].status = VaImport::kNone;  // as a list read a moment earlier would say
@@ -220,8 +221,8 @@ TEST_F(VaTest, AmountCellsMustBeWholeRupiahAboveZero) {
 // "Batal " voids a payment's placement row with its legs, in the same transaction; another
 // payment's stays.
 TEST_F(VaTest, ACancelledPaymentTakesItsPlacementWithIt) {
-  std::vector<Row> both = importRows(
-      dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 60000), pay(kVaB, QStringLiteral("BUDI"), kT1, 40000)});
+  std::vector<Row> both =
+      importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 60000), pay(kVaB, QStringLiteral("BUDI"), kT1, 40000)});
   ASSERT_EQ(VaImport::post(KoneksiUtama(), both, settings()).done, 2);
   expectPlacementsMatchDeposits();
   std::vector<Row> one = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 60000)});
@@ -318,7 +319,9 @@ TEST_F(VaTest, ARunShowsItsProgressAndEndsWithItsCounts) {
       importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000), pay(kVaB, QStringLiteral("BUDI"), kT1, 50000),
                         pay(kVaD, QStringLiteral("DEWI"), kT1, 20000)});
   std::vector<std::pair<int, int>> steps;
-  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, settings(), {}, [&](int done, int total) {
+  VaImport::Settings one = settings();
+  one.chunk = 1;  // a step a payment
+  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, one, {}, [&](int done, int total) {
     steps.emplace_back(done, total);
     return true;
   });
@@ -356,5 +359,122 @@ TEST_F(VaTest, ARunShowsItsProgressAndEndsWithItsCounts) {
   w.Insert();
   w.Insert();
   EXPECT_EQ(msgs.last(), VaImport::kTidakAdaYangDiposting);
+  expectBalancesMatchLegs();
+}
+
+namespace {
+
+// `n` payments of the three students with a registration number, a second apart.
+std::vector<Payment> manyPayments(int n) {
+  const QString va[] = {kVaA, kVaB, kVaD};
+  std::vector<Payment> book;
+  for (int i = 0; i < n; ++i)
+    book.push_back(pay(va[i % 3], QStringLiteral("SANTRI"), kT1.addSecs(i), double(10000 + i)));
+  return book;
+}
+
+// Every payment of the list posted exactly once, each fee debit and placement on the number
+// after its deposit and each fee credit on the one after that, the keys of the day without a gap.
+void expectEachPostedOnce(const std::vector<Row>& rows) {
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.paymentDate.toStdString());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kode = '13' AND trans_kuitansi = ? "
+                    "AND trans_rekening = ? AND trans_jumlah_masuk = ? AND trans_status = 0",
+                    {r.regId, r.rekening, r.amount.toDecimalText()}),
+              1);
+  }
+  const int n = int(rows.size());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id LIKE 'VA1320260312%'"), 3 * n);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans"), n);
+  EXPECT_EQ(TestDb::scalar("SELECT MAX(CAST(SUBSTRING(trans_id, 13) AS UNSIGNED)) FROM data_tabungan_trans "
+                           "WHERE trans_id LIKE 'VA1320260312%'")
+                .toInt(),
+            3 * n);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans d "
+                  "JOIN data_tabungan_trans f ON f.trans_id = CONCAT('VA1320260312', "
+                  "LPAD(CAST(SUBSTRING(d.trans_id, 13) AS UNSIGNED) + 1, GREATEST(3, LENGTH(CAST(SUBSTRING(d.trans_id, "
+                  "13) AS UNSIGNED) + 1)), '0')) AND f.trans_kode = '14' "
+                  "AND f.trans_rekening = d.trans_rekening AND f.trans_kuitansi = d.trans_kuitansi "
+                  "JOIN data_tabungan_trans c ON c.trans_id = CONCAT('VA1320260312', "
+                  "LPAD(CAST(SUBSTRING(d.trans_id, 13) AS UNSIGNED) + 2, GREATEST(3, LENGTH(CAST(SUBSTRING(d.trans_id, "
+                  "13) AS UNSIGNED) + 2)), '0')) AND c.trans_kode = '15' "
+                  "AND c.trans_rekening = ? AND c.trans_kuitansi = d.trans_kuitansi "
+                  "JOIN data_aba_trans a ON a.trans_id = f.trans_id AND a.trans_debet = d.trans_jumlah_masuk "
+                  "AND a.trans_reff = d.trans_kuitansi "
+                  "WHERE d.trans_kode = '13' AND d.trans_id LIKE 'VA1320260312%'",
+                  {kHolding}),
+            n);
+  expectPlacementsMatchDeposits();
+  expectBalancesMatchLegs();
+}
+
+}  // namespace
+
+// 501 payments: a chunk of 500 and one more, the keys running on across the chunks (and from
+// three digits to four) as one payment after the other would draw them.
+TEST_F(VaTest, FiveHundredAndOnePaymentsPostAcrossTheChunkBoundary) {
+  std::vector<Row> rows = importRows(dir_, manyPayments(501));
+  ASSERT_EQ(VaImport::postableCount(rows), 501);
+  std::vector<std::pair<int, int>> steps;
+  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, settings(), {}, [&](int done, int total) {
+    steps.emplace_back(done, total);
+    return true;
+  });
+  EXPECT_EQ(r.done, 501);
+  EXPECT_EQ(r.failed, 0);
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 501}, {500, 501}, {501, 501}}));
+  EXPECT_EQ(rows[499].transId, QStringLiteral("VA13202603121498"));
+  EXPECT_EQ(rows[500].transId, QStringLiteral("VA13202603121501"));
+  for (const Row& x : rows) ASSERT_EQ(x.status, QStringLiteral("SIMPAN"));
+  expectEachPostedOnce(rows);
+}
+
+// The run stops between two chunks (its connection killed, the program gone); a second run
+// from the same list, read before the first, posts only the rest.
+TEST_F(VaTest, ARunCutOffBetweenChunksPostsNothingTwiceWhenRunAgain) {
+  const std::vector<Row> read = importRows(dir_, manyPayments(7));
+  VaImport::Settings s = settings();
+  s.chunk = 3;
+  std::vector<Row> first = read;
+  const VaImport::RunResult cut = VaImport::post(KoneksiUtama(), first, s, {}, [](int done, int) {
+    if (done < 3) return true;
+    TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(KoneksiUtama().serverConnectionId()));
+    return false;
+  });
+  EXPECT_EQ(cut.done, 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), 9);
+  expectBalancesMatchLegs();
+  std::vector<Row> again = read;
+  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), again, s);
+  EXPECT_EQ(r.done, 4);
+  EXPECT_EQ(r.skipped, 3);
+  ASSERT_EQ(r.refusals.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(r.refusals[size_t(k)].row, k);
+    EXPECT_EQ(r.refusals[size_t(k)].reason, VaImport::kSudahTerpostingText);
+  }
+  expectEachPostedOnce(again);
+  // And once more: nothing.
+  std::vector<Row> third = read;
+  EXPECT_EQ(VaImport::post(KoneksiUtama(), third, s).done, 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), 21);
+}
+
+// One payment of a chunk whose rows the server refuses: the chunk goes whole, its payments are
+// then posted one by one and only the faulty one is refused, with its reason.
+TEST_F(VaTest, AChunkThatFailsIsPostedPaymentByPayment) {
+  std::vector<Row> rows = importRows(dir_, manyPayments(5));
+  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, settings(), [&](const Row& row) -> ServiceOutcome {
+    if (row.regId == rows[2].regId) return ServiceOutcome::serverError(QStringLiteral("baris ditolak server"));
+    return {};
+  });
+  EXPECT_EQ(r.done, 4);
+  EXPECT_EQ(r.failed, 1);
+  ASSERT_EQ(r.refusals.size(), 1u);
+  EXPECT_EQ(r.refusals[0].row, 2);
+  EXPECT_EQ(r.refusals[0].reason, QStringLiteral("baris ditolak server"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = ?", {rows[2].regId}), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans"), 4);
+  expectPlacementsMatchDeposits();
   expectBalancesMatchLegs();
 }

@@ -204,8 +204,9 @@ TEST_F(VaTest, AFailedPaymentLeavesNothingAndTheOthersWhole) {
   });
   EXPECT_EQ(r.done, 2);
   EXPECT_EQ(r.failed, 1);
-  EXPECT_EQ(VaImport::postMessage(r),
-            QStringLiteral("Transaksi selesai: 2 pembayaran terposting, 1 ditolak.\n1 pembayaran gagal: server went away"));
+  EXPECT_EQ(
+      VaImport::postMessage(r),
+      QStringLiteral("Transaksi selesai: 2 pembayaran terposting, 1 ditolak.\n1 pembayaran gagal: server went away"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ?", {kB}), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), 6);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans"), 2);
@@ -231,7 +232,8 @@ TEST_F(VaTest, CancellationTouchesOnlyItsOwnPayment) {
   const VaImport::RunResult r = VaImport::cancel(KoneksiUtama(), one, settings());
   EXPECT_EQ(r.done, 1);
   EXPECT_EQ(r.failed, 0);
-  EXPECT_EQ(VaImport::cancelMessage(r), QStringLiteral("Proses pembatalan transaksi VA selesai\n1 pembayaran dibatalkan."));
+  EXPECT_EQ(VaImport::cancelMessage(r),
+            QStringLiteral("Proses pembatalan transaksi VA selesai\n1 pembayaran dibatalkan."));
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_status = 9 AND trans_id IN "
                   "('VA1320260312001', 'VA1320260312002', 'VA1320260312003')"),
             3);
@@ -351,19 +353,18 @@ TEST_F(VaTest, TheServerGoingAwayMidRunLosesOnlyThePaymentInHand) {
   std::vector<Row> rows =
       importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000), pay(kVaB, QStringLiteral("BUDI"), kT1, 200000),
                         pay(kVaD, QStringLiteral("DEWI"), kT1, 300000)});
-  const qint64 id = KoneksiUtama().serverConnectionId();
-  ASSERT_GT(id, 0);
-  const VaImport::RunResult r =
-      VaImport::post(KoneksiUtama(), rows, settings(), [id](const Row& row) -> ServiceOutcome {
-        if (row.rekening != kB) return {};
-        // the connection dropped while the payment's rows are written, before its commit
-        TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
-        for (int i = 0;
-             i < 500 && TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}) > 0;
-             ++i)
-          QThread::msleep(10);
-        return {};
-      });
+  ASSERT_GT(KoneksiUtama().serverConnectionId(), 0);
+  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, settings(), [](const Row& row) -> ServiceOutcome {
+    if (row.rekening != kB) return {};
+    // the connection dropped whenever the payment's rows are written, before their commit:
+    // the chunk that holds it goes whole, and so does the payment posted on its own after
+    const qint64 id = KoneksiUtama().serverConnectionId();
+    TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+    for (int i = 0;
+         i < 500 && TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}) > 0; ++i)
+      QThread::msleep(10);
+    return {};
+  });
   EXPECT_EQ(r.done, 2);
   EXPECT_EQ(r.failed, 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ?", {kB}), 0);
@@ -467,7 +468,8 @@ TEST_F(VaTest, FeeLegsFollowTheirDepositAcrossEveryWidth) {
       const qint64 n = c.deposits.at(qsizetype(i)).toLongLong();
       const QString deposit = QStringLiteral("VA1320260312") + c.deposits.at(qsizetype(i));
       const QString debit = QStringLiteral("VA1320260312") + QString::number(n + 1).rightJustified(3, QLatin1Char('0'));
-      const QString credit = QStringLiteral("VA1320260312") + QString::number(n + 2).rightJustified(3, QLatin1Char('0'));
+      const QString credit =
+          QStringLiteral("VA1320260312") + QString::number(n + 2).rightJustified(3, QLatin1Char('0'));
       EXPECT_EQ(rows[i].transId, deposit);
       EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id = ? AND trans_kode = '13' "
                       "AND trans_rekening = ? AND trans_jumlah_masuk = ?",
