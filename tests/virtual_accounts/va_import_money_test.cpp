@@ -16,6 +16,8 @@
 #include "core/spreadsheet/XlsxWriterLib.h"
 #include "core/ui/ListView.h"
 #include "support/MessageScript.h"
+#include "support/TwoClerks.h"
+#include <atomic>
 #include "virtual_accounts/VaHistoryService.h"
 #include "virtual_accounts/frmTabImportVA.h"
 
@@ -477,4 +479,27 @@ TEST_F(VaTest, AChunkThatFailsIsPostedPaymentByPayment) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans"), 4);
   expectPlacementsMatchDeposits();
   expectBalancesMatchLegs();
+}
+
+// Two windows post one workbook at the same moment, by chunks: each payment is posted once, by
+// whichever locked its accounts first; the other finds it posted.
+TEST_F(VaTest, TwoWindowsPostingOneWorkbookPostEachPaymentOnce) {
+  const std::vector<Row> read = importRows(dir_, manyPayments(7));
+  VaImport::Settings s = settings();
+  s.chunk = 3;
+  std::atomic<int> done{0}, skipped{0};
+  const ClerksNumbers r = twoClerksSaving(1, [&](DbConnection& conn, const Session&, QString* number) {
+    std::vector<Row> rows = read;
+    const VaImport::RunResult run = VaImport::post(conn, rows, s);
+    done += run.done;
+    skipped += run.skipped;
+    *number = QString::number(quintptr(&conn));
+    return run.failed == 0 ? ServiceOutcome() : ServiceOutcome::serverError(run.firstError);
+  });
+  EXPECT_EQ(r.failures, 0);
+  EXPECT_EQ(done.load(), 7);
+  EXPECT_EQ(skipped.load(), 7);
+  std::vector<Row> rows = read;
+  ASSERT_TRUE(VaImport::checkStatus(KoneksiUtama(), rows).ok());
+  expectEachPostedOnce(rows);
 }
