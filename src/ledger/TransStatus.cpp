@@ -1,6 +1,8 @@
 #include "ledger/TransStatus.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/DataEvents.h"
 #include "core/Money.h"
@@ -21,6 +23,11 @@ ServiceOutcome whyNot(DbConnection& conn, const QString& id) {
 }
 
 ServiceOutcome failed(DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
+
+std::vector<std::pair<QString, TransStatus::CancelStep>>& cancelSteps() {
+  static std::vector<std::pair<QString, TransStatus::CancelStep>> steps;
+  return steps;
+}
 
 struct Leg {
   QString id, kode, rekening, ob, kuitansi;
@@ -129,6 +136,16 @@ bool currentBalance(DbConnection& conn, const QString& rekening, Money* saldo) {
 
 namespace TransStatus {
 
+void addCancelStep(const QString& name, CancelStep step) {
+  auto& steps = cancelSteps();
+  for (auto& s : steps)
+    if (s.first == name) {
+      s.second = std::move(step);
+      return;
+    }
+  steps.emplace_back(name, std::move(step));
+}
+
 ServiceOutcome validate(DbConnection& conn, const QString& id) {
   const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
     if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 1 "
@@ -195,6 +212,12 @@ ServiceOutcome cancel(DbConnection& conn, const QString& id) {
                                        "WHERE trans_kode = ? OR trans_reff = ?"),
                         {k, k}))
         return failed(conn);
+    // What the legs' writers keep beside them goes with them.
+    for (const Leg& l : going)
+      for (const auto& s : cancelSteps()) {
+        const ServiceOutcome step = s.second(conn, CancelledLeg{l.id, l.kode, l.rekening, l.kuitansi});
+        if (!step.ok()) return step;
+      }
     return {};
   });
   if (o.ok()) {

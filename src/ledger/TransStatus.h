@@ -6,6 +6,7 @@
 // through DataEvents (Transactions, and Accounts for a cancellation).
 
 #include <QString>
+#include <functional>
 
 #include "core/ServiceOutcome.h"
 
@@ -26,5 +27,15 @@ ServiceOutcome validate(DbConnection& conn, const QString& transId);
 // "Saldo akhir kurang dari nol", changing nothing, when an account would end below zero (a
 // deposit or a transfer already spent).
 ServiceOutcome cancel(DbConnection& conn, const QString& transId);
+
+// A leg a cancellation took out of its balance.
+struct CancelledLeg {
+  QString id, kode, rekening, kuitansi;
+};
+// What a writer keeps beside its legs and must void with them: run inside the cancellation's
+// transaction for every leg it cancelled; a step that fails undoes the whole cancellation.
+using CancelStep = std::function<ServiceOutcome(DbConnection&, const CancelledLeg&)>;
+// Adds a step under a name; a second add under the same name replaces the first.
+void addCancelStep(const QString& name, CancelStep step);
 
 }  // namespace TransStatus

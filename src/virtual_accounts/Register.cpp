@@ -2,6 +2,7 @@
 
 #include "core/main/ScreenForms.h"
 #include "core/main/ScreenRegistry.h"
+#include "virtual_accounts/VaImport.h"
 #include "virtual_accounts/VirtualAccountViews.h"
 #include "virtual_accounts/frmTabImportVA.h"
 #include "virtual_accounts/frmTabTransBrowseVA.h"
@@ -13,6 +14,8 @@
 
 void registerVirtualAccountScreens() {
   VirtualAccountViews::registerAll();
+  // Every leg browser that cancels an imported deposit voids its placement with it.
+  VaImport::voidPlacementsOnCancel();
   // "mn032102"
   ScreenForms::addModal<frmTabImportVA>(QStringLiteral("frmTabImportVA"));
   // "mn032112": a child window that other menu commands leave open

@@ -23,6 +23,7 @@
 #include "core/ui/BoxLength.h"
 #include "ledger/TransKeys.h"
 #include "ledger/TransPosting.h"
+#include "ledger/TransStatus.h"
 
 using Spreadsheet::WorkbookCell;
 using CellType = Spreadsheet::WorkbookCell::Type;
@@ -988,6 +989,25 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
   const ServiceOutcome test = checkStatus(conn, rows);
   if (!test.ok() && result.firstError.isEmpty()) result.firstError = test.message;
   return result;
+}
+
+void voidPlacementsOnCancel() {
+  TransStatus::addCancelStep(QStringLiteral("va.placement"),
+                             [](DbConnection& conn, const TransStatus::CancelledLeg& leg) -> ServiceOutcome {
+                               // The placement row carries the number after the deposit's (its fee
+                               // debit's) and the payment's receipt key.
+                               if (!leg.id.startsWith(QLatin1String("VA")) || leg.kode != QLatin1String("13") ||
+                                   leg.kuitansi.isEmpty())
+                                 return {};
+                               const QString abaKey = keyAfter(leg.id, 1);
+                               if (abaKey.isEmpty()) return {};
+                               if (!conn.runKept(QStringLiteral("UPDATE data_aba_trans SET trans_status = 9 "
+                                                                "WHERE trans_id = ? AND trans_reff = ? "
+                                                                "AND trans_status IN (0, 1)"),
+                                                 {abaKey, leg.kuitansi}))
+                                 return ServiceOutcome::serverError(conn.lastError());
+                               return {};
+                             });
 }
 
 QString postMessage(const RunResult& r) {

@@ -139,6 +139,10 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
 // transaction with the balances of both accounts; a payment that would take an account below
 // zero is refused and left as it was. TransID is emptied; statuses are tested again at the end.
 RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, const Progress& progress = {});
+// A deposit leg of the import cancelled one by one (in a leg browser) takes the payment's placement
+// row with it, in the cancellation's transaction: installs that step into the ledger's
+// cancellation (once; a second call changes nothing).
+void voidPlacementsOnCancel();
 
 // The texts a run ends with, with its counts; "Insert " that found nothing to post says so.
 QString postMessage(const RunResult& r);

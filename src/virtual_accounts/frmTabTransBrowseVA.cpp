@@ -9,12 +9,14 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "ledger/TransStatus.h"
+#include "virtual_accounts/VaImport.h"
 #include "virtual_accounts/VaTransList.h"
 
 frmTabTransBrowseVA::frmTabTransBrowseVA(QWidget* parent)
     : LegBrowseWindow(parent, QStringLiteral("frmTabTransBrowseVA"), QStringLiteral("BROWSE TRANSAKSI VA"),
                       QStringLiteral("Form ini untuk melihat transaksi VA"), QString(),
                       QStringLiteral("Data tidak dapat dibatalkan!")) {
+  VaImport::voidPlacementsOnCancel();  // a cancelled deposit takes its placement with it
   TabelTrans();
 }
 

@@ -20,6 +20,7 @@
 #include <atomic>
 #include "virtual_accounts/VaHistoryService.h"
 #include "virtual_accounts/frmTabImportVA.h"
+#include "virtual_accounts/frmTabTransBrowseVA.h"
 
 using namespace VaFixture;
 using VaImport::Row;
@@ -247,6 +248,60 @@ TEST_F(VaTest, ACancelledPaymentTakesItsPlacementWithIt) {
   EXPECT_EQ(VaImport::cancel(KoneksiUtama(), one, settings()).failed, 1);
   expectPlacementsMatchDeposits();
   expectBalancesMatchLegs();
+}
+
+// A payment's legs cancelled one by one in the transaction browser: the deposit takes the
+// payment's placement row with it, in the same transaction; the fee pair alone leaves it, as
+// the deposit still stands; another payment's placement stays.
+TEST_F(VaTest, TheBrowserCancellingADepositVoidsItsPlacement) {
+  struct Case {
+    const char* name;
+    std::vector<int> legs;      // cancelled in this order: 0 deposit, 1 fee debit, 2 fee credit
+    std::vector<int> placed;    // the placement's status after each
+  } cases[] = {
+      {"the deposit", {0}, {9}},
+      {"the fee debit, then the deposit", {1, 0}, {0, 9}},
+      {"the fee credit, then the deposit", {2, 0}, {0, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDb::exec("DELETE FROM data_tabungan_trans WHERE trans_id LIKE 'VA%'");
+    TestDb::exec("DELETE FROM data_aba_trans");
+    // Ahmad has money of his own, so the deposit may go while its fee stands.
+    TestDb::exec(
+        "REPLACE INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+        "trans_jumlah_masuk, trans_status) VALUES ('0101202603010001', '2026-03-01', '01', '01', ?, 100000, 1)",
+        {kA});
+    for (const QString& a : {kA, kB, kHolding}) TestDb::exec("CALL HitungTabSaldoNasabah(?)", {a});
+    std::vector<Row> rows = importRows(
+        dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 60000), pay(kVaB, QStringLiteral("BUDI"), kT1, 40000)});
+    ASSERT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 2);
+    TestDb::exec("UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id LIKE 'VA%'");
+    const QString deposit = TestDb::scalar("SELECT trans_id FROM data_tabungan_trans WHERE trans_id LIKE 'VA%' "
+                                           "AND trans_kode = '13' AND trans_rekening = ?",
+                                           {kA})
+                                .toString();
+    const QString prefix = deposit.left(12);
+    const int n = deposit.mid(12).toInt();
+    auto key = [&](int step) { return prefix + QString::number(n + step).rightJustified(3, QLatin1Char('0')); };
+    const QString other = TestDb::scalar("SELECT trans_id FROM data_aba_trans WHERE trans_id <> ?", {key(1)}).toString();
+    ASSERT_EQ(count("SELECT COUNT(*) FROM data_aba_trans WHERE trans_id = ? AND trans_debet = 60000", {key(1)}), 1);
+    for (size_t i = 0; i < c.legs.size(); ++i) {
+      MessageScript msgs;
+      frmTabTransBrowseVA w;
+      w.Preview();
+      const int row = w.ListView1->findRow(1, key(c.legs[i]));
+      ASSERT_GE(row, 0);
+      w.ListView1->setCurrentRow(row);
+      w.Batal();
+      EXPECT_EQ(msgs.last(), QStringLiteral("Data telah dihapus"));
+      EXPECT_EQ(TestDb::scalar("SELECT trans_status FROM data_aba_trans WHERE trans_id = ?", {key(1)}).toInt(),
+                c.placed[i]);
+      EXPECT_EQ(TestDb::scalar("SELECT trans_status FROM data_aba_trans WHERE trans_id = ?", {other}).toInt(), 0);
+      expectPlacementsMatchDeposits();
+      expectBalancesMatchLegs();
+    }
+  }
 }
 
 // A customer name longer than a description holds: the payment is posted, each description cut
