@@ -1,7 +1,8 @@
 -- The bank's virtual-account payments imported from its workbook.
 
 -- One placement row per imported payment: the amount placed on the inter-bank account. Written
--- only by the import's posting, with the key of the payment's fee debit; never changed.
+-- only by the import's posting, with the key of the payment's fee debit; voided (status 9) with
+-- the payment's deposit leg, never deleted.
 CREATE TABLE IF NOT EXISTS data_aba_trans (
   trans_id         VARCHAR(30)   NOT NULL PRIMARY KEY,
   trans_tanggal    DATE          NULL,
@@ -22,3 +23,18 @@ CREATE TABLE IF NOT EXISTS data_aba_trans (
 
 -- The connector's payments are looked up by number and time before an import posts one.
 ALTER TABLE va_callback ADD INDEX IF NOT EXISTS ix_callback_va_time (callback_va, callback_time);
+
+-- Placement rows of payments cancelled before a cancelled deposit took its placement with it:
+-- a placement whose deposit leg (the number before its own, the same receipt key) is cancelled
+-- is voided. Changes nothing a second time.
+UPDATE data_aba_trans a
+  JOIN data_tabungan_trans d
+    ON d.trans_id = CONCAT(LEFT(a.trans_id, 12),
+                           LPAD(CAST(SUBSTRING(a.trans_id, 13) AS UNSIGNED) - 1,
+                                GREATEST(3, LENGTH(CAST(SUBSTRING(a.trans_id, 13) AS UNSIGNED) - 1)), '0'))
+   AND d.trans_kuitansi = a.trans_reff
+   AND d.trans_kode = '13'
+   AND d.trans_status = 9
+   SET a.trans_status = 9
+ WHERE a.trans_id LIKE 'VA%' AND LENGTH(a.trans_id) > 12 AND a.trans_reff <> ''
+   AND a.trans_status IN (0, 1);

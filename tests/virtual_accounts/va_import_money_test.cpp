@@ -304,6 +304,56 @@ TEST_F(VaTest, TheBrowserCancellingADepositVoidsItsPlacement) {
   }
 }
 
+// Placements of payments cancelled before a cancelled deposit took its placement along: a load
+// of the schema voids each placement whose deposit is cancelled, and a second load changes
+// nothing.
+TEST_F(VaTest, ALoadOfTheSchemaVoidsThePlacementsOfCancelledDeposits) {
+  struct Case {
+    const char* name;
+    const char* deposit;  // sequence of the deposit; the placement and fee debit take the next
+    int depositStatus, feeStatus;
+    const char* reff;     // the placement's receipt key ("" for the deposit's own)
+    int placed, after;    // the placement's status before and after the load
+  } cases[] = {
+      {"all legs cancelled", "001", 9, 9, "", 0, 9},
+      {"the deposit cancelled, its fee standing", "004", 9, 1, "", 0, 9},
+      {"the fee cancelled, the deposit standing", "007", 1, 9, "", 0, 0},
+      {"nothing cancelled", "010", 0, 0, "", 1, 1},
+      {"the placement of another receipt key", "013", 9, 9, "20260312101112", 0, 0},
+      {"a placement numbered one wider", "999", 9, 9, "", 0, 9},
+      {"a placement voided already", "1002", 9, 9, "", 9, 9},
+  };
+  const QString prefix = QStringLiteral("VA1320260312");
+  auto next = [&](const char* seq) {
+    const QString n = QString::number(QString::fromLatin1(seq).toInt() + 1);
+    return prefix + n.rightJustified(3, QLatin1Char('0'));
+  };
+  for (const Case& c : cases) {
+    const QString reg = QStringLiteral("R") + QString::fromLatin1(c.deposit);
+    TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+                 "trans_jumlah_masuk, trans_jumlah_keluar, trans_kuitansi, trans_status) VALUES "
+                 "(?, '2026-03-12', '13', '01', ?, 60000, 0, ?, ?), (?, '2026-03-12', '14', '01', ?, 0, 2500, ?, ?)",
+                 {prefix + QString::fromLatin1(c.deposit), kA, reg, c.depositStatus, next(c.deposit), kA, reg,
+                  c.feeStatus});
+    TestDb::exec("INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+                 "trans_reff, trans_debet, trans_status) VALUES (?, '2026-03-12', '52', '01', ?, ?, 60000, ?)",
+                 {next(c.deposit), VaImport::kRekeningAba, *c.reff ? QString::fromLatin1(c.reff) : reg, c.placed});
+  }
+  const QString schema = QDir(TestDb::sourceDir()).filePath(QStringLiteral("db/schema/24_va_import.sql"));
+  auto statusOf = [&](const Case& c) {
+    return TestDb::scalar("SELECT trans_status FROM data_aba_trans WHERE trans_id = ?", {next(c.deposit)}).toInt();
+  };
+  for (int load = 1; load <= 2; ++load) {
+    SCOPED_TRACE(load);
+    TestDb::runSqlFile(schema);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(statusOf(c), c.after);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans"), int(std::size(cases)));
+  }
+}
+
 // A customer name longer than a description holds: the payment is posted, each description cut
 // to its column, the list keeping the name whole.
 TEST_F(VaTest, ALongCustomerNameIsCutOnlyInTheDescriptions) {
