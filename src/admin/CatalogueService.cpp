@@ -80,8 +80,8 @@ ServiceOutcome CatalogueService::saveMenu(const MenuEntryInput& in) {
   // The menu takes its captions from the catalogue: a label made "-" turns an item into a
   // separator, so a save that would take the group editor from the last user who has it is
   // refused like a save of the rights.
-  const ServiceOutcome r =
-      runTransaction(conn_, [&]() -> ServiceOutcome { return AdminAccess::guard(conn_, writes, QStringLiteral("txtNama")); });
+  const ServiceOutcome r = runTransaction(
+      conn_, [&]() -> ServiceOutcome { return AdminAccess::guard(conn_, writes, QStringLiteral("txtNama")); });
   if (r.ok()) DataEvents::announce(DataKind::Settings, in.kode);
   return r;
 }

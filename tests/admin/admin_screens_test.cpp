@@ -144,30 +144,53 @@ TEST_F(AdminScreensTest, LongInputInEveryBoxSaves) {
     std::function<std::unique_ptr<QDialog>()> open;
     QStringList boxes;
     std::function<void(QDialog*)> choose;  // pickers a save needs
-    const char* table;                      // rows of the table after the save
+    const char* table;                     // rows of the table after the save
     int rows;
   };
   const auto none = [](QDialog*) {};
   const Case cases[] = {
-      {"frmSetupKomponen", [] { return editor<frmSetupKomponen>(); }, {"txtKomponen", "txtKode", "txtText"}, none,
-       "kode_komponen", 1},
-      {"frmSetupMenu", [] { return editor<frmSetupMenu>(); }, {"txtKode", "txtNama", "txtStatus"}, none,
-       "data_menu_master", 7},
-      {"frmSetupLembaga", [] { return editor<frmSetupLembaga>(); },
-       {"txtNama", "txtAlamat", "txtKota", "txtTelpon", "txtFax", "txtEmail"}, none, "set_lembaga", 1},
-      {"frmSetupKantor", [] { return editor<frmSetupKantor>(); },
-       {"txtNama", "txtAlamat", "txtKota", "txtTelpon", "txtFax", "txtEmail"}, none, "data_kantor_master", 4},
+      {"frmSetupKomponen",
+       [] { return editor<frmSetupKomponen>(); },
+       {"txtKomponen", "txtKode", "txtText"},
+       none,
+       "kode_komponen",
+       1},
+      {"frmSetupMenu",
+       [] { return editor<frmSetupMenu>(); },
+       {"txtKode", "txtNama", "txtStatus"},
+       none,
+       "data_menu_master",
+       7},
+      {"frmSetupLembaga",
+       [] { return editor<frmSetupLembaga>(); },
+       {"txtNama", "txtAlamat", "txtKota", "txtTelpon", "txtFax", "txtEmail"},
+       none,
+       "set_lembaga",
+       1},
+      {"frmSetupKantor",
+       [] { return editor<frmSetupKantor>(); },
+       {"txtNama", "txtAlamat", "txtKota", "txtTelpon", "txtFax", "txtEmail"},
+       none,
+       "data_kantor_master",
+       4},
       {"frmSetupChannel", [] { return editor<frmSetupChannel>(); }, {"txtNama"}, none, "set_channel", 1},
-      {"frmSetupPerkiraan", [] { return editor<frmSetupPerkiraan>(); }, {"txtKode", "txtParent", "txtNama"},
+      {"frmSetupPerkiraan",
+       [] { return editor<frmSetupPerkiraan>(); },
+       {"txtKode", "txtParent", "txtNama"},
        [](QDialog* d) {
          auto* f = static_cast<frmSetupPerkiraan*>(d);
          f->cboJenis->setCurrentIndex(1);
          f->cboDK->setCurrentIndex(1);
          f->cboJurnal->setCurrentIndex(1);
        },
-       "kode_perkiraan", 1},
-      {"frmSetupGroup", [] { return editor<frmSetupGroup>(); }, {"txtNama", "txtKet"},
-       [](QDialog* d) { static_cast<frmSetupGroup*>(d)->txtKdJenis->setText("1"); }, "data_pengguna_group", 3},
+       "kode_perkiraan",
+       1},
+      {"frmSetupGroup",
+       [] { return editor<frmSetupGroup>(); },
+       {"txtNama", "txtKet"},
+       [](QDialog* d) { static_cast<frmSetupGroup*>(d)->txtKdJenis->setText("1"); },
+       "data_pengguna_group",
+       3},
       {"frmSetupApp", [] { return editor<frmSetupApp>(); }, {"txtCase", "txtText"}, none, "set_app", 6},
   };
   for (const Case& c : cases) {
@@ -225,41 +248,63 @@ TEST_F(AdminScreensTest, AFailedListReadSaysWhy) {
 // nothing over the stored record.
 TEST_F(AdminScreensTest, ASaveAfterAFailedLoadLeavesTheRecordAsStored) {
   const QString kasir = TestDb::scalar("SELECT user_id FROM data_pengguna_alias WHERE user_alias = 'kasir'").toString();
-  TestDb::exec("INSERT INTO set_lembaga (lembaga_nama, lembaga_alamat, lembaga_kota, lembaga_telpon) "
-               "VALUES ('PONDOK CONTOH', 'Jl. Pesantren 1', 'Kota', '0271 555')");
+  TestDb::exec(
+      "INSERT INTO set_lembaga (lembaga_nama, lembaga_alamat, lembaga_kota, lembaga_telpon) "
+      "VALUES ('PONDOK CONTOH', 'Jl. Pesantren 1', 'Kota', '0271 555')");
   struct Case {
     const char* screen;
     const char* table;
     std::function<std::unique_ptr<QDialog>()> open;
-    QStringList fill;        // boxes typed in after the failed load
-    const char* button;      // pressed afterwards
-    const char* stored;      // the record, read back before and after
-    int messagesAtLoad;      // the failed reads of the load
+    QStringList fill;    // boxes typed in after the failed load
+    const char* button;  // pressed afterwards
+    const char* stored;  // the record, read back before and after
+    int messagesAtLoad;  // the failed reads of the load
   };
   const Case cases[] = {
-      {"frmSetupLembaga", "set_lembaga", [] { return editor<frmSetupLembaga>(); }, {"txtNama", "txtAlamat"},
-       "cmdSimpan", "SELECT CONCAT_WS('|', lembaga_nama, lembaga_alamat, lembaga_kota, lembaga_telpon) FROM set_lembaga",
+      {"frmSetupLembaga",
+       "set_lembaga",
+       [] { return editor<frmSetupLembaga>(); },
+       {"txtNama", "txtAlamat"},
+       "cmdSimpan",
+       "SELECT CONCAT_WS('|', lembaga_nama, lembaga_alamat, lembaga_kota, lembaga_telpon) FROM set_lembaga",
        1},
-      {"frmSetupKantor", "data_kantor_master",
-       [] { return editorOn<frmSetupKantor>("edit", {"", "01", "CABANG SATU"}); }, {"txtNama", "txtAlamat"},
-       "cmdSimpan", "SELECT CONCAT_WS('|', kantor_nama, kantor_alamat, kantor_kota) FROM data_kantor_master "
+      {"frmSetupKantor",
+       "data_kantor_master",
+       [] {
+         return editorOn<frmSetupKantor>("edit", {"", "01", "CABANG SATU"});
+       },
+       {"txtNama", "txtAlamat"},
+       "cmdSimpan",
+       "SELECT CONCAT_WS('|', kantor_nama, kantor_alamat, kantor_kota) FROM data_kantor_master "
        "WHERE kantor_kode = '01'",
        1},
-      {"frmSetupPengguna", "data_pengguna_alias",
-       [kasir] { return editorOn<frmSetupPengguna>("edit", {"", kasir}); },
-       {"txtLogin", "txtNama", "txtKdLevel", "txtKdKantor", "txtKdStatus"}, "cmdSimpan",
+      {"frmSetupPengguna",
+       "data_pengguna_alias",
+       [kasir] {
+         return editorOn<frmSetupPengguna>("edit", {"", kasir});
+       },
+       {"txtLogin", "txtNama", "txtKdLevel", "txtKdKantor", "txtKdStatus"},
+       "cmdSimpan",
        "SELECT CONCAT_WS('|', user_group, user_kantor, user_nama, user_status, user_password) FROM "
        "data_pengguna_alias WHERE user_alias = 'kasir'",
        1},
-      {"frmSetupPengguna (reset)", "data_pengguna_alias",
-       [kasir] { return editorOn<frmSetupPengguna>("edit", {"", kasir}); },
-       {}, "cmdReset",
+      {"frmSetupPengguna (reset)",
+       "data_pengguna_alias",
+       [kasir] {
+         return editorOn<frmSetupPengguna>("edit", {"", kasir});
+       },
+       {},
+       "cmdReset",
        "SELECT CONCAT_WS('|', user_password, (SELECT COUNT(*) FROM log_reset)) FROM data_pengguna_alias "
        "WHERE user_alias = 'kasir'",
        1},
-      {"frmSetupGroup", "data_menu_master",
-       [] { return editorOn<frmSetupGroup>("edit", {"", "01", "ADMINISTRATOR", "1", "6", "Semua menu"}); },
-       {"txtNama"}, "cmdSimpan",
+      {"frmSetupGroup",
+       "data_menu_master",
+       [] {
+         return editorOn<frmSetupGroup>("edit", {"", "01", "ADMINISTRATOR", "1", "6", "Semua menu"});
+       },
+       {"txtNama"},
+       "cmdSimpan",
        "SELECT GROUP_CONCAT(CONCAT(menu_kode, '=', menu_set) ORDER BY menu_kode) FROM kode_menu "
        "WHERE menu_group = '01'",
        2},  // the tree and the rights list (it names the entries from the catalogue)
@@ -278,7 +323,10 @@ TEST_F(AdminScreensTest, ASaveAfterAFailedLoadLeavesTheRecordAsStored) {
     for (const QString& name : c.fill) {
       auto* box = d->findChild<QLineEdit*>(name);
       ASSERT_NE(box, nullptr) << name.toStdString();
-      box->setText(name == "txtKdLevel" ? "02" : name == "txtKdKantor" ? "01" : name == "txtKdStatus" ? "1" : "Diketik");
+      box->setText(name == "txtKdLevel"    ? "02"
+                   : name == "txtKdKantor" ? "01"
+                   : name == "txtKdStatus" ? "1"
+                                           : "Diketik");
     }
     msgs.clear();
     QTest::mouseClick(d->findChild<QPushButton*>(QLatin1String(c.button)), Qt::LeftButton);
@@ -302,8 +350,9 @@ bool rowPlain(const ListView* list, int row) {
 }
 
 TEST_F(AdminScreensTest, TopLevelRowsAreBoldAcrossTheRow) {
-  TestDb::exec("INSERT INTO data_menu_master (menu_kode, menu_label) VALUES ('mn02', 'Setup'), "
-               "('mn0201', 'Pengguna')");
+  TestDb::exec(
+      "INSERT INTO data_menu_master (menu_kode, menu_label) VALUES ('mn02', 'Setup'), "
+      "('mn0201', 'Pengguna')");
   TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('02', 'mn02', 1), ('02', 'mn0201', 1)");
   MessageScript msgs;
   frmSetupMenu menu;

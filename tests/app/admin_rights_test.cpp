@@ -125,9 +125,10 @@ protected:
   }
   static void grant(const QString& group, const QStringList& keys) {
     for (const QString& k : keys)
-      TestDb::exec("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES (?, ?, 1) "
-                   "ON DUPLICATE KEY UPDATE menu_set = 1",
-                   {group, k});
+      TestDb::exec(
+          "INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES (?, ?, 1) "
+          "ON DUPLICATE KEY UPDATE menu_set = 1",
+          {group, k});
   }
   // Every node of the group editor's tree, ticked unless named.
   static std::vector<RightChoice> allBut(const std::set<QString>& unticked, GroupService& svc) {
@@ -136,19 +137,22 @@ protected:
     return out;
   }
   static QString rightsOf(const QString& group) {
-    return TestDb::scalar("SELECT GROUP_CONCAT(CONCAT(menu_kode, '=', menu_set) ORDER BY menu_kode) FROM kode_menu "
-                          "WHERE menu_group = ?",
-                          {group})
+    return TestDb::scalar(
+               "SELECT GROUP_CONCAT(CONCAT(menu_kode, '=', menu_set) ORDER BY menu_kode) FROM kode_menu "
+               "WHERE menu_group = ?",
+               {group})
         .toString();
   }
   static QString catalogue() {
-    return TestDb::scalar("SELECT GROUP_CONCAT(CONCAT(menu_kode, '=', menu_label) ORDER BY menu_kode) "
-                          "FROM data_menu_master")
+    return TestDb::scalar(
+               "SELECT GROUP_CONCAT(CONCAT(menu_kode, '=', menu_label) ORDER BY menu_kode) "
+               "FROM data_menu_master")
         .toString();
   }
   static QString users() {
-    return TestDb::scalar("SELECT GROUP_CONCAT(CONCAT(user_alias, ':', user_group, ':', user_status) "
-                          "ORDER BY user_alias) FROM data_pengguna_alias")
+    return TestDb::scalar(
+               "SELECT GROUP_CONCAT(CONCAT(user_alias, ':', user_group, ':', user_status) "
+               "ORDER BY user_alias) FROM data_pengguna_alias")
         .toString();
   }
 };
@@ -169,22 +173,45 @@ TEST_F(LockoutTest, ASaveThatLeavesNobodyAbleToOpenTheGroupEditorIsRefused) {
     const char* label = nullptr;
   };
   const std::set<QString> tops{"mn01", "mn02", "mn03"};
-  const std::set<QString> everything{"mn01",   "mn0101", "mn0121",   "mn02",     "mn0201",
-                                     "mn020101", "mn020102", "mn03", "mn0311", "mn031101"};
+  const std::set<QString> everything{"mn01",     "mn0101",   "mn0121", "mn02",   "mn0201",
+                                     "mn020101", "mn020102", "mn03",   "mn0311", "mn031101"};
   const Case cases[] = {
       {"own group's top-level entries unticked", "", "01", tops, nullptr, nullptr, nullptr, true},
       {"the group list unticked", "", "01", {"mn020101"}, nullptr, nullptr, nullptr, true},
       {"every entry unticked", "", "01", everything, nullptr, nullptr, nullptr, true},
-      {"the group list's branch unticked, nothing before it to hang on", "", "01",
-       {"mn0101", "mn0121", "mn0201"}, nullptr, nullptr, nullptr, true},
+      {"the group list's branch unticked, nothing before it to hang on",
+       "",
+       "01",
+       {"mn0101", "mn0121", "mn0201"},
+       nullptr,
+       nullptr,
+       nullptr,
+       true},
       // the menu hangs a third-level item under the last second-level item before it
-      {"the group list's branch unticked, the menu still shows it", "", "01", {"mn0201"}, nullptr, nullptr, nullptr,
+      {"the group list's branch unticked, the menu still shows it",
+       "",
+       "01",
+       {"mn0201"},
+       nullptr,
+       nullptr,
+       nullptr,
        false},
-      {"other entries unticked", "", "01", {"mn03", "mn0311", "mn031101", "mn020102"}, nullptr, nullptr, nullptr,
+      {"other entries unticked",
+       "",
+       "01",
+       {"mn03", "mn0311", "mn031101", "mn020102"},
+       nullptr,
+       nullptr,
+       nullptr,
        false},
       {"the catalogue no longer offers the group list",
-       "UPDATE data_menu_master SET menu_status = '0' WHERE menu_kode = 'mn020101'", "01", {}, nullptr, nullptr,
-       nullptr, true},
+       "UPDATE data_menu_master SET menu_status = '0' WHERE menu_kode = 'mn020101'",
+       "01",
+       {},
+       nullptr,
+       nullptr,
+       nullptr,
+       true},
       {"the counter group keeps the group editor",
        "INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('02', 'mn02', 1), ('02', 'mn0201', 1), "
        "('02', 'mn020101', 1)",
@@ -193,23 +220,58 @@ TEST_F(LockoutTest, ASaveThatLeavesNobodyAbleToOpenTheGroupEditorIsRefused) {
        "INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('02', 'mn02', 1), ('02', 'mn0201', 1), "
        "('02', 'mn020101', 1); UPDATE data_pengguna_alias SET user_status = 9 WHERE user_alias = 'kasir'",
        "01", everything, nullptr, nullptr, nullptr, true},
-      {"nobody could open it before", "DELETE FROM kode_menu WHERE menu_kode = 'mn020101'", "01", everything,
-       nullptr, nullptr, nullptr, false},
+      {"nobody could open it before", "DELETE FROM kode_menu WHERE menu_kode = 'mn020101'", "01", everything, nullptr,
+       nullptr, nullptr, false},
       {"the last such user deactivated", "", nullptr, {}, "admin", "01", "9", true},
       {"the last such user moved to the counter group", "", nullptr, {}, "admin", "02", "1", true},
-      {"one of two such users deactivated", "UPDATE data_pengguna_alias SET user_status = 1 WHERE user_alias = 'welgar'",
-       nullptr, {}, "admin", "01", "9", false},
+      {"one of two such users deactivated",
+       "UPDATE data_pengguna_alias SET user_status = 1 WHERE user_alias = 'welgar'",
+       nullptr,
+       {},
+       "admin",
+       "01",
+       "9",
+       false},
       {"a counter clerk deactivated", "", nullptr, {}, "kasir", "02", "9", false},
       {"the last such user moved to a group that has it too",
        "INSERT INTO kode_menu (menu_group, menu_kode, menu_set) VALUES ('02', 'mn02', 1), ('02', 'mn0201', 1), "
        "('02', 'mn020101', 1)",
-       nullptr, {}, "admin", "02", "1", false},
-      {"the group list made a separator in the catalogue", "", nullptr, {}, nullptr, nullptr, nullptr, true,
-       "mn020101", "-"},
-      {"its branch made a separator in the catalogue", "", nullptr, {}, nullptr, nullptr, nullptr, true, "mn0201",
+       nullptr,
+       {},
+       "admin",
+       "02",
+       "1",
+       false},
+      {"the group list made a separator in the catalogue",
+       "",
+       nullptr,
+       {},
+       nullptr,
+       nullptr,
+       nullptr,
+       true,
+       "mn020101",
+       "-"},
+      {"its branch made a separator in the catalogue",
+       "",
+       nullptr,
+       {},
+       nullptr,
+       nullptr,
+       nullptr,
+       true,
+       "mn0201",
        "-. Pengguna"},
-      {"another entry made a separator in the catalogue", "", nullptr, {}, nullptr, nullptr, nullptr, false,
-       "mn0121", "-"},
+      {"another entry made a separator in the catalogue",
+       "",
+       nullptr,
+       {},
+       nullptr,
+       nullptr,
+       nullptr,
+       false,
+       "mn0121",
+       "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,7 +301,10 @@ TEST_F(LockoutTest, ASaveThatLeavesNobodyAbleToOpenTheGroupEditorIsRefused) {
     if (c.refused) {
       EXPECT_EQ(r.kind, ServiceOutcome::Refused);
       EXPECT_EQ(r.message, AdminAccess::lockoutText());
-      EXPECT_EQ(r.focus, c.group ? "treeview1" : c.entry ? "txtNama" : QString(c.status) == "1" ? "cboLevel" : "cboStatus");
+      EXPECT_EQ(r.focus, c.group                    ? "treeview1"
+                         : c.entry                  ? "txtNama"
+                         : QString(c.status) == "1" ? "cboLevel"
+                                                    : "cboStatus");
       // nothing written
       EXPECT_EQ(rightsOf("01"), rights1);
       EXPECT_EQ(rightsOf("02"), rights2);
@@ -272,37 +337,57 @@ TEST_F(LockoutTest, TheGroupEditorSaysSoAndKeepsTheTicks) {
   EXPECT_EQ(rightsOf("01"), before);
 }
 
-// Two administrators, each in a group of his own that holds the group editor, take it from their
-// own group at the same moment: each save alone leaves the other group able, together they
-// would leave nobody. Both are held inside their transactions (at their first right's insert)
-// until both have started; then one commits and the other is refused.
+// Two administrators at the same moment: one takes the group editor from his own group 01, the
+// other deactivates the only active user of group 02, which holds it too. Each save alone leaves
+// someone able; together they would leave nobody. Both are held inside their transactions (at
+// their first write of the rights or of the user) until both have started; then one commits and
+// the other is refused.
 TEST_F(LockoutTest, TwoAdministratorsSavingAtOnceCannotTogetherLockEveryoneOut) {
   grant("02", {"mn02", "mn0201", "mn020101"});
   TestDb::exec("CREATE TABLE uji_gerbang (gerbang_id INT PRIMARY KEY)");
   TestDb::exec("INSERT INTO uji_gerbang VALUES (1)");
-  TestDb::exec(
-      "CREATE TRIGGER kode_menu_gerbang BEFORE INSERT ON kode_menu FOR EACH ROW "
-      "SELECT gerbang_id INTO @gerbang FROM uji_gerbang WHERE gerbang_id = 1 LOCK IN SHARE MODE");
+  for (const char* table : {"kode_menu", "data_pengguna_alias"})
+    TestDb::exec(
+        QStringLiteral("CREATE TRIGGER %1_gerbang BEFORE %2 ON %1 FOR EACH ROW "
+                       "SELECT gerbang_id INTO @gerbang FROM uji_gerbang WHERE gerbang_id = 1 "
+                       "LOCK IN SHARE MODE")
+            .arg(QLatin1String(table), QLatin1String(table == QLatin1String("kode_menu") ? "INSERT" : "UPDATE")));
   DbConnection& root = TestDb::admin();
   ASSERT_TRUE(root.Execute("START TRANSACTION"));
   ASSERT_TRUE(root.Execute("SELECT gerbang_id FROM uji_gerbang WHERE gerbang_id = 1 FOR UPDATE"));
 
   const Session s = session();
+  const QString kasir = TestDb::scalar("SELECT user_id FROM data_pengguna_alias WHERE user_alias = 'kasir'").toString();
   ServiceOutcome results[2];
   auto strip = [&](int who) {
     DbConnection conn;
     TestDb::openAsApp(conn);
-    GroupService svc(conn, s);
-    GroupInput in{who == 0 ? "01" : "02", "GROUP", "1", "Tanpa setup"};
-    results[who] = svc.save("edit", in, allBut({"mn02", "mn0201", "mn020101"}, svc));
+    if (who == 0) {
+      GroupService svc(conn, s);
+      GroupInput in{"01", "ADMINISTRATOR", "1", "Tanpa setup"};
+      results[who] = svc.save("edit", in, allBut({"mn02", "mn0201", "mn020101"}, svc));
+    } else {
+      UserInput in;
+      in.id = kasir;
+      in.alias = "kasir";
+      in.group = "02";
+      in.kantor = "01";
+      in.nama = "Kasir Satu";
+      in.status = "9";
+      results[who] = UserService(conn, s).save("edit", in);
+    }
     conn.Close();
   };
   std::thread a(strip, 0), b(strip, 1);
-  // Both saves are waiting inside their transactions before the gate opens.
+  // Both saves are held inside their transactions before the gate opens: each at the gate, or
+  // one at the gate and the other queued behind it.
   int waiting = 0;
   for (int i = 0; i < 3000 && waiting < 2; ++i) {
     DbRecordSource rs;
-    rs.Open("SELECT COUNT(*) AS n FROM information_schema.INNODB_TRX WHERE trx_state = 'LOCK WAIT'", root);
+    rs.Open(
+        "SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE id <> CONNECTION_ID() AND "
+        "(info LIKE 'SELECT gerbang_id%' OR info LIKE 'INSERT INTO admin_rights_lock%')",
+        root);
     waiting = int(rs.integer("n"));
     if (waiting < 2) QThread::msleep(10);
   }
@@ -311,6 +396,7 @@ TEST_F(LockoutTest, TwoAdministratorsSavingAtOnceCannotTogetherLockEveryoneOut) 
   a.join();
   b.join();
   TestDb::exec("DROP TRIGGER kode_menu_gerbang");
+  TestDb::exec("DROP TRIGGER data_pengguna_alias_gerbang");
   TestDb::exec("DROP TABLE uji_gerbang");
 
   const int done = int(results[0].ok()) + int(results[1].ok());
