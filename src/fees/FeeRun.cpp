@@ -126,37 +126,78 @@ std::vector<TransLeg> unitLegs(const FeeUnit& u, const QString& rekSekolah, cons
   return legs;
 }
 
-ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& u, const QString& rekSekolah, const QString& rekMakan) {
-  const std::vector<TransLeg> legs = unitLegs(u, rekSekolah, rekMakan);
-  if (legs.empty()) return {};
-  const Money total = u.total();
+FeeUnit limitedTo(const FeeUnit& u, const FeeOwed& owed) {
+  FeeUnit out = u;
+  Money spp = owed.spp, makan = owed.makan;
+  for (auto& [s, m] : out.potongan) {
+    s = std::min(s, std::max(spp, Money()));
+    m = std::min(m, std::max(makan, Money()));
+    spp -= s;
+    makan -= m;
+  }
+  return out;
+}
+
+namespace {
+// The student's state under its row lock: status, the server's day, the balance at the end of
+// today and over every counted leg, and what is still owed of each fee (see FeeOwed).
+const QString kUnitState = QStringLiteral(
+    "SELECT tab_status, CURDATE() AS hari, GetTabSaldoAktif(tab_rekening, CURDATE()) AS hari_ini, "
+    "(SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
+    "FROM data_tabungan_trans WHERE trans_rekening = tab_rekening AND trans_status IN (0, 1)) AS kini, "
+    "GREATEST(0, COALESCE(b.spp, 0) - COALESCE(t.spp, 0)) AS sisa_spp, "
+    "GREATEST(0, COALESCE(b.makan, 0) - COALESCE(t.makan, 0)) AS sisa_makan "
+    "FROM data_tabungan_master "
+    "LEFT JOIN (SELECT SUM(d.detail_biaya_spp) AS spp, SUM(d.detail_biaya_makan) AS makan FROM data_spp_detail d "
+    "JOIN v_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= CURDATE() "
+    "WHERE d.detail_tabungan = ?) b ON 1 "
+    "LEFT JOIN (SELECT SUM(IF(trans_ob_rekening = ?, trans_jumlah_keluar, 0)) AS spp, "
+    "SUM(IF(trans_ob_rekening = ?, trans_jumlah_keluar, 0)) AS makan FROM data_tabungan_trans "
+    "WHERE trans_rekening = ? AND trans_status IN (0, 1) AND trans_kode = '14' AND trans_ob_rekening IN (?, ?) "
+    "AND trans_tanggal >= GetSppAwalTahun() AND trans_tanggal < GetSppAwalTahun() + INTERVAL 12 MONTH) t ON 1 "
+    "WHERE tab_rekening = ?");
+const QString kNothingOwed = QStringLiteral("nothing owed");
+}  // namespace
+
+ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& u, const QString& rekSekolah, const QString& rekMakan,
+                        UnitPosting* how) {
+  if (how) *how = UnitPosting::Posted;
+  if (unitLegs(u, rekSekolah, rekMakan).empty()) return {};
+  const Money listed = u.total();
+  Money total;
   // Under the locks of the student's and the receiving accounts' rows: the student's account
-  // still open and its balance covering the unit, today and over every counted leg. The legs
-  // take the server's date.
+  // still open, what it still owes read again (only that is posted), and its balance covering
+  // it, today and over every counted leg. The legs take the server's date.
   const auto before = [&](std::vector<TransLeg>& work) -> ServiceOutcome {
     ServiceOutcome locked = TransPosting::lockAccounts(conn, {u.rekening, rekSekolah, rekMakan});
     if (!locked.ok()) return locked;
     DbRecordSource rs;
-    if (!rs.Open(QStringLiteral(
-                     "SELECT tab_status, CURDATE() AS hari, GetTabSaldoAktif(tab_rekening, CURDATE()) AS hari_ini, "
-                     "(SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
-                     "FROM data_tabungan_trans WHERE trans_rekening = tab_rekening "
-                     "AND trans_status IN (0, 1)) AS kini "
-                     "FROM data_tabungan_master WHERE tab_rekening = ?"),
-                 conn, {u.rekening}))
+    if (!rs.Open(kUnitState, conn, {u.rekening, rekSekolah, rekMakan, u.rekening, rekSekolah, rekMakan, u.rekening}))
       return failed(rs.lastError());
     if (rs.AtEnd() || rs.integer(QStringLiteral("tab_status")) != 1)
       return ServiceOutcome::refuse(QStringLiteral("Rekening tidak aktif"));
+    const FeeUnit rest =
+        limitedTo(u, {rs.money(QStringLiteral("sisa_spp")), rs.money(QStringLiteral("sisa_makan"))});
+    total = rest.total();
+    if (total.isZero()) return ServiceOutcome::refuse(kNothingOwed);
     if (rs.money(QStringLiteral("hari_ini")) < total || rs.money(QStringLiteral("kini")) < total)
       return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi"));
     const QDate hari = rs.Value(QStringLiteral("hari")).toDate();
+    work = unitLegs(rest, rekSekolah, rekMakan);
     for (TransLeg& l : work) l.tanggal = hari;
     return {};
   };
   // The ledger inserts the pairs, moves every stored balance by its legs and recomputes the
   // student's, all in the unit's one transaction.
-  const PostingResult p = TransPosting::postUnit(conn, legs, before, {u.rekening});
-  if (!p.ok()) return p.outcome;
+  const PostingResult p = TransPosting::postUnit(conn, unitLegs(u, rekSekolah, rekMakan), before, {u.rekening});
+  if (!p.ok()) {
+    if (p.outcome.kind == ServiceOutcome::Refused && p.outcome.message == kNothingOwed) {
+      if (how) *how = UnitPosting::Skipped;
+      return {};
+    }
+    return p.outcome;
+  }
+  if (how && total < listed) *how = UnitPosting::Reduced;
   // the student's fee periods follow (nothing of it is read here)
   conn.Execute(QStringLiteral("CALL HitungSppMakan(?)"), {u.rekening});
   return {};
@@ -170,9 +211,13 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
   const std::vector<FeeUnit> us = units(rows);
   r.units = int(us.size());
   for (int i = 0; i < r.units; ++i) {
-    const ServiceOutcome o = postUnit(conn, us[i], rekSekolah, rekMakan);
-    if (o.ok()) {
+    UnitPosting how = UnitPosting::Posted;
+    const ServiceOutcome o = postUnit(conn, us[i], rekSekolah, rekMakan, &how);
+    if (o.ok() && how == UnitPosting::Skipped) {
+      ++r.skipped;
+    } else if (o.ok()) {
       ++r.posted;
+      if (how == UnitPosting::Reduced) ++r.reduced;
     } else {
       ++r.failed;
       r.failures << us[i].rekening + QStringLiteral(": ") + o.message;
@@ -187,6 +232,20 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
     DataEvents::announce(DataKind::Accounts);
   }
   return r;
+}
+
+QString endText(const FeeRunResult& r) {
+  QString text = QStringLiteral("Proses validasi selesai");
+  if (r.reduced > 0)
+    text += QStringLiteral("\n%1 santri dipotong sebagian: sebagian tagihannya sudah dibayar sejak Preview")
+                .arg(r.reduced);
+  if (r.skipped > 0)
+    text += QStringLiteral("\n%1 santri tidak dipotong: tagihannya sudah dibayar sejak Preview").arg(r.skipped);
+  if (r.failed > 0) {
+    text += QStringLiteral("\n%1 dari %2 santri gagal diproses:").arg(r.failed).arg(r.units);
+    for (int i = 0; i < r.failures.size() && i < 10; ++i) text += QStringLiteral("\n") + r.failures[i];
+  }
+  return text;
 }
 
 }  // namespace FeeRun

@@ -4,8 +4,10 @@
 // (boarding) and the meal account (meal).
 //
 // Each student is one unit, posted by the ledger (TransPosting::postUnit) in its own database
-// transaction: the student's account row is locked, its balance read again (what a unit deducts
-// must be covered both at the end of today and over every counted leg), its pairs inserted (debit
+// transaction: the student's account row is locked, what it still owes read again (a scholarship
+// or a transfer may have paid part of the listed fees since Preview: only the rest is collected,
+// nothing when nothing is owed), its balance read again (what a unit deducts must be covered
+// both at the end of today and over every counted leg), its pairs inserted (debit
 // leg 14 on the student, credit leg 15 on the receiving account, keys drawn by the server's
 // CreateIDTransTabungan so that the credit leg shares the debit leg's rest), every stored balance
 // moved by its legs under the row locks and the student's recomputed; so every stored balance
@@ -39,7 +41,9 @@ struct FeeUnit {
 
 struct FeeRunResult {
   int units = 0;         // students in the list
-  int posted = 0;        // students posted
+  int posted = 0;        // students posted (reduced ones included)
+  int reduced = 0;       // students posted for less than listed: part of it was paid meanwhile
+  int skipped = 0;       // students not posted: what was listed was paid meanwhile
   int failed = 0;        // students rolled back
   QStringList failures;  // "account: reason" of each failed student
   bool stopped = false;  // the progress callback asked to stop
@@ -71,13 +75,31 @@ std::vector<FeeUnit> units(const std::vector<FeeBillRow>& rows);
 // pair, each a debit on the student and its credit on the receiving account, server-keyed.
 std::vector<TransLeg> unitLegs(const FeeUnit& unit, const QString& rekSekolah, const QString& rekMakan);
 
+// What a student still owes of each fee for the started periods of the school year: the billed
+// amounts of those periods less every counted fee payment of the year (to the school account for
+// boarding, to the meal account for meal), never below 0.
+struct FeeOwed {
+  Money spp, makan;
+};
+// The listed amounts of a unit, in list order, as far as what is still owed goes: an amount that
+// another desk paid meanwhile is no longer collected.
+FeeUnit limitedTo(const FeeUnit& unit, const FeeOwed& owed);
+
+enum class UnitPosting { Posted, Reduced, Skipped };
 // Posts one student's pairs in one transaction (see above), then has the server recompute the
-// student's fee periods.
-ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& unit, const QString& rekSekolah, const QString& rekMakan);
+// student's fee periods. Under the locks it reads again what the student still owes and posts
+// only that (*how: Reduced when less than listed, Skipped and nothing posted when nothing).
+ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& unit, const QString& rekSekolah, const QString& rekMakan,
+                        UnitPosting* how = nullptr);
 
 // The whole run: the accounts checked first (nothing is posted when they are not set), then
 // every unit in order. progress(i, n) after each unit; returning false stops the run.
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
                  const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress = {});
+
+// The run's end message: "Proses validasi selesai", then how many students were collected for less
+// than listed or not at all because another desk paid meanwhile, and the failed ones (the first
+// ten by name).
+QString endText(const FeeRunResult& r);
 
 }  // namespace FeeRun

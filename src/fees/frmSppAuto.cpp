@@ -160,16 +160,13 @@ void frmSppAuto::ValidasiTagihan() {
   }
   ListView1->clear();
   rows_.clear();
+  txtJumlah->setText(QString::number(ListView1->rowCount()));  // the count goes with the list
   FeeRun::releaseLock(KoneksiUtama());
   locked_ = false;
-  QString text = QStringLiteral("Proses validasi selesai");
-  if (r.failed > 0) {
-    text += QStringLiteral("\n%1 dari %2 santri gagal diproses:").arg(r.failed).arg(r.units);
-    for (int i = 0; i < r.failures.size() && i < 10; ++i) text += QStringLiteral("\n") + r.failures[i];
-    Messages::warning(text, this);
-  } else {
-    Messages::information(text, this);
-  }
+  if (r.failed > 0)
+    Messages::warning(FeeRun::endText(r), this);
+  else
+    Messages::information(FeeRun::endText(r), this);
 }
 
 void frmSppAuto::Info() {

@@ -13,6 +13,7 @@
 #include "fees/FeeRun.h"
 #include "fees/Register.h"
 #include "fees/frmSppAuto.h"
+#include "ledger/TransPosting.h"
 #include "ledger/TransStatus.h"
 #include "support/MessageScript.h"
 
@@ -216,6 +217,76 @@ TEST_F(FeeRunTest, ARunCutOffAndStartedAgainPostsNothingTwice) {
   EXPECT_EQ(later[0].potMakan.roundedRupiah(), 50000);
 }
 
+// Another desk pays a listed student's fees between Preview and Validasi: the run reads again,
+// under the student's lock, what is still owed and collects only that (nothing when nothing is
+// owed), says so at its end, and no fee is paid twice.
+TEST_F(FeeRunTest, FeesPaidByAnotherDeskSincePreviewAreNotCollectedAgain) {
+  struct Case {
+    const char* name;
+    qint64 spp, makan;  // what the other desk pays of Ahmad's four started periods (400,000 / 200,000)
+    int posted, reduced, skipped;
+    QString endText;
+  };
+  const Case cases[] = {
+      {"partly", 150000, 0, 2, 1, 0,
+       QStringLiteral("Proses validasi selesai\n1 santri dipotong sebagian: sebagian tagihannya sudah dibayar "
+                      "sejak Preview")},
+      {"one fee wholly", 400000, 0, 2, 1, 0,
+       QStringLiteral("Proses validasi selesai\n1 santri dipotong sebagian: sebagian tagihannya sudah dibayar "
+                      "sejak Preview")},
+      {"wholly", 400000, 200000, 1, 0, 1,
+       QStringLiteral("Proses validasi selesai\n1 santri tidak dipotong: tagihannya sudah dibayar sejak Preview")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDb::exec(QStringLiteral("DELETE FROM data_tabungan_trans"));
+    TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = 0"));
+    TestDb::exec(QStringLiteral("CALL CreateJadwalSpp()"));
+    cashLeg(kA, 1000000, 0);
+    cashLeg(kN, 600000, 0);
+    const std::vector<FeeBillRow> rows = bills();
+    ASSERT_EQ(rows.size(), 8u);
+    // the second desk: a transfer from Ahmad to the school (and the meal) account, through the ledger
+    DbConnection other;
+    TestDb::openAsApp(other);
+    for (const auto& [amount, tujuan] : {std::pair{c.spp, kSekolah}, std::pair{c.makan, kMakan}}) {
+      if (amount == 0) continue;
+      TransLeg d;
+      d.serverKey = true;
+      d.tanggal = serverToday();
+      d.kode = TransPosting::kKodeTransfer;
+      d.kantor = QStringLiteral("01");
+      d.rekening = kA;
+      d.keluar = Money::fromRupiah(amount);
+      d.obJenis = 1;
+      d.obRekening = tujuan;
+      d.uraian = QStringLiteral("Beasiswa");
+      d.alias = QStringLiteral("meja2");
+      ASSERT_TRUE(TransPosting::post(other, TransPosting::transferPair(d, tujuan)).ok());
+    }
+    other.Close();
+    const FeeRunResult r = run(rows);
+    EXPECT_EQ(r.units, 2);
+    EXPECT_EQ(r.posted, c.posted);
+    EXPECT_EQ(r.reduced, c.reduced);
+    EXPECT_EQ(r.skipped, c.skipped);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(FeeRun::endText(r), c.endText);
+    // Ahmad paid each fee once, whoever collected it; Nu'man as listed
+    EXPECT_EQ(paid(kA, kSekolah), 400000);
+    EXPECT_EQ(paid(kA, kMakan), 200000);
+    EXPECT_EQ(paid(kN, kSekolah), 400000);
+    EXPECT_EQ(paid(kN, kMakan), 200000);
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' "
+                                           "AND trans_jumlah_keluar + trans_jumlah_masuk <= 0")),
+              0);
+    expectBalancesAddUp();
+    EXPECT_EQ(stored(kA), 400000);
+    // a new Preview finds nothing left to collect
+    EXPECT_TRUE(bills().empty());
+  }
+}
+
 // The school and meal accounts are checked before anything is posted.
 TEST_F(FeeRunTest, UnsetReceivingAccountsPostNothing) {
   cashLeg(kA, 1000000, 0);
@@ -284,7 +355,7 @@ TEST_F(FeeRunTest, TheWindowPreviewsValidatesAndHoldsTheRun) {
   EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"),
                                          QStringLiteral("Proses validasi selesai")}));
   EXPECT_EQ(f.ListView1->rowCount(), 0);
-  EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("3"));
+  EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("0"));  // the count goes with the list
   EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 150000);
   EXPECT_EQ(paid(kB, kSekolah) + paid(kB, kMakan), 300000);
   expectBalancesAddUp();
