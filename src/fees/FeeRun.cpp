@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "core/DataEvents.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
-#include "ledger/TransPosting.h"
+#include "core/db/DbRetry.h"
+#include "core/db/Koneksi.h"
 
 Money FeeUnit::total() const {
   Money t;
@@ -80,149 +86,149 @@ ServiceOutcome checkAccounts(DbConnection& conn, const QString& rekSekolah, cons
 
 std::vector<FeeUnit> units(const std::vector<FeeBillRow>& rows) {
   std::vector<FeeUnit> out;
+  QHash<QString, size_t> at;  // a student's unit in `out`
   for (const FeeBillRow& r : rows) {
     // only amounts above 0 are posted (whole rupiah, as the list shows them)
     const Money spp = r.potSpp.isNegative() ? Money() : Money::fromRupiah(r.potSpp.roundedRupiah());
     const Money makan = r.potMakan.isNegative() ? Money() : Money::fromRupiah(r.potMakan.roundedRupiah());
     if (spp.isZero() && makan.isZero()) continue;
-    auto it = std::find_if(out.begin(), out.end(), [&](const FeeUnit& u) { return u.rekening == r.rekening; });
-    if (it == out.end()) {
-      out.push_back({r.rekening, r.nasabah, r.nama, {}});
-      it = out.end() - 1;
+    auto it = at.constFind(r.rekening);
+    if (it == at.constEnd()) {
+      it = at.insert(r.rekening, out.size());
+      out.push_back({r.rekening, r.nasabah, r.nama, {}, {}});
     }
-    it->potongan.push_back({spp, makan});
-  }
-  return out;
-}
-
-std::vector<TransLeg> unitLegs(const FeeUnit& u, const QString& rekSekolah, const QString& rekMakan) {
-  std::vector<TransLeg> legs;
-  const QString kuitansi = QStringLiteral("14") + u.rekening;
-  // per row the boarding pair, then the meal pair; each pair a debit then its credit
-  for (const auto& [spp, makan] : u.potongan) {
-    for (int fee = 0; fee < 2; ++fee) {
-      const Money n = fee == 0 ? spp : makan;
-      if (n.isZero()) continue;
-      TransLeg d;
-      d.serverKey = true;
-      d.kode = TransPosting::kKodeTransfer;
-      d.kantor = QStringLiteral("01");
-      d.rekening = u.rekening;
-      d.nasabah = u.nasabah;
-      d.keluar = n;
-      d.obJenis = 1;
-      d.obRekening = fee == 0 ? rekSekolah : rekMakan;
-      d.kuitansi = kuitansi;
-      d.uraian =
-          (fee == 0 ? QStringLiteral("Auto Pembayaran Uang Pondok ") : QStringLiteral("Auto Pembayaran Uang Makan ")) +
-          u.rekening + QStringLiteral(" an. ") + u.nama;
-      d.alias = QStringLiteral("AutoSPP");
-      TransLeg c = TransPosting::transferCredit(d, d.obRekening);
-      c.obJenis = 1;
-      legs.push_back(d);
-      legs.push_back(c);
-    }
-  }
-  return legs;
-}
-
-FeeUnit limitedTo(const FeeUnit& u, const FeeOwed& owed) {
-  FeeUnit out = u;
-  Money spp = owed.spp, makan = owed.makan;
-  for (auto& [s, m] : out.potongan) {
-    s = std::min(s, std::max(spp, Money()));
-    m = std::min(m, std::max(makan, Money()));
-    spp -= s;
-    makan -= m;
+    out[*it].potongan.push_back({spp, makan});
+    out[*it].periode << r.periode;
   }
   return out;
 }
 
 namespace {
-// The student's state under its row lock: status, the server's day, the balance at the end of
-// today and over every counted leg, and what is still owed of each fee (see FeeOwed).
-const QString kUnitState = QStringLiteral(
-    "SELECT tab_status, CURDATE() AS hari, GetTabSaldoAktif(tab_rekening, CURDATE()) AS hari_ini, "
-    "(SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
-    "FROM data_tabungan_trans WHERE trans_rekening = tab_rekening AND trans_status IN (0, 1)) AS kini, "
-    "GREATEST(0, COALESCE(b.spp, 0) - COALESCE(t.spp, 0)) AS sisa_spp, "
-    "GREATEST(0, COALESCE(b.makan, 0) - COALESCE(t.makan, 0)) AS sisa_makan "
-    "FROM data_tabungan_master "
-    "LEFT JOIN (SELECT SUM(d.detail_biaya_spp) AS spp, SUM(d.detail_biaya_makan) AS makan FROM data_spp_detail d "
-    "JOIN v_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= CURDATE() "
-    "WHERE d.detail_tabungan = ?) b ON 1 "
-    "LEFT JOIN (SELECT SUM(IF(trans_ob_rekening = ?, trans_jumlah_keluar, 0)) AS spp, "
-    "SUM(IF(trans_ob_rekening = ?, trans_jumlah_keluar, 0)) AS makan FROM data_tabungan_trans "
-    "WHERE trans_rekening = ? AND trans_status IN (0, 1) AND trans_kode = '14' AND trans_ob_rekening IN (?, ?) "
-    "AND trans_tanggal >= GetSppAwalTahun() AND trans_tanggal < GetSppAwalTahun() + INTERVAL 12 MONTH) t ON 1 "
-    "WHERE tab_rekening = ?");
-const QString kNothingOwed = QStringLiteral("nothing owed");
-}  // namespace
 
-ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& u, const QString& rekSekolah, const QString& rekMakan,
-                        UnitPosting* how) {
-  if (how) *how = UnitPosting::Posted;
-  if (unitLegs(u, rekSekolah, rekMakan).empty()) return {};
-  const Money listed = u.total();
-  Money total;
-  // Under the locks of the student's and the receiving accounts' rows: the student's account
-  // still open, what it still owes read again (only that is posted), and its balance covering
-  // it, today and over every counted leg. The legs take the server's date.
-  const auto before = [&](std::vector<TransLeg>& work) -> ServiceOutcome {
-    ServiceOutcome locked = TransPosting::lockAccounts(conn, {u.rekening, rekSekolah, rekMakan});
-    if (!locked.ok()) return locked;
-    DbRecordSource rs;
-    if (!rs.Open(kUnitState, conn, {u.rekening, rekSekolah, rekMakan, u.rekening, rekSekolah, rekMakan, u.rekening}))
-      return failed(rs.lastError());
-    if (rs.AtEnd() || rs.integer(QStringLiteral("tab_status")) != 1)
-      return ServiceOutcome::refuse(QStringLiteral("Rekening tidak aktif"));
-    const FeeUnit rest =
-        limitedTo(u, {rs.money(QStringLiteral("sisa_spp")), rs.money(QStringLiteral("sisa_makan"))});
-    total = rest.total();
-    if (total.isZero()) return ServiceOutcome::refuse(kNothingOwed);
-    if (rs.money(QStringLiteral("hari_ini")) < total || rs.money(QStringLiteral("kini")) < total)
-      return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi"));
-    const QDate hari = rs.Value(QStringLiteral("hari")).toDate();
-    work = unitLegs(rest, rekSekolah, rekMakan);
-    for (TransLeg& l : work) l.tanggal = hari;
-    return {};
-  };
-  // The ledger inserts the pairs, moves every stored balance by its legs and recomputes the
-  // student's, all in the unit's one transaction.
-  const PostingResult p = TransPosting::postUnit(conn, unitLegs(u, rekSekolah, rekMakan), before, {u.rekening});
-  if (!p.ok()) {
-    if (p.outcome.kind == ServiceOutcome::Refused && p.outcome.message == kNothingOwed) {
-      if (how) *how = UnitPosting::Skipped;
-      return {};
-    }
-    return p.outcome;
+// The chunk's students and their listed amounts as the server's chunk posting reads them.
+struct ChunkJson {
+  QString santri, item;
+};
+
+ChunkJson chunkJson(const std::vector<FeeUnit>& us, size_t from, size_t to, int* k) {
+  QJsonArray santri, item;
+  for (size_t i = from; i < to; ++i) {
+    const FeeUnit& u = us[i];
+    santri.append(QJsonObject{{QStringLiteral("p"), int(i)},
+                              {QStringLiteral("r"), u.rekening},
+                              {QStringLiteral("c"), u.nasabah},
+                              {QStringLiteral("n"), u.nama}});
+    // per listed row the boarding amount, then the meal amount: the order of the pairs
+    for (size_t row = 0; row < u.potongan.size(); ++row)
+      for (int fee = 0; fee < 2; ++fee) {
+        const Money& a = fee == 0 ? u.potongan[row].first : u.potongan[row].second;
+        if (a <= Money()) continue;
+        item.append(QJsonObject{{QStringLiteral("k"), (*k)++},
+                                {QStringLiteral("p"), int(i)},
+                                {QStringLiteral("f"), fee},
+                                {QStringLiteral("a"), a.toDecimalText()},
+                                {QStringLiteral("d"), u.periode.value(qsizetype(row))}});
+      }
   }
-  if (how && total < listed) *how = UnitPosting::Reduced;
-  // the student's fee periods follow (nothing of it is read here)
-  conn.Execute(QStringLiteral("CALL HitungSppMakan(?)"), {u.rekening});
+  return {QString::fromUtf8(QJsonDocument(santri).toJson(QJsonDocument::Compact)),
+          QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact))};
+}
+
+struct ChunkOutcome {
+  QString rekening, hasil, alasan;
+};
+
+// One chunk in one transaction (see FeeRun.h); its outcome per student added to *r.
+ServiceOutcome postChunk(DbConnection& conn, const std::vector<FeeUnit>& us, size_t from, size_t to,
+                         const QString& rekSekolah, const QString& rekMakan, FeeRunResult* r) {
+  int k = 0;
+  const ChunkJson json = chunkJson(us, from, to, &k);
+  std::vector<ChunkOutcome> outcome;
+  QString firstKey;
+  const ServiceOutcome o = runTransaction(
+      conn,
+      [&]() -> ServiceOutcome {
+        outcome.clear();
+        firstKey.clear();
+        if (!conn.Execute(QStringLiteral("CALL PostingSppBlok(?, ?, ?, ?)"),
+                          {json.santri, json.item, rekSekolah, rekMakan}))
+          return failed(conn.lastError());
+        DbRecordSource rs;
+        if (!rs.Open(QStringLiteral("SELECT spp_rekening, spp_hasil, spp_alasan, @olvenix_spp_kunci AS kunci "
+                                    "FROM tmp_spp_santri ORDER BY spp_pos"),
+                     conn))
+          return failed(rs.lastError());
+        for (; !rs.AtEnd(); rs.MoveNext()) {
+          outcome.push_back({rs.text(QStringLiteral("spp_rekening")), rs.text(QStringLiteral("spp_hasil")),
+                             rs.text(QStringLiteral("spp_alasan"))});
+          firstKey = rs.text(QStringLiteral("kunci"));
+        }
+        return {};
+      },
+      TxOptions{6, true, [&] {
+                  // the connection died during COMMIT: the chunk stands when its first leg does
+                  if (firstKey.isEmpty()) return false;
+                  DbConnection fresh;
+                  if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
+                  if (!fresh.catchUp()) return false;
+                  DbRecordSource st;
+                  const bool there = st.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans "
+                                                            "WHERE trans_id = ? AND trans_reg_alias = 'AutoSPP'"),
+                                             fresh, {firstKey}) &&
+                                     !st.AtEnd();
+                  fresh.Close();
+                  return there;
+                }});
+  if (!o.ok()) return o;
+  for (const ChunkOutcome& c : outcome) {
+    if (c.hasil == QLatin1String("POSTING")) {
+      ++r->posted;
+    } else if (c.hasil == QLatin1String("SEBAGIAN")) {
+      ++r->posted;
+      ++r->reduced;
+    } else if (c.hasil == QLatin1String("LUNAS")) {
+      ++r->skipped;
+    } else {
+      ++r->failed;
+      r->failures << c.rekening + QStringLiteral(": ") + c.alasan;
+    }
+  }
   return {};
 }
 
+}  // namespace
+
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
-                 const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress) {
+                 const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress,
+                 int chunk) {
   FeeRunResult r;
   *refused = checkAccounts(conn, rekSekolah, rekMakan);
   if (!refused->ok()) return r;
   const std::vector<FeeUnit> us = units(rows);
   r.units = int(us.size());
-  for (int i = 0; i < r.units; ++i) {
-    UnitPosting how = UnitPosting::Posted;
-    const ServiceOutcome o = postUnit(conn, us[i], rekSekolah, rekMakan, &how);
-    if (o.ok() && how == UnitPosting::Skipped) {
-      ++r.skipped;
-    } else if (o.ok()) {
-      ++r.posted;
-      if (how == UnitPosting::Reduced) ++r.reduced;
-    } else {
-      ++r.failed;
-      r.failures << us[i].rekening + QStringLiteral(": ") + o.message;
+  const size_t step = size_t(std::max(1, chunk));
+  for (size_t from = 0; from < us.size(); from += step) {
+    const size_t to = std::min(us.size(), from + step);
+    // the run's lock, held still (a connection that opened itself again holds it no more)
+    const ServiceOutcome lock = acquireLock(conn);
+    if (lock.kind == ServiceOutcome::Refused) {
+      // another workstation runs the fees now: nothing more is posted here
+      for (size_t i = from; i < us.size(); ++i) {
+        ++r.failed;
+        r.failures << us[i].rekening + QStringLiteral(": ") + lock.message;
+      }
+      r.stopped = true;
+      break;
     }
-    if (progress && !progress(i + 1, r.units)) {
+    const ServiceOutcome o = lock.ok() ? postChunk(conn, us, from, to, rekSekolah, rekMakan, &r) : lock;
+    if (!o.ok()) {
+      // nothing of this chunk stands: its students are counted, and a new Preview lists them again
+      for (size_t i = from; i < to; ++i) {
+        ++r.failed;
+        r.failures << us[i].rekening + QStringLiteral(": ") + o.message;
+      }
+    }
+    if (progress && !progress(int(to), r.units)) {
       r.stopped = true;
       break;
     }

@@ -140,7 +140,7 @@ void frmSppAuto::ValidasiTagihan() {
   pb1->show();
   ServiceOutcome refused;
   // The list's rows are posted as drawn (the list is never re-sorted); the window may go while
-  // the run lets events through: the run then stops after the student being posted.
+  // the run lets events through: the run then stops after the chunk being posted.
   const FeeRunResult r = FeeRun::run(KoneksiUtama(), rows_, rekSekolah, rekMakan, &refused, [self](int i, int n) {
     if (!self) return false;
     self->pb1->setMaximum(n);
