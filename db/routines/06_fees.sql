@@ -428,7 +428,9 @@ BEGIN
                       SUM(IF(t.trans_ob_rekening = p_makan, t.trans_jumlah_keluar, 0)) AS makan
                  FROM tmp_spp_kunci k
                  JOIN data_tabungan_trans t ON t.trans_rekening = k.kunci_rekening
-                WHERE t.trans_status IN (0, 1) AND t.trans_tanggal >= v_awal
+                -- the students' legs (the receiving accounts' are not read)
+                WHERE k.kunci_periode IS NOT NULL
+                  AND t.trans_status IN (0, 1) AND t.trans_tanggal >= v_awal
                   AND t.trans_tanggal < v_awal + INTERVAL 12 MONTH
                   AND t.trans_kode = '14' AND t.trans_ob_rekening IN (p_sekolah, p_makan)
                 GROUP BY t.trans_rekening) t ON t.trans_rekening = s.spp_rekening

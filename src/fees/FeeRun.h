@@ -9,9 +9,8 @@
 // once, its status, its stored balance and its balance at the end of today, and what it still
 // owes of the listed periods (a scholarship or a transfer may have paid part of the listed fees
 // since Preview: only the rest is collected, nothing when nothing is owed) are read under those
-// locks. A student whose
-// account is not active or whose balance does not cover what it owes now is refused with its
-// reason and nothing of it is posted. The others' pairs (debit leg 14 on the student, credit leg
+// locks. A student whose account is not active or whose balance does not cover what it owes now
+// is refused with its reason and nothing of it is posted. The others' pairs (debit leg 14 on the student, credit leg
 // 15 on the receiving account, one number of the server's running number per pair, the key form
 // of the server's CreateIDTransTabungan, so the credit leg shares the debit leg's rest) are
 // inserted by one statement, every stored balance moves by its legs and the students' fee periods
@@ -53,7 +52,7 @@ struct FeeRunResult {
   int skipped = 0;       // students not posted: what was listed was paid meanwhile
   int failed = 0;        // students rolled back
   QStringList failures;  // "account: reason" of each failed student
-  bool stopped = false;  // the progress callback asked to stop
+  bool stopped = false;  // the progress callback asked to stop, or another workstation took the run
 };
 
 namespace FeeRun {
