@@ -406,7 +406,9 @@ BEGIN
      FOR UPDATE;
   SET v_cif_sekolah = GetTabNasabahID(p_sekolah), v_cif_makan = GetTabNasabahID(p_makan);
 
-  -- What the locks guard, read as it stands now.
+  -- What the locks guard, read as it stands now. Every read starts from the chunk's accounts
+  -- (STRAIGHT_JOIN): read from the period or the receiving account's side instead, it would walk
+  -- the rows of every student on the server.
   UPDATE tmp_spp_santri s
     LEFT JOIN data_tabungan_master m ON m.tab_rekening = s.spp_rekening
      SET s.spp_status = m.tab_status, s.spp_saldo = COALESCE(m.tab_saldo_efektif, 0),
@@ -419,15 +421,15 @@ BEGIN
   UPDATE tmp_spp_santri s
     LEFT JOIN (SELECT d.detail_tabungan, SUM(d.detail_biaya_spp) AS spp, SUM(d.detail_biaya_makan) AS makan
                  FROM tmp_spp_kunci k
-                 JOIN data_spp_detail d ON d.detail_tabungan = k.kunci_rekening
-                 JOIN v_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= v_hari
+                 STRAIGHT_JOIN data_spp_detail d ON d.detail_tabungan = k.kunci_rekening
+                 STRAIGHT_JOIN v_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= v_hari
                 WHERE d.detail_periode <= k.kunci_periode
                 GROUP BY d.detail_tabungan) b ON b.detail_tabungan = s.spp_rekening
     LEFT JOIN (SELECT t.trans_rekening,
                       SUM(IF(t.trans_ob_rekening = p_sekolah, t.trans_jumlah_keluar, 0)) AS spp,
                       SUM(IF(t.trans_ob_rekening = p_makan, t.trans_jumlah_keluar, 0)) AS makan
                  FROM tmp_spp_kunci k
-                 JOIN data_tabungan_trans t ON t.trans_rekening = k.kunci_rekening
+                 STRAIGHT_JOIN data_tabungan_trans t ON t.trans_rekening = k.kunci_rekening
                 -- the students' legs (the receiving accounts' are not read)
                 WHERE k.kunci_periode IS NOT NULL
                   AND t.trans_status IN (0, 1) AND t.trans_tanggal >= v_awal
@@ -523,8 +525,8 @@ BEGIN
                    SUM(d.detail_biaya_spp) OVER w AS kum_spp,
                    SUM(d.detail_biaya_makan) OVER w AS kum_makan
               FROM tmp_spp_santri s
-              JOIN data_spp_detail d ON d.detail_tabungan = s.spp_rekening
-              JOIN v_spp_periode p ON p.periode_kode = d.detail_periode
+              STRAIGHT_JOIN data_spp_detail d ON d.detail_tabungan = s.spp_rekening
+              STRAIGHT_JOIN v_spp_periode p ON p.periode_kode = d.detail_periode
              WHERE s.spp_hasil IN ('POSTING', 'SEBAGIAN')
             WINDOW w AS (PARTITION BY d.detail_tabungan ORDER BY d.detail_periode
                          ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)) x;
