@@ -1,30 +1,37 @@
 // The school and meal fees at school scale (2,000 fee-paying students) and at ten times that:
 // twelve started periods, thirty legs per student (24 deposits, the first three periods' fees),
-// a school and a meal account with every student's fee credits.
+// a school and a meal account with every student's fee credits. The benchmark measures its own
+// students only, whatever else is on the server: the dues and fee schedules of every other account
+// are put aside while it runs (and back afterwards), so the fee routines bill only its students.
 //  - Preview of the fee run (TarikTagihanSPP and the list filled) beside one grouped statement
 //    that computes the same bills from the same rows without writing anything, and beside a
 //    cursor body that works them out row by row.
-//  - Validasi with both fees due in nine periods (18 pairs per student), each student in its own
-//    transaction, beside the floor (the same legs by one multi-row insert per student, in as many
-//    transactions; and the same floor followed by each student's recompute and fee periods, the
-//    server routines every run calls) and beside the row-by-row way (every statement on its own,
-//    the student's recompute and fee periods after every pair; measured on 200 students). Goals:
-//    within 3 x the floor, at least 10 x faster than row by row. Statements per student as the
-//    server counts them.
+//  - Validasi with both fees due in nine periods (18 pairs per student): the run posts chunks of
+//    500 students, each one transaction of a few set statements. Beside it the set-based floor
+//    (the same legs by one INSERT ... SELECT, the stored balances by grouped joins, one
+//    transaction, no checks), the floor of one multi-row insert per student in as many
+//    transactions, and the row-by-row way (every statement on its own, the student's recompute and
+//    fee periods after every pair; measured on 200 students). Goals: within 3 x the set-based
+//    floor, at least 10 x faster than row by row. Statements per student as the server counts them.
 //    At ten times the students, the run posts the first 2,000 of them.
 //  - Recap Preview of one period: the screen beside its statement (goal 1.5 x) and beside the best
 //    equivalent statement (joins and grouped sums instead of per-row functions).
 //  - The twelve-period report: the screen beside one grouped pivot statement.
 // Each scale's data set is made once; every benchmark of the school runs before those of ten
-// times it (BENCHMARK_FILTER=/20000 runs only the larger one).
-// Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "96" and go away
-// afterwards, and the fee settings it changes are put back.
+// times it (BENCHMARK_FILTER=/20000 runs only the larger one). A benchmark that measured no rows
+// fails the run (exit status 1).
+// Needs the throwaway server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "96" and
+// go away afterwards, and the fee settings, dues and schedules it changes are put back.
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -48,6 +55,36 @@ const QString kSekolah = QStringLiteral("96.182.00001");
 const QString kMakan = QStringLiteral("96.182.00002");
 int seeded = 0;
 QStringList savedSettings;  // "key=value" of the settings changed here
+bool measuredNothing = false;  // a benchmark found no rows to measure: the run fails
+
+// Ends a benchmark that has nothing to measure, and fails the run.
+void nothingMeasured(benchmark::State& state, const char* what) {
+  measuredNothing = true;
+  std::fprintf(stderr, "%s: no rows measured\n", what);
+  state.SkipWithError((std::string(what) + ": no rows measured").c_str());
+}
+
+// The other accounts' dues and fee schedules, put aside while the benchmark runs: the fee
+// routines then bill the benchmark's own students only.
+const QStringList kPutAside = {
+    QStringLiteral("CREATE TABLE IF NOT EXISTS bench_fees_dues (rekening VARCHAR(20) NOT NULL PRIMARY KEY, "
+                   "spp DECIMAL(18,2) NOT NULL, makan DECIMAL(18,2) NOT NULL) ENGINE=InnoDB"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS bench_fees_schedule LIKE data_spp_detail"),
+    QStringLiteral("INSERT IGNORE INTO bench_fees_dues (rekening, spp, makan) SELECT tab_rekening, tab_syahriah, "
+                   "tab_syahriah2 FROM data_tabungan_master WHERE tab_kantor <> '96' "
+                   "AND (tab_syahriah <> 0 OR tab_syahriah2 <> 0)"),
+    QStringLiteral("UPDATE data_tabungan_master m JOIN bench_fees_dues d ON d.rekening = m.tab_rekening "
+                   "SET m.tab_syahriah = 0, m.tab_syahriah2 = 0"),
+    QStringLiteral("INSERT IGNORE INTO bench_fees_schedule SELECT * FROM data_spp_detail "
+                   "WHERE detail_tabungan NOT LIKE '96.%'"),
+    QStringLiteral("DELETE FROM data_spp_detail WHERE detail_tabungan NOT LIKE '96.%'"),
+};
+const QStringList kPutBack = {
+    QStringLiteral("UPDATE data_tabungan_master m JOIN bench_fees_dues d ON d.rekening = m.tab_rekening "
+                   "SET m.tab_syahriah = d.spp, m.tab_syahriah2 = d.makan"),
+    QStringLiteral("REPLACE INTO data_spp_detail SELECT * FROM bench_fees_schedule"),
+    QStringLiteral("DROP TABLE bench_fees_dues, bench_fees_schedule"),
+};
 
 const QStringList kCleanUp = {
     QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening LIKE '96.%'"),
@@ -135,8 +172,26 @@ bool seed(int n) {
   return true;
 }
 
+bool putBack() {
+  DbRecordSource t;
+  t.Open(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.tables WHERE table_schema = DATABASE() "
+                        "AND table_name IN ('bench_fees_dues', 'bench_fees_schedule')"),
+         KoneksiUtama());
+  if (t.integer(QStringLiteral("n")) != 2) return true;
+  for (const QString& s : kPutBack)
+    if (!KoneksiUtama().Execute(s)) {
+      std::fprintf(stderr, "putting back the other dues failed: %s\n", qPrintable(KoneksiUtama().lastError()));
+      return false;
+    }
+  return true;
+}
+
 bool setUp() {
-  if (!openBenchRoot(KoneksiUtama())) return false;
+  if (!onThrowawayServer() || !openBenchRoot(KoneksiUtama())) return false;
+  // a run cut off earlier left them aside: back first, then aside again
+  if (!putBack()) return false;
+  for (const QString& s : kPutAside)
+    if (!run(s)) return false;
   session().xUserAlias = QStringLiteral("bench");
   session().xRekSekolah = kSekolah;
   session().xRekMakan = kMakan;
@@ -158,6 +213,7 @@ bool setUp() {
 void tearDown() {
   if (KoneksiUtama().isOpen()) {
     for (const QString& s : kCleanUp) KoneksiUtama().Execute(s);
+    putBack();
     for (const char* k : {"TanggalAwalTahun", "RekSekolah", "RekMakan"})
       KoneksiUtama().Execute(QStringLiteral("DELETE FROM set_app WHERE app_case = ?"), {QString::fromLatin1(k)});
     for (const QString& s : savedSettings)
@@ -283,6 +339,10 @@ void BM_FeePreview(benchmark::State& state) {
     cursor += seconds(t0);
   }
   run(QStringLiteral("DROP PROCEDURE IF EXISTS bench_tarik_kursor"));
+  if (rows == 0) {
+    nothingMeasured(state, "fee preview");
+    return;
+  }
   const double n = double(state.iterations());
   state.counters["rows"] = rows;
   std::fprintf(stderr,
@@ -339,6 +399,63 @@ double floorRun(const std::vector<FeeUnit>& units, bool routines = false) {
   return seconds(t0);
 }
 
+// The set-based floor: every leg of the run by one INSERT ... SELECT from the listed amounts (keys
+// given, a pair sharing its number), the students' and the receiving accounts' stored balances by
+// grouped joins; one transaction, no checks, no fee periods.
+double setFloorRun(const std::vector<FeeUnit>& units) {
+  const auto t0 = std::chrono::steady_clock::now();
+  QJsonArray items;
+  Money spp, makan;
+  int k = 0;
+  for (const FeeUnit& u : units)
+    for (const auto& [s, m] : u.potongan)
+      for (int fee = 0; fee < 2; ++fee) {
+        const Money a = fee == 0 ? s : m;
+        if (a.isZero()) continue;
+        (fee == 0 ? spp : makan) += a;
+        items.append(QJsonObject{{QStringLiteral("k"), ++k},
+                                 {QStringLiteral("r"), u.rekening},
+                                 {QStringLiteral("c"), u.nasabah},
+                                 {QStringLiteral("f"), fee},
+                                 {QStringLiteral("a"), a.toDecimalText()}});
+      }
+  const QString json = QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact));
+  const QString table = QStringLiteral(
+      "JSON_TABLE(?, '$[*]' COLUMNS (k INT PATH '$.k', r VARCHAR(20) PATH '$.r', c VARCHAR(20) PATH '$.c', "
+      "f INT PATH '$.f', a DECIMAL(18,2) PATH '$.a')) j");
+  DbConnection& c = KoneksiUtama();
+  bool ok = c.beginTransaction();
+  ok = ok &&
+       c.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, "
+                                "trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, "
+                                "trans_reg_date, trans_reg_time, trans_reg_alias) "
+                                "SELECT CONCAT('01', l.kode, 'Z', LPAD(j.k, 10, '0')), CURDATE(), l.kode, '01', "
+                                "IF(l.kode = '14', j.r, IF(j.f = 0, ?, ?)), IF(l.kode = '14', j.c, ''), "
+                                "IF(l.kode = '14', 0, j.a), IF(l.kode = '14', j.a, 0), 1, "
+                                "IF(l.kode = '14', IF(j.f = 0, ?, ?), ''), CONCAT('14', j.r), 'x', 0, NOW(), NOW(), "
+                                "'floor' FROM ") +
+                     table + QStringLiteral(" JOIN (SELECT '14' AS kode UNION ALL SELECT '15') l ORDER BY j.k, l.kode"),
+                 {kSekolah, kMakan, kSekolah, kMakan, json});
+  ok = ok && c.Execute(QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT j.r, SUM(j.a) AS s FROM ") + table +
+                           QStringLiteral(" GROUP BY j.r) x ON x.r = m.tab_rekening "
+                                          "SET m.tab_saldo_efektif = m.tab_saldo_efektif - x.s"),
+                       {json});
+  ok = ok && c.Execute(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = tab_saldo_efektif + ? "
+                                      "WHERE tab_rekening = ?"),
+                       {spp.toDecimalText(), kSekolah});
+  ok = ok && c.Execute(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = tab_saldo_efektif + ? "
+                                      "WHERE tab_rekening = ?"),
+                       {makan.toDecimalText(), kMakan});
+  if (!ok) {
+    std::fprintf(stderr, "set-based floor failed: %s\n", qPrintable(c.lastError()));
+    c.rollback();
+    return 0;
+  }
+  c.commit();
+  return seconds(t0);
+}
+
 // The row-by-row way: per pair its two inserts, the student's balance and its fee periods, each
 // statement on its own.
 double rowwiseRun(const std::vector<FeeUnit>& units) {
@@ -373,7 +490,7 @@ double rowwiseRun(const std::vector<FeeUnit>& units) {
 
 void BM_FeeValidasi(benchmark::State& state) {
   const int n = int(state.range(0));
-  double ours = 0, floorT = 0, floorRoutinesT = 0, rowT = 0;
+  double ours = 0, setFloorT = 0, floorT = 0, floorRoutinesT = 0, rowT = 0;
   int unitsPosted = 0, legs = 0, off = -1;
   double perStudentStatements = 0, rowStatements = 0;
   const int rowSample = 200;
@@ -408,8 +525,11 @@ void BM_FeeValidasi(benchmark::State& state) {
            KoneksiUtama());
     legs = int(c.integer(QStringLiteral("n")));
     undoRun();
-    // the floor, the same students
+    if (r.posted == 0 || legs == 0) break;
+    // the floors, the same students
     std::vector<FeeUnit> posted(units.begin(), units.begin() + std::min<size_t>(units.size(), size_t(r.posted)));
+    setFloorT += setFloorRun(posted);
+    undoRun();
     floorT += floorRun(posted);
     undoRun();
     floorRoutinesT += floorRun(posted, true);
@@ -421,18 +541,24 @@ void BM_FeeValidasi(benchmark::State& state) {
     rowStatements = sample.empty() ? 0 : double(questions() - q1 - 1) / double(sample.size());
     undoRun();
   }
+  if (unitsPosted == 0 || legs == 0) {
+    nothingMeasured(state, "fee run");
+    return;
+  }
   const double it = double(state.iterations());
   state.counters["students"] = unitsPosted;
   std::fprintf(
       stderr,
       "fee run (%d students on the server, %d posted, %d legs, balances off: %d): %.2f s, %.2f ms per student, "
       "%.1f statements per student\n"
-      "  floor %.2f s (%.2f x, goal 3 x: %s); the floor with each student's recompute and fee periods "
-      "%.2f s (%.2f x)\n"
+      "  set-based floor %.2f s (%.2f x, goal 3 x: %s)\n"
+      "  a multi-row insert per student, each its own transaction: %.2f s (%.2f x); the same with each student's "
+      "recompute and fee periods %.2f s (%.2f x)\n"
       "  row by row %.2f s scaled from %d students, %.1f statements per "
       "student (%.1f x faster, goal 10 x: %s)\n",
       n, unitsPosted, legs, off, ours / it, unitsPosted ? ours / it / unitsPosted * 1e3 : 0, perStudentStatements,
-      floorT / it, floorT > 0 ? ours / floorT : 0, verdict(floorT > 0 && ours / floorT <= 3.0), floorRoutinesT / it,
+      setFloorT / it, setFloorT > 0 ? ours / setFloorT : 0, verdict(setFloorT > 0 && ours / setFloorT <= 3.0),
+      floorT / it, floorT > 0 ? ours / floorT : 0, floorRoutinesT / it,
       floorRoutinesT > 0 ? ours / floorRoutinesT : 0, rowT / it, rowSample, rowStatements, ours > 0 ? rowT / ours : 0,
       verdict(ours > 0 && rowT / ours >= 10.0));
 }
@@ -484,6 +610,10 @@ void BM_FeeRecap(benchmark::State& state) {
     rawStatement(kRecapBest, {periode, periode});
     best += seconds(t0);
   }
+  if (rows == 0) {
+    nothingMeasured(state, "recap preview");
+    return;
+  }
   const double n = double(state.iterations());
   std::fprintf(
       stderr,
@@ -525,6 +655,10 @@ void BM_FeeLajur(benchmark::State& state) {
     rawStatement(kPivot);
     pivot += seconds(t0);
   }
+  if (rows == 0) {
+    nothingMeasured(state, "twelve-period report");
+    return;
+  }
   const double n = double(state.iterations());
   std::fprintf(stderr,
                "twelve-period report (%lld students): screen %.0f ms for %d rows (the schedule brought up to date "
@@ -557,5 +691,6 @@ void registerBenchmarks() {
 
 int main(int argc, char** argv) {
   registerBenchmarks();
-  return runBenchmarks(argc, argv, setUp, tearDown);
+  const int rc = runBenchmarks(argc, argv, setUp, tearDown);
+  return rc != 0 ? rc : (measuredNothing ? 1 : 0);
 }

@@ -302,6 +302,243 @@ BEGIN
    ORDER BY y.kelas, y.nama, y.rekening, y.periode;
 END//
 
+-- One chunk of the fee run, inside the caller's transaction (nothing here commits). p_santri
+-- lists the chunk's students as the run's list has them, a JSON array of {"p": position in the
+-- run, "r": account, "c": customer id, "n": name}; p_item their listed deductions in posting order,
+-- {"k": running order, "p": the student's position, "f": 0 boarding or 1 meal, "a": amount,
+-- "d": the period of the list's row};
+-- p_sekolah and p_makan are the receiving accounts.
+--
+-- Under the row locks of every student of the chunk and of both receiving accounts (taken first,
+-- in key order): each student's status and stored balance, the balance at the end of today (the
+-- stored one less any legs dated later), and what it still owes of each fee for the periods the
+-- list collects (the billed amounts of the started periods up to the student's last listed one,
+-- less the year's counted fee payments, which fill the periods oldest first), so a fee another
+-- desk (or an earlier run on the same list) paid since the list was drawn is not collected again. The listed amounts are taken in order as far as
+-- what is owed goes. A student is refused with its reason and nothing of it is posted ("Rekening
+-- tidak aktif", "Saldo tidak mencukupi"); a student that owes nothing any more is passed over.
+-- Then, for the students posted: one block of key numbers drawn from the server's running number
+-- (seq_trans_tabungan, as CreateIDTransTabungan draws one), every pair inserted by one statement
+-- (the debit "01" "14" + rest, its credit "01" "15" + the same rest, rest = "S" yymmdd and the
+-- number in eight digits), the stored balances moved by the legs and the students' fee periods
+-- allocated again.
+--
+-- Leaves tmp_spp_santri: per student spp_hasil 'POSTING' (posted as listed), 'SEBAGIAN' (posted
+-- for less), 'LUNAS' (nothing owed, nothing posted) or 'GAGAL' with spp_alasan; and in
+-- @olvenix_spp_kunci the first key posted (NULL when none).
+CREATE OR REPLACE PROCEDURE PostingSppBlok(IN p_santri LONGTEXT, IN p_item LONGTEXT, IN p_sekolah VARCHAR(20),
+                                           IN p_makan VARCHAR(20))
+  MODIFIES SQL DATA
+BEGIN
+  DECLARE v_hari DATE DEFAULT CURDATE();
+  DECLARE v_awal DATE DEFAULT GetSppAwalTahun();
+  DECLARE v_pasang INT DEFAULT 0;
+  DECLARE v_akhir BIGINT DEFAULT 0;
+  DECLARE v_sisip VARCHAR(7) DEFAULT CONCAT('S', DATE_FORMAT(NOW(), '%y%m%d'));
+  DECLARE v_cif_sekolah VARCHAR(20) DEFAULT '';
+  DECLARE v_cif_makan VARCHAR(20) DEFAULT '';
+  DECLARE v_spp DECIMAL(18,2) DEFAULT 0;
+  DECLARE v_makan DECIMAL(18,2) DEFAULT 0;
+  DECLARE v_kunci INT DEFAULT 0;
+  SET @olvenix_spp_kunci = NULL;
+
+  DROP TEMPORARY TABLE IF EXISTS tmp_spp_santri, tmp_spp_kunci, tmp_spp_item, tmp_spp_alokasi_blok;
+  CREATE TEMPORARY TABLE tmp_spp_santri (
+    spp_rekening     VARCHAR(20)   NOT NULL PRIMARY KEY,
+    spp_pos          INT           NOT NULL,
+    spp_periode      VARCHAR(10)   NOT NULL DEFAULT '',
+    spp_cif          VARCHAR(20)   NOT NULL DEFAULT '',
+    spp_nama         VARCHAR(500)  NOT NULL DEFAULT '',
+    spp_status       TINYINT       NULL,
+    spp_saldo        DECIMAL(18,2) NULL,
+    spp_hari_ini     DECIMAL(18,2) NULL,
+    spp_sisa         DECIMAL(18,2) NOT NULL DEFAULT 0,
+    spp_sisa_makan   DECIMAL(18,2) NOT NULL DEFAULT 0,
+    spp_bayar        DECIMAL(18,2) NOT NULL DEFAULT 0,
+    spp_bayar_makan  DECIMAL(18,2) NOT NULL DEFAULT 0,
+    spp_daftar       DECIMAL(18,2) NOT NULL DEFAULT 0,
+    spp_potong       DECIMAL(18,2) NOT NULL DEFAULT 0,
+    spp_potong_makan DECIMAL(18,2) NOT NULL DEFAULT 0,
+    spp_hasil        VARCHAR(10)   NOT NULL DEFAULT '',
+    spp_alasan       VARCHAR(100)  NOT NULL DEFAULT ''
+  ) ENGINE=InnoDB;
+  CREATE TEMPORARY TABLE tmp_spp_kunci (
+    kunci_rekening VARCHAR(20) NOT NULL PRIMARY KEY,
+    kunci_periode  VARCHAR(10) NULL
+  ) ENGINE=InnoDB;
+  CREATE TEMPORARY TABLE tmp_spp_item (
+    item_k        INT           NOT NULL PRIMARY KEY,
+    item_pos      INT           NOT NULL,
+    item_fee      TINYINT       NOT NULL,
+    item_jumlah   DECIMAL(18,2) NOT NULL,
+    item_sebelum  DECIMAL(18,2) NOT NULL,
+    item_rekening VARCHAR(20)   NOT NULL DEFAULT '',
+    item_periode  VARCHAR(10)   NOT NULL DEFAULT '',
+    item_potong   DECIMAL(18,2) NOT NULL DEFAULT 0,
+    KEY ix_item_rekening (item_rekening)
+  ) ENGINE=InnoDB;
+
+  INSERT INTO tmp_spp_santri (spp_rekening, spp_pos, spp_cif, spp_nama)
+  SELECT j.r, MIN(j.p), COALESCE(MAX(j.c), ''), COALESCE(MAX(j.n), '')
+    FROM JSON_TABLE(p_santri, '$[*]' COLUMNS (p INT PATH '$.p', r VARCHAR(20) PATH '$.r',
+                                              c VARCHAR(20) PATH '$.c', n VARCHAR(500) PATH '$.n')) j
+   WHERE j.r IS NOT NULL
+   GROUP BY j.r;
+  -- each amount with what its student's fee listed before it
+  INSERT INTO tmp_spp_item (item_k, item_pos, item_fee, item_jumlah, item_periode, item_sebelum)
+  SELECT j.k, j.p, j.f, j.a, COALESCE(j.d, ''),
+         SUM(j.a) OVER (PARTITION BY j.p, j.f ORDER BY j.k ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) - j.a
+    FROM JSON_TABLE(p_item, '$[*]' COLUMNS (k INT PATH '$.k', p INT PATH '$.p', f TINYINT PATH '$.f',
+                                            a DECIMAL(18,2) PATH '$.a', d VARCHAR(10) PATH '$.d')) j
+   WHERE j.a > 0;
+  UPDATE tmp_spp_item i JOIN tmp_spp_santri s ON s.spp_pos = i.item_pos SET i.item_rekening = s.spp_rekening;
+  UPDATE tmp_spp_santri s
+    JOIN (SELECT item_rekening, SUM(item_jumlah) AS jumlah, MAX(item_periode) AS periode
+            FROM tmp_spp_item GROUP BY item_rekening) x
+      ON x.item_rekening = s.spp_rekening
+     SET s.spp_daftar = x.jumlah, s.spp_periode = x.periode;
+
+  -- The locks: the students' rows and the receiving accounts', in key order.
+  INSERT INTO tmp_spp_kunci (kunci_rekening, kunci_periode) SELECT spp_rekening, spp_periode FROM tmp_spp_santri;
+  INSERT IGNORE INTO tmp_spp_kunci (kunci_rekening) VALUES (p_sekolah), (p_makan);
+  SELECT COUNT(*) INTO v_kunci
+    FROM tmp_spp_kunci k STRAIGHT_JOIN data_tabungan_master m ON m.tab_rekening = k.kunci_rekening
+     FOR UPDATE;
+  SET v_cif_sekolah = GetTabNasabahID(p_sekolah), v_cif_makan = GetTabNasabahID(p_makan);
+
+  -- What the locks guard, read as it stands now. Every read starts from the chunk's accounts
+  -- (STRAIGHT_JOIN): read from the period or the receiving account's side instead, it would walk
+  -- the rows of every student on the server.
+  UPDATE tmp_spp_santri s
+    LEFT JOIN data_tabungan_master m ON m.tab_rekening = s.spp_rekening
+     SET s.spp_status = m.tab_status, s.spp_saldo = COALESCE(m.tab_saldo_efektif, 0),
+         s.spp_cif = IF(s.spp_cif = '', COALESCE(m.tab_nasabah, ''), s.spp_cif);
+  UPDATE tmp_spp_santri s
+     SET s.spp_hari_ini = s.spp_saldo -
+           (SELECT COALESCE(SUM(t.trans_jumlah_masuk - t.trans_jumlah_keluar - t.trans_jumlah_bea), 0)
+              FROM data_tabungan_trans t
+             WHERE t.trans_rekening = s.spp_rekening AND t.trans_status IN (0, 1) AND t.trans_tanggal > v_hari);
+  UPDATE tmp_spp_santri s
+    LEFT JOIN (SELECT d.detail_tabungan, SUM(d.detail_biaya_spp) AS spp, SUM(d.detail_biaya_makan) AS makan
+                 FROM tmp_spp_kunci k
+                 STRAIGHT_JOIN data_spp_detail d ON d.detail_tabungan = k.kunci_rekening
+                 STRAIGHT_JOIN v_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= v_hari
+                WHERE d.detail_periode <= k.kunci_periode
+                GROUP BY d.detail_tabungan) b ON b.detail_tabungan = s.spp_rekening
+    LEFT JOIN (SELECT t.trans_rekening,
+                      SUM(IF(t.trans_ob_rekening = p_sekolah, t.trans_jumlah_keluar, 0)) AS spp,
+                      SUM(IF(t.trans_ob_rekening = p_makan, t.trans_jumlah_keluar, 0)) AS makan
+                 FROM tmp_spp_kunci k
+                 STRAIGHT_JOIN data_tabungan_trans t ON t.trans_rekening = k.kunci_rekening
+                -- the students' legs (the receiving accounts' are not read)
+                WHERE k.kunci_periode IS NOT NULL
+                  AND t.trans_status IN (0, 1) AND t.trans_tanggal >= v_awal
+                  AND t.trans_tanggal < v_awal + INTERVAL 12 MONTH
+                  AND t.trans_kode = '14' AND t.trans_ob_rekening IN (p_sekolah, p_makan)
+                GROUP BY t.trans_rekening) t ON t.trans_rekening = s.spp_rekening
+     SET s.spp_bayar = COALESCE(t.spp, 0), s.spp_bayar_makan = COALESCE(t.makan, 0),
+         s.spp_sisa = GREATEST(0, COALESCE(b.spp, 0) - COALESCE(t.spp, 0)),
+         s.spp_sisa_makan = GREATEST(0, COALESCE(b.makan, 0) - COALESCE(t.makan, 0));
+
+  -- The listed amounts in order, as far as what is owed goes.
+  UPDATE tmp_spp_item i JOIN tmp_spp_santri s ON s.spp_rekening = i.item_rekening
+     SET i.item_potong = GREATEST(0, LEAST(i.item_jumlah,
+                                           IF(i.item_fee = 0, s.spp_sisa, s.spp_sisa_makan) - i.item_sebelum));
+  UPDATE tmp_spp_santri s
+    JOIN (SELECT item_rekening, SUM(IF(item_fee = 0, item_potong, 0)) AS spp,
+                 SUM(IF(item_fee = 1, item_potong, 0)) AS makan
+            FROM tmp_spp_item GROUP BY item_rekening) x ON x.item_rekening = s.spp_rekening
+     SET s.spp_potong = x.spp, s.spp_potong_makan = x.makan;
+
+  -- The checks, in order.
+  UPDATE tmp_spp_santri
+     SET spp_hasil = CASE
+           WHEN spp_status IS NULL OR spp_status <> 1 THEN 'GAGAL'
+           WHEN spp_potong + spp_potong_makan <= 0 THEN 'LUNAS'
+           WHEN spp_hari_ini < spp_potong + spp_potong_makan OR spp_saldo < spp_potong + spp_potong_makan THEN 'GAGAL'
+           WHEN spp_potong + spp_potong_makan < spp_daftar THEN 'SEBAGIAN'
+           ELSE 'POSTING' END,
+         spp_alasan = CASE
+           WHEN spp_status IS NULL OR spp_status <> 1 THEN 'Rekening tidak aktif'
+           WHEN spp_potong + spp_potong_makan <= 0 THEN ''
+           WHEN spp_hari_ini < spp_potong + spp_potong_makan OR spp_saldo < spp_potong + spp_potong_makan
+             THEN 'Saldo tidak mencukupi'
+           ELSE '' END;
+
+  SELECT COUNT(*), COALESCE(SUM(IF(i.item_fee = 0, i.item_potong, 0)), 0),
+         COALESCE(SUM(IF(i.item_fee = 1, i.item_potong, 0)), 0)
+    INTO v_pasang, v_spp, v_makan
+    FROM tmp_spp_item i JOIN tmp_spp_santri s ON s.spp_rekening = i.item_rekening
+   WHERE s.spp_hasil IN ('POSTING', 'SEBAGIAN') AND i.item_potong > 0;
+
+  IF v_pasang > 0 THEN
+    -- One block of the server's running number: a number per pair, the debit's rest shared by
+    -- its credit.
+    INSERT INTO seq_trans_tabungan (seq_id, seq_no) VALUES (1, v_pasang)
+      ON DUPLICATE KEY UPDATE seq_no = seq_no + v_pasang;
+    SELECT seq_no INTO v_akhir FROM seq_trans_tabungan WHERE seq_id = 1;
+
+    INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,
+                                     trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea,
+                                     trans_saldo_akhir, trans_ob_jenis, trans_ob_rekening, trans_kuitansi,
+                                     trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias)
+    SELECT CONCAT('01', l.kode, v_sisip, LPAD(x.nomor, 8, '0')), v_hari, l.kode, '01',
+           IF(l.kode = '14', x.rekening, x.tujuan),
+           IF(l.kode = '14', x.cif, IF(x.item_fee = 0, v_cif_sekolah, v_cif_makan)),
+           IF(l.kode = '14', 0, x.item_potong), IF(l.kode = '14', x.item_potong, 0), 0, 0, 1,
+           IF(l.kode = '14', x.tujuan, ''), CONCAT('14', x.rekening),
+           CONCAT(IF(x.item_fee = 0, 'Auto Pembayaran Uang Pondok ', 'Auto Pembayaran Uang Makan '), x.rekening,
+                  ' an. ', x.nama),
+           0, NOW(), NOW(), 'AutoSPP'
+      FROM (SELECT i.item_k, i.item_fee, i.item_potong, s.spp_rekening AS rekening, s.spp_cif AS cif,
+                   s.spp_nama AS nama, IF(i.item_fee = 0, p_sekolah, p_makan) AS tujuan,
+                   v_akhir - v_pasang + ROW_NUMBER() OVER (ORDER BY i.item_k) AS nomor
+              FROM tmp_spp_item i JOIN tmp_spp_santri s ON s.spp_rekening = i.item_rekening
+             WHERE s.spp_hasil IN ('POSTING', 'SEBAGIAN') AND i.item_potong > 0) x
+      JOIN (SELECT '14' AS kode UNION ALL SELECT '15') l
+     ORDER BY x.item_k, l.kode;
+    SET @olvenix_spp_kunci = CONCAT('0114', v_sisip, LPAD(v_akhir - v_pasang + 1, 8, '0'));
+
+    -- Every stored balance takes its legs.
+    UPDATE data_tabungan_master m JOIN tmp_spp_santri s ON s.spp_rekening = m.tab_rekening
+       SET m.tab_saldo_efektif = COALESCE(m.tab_saldo_efektif, 0) - s.spp_potong - s.spp_potong_makan
+     WHERE s.spp_hasil IN ('POSTING', 'SEBAGIAN');
+    UPDATE data_tabungan_master SET tab_saldo_efektif = COALESCE(tab_saldo_efektif, 0) + v_spp
+     WHERE tab_rekening = p_sekolah AND v_spp <> 0;
+    UPDATE data_tabungan_master SET tab_saldo_efektif = COALESCE(tab_saldo_efektif, 0) + v_makan
+     WHERE tab_rekening = p_makan AND v_makan <> 0;
+
+    -- The students' fee periods: what they have paid now, oldest period first (as HitungSppAlokasi).
+    CREATE TEMPORARY TABLE tmp_spp_alokasi_blok (
+      alokasi_rekening  VARCHAR(20)   NOT NULL,
+      alokasi_periode   VARCHAR(10)   NOT NULL,
+      alokasi_spp       DECIMAL(18,2) NOT NULL,
+      alokasi_makan     DECIMAL(18,2) NOT NULL,
+      PRIMARY KEY (alokasi_rekening, alokasi_periode)
+    ) ENGINE=InnoDB;
+    INSERT INTO tmp_spp_alokasi_blok (alokasi_rekening, alokasi_periode, alokasi_spp, alokasi_makan)
+    SELECT x.detail_tabungan, x.detail_periode,
+           GREATEST(0, LEAST(x.detail_biaya_spp, x.bayar_spp - (x.kum_spp - x.detail_biaya_spp))),
+           GREATEST(0, LEAST(x.detail_biaya_makan, x.bayar_makan - (x.kum_makan - x.detail_biaya_makan)))
+      FROM (SELECT d.detail_tabungan, d.detail_periode, d.detail_biaya_spp, d.detail_biaya_makan,
+                   s.spp_bayar + s.spp_potong AS bayar_spp, s.spp_bayar_makan + s.spp_potong_makan AS bayar_makan,
+                   SUM(d.detail_biaya_spp) OVER w AS kum_spp,
+                   SUM(d.detail_biaya_makan) OVER w AS kum_makan
+              FROM tmp_spp_santri s
+              STRAIGHT_JOIN data_spp_detail d ON d.detail_tabungan = s.spp_rekening
+              STRAIGHT_JOIN v_spp_periode p ON p.periode_kode = d.detail_periode
+             WHERE s.spp_hasil IN ('POSTING', 'SEBAGIAN')
+            WINDOW w AS (PARTITION BY d.detail_tabungan ORDER BY d.detail_periode
+                         ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)) x;
+    UPDATE data_spp_detail d
+      JOIN tmp_spp_alokasi_blok a ON a.alokasi_rekening = d.detail_tabungan AND a.alokasi_periode = d.detail_periode
+       SET d.detail_angsuran_spp = a.alokasi_spp,
+           d.detail_status_spp = IF(a.alokasi_spp >= d.detail_biaya_spp, 1, 0),
+           d.detail_angsuran_makan = a.alokasi_makan,
+           d.detail_status_makan = IF(a.alokasi_makan >= d.detail_biaya_makan, 1, 0);
+  END IF;
+END//
+
 -- Rebuilds the fee schedule of every student from the dues and the payments.
 CREATE OR REPLACE PROCEDURE CreateJadwalSpp()
   MODIFIES SQL DATA

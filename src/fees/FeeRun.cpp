@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "core/DataEvents.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
-#include "ledger/TransPosting.h"
+#include "core/db/DbRetry.h"
+#include "core/db/Koneksi.h"
 
 Money FeeUnit::total() const {
   Money t;
@@ -80,104 +86,149 @@ ServiceOutcome checkAccounts(DbConnection& conn, const QString& rekSekolah, cons
 
 std::vector<FeeUnit> units(const std::vector<FeeBillRow>& rows) {
   std::vector<FeeUnit> out;
+  QHash<QString, size_t> at;  // a student's unit in `out`
   for (const FeeBillRow& r : rows) {
     // only amounts above 0 are posted (whole rupiah, as the list shows them)
     const Money spp = r.potSpp.isNegative() ? Money() : Money::fromRupiah(r.potSpp.roundedRupiah());
     const Money makan = r.potMakan.isNegative() ? Money() : Money::fromRupiah(r.potMakan.roundedRupiah());
     if (spp.isZero() && makan.isZero()) continue;
-    auto it = std::find_if(out.begin(), out.end(), [&](const FeeUnit& u) { return u.rekening == r.rekening; });
-    if (it == out.end()) {
-      out.push_back({r.rekening, r.nasabah, r.nama, {}});
-      it = out.end() - 1;
+    auto it = at.constFind(r.rekening);
+    if (it == at.constEnd()) {
+      it = at.insert(r.rekening, out.size());
+      out.push_back({r.rekening, r.nasabah, r.nama, {}, {}});
     }
-    it->potongan.push_back({spp, makan});
+    out[*it].potongan.push_back({spp, makan});
+    out[*it].periode << r.periode;
   }
   return out;
 }
 
-std::vector<TransLeg> unitLegs(const FeeUnit& u, const QString& rekSekolah, const QString& rekMakan) {
-  std::vector<TransLeg> legs;
-  const QString kuitansi = QStringLiteral("14") + u.rekening;
-  // per row the boarding pair, then the meal pair; each pair a debit then its credit
-  for (const auto& [spp, makan] : u.potongan) {
-    for (int fee = 0; fee < 2; ++fee) {
-      const Money n = fee == 0 ? spp : makan;
-      if (n.isZero()) continue;
-      TransLeg d;
-      d.serverKey = true;
-      d.kode = TransPosting::kKodeTransfer;
-      d.kantor = QStringLiteral("01");
-      d.rekening = u.rekening;
-      d.nasabah = u.nasabah;
-      d.keluar = n;
-      d.obJenis = 1;
-      d.obRekening = fee == 0 ? rekSekolah : rekMakan;
-      d.kuitansi = kuitansi;
-      d.uraian =
-          (fee == 0 ? QStringLiteral("Auto Pembayaran Uang Pondok ") : QStringLiteral("Auto Pembayaran Uang Makan ")) +
-          u.rekening + QStringLiteral(" an. ") + u.nama;
-      d.alias = QStringLiteral("AutoSPP");
-      TransLeg c = TransPosting::transferCredit(d, d.obRekening);
-      c.obJenis = 1;
-      legs.push_back(d);
-      legs.push_back(c);
-    }
+namespace {
+
+// The chunk's students and their listed amounts as the server's chunk posting reads them.
+struct ChunkJson {
+  QString santri, item;
+};
+
+ChunkJson chunkJson(const std::vector<FeeUnit>& us, size_t from, size_t to, int* k) {
+  QJsonArray santri, item;
+  for (size_t i = from; i < to; ++i) {
+    const FeeUnit& u = us[i];
+    santri.append(QJsonObject{{QStringLiteral("p"), int(i)},
+                              {QStringLiteral("r"), u.rekening},
+                              {QStringLiteral("c"), u.nasabah},
+                              {QStringLiteral("n"), u.nama}});
+    // per listed row the boarding amount, then the meal amount: the order of the pairs
+    for (size_t row = 0; row < u.potongan.size(); ++row)
+      for (int fee = 0; fee < 2; ++fee) {
+        const Money& a = fee == 0 ? u.potongan[row].first : u.potongan[row].second;
+        if (a <= Money()) continue;
+        item.append(QJsonObject{{QStringLiteral("k"), (*k)++},
+                                {QStringLiteral("p"), int(i)},
+                                {QStringLiteral("f"), fee},
+                                {QStringLiteral("a"), a.toDecimalText()},
+                                {QStringLiteral("d"), u.periode.value(qsizetype(row))}});
+      }
   }
-  return legs;
+  return {QString::fromUtf8(QJsonDocument(santri).toJson(QJsonDocument::Compact)),
+          QString::fromUtf8(QJsonDocument(item).toJson(QJsonDocument::Compact))};
 }
 
-ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& u, const QString& rekSekolah, const QString& rekMakan) {
-  const std::vector<TransLeg> legs = unitLegs(u, rekSekolah, rekMakan);
-  if (legs.empty()) return {};
-  const Money total = u.total();
-  // Under the locks of the student's and the receiving accounts' rows: the student's account
-  // still open and its balance covering the unit, today and over every counted leg. The legs
-  // take the server's date.
-  const auto before = [&](std::vector<TransLeg>& work) -> ServiceOutcome {
-    ServiceOutcome locked = TransPosting::lockAccounts(conn, {u.rekening, rekSekolah, rekMakan});
-    if (!locked.ok()) return locked;
-    DbRecordSource rs;
-    if (!rs.Open(QStringLiteral(
-                     "SELECT tab_status, CURDATE() AS hari, GetTabSaldoAktif(tab_rekening, CURDATE()) AS hari_ini, "
-                     "(SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
-                     "FROM data_tabungan_trans WHERE trans_rekening = tab_rekening "
-                     "AND trans_status IN (0, 1)) AS kini "
-                     "FROM data_tabungan_master WHERE tab_rekening = ?"),
-                 conn, {u.rekening}))
-      return failed(rs.lastError());
-    if (rs.AtEnd() || rs.integer(QStringLiteral("tab_status")) != 1)
-      return ServiceOutcome::refuse(QStringLiteral("Rekening tidak aktif"));
-    if (rs.money(QStringLiteral("hari_ini")) < total || rs.money(QStringLiteral("kini")) < total)
-      return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi"));
-    const QDate hari = rs.Value(QStringLiteral("hari")).toDate();
-    for (TransLeg& l : work) l.tanggal = hari;
-    return {};
-  };
-  // The ledger inserts the pairs, moves every stored balance by its legs and recomputes the
-  // student's, all in the unit's one transaction.
-  const PostingResult p = TransPosting::postUnit(conn, legs, before, {u.rekening});
-  if (!p.ok()) return p.outcome;
-  // the student's fee periods follow (nothing of it is read here)
-  conn.Execute(QStringLiteral("CALL HitungSppMakan(?)"), {u.rekening});
+struct ChunkOutcome {
+  QString rekening, hasil, alasan;
+};
+
+// One chunk in one transaction (see FeeRun.h); its outcome per student added to *r.
+ServiceOutcome postChunk(DbConnection& conn, const std::vector<FeeUnit>& us, size_t from, size_t to,
+                         const QString& rekSekolah, const QString& rekMakan, FeeRunResult* r) {
+  int k = 0;
+  const ChunkJson json = chunkJson(us, from, to, &k);
+  std::vector<ChunkOutcome> outcome;
+  QString firstKey;
+  const ServiceOutcome o = runTransaction(
+      conn,
+      [&]() -> ServiceOutcome {
+        outcome.clear();
+        firstKey.clear();
+        if (!conn.Execute(QStringLiteral("CALL PostingSppBlok(?, ?, ?, ?)"),
+                          {json.santri, json.item, rekSekolah, rekMakan}))
+          return failed(conn.lastError());
+        DbRecordSource rs;
+        if (!rs.Open(QStringLiteral("SELECT spp_rekening, spp_hasil, spp_alasan, @olvenix_spp_kunci AS kunci "
+                                    "FROM tmp_spp_santri ORDER BY spp_pos"),
+                     conn))
+          return failed(rs.lastError());
+        for (; !rs.AtEnd(); rs.MoveNext()) {
+          outcome.push_back({rs.text(QStringLiteral("spp_rekening")), rs.text(QStringLiteral("spp_hasil")),
+                             rs.text(QStringLiteral("spp_alasan"))});
+          firstKey = rs.text(QStringLiteral("kunci"));
+        }
+        return {};
+      },
+      TxOptions{6, true, [&] {
+                  // the connection died during COMMIT: the chunk stands when its first leg does
+                  if (firstKey.isEmpty()) return false;
+                  DbConnection fresh;
+                  if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
+                  if (!fresh.catchUp()) return false;
+                  DbRecordSource st;
+                  const bool there = st.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans "
+                                                            "WHERE trans_id = ? AND trans_reg_alias = 'AutoSPP'"),
+                                             fresh, {firstKey}) &&
+                                     !st.AtEnd();
+                  fresh.Close();
+                  return there;
+                }});
+  if (!o.ok()) return o;
+  for (const ChunkOutcome& c : outcome) {
+    if (c.hasil == QLatin1String("POSTING")) {
+      ++r->posted;
+    } else if (c.hasil == QLatin1String("SEBAGIAN")) {
+      ++r->posted;
+      ++r->reduced;
+    } else if (c.hasil == QLatin1String("LUNAS")) {
+      ++r->skipped;
+    } else {
+      ++r->failed;
+      r->failures << c.rekening + QStringLiteral(": ") + c.alasan;
+    }
+  }
   return {};
 }
 
+}  // namespace
+
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
-                 const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress) {
+                 const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress,
+                 int chunk) {
   FeeRunResult r;
   *refused = checkAccounts(conn, rekSekolah, rekMakan);
   if (!refused->ok()) return r;
   const std::vector<FeeUnit> us = units(rows);
   r.units = int(us.size());
-  for (int i = 0; i < r.units; ++i) {
-    const ServiceOutcome o = postUnit(conn, us[i], rekSekolah, rekMakan);
-    if (o.ok()) {
-      ++r.posted;
-    } else {
-      ++r.failed;
-      r.failures << us[i].rekening + QStringLiteral(": ") + o.message;
+  const size_t step = size_t(std::max(1, chunk));
+  for (size_t from = 0; from < us.size(); from += step) {
+    const size_t to = std::min(us.size(), from + step);
+    // the run's lock, held still (a connection that opened itself again holds it no more)
+    const ServiceOutcome lock = acquireLock(conn);
+    if (lock.kind == ServiceOutcome::Refused) {
+      // another workstation runs the fees now: nothing more is posted here
+      for (size_t i = from; i < us.size(); ++i) {
+        ++r.failed;
+        r.failures << us[i].rekening + QStringLiteral(": ") + lock.message;
+      }
+      r.stopped = true;
+      break;
     }
-    if (progress && !progress(i + 1, r.units)) {
+    const ServiceOutcome o = lock.ok() ? postChunk(conn, us, from, to, rekSekolah, rekMakan, &r) : lock;
+    if (!o.ok()) {
+      // nothing of this chunk stands: its students are counted, and a new Preview lists them again
+      for (size_t i = from; i < to; ++i) {
+        ++r.failed;
+        r.failures << us[i].rekening + QStringLiteral(": ") + o.message;
+      }
+    }
+    if (progress && !progress(int(to), r.units)) {
       r.stopped = true;
       break;
     }
@@ -187,6 +238,20 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
     DataEvents::announce(DataKind::Accounts);
   }
   return r;
+}
+
+QString endText(const FeeRunResult& r) {
+  QString text = QStringLiteral("Proses validasi selesai");
+  if (r.reduced > 0)
+    text += QStringLiteral("\n%1 santri dipotong sebagian: sebagian tagihannya sudah dibayar sejak Preview")
+                .arg(r.reduced);
+  if (r.skipped > 0)
+    text += QStringLiteral("\n%1 santri tidak dipotong: tagihannya sudah dibayar sejak Preview").arg(r.skipped);
+  if (r.failed > 0) {
+    text += QStringLiteral("\n%1 dari %2 santri gagal diproses:").arg(r.failed).arg(r.units);
+    for (int i = 0; i < r.failures.size() && i < 10; ++i) text += QStringLiteral("\n") + r.failures[i];
+  }
+  return text;
 }
 
 }  // namespace FeeRun

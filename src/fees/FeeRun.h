@@ -3,14 +3,22 @@
 // and their posting as transfer pairs from each student's savings to the school account
 // (boarding) and the meal account (meal).
 //
-// Each student is one unit, posted by the ledger (TransPosting::postUnit) in its own database
-// transaction: the student's account row is locked, its balance read again (what a unit deducts
-// must be covered both at the end of today and over every counted leg), its pairs inserted (debit
-// leg 14 on the student, credit leg 15 on the receiving account, keys drawn by the server's
-// CreateIDTransTabungan so that the credit leg shares the debit leg's rest), every stored balance
-// moved by its legs under the row locks and the student's recomputed; so every stored balance
-// equals its legs at each commit. A unit that fails is rolled back and counted; the run goes on. Saved legs
-// count as paid on the server, so a second draw never bills a posted period again.
+// The run posts its students a chunk at a time (FeeRun::kChunk, about 500), each chunk one
+// database transaction of a few set statements on the server (PostingSppBlok): the rows of the
+// chunk's students and of both receiving accounts are locked first; then, for every student at
+// once, its status, its stored balance and its balance at the end of today, and what it still
+// owes of the listed periods (a scholarship or a transfer may have paid part of the listed fees
+// since Preview: only the rest is collected, nothing when nothing is owed) are read under those
+// locks. A student whose account is not active or whose balance does not cover what it owes now
+// is refused with its reason and nothing of it is posted. The others' pairs (debit leg 14 on the student, credit leg
+// 15 on the receiving account, one number of the server's running number per pair, the key form
+// of the server's CreateIDTransTabungan, so the credit leg shares the debit leg's rest) are
+// inserted by one statement, every stored balance moves by its legs and the students' fee periods
+// are allocated again, all in the chunk's transaction: every stored balance equals its legs at
+// each commit. Saved legs count as paid, on the server and in the run's own reading of what is
+// owed, so a run cut off and started again (with a new Preview or with the same list) never
+// posts a fee twice. A chunk that fails is rolled back whole, its students counted as failed; the
+// run goes on with the next chunk.
 //
 // One run at a time across workstations: the server's named lock "olvenix.AutoSPP", taken on
 // the connection at Preview and held until the list is posted or the window closes.
@@ -22,7 +30,6 @@
 
 #include "core/Money.h"
 #include "core/ServiceOutcome.h"
-#include "ledger/TransPosting.h"
 
 class DbConnection;
 
@@ -34,15 +41,18 @@ struct FeeBillRow {
 struct FeeUnit {
   QString rekening, nasabah, nama;
   std::vector<std::pair<Money, Money>> potongan;  // (boarding, meal) of each listed row, in order
+  QStringList periode;                            // the period of each listed row, in the same order
   Money total() const;
 };
 
 struct FeeRunResult {
   int units = 0;         // students in the list
-  int posted = 0;        // students posted
+  int posted = 0;        // students posted (reduced ones included)
+  int reduced = 0;       // students posted for less than listed: part of it was paid meanwhile
+  int skipped = 0;       // students not posted: what was listed was paid meanwhile
   int failed = 0;        // students rolled back
   QStringList failures;  // "account: reason" of each failed student
-  bool stopped = false;  // the progress callback asked to stop
+  bool stopped = false;  // the progress callback asked to stop, or another workstation took the run
 };
 
 namespace FeeRun {
@@ -67,17 +77,20 @@ ServiceOutcome checkAccounts(DbConnection& conn, const QString& rekSekolah, cons
 // less are left out, and a student with nothing left to post is no unit.
 std::vector<FeeUnit> units(const std::vector<FeeBillRow>& rows);
 
-// The legs of one student, in posting order: per listed row the boarding pair, then the meal
-// pair, each a debit on the student and its credit on the receiving account, server-keyed.
-std::vector<TransLeg> unitLegs(const FeeUnit& unit, const QString& rekSekolah, const QString& rekMakan);
+inline constexpr int kChunk = 500;
 
-// Posts one student's pairs in one transaction (see above), then has the server recompute the
-// student's fee periods.
-ServiceOutcome postUnit(DbConnection& conn, const FeeUnit& unit, const QString& rekSekolah, const QString& rekMakan);
-
-// The whole run: the accounts checked first (nothing is posted when they are not set), then
-// every unit in order. progress(i, n) after each unit; returning false stops the run.
+// The whole run: the accounts checked first (nothing is posted when they are not set), then the
+// units in list order, `chunk` students to a transaction (see above). Before each chunk the run's
+// lock is taken again where the connection lost it (a connection that opened itself again); when
+// another workstation holds it, the run stops and the rest counts as failed. progress(i, n) after
+// each chunk, i the students done; returning false stops the run.
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
-                 const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress = {});
+                 const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress = {},
+                 int chunk = kChunk);
+
+// The run's end message: "Proses validasi selesai", then how many students were collected for less
+// than listed or not at all because another desk paid meanwhile, and the failed ones (the first
+// ten by name).
+QString endText(const FeeRunResult& r);
 
 }  // namespace FeeRun

@@ -140,7 +140,7 @@ void frmSppAuto::ValidasiTagihan() {
   pb1->show();
   ServiceOutcome refused;
   // The list's rows are posted as drawn (the list is never re-sorted); the window may go while
-  // the run lets events through: the run then stops after the student being posted.
+  // the run lets events through: the run then stops after the chunk being posted.
   const FeeRunResult r = FeeRun::run(KoneksiUtama(), rows_, rekSekolah, rekMakan, &refused, [self](int i, int n) {
     if (!self) return false;
     self->pb1->setMaximum(n);
@@ -160,16 +160,13 @@ void frmSppAuto::ValidasiTagihan() {
   }
   ListView1->clear();
   rows_.clear();
+  txtJumlah->setText(QString::number(ListView1->rowCount()));  // the count goes with the list
   FeeRun::releaseLock(KoneksiUtama());
   locked_ = false;
-  QString text = QStringLiteral("Proses validasi selesai");
-  if (r.failed > 0) {
-    text += QStringLiteral("\n%1 dari %2 santri gagal diproses:").arg(r.failed).arg(r.units);
-    for (int i = 0; i < r.failures.size() && i < 10; ++i) text += QStringLiteral("\n") + r.failures[i];
-    Messages::warning(text, this);
-  } else {
-    Messages::information(text, this);
-  }
+  if (r.failed > 0)
+    Messages::warning(FeeRun::endText(r), this);
+  else
+    Messages::information(FeeRun::endText(r), this);
 }
 
 void frmSppAuto::Info() {

@@ -1,6 +1,6 @@
 #pragma once
 // TRANSAKSI AUTO SPP: draws the fees to collect from every student's savings (Preview) and posts
-// them (Validasi), each student in its own transaction, with a progress bar; opens a student's
+// them (Validasi), a chunk of students to a transaction, with a progress bar; opens a student's
 // fee information and statement, exports the list. One run at a time across workstations.
 
 #include <QDialog>

@@ -45,6 +45,11 @@ frmSppRekap::frmSppRekap(QWidget* parent) : QDialog(parent) {
     f.setBold(true);
     b->setFont(f);
   }
+  // the totals are shown only: no Tab stop (a click still lets the clerk copy them)
+  for (QLineEdit* b : {txtJumlahData, txtSantriMenunggak, txtTotalTagihan, txtTotalBayar, txtTotalTunggakan}) {
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::ClickFocus);
+  }
   cboJenis = new QComboBox(this);
   cboJenis->setObjectName(QStringLiteral("cboJenis"));
   cboPeriode = new QComboBox(this);

@@ -15,6 +15,7 @@
 #include "core/ui/AmountBox.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -48,7 +49,8 @@ frmTabInfoSppEdit::frmTabInfoSppEdit(QWidget* parent) : QDialog(parent) {
   v->addWidget(lblSubJudul);
   v->addLayout(h);
   v->addWidget(ListView1);
-  DialogLook::fixSize(this, 8790, 5190);
+  // wide enough for the list's columns with room for the whole keys and dates
+  DialogLook::fixSize(this, 11700, 5190);
   TabelTrans();
 
   connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
@@ -88,7 +90,7 @@ void frmTabInfoSppEdit::DataTrans() {
   for (const CorrectionLeg& l : legs_)
     cells.push_back(
         {QString(), l.transId, l.tanggal, l.kode, l.uraian, Fmt::angka(l.jumlah), l.alias, l.regDate, l.rekening});
-  ListView1->setRows(std::move(cells));
+  ListFill::show(ListView1, Rows::of(std::move(cells)));
   if (!o.ok()) Messages::dbError(o.message, this);
 }
 

@@ -15,6 +15,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 
@@ -32,6 +33,7 @@ frmTabInfoSppHistory::frmTabInfoSppHistory(QWidget* parent) : QDialog(parent) {
   txtQuery = new QPlainTextEdit(this);
   txtQuery->setObjectName(QStringLiteral("txtQuery"));
   txtQuery->setReadOnly(true);  // shown only: the lists are built from the settings
+  txtQuery->setFocusPolicy(Qt::ClickFocus);  // no Tab stop
   txtQuery->setMaximumHeight(70);
   cmdKeluar = DialogLook::button(this, "cmdKeluar", QStringLiteral("Keluar"));
   Label1 = DialogLook::label(this, "Label1", QStringLiteral("History pembayaran uang pondok"), true);
@@ -82,7 +84,14 @@ frmTabInfoSppHistory::frmTabInfoSppHistory(QWidget* parent) : QDialog(parent) {
   v->addWidget(ListView1);
   v->addLayout(section(Label2, Command1, Label5, txtJumlahMakan));
   v->addWidget(ListView2);
-  DialogLook::fixSize(this, 16350, 9615);
+  // wide enough for the lists' columns with room for their whole keys and dates
+  DialogLook::fixSize(this, 19800, 9615);
+  // the first focus is the payments list; Tab goes through the lists and their buttons
+  setTabOrder(ListView1, cmdEditSpp);
+  setTabOrder(cmdEditSpp, ListView2);
+  setTabOrder(ListView2, Command1);
+  setTabOrder(Command1, cmdKeluar);
+  ListView1->setFocus();
 
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   connect(cmdEditSpp, &QPushButton::clicked, this, [this] { Edit(ListView1); });
@@ -169,8 +178,7 @@ void frmTabInfoSppHistory::fill(ListView* list, QLineEdit* total, const QString&
     cells.push_back({QString(), r.transId, Fmt::tanggal(r.tanggal), r.kode, r.kuitansi, r.uraian, Fmt::angka(r.masuk),
                      Fmt::angka(r.keluar), QString(), r.status, r.regTime, r.alias, r.rekening, r.kelas, r.nama});
   }
-  list->setRows(std::move(cells));
-  if (list->rowCount() > 0) list->setCurrentRow(0);
+  ListFill::show(list, Rows::of(std::move(cells)));
   total->setText(Fmt::angka(sum));
   if (!o.ok()) Messages::dbError(o.message, this);
 }

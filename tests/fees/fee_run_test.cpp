@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <functional>
 
 #include "FeeFixture.h"
@@ -13,6 +14,7 @@
 #include "fees/FeeRun.h"
 #include "fees/Register.h"
 #include "fees/frmSppAuto.h"
+#include "ledger/TransPosting.h"
 #include "ledger/TransStatus.h"
 #include "support/MessageScript.h"
 
@@ -38,9 +40,10 @@ protected:
     EXPECT_TRUE(o.ok()) << o.message.toStdString();
     return rows;
   }
-  FeeRunResult run(const std::vector<FeeBillRow>& rows, const std::function<bool(int, int)>& progress = {}) {
+  FeeRunResult run(const std::vector<FeeBillRow>& rows, const std::function<bool(int, int)>& progress = {},
+                   int chunk = FeeRun::kChunk) {
     ServiceOutcome refused;
-    FeeRunResult r = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused, progress);
+    FeeRunResult r = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused, progress, chunk);
     EXPECT_TRUE(refused.ok()) << refused.message.toStdString();
     return r;
   }
@@ -189,7 +192,7 @@ TEST_F(FeeRunTest, AFailingStudentLeavesTheOthersPosted) {
 TEST_F(FeeRunTest, ARunCutOffAndStartedAgainPostsNothingTwice) {
   for (const QString& rek : {kA, kN, kB}) cashLeg(rek, 450000, 0);
   const std::vector<FeeBillRow> first = bills();
-  const FeeRunResult cut = run(first, [](int i, int) { return i < 1; });
+  const FeeRunResult cut = run(first, [](int i, int) { return i < 1; }, 1);  // a student to a chunk
   EXPECT_TRUE(cut.stopped);
   EXPECT_EQ(cut.posted, 1);
   expectBalancesAddUp();
@@ -214,6 +217,76 @@ TEST_F(FeeRunTest, ARunCutOffAndStartedAgainPostsNothingTwice) {
   EXPECT_EQ(later[0].periode, periodCode(4));
   EXPECT_EQ(later[0].potSpp.roundedRupiah(), 100000);
   EXPECT_EQ(later[0].potMakan.roundedRupiah(), 50000);
+}
+
+// Another desk pays a listed student's fees between Preview and Validasi: the run reads again,
+// under the student's lock, what is still owed and collects only that (nothing when nothing is
+// owed), says so at its end, and no fee is paid twice.
+TEST_F(FeeRunTest, FeesPaidByAnotherDeskSincePreviewAreNotCollectedAgain) {
+  struct Case {
+    const char* name;
+    qint64 spp, makan;  // what the other desk pays of Ahmad's four started periods (400,000 / 200,000)
+    int posted, reduced, skipped;
+    QString endText;
+  };
+  const Case cases[] = {
+      {"partly", 150000, 0, 2, 1, 0,
+       QStringLiteral("Proses validasi selesai\n1 santri dipotong sebagian: sebagian tagihannya sudah dibayar "
+                      "sejak Preview")},
+      {"one fee wholly", 400000, 0, 2, 1, 0,
+       QStringLiteral("Proses validasi selesai\n1 santri dipotong sebagian: sebagian tagihannya sudah dibayar "
+                      "sejak Preview")},
+      {"wholly", 400000, 200000, 1, 0, 1,
+       QStringLiteral("Proses validasi selesai\n1 santri tidak dipotong: tagihannya sudah dibayar sejak Preview")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDb::exec(QStringLiteral("DELETE FROM data_tabungan_trans"));
+    TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = 0"));
+    TestDb::exec(QStringLiteral("CALL CreateJadwalSpp()"));
+    cashLeg(kA, 1000000, 0);
+    cashLeg(kN, 600000, 0);
+    const std::vector<FeeBillRow> rows = bills();
+    ASSERT_EQ(rows.size(), 8u);
+    // the second desk: a transfer from Ahmad to the school (and the meal) account, through the ledger
+    DbConnection other;
+    TestDb::openAsApp(other);
+    for (const auto& [amount, tujuan] : {std::pair{c.spp, kSekolah}, std::pair{c.makan, kMakan}}) {
+      if (amount == 0) continue;
+      TransLeg d;
+      d.serverKey = true;
+      d.tanggal = serverToday();
+      d.kode = TransPosting::kKodeTransfer;
+      d.kantor = QStringLiteral("01");
+      d.rekening = kA;
+      d.keluar = Money::fromRupiah(amount);
+      d.obJenis = 1;
+      d.obRekening = tujuan;
+      d.uraian = QStringLiteral("Beasiswa");
+      d.alias = QStringLiteral("meja2");
+      ASSERT_TRUE(TransPosting::post(other, TransPosting::transferPair(d, tujuan)).ok());
+    }
+    other.Close();
+    const FeeRunResult r = run(rows);
+    EXPECT_EQ(r.units, 2);
+    EXPECT_EQ(r.posted, c.posted);
+    EXPECT_EQ(r.reduced, c.reduced);
+    EXPECT_EQ(r.skipped, c.skipped);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_EQ(FeeRun::endText(r), c.endText);
+    // Ahmad paid each fee once, whoever collected it; Nu'man as listed
+    EXPECT_EQ(paid(kA, kSekolah), 400000);
+    EXPECT_EQ(paid(kA, kMakan), 200000);
+    EXPECT_EQ(paid(kN, kSekolah), 400000);
+    EXPECT_EQ(paid(kN, kMakan), 200000);
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' "
+                                           "AND trans_jumlah_keluar + trans_jumlah_masuk <= 0")),
+              0);
+    expectBalancesAddUp();
+    EXPECT_EQ(stored(kA), 400000);
+    // a new Preview finds nothing left to collect
+    EXPECT_TRUE(bills().empty());
+  }
 }
 
 // The school and meal accounts are checked before anything is posted.
@@ -284,7 +357,7 @@ TEST_F(FeeRunTest, TheWindowPreviewsValidatesAndHoldsTheRun) {
   EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"),
                                          QStringLiteral("Proses validasi selesai")}));
   EXPECT_EQ(f.ListView1->rowCount(), 0);
-  EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("3"));
+  EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("0"));  // the count goes with the list
   EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 150000);
   EXPECT_EQ(paid(kB, kSekolah) + paid(kB, kMakan), 300000);
   expectBalancesAddUp();
@@ -299,4 +372,167 @@ TEST_F(FeeRunTest, TheWindowPreviewsValidatesAndHoldsTheRun) {
   EXPECT_TRUE(FeeRun::acquireLock(other).ok());
   FeeRun::releaseLock(other);
   other.Close();
+}
+
+// The run's checks are made under the locks for every student of a chunk at once: a student that
+// may no longer be posted is listed with its reason and nothing of it is posted, whatever its place
+// in the chunk; the others are posted.
+TEST_F(FeeRunTest, RefusedStudentsAreListedWithTheirReasonAndNothingOfThemPosted) {
+  // Citra pays fees too here; every student can pay at Preview
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_syahriah = 100000, tab_syahriah2 = 50000 "
+                              "WHERE tab_rekening = ?"),
+               {kC});
+  for (const QString& rek : {kA, kN, kB, kC}) cashLeg(rek, 300000, 0);
+  // Citra's later money does not pay today's fees
+  cashLeg(kC, 1000000, 0, 0, serverToday().addDays(3));
+  const std::vector<FeeBillRow> rows = bills();
+  // between Preview and Validasi: Nu'man's account is closed, Budi and Citra withdraw (Citra's
+  // stored balance still covers her fees, her balance at the end of today no longer does)
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_status = 4 WHERE tab_rekening = ?"), {kN});
+  cashLeg(kB, 0, 200000);
+  cashLeg(kC, 0, 200000, 0, serverToday());
+  const FeeRunResult r = run(rows);
+  EXPECT_EQ(r.units, 4);
+  EXPECT_EQ(r.posted, 1);
+  EXPECT_EQ(r.failed, 3);
+  // in the list's order: class, then name
+  EXPECT_EQ(r.failures, (QStringList{kC + QStringLiteral(": Saldo tidak mencukupi"),
+                                     kN + QStringLiteral(": Rekening tidak aktif"),
+                                     kB + QStringLiteral(": Saldo tidak mencukupi")}));
+  EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 300000);
+  for (const QString& rek : {kN, kB, kC}) {
+    SCOPED_TRACE(rek.toStdString());
+    EXPECT_EQ(paid(rek, kSekolah) + paid(rek, kMakan), 0);
+  }
+  expectBalancesAddUp();
+  EXPECT_EQ(stored(kC), 1100000);
+}
+
+namespace {
+
+// 501 students, one more than a chunk holds, each with two periods' fees to pay.
+class FeeChunkTest : public FeeRunTest {
+protected:
+  void SetUp() override {
+    FeeRunTest::SetUp();
+    TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, "
+                                "nasabah_kelas) SELECT CONCAT('01.9.', LPAD(seq, 5, '0')), '01', "
+                                "CONCAT('Santri ', LPAD(seq, 3, '0')), 'K-1' FROM seq_1_to_501"));
+    TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
+                                "tab_status, tab_syahriah, tab_syahriah2, tab_saldo_efektif) "
+                                "SELECT CONCAT('01.109.', LPAD(seq, 5, '0')), '01', CONCAT('01.9.', LPAD(seq, 5, '0')), "
+                                "'01', 1, 100000, 50000, 300000 FROM seq_1_to_501"));
+    TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                "trans_rekening, trans_jumlah_masuk, trans_status, trans_reg_alias) "
+                                "SELECT CONCAT('0101U', LPAD(seq, 6, '0')), ?, '01', '01', "
+                                "CONCAT('01.109.', LPAD(seq, 5, '0')), 300000, 1, 'uji' FROM seq_1_to_501"),
+                 {periodStart(1)});
+  }
+  static QString student(int i) { return QStringLiteral("01.109.%1").arg(i, 5, 10, QLatin1Char('0')); }
+  // Every student of the chunks paid its two periods once; every stored balance equals its legs.
+  void expectEachPaidOnce() {
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' "
+                                           "AND trans_rekening LIKE '01.109.%'")),
+              501 * 4);  // two periods, two fees: four debits each
+    EXPECT_EQ(TestDb::count(QStringLiteral(
+                  "SELECT COUNT(*) FROM (SELECT trans_rekening, SUM(IF(trans_ob_rekening = ?, trans_jumlah_keluar, 0)) "
+                  "s, SUM(IF(trans_ob_rekening = ?, trans_jumlah_keluar, 0)) m FROM data_tabungan_trans "
+                  "WHERE trans_rekening LIKE '01.109.%' AND trans_kode = '14' AND trans_status IN (0, 1) "
+                  "GROUP BY trans_rekening) x WHERE x.s = 200000 AND x.m = 100000"),
+                              {kSekolah, kMakan}),
+              501);
+    // every credit pairs with its debit, each key once
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans c JOIN data_tabungan_trans d "
+                                           "ON c.trans_id = CONCAT('0115', SUBSTRING(d.trans_id, 5, 15)) "
+                                           "WHERE c.trans_reg_alias = 'AutoSPP' AND d.trans_kode = '14' "
+                                           "AND c.trans_kode = '15' AND c.trans_jumlah_masuk = d.trans_jumlah_keluar "
+                                           "AND c.trans_kuitansi = d.trans_kuitansi")),
+              501 * 4);
+    EXPECT_EQ(TestDb::count(QStringLiteral(
+                  "SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, "
+                  "SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans "
+                  "WHERE trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening "
+                  "WHERE COALESCE(m.tab_saldo_efektif, 0) <> COALESCE(x.s, 0)")),
+              0);
+    // the students' fee periods follow
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_spp_detail WHERE detail_tabungan LIKE "
+                                           "'01.109.%' AND detail_periode <= ? AND detail_status_spp = 1 "
+                                           "AND detail_status_makan = 1"),
+                            {periodCode(2)}),
+              501 * 2);
+  }
+};
+
+}  // namespace
+
+// A run of 501 students posts two chunks. Cut between them (the program stopped, the connection
+// killed) or failing inside the second, the first chunk stands whole and nothing of the failed
+// one; started again, with a new Preview or with the list of the first run, the run posts only
+// what is still owed: nothing twice, every stored balance equal to its legs.
+TEST_F(FeeChunkTest, ARunCutBetweenChunksPostsNothingTwice) {
+  enum Cut { Stopped, Killed, FailingInsert };
+  struct Case {
+    const char* name;
+    Cut cut;
+    bool sameList;  // started again on the first run's list, else on a new Preview
+    int posted, failed;
+  };
+  for (const Case& c : {Case{"program stopped after the first chunk, new Preview", Stopped, false, 500, 0},
+                        Case{"program stopped after the first chunk, the same list", Stopped, true, 500, 0},
+                        // the connection opens itself again and takes the run's lock again
+                        Case{"connection killed between the chunks", Killed, false, 501, 0},
+                        Case{"failing insert in the second chunk, the same list", FailingInsert, true, 500, 1}}) {
+    SCOPED_TRACE(c.name);
+    TestDb::exec(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP'"));
+    TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = IF(tab_rekening LIKE "
+                                "'01.109.%', 300000, 0)"));
+    const std::vector<FeeBillRow> first = bills();
+    ASSERT_EQ(FeeRun::units(first).size(), 501u);
+    const qint64 id = KoneksiUtama().serverConnectionId();
+    if (c.cut == FailingInsert)
+      TestDb::exec(QStringLiteral("CREATE OR REPLACE TRIGGER t_uji_gagal BEFORE INSERT ON data_tabungan_trans "
+                                  "FOR EACH ROW IF NEW.trans_rekening = '%1' THEN SIGNAL SQLSTATE '45000' "
+                                  "SET MESSAGE_TEXT = 'gagal uji'; END IF")
+                       .arg(student(501)));
+    QList<int> progress;
+    const FeeRunResult cut = run(first, [&](int i, int) {
+      progress << i;
+      if (c.cut == Killed && i == 500) {
+        TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+        for (int n = 0; n < 500 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                                                "WHERE id = ?"),
+                                                 {id}) > 0;
+             ++n)
+          QThread::msleep(10);
+      }
+      return c.cut != Stopped;
+    });
+    TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS t_uji_gagal"));
+    EXPECT_EQ(progress.first(), 500);
+    EXPECT_EQ(cut.posted, c.posted);
+    EXPECT_EQ(cut.failed, c.failed);
+    if (c.failed > 0) {
+      ASSERT_EQ(cut.failures.size(), 1);
+      EXPECT_EQ(cut.failures[0], student(501) + QStringLiteral(": gagal uji"));
+    }
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ? "
+                                           "AND trans_reg_alias = 'AutoSPP'"),
+                            {student(501)}),
+              c.posted == 501 ? 4 : 0);
+    // the run's lock is this connection's (taken again after the connection was lost)
+    EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT IS_USED_LOCK(?)"), {FeeRun::kLockName}).toLongLong(),
+              KoneksiUtama().serverConnectionId());
+    // started again
+    const std::vector<FeeBillRow> again = c.sameList ? first : bills();
+    if (!c.sameList) {
+      EXPECT_EQ(FeeRun::units(again).size(), size_t(501 - c.posted));
+    }
+    const FeeRunResult rest = run(again);
+    EXPECT_EQ(rest.posted, 501 - c.posted);
+    EXPECT_EQ(rest.skipped, c.sameList ? c.posted : 0);
+    EXPECT_EQ(rest.failed, 0);
+    expectEachPaidOnce();
+    EXPECT_TRUE(bills().empty());
+    FeeRun::releaseLock(KoneksiUtama());
+  }
 }
