@@ -18,6 +18,7 @@
 #include "admin/GroupService.h"
 #include "admin/frmSetupPengguna.h"
 #include "core/Session.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/main/frmMain.h"
 #include "core/ui/ListView.h"
@@ -130,6 +131,13 @@ void tearDown() {
   releaseConnections();
 }
 
+// The rights rows the group holds: what a save wrote.
+int groupRows() {
+  DbRecordSource rs;
+  rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM kode_menu WHERE menu_group = ?"), KoneksiUtama(), {kGroup});
+  return rs.integer(QStringLiteral("n"));
+}
+
 void BM_RightsSave(benchmark::State& state) {
   const auto n = nodes(int(state.range(0)));
   GroupService svc(KoneksiUtama(), session());
@@ -138,6 +146,7 @@ void BM_RightsSave(benchmark::State& state) {
     if (!svc.save(QStringLiteral("edit"), in, n).ok()) state.SkipWithError("save failed");
   });
   state.counters["nodes"] = double(n.size());
+  benchRows(state, groupRows());
 }
 BENCHMARK(BM_RightsSave)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
@@ -159,6 +168,7 @@ void BM_RightsFloor(benchmark::State& state) {
     c.Execute(sql, params);
     c.commit();
   });
+  benchRows(state, groupRows());
 }
 BENCHMARK(BM_RightsFloor)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
@@ -172,6 +182,7 @@ void BM_RightsRowByRow(benchmark::State& state) {
                                "menu_reg_date = NOW(), menu_reg_ip = ?, menu_reg_alias = ?"),
                 {kGroup, r.kode, r.set ? 1 : 0, QStringLiteral("127.0.0.1"), QStringLiteral("admin")});
   });
+  benchRows(state, groupRows());
 }
 BENCHMARK(BM_RightsRowByRow)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -186,7 +197,7 @@ void BM_LoginHistoryEditor(benchmark::State& state) {
     f.DataLogLogin();
     f.ListView1->cell(0, 1);  // the first row made, as it is drawn
   });
-  state.counters["rows"] = f.ListView1->rowCount();
+  benchRows(state, f.ListView1->rowCount());
 }
 BENCHMARK(BM_LoginHistoryEditor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -211,7 +222,7 @@ void BM_LoginHistoryStatement(benchmark::State& state) {
   };
   read();  // the same warm start as the editor's
   measure(state, "historysql/" + std::to_string(state.range(0)), read);
-  state.counters["rows"] = rows;
+  benchRows(state, rows);
 }
 BENCHMARK(BM_LoginHistoryStatement)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -222,18 +233,22 @@ void BM_DispatchRightCheck(benchmark::State& state) {
                          {kGroup});
   frmMain main;
   main.Timer2->stop();
-  measure(state, "dispatch", [&] { main.dispatch(QStringLiteral("mn030205")); });
+  int granted = 0;
+  measure(state, "dispatch", [&] { granted += main.dispatch(QStringLiteral("mn030205")) ? 1 : 0; });
+  benchRows(state, granted);
 }
 BENCHMARK(BM_DispatchRightCheck)->Unit(benchmark::kMicrosecond);
 
 void BM_BareIndexedLookup(benchmark::State& state) {
   DbConnection& c = KoneksiUtama();
+  int found = 0;
   measure(state, "lookup", [&] {
     QSqlQuery* q = c.runKept(QStringLiteral("SELECT 1 FROM kode_menu WHERE menu_group = ? AND menu_kode = ? "
                                             "AND menu_set = 1 LIMIT 1"),
                              {kGroup, QStringLiteral("mn030205")});
-    if (q) benchmark::DoNotOptimize(q->next());
+    if (q && q->next()) ++found;
   });
+  benchRows(state, found);
 }
 BENCHMARK(BM_BareIndexedLookup)->Unit(benchmark::kMicrosecond);
 

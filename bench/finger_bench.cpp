@@ -99,6 +99,7 @@ void BM_IdentifyCycle(benchmark::State& state) {
   }
   if (matched != static_cast<int>(state.iterations())) state.SkipWithError("a touch was not identified");
   state.counters["templates"] = rows;
+  benchRows(state, matched);
 }
 
 // The read of every template alone, raw.
@@ -113,7 +114,7 @@ void BM_GalleryStatementRaw(benchmark::State& state) {
       benchmark::DoNotOptimize(q.value(1));
       ++n;
     }
-    benchmark::DoNotOptimize(n);
+    benchRows(state, n);
   }
 }
 

@@ -167,6 +167,25 @@ TEST(BrowserSearchRule, LengthCountsCharactersBlanksIncluded) {
   }
 }
 
+// A code no view is registered under is refused with a message naming it, never read as a view;
+// a registered code gives the same statement as its view.
+TEST_F(BrowserTest, AStatementForAnUnknownViewCodeIsRefusedWithAMessage) {
+  BrowserFixture::registerViews();
+  for (const char* code : {"NoSuchView", "", "tabunganmaster"}) {
+    SCOPED_TRACE(code);
+    const Browser::Statement s = Browser::statementFor(QString::fromLatin1(code), QStringLiteral("Ahmad"));
+    EXPECT_TRUE(s.sql.isEmpty());
+    EXPECT_TRUE(s.params.isEmpty());
+    EXPECT_TRUE(s.error.contains(QLatin1Char('"') + QLatin1String(code) + QLatin1Char('"'))) << s.error.toStdString();
+  }
+  const Browser::Statement known = Browser::statementFor(QStringLiteral("TabunganMaster"), QStringLiteral("Ahmad"));
+  const Browser::Statement byView = Browser::statementFor(*Browser::find("TabunganMaster"), QStringLiteral("Ahmad"));
+  EXPECT_TRUE(known.error.isEmpty());
+  EXPECT_FALSE(known.sql.isEmpty());
+  EXPECT_EQ(known.sql, byView.sql);
+  EXPECT_EQ(known.params, byView.params);
+}
+
 TEST_F(BrowserTest, ABackslashIsMatchedAsItselfWhileWildcardsStay) {
   TestDb::exec("UPDATE data_nasabah_master SET nasabah_nama_lengkap = 'Siti a\\\\b' WHERE nasabah_id = '01.1.00002'");
   const QList<SearchCase> cases = {
