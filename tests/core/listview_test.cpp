@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
+#include <QDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include "core/ui/ListView.h"
 
@@ -72,4 +79,208 @@ TEST(ListView, LazyRowsAreMadeWhenFirstNeeded) {
   lv.setRows({{"", "x"}});
   EXPECT_EQ(lv.rowCount(), 1);
   EXPECT_EQ(lv.cell(0, 1), "x");
+}
+
+// ---- by keyboard -------------------------------------------------------------------------------
+
+namespace {
+
+// A dialog with a list and a default button, as the screens are built.
+struct ListDialog {
+  QDialog dialog;
+  ListView* list = new ListView(&dialog);
+  QPushButton* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  int okClicks = 0;
+  explicit ListDialog(bool ticks = false) {
+    auto* lay = new QVBoxLayout(&dialog);
+    lay->addWidget(list);
+    lay->addWidget(ok);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, [this] { ++okClicks; });
+    list->setCheckboxes(ticks);
+    list->setColumns({{ticks ? "V" : "", ticks ? 300 : 0}, {"Nomor", 1000}, {"Nama", 1500}});
+    for (int i = 0; i < 3; ++i) list->addRow({"", QString::number(i), QStringLiteral("Santri %1").arg(i)});
+    dialog.resize(400, 300);
+    dialog.show();
+    list->setFocus();
+  }
+};
+
+}  // namespace
+
+TEST(ListView, EnterAndSpacePickTheRowAsADoubleClickDoes) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    bool ticks;
+    bool listened;      // the screen acts on a double-click
+    int picked;         // rows picked by the key (-1 none)
+    bool ticked;        // the current row's tick after the key
+    int defaultClicks;  // the dialog's default button pressed
+  } cases[] = {
+      {"Enter picks the current row", Qt::Key_Return, false, true, 1, false, 0},
+      {"keypad Enter too", Qt::Key_Enter, false, true, 1, false, 0},
+      {"Space picks in a list without ticks", Qt::Key_Space, false, true, 1, false, 0},
+      {"Space toggles the tick and picks nothing", Qt::Key_Space, true, true, -1, true, 0},
+      {"Enter picks in a list with ticks", Qt::Key_Return, true, true, 1, false, 0},
+      {"a list no double-click acts on leaves Enter to the dialog", Qt::Key_Return, false, false, -1, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListDialog d(c.ticks);
+    std::vector<int> rows;
+    std::vector<int> indexRows;  // screens that listen to the view's own signal see it too
+    if (c.listened) {
+      QObject::connect(d.list, &ListView::rowDoubleClicked, [&rows](int r) { rows.push_back(r); });
+      QObject::connect(d.list, &QAbstractItemView::doubleClicked,
+                       [&indexRows](const QModelIndex& i) { indexRows.push_back(i.row()); });
+    }
+    d.list->setCurrentRow(1);
+    QTest::keyClick(d.list, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_EQ(rows, c.picked < 0 ? std::vector<int>{} : std::vector<int>{c.picked});
+    EXPECT_EQ(indexRows, rows);
+    EXPECT_EQ(d.list->isChecked(1), c.ticked);
+    EXPECT_FALSE(d.list->isChecked(0));
+    EXPECT_EQ(d.okClicks, c.defaultClicks);
+    // Space again takes the tick back
+    if (c.ticks && c.key == Qt::Key_Space) {
+      QTest::keyClick(d.list, Qt::Key_Space);
+      EXPECT_FALSE(d.list->isChecked(1));
+    }
+  }
+}
+
+TEST(ListView, AScreenThatTakesEnterItselfKeepsIt) {
+  ListDialog d;
+  int picked = 0, taken = 0;
+  QObject::connect(d.list, &ListView::rowDoubleClicked, [&picked](int) { ++picked; });
+  struct TakesEnter : QObject {
+    int* taken;
+    explicit TakesEnter(int* t) : taken(t) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return) {
+        ++*taken;
+        return true;
+      }
+      return false;
+    }
+  } filter(&taken);
+  d.list->installEventFilter(&filter);
+  d.list->setCurrentRow(0);
+  QTest::keyClick(d.list, Qt::Key_Return);
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(picked, 0);
+  // without a current row Enter picks nothing
+  d.list->removeEventFilter(&filter);
+  d.list->setCurrentRow(-1);
+  QTest::keyClick(d.list, Qt::Key_Return);
+  EXPECT_EQ(picked, 0);
+}
+
+// ---- columns widen into free space -------------------------------------------------------------
+
+namespace {
+
+int contentWidth(const ListView& lv, int column, int rows) {
+  int need = lv.header()->sectionSizeHint(column);
+  for (int r = 0; r < rows; ++r) need = std::max(need, lv.sizeHintForIndex(lv.model()->index(r, column)).width());
+  return need;
+}
+
+}  // namespace
+
+TEST(ListView, ACutColumnWidensIntoTheFreeSpaceAfterALoad) {
+  struct Case {
+    const char* name;
+    int listWidth;
+    bool allRoom;  // the cut column gets all it needs
+  } cases[] = {
+      {"room enough: the column takes what its content needs", 700, true},
+      {"too little room: the column takes the free space, no scroll bar", 330, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView lv;
+    // "Tanggal" at 1100 twips cuts a date and time; "Nama" at 3000 twips holds its names
+    lv.setColumns({{"", 0}, {"ID", 600}, {"Tanggal", 1100}, {"Nama", 3000}, {"Rek", 0}});
+    lv.resize(c.listWidth, 300);
+    lv.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
+    const int before[] = {lv.columnWidth(1), lv.columnWidth(2), lv.columnWidth(3)};
+    lv.setRows({{"", "1", "2026-12-12 10:11:12", "Ahmad", "01.101.00001"},
+                {"", "2", "2026-12-13 08:00:00", "Budi", "01.101.00002"}});
+    QCoreApplication::processEvents();
+    const int need = contentWidth(lv, 2, 2);
+    ASSERT_GT(need, before[1]);
+    EXPECT_EQ(lv.columnWidth(1), before[0]);  // the others never shrink nor grow
+    EXPECT_EQ(lv.columnWidth(3), before[2]);
+    EXPECT_TRUE(lv.isColumnHidden(4));
+    if (c.allRoom)
+      EXPECT_EQ(lv.columnWidth(2), need);
+    else {
+      EXPECT_GT(lv.columnWidth(2), before[1]);
+      EXPECT_LT(lv.columnWidth(2), need);
+    }
+    EXPECT_LE(lv.header()->length(), lv.viewport()->width());
+    EXPECT_FALSE(lv.horizontalScrollBar()->isVisible());
+    // a second load of shorter texts keeps the width: nothing jumps back and forth
+    const int widened = lv.columnWidth(2);
+    lv.setRows({{"", "3", "x", "y", "z"}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lv.columnWidth(2), widened);
+  }
+}
+
+TEST(ListView, ColumnsOfAListNotYetShownFitWhenItIsShown) {
+  QWidget window;
+  auto* lay = new QVBoxLayout(&window);
+  auto* lv = new ListView(&window);
+  lay->addWidget(lv);
+  lv->setColumns({{"", 0}, {"Keterangan", 600}});
+  lv->addRow({"", "Bayar tagihan seragam dan buku semester genap"});
+  window.resize(600, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(lv->columnWidth(1), contentWidth(*lv, 1, 1));
+}
+
+TEST(ListView, WideningMakesOnlyTheRowsOnScreen) {
+  ListView lv;
+  lv.setColumns({{"", 0}, {"Nomor", 300}, {"Nama", 600}});
+  lv.resize(600, 300);
+  lv.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
+  int made = 0;
+  lv.setLazyRows(50000, [&made](int i) {
+    ++made;
+    return QStringList{QString(), QString::number(i), QStringLiteral("Santri nomor %1 dari pondok").arg(i)};
+  });
+  QCoreApplication::processEvents();
+  EXPECT_GT(lv.columnWidth(2), 40);  // widened by what was measured
+  EXPECT_LT(made, 200);
+}
+
+TEST(ListView, RoomForColumnsShowsShortValuesWholeAndLongTextsInPart) {
+  QWidget window;
+  auto* lay = new QVBoxLayout(&window);
+  auto* lv = new ListView(&window);
+  lay->addWidget(lv);
+  lv->setColumns({{"", 0}, {"Tanggal", 1100}, {"Keterangan", 1500}, {"Rek", 0}});
+  lv->setRows({{"", "2026-12-12 10:11:12", QString(300, QLatin1Char('x')), "01.101.00001"}});
+  const int dateWidth = lv->columnWidth(1), textWidth = lv->columnWidth(2);
+  const int room = lv->roomForColumns();
+  lv->setMinimumWidth(room);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QCoreApplication::processEvents();
+  const int date = contentWidth(*lv, 1, 1);
+  ASSERT_GT(date, dateWidth);
+  ASSERT_GT(contentWidth(*lv, 2, 1), 2 * textWidth);
+  // the date at what it needs, the long text at twice its width, no scroll bar
+  EXPECT_EQ(room, date + 2 * textWidth + 2 * lv->frameWidth() +
+                      lv->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lv->verticalScrollBar()));
+  EXPECT_EQ(lv->columnWidth(1), date);
+  EXPECT_GE(lv->columnWidth(2), 2 * textWidth);
+  EXPECT_FALSE(lv->horizontalScrollBar()->isVisible());
 }

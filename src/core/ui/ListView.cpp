@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "core/ui/Twips.h"
@@ -129,6 +131,122 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
   connect(
       selectionModel(), &QItemSelectionModel::currentRowChanged, this,
       [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
+  // a load: the columns are fitted once the rows stand
+  connect(model_, &QAbstractItemModel::modelReset, this, &ListView::fitColumnsLater);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, &ListView::fitColumnsLater);
+}
+
+bool ListView::picksByKeys() const {
+  // the list's own relay of doubleClicked to rowDoubleClicked is one receiver
+  return receivers(SIGNAL(rowDoubleClicked(int))) > 0 || receivers(SIGNAL(doubleClicked(QModelIndex))) > 1;
+}
+
+void ListView::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  const bool space = key == Qt::Key_Space && event->modifiers() == Qt::NoModifier;
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && space && model_->checkable_) {
+    const QModelIndex tick = model_->index(current.row(), 0);
+    model_->setData(tick, isChecked(current.row()) ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    event->accept();
+    return;
+  }
+  if (current.isValid() && (enter || space) && picksByKeys()) {
+    // what a double-click on the row does; the key goes no further (not to a dialog's default button)
+    emit doubleClicked(current);
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void ListView::showEvent(QShowEvent* event) {
+  QTreeView::showEvent(event);
+  fitColumnsLater();
+}
+
+void ListView::resizeEvent(QResizeEvent* event) {
+  QTreeView::resizeEvent(event);
+  fitColumnsLater();
+}
+
+void ListView::fitColumnsLater() {
+  if (fitPending_) return;
+  fitPending_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        fitPending_ = false;
+        fitColumns();
+      },
+      Qt::QueuedConnection);
+}
+
+std::pair<int, int> ListView::rowsOnScreen() const {
+  const int rows = rowCount();
+  const int columns = model_->columnCount();
+  if (rows == 0 || columns == 0) return {0, 0};
+  int top = isVisible() ? indexAt(QPoint(0, 0)).row() : 0;
+  if (top < 0) top = 0;
+  int firstColumn = 0;
+  while (firstColumn < columns && isColumnHidden(firstColumn)) ++firstColumn;
+  if (firstColumn == columns) return {top, 0};
+  const int rowHeight = sizeHintForIndex(model_->index(top, firstColumn)).height();
+  // a list not shown yet has no height of its own: a screenful of a usual list
+  int count = !isVisible() ? 40 : rowHeight > 0 ? viewport()->height() / rowHeight + 1 : 1;
+  count = std::clamp(std::min(count, rows - top), 0, 200);
+  return {top, count};
+}
+
+int ListView::contentWidth(int column, int top, int count) const {
+  int need = header()->sectionSizeHint(column);
+  for (int r = top; r < top + count; ++r) need = std::max(need, sizeHintForIndex(model_->index(r, column)).width());
+  return need;
+}
+
+bool ListView::shownColumn(int column) const { return !isColumnHidden(column) && !(column == 0 && model_->checkable_); }
+
+int ListView::roomForColumns() {
+  ensurePolished();
+  const auto [top, count] = rowsOnScreen();
+  int room = 0;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (isColumnHidden(c)) continue;
+    const int width = columnWidth(c);
+    room += shownColumn(c) ? std::max(width, std::min(contentWidth(c, top, count), 2 * width)) : width;
+  }
+  return room + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+}
+
+void ListView::fitColumns() {
+  const int columns = model_->columnCount();
+  if (!isVisible() || columns == 0) return;
+  executeDelayedItemsLayout();
+  int free = viewport()->width() - header()->length();
+  // a vertical scroll bar that the rows call for but that is not shown yet takes its width
+  const QScrollBar* vbar = verticalScrollBar();
+  if (!vbar->isVisible() && vbar->maximum() > 0 && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+    free -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vbar);
+  if (free <= 0) return;
+
+  // Only the rows on screen are measured (a long lazy list stays unmade below them).
+  const auto [top, count] = rowsOnScreen();
+  std::vector<std::pair<int, int>> lacking;  // (what a column lacks, the column)
+  for (int c = 0; c < columns; ++c) {
+    if (!shownColumn(c)) continue;
+    const int lack = contentWidth(c, top, count) - columnWidth(c);
+    if (lack > 0) lacking.push_back({lack, c});
+  }
+  // The free space shared out smallest lack first: a date or a key a little too wide is shown
+  // whole, a long text takes what is left.
+  std::sort(lacking.begin(), lacking.end());
+  for (size_t i = 0; i < lacking.size() && free > 0; ++i) {
+    const int share = free / int(lacking.size() - i);
+    const int grow = std::min(lacking[i].first, std::max(share, 1));
+    setColumnWidth(lacking[i].second, columnWidth(lacking[i].second) + grow);
+    free -= grow;
+  }
 }
 
 void ListView::setColumns(const QList<ListColumn>& columns) {

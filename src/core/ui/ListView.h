@@ -3,6 +3,10 @@
 // column 0 an empty placeholder (or the tick column "V") so that cell k is column k, a click on a
 // header sorts by that column's text (a second click on it reverses), optional banded colours.
 // Model/view underneath: tens of thousands of rows fill at once.
+// By keyboard: Enter on the current row does what a double-click on it does (unless the screen
+// takes Enter itself); Space toggles the tick in a list with tick boxes and picks the row as
+// Enter does in the others. After a load a column that cuts its content widens into the list's
+// free space, judged on the rows of the first screenful.
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -10,6 +14,7 @@
 #include <QStringList>
 #include <QTreeView>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/db/PackedRows.h"
@@ -103,9 +108,26 @@ public:
 
   ListModel* model() const { return model_; }
 
+  // Widens the columns that cut their content (header or the cells of the rows on screen) into
+  // the free space at the right, each no wider than its content needs; other columns keep their
+  // widths and no horizontal scroll bar appears. Runs by itself after a load and when the list
+  // is shown or resized.
+  void fitColumns();
+  // The width that shows every visible column without a horizontal scroll bar, each at its
+  // width or, where its header or the rows on screen need more, at up to twice its width (a
+  // date or a key a little too wide for its column; a long free text keeps to the free space):
+  // the room a window too small for its list gives it (setMinimumWidth before the window is
+  // sized).
+  int roomForColumns();
+
 signals:
   void rowDoubleClicked(int row);
   void currentRowChanged(int row);
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void setPacked(PackedRowsPtr rows);
@@ -113,4 +135,12 @@ private:
   PackedRowsPtr packed_;  // the rows shown, when they came packed and unsorted
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+
+  // keys and column widths
+  bool picksByKeys() const;                  // a double-click on a row does something on this screen
+  std::pair<int, int> rowsOnScreen() const;  // the first row on screen and how many are shown
+  int contentWidth(int column, int top, int count) const;
+  bool shownColumn(int column) const;  // a column of text that is not hidden
+  void fitColumnsLater();
+  bool fitPending_ = false;
 };
