@@ -215,6 +215,25 @@ void BM_OnePostingByHistory(benchmark::State& state) {
   bareInsert(c, ++n, kAccounts[0].rekening);
   const qint64 bareTrips = roundTrips(c) - t0 - 1;
   std::printf("\nround trips: a teller deposit %lld, the bare insert and commit %lld\n", postingTrips, bareTrips);
+  // Where one posting's time goes on the server: each statement's own time there (the rest of the
+  // wait is the trips themselves and the client).
+  c.Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 30"));
+  const auto p0 = Clk::now();
+  Teller::post(c, deposit(kAccounts[0].rekening, tripsDay));
+  const double whole = ms(p0);
+  c.Execute(QStringLiteral("SET profiling = 0"));
+  DbRecordSource prof;
+  prof.Open(QStringLiteral("SHOW PROFILES"), c);
+  double onServer = 0;
+  std::printf("one posting, %.3f ms on the client's clock; each statement on the server:\n", whole);
+  for (; !prof.AtEnd(); prof.MoveNext()) {
+    const QString q = prof.text(QStringLiteral("Query"));
+    if (q.startsWith(QLatin1String("SET profiling"))) continue;
+    const double d = prof.Value(QStringLiteral("Duration")).toDouble() * 1e3;
+    onServer += d;
+    std::printf("  %7.3f ms  %s\n", d, qPrintable(q.left(90)));
+  }
+  std::printf("  %7.3f ms on the server in all, %.3f ms in the trips and the client\n", onServer, whole - onServer);
   state.counters["posting_round_trips"] = double(postingTrips);
   state.counters["bare_round_trips"] = double(bareTrips);
   const double base = median(fig[0].ledger);
