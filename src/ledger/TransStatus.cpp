@@ -62,10 +62,29 @@ QString neighbour(const QString& id, int step) {
   return id.left(start) + digits;
 }
 
+// The keys next to `id` where its writer's numbering changes width (a writer that widens goes
+// from …999 to …1000): step 1 replaces trailing nines by a one and as many zeros, step -1 the
+// reverse. The writer's prefix may end in nines itself, so every count of trailing nines is
+// offered; the partner's other columns tell the right one.
+QStringList acrossWidth(const QString& id, int step) {
+  QStringList out;
+  if (step > 0) {
+    for (qsizetype k = 1; k <= id.size() && id.at(id.size() - k) == QLatin1Char('9'); ++k)
+      out << id.left(id.size() - k) + QLatin1Char('1') + QString(k, QLatin1Char('0'));
+  } else {
+    qsizetype zeros = 0;
+    while (zeros < id.size() && id.at(id.size() - 1 - zeros) == QLatin1Char('0')) ++zeros;
+    if (zeros > 0 && zeros < id.size() && id.at(id.size() - 1 - zeros) == QLatin1Char('1'))
+      out << id.left(id.size() - zeros - 1) + QString(zeros, QLatin1Char('9'));
+  }
+  return out;
+}
+
 // The other leg of a transfer: a debit (code 14) and its credit (code 15) written together,
 // with the same date and receipt key, the credit on the debit's counter account for the debit's
-// amount, and the credit's key next after the debit's (a client-drawn key) or the debit's key
-// with "15" for "14" (a server-made one). Found: *other holds it.
+// amount, and the credit's key next after the debit's (a client-drawn key, of the same width or
+// one wider where the numbering widens) or the debit's key with "15" for "14" (a server-made
+// one). Found: *other holds it.
 bool transferPartner(DbConnection& conn, const Leg& leg, std::optional<Leg>* other) {
   other->reset();
   const bool debit = leg.kode == TransPosting::kKodeTransfer;
@@ -74,18 +93,22 @@ bool transferPartner(DbConnection& conn, const Leg& leg, std::optional<Leg>* oth
   const QString otherCode = debit ? TransPosting::kKodeTransferMasuk : TransPosting::kKodeTransfer;
   QString swapped = leg.id;
   swapped.replace(2, 2, otherCode);
-  const QString next = neighbour(leg.id, debit ? 1 : -1);
+  QVariantList ids{swapped};
+  if (const QString next = neighbour(leg.id, debit ? 1 : -1); !next.isEmpty()) ids << next;
+  for (const QString& id : acrossWidth(leg.id, debit ? 1 : -1)) ids << id;
+  QString marks = QStringLiteral("?");
+  for (qsizetype i = 1; i < ids.size(); ++i) marks += QStringLiteral(", ?");
   // the credit books on the debit's counter account the amount the debit took out
   const QString pairing = debit ? QStringLiteral("AND trans_rekening = ? AND trans_jumlah_masuk = ? ")
                                 : QStringLiteral("AND trans_ob_rekening = ? AND trans_jumlah_keluar = ? ");
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT %1 FROM data_tabungan_trans WHERE trans_id IN (?, ?) AND trans_kode = ? "
+  if (!rs.Open(QStringLiteral("SELECT %1 FROM data_tabungan_trans WHERE trans_id IN (%3) AND trans_kode = ? "
                               "AND trans_tanggal = ? AND trans_kuitansi = ? %2"
                               "ORDER BY trans_id LIMIT 1")
-                   .arg(kLegColumns, pairing),
+                   .arg(kLegColumns, pairing, marks),
                conn,
-               {swapped, next.isEmpty() ? swapped : next, otherCode, leg.tanggal, leg.kuitansi,
-                debit ? leg.ob : leg.rekening, (debit ? leg.keluar : leg.masuk).toDecimalText()}))
+               ids + QVariantList{otherCode, leg.tanggal, leg.kuitansi, debit ? leg.ob : leg.rekening,
+                                  (debit ? leg.keluar : leg.masuk).toDecimalText()}))
     return false;
   if (!rs.AtEnd()) *other = legOf(rs);
   return true;

@@ -146,12 +146,16 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
   });
 }
 
-ServiceOutcome VaKolektifService::create(const QString& expired, const QString& deskripsi, int* created) {
+ServiceOutcome VaKolektifService::create(const QString& expired, const QString& deskripsi, VaCreateReport* report) {
   QString exp;
   const ServiceOutcome c = checkBoxes(expired, deskripsi, &exp);
   if (!c.ok()) return c;
-  int n = 0;
+  VaCreateReport r;
+  // A number another clerk requested between the reads and the insert: the run starts again.
+  TxOptions retryOnTakenNumber;
+  retryOnTakenNumber.retryOnDuplicateKey = true;
   const ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
+    r = {};
     // The accounts of the clerk's rows, locked, so that no editor links them meanwhile.
     DbRecordSource lock;
     if (!lock.Open(QStringLiteral("SELECT m.tab_rekening FROM data_tabungan_master m JOIN temp_va_kolektif s "
@@ -159,30 +163,95 @@ ServiceOutcome VaKolektifService::create(const QString& expired, const QString& 
                                   "ORDER BY m.tab_rekening FOR UPDATE"),
                    conn_, {alias_}))
       return failed(conn_);
-    if (!conn_.Execute(
-            QStringLiteral("INSERT IGNORE INTO va_master (va_number, va_rekening, va_stambuk, va_bank, va_type, "
-                           "va_ammount, va_nama, va_email, va_phone, va_description, va_expired, va_status, "
-                           "va_reg_date, va_reg_alias) "
-                           "SELECT s.va_number, s.va_rekening, s.va_stambuk, '01', 'o', 0, "
-                           "COALESCE(n.nasabah_nama_lengkap, ''), '', '', LEFT(CONCAT(?, ' ', "
-                           "COALESCE(n.nasabah_nama_lengkap, '')), 255), ?, 0, NOW(), ? "
-                           "FROM temp_va_kolektif s JOIN data_tabungan_master m ON m.tab_rekening = s.va_rekening "
-                           "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
-                           "WHERE s.va_reg_alias = ? AND s.va_status = 0 AND s.va_number REGEXP '^[0-9]{16}$' "
-                           "AND m.tab_va_bni IN ('', s.va_number) ORDER BY s.va_id"),
-            {deskripsi, exp, alias_, alias_}))
+    // Each row with its account and the request va_master holds for its number (locked, so that
+    // no other clerk takes the number meanwhile), in the list's order.
+    DbRecordSource rows;
+    if (!rows.Open(QStringLiteral("SELECT s.va_id, s.va_number, s.va_rekening, s.va_nama, m.tab_rekening AS found, "
+                                  "m.tab_va_bni, v.va_rekening AS holder FROM temp_va_kolektif s "
+                                  "LEFT JOIN data_tabungan_master m ON m.tab_rekening = s.va_rekening "
+                                  "LEFT JOIN va_master v ON v.va_number = s.va_number "
+                                  "WHERE s.va_reg_alias = ? AND s.va_status = 0 ORDER BY s.va_id FOR UPDATE"),
+                   conn_, {alias_}))
       return failed(conn_);
-    n = int(conn_.affectedRows());
+    QVariantList toCreate, toLink;
+    QHash<QString, QString> numberOf;  // account -> the number it carries once this run is done
+    for (; !rows.AtEnd(); rows.MoveNext()) {
+      const QString number = rows.text(QStringLiteral("va_number"));
+      const QString rekening = rows.text(QStringLiteral("va_rekening"));
+      const bool found = !rows.Value(QStringLiteral("found")).isNull();
+      const QVariant holderValue = rows.Value(QStringLiteral("holder"));
+      const QString holder = holderValue.toString();
+      const QString carried = numberOf.value(rekening, rows.text(QStringLiteral("tab_va_bni")));
+      QString reason;
+      if (!found)
+        reason = QStringLiteral("rekening ") + rekening + QStringLiteral(" tidak ditemukan");
+      else if (!holderValue.isNull() && holder != rekening)
+        reason = QStringLiteral("nomor VA sudah dipakai rekening ") + holder;
+      else if (!carried.isEmpty() && carried != number)
+        reason = QStringLiteral("rekening ") + rekening + QStringLiteral(" sudah punya nomor VA ") + carried;
+      else if (!holderValue.isNull())
+        reason = QStringLiteral("sudah dibuat sebelumnya");
+      else
+        toCreate << rows.Value(QStringLiteral("va_id"));
+      if (found && (holderValue.isNull() || holder == rekening) && (carried.isEmpty() || carried == number)) {
+        // The Part writes the number into the account again; only an account still without one
+        // changes.
+        if (carried.isEmpty()) toLink << rows.Value(QStringLiteral("va_id"));
+        numberOf.insert(rekening, number);
+      }
+      if (!reason.isEmpty()) r.notCreated.push_back({number, rows.text(QStringLiteral("va_nama")), reason});
+    }
+    rows.Close();
+    constexpr int kChunk = 1000;
+    auto inChunks = [&](const QVariantList& ids, const QString& head, const QString& tail,
+                        const QVariantList& before, qint64* sum) -> bool {
+      for (qsizetype from = 0; from < ids.size(); from += kChunk) {
+        const QVariantList part = ids.mid(from, kChunk);
+        QString marks;
+        for (qsizetype i = 0; i < part.size(); ++i) marks += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        if (!conn_.Execute(head + marks + tail, before + part)) return false;
+        if (sum) *sum += conn_.affectedRows();
+      }
+      return true;
+    };
+    qint64 inserted = 0;
+    if (!inChunks(toCreate,
+                  QStringLiteral("INSERT INTO va_master (va_number, va_rekening, va_stambuk, va_bank, va_type, "
+                                 "va_ammount, va_nama, va_email, va_phone, va_description, va_expired, va_status, "
+                                 "va_reg_date, va_reg_alias) "
+                                 "SELECT s.va_number, s.va_rekening, s.va_stambuk, '01', 'o', 0, "
+                                 "COALESCE(n.nasabah_nama_lengkap, ''), '', '', LEFT(CONCAT(?, ' ', "
+                                 "COALESCE(n.nasabah_nama_lengkap, '')), 255), ?, 0, NOW(), ? "
+                                 "FROM temp_va_kolektif s JOIN data_tabungan_master m ON m.tab_rekening = s.va_rekening "
+                                 "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
+                                 "WHERE s.va_id IN ("),
+                  QStringLiteral(") ORDER BY s.va_id"), {deskripsi, exp, alias_}, &inserted))
+      return failed(conn_);
+    r.created = int(inserted);
     // Each account takes its number only where va_master holds that number for that account.
-    if (!conn_.Execute(
-            QStringLiteral("UPDATE data_tabungan_master m JOIN temp_va_kolektif s "
-                           "ON s.va_rekening = m.tab_rekening AND s.va_reg_alias = ? AND s.va_status = 0 "
-                           "JOIN va_master v ON v.va_number = s.va_number AND v.va_rekening = m.tab_rekening "
-                           "SET m.tab_va_bni = s.va_number WHERE m.tab_va_bni = ''"),
-            {alias_}))
+    if (!inChunks(toLink,
+                  QStringLiteral("UPDATE data_tabungan_master m JOIN temp_va_kolektif s ON s.va_rekening = m.tab_rekening "
+                                 "JOIN va_master v ON v.va_number = s.va_number AND v.va_rekening = m.tab_rekening "
+                                 "SET m.tab_va_bni = s.va_number WHERE m.tab_va_bni = '' AND s.va_id IN ("),
+                  QStringLiteral(")"), {}, nullptr))
       return failed(conn_);
     return {};
-  });
-  if (o.ok() && created) *created = n;
+  }, retryOnTakenNumber);
+  if (o.ok() && report) *report = r;
   return o;
+}
+
+QString VaKolektifService::reportText(const VaCreateReport& report) {
+  if (report.notCreated.empty()) return QStringLiteral("Create VA Sukses");
+  constexpr size_t kShown = 20;
+  QString text = QStringLiteral("Create VA: %1 dibuat, %2 tidak dibuat:")
+                     .arg(report.created)
+                     .arg(report.notCreated.size());
+  for (size_t i = 0; i < report.notCreated.size() && i < kShown; ++i) {
+    const auto& n = report.notCreated[i];
+    text += QStringLiteral("\n- ") + n.number + QStringLiteral(" an. ") + n.nama + QStringLiteral(": ") + n.reason;
+  }
+  if (report.notCreated.size() > kShown)
+    text += QStringLiteral("\n... dan %1 lainnya").arg(report.notCreated.size() - kShown);
+  return text;
 }

@@ -20,6 +20,15 @@ struct VaStagedRow {
   QString rekening, stambuk, nama, kelas, number, deskripsi, ammount, expired, status, id, regDate, regAlias;
 };
 
+// What a Create did: the requests written, and each staged row that got none, with its reason.
+struct VaCreateReport {
+  struct NotCreated {
+    QString number, nama, reason;
+  };
+  int created = 0;
+  std::vector<NotCreated> notCreated;
+};
+
 class VaKolektifService {
 public:
   VaKolektifService(DbConnection& conn, const QString& alias) : conn_(conn), alias_(alias) {}
@@ -40,10 +49,15 @@ public:
   // that number.
   ServiceOutcome post(const std::vector<VaCandidate>& ticked, const QString& vaPrefix, const QString& expired,
                       const QString& deskripsi);
-  // Every staged row of the clerk still "None" with a 16-digit number whose account has no other
-  // number becomes a create request; an account is linked only to a number that va_master holds
-  // for it. One transaction. *created receives the requests written.
-  ServiceOutcome create(const QString& expired, const QString& deskripsi, int* created = nullptr);
+  // Every staged row of the clerk still "None" becomes a create request, in the list's order,
+  // unless its account is gone, its number is held for another account, its account carries
+  // another number (an earlier row of the run included) or va_master already holds the request;
+  // an account is linked only to a number that va_master holds for it. One transaction. *report
+  // receives the requests written and each row that got none, with its reason.
+  ServiceOutcome create(const QString& expired, const QString& deskripsi, VaCreateReport* report = nullptr);
+  // What the clerk is told after a Create: "Create VA Sukses" when every row got its request,
+  // else the counts and the rows not created with their reasons.
+  static QString reportText(const VaCreateReport& report);
 
 private:
   DbConnection& conn_;

@@ -155,7 +155,10 @@ frmVATabungan::frmVATabungan(QWidget* parent) : QDialog(parent) {
 
 void frmVATabungan::Form_Load() {
   VaEditorService svc(KoneksiUtama(), session());
-  if (const Result<QStringList> banks = svc.banks()) cboBank->addItems(*banks);
+  if (const Result<QStringList> banks = svc.banks())
+    cboBank->addItems(*banks);
+  else
+    Messages::dbError(banks.error(), this);
   BoxLength::fitToColumns(
       KoneksiUtama(), QStringLiteral("va_master"),
       {{txtNama, "va_nama"}, {txtEmail, "va_email"}, {txtHp, "va_phone"}, {txtDeskripsi, "va_description"}});
@@ -174,7 +177,13 @@ void frmVATabungan::Form_Load() {
     Kit::setEditable(txtNumber, false);
     txtID->setText(openerRow.value(10));
     const Result<std::optional<VaRecord>> r = svc.load(txtID->text());
-    if (r && r->has_value()) {
+    if (!r) {
+      // Boxes that never held the stored request must not be saved over it.
+      Messages::dbError(r.error(), this);
+      cmdSimpan->setEnabled(false);
+      cmdRecreate->setEnabled(false);
+      Command1->setEnabled(false);
+    } else if (r->has_value()) {
       const VaRecord& rec = **r;
       showInput(rec.input);
       txtStatus->setText(rec.status);
@@ -235,7 +244,11 @@ void frmVATabungan::DataCallback() {
   if (txtNumber->text().isEmpty()) return;
   VaEditorService svc(KoneksiUtama(), session());
   const auto rows = svc.payments(txtNumber->text());
-  if (!rows) return;
+  if (!rows) {
+    busy.end();
+    Messages::dbError(rows.error(), this);
+    return;
+  }
   std::vector<QStringList> cells;
   Money total;
   for (const VaPayment& p : *rows) {

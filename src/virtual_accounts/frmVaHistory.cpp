@@ -94,9 +94,11 @@ frmVaHistory::frmVaHistory(QWidget* parent) : QDialog(parent) {
   v->addLayout(foot);
   v->addWidget(pb1);
   v->addLayout(DialogLook::buttonRow({cmdExport, cmdMutasi, cmdRepost, cmdKeluar}));
-  resize(1100, 640);
   pb1->hide();
   TabelVA();
+  // Room for the list's shown columns and a time or a key a little wider than its column, within
+  // a screen 1366 pixels wide.
+  resize(1180, 640);
 
   connect(cmdPreview, &QPushButton::clicked, this, &frmVaHistory::DataVA);
   connect(cmdMutasi, &QPushButton::clicked, this, &frmVaHistory::Mutasi);

@@ -113,7 +113,7 @@ frmVaKolektif::frmVaKolektif(QWidget* parent) : QDialog(parent) {
 
 void frmVaKolektif::Form_Load() {
   VaKolektifService svc(KoneksiUtama(), session().xUserAlias);
-  svc.clearOwn();
+  if (const ServiceOutcome o = svc.clearOwn(); !o.ok()) showOutcome(o, this);
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("temp_va_kolektif"), {{txtDeskripsi, "va_description"}});
   DataTabungan();
   DataVA();
@@ -159,6 +159,8 @@ void frmVaKolektif::DataTabungan() {
   ListView1->setRows(std::move(cells));
   txtJumlah1->setText(QString::number(ListView1->rowCount()));
   countChecked();
+  busy.end();
+  if (!rows) Messages::dbError(rows.error(), this);
 }
 
 void frmVaKolektif::DataVA() {
@@ -175,6 +177,7 @@ void frmVaKolektif::DataVA() {
   }
   ListView2->setRows(std::move(cells));
   txtJumlah2->setText(QString::number(ListView2->rowCount()));
+  if (!rows) Messages::dbError(rows.error(), this);
 }
 
 void frmVaKolektif::countChecked() {
@@ -221,13 +224,17 @@ void frmVaKolektif::Create() {
                           windowTitle()))
     return;
   VaKolektifService svc(KoneksiUtama(), session().xUserAlias);
+  VaCreateReport report;
   {
     BusyCursor busy(Qt::WaitCursor);
-    const ServiceOutcome o = svc.create(txtExpired->text(), txtDeskripsi->text());
+    const ServiceOutcome o = svc.create(txtExpired->text(), txtDeskripsi->text(), &report);
     busy.end();
     if (!showOutcome(o, this)) return;
   }
-  Messages::plain(QStringLiteral("Create VA Sukses"), this);
+  if (report.notCreated.empty())
+    Messages::plain(VaKolektifService::reportText(report), this);
+  else
+    Messages::warning(VaKolektifService::reportText(report), this);
   DataTabungan();
   DataVA();
 }

@@ -126,7 +126,13 @@ void frmVaTarik::DataTarik() {
   VaTarikService svc(KoneksiUtama(), session());
   const auto rows = svc.list();
   ListView1->clear();
-  if (!rows) return;  // the list keeps nothing; the totals still load
+  if (!rows) {  // the list keeps nothing and says why; the totals still load
+    txtJumlahData->setText(QStringLiteral("0"));
+    txtTotal->setText(QStringLiteral("0"));
+    busy.end();
+    Messages::dbError(rows.error(), this);
+    return;
+  }
   std::vector<QStringList> cells;
   Money total;
   for (const VaTarikRow& r : *rows) {
@@ -143,7 +149,10 @@ void frmVaTarik::DataTarik() {
 void frmVaTarik::SaldoVa() {
   VaTarikService svc(KoneksiUtama(), session());
   const Result<VaTotals> t = svc.totals();
-  if (!t) return;  // the boxes keep what they showed
+  if (!t) {  // the boxes keep what they showed
+    Messages::dbError(t.error(), this);
+    return;
+  }
   txtTotalVa->setText(Fmt::angka(t->masuk));
   txtTotalTarik->setText(Fmt::angka(t->tarik));
   txtAvailable->setText(Fmt::angka(t->available()));

@@ -5,6 +5,7 @@
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/AppSettings.h"
@@ -362,8 +363,8 @@ TEST_F(WorkbookReaderTest, RefusesWhatIsNotAWorkbookAndKeepsNothing) {
   badXml.rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c>";  // the row is never closed
   HandBook badRef;
   badRef.rows = "<row r=\"1\"><c r=\"A0\"><v>1</v></c></row>";
-  HandBook bomb;
-  bomb.rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + QByteArray(2 * 1024 * 1024, ' ');
+  HandBook bomb;  // 2 MB of comments: no text run, only the inflated size breaks a bound
+  bomb.rows = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + QByteArray("<!-- -->").repeated(256 * 1024);
 
   Parts notWorkbook{{"readme.txt", "hello"}};
   Parts manyEntries = HandBook{}.parts();
@@ -447,6 +448,56 @@ TEST_F(WorkbookReaderTest, RefusesWhatIsNotAWorkbookAndKeepsNothing) {
   WorkbookReader reader;
   EXPECT_FALSE(reader.open(path("missing.xlsx")));
   EXPECT_TRUE(reader.error().contains(QStringLiteral("tidak dapat dibuka")));
+}
+
+TEST_F(WorkbookReaderTest, AHugeTextIsRefusedOnceItPassesTheCellLimitNotHeldWhole) {
+  // A small file whose one text inflates to 8 MB, where a cell holds 32,767 characters: the read
+  // stops within a few hundred kilobytes of the text, wherever the text sits.
+  const QByteArray huge(8 * 1024 * 1024, 'a');
+  HandBook shared;
+  shared.sharedStrings = {"<t>" + huge + "</t>"};
+  shared.rows = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+  HandBook inlineText;
+  inlineText.rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + huge + "</t></is></c></row>";
+  HandBook formulaText;
+  formulaText.rows = "<row r=\"1\"><c r=\"A1\" t=\"str\"><f>A2</f><v>" + huge + "</v></c></row>";
+  HandBook value;
+  value.rows = "<row r=\"1\"><c r=\"A1\"><v>" + huge + "</v></c></row>";
+  HandBook manyRuns;  // rich text: many short runs that add up
+  manyRuns.sharedStrings = {"<r><t>" + QByteArray(1000, 'a') + "</t></r>" +
+                            QByteArray("<r><t>" + QByteArray(1000, 'b') + "</t></r>").repeated(8 * 1024)};
+  manyRuns.rows = shared.rows;
+  const struct Case {
+    const char* name;
+    HandBook book;
+  } cases[] = {
+      {"shared string", shared},
+      {"inline string", inlineText},
+      {"formula's text", formulaText},
+      {"cell value", value},
+      {"rich text of many runs", manyRuns},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = path(QStringLiteral("huge%1.xlsx").arg(&c - cases));
+    writeZip(file, c.book.parts());
+    EXPECT_LT(QFileInfo(file).size(), 1024 * 1024);
+    WorkbookReader reader;
+    EXPECT_FALSE(reader.open(file));
+    EXPECT_EQ(reader.error(), QStringLiteral("Workbook berisi teks lebih dari 32767 karakter dalam satu sel."));
+    EXPECT_EQ(reader.lastRow(), 0);
+    EXPECT_GT(reader.bytesRead(), 32767);
+    EXPECT_LT(reader.bytesRead(), 1024 * 1024);
+  }
+  // A text at the limit, each character written as a reference of 8 bytes, is still read whole.
+  HandBook atLimit;
+  atLimit.rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray("&#12354;").repeated(32767) +
+                 "</t></is></c></row>";
+  const QString file = path("atlimit.xlsx");
+  writeZip(file, atLimit.parts());
+  WorkbookReader reader;
+  ASSERT_TRUE(reader.open(file)) << reader.error().toStdString();
+  EXPECT_EQ(reader.cell(1, 1).text, QString(32767, QChar(12354)));
 }
 
 TEST_F(WorkbookReaderTest, KeepsOnlyTheColumnsAsked) {

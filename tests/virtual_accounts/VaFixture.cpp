@@ -35,8 +35,10 @@ Payment pay(const QString& va, const QString& customer, const QDateTime& when, d
 }
 
 std::vector<VaImport::Row> importRows(const QTemporaryDir& dir, const std::vector<Payment>& payments) {
-  static int n = 0;
-  const QString path = dir.filePath(QStringLiteral("bayar%1.xlsx").arg(++n));
+  // Numbered within the test's own folder: its first workbook is always bayar1.xlsx.
+  int n = 1;
+  while (QFile::exists(dir.filePath(QStringLiteral("bayar%1.xlsx").arg(n)))) ++n;
+  const QString path = dir.filePath(QStringLiteral("bayar%1.xlsx").arg(n));
   const auto& x = xlsxLib();
   EXPECT_TRUE(x.loaded) << x.error.toStdString();
   const QByteArray name = QFile::encodeName(path);

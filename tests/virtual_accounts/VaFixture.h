@@ -32,8 +32,9 @@ struct Payment {
 };
 // A payment of `va` at the time, for the amount (whole rupiah), as the bank writes it.
 Payment pay(const QString& va, const QString& customer, const QDateTime& when, double amount);
-// Writes the workbook (header row, then one row per payment, columns A to J) and returns its rows
-// as the import lists them, matched.
+// Writes the workbook (header row, then one row per payment, columns A to J) into dir as
+// bayar1.xlsx, bayar2.xlsx, … in the order of the calls, and returns its rows as the import lists
+// them, matched.
 std::vector<VaImport::Row> importRows(const QTemporaryDir& dir, const std::vector<Payment>& payments);
 
 VaImport::Settings settings();

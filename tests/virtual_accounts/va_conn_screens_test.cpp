@@ -1,6 +1,7 @@
 // The main roads through the connector's screens: the editor adds a request for a picked account
 // and refuses a used number keeping its boxes; the withdrawal screen checks, asks and writes a
 // request; the collective form stages and creates; the history lists and asks a re-post.
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +13,9 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/ListView.h"
 #include "core/ui/PickerDialog.h"
+#include "support/HiddenTable.h"
 #include "support/MessageScript.h"
+#include "virtual_accounts/frmTabTransBrowseVA.h"
 #include "virtual_accounts/frmVATabungan.h"
 #include "virtual_accounts/frmVaHistory.h"
 #include "virtual_accounts/frmVaKolektif.h"
@@ -143,4 +146,140 @@ TEST_F(VaConnTest, TheHistoryListsTheDayAndAsksARepost) {
   f.cmdRepost->click();
   EXPECT_EQ(msgs.last(), QStringLiteral("Repost sukses, tunggu beberapa saat kemudian klik PREVIEW"));
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT callback_status FROM va_callback WHERE callback_id = 7")).toInt(), 0);
+}
+
+TEST_F(VaConnTest, AFailedReadSaysTheServersTextAndAnUnloadedRequestCannotBeSavedOver) {
+  const QString stored = TestDb::scalar(QStringLiteral("SELECT CONCAT_WS('|', va_nama, va_expired, va_status) FROM "
+                                                       "va_master WHERE va_number = '9881000000000003'"))
+                             .toString();
+  const QString id =
+      TestDb::scalar(QStringLiteral("SELECT va_id FROM va_master WHERE va_number = '9881000000000003'")).toString();
+  auto says = [](const MessageScript& msgs, const char* table) {
+    bool found = false;
+    for (const QString& t : msgs.texts())
+      found = found || (t.startsWith(QStringLiteral("Terjadi kesalahan database:\n")) && t.contains(table));
+    return found;
+  };
+  {
+    SCOPED_TRACE("the editor's request and its bank list");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("va_master"));
+    HiddenTable banks(QStringLiteral("va_bank"));
+    frmVATabungan f;
+    f.view = QStringLiteral("edit");
+    f.openerRow = QStringList(12);
+    f.openerRow[10] = id;
+    f.Form_Load();
+    EXPECT_TRUE(says(msgs, "va_master")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(says(msgs, "va_bank")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_FALSE(f.cmdSimpan->isEnabled());
+    EXPECT_FALSE(f.cmdRecreate->isEnabled());
+  }
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CONCAT_WS('|', va_nama, va_expired, va_status) FROM va_master "
+                                          "WHERE va_number = '9881000000000003'"))
+                .toString(),
+            stored);
+  {
+    SCOPED_TRACE("the editor's payment log");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("va_callback"));
+    frmVATabungan f;
+    f.view = QStringLiteral("edit");
+    f.openerRow = QStringList(12);
+    f.openerRow[10] = id;
+    f.Form_Load();
+    EXPECT_EQ(f.txtNumber->text(), QStringLiteral("9881000000000003"));
+    EXPECT_TRUE(says(msgs, "va_callback")) << msgs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(f.cmdSimpan->isEnabled());
+  }
+  {
+    SCOPED_TRACE("the collective form's two lists");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("data_nasabah_master"));
+    frmVaKolektif f;
+    f.Form_Load();
+    EXPECT_EQ(f.ListView1->rowCount(), 0);
+    EXPECT_EQ(msgs.count(), 2) << msgs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(says(msgs, "data_nasabah_master"));
+  }
+  {
+    SCOPED_TRACE("the withdrawal list and its totals");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("va_tarik"));
+    frmVaTarik f;
+    f.Form_Load();
+    EXPECT_EQ(f.txtJumlahData->text(), QStringLiteral("0"));
+    EXPECT_EQ(msgs.count(), 2) << msgs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(says(msgs, "va_tarik"));
+  }
+  {
+    SCOPED_TRACE("the payment history");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("va_callback"));
+    frmVaHistory f;
+    f.cmdPreview->click();
+    EXPECT_EQ(f.txtJumlah1->text(), QStringLiteral("0"));
+    EXPECT_TRUE(says(msgs, "va_callback")) << msgs.texts().join(" | ").toStdString();
+  }
+  {
+    SCOPED_TRACE("the leg browser");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("data_tabungan_trans"));
+    frmTabTransBrowseVA f;
+    f.cmdPreview->click();
+    EXPECT_EQ(f.lblJumlahData->text(), QStringLiteral("Jumlah : 0"));
+    EXPECT_TRUE(says(msgs, "data_tabungan_trans")) << msgs.texts().join(" | ").toStdString();
+  }
+}
+
+TEST_F(VaConnTest, EachWindowGivesItsListsTheRoomTheirColumnsNeed) {
+  session().xVaPrefix = QStringLiteral("98810000");
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO va_callback (callback_va, callback_nama, callback_prefix, callback_tanggal, callback_time, "
+      "callback_trxid, callback_ntb, callback_ammount, callback_admin, callback_transid, callback_status, "
+      "callback_respon) VALUES ('9881000000000003', 'QZ IBU CITRA', '98810000', CURDATE(), NOW(), '1234567890123', "
+      "'987654321098', 1250000, 2500, 'VA13202612140001', 1, '{\"trx_id\":\"1234567890123\"}')"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO va_tarik (tarik_id, tarik_tanggal, tarik_saldo_awal, tarik_nominal, tarik_admin, tarik_total, "
+      "tarik_reg_date, tarik_reg_alias, tarik_status, tarik_saldo_akhir) VALUES ('20261214001', NOW(), 12500000, "
+      "1000000, 4000, 1004000, NOW(), 'admin', 2, 11496000)"));
+  MessageScript msgs;
+  auto fits = [](ListView* list, const char* what) {
+    SCOPED_TRACE(what);
+    QCoreApplication::processEvents();
+    EXPECT_GT(list->rowCount(), 0);
+    EXPECT_LE(list->roomForColumns(), list->width()) << what;
+  };
+  {
+    frmVaTarik f;
+    f.Form_Load();
+    f.show();
+    fits(f.ListView1, "withdrawal requests");
+  }
+  {
+    frmVaHistory f;
+    f.show();
+    f.cmdPreview->click();
+    fits(f.ListView1, "payment history");
+  }
+  {
+    frmVATabungan f;
+    f.view = QStringLiteral("edit");
+    f.openerRow = QStringList(12);
+    f.openerRow[10] =
+        TestDb::scalar(QStringLiteral("SELECT va_id FROM va_master WHERE va_number = '9881000000000003'")).toString();
+    f.Form_Load();
+    f.show();
+    fits(f.ListView1, "the editor's payment log");
+  }
+  {
+    frmVaKolektif f;
+    f.Form_Load();
+    f.show();
+    f.txtExpired->setText(QStringLiteral("2050-12-31 23:23:23"));
+    f.txtDeskripsi->setText(QStringLiteral("Tabungan santri"));
+    f.cmdSelect->click();
+    f.cmdPost->click();
+    fits(f.ListView1, "collective candidates");
+  }
 }

@@ -47,9 +47,10 @@ TEST_F(VaConnTest, TwoClerksStagingIsKeptApartAndEachCreatesOnlyTheirOwn) {
       kasir
           .post({cand(kB, QStringLiteral("01100002"), QStringLiteral("Budi"))}, QStringLiteral("98810000"), kExp, kDesc)
           .ok());
-  int created = 0;
-  ASSERT_TRUE(admin.create(kExp, kDesc, &created).ok());
-  EXPECT_EQ(created, 1);
+  VaCreateReport report;
+  ASSERT_TRUE(admin.create(kExp, kDesc, &report).ok());
+  EXPECT_EQ(report.created, 1);
+  EXPECT_TRUE(report.notCreated.empty());
   EXPECT_EQ(link(kA), QStringLiteral("9881000001100001"));
   EXPECT_EQ(link(kB), QString());
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CONCAT_WS('|', va_rekening, va_stambuk, va_nama, va_description, "
@@ -99,30 +100,75 @@ TEST_F(VaConnTest, PostingStagesTheTickedRowsAndCreateLinksOnlyNumbersHeldForThe
       TestDb::scalar(QStringLiteral("SELECT va_nama FROM temp_va_kolektif WHERE va_rekening = ?"), {kA}).toString(),
       QStringLiteral("Ahmad"));
 
-  // Ahmad's number went to another account's request meanwhile: Ahmad is not linked to it.
+  // Ahmad's number went to another account's request meanwhile: Ahmad is not linked to it, and
+  // the 17-character number is sent as the bank's rules leave it to the bank.
   TestDb::exec(
       QStringLiteral("INSERT INTO va_master (va_number, va_rekening, va_status) VALUES "
                      "('9881000001100001', '01.101.00009', 0)"));
-  int created = -1;
-  ASSERT_TRUE(svc.create(kExp, kDesc, &created).ok());
-  EXPECT_EQ(created, 0);  // the 17-character number is not sent to the bank
+  VaCreateReport report;
+  ASSERT_TRUE(svc.create(kExp, kDesc, &report).ok());
+  EXPECT_EQ(report.created, 1);
+  EXPECT_EQ(VaKolektifService::reportText(report),
+            QStringLiteral("Create VA: 1 dibuat, 1 tidak dibuat:\n"
+                           "- 9881000001100001 an. Ahmad: nomor VA sudah dipakai rekening 01.101.00009"));
   EXPECT_EQ(link(kA), QString());
-  EXPECT_EQ(link(kB), QString());
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM va_master")), 2);
+  EXPECT_EQ(link(kB), QStringLiteral("988100000110000-2"));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM va_master")), 3);
 
-  // Once the number is free, a second Create sends it; a third sends nothing new.
+  // Once the number is free, a second Create sends it; a third sends nothing new and says so.
   TestDb::exec(QStringLiteral("DELETE FROM va_master WHERE va_rekening = '01.101.00009'"));
-  ASSERT_TRUE(svc.create(kExp, kDesc, &created).ok());
-  EXPECT_EQ(created, 1);
+  ASSERT_TRUE(svc.create(kExp, kDesc, &report).ok());
+  EXPECT_EQ(report.created, 1);
+  ASSERT_EQ(report.notCreated.size(), 1u);
+  EXPECT_EQ(report.notCreated[0].reason, QStringLiteral("sudah dibuat sebelumnya"));
   EXPECT_EQ(link(kA), QStringLiteral("9881000001100001"));
-  ASSERT_TRUE(svc.create(kExp, kDesc, &created).ok());
-  EXPECT_EQ(created, 0);
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM va_master")), 2);
-  // The linked account left the candidates; the staged rows stay.
+  ASSERT_TRUE(svc.create(kExp, kDesc, &report).ok());
+  EXPECT_EQ(report.created, 0);
+  EXPECT_EQ(report.notCreated.size(), 2u);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM va_master")), 3);
+  // The linked accounts left the candidates; the staged rows stay.
   const auto cands = svc.candidates();
   ASSERT_TRUE(cands.ok());
-  QStringList left;
-  for (const VaCandidate& c : *cands) left << c.rekening + QLatin1Char(':') + c.stambuk + QLatin1Char(':') + c.nama;
-  EXPECT_EQ(left, QStringList({"01.101.00002:01100002:Budi"}));
+  EXPECT_TRUE(cands->empty());
   EXPECT_EQ(staged(svc).size(), 2);
+}
+
+TEST_F(VaConnTest, CreateSendsEveryStagedNumberItCanAndSaysWhichItDidNotAndWhy) {
+  VaKolektifService svc(KoneksiUtama(), QStringLiteral("admin"));
+  const QString p1 = QStringLiteral("98810000");
+  ASSERT_TRUE(svc.post({cand(kA, QStringLiteral("01100001"), QStringLiteral("Ahmad")),
+                        cand(kB, QStringLiteral("0110000-2"), QStringLiteral("Budi")),
+                        cand(QStringLiteral("01.101.00077"), QStringLiteral("01100077"), QStringLiteral("Hilang")),
+                        cand(kC, QStringLiteral("01100003"), QStringLiteral("Citra"))},
+                       p1, kExp, kDesc)
+                  .ok());
+  // Ahmad staged again under another prefix: one account, a second number.
+  ASSERT_TRUE(
+      svc.post({cand(kA, QStringLiteral("01100001"), QStringLiteral("Ahmad"))}, QStringLiteral("98820000"), kExp, kDesc)
+          .ok());
+  VaCreateReport report;
+  ASSERT_TRUE(svc.create(kExp, kDesc, &report).ok());
+  EXPECT_EQ(report.created, 2);
+  EXPECT_EQ(VaKolektifService::reportText(report),
+            QStringLiteral("Create VA: 2 dibuat, 3 tidak dibuat:\n"
+                           "- 9881000001100077 an. Hilang: rekening 01.101.00077 tidak ditemukan\n"
+                           "- 9881000001100003 an. Citra: rekening 01.101.00003 sudah punya nomor VA "
+                           "9881000000000003\n"
+                           "- 9882000001100001 an. Ahmad: rekening 01.101.00001 sudah punya nomor VA "
+                           "9881000001100001"));
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(va_rekening, '=', va_number) ORDER BY va_id "
+                                          "SEPARATOR ' ') FROM va_master"))
+                .toString(),
+            QStringLiteral("01.101.00003=9881000000000003 01.101.00001=9881000001100001 "
+                           "01.101.00002=988100000110000-2"));
+  EXPECT_EQ(link(kA), QStringLiteral("9881000001100001"));
+  EXPECT_EQ(link(kB), QStringLiteral("988100000110000-2"));
+  EXPECT_EQ(link(kC), QStringLiteral("9881000000000003"));
+  // The whole success keeps its own words; a long list of rows not created is cut with a count.
+  EXPECT_EQ(VaKolektifService::reportText(VaCreateReport{3, {}}), QStringLiteral("Create VA Sukses"));
+  VaCreateReport many;
+  for (int i = 0; i < 25; ++i) many.notCreated.push_back({QString::number(i), QStringLiteral("N"), QStringLiteral("x")});
+  const QString text = VaKolektifService::reportText(many);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Create VA: 0 dibuat, 25 tidak dibuat:\n- 0 an. N: x\n")));
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\n- 19 an. N: x\n... dan 5 lainnya")));
 }

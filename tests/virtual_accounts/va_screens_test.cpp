@@ -168,3 +168,56 @@ TEST_F(VaTest, BrowserChangesAStatusOnlyFromTheRightOne) {
   EXPECT_EQ(msgs.last(), QStringLiteral("Tanggal akhir tidak boleh lebih kecil dari tanggal awal!"));
   EXPECT_EQ(w.ListView1->rowCount(), rows);
 }
+
+TEST_F(VaTest, BrowserCancelsAFeeLegWithItsPartnerAcrossAChangeOfWidth) {
+  // The day's numbering stands just below a change of width, so that the payment's fee debit
+  // takes the last key of one width and its fee credit the first of the next.
+  struct Case {
+    const char* name;
+    int filler;  // cancelled legs 1..filler of the day before the payment
+    int leg;            // the leg cancelled in the window: 1 fee debit, 2 fee credit
+    QString debit, credit;
+  } cases[] = {
+      {"fee debit 999, credit 1000: the debit cancelled", 997, 1, "999", "1000"},
+      {"fee debit 999, credit 1000: the credit cancelled", 997, 2, "999", "1000"},
+      {"fee debit 9999, credit 10000: the debit cancelled", 9997, 1, "9999", "10000"},
+      {"fee debit 9999, credit 10000: the credit cancelled", 9997, 2, "9999", "10000"},
+  };
+  const QString prefix = QStringLiteral("VA13") + Clock::today().toString(QStringLiteral("yyyyMMdd"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDb::exec("DELETE FROM data_tabungan_trans WHERE trans_id LIKE 'VA%'");
+    TestDb::exec("DELETE FROM data_aba_trans WHERE trans_id LIKE 'VA%'");
+    TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                "trans_rekening, trans_jumlah_masuk, trans_status) "
+                                "SELECT CONCAT(?, LPAD(seq, GREATEST(3, LENGTH(seq)), '0')), '2020-01-01', '13', "
+                                "'01', ?, 1, 9 FROM seq_1_to_%1")
+                     .arg(c.filler),
+                 {prefix, kA});
+    postOne(dir_);
+    const QString debit = prefix + c.debit, credit = prefix + c.credit;
+    ASSERT_EQ(TestDb::scalar("SELECT trans_kode FROM data_tabungan_trans WHERE trans_id = ?", {debit}).toString(),
+              QStringLiteral("14"));
+    ASSERT_EQ(TestDb::scalar("SELECT trans_kode FROM data_tabungan_trans WHERE trans_id = ?", {credit}).toString(),
+              QStringLiteral("15"));
+    TestDb::exec("UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id LIKE 'VA%' AND trans_status = 0");
+    for (const QString& a : {kA, kHolding}) TestDb::exec("CALL HitungTabSaldoNasabah(?)", {a});
+    const qint64 studentBefore = stored(kA), holdingBefore = stored(kHolding);
+    MessageScript msgs;
+    frmTabTransBrowseVA w;
+    w.Preview();
+    const int row = w.ListView1->findRow(1, c.leg == 1 ? debit : credit);
+    ASSERT_GE(row, 0);
+    w.ListView1->setCurrentRow(row);
+    w.Batal();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Data telah dihapus"));
+    // Both fee legs go, together: the student has the fee back and the holding account gives it up.
+    EXPECT_EQ(legStatus(debit), 9);
+    EXPECT_EQ(legStatus(credit), 9);
+    EXPECT_EQ(legStatus(prefix + QString::number(c.debit.toInt() - 1)), 1);  // the deposit stands
+    const qint64 fee = holdingBefore - stored(kHolding);
+    EXPECT_GT(fee, 0);
+    EXPECT_EQ(stored(kA) - studentBefore, fee);
+    expectBalancesMatchLegs();
+  }
+}

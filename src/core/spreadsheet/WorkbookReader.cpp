@@ -52,19 +52,24 @@ QString textLengthText(int maxText) {
 }
 
 // A zip entry read through a budget shared by every part of the workbook: a part that inflates
-// past what is left stops the read, whatever sizes the zip's directory claims.
+// past what is left stops the read, whatever sizes the zip's directory claims. The XML parser
+// holds a text, an attribute or a tag whole before it hands it on, so the device also stops at a
+// run of bytes without a "<" longer than `maxRun`: a text longer than a cell may hold is refused
+// after about that many bytes instead of being held whole.
 class BudgetDevice : public QIODevice {
 public:
-  BudgetDevice(QIODevice* inner, qint64& remaining) : inner_(inner), remaining_(remaining) {
+  BudgetDevice(QIODevice* inner, qint64& remaining, qint64 maxRun)
+      : inner_(inner), remaining_(remaining), maxRun_(maxRun) {
     QIODevice::open(QIODevice::ReadOnly);
   }
   bool isSequential() const override { return true; }
   bool exceeded() const { return exceeded_; }
+  bool runTooLong() const { return runTooLong_; }
   bool failed() const { return failed_; }
 
 protected:
   qint64 readData(char* data, qint64 max) override {
-    if (exceeded_ || failed_) return -1;
+    if (exceeded_ || runTooLong_ || failed_) return -1;
     const qint64 n = inner_->read(data, max);
     if (n < 0) {
       failed_ = true;
@@ -75,6 +80,14 @@ protected:
       return -1;
     }
     remaining_ -= n;
+    qint64 last = -1;
+    for (qint64 i = n - 1; i >= 0 && last < 0; --i)
+      if (data[i] == '<') last = i;
+    run_ = last >= 0 ? n - last - 1 : run_ + n;
+    if (run_ > maxRun_) {
+      runTooLong_ = true;
+      return -1;
+    }
     return n;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
@@ -82,9 +95,16 @@ protected:
 private:
   QIODevice* inner_;
   qint64& remaining_;
+  qint64 maxRun_;
+  qint64 run_ = 0;  // bytes since the last "<"
   bool exceeded_ = false;
+  bool runTooLong_ = false;
   bool failed_ = false;
 };
+
+// The longest run without a "<" that a text of maxText characters can take in the XML: a
+// character written as a reference ("&#65535;") or an escape ("_x000D_") takes up to 8 bytes.
+qint64 maxRunFor(int maxText) { return 10LL * std::max(1, maxText) + 4096; }
 
 // "_x000D_" -> U+000D, as the workbook's XML escapes characters it cannot hold.
 QString decodeEscapes(const QString& s) {
@@ -237,6 +257,7 @@ WorkbookCell WorkbookReader::cell(int row, int column) const {
 bool WorkbookReader::open(const QString& path, const WorkbookLimits& limits) {
   clear();
   error_.clear();
+  bytesRead_ = 0;
   columns_ = std::max(1, limits.maxColumns);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -301,11 +322,16 @@ bool WorkbookReader::readXlsx(const QString& path, const WorkbookLimits& limits)
       refuse(damagedText());
       return false;
     }
-    BudgetDevice device(&entry, budget);
+    BudgetDevice device(&entry, budget, maxRunFor(limits.maxTextLength));
     QXmlStreamReader xml(&device);
     const bool parsed = parse(xml);
+    bytesRead_ = limits.maxInflatedBytes - budget;
     if (device.exceeded()) {
       refuse(bombText);
+      return false;
+    }
+    if (device.runTooLong()) {
+      refuse(textLengthText(limits.maxTextLength));
       return false;
     }
     if (!partError.isEmpty()) {
@@ -320,8 +346,13 @@ bool WorkbookReader::readXlsx(const QString& path, const WorkbookLimits& limits)
     char sink[4096];
     while (device.read(sink, sizeof sink) > 0) {
     }
+    bytesRead_ = limits.maxInflatedBytes - budget;
     if (device.exceeded()) {
       refuse(bombText);
+      return false;
+    }
+    if (device.runTooLong()) {
+      refuse(textLengthText(limits.maxTextLength));
       return false;
     }
     entry.close();

@@ -50,6 +50,9 @@ public:
   int lastRow() const { return lastRow_; }
   // 1-based row and column; Empty outside what was read.
   WorkbookCell cell(int row, int column) const;
+  // Bytes of the .xlsx file's parts that the last open() inflated and read, refused or not: a
+  // refusal stops the read where the bound was passed.
+  qint64 bytesRead() const { return bytesRead_; }
 
 private:
   void clear();
@@ -63,6 +66,7 @@ private:
   QString sheetName_;
   int lastRow_ = 0;
   int columns_ = 0;
+  qint64 bytesRead_ = 0;
   QVector<QVector<WorkbookCell>> rows_;  // rows_[row - 1][column - 1]
 };
 
