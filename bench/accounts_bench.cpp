@@ -237,13 +237,15 @@ void report(int n) {
 
 }  // namespace
 
-BENCHMARK(BM_PickerListAll)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerListAllFunctionForm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerListAllJoin)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerKeystrokeAhm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerKeystrokeAhmFunctionForm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerKeystrokeAhmJoin)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerKeystrokeWiden)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// The minimum time counts the clock's time: the waits are on the server and the event loop, and
+// counted in the process's own time the statement forms would run for minutes at ten times.
+BENCHMARK(BM_PickerListAll)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerListAllFunctionForm)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerListAllJoin)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerKeystrokeAhm)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerKeystrokeAhmFunctionForm)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerKeystrokeAhmJoin)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerKeystrokeWiden)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_SaldoFunction)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(BM_SaldoPlainSum)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
