@@ -20,6 +20,7 @@
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
+#include "core/main/MenuBuilder.h"
 #include "core/main/frmMain.h"
 #include "core/ui/ListView.h"
 
@@ -228,14 +229,20 @@ BENCHMARK(BM_LoginHistoryStatement)->Arg(100000)->Arg(1000000)->Unit(benchmark::
 
 void BM_DispatchRightCheck(benchmark::State& state) {
   // A key the group holds whose command does nothing: the open is the right check alone.
-  KoneksiUtama().Execute(QStringLiteral("INSERT IGNORE INTO kode_menu (menu_group, menu_kode, menu_set) "
-                                        "VALUES (?, 'mn030205', 1)"),
-                         {kGroup});
+  // (the rights saves before may have left the key in the group unticked: it is ticked here)
+  if (!KoneksiUtama().Execute(QStringLiteral("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) "
+                                             "VALUES (?, 'mn030205', 1) ON DUPLICATE KEY UPDATE menu_set = 1"),
+                              {kGroup})) {
+    state.SkipWithError("the right could not be given");
+    return;
+  }
   frmMain main;
   main.Timer2->stop();
-  int granted = 0;
-  measure(state, "dispatch", [&] { granted += main.dispatch(QStringLiteral("mn030205")) ? 1 : 0; });
-  benchRows(state, granted);
+  measure(state, "dispatch", [&] { main.dispatch(QStringLiteral("mn030205")); });
+  // The key's command does nothing, so the dispatch says no command ran: what it measured is the
+  // check of the right it found.
+  const auto held = MenuBuilder::isGranted(KoneksiUtama(), kGroup, QStringLiteral("mn030205"));
+  benchRows(state, held && *held ? 1 : 0);
 }
 BENCHMARK(BM_DispatchRightCheck)->Unit(benchmark::kMicrosecond);
 
