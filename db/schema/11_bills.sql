@@ -64,6 +64,8 @@ CREATE TABLE IF NOT EXISTS data_tagihan_master (
 -- Payments of additional bills. A row names the paying account, not a bill: the server shares
 -- an account's valid payments (status 1) out over its additional bills, oldest first.
 -- trans_reff is the trans_id of the payment's credit leg; cancelling that leg cancels the row.
+-- trans_keterangan holds what the desk proposes ("Tagihan - " and a bill's description of up to
+-- 255 characters) whole, as the legs' trans_uraian does.
 CREATE TABLE IF NOT EXISTS data_tagihan_trans (
   trans_kode        VARCHAR(30)   NOT NULL PRIMARY KEY,
   trans_tanggal     DATETIME      NULL,
@@ -71,7 +73,7 @@ CREATE TABLE IF NOT EXISTS data_tagihan_trans (
   trans_rekening    VARCHAR(20)   NOT NULL DEFAULT '',
   trans_rekening2   VARCHAR(20)   NOT NULL DEFAULT '',
   trans_jumlah      DECIMAL(18,2) NOT NULL DEFAULT 0,
-  trans_keterangan  VARCHAR(255)  NOT NULL DEFAULT '',
+  trans_keterangan  VARCHAR(500)  NOT NULL DEFAULT '',
   trans_reg_date    DATETIME      NULL,
   trans_reg_alias   VARCHAR(30)   NOT NULL DEFAULT '',
   trans_status      TINYINT       NOT NULL DEFAULT 1
@@ -82,12 +84,13 @@ ALTER TABLE data_tagihan_trans
   ADD COLUMN IF NOT EXISTS trans_rekening    VARCHAR(20)   NOT NULL DEFAULT '' AFTER trans_reff,
   ADD COLUMN IF NOT EXISTS trans_rekening2   VARCHAR(20)   NOT NULL DEFAULT '' AFTER trans_rekening,
   ADD COLUMN IF NOT EXISTS trans_jumlah      DECIMAL(18,2) NOT NULL DEFAULT 0 AFTER trans_rekening2,
-  ADD COLUMN IF NOT EXISTS trans_keterangan  VARCHAR(255)  NOT NULL DEFAULT '' AFTER trans_jumlah,
+  ADD COLUMN IF NOT EXISTS trans_keterangan  VARCHAR(500)  NOT NULL DEFAULT '' AFTER trans_jumlah,
   ADD COLUMN IF NOT EXISTS trans_reg_date    DATETIME      NULL AFTER trans_keterangan,
   ADD COLUMN IF NOT EXISTS trans_reg_alias   VARCHAR(30)   NOT NULL DEFAULT '' AFTER trans_reg_date,
   ADD INDEX IF NOT EXISTS ix_tagihan_reff (trans_reff),
   ADD INDEX IF NOT EXISTS ix_tagihan_trans_status (trans_status, trans_kode),
   ADD INDEX IF NOT EXISTS ix_tagihan_trans_rekening (trans_rekening, trans_status);
+ALTER TABLE data_tagihan_trans MODIFY COLUMN trans_keterangan VARCHAR(500) NOT NULL DEFAULT '';
 
 -- One account's additional bills with the part of its payments that falls to each
 -- (HitungTagihanBayar). The routine fills a temporary table of this name for the calling

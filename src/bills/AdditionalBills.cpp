@@ -33,7 +33,7 @@ AdditionalBill billOf(const DbRecordSource& rs) {
   b.bayar = rs.money(QStringLiteral("Bayar"));
   b.status = rs.text(QStringLiteral("Status"));
   b.regAlias = rs.text(QStringLiteral("tagihan_reg_alias"));
-  b.regDate = rs.text(QStringLiteral("tagihan_reg_date"));
+  b.regDate = Bills::serverText(rs, QStringLiteral("tagihan_reg_date"));
   b.rekening = rs.text(QStringLiteral("tagihan_rekening"));
   b.rekening2 = rs.text(QStringLiteral("tagihan_rekening2"));
   b.nama = rs.text(QStringLiteral("Nama"));
@@ -98,35 +98,40 @@ ServiceOutcome save(DbConnection& conn, const AdditionalBillInput& in) {
   if (!ok || nominal.isZero())
     return ServiceOutcome::refuse(QStringLiteral("Nominal Rp belum diisi!"), QStringLiteral("txtBayar"));
   const QString keterangan = cleanedDescription(in.keterangan);
-  if (in.kode.isEmpty()) {
-    if (in.rekening == in.rekTujuan)
-      return ServiceOutcome::refuse(QStringLiteral("No. Rekening tidak boleh sama dengan sumber rekening!"),
-                                    QStringLiteral("cmdCari2"));
-    if (!conn.Execute(QStringLiteral("INSERT INTO data_tagihan SET tagihan_kode = CreateIDTagihan(), "
-                                     "tagihan_tanggal = NOW(), tagihan_rekening = ?, tagihan_rekening2 = ?, "
-                                     "tagihan_keterangan = ?, tagihan_nominal = ?, tagihan_reg_date = NOW(), "
-                                     "tagihan_reg_alias = ?"),
-                      {in.rekening, in.rekTujuan, keterangan, nominal.toDecimalText(), in.alias}))
-      return failed(conn);
-  } else {
-    if (!conn.Execute(QStringLiteral("UPDATE data_tagihan SET tagihan_keterangan = ?, tagihan_nominal = ?, "
-                                     "tagihan_upd_date = NOW(), tagihan_upd_alias = ? WHERE tagihan_kode = ?"),
-                      {keterangan, nominal.toDecimalText(), in.alias, in.kode}))
-      return failed(conn);
-    if (conn.affectedRows() == 0) {
-      // the same values within the same second change no row: only a bill that is gone is not found
+  if (in.kode.isEmpty() && in.rekening == in.rekTujuan)
+    return ServiceOutcome::refuse(QStringLiteral("No. Rekening tidak boleh sama dengan sumber rekening!"),
+                                  QStringLiteral("cmdCari2"));
+  QString rekening;
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    rekening = in.rekening;
+    if (in.kode.isEmpty()) {
+      if (!conn.Execute(QStringLiteral("INSERT INTO data_tagihan SET tagihan_kode = CreateIDTagihan(), "
+                                       "tagihan_tanggal = NOW(), tagihan_rekening = ?, tagihan_rekening2 = ?, "
+                                       "tagihan_keterangan = ?, tagihan_nominal = ?, tagihan_reg_date = NOW(), "
+                                       "tagihan_reg_alias = ?"),
+                        {in.rekening, in.rekTujuan, keterangan, nominal.toDecimalText(), in.alias}))
+        return failed(conn);
+    } else {
+      // the bill keeps its own account, whatever the boxes were given meanwhile
       DbRecordSource rs;
-      if (!rs.Open(QStringLiteral("SELECT 1 FROM data_tagihan WHERE tagihan_kode = ?"), conn, {in.kode}))
+      if (!rs.Open(QStringLiteral("SELECT tagihan_rekening FROM data_tagihan WHERE tagihan_kode = ? FOR UPDATE"), conn,
+                   {in.kode}))
         return failed(conn);
       if (rs.AtEnd()) return ServiceOutcome::notFound();
+      rekening = rs.text(QStringLiteral("tagihan_rekening"));
+      if (!conn.Execute(QStringLiteral("UPDATE data_tagihan SET tagihan_keterangan = ?, tagihan_nominal = ?, "
+                                       "tagihan_upd_date = NOW(), tagihan_upd_alias = ? WHERE tagihan_kode = ?"),
+                        {keterangan, nominal.toDecimalText(), in.alias, in.kode}))
+        return failed(conn);
     }
-    // the amount changed: the bills of the account are paid or open again accordingly
-    DbRecordSource rs;
-    if (rs.Open(QStringLiteral("SELECT tagihan_rekening FROM data_tagihan WHERE tagihan_kode = ?"), conn, {in.kode}) &&
-        !rs.AtEnd())
-      conn.Execute(QStringLiteral("CALL HitungStatusTagihan(?)"), {rs.text(QStringLiteral("tagihan_rekening"))});
-  }
-  DataEvents::announce(kDataTagihanTambahan, in.rekening);
+    // The account's bills paid or open by its payments, in the save's own transaction: a new bill
+    // that earlier payments already cover is paid at once (the desk no longer lists it), an
+    // amount changed makes bills paid or open again.
+    if (!conn.Execute(QStringLiteral("CALL HitungStatusTagihan(?)"), {rekening})) return failed(conn);
+    return {};
+  });
+  if (!o.ok()) return o;
+  DataEvents::announce(kDataTagihanTambahan, rekening);
   return {};
 }
 
@@ -167,7 +172,7 @@ Result<std::vector<AdditionalPayment>> payments(DbConnection& conn) {
         out.push_back({r.text(QStringLiteral("trans_kode")), r.text(QStringLiteral("trans_tanggal")),
                        r.text(QStringLiteral("Nama")), r.text(QStringLiteral("Kelas")),
                        r.text(QStringLiteral("trans_keterangan")), r.money(QStringLiteral("trans_jumlah")),
-                       r.text(QStringLiteral("trans_status")), r.text(QStringLiteral("trans_reg_date")),
+                       r.text(QStringLiteral("trans_status")), Bills::serverText(r, QStringLiteral("trans_reg_date")),
                        r.text(QStringLiteral("trans_reg_alias"))});
         return true;
       }))
@@ -185,7 +190,10 @@ ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in
     return ServiceOutcome::refuse(QStringLiteral("Pilih rekening!"), QStringLiteral("ListView2"));
   if (in.rekTujuan.isEmpty())
     return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan kosong!"), QStringLiteral("ListView2"));
-  const Result<Money> saldo = Ledger::balanceAt(conn, in.rekening, Clock::today());
+  // the balance at the end of the server's today
+  const Result<QDate> hari = Bills::serverToday(conn);
+  if (!hari) return ServiceOutcome::serverError(hari.error());
+  const Result<Money> saldo = Ledger::balanceAt(conn, in.rekening, *hari);
   if (!saldo) return ServiceOutcome::serverError(saldo.error());
   if (saldo->isZero()) return ServiceOutcome::refuse(QStringLiteral("Saldo tabungan NOL!"), QStringLiteral("txtBayar"));
   bool ok = false;
@@ -219,11 +227,9 @@ AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in
     r.outcome = ServiceOutcome::refuse(QStringLiteral("No. Rekening tidak boleh sama dengan sumber rekening!"));
     return r;
   }
-  const QDate hari = Clock::today();
   const QString keterangan = cleanedDescription(in.keterangan);
   TransLeg debit;
-  debit.key = TransKeys::tagihanTambahan(hari);
-  debit.tanggal = hari;
+  debit.key = TransKeys::tagihanTambahan(Clock::today());  // "TGH" and the computer's date
   debit.kode = TransPosting::kKodeTransfer;
   debit.kantor = kKantor;
   debit.rekening = in.rekening;
@@ -250,8 +256,11 @@ AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in
                        {in.rekTujuan}))
           return failed(conn);
         if (dest.AtEnd()) return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan tidak ditemukan!"));
+        // the legs bear the server's date, and the balance is the one at its end
+        const Result<QDate> hari = Bills::serverToday(conn);
+        if (!hari) return ServiceOutcome::serverError(hari.error());
         QString error;
-        const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, in.rekening, hari, &error);
+        const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, in.rekening, *hari, &error);
         if (!saldo) return ServiceOutcome::serverError(error);
         if (saldo->atEnd - bayar <= Money() || saldo->current - bayar <= Money())
           return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi!"), QStringLiteral("txtBayar"));
@@ -263,13 +272,16 @@ AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in
           return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"),
                                         QStringLiteral("txtBayar"));
         TransLeg d = debit;
+        d.tanggal = *hari;
         d.saldoAkhir = saldo->atEnd - bayar;
+        TransLeg k = credit;
+        k.tanggal = *hari;
         QString key;
         if (!(o = TransPosting::insertLeg(conn, d, &key)).ok()) return o;
         r.keys << key;
-        if (!(o = TransPosting::insertLeg(conn, credit, &key)).ok()) return o;
+        if (!(o = TransPosting::insertLeg(conn, k, &key)).ok()) return o;
         r.keys << key;
-        if (!(o = TransPosting::addToBalances(conn, {d, credit})).ok()) return o;
+        if (!(o = TransPosting::addToBalances(conn, {d, k})).ok()) return o;
         // The payment row points at the credit leg: cancelling that leg cancels the payment.
         if (!conn.Execute(QStringLiteral("INSERT INTO data_tagihan_trans SET trans_kode = CreateIDTagihanTrans(), "
                                          "trans_tanggal = NOW(), trans_reff = ?, trans_rekening = ?, "

@@ -127,6 +127,14 @@ std::optional<Money> shownAmount(const QString& text) {
   return minus ? Money() - m : m;
 }
 
+QString serverText(const DbRecordSource& rs, const QString& column) {
+  const QVariant v = rs.Value(column);
+  if (v.isNull()) return QString();
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  return v.toString();
+}
+
 QString signedAngka(const Money& m) {
   return m.isNegative() ? QStringLiteral("-") + Fmt::angka(Money() - m) : Fmt::angka(m);
 }
@@ -146,13 +154,13 @@ std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QStri
   for (; !rs.AtEnd(); rs.MoveNext()) {
     RegisterBill b;
     b.id = static_cast<int>(rs.integer(QStringLiteral("tagihan_id")));
-    b.tanggal = rs.text(QStringLiteral("tagihan_tanggal"));
+    b.tanggal = serverText(rs, QStringLiteral("tagihan_tanggal"));
     b.rekening = rs.text(QStringLiteral("tagihan_rekening"));
     b.nama = rs.text(QStringLiteral("Nama"));
     b.kelas = rs.text(QStringLiteral("Kelas"));
     b.nominal = rs.money(QStringLiteral("tagihan_nominal"));
     b.keterangan = rs.text(QStringLiteral("tagihan_keterangan"));
-    b.regDate = rs.text(QStringLiteral("tagihan_reg_date"));
+    b.regDate = serverText(rs, QStringLiteral("tagihan_reg_date"));
     b.regAlias = rs.text(QStringLiteral("tagihan_reg_alias"));
     b.dibayar = rs.money(QStringLiteral("Dibayar"));
     b.sisa = rs.money(QStringLiteral("Sisa"));
@@ -211,6 +219,14 @@ ServiceOutcome deleteRegisterBill(DbConnection& conn, int id) {
   if (conn.affectedRows() == 0) return ServiceOutcome::refuse(QStringLiteral("Data ini tidak dapat dihapus"));
   DataEvents::announce(kDataTagihan, QString::number(id));
   return {};
+}
+
+Result<QDate> serverToday(DbConnection& conn) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT CURDATE() AS hari"), conn)) return Result<QDate>::failure(rs.lastError());
+  const QDate hari = QDate::fromString(rs.text(QStringLiteral("hari")).left(10), Qt::ISODate);
+  if (!hari.isValid()) return Result<QDate>::failure(QStringLiteral("Tanggal server tidak terbaca"));
+  return hari;
 }
 
 Result<Money> balanceToday(DbConnection& conn, const QString& rekening) {
@@ -320,17 +336,22 @@ BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in) {
 
 std::optional<std::vector<BillPaymentRow>> payments(DbConnection& conn, int tagihanId, QString* error) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT * FROM data_tagihan_bayar WHERE bayar_tagihan = ? AND bayar_status = 1 "), conn,
-               {tagihanId})) {
+  // The payments the bill's paid figure counts (GetTagihanDibayar, the register's "Dibayar"):
+  // a payment whose legs were cancelled in the transaction browser no longer pays the bill, so it
+  // is neither listed nor added to the total here. Its debit leg is looked up by its receipt.
+  if (!rs.Open(QStringLiteral("SELECT b.* FROM data_tagihan_bayar b WHERE b.bayar_tagihan = ? AND b.bayar_status = 1 "
+                              "AND (SELECT 1 FROM data_tabungan_trans l WHERE l.trans_kuitansi = b.bayar_trans "
+                              "AND l.trans_kode = '14' AND l.trans_status IN (0, 1) LIMIT 1) IS NOT NULL"),
+               conn, {tagihanId})) {
     if (error) *error = rs.lastError();
     return std::nullopt;
   }
   std::vector<BillPaymentRow> out;
   for (; !rs.AtEnd(); rs.MoveNext())
-    out.push_back({rs.text(QStringLiteral("bayar_trans")), rs.text(QStringLiteral("bayar_tanggal")),
+    out.push_back({rs.text(QStringLiteral("bayar_trans")), serverText(rs, QStringLiteral("bayar_tanggal")),
                    rs.text(QStringLiteral("bayar_rek_sumber")), rs.text(QStringLiteral("bayar_rek_tujuan")),
                    rs.money(QStringLiteral("bayar_nominal")), rs.text(QStringLiteral("bayar_uraian")),
-                   rs.text(QStringLiteral("bayar_reg_date")), rs.text(QStringLiteral("bayar_reg_alias"))});
+                   serverText(rs, QStringLiteral("bayar_reg_date")), rs.text(QStringLiteral("bayar_reg_alias"))});
   return out;
 }
 

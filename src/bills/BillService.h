@@ -7,12 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "core/Result.h"
 #include "core/Money.h"
+#include "core/Result.h"
 #include "core/ServiceOutcome.h"
 #include "ledger/TransPosting.h"
 
 class DbConnection;
+class DbRecordSource;
 
 // One listed register bill, as the register shows it.
 struct RegisterBill {
@@ -58,6 +59,9 @@ Money amountOrZero(const QString& text, bool* ok = nullptr);
 std::optional<Money> shownAmount(const QString& text);
 // The text of an amount as shown ("#,##0", with "-" below zero).
 QString signedAngka(const Money& m);
+// A column's value as the server writes it: a date and time "yyyy-mm-dd hh:mm:ss", a date
+// "yyyy-mm-dd", anything else as text (a list shows these columns as the database returns them).
+QString serverText(const DbRecordSource& rs, const QString& column);
 
 // The register's list statement: the active register bills, newest first, with holder, amounts
 // paid, rest, status and the balance at today.
@@ -78,6 +82,9 @@ ServiceOutcome saveRegisterBill(DbConnection& conn, const RegisterBillInput& in)
 // Deletes (status 9) a bill on which nothing is paid, decided by the statement itself.
 ServiceOutcome deleteRegisterBill(DbConnection& conn, int id);
 
+// The server's date (CURDATE()): the date of the desks' legs where the server dates them.
+Result<QDate> serverToday(DbConnection& conn);
+
 // The paying account's balance at the end of today, as "Validasi " shows it before its checks.
 Result<Money> balanceToday(DbConnection& conn, const QString& rekening);
 
@@ -96,7 +103,8 @@ struct BillPaymentRow {
   Money nominal;
   QString uraian, regDate, regAlias;
 };
-// The valid payments of one register bill, in the server's order. Nothing on failure (*error).
+// The valid payments of one register bill, in the server's order: those whose debit leg still
+// counts, as the bill's paid figure counts them. Nothing on failure (*error).
 std::optional<std::vector<BillPaymentRow>> payments(DbConnection& conn, int tagihanId, QString* error = nullptr);
 // Cancels one payment by its receipt in one transaction: its legs (codes 14 and 15, whatever
 // their status), its row, and both accounts' stored balances. Refused when the destination has

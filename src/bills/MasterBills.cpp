@@ -1,7 +1,6 @@
 #include "bills/MasterBills.h"
 
 #include "bills/BillService.h"
-#include "core/Clock.h"
 #include "core/DataEvents.h"
 #include "core/browse/SqlFragments.h"
 #include "core/db/DbConnection.h"
@@ -103,7 +102,7 @@ Result<std::vector<MasterPaymentLeg>> dayPayments(DbConnection& conn, const QDat
     l.masuk = rs.money(QStringLiteral("trans_jumlah_masuk"));
     l.keluar = rs.money(QStringLiteral("trans_jumlah_keluar"));
     l.status = rs.text(QStringLiteral("Status"));
-    l.regTime = rs.text(QStringLiteral("trans_reg_time"));
+    l.regTime = Bills::serverText(rs, QStringLiteral("trans_reg_time"));
     l.regAlias = rs.text(QStringLiteral("trans_reg_alias"));
     l.rekening = rs.text(QStringLiteral("trans_rekening"));
     l.kelas = rs.text(QStringLiteral("Kelas"));
@@ -167,10 +166,8 @@ MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in) {
         ServiceOutcome::refuse(QStringLiteral("Jumlah bayar tidak boleh NOL!"), QStringLiteral("txtJumlahBayar"));
     return r;
   }
-  const QDate hari = Clock::today();
   TransLeg debit;
   debit.key = legKey();
-  debit.tanggal = hari;
   debit.kode = TransPosting::kKodeTransfer;
   debit.kantor = kKantor;
   debit.rekening = in.rekening;
@@ -182,9 +179,13 @@ MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in) {
   debit.alias = QStringLiteral("TGH|") + in.alias;
   const std::vector<TransLeg> legs = TransPosting::transferPair(debit, in.rekTujuan);
 
-  auto before = [&](std::vector<TransLeg>&) -> ServiceOutcome {
+  auto before = [&](std::vector<TransLeg>& work) -> ServiceOutcome {
     ServiceOutcome o = TransPosting::lockAccounts(conn, {in.rekening, in.rekTujuan});
     if (!o.ok()) return o;
+    // The legs bear the server's date, as the balance the desk shows is the server's today.
+    const Result<QDate> hari = Bills::serverToday(conn);
+    if (!hari) return ServiceOutcome::serverError(hari.error());
+    for (TransLeg& l : work) l.tanggal = *hari;
     // The bill's row is held to the commit: a second desk paying the same bill waits here and
     // then counts this payment in the rest.
     DbRecordSource bill;
@@ -205,7 +206,7 @@ MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in) {
       return failed(conn);
     if (dest.AtEnd()) return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan tidak ditemukan!"));
     QString error;
-    const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, in.rekening, hari, &error);
+    const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, in.rekening, *hari, &error);
     if (!saldo) return ServiceOutcome::serverError(error);
     if (saldo->atEnd < bayar || saldo->current < bayar)
       return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi!"), QStringLiteral("txtJumlahBayar"));

@@ -15,6 +15,7 @@
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
@@ -33,7 +34,7 @@ frmTabTagihanTambah::frmTabTagihanTambah(QWidget* parent) : QDialog(parent) {
   txtNorekTujuan = Kit::greyBox(this, "txtNorekTujuan");
   txtNorekTujuanNama = Kit::greyBox(this, "txtNorekTujuanNama");
   txtKeterangan = Kit::box(this, "txtKeterangan");
-  txtKeterangan->setMaxLength(255);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tagihan"), {{txtKeterangan, "tagihan_keterangan"}});
   txtBayar = Kit::amountBox(this, "txtBayar", Kit::Look::White, QStringLiteral("0"));
   txtKode = Kit::greyBox(this, "txtKode");
   txtJumlah = Kit::greyBox(this, "txtJumlah");
@@ -77,7 +78,6 @@ frmTabTagihanTambah::frmTabTagihanTambah(QWidget* parent) : QDialog(parent) {
   v->addLayout(g);
   v->addLayout(buttons);
   v->addWidget(ListView1, 1);
-  DialogLook::fixSize(this, 10575, 7050);
 
   auto pick = [this](const QString& mode, QLineEdit* norek, QLineEdit* nama) {
     const std::optional<QStringList> row = ScreenRegistry::instance().pick(QStringLiteral("frmTabCari"), this, mode);
@@ -97,6 +97,8 @@ frmTabTagihanTambah::frmTabTagihanTambah(QWidget* parent) : QDialog(parent) {
 
   TabelTrans();
   DataTrans();
+  ListView1->setMinimumWidth(ListView1->roomForColumns());
+  DialogLook::fixSize(this, 10575, 7050);
 }
 
 void frmTabTagihanTambah::TabelTrans() {
@@ -153,6 +155,9 @@ void frmTabTagihanTambah::ambil(int row) {
   txtNorekTujuan->setText(ListView1->cell(row, 10));
   txtKeterangan->setText(ListView1->cell(row, 3));
   txtBayar->setText(ListView1->cell(row, 4));
+  // taken by keyboard or mouse alike, the description and the amount are next
+  txtKeterangan->setFocus();
+  txtKeterangan->selectAll();
 }
 
 void frmTabTagihanTambah::Bersih() {

@@ -12,13 +12,13 @@
 
 #include "bills/AdditionalBills.h"
 #include "bills/BillService.h"
-#include "core/Clock.h"
 #include "core/Format.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/main/ScreenArgs.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Kit.h"
@@ -53,7 +53,7 @@ frmTabTagihanTrans::frmTabTagihanTrans(QWidget* parent) : QDialog(parent) {
   txtTransID = Kit::greyBox(this, "txtTransID");
   txtTransID->setAlignment(Qt::AlignCenter);
   txtKeterangan = Kit::box(this, "txtKeterangan");
-  txtKeterangan->setMaxLength(255);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tagihan_trans"), {{txtKeterangan, "trans_keterangan"}});
   txtJumlah = Kit::greyBox(this, "txtJumlah");
   txtTotal = Kit::greyBox(this, "txtTotal");
   for (QLineEdit* b : {txtJumlah, txtTotal}) {
@@ -166,6 +166,8 @@ frmTabTagihanTrans::frmTabTagihanTrans(QWidget* parent) : QDialog(parent) {
   DataTagihan();
   TabelTrans();
   DataTrans();
+  // the window gives its lists the room their columns need
+  for (ListView* l : {ListView1, ListView2}) l->setMinimumWidth(l->roomForColumns());
 }
 
 void frmTabTagihanTrans::TabelTagihan() {
@@ -265,7 +267,10 @@ void frmTabTagihanTrans::DataTrans() {
 }
 
 void frmTabTagihanTrans::CekSaldo() {
-  const Result<Money> saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), Clock::today());
+  // the balance at the end of the server's today
+  const Result<QDate> hari = Bills::serverToday(KoneksiUtama());
+  if (!hari) return Messages::dbError(hari.error(), this);
+  const Result<Money> saldo = Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), *hari);
   if (!saldo) return Messages::dbError(saldo.error(), this);
   txtSaldo->setText(Bills::signedAngka(*saldo));
 }
@@ -294,6 +299,9 @@ void frmTabTagihanTrans::ambil(int row) {
   txtAlamat->setText(ListView2->cell(row, 14));
   if (!txtNoRekening->text().isEmpty()) CekSaldo();
   HitungSaldo();
+  // taken by keyboard or mouse alike, the amount to pay is next
+  txtBayar->setFocus();
+  txtBayar->selectAll();
 }
 
 void frmTabTagihanTrans::Bersih() {

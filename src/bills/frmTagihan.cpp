@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/AmountBox.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/ListView.h"
@@ -56,6 +58,7 @@ frmTagihan::frmTagihan(QWidget* parent) : QDialog(parent) {
   txtJumlahTagihan = right(DialogLook::lockedBox(this, "txtJumlahTagihan"));
   ListView1 = new ListView(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
+  ListView1->header()->setSectionsClickable(false);  // the register keeps the order it was read in
   pb1 = new QProgressBar(this);
   pb1->setObjectName(QStringLiteral("pb1"));
   cmdAmbil = DialogLook::button(this, "cmdAmbil", QStringLiteral("Ambil Rekening"));
@@ -139,6 +142,9 @@ frmTagihan::frmTagihan(QWidget* parent) : QDialog(parent) {
   pb1->hide();
   TabelTagihan();
   DataTagihan();
+  // the window gives its list the room its columns need (the date and time as the server gives it)
+  ListView1->setMinimumWidth(ListView1->roomForColumns());
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tagihan"), {{txtKeterangan, "tagihan_keterangan"}});
 }
 
 void frmTagihan::TabelTagihan() {
@@ -190,8 +196,19 @@ void frmTagihan::loadRow(int row) {
   row = listRowToEdit(ListView1, this, row, QStringLiteral("Tidak ada data"));
   if (row < 0) return;
   cellsToBoxes(ListView1, row,
-               {{txtID, 1}, {txtNorek, 3}, {txtNama, 4}, {txtKelas, 5}, {txtTagihan, 6}, {txtKeterangan, 7},
-                {txtDibayar, 10}, {txtSisaTagihan, 11}, {txtSaldoTab, 12}, {txtStatus, 13}});
+               {{txtID, 1},
+                {txtNorek, 3},
+                {txtNama, 4},
+                {txtKelas, 5},
+                {txtTagihan, 6},
+                {txtKeterangan, 7},
+                {txtDibayar, 10},
+                {txtSisaTagihan, 11},
+                {txtSaldoTab, 12},
+                {txtStatus, 13}});
+  // taken by keyboard or mouse alike, the bill's amount is next
+  txtTagihan->setFocus();
+  txtTagihan->selectAll();
 }
 
 void frmTagihan::focusOn(const QString& name) {

@@ -11,6 +11,7 @@
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
@@ -30,8 +31,8 @@ frmTagihanDaftar::frmTagihanDaftar(QWidget* parent) : QDialog(parent) {
   txtNominal = Kit::amountBox(this, "txtNominal", Kit::Look::White, QStringLiteral("0"));
   txtRekTujuan = Kit::box(this, "txtRekTujuan");
   txtTujuanNama = Kit::greyBox(this, "txtTujuanNama");
-  txtKeterangan->setMaxLength(255);
-  txtRekTujuan->setMaxLength(20);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tagihan_master"),
+                          {{txtKeterangan, "tagihan_nama"}, {txtRekTujuan, "tagihan_rek_tujuan"}});
   cmdCari = DialogLook::button(this, "cmdCari", QStringLiteral("..."));
   cmdSimpan = DialogLook::button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = DialogLook::button(this, "cmdKeluar", QStringLiteral("Keluar"));

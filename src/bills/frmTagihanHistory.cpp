@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -28,6 +29,7 @@ frmTagihanHistory::frmTagihanHistory(const QString& tagihanId, QWidget* parent) 
   ListView1 = new ListView(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
   ListView1->setMinimumHeight(240);
+  ListView1->header()->setSectionsClickable(false);  // the payments keep the order they were read in
   pb1 = new QProgressBar(this);
   pb1->setObjectName(QStringLiteral("pb1"));
   cmdExport = DialogLook::button(this, "cmdExport", QStringLiteral("Export"));
@@ -56,6 +58,8 @@ frmTagihanHistory::frmTagihanHistory(const QString& tagihanId, QWidget* parent) 
   txtID->setText(tagihanId);
   TabelHistory();
   DataHistory();
+  // the window gives its list the room its columns need: none runs off the edge
+  ListView1->setMinimumWidth(ListView1->roomForColumns());
 }
 
 void frmTagihanHistory::TabelHistory() {

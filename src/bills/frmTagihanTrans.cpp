@@ -143,14 +143,25 @@ frmTagihanTrans::frmTagihanTrans(QWidget* parent) : QDialog(parent) {
   mid->addWidget(txtJumlahBayar, r, 1);
   mid->addWidget(DialogLook::label(this, "Label16", QStringLiteral("Keterangan")), ++r, 0);
   mid->addWidget(txtKeterangan, r, 1, 1, 2);
-  mid->addLayout(DialogLook::buttonRow({cmdValidasi, cmdBaru, cmdReset, cmdKeluar}), ++r, 0, 1, 3);
   auto* right = new QVBoxLayout;
   right->addWidget(ListView2, 1);
   right->addWidget(pb2);
   right->addLayout(DialogLook::buttonRow({cmdExport}));
+  // The fields keep to what their values need, and the buttons run under both groups, so the
+  // bill list beside them has the room of its columns within a 1366-pixel screen.
+  for (QLineEdit* b : {txtKdKantor, txtNasabahID}) b->setMaximumWidth(Twips::px(1350));
+  for (QLineEdit* b : {txtTransID, txtTanggalTrans, txtIDTagihan, txtTglTagihan, txtNominal, txtTerbayar, txtSisa,
+                       txtSaldoAwal, txtSaldoAkhir, txtJumlahBayar})
+    b->setMaximumWidth(Twips::px(1800));
+  auto* groups = new QHBoxLayout;
+  groups->addLayout(left);
+  groups->addLayout(mid);
+  auto* fields = new QVBoxLayout;
+  fields->addLayout(groups);
+  fields->addLayout(DialogLook::buttonRow({cmdValidasi, cmdBaru, cmdReset, cmdKeluar}));
+  fields->addStretch(1);
   auto* top = new QHBoxLayout;
-  top->addLayout(left);
-  top->addLayout(mid);
+  top->addLayout(fields);
   top->addLayout(right, 1);
   auto* historyBar = new QHBoxLayout;
   historyBar->addWidget(DialogLook::label(this, "Label17", QStringLiteral("HISTORY TRANSAKSI"), true));
@@ -168,7 +179,6 @@ frmTagihanTrans::frmTagihanTrans(QWidget* parent) : QDialog(parent) {
   v->addLayout(historyBar);
   v->addWidget(pb1);
   v->addWidget(ListView1, 1);
-  DialogLook::fixSize(this, 15270, 9750);
   txtJumlah->setText(QStringLiteral("0"));
 
   PickerPair::bind(cboKantor, txtKdKantor);
@@ -207,6 +217,9 @@ frmTagihanTrans::frmTagihanTrans(QWidget* parent) : QDialog(parent) {
   IsiComboKantor(cboKantor);
   txtKdKantor->setText(QStringLiteral("01"));
   txtTanggalTrans->setText(Fmt::tanggal(Clock::today()));
+  // the window gives its lists the room their columns need (the whole bill code among them)
+  for (ListView* l : {ListView1, ListView2}) l->setMinimumWidth(l->roomForColumns());
+  DialogLook::fixSize(this, 15270, 9750);
 }
 
 void frmTagihanTrans::TabelTrans() {
@@ -336,6 +349,9 @@ void frmTagihanTrans::ambilTagihan(int row) {
   txtNominal->setText(ListView2->cell(row, 5));
   txtTerbayar->setText(ListView2->cell(row, 10));
   txtSisa->setText(ListView2->cell(row, 11));
+  // taken by keyboard or mouse alike, the amount to pay is next
+  txtJumlahBayar->setFocus();
+  txtJumlahBayar->selectAll();
 }
 
 void frmTagihanTrans::Bersih() {

@@ -280,3 +280,52 @@ TEST_F(BillTest, AdditionalBillEntryChecksSavesAndEdits) {
                 .kind,
             ServiceOutcome::NotFound);
 }
+
+// A bill that the account's earlier payments already cover (a paid bill's amount was lowered
+// afterwards) is paid as it is saved: the desk no longer lists it, where it could never be paid
+// (the account owes nothing). One that they cover in part stays open for the rest.
+TEST_F(BillTest, ANewBillThatEarlierPaymentsCoverIsPaidAsItIsSaved) {
+  struct Case {
+    const char* name;
+    QString rekening, cif;
+    const char* nominal;
+    int status;
+    bool open;
+    qint64 owed;
+  } cases[] = {
+      {"covered whole", kA, QStringLiteral("01.1.00001"), "40.000", 1, false, 0},
+      {"covered in part", kN, QStringLiteral("01.1.00002"), "50.000", 0, true, 10000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    leg(QStringLiteral("SETOR-") + c.cif, c.rekening, QStringLiteral("01"), 200000, 0);
+    const QString first = additionalBill(c.rekening, 100000);
+    AdditionalPaymentInput in = input(QStringLiteral("100.000"));
+    in.rekening = c.rekening;
+    in.cif = c.cif;
+    const AdditionalPaymentResult paid = AdditionalBills::pay(KoneksiUtama(), in);
+    ASSERT_TRUE(paid.ok()) << paid.outcome.message.toStdString();
+    // the paid bill lowered to 60,000: 40,000 of the payment is left over
+    ASSERT_TRUE(AdditionalBills::save(KoneksiUtama(), {first, c.rekening, kKoperasi, QStringLiteral("Seragam"),
+                                                       QStringLiteral("60.000"), QStringLiteral("kasir")})
+                    .ok());
+    ASSERT_TRUE(AdditionalBills::save(KoneksiUtama(), {QString(), c.rekening, kKoperasi, QStringLiteral("Kitab"),
+                                                       QLatin1String(c.nominal), QStringLiteral("kasir")})
+                    .ok());
+    const QString added =
+        TestDb::scalar(QStringLiteral("SELECT MAX(tagihan_kode) FROM data_tagihan WHERE tagihan_rekening = ?"),
+                       {c.rekening})
+            .toString();
+    EXPECT_EQ(billStatus(first), 1);
+    EXPECT_EQ(billStatus(added), c.status);
+    EXPECT_EQ(listedOpen(added), c.open);
+    EXPECT_EQ(rupiah(TestDb::scalar(QStringLiteral("SELECT GetTagihanBayar(?)"), {c.rekening})), c.owed);
+    if (c.open) {
+      in.bayar = QStringLiteral("10.000");
+      EXPECT_TRUE(AdditionalBills::pay(KoneksiUtama(), in).ok());
+      EXPECT_EQ(billStatus(added), 1);
+      EXPECT_FALSE(listedOpen(added));
+    }
+  }
+  expectBalancesEqualLegs();
+}

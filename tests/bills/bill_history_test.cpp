@@ -8,6 +8,7 @@
 #include "bills/BillService.h"
 #include "core/Clock.h"
 #include "core/db/Koneksi.h"
+#include "ledger/TransStatus.h"
 
 using namespace BillFixture;
 
@@ -104,4 +105,47 @@ TEST_F(BillTest, ReceiptsTakenAheadAreSkipped) {
   ASSERT_TRUE(p1.ok() && p2.ok()) << p1.outcome.message.toStdString() << p2.outcome.message.toStdString();
   EXPECT_EQ(p1.kuitansi, QStringLiteral("KTGH") + day + QStringLiteral("100008"));
   EXPECT_EQ(p2.kuitansi, QStringLiteral("KTGH") + day + QStringLiteral("100009"));
+}
+
+// A payment whose legs were cancelled in the transaction browser no longer pays the bill: the
+// history leaves it out of its list and its total, as the register leaves it out of the amount
+// paid and the rest. Either leg cancels the pair.
+TEST_F(BillTest, HistoryListsAndAddsWhatTheRegisterCounts) {
+  for (const int cancelled : {0, 1}) {
+    SCOPED_TRACE(cancelled == 0 ? "the debit leg cancelled" : "the credit leg cancelled");
+    const QString payer = cancelled == 0 ? kA : kN;
+    leg(QStringLiteral("SETOR") + payer, payer, QStringLiteral("01"), 300000, 0);
+    const int bill = registerBill(payer, 100000);
+    BillPaymentInput in = payment(bill, QStringLiteral("30.000"));
+    in.rekening = payer;
+    const BillPaymentResult p1 = Bills::pay(KoneksiUtama(), in);
+    in.bayar = QStringLiteral("20.000");
+    const BillPaymentResult p2 = Bills::pay(KoneksiUtama(), in);
+    ASSERT_TRUE(p1.ok() && p2.ok());
+    ASSERT_TRUE(TransStatus::validate(KoneksiUtama(), p1.keys[cancelled]).ok());
+    const ServiceOutcome c = TransStatus::cancel(KoneksiUtama(), p1.keys[cancelled]);
+    ASSERT_TRUE(c.ok()) << c.message.toStdString();
+    EXPECT_EQ(legStatus(p1.kuitansi, QStringLiteral("14")), 9);
+    EXPECT_EQ(legStatus(p1.kuitansi, QStringLiteral("15")), 9);
+
+    const auto rows = Bills::payments(KoneksiUtama(), bill);
+    ASSERT_TRUE(rows.has_value());
+    QStringList listed;
+    qint64 total = 0;
+    for (const Bills::BillPaymentRow& r : *rows) {
+      listed << r.kuitansi;
+      total += r.nominal.roundedRupiah();
+    }
+    EXPECT_EQ(listed, QStringList{p2.kuitansi});
+    // the database's own figures: the amount paid, the register's row and the balances
+    EXPECT_EQ(total, rupiah(TestDb::scalar(QStringLiteral("SELECT GetTagihanDibayar(?)"), {QString::number(bill)})));
+    const auto reg = Bills::registerBills(KoneksiUtama());
+    ASSERT_TRUE(reg);
+    ASSERT_FALSE(reg->empty());
+    EXPECT_EQ(reg->at(0).id, bill);  // the newest first
+    EXPECT_EQ(reg->at(0).dibayar.roundedRupiah(), total);
+    EXPECT_EQ(reg->at(0).sisa.roundedRupiah(), 100000 - total);
+    EXPECT_EQ(stored(payer), 280000);
+    for (const QString& r : {payer, kKoperasi}) EXPECT_EQ(stored(r), legsSum(r)) << r.toStdString();
+  }
 }

@@ -3,18 +3,28 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <functional>
+#include <memory>
 
 #include "BillFixture.h"
 #include "bills/Register.h"
+#include "bills/frmTabTagihanTambah.h"
 #include "bills/frmTabTagihanTrans.h"
 #include "bills/frmTagihan.h"
+#include "bills/frmTagihanDaftar.h"
+#include "bills/frmTagihanHistory.h"
 #include "bills/frmTagihanTrans.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/ListView.h"
 #include "core/ui/PhotoBox.h"
 #include "support/MessageScript.h"
@@ -224,4 +234,193 @@ TEST_F(BillScreens, AdditionalDeskPaysATakenBill) {
   desk.cmdTambah->click();
   ASSERT_EQ(desk.ListView2->rowCount(), 1);
   EXPECT_EQ(desk.ListView2->cell(0, 5), QStringLiteral("Kaos O`Neil"));
+}
+
+namespace {
+
+// Shows a screen as the clerk sees it and waits until it is drawn.
+void shown(QWidget* w) {
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QCoreApplication::processEvents();
+}
+
+// The cell is drawn whole: its column is as wide as its text needs.
+bool whole(ListView* l, int row, int column) {
+  return l->columnWidth(column) >= l->sizeHintForIndex(l->model()->index(row, column)).width();
+}
+
+int columnLength(const char* table, const char* column) {
+  return TestDb::count(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.columns "
+                                      "WHERE table_schema = DATABASE() AND table_name = ? AND column_name = ?"),
+                       {QLatin1String(table), QLatin1String(column)});
+}
+
+}  // namespace
+
+// The bill desks and the bill editors are worked by keyboard: Enter (or Space) on a listed row
+// takes it as a double-click does, and the focus goes on to the box the clerk fills next.
+TEST_F(BillScreens, ListedRowsAreTakenByKeyboard) {
+  MessageScript msgs;
+  leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 100000, 0);
+  leg(QStringLiteral("SETOR2"), kB, QStringLiteral("01"), 40000, 0);
+  const QString kode = masterBill(kA, 80000);
+  masterBill(kB, 20000);
+  registerBill(kA, 15000);
+  additionalBill(kA, 2000);
+
+  frmTagihanTrans desk;
+  shown(&desk);
+  ListView* bills = desk.ListView2;
+  const int ahmad = bills->findRow(1, kode);
+  ASSERT_GE(ahmad, 0);
+  bills->setFocus();
+  bills->setCurrentRow(ahmad);
+  QTest::keyClick(bills, Qt::Key_Return);
+  EXPECT_EQ(desk.txtIDTagihan->text(), kode);
+  EXPECT_EQ(desk.txtNoRekening->text(), kA);
+  EXPECT_EQ(desk.focusWidget(), desk.txtJumlahBayar);
+  QTest::keyClicks(desk.txtJumlahBayar, QStringLiteral("30000"));  // the "0" is typed over
+  EXPECT_EQ(desk.txtJumlahBayar->text(), QStringLiteral("30.000"));
+  EXPECT_EQ(desk.txtSaldoAkhir->text(), QStringLiteral("70.000"));
+  // the whole bill code shows in its column, and no column runs off the list
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(whole(bills, ahmad, 1)) << bills->columnWidth(1);
+  EXPECT_FALSE(bills->horizontalScrollBar()->isVisible());
+  // Space takes the other bill
+  bills->setFocus();
+  bills->setCurrentRow(1 - ahmad);
+  QTest::keyClick(bills, Qt::Key_Space);
+  EXPECT_EQ(desk.txtNoRekening->text(), kB);
+  EXPECT_EQ(desk.focusWidget(), desk.txtJumlahBayar);
+  EXPECT_TRUE(msgs.all().isEmpty()) << msgs.last().toStdString();
+
+  struct Case {
+    const char* name;
+    std::function<QDialog*()> open;
+    const char* list;
+    const char* taken;  // a box the row fills
+    const char* next;   // where the focus goes
+  } cases[] = {
+      {"the bill register", [] { return new frmTagihan; }, "ListView1", "txtID", "txtTagihan"},
+      {"the additional-bill desk", [] { return new frmTabTagihanTrans; }, "ListView2", "txtNoRekening", "txtBayar"},
+      {"the additional-bill entry", [] { return new frmTabTagihanTambah; }, "ListView1", "txtKode", "txtKeterangan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QDialog> d(c.open());
+    shown(d.get());
+    auto* list = d->findChild<ListView*>(QLatin1String(c.list));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->rowCount(), 0);
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(d->findChild<QLineEdit*>(QLatin1String(c.taken))->text().isEmpty());
+    EXPECT_EQ(d->focusWidget(), d->findChild<QLineEdit*>(QLatin1String(c.next)));
+    EXPECT_TRUE(d->isVisible());  // Enter went to the list, not to a button that closes the window
+  }
+  EXPECT_TRUE(msgs.all().isEmpty()) << msgs.last().toStdString();
+}
+
+// The bill register and its payment history keep the order they were read in: a click on a
+// header sorts neither. Their columns show their values whole (the register's date and time),
+// and none runs off the edge of its list.
+TEST_F(BillScreens, RegisterAndHistoryKeepTheirOrderAndShowTheirColumns) {
+  MessageScript msgs;
+  const int first = registerBill(kA, 10000, QStringLiteral("Buku"));
+  const int second = registerBill(kN, 20000, QStringLiteral("Seragam"));
+  registerPayment(second, QStringLiteral("KTGH20261212100000"), 5000);
+  registerPayment(second, QStringLiteral("KTGH20261212090000"), 6000);
+
+  frmTagihan reg;
+  shown(&reg);
+  ListView* list = reg.ListView1;
+  ASSERT_EQ(list->rowCount(), 2);
+  auto ids = [list] { return QStringList{list->cell(0, 1), list->cell(1, 1)}; };
+  const QStringList newestFirst{QString::number(second), QString::number(first)};
+  EXPECT_EQ(ids(), newestFirst);
+  QHeaderView* h = list->header();
+  for (const int column : {1, 4}) {
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 5, 5));
+    EXPECT_EQ(ids(), newestFirst);
+  }
+  for (int row = 0; row < 2; ++row) {
+    EXPECT_TRUE(whole(list, row, 2)) << list->cell(row, 2).toStdString();
+    // as the server writes it
+    EXPECT_TRUE(QDateTime::fromString(list->cell(row, 2), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+  }
+  EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+
+  frmTagihanHistory history(QString::number(second));
+  shown(&history);
+  ListView* paid = history.ListView1;
+  ASSERT_EQ(paid->rowCount(), 2);
+  const QStringList order{paid->cell(0, 1), paid->cell(1, 1)};
+  h = paid->header();
+  for (const int column : {1, 5}) {
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 5, 5));
+    EXPECT_EQ((QStringList{paid->cell(0, 1), paid->cell(1, 1)}), order);
+  }
+  EXPECT_LE(h->length(), paid->viewport()->width());  // the last column on the list
+  EXPECT_FALSE(paid->horizontalScrollBar()->isVisible());
+  for (const int column : {1, 2, 7}) EXPECT_TRUE(whole(paid, 0, column)) << column;
+}
+
+// Every text box of the bill editors takes at most what its column holds: a long description
+// is cut as it is typed, never refused by the server ("Data too long"), and what is proposed
+// from a bill of the longest description fits the payment row whole.
+TEST_F(BillScreens, EditorBoxesTakeWhatTheirColumnsHold) {
+  MessageScript msgs;
+  struct Case {
+    std::function<QDialog*()> open;
+    const char* box;
+    const char* table;
+    const char* column;
+  } cases[] = {
+      {[] { return new frmTagihan; }, "txtKeterangan", "data_tagihan", "tagihan_keterangan"},
+      {[] { return new frmTagihanDaftar; }, "txtKeterangan", "data_tagihan_master", "tagihan_nama"},
+      {[] { return new frmTagihanDaftar; }, "txtRekTujuan", "data_tagihan_master", "tagihan_rek_tujuan"},
+      {[] { return new frmTabTagihanTambah; }, "txtKeterangan", "data_tagihan", "tagihan_keterangan"},
+      {[] { return new frmTabTagihanTrans; }, "txtKeterangan", "data_tagihan_trans", "trans_keterangan"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<QDialog> d(c.open());
+    SCOPED_TRACE(testing::Message() << d->objectName().toStdString() << "." << c.box);
+    auto* box = d->findChild<QLineEdit*>(QLatin1String(c.box));
+    ASSERT_NE(box, nullptr);
+    const int limit = columnLength(c.table, c.column);
+    ASSERT_GT(limit, 0);
+    EXPECT_EQ(BoxLength::limitOf(box), limit);
+    box->clear();
+    QTest::keyClicks(box, QString(limit + 40, QLatin1Char('7')));
+    EXPECT_EQ(box->text().size(), limit);
+  }
+
+  // the register saves the longest description it takes
+  frmTagihan reg;
+  reg.txtNorek->setText(kA);
+  reg.txtTagihan->setText(QStringLiteral("5000"));
+  QTest::keyClicks(reg.txtKeterangan, QString(300, QLatin1Char('b')));
+  reg.cmdSimpan->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Data telah disimpan"));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT MAX(CHAR_LENGTH(tagihan_keterangan)) FROM data_tagihan")),
+            columnLength("data_tagihan", "tagihan_keterangan"));
+
+  // a bill of the longest description is taken and paid at the additional-bill desk whole
+  leg(QStringLiteral("SETOR1"), kB, QStringLiteral("01"), 9000, 0);
+  const QString longest(columnLength("data_tagihan", "tagihan_keterangan"), QLatin1Char('k'));
+  TestDb::exec(QStringLiteral("INSERT INTO data_tagihan SET tagihan_kode = CreateIDTagihan(), tagihan_tanggal = NOW(), "
+                              "tagihan_rekening = ?, tagihan_rekening2 = ?, tagihan_nominal = 2000, "
+                              "tagihan_keterangan = ?, tagihan_reg_date = NOW(), tagihan_reg_alias = 'uji'"),
+               {kB, kKoperasi, longest});
+  frmTabTagihanTrans desk;
+  ASSERT_EQ(desk.ListView2->rowCount(), 1);
+  desk.ListView2->rowDoubleClicked(0);
+  EXPECT_EQ(desk.txtKeterangan->text(), QStringLiteral("Tagihan - ") + longest);
+  desk.cmdValidasi->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Validasi Sukses"));
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT trans_keterangan FROM data_tagihan_trans")).toString(),
+            QStringLiteral("Tagihan - ") + longest);
+  for (const QString& r : {kB, kKoperasi}) EXPECT_EQ(stored(r), legsSum(r)) << r.toStdString();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BillFixture.h"
+#include "bills/AdditionalBills.h"
 #include "bills/MasterBills.h"
 #include "core/Clock.h"
 #include "core/db/Koneksi.h"
@@ -238,4 +239,60 @@ TEST_F(BillTest, MasterBillEntryChecksInTheirOrder) {
   EXPECT_EQ(rs.integer(QStringLiteral("tagihan_status")), 1);
   EXPECT_EQ(rs.text(QStringLiteral("tagihan_rek_tujuan")), kA);
   EXPECT_EQ(rs.text(QStringLiteral("tagihan_reg_alias")), QStringLiteral("kasir"));
+}
+
+// The master-bill and the additional-bill desks date their legs with the server's date, whatever
+// the computer's clock says, and check the balance at the end of that day: a clock a day behind
+// no longer hides the morning's deposit (refused as short of money) nor dates the legs yesterday.
+// The additional desk's keys keep the computer's date.
+TEST_F(BillTest, BillDesksDateTheirLegsWithTheServersDate) {
+  const QDate server = TestDb::scalar(QStringLiteral("SELECT CURDATE()")).toDate();
+  for (const int days : {-1, 2}) {
+    SCOPED_TRACE(days);
+    const QDateTime computer(server.addDays(days), QTime(10, 0, 0));
+    Clock::setNow(computer);
+    const QString payer = days < 0 ? kA : kN;
+    const QString cif = days < 0 ? QStringLiteral("01.1.00001") : QStringLiteral("01.1.00002");
+    leg(QStringLiteral("SETOR") + payer, payer, QStringLiteral("01"), 100000, 0);
+
+    MasterPaymentInput m = input(masterBill(payer, 30000), QStringLiteral("30.000"), QStringLiteral("30.000"));
+    m.rekening = payer;
+    m.nasabah = cif;
+    ASSERT_TRUE(MasterBills::checkPayment(KoneksiUtama(), m).ok());
+    const MasterPaymentResult mp = MasterBills::pay(KoneksiUtama(), m);
+    ASSERT_TRUE(mp.ok()) << mp.outcome.message.toStdString();
+
+    additionalBill(payer, 20000);
+    AdditionalPaymentInput a;
+    a.rekening = payer;
+    a.cif = cif;
+    a.rekTujuan = kKoperasi;
+    a.bayar = QStringLiteral("20.000");
+    a.keterangan = QStringLiteral("Tagihan - Seragam");
+    a.alias = QStringLiteral("kasir");
+    ASSERT_TRUE(AdditionalBills::checkPayment(KoneksiUtama(), a).ok());
+    const AdditionalPaymentResult ap = AdditionalBills::pay(KoneksiUtama(), a);
+    ASSERT_TRUE(ap.ok()) << ap.outcome.message.toStdString();
+
+    QStringList keys = mp.keys + ap.keys;
+    ASSERT_EQ(keys.size(), 4);
+    for (const QString& k : keys)
+      EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT trans_tanggal FROM data_tabungan_trans WHERE trans_id = ?"), {k})
+                    .toDate(),
+                server)
+          << k.toStdString();
+    for (const QString& k : ap.keys)
+      EXPECT_TRUE(k.startsWith(QStringLiteral("TGH") + computer.toString(QStringLiteral("yyyyMMdd"))))
+          << k.toStdString();
+    // the day's payments at the desk: the server's day
+    const auto day = MasterBills::dayPayments(KoneksiUtama(), server);
+    ASSERT_TRUE(day);
+    TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id IN (?, ?)"),
+                 {mp.keys[0], mp.keys[1]});
+    const auto validated = MasterBills::dayPayments(KoneksiUtama(), server);
+    ASSERT_TRUE(validated);
+    EXPECT_EQ(validated->size(), day->size() + 2);
+    EXPECT_EQ(stored(payer), 50000);
+  }
+  expectBalancesEqualLegs();
 }
