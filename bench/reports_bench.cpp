@@ -209,13 +209,15 @@ void BM_DetailedReportToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_DetailedReportToPdf)->Arg(7)->Arg(30)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The detailed report's preview over `days` days of June as the clerk opens it: "Cetak" reads
-// the rows into the list again and opens the preview, which lays out and paints the first page
-// only. Measured: the wait from the click until the first page is painted, the preview alone
-// over rows already read, the wait for the last page, and the memory the preview needs above the
-// rows the list holds. Goals: first page within 1 s over the month at school scale; memory flat
-// between a week and a month. Beside it, the former preview's first step alone: every page laid
-// out and kept before anything is shown (over the week; the month holds over a gigabyte).
+// The detailed report's preview over `days` days of June as the clerk opens it. "Preview" lists
+// the selection; "Cetak" over that selection hands the preview the list's rows, which lays out
+// and paints the first page only. Measured: the wait from the click until the first page is
+// painted, beside the statement that reads the first page's rows (the selection with a LIMIT);
+// the same click on a selection the list does not hold (the printout reads it itself, its rows
+// kept on the server); the preview alone; the wait for the last page, and the memory the preview
+// needs above the rows the list holds. Goals: first page within 1 s over the month at school
+// scale; memory flat between a week and a month. Beside it, the former preview's first step
+// alone: every page laid out and kept before anything is shown (over the week).
 void BM_DetailedReportPreview(benchmark::State& state) {
   const int days = int(state.range(0));
   if (scale() > 1 && days > 7) {
@@ -272,7 +274,49 @@ void BM_DetailedReportPreview(benchmark::State& state) {
     pages = count;
     laidOutAtFirst = laid;
   }
+  if (rows <= 0 || pages <= 0) {
+    state.SkipWithError("the preview measured no rows");
+    return;
+  }
   const double n = double(state.iterations());
+  // the statement that reads page one's rows: the selection, cut to the rows one page holds
+  double onePage = 0;
+  {
+    const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), to});
+    const int perPage = (rows + pages - 1) / pages;
+    const auto t1 = std::chrono::steady_clock::now();
+    const int got = rawStatement(st.sql + QStringLiteral(" LIMIT %1").arg(perPage), st.params);
+    onePage = seconds(t1);
+    if (got <= 0) {
+      state.SkipWithError("the page statement read no rows");
+      return;
+    }
+  }
+  state.counters["one_page_statement_ms"] = onePage * 1e3;
+  // "Cetak" on a selection the list does not hold (no "Preview" first): the printout reads it
+  // itself, its rows kept on the server
+  double fresh = -1;
+  {
+    frmTabLapRinci g;
+    g.dtAwal->setDate(QDate(2024, 6, 1));
+    g.dtAkhir->setDate(to);
+    g.resize(1400, 800);
+    g.show();
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* dlg = dynamic_cast<ReportPreview*>(QApplication::activeModalWidget());
+      if (!dlg) return;
+      watch.stop();
+      benchmark::DoNotOptimize(dlg->grab());
+      fresh = seconds(t0);
+      dlg->reject();
+    });
+    watch.start();
+    t0 = std::chrono::steady_clock::now();
+    g.Cetak();
+  }
+  state.counters["first_page_new_selection_ms"] = fresh * 1e3;
   state.counters["rows"] = rows;
   state.counters["pages"] = pages;
   state.counters["pages_laid_out_at_first"] = laidOutAtFirst;
@@ -306,10 +350,15 @@ void BM_DetailedReportPreview(benchmark::State& state) {
     Report::show(l, &rs, ReportOutput::Preview, &f);
     state.counters["preview_alone_ms"] = alone * 1e3;
     state.counters["preview_alone_above_rows_MB"] = procStatus("VmHWM:") - before;
+    const double fromClick = first / n;
     std::printf(
-        "detailed report preview, %d days, %d rows: first page %.0f ms after the rows are read (goal 1,000 ms: %s); "
-        "%.0f ms from \"Cetak\", which reads the list's rows again first (%.0f ms alone)\n",
-        days, rows, alone * 1e3, alone >= 0 && alone <= 1.0 ? "met" : "MISSED", first / n * 1e3, rowsSeconds * 1e3);
+        "detailed report preview, %d days, %d rows (scale %d), the statement reading page one's rows %.0f ms:\n"
+        "  \"Cetak\" over the listed selection: first page %.0f ms (%.1f x the statement; goal 1,000 ms: %s)\n"
+        "  \"Cetak\" over a selection not listed: first page %.0f ms (goal 1,000 ms: %s), the list read after\n"
+        "  the preview alone over rows already read %.0f ms; the list's own read %.0f ms\n",
+        days, rows, scale(), onePage * 1e3, fromClick * 1e3, onePage > 0 ? fromClick / onePage : 0.0,
+        fromClick <= 1.0 ? "met" : "MISSED", fresh * 1e3, fresh >= 0 && fresh <= 1.0 ? "met" : "MISSED", alone * 1e3,
+        rowsSeconds * 1e3);
   }
   if (days <= 7) {  // the former way: every page laid out and kept before the first is shown
     const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), to});

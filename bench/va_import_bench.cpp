@@ -6,8 +6,9 @@
 //    best equivalent statement (one join against a temporary table of the numbers) and the
 //    row-by-row way (one account query per row and one status query per matched row; goal at
 //    least 10 x faster);
-//  - posting 5,000 payments, each in its own transaction, beside the floor (the same rows by one
-//    multi-row insert per payment, in as many transactions; goal within 3 x) and the row-by-row
+//  - posting 5,000 payments by chunks of 500 (each one transaction of set statements), beside the
+//    set-based floor (the same rows by one multi-row insert of legs, one of placements and one
+//    grouped balance update a chunk, no check and no draw; goal within 3 x) and the row-by-row
 //    way (four key reads over the day's prefix, four inserts and a balance recompute per payment,
 //    every statement on its own; measured on 100 payments, below where its three-digit keys
 //    break, and scaled; goal at least 10 x faster); the cancellation of that list beside one
@@ -274,34 +275,58 @@ void BM_VaMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_VaMatch)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The floor: each payment's three legs by one multi-row insert and its placement row, one
-// transaction each, keys made up front.
-double floorPosting(const std::vector<VaImport::Row>& rows) {
+// The set-based floor: chunks of 500 payments, each one transaction of three statements: the
+// chunk's legs by one multi-row insert, its placement rows by another, the balances by one
+// grouped update; keys made up front, no check, no draw. Returns the legs written.
+int floorPosting(const std::vector<VaImport::Row>& rows, double* took) {
   const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
   const auto t0 = std::chrono::steady_clock::now();
-  int seq = 0;
-  for (const VaImport::Row& r : rows) {
-    const QString k1 = QStringLiteral("VF13") + day + QString::number(++seq).rightJustified(5, QLatin1Char('0'));
-    const QString k2 = QStringLiteral("VF13") + day + QString::number(++seq).rightJustified(5, QLatin1Char('0'));
-    const QString k3 = QStringLiteral("VF13") + day + QString::number(++seq).rightJustified(5, QLatin1Char('0'));
+  int seq = 0, legs = 0;
+  for (size_t from = 0; from < rows.size(); from += 500) {
+    const size_t to = std::min(rows.size(), from + 500);
+    QString legSql = QStringLiteral(
+        "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+        "trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, "
+        "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES ");
+    QString abaSql = QStringLiteral(
+        "INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+        "trans_reff, trans_debet, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
+        "VALUES ");
+    QString balSql = QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT r, SUM(d) AS d FROM (");
+    QVariantList lp, ap, bp;
+    for (size_t i = from; i < to; ++i) {
+      const VaImport::Row& r = rows[i];
+      const QString k1 = QStringLiteral("VF13") + day + QString::number(++seq).rightJustified(5, QLatin1Char('0'));
+      const QString k2 = QStringLiteral("VF13") + day + QString::number(++seq).rightJustified(5, QLatin1Char('0'));
+      const QString k3 = QStringLiteral("VF13") + day + QString::number(++seq).rightJustified(5, QLatin1Char('0'));
+      const QString sep = i == from ? QString() : QStringLiteral(", ");
+      legSql +=
+          sep + QStringLiteral(
+                    "(?, CURDATE(), '13', '01', ?, ?, ?, 0, 1, '01002001', ?, 'floor', 0, NOW(), NOW(), 'floor'), "
+                    "(?, CURDATE(), '14', '01', ?, ?, 0, 2500, 1, ?, ?, 'floor', 0, NOW(), NOW(), 'floor'), "
+                    "(?, CURDATE(), '15', '01', ?, '95.1.999999', 2500, 0, 0, '', ?, 'floor', 0, NOW(), NOW(), "
+                    "'floor')");
+      lp << k1 << r.rekening << r.cif << r.amount.toDecimalText() << r.regId << k2 << r.rekening << r.cif << kHolding
+         << r.regId << k3 << kHolding << r.regId;
+      abaSql +=
+          sep + QStringLiteral("(?, CURDATE(), '52', '01', '01002001', ?, ?, 'floor', 0, NOW(), NOW(), 'benchva')");
+      ap << k2 << r.regId << r.amount.toDecimalText();
+      balSql +=
+          (i == from ? QString() : QStringLiteral(" UNION ALL ")) + QStringLiteral("SELECT ? AS r, ? - 2500 AS d");
+      bp << r.rekening << r.amount.toDecimalText();
+    }
+    balSql += QStringLiteral(
+        " UNION ALL SELECT ?, ?) x GROUP BY r) t ON t.r = m.tab_rekening "
+        "SET m.tab_saldo_efektif = m.tab_saldo_efektif + t.d");
+    bp << kHolding << qlonglong(2500 * (to - from));
     KoneksiUtama().beginTransaction();
-    run(QStringLiteral(
-            "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-            "trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, "
-            "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES "
-            "(?, CURDATE(), '13', '01', ?, ?, ?, 0, 1, '01002001', ?, 'floor', 0, NOW(), NOW(), 'floor'), "
-            "(?, CURDATE(), '14', '01', ?, ?, 0, 2500, 1, ?, ?, 'floor', 0, NOW(), NOW(), 'floor'), "
-            "(?, CURDATE(), '15', '01', ?, '95.1.999999', 2500, 0, 0, '', ?, 'floor', 0, NOW(), NOW(), 'floor')"),
-        {k1, r.rekening, r.cif, r.amount.toDecimalText(), r.regId, k2, r.rekening, r.cif, kHolding, r.regId, k3,
-         kHolding, r.regId});
-    run(QStringLiteral(
-            "INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-            "trans_reff, trans_debet, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
-            "VALUES (?, CURDATE(), '52', '01', '01002001', ?, ?, 'floor', 0, NOW(), NOW(), 'benchva')"),
-        {k2, r.regId, r.amount.toDecimalText()});
+    if (run(legSql, lp)) legs += int(3 * (to - from));
+    run(abaSql, ap);
+    run(balSql, bp);
     KoneksiUtama().commit();
   }
-  return seconds(t0);
+  *took = seconds(t0);
+  return legs;
 }
 
 // The row-by-row way: a key read over the day's prefix before each of the four rows, every
@@ -346,19 +371,25 @@ double rowWisePosting(const std::vector<VaImport::Row>& rows) {
 }
 
 void BM_VaPost(benchmark::State& state) {
-  if (!seed(20000)) {
+  if (!seed(int(state.range(0)))) {
     state.SkipWithError("seed failed");
     return;
   }
   std::vector<VaImport::Row> all = readBook();
   VaImport::match(KoneksiUtama(), all);
   std::vector<VaImport::Row> rows(all.begin(), all.begin() + kPost);
+  if (VaImport::postableCount(rows) != kPost) {
+    state.SkipWithError("the workbook's payments are not all postable");
+    return;
+  }
   const VaImport::Settings s{kHolding, QStringLiteral("2.500"), kAlias, QDate::currentDate()};
   double post = 0, floor = 0, slow = 0, cancel = 0, update = 0;
   qint64 statements = 0;
-  int done = 0, cancelled = 0;
+  int done = 0, cancelled = 0, floorLegs = 0;
   for (auto _ : state) {
-    floor += floorPosting(rows);
+    double t = 0;
+    floorLegs = floorPosting(rows, &t);
+    floor += t;
     slow += rowWisePosting(std::vector<VaImport::Row>(rows.begin(), rows.begin() + kRowWise)) * kPost / kRowWise;
     // the floor's legs cancelled by one indexed UPDATE
     auto t0 = std::chrono::steady_clock::now();
@@ -372,7 +403,7 @@ void BM_VaPost(benchmark::State& state) {
     const qint64 q0 = questions();
     t0 = std::chrono::steady_clock::now();
     const VaImport::RunResult r = VaImport::post(KoneksiUtama(), work, s);
-    const double t = seconds(t0);
+    t = seconds(t0);
     statements = questions() - q0 - 1;
     done = r.done;
     post += t;
@@ -381,19 +412,24 @@ void BM_VaPost(benchmark::State& state) {
     cancelled = VaImport::cancel(KoneksiUtama(), work, s).done;
     cancel += seconds(t0);
   }
+  if (done != kPost || floorLegs != 3 * kPost) {
+    state.SkipWithError("measured no rows: the run or the floor did not post every payment");
+    std::fprintf(stderr, "posting measured %d payments, the floor %d legs: no figure\n", done, floorLegs);
+    return;
+  }
   const double n = double(state.iterations());
   std::fprintf(stderr,
-               "posting %d payments: %.1f s (%d posted, %.1f statements a payment); floor %.1f s (%.2f x, goal 3: %s); "
-               "row by row %.1f s (scaled from %d; %.1f x faster, goal 10: %s)\n",
-               kPost, post / n, done, double(statements) / kPost, floor / n, floor > 0 ? post / floor : 0,
-               verdict(floor > 0 && post / floor <= 3), slow / n, kRowWise, post > 0 ? slow / post : 0,
-               verdict(post > 0 && slow / post >= 10));
+               "posting %d payments over %lld accounts: %.2f s (%d posted, %.2f statements a payment); set-based "
+               "floor %.2f s (%.2f x, goal 3: %s); row by row %.1f s (scaled from %d; %.1f x faster, goal 10: %s)\n",
+               kPost, static_cast<long long>(state.range(0)), post / n, done, double(statements) / kPost, floor / n,
+               floor > 0 ? post / floor : 0, verdict(floor > 0 && post / floor <= 3), slow / n, kRowWise,
+               post > 0 ? slow / post : 0, verdict(post > 0 && slow / post >= 10));
   std::fprintf(stderr,
                "cancelling them: %.1f s (%d cancelled), beside one indexed UPDATE of the same number of legs %.2f s "
                "(%.1f x)\n",
                cancel / n, cancelled, update / n, update > 0 ? cancel / update : 0);
 }
-BENCHMARK(BM_VaPost)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_VaPost)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_VaBrowse(benchmark::State& state) {
   if (!seed(20000)) {

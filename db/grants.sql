@@ -1,8 +1,8 @@
--- The program's own database login: only what the client needs.
--- The audit tables (log_*) take new rows and are read; their rows are never changed or deleted
--- by the program. MariaDB cannot take one table out of a database-wide grant, so row rights are
--- granted table by table: every table of both databases gets SELECT, INSERT, UPDATE, DELETE,
--- except:
+-- The program's own database login: only what the client sends. Its password sits in every
+-- workstation's settings file, so a right it holds is a right anyone at a workstation holds:
+-- each table gets the statements the program sends to it, and no more.
+-- MariaDB cannot take one table out of a database-wide grant, so row rights are granted table
+-- by table. Every table of both databases gets SELECT, INSERT, UPDATE, DELETE, except:
 --   log_*                  SELECT, INSERT.
 --   data_tabungan_trans    the posted savings legs: SELECT, INSERT and UPDATE of the status, the
 --                          two amounts and the alias trail (the fee history's correction of a
@@ -13,8 +13,27 @@
 --                          side of its credit leg (15), above zero, while the leg is not
 --                          cancelled. Accounts, dates and codes never change.
 --   data_tagihan_trans     the bill payments: SELECT, INSERT, UPDATE of the status; no DELETE.
+--   data_tagihan_bayar     the register bills' payments: SELECT, INSERT, UPDATE of the status
+--                          (forward only, 0 -> 1 or 9, 1 -> 9: a cancelled payment stays
+--                          cancelled); no DELETE.
+--   data_tagihan_master    the master bills: SELECT, INSERT; never changed or deleted.
+--   data_aba_trans         the import's placement rows: SELECT, INSERT, UPDATE of the status
+--                          (0 or 1 -> 9, voided with its payment); no DELETE.
+--   va_callback            the payments the bank's connector reported (the connector's own
+--                          login writes them): SELECT and UPDATE of the status, only to 0 (a
+--                          re-post asked of the connector), on a row the connector has not
+--                          withdrawn and whose posting does not stand. Never added or deleted,
+--                          never changed in amount or posting key.
+--   data_trans_beasiswa    the scholarship recipients: SELECT, INSERT, DELETE and UPDATE of the
+--                          columns the editor and the run write. A row moves 0 -> 1 (posted) or
+--                          0 -> 9 (deleted); a posted or deleted row is never set back and its
+--                          period, account and amounts never change; a posted row, or one whose
+--                          chain still counts, is never deleted.
 --   data_tabungan_master   accounts are closed by their status, never deleted: no DELETE.
 --   `wenara-pelk`          the mobile application's users: SELECT, INSERT, UPDATE; no DELETE.
+-- Each table first loses every right an earlier version of this file gave it (whole-row and
+-- column rights alike), then gets its own: a database loaded by an earlier version ends with
+-- exactly these.
 -- Run after the schema (db_load does).
 CREATE USER IF NOT EXISTS 'oru-dizurizo'@'localhost' IDENTIFIED BY 'ranumkec3158$$';
 GRANT EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* TO 'oru-dizurizo'@'localhost';
@@ -26,6 +45,8 @@ BEGIN
   DECLARE done INT DEFAULT 0;
   DECLARE db VARCHAR(64);
   DECLARE tbl VARCHAR(64);
+  DECLARE rights TEXT;
+  DECLARE target TEXT;
   DECLARE cur CURSOR FOR
     SELECT table_schema, table_name FROM information_schema.tables
      WHERE table_schema IN ('dizurizo-adm', 'wenara-pelk') ORDER BY table_schema, table_name;
@@ -43,61 +64,32 @@ BEGIN
   grant_loop: LOOP
     FETCH cur INTO db, tbl;
     IF done THEN LEAVE grant_loop; END IF;
-    IF tbl LIKE 'log\_%' THEN
-      BEGIN
-        -- A table that was writable before loses its UPDATE and DELETE.
-        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-        SET @olvenix_sql = CONCAT('REVOKE UPDATE, DELETE ON `', REPLACE(db, '`', '``'), '`.`',
-                                  REPLACE(tbl, '`', '``'), '` FROM ''oru-dizurizo''@''localhost''');
-        PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-      END;
-      SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT ON `', REPLACE(db, '`', '``'), '`.`',
-                                REPLACE(tbl, '`', '``'), '` TO ''oru-dizurizo''@''localhost''');
-    ELSEIF db = 'dizurizo-adm' AND tbl IN ('data_tabungan_trans', 'data_tagihan_trans') THEN
-      -- Whole-row rights of an earlier version of this file go, one at a time (a right that is
-      -- not held does not stop the other).
-      BEGIN
-        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-        SET @olvenix_sql = CONCAT('REVOKE UPDATE ON `', REPLACE(db, '`', '``'), '`.`',
-                                  REPLACE(tbl, '`', '``'), '` FROM ''oru-dizurizo''@''localhost''');
-        PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-      END;
-      BEGIN
-        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-        SET @olvenix_sql = CONCAT('REVOKE DELETE ON `', REPLACE(db, '`', '``'), '`.`',
-                                  REPLACE(tbl, '`', '``'), '` FROM ''oru-dizurizo''@''localhost''');
-        PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-      END;
-      SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT, UPDATE (trans_status',
-                                IF(tbl = 'data_tabungan_trans',
-                                   ', trans_jumlah_masuk, trans_jumlah_keluar, trans_reg_alias', ''),
-                                ') ON `', REPLACE(db, '`', '``'), '`.`',
-                                REPLACE(tbl, '`', '``'), '` TO ''oru-dizurizo''@''localhost''');
-    ELSEIF db = 'dizurizo-adm' AND tbl = 'data_tabungan_master' THEN
-      -- An account is closed or marked deleted by its status, never deleted: its legs and its
-      -- stored balance stay with it.
-      BEGIN
-        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-        SET @olvenix_sql = CONCAT('REVOKE DELETE ON `', REPLACE(db, '`', '``'), '`.`',
-                                  REPLACE(tbl, '`', '``'), '` FROM ''oru-dizurizo''@''localhost''');
-        PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-      END;
-      SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT, UPDATE ON `', REPLACE(db, '`', '``'), '`.`',
-                                REPLACE(tbl, '`', '``'), '` TO ''oru-dizurizo''@''localhost''');
-    ELSEIF db = 'wenara-pelk' THEN
-      -- The mobile side's users are added and changed here, never deleted.
-      BEGIN
-        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-        SET @olvenix_sql = CONCAT('REVOKE DELETE ON `', REPLACE(db, '`', '``'), '`.`',
-                                  REPLACE(tbl, '`', '``'), '` FROM ''oru-dizurizo''@''localhost''');
-        PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-      END;
-      SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT, UPDATE ON `', REPLACE(db, '`', '``'), '`.`',
-                                REPLACE(tbl, '`', '``'), '` TO ''oru-dizurizo''@''localhost''');
-    ELSE
-      SET @olvenix_sql = CONCAT('GRANT SELECT, INSERT, UPDATE, DELETE ON `', REPLACE(db, '`', '``'), '`.`',
-                                REPLACE(tbl, '`', '``'), '` TO ''oru-dizurizo''@''localhost''');
-    END IF;
+    SET target = CONCAT('`', REPLACE(db, '`', '``'), '`.`', REPLACE(tbl, '`', '``'), '`');
+    SET rights = CASE
+      WHEN tbl LIKE 'log\_%' THEN 'SELECT, INSERT'
+      WHEN db = 'wenara-pelk' THEN 'SELECT, INSERT, UPDATE'
+      WHEN tbl = 'data_tabungan_trans' THEN
+        'SELECT, INSERT, UPDATE (trans_status, trans_jumlah_masuk, trans_jumlah_keluar, trans_reg_alias)'
+      WHEN tbl = 'data_tagihan_trans' THEN 'SELECT, INSERT, UPDATE (trans_status)'
+      WHEN tbl = 'data_tagihan_bayar' THEN 'SELECT, INSERT, UPDATE (bayar_status)'
+      WHEN tbl = 'data_tagihan_master' THEN 'SELECT, INSERT'
+      WHEN tbl = 'data_aba_trans' THEN 'SELECT, INSERT, UPDATE (trans_status)'
+      WHEN tbl = 'va_callback' THEN 'SELECT, UPDATE (callback_status)'
+      WHEN tbl = 'data_trans_beasiswa' THEN
+        CONCAT('SELECT, INSERT, DELETE, UPDATE (beasiswa_periode, beasiswa_rekening, beasiswa_nama, ',
+               'beasiswa_kelas, beasiswa_rek_sumber, beasiswa_rek_sekolah, beasiswa_rek_makan, ',
+               'beasiswa_rek_cashout, beasiswa_bayar_sumber, beasiswa_bayar_sekolah, beasiswa_bayar_makan, ',
+               'beasiswa_bayar_cashout, beasiswa_status, beasiswa_upd_alias, beasiswa_upd_date)')
+      WHEN tbl = 'data_tabungan_master' THEN 'SELECT, INSERT, UPDATE'
+      ELSE 'SELECT, INSERT, UPDATE, DELETE'
+    END;
+    BEGIN
+      -- None held is no failure.
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+      SET @olvenix_sql = CONCAT('REVOKE ALL PRIVILEGES ON ', target, ' FROM ''oru-dizurizo''@''localhost''');
+      PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+    END;
+    SET @olvenix_sql = CONCAT('GRANT ', rights, ' ON ', target, ' TO ''oru-dizurizo''@''localhost''');
     PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
   END LOOP;
   CLOSE cur;
@@ -131,6 +123,68 @@ BEGIN
           OR (OLD.trans_status = 1 AND NEW.trans_status = 9))
      AND SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo' THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status transaksi tidak dapat diubah';
+  END IF;
+END //
+-- The register bills' payments: a payment is cancelled, never revived.
+CREATE OR REPLACE TRIGGER data_tagihan_bayar_status BEFORE UPDATE ON data_tagihan_bayar FOR EACH ROW
+BEGIN
+  IF NOT (NEW.bayar_status <=> OLD.bayar_status
+          OR (OLD.bayar_status = 0 AND NEW.bayar_status IN (1, 9))
+          OR (OLD.bayar_status = 1 AND NEW.bayar_status = 9))
+     AND SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status pembayaran tagihan tidak dapat diubah';
+  END IF;
+END //
+-- The import's placement rows: voided with their payment, never revived.
+CREATE OR REPLACE TRIGGER data_aba_trans_status BEFORE UPDATE ON data_aba_trans FOR EACH ROW
+BEGIN
+  IF NOT (NEW.trans_status <=> OLD.trans_status OR (OLD.trans_status IN (0, 1) AND NEW.trans_status = 9))
+     AND SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status penempatan tidak dapat diubah';
+  END IF;
+END //
+-- The bank's payments: the program only asks the connector to post one (again), and never one
+-- the connector withdrew or whose posting stands.
+CREATE OR REPLACE TRIGGER va_callback_status BEFORE UPDATE ON va_callback FOR EACH ROW
+BEGIN
+  IF NOT (NEW.callback_status <=> OLD.callback_status)
+     AND SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo'
+     AND NOT (NEW.callback_status = 0 AND OLD.callback_status >= 0
+              AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans t WHERE OLD.callback_transid <> ''
+                              AND t.trans_id = OLD.callback_transid AND t.trans_status <> 9)) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status callback tidak dapat diubah';
+  END IF;
+END //
+-- Scholarship recipients: a row is posted or deleted once; a posted or deleted row keeps its
+-- period, account and amounts, and a paid one (posted, or its chain still counting) stays.
+CREATE OR REPLACE TRIGGER data_trans_beasiswa_status BEFORE UPDATE ON data_trans_beasiswa FOR EACH ROW
+BEGIN
+  IF SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo' THEN
+    IF NOT (NEW.beasiswa_status <=> OLD.beasiswa_status
+            OR (OLD.beasiswa_status = 0 AND NEW.beasiswa_status IN (1, 9))) THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status beasiswa tidak dapat diubah';
+    END IF;
+    IF OLD.beasiswa_status <> 0
+       AND NOT (NEW.beasiswa_periode <=> OLD.beasiswa_periode AND NEW.beasiswa_rekening <=> OLD.beasiswa_rekening
+                AND NEW.beasiswa_rek_sumber <=> OLD.beasiswa_rek_sumber
+                AND NEW.beasiswa_rek_sekolah <=> OLD.beasiswa_rek_sekolah
+                AND NEW.beasiswa_rek_makan <=> OLD.beasiswa_rek_makan
+                AND NEW.beasiswa_rek_cashout <=> OLD.beasiswa_rek_cashout
+                AND NEW.beasiswa_bayar_sumber <=> OLD.beasiswa_bayar_sumber
+                AND NEW.beasiswa_bayar_sekolah <=> OLD.beasiswa_bayar_sekolah
+                AND NEW.beasiswa_bayar_makan <=> OLD.beasiswa_bayar_makan
+                AND NEW.beasiswa_bayar_cashout <=> OLD.beasiswa_bayar_cashout) THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Data beasiswa yang sudah divalidasi tidak dapat diubah';
+    END IF;
+  END IF;
+END //
+CREATE OR REPLACE TRIGGER data_trans_beasiswa_hapus BEFORE DELETE ON data_trans_beasiswa FOR EACH ROW
+BEGIN
+  IF SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo'
+     AND (OLD.beasiswa_status = 1
+          OR EXISTS (SELECT 1 FROM data_tabungan_trans t WHERE t.trans_kuitansi = CONCAT('BEASISWA-', OLD.beasiswa_id)
+                     AND t.trans_status IN (0, 1))) THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Data beasiswa yang sudah divalidasi tidak dapat dihapus';
   END IF;
 END //
 DELIMITER ;

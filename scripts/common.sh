@@ -59,7 +59,11 @@ db_start() {
       --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1
     fresh=1
   fi
+  # Each server keeps its temporary tables in a folder of its own: servers started side by side
+  # (several checkouts testing at once) never touch each other's files in /tmp.
+  mkdir -p "$dir/tmp"
   mariadbd --no-defaults --datadir="$dir/data" --socket="$DB_SOCKET" --skip-networking \
+    --tmpdir="$dir/tmp" \
     --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" --user="$(id -un)" \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
     --innodb-buffer-pool-size=256M --innodb-flush-log-at-trx-commit=2 \

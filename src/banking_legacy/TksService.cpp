@@ -58,6 +58,10 @@ std::pair<int, int> figureCell(const QString& kode, int branch) {
   return {0, 0};
 }
 
+namespace {
+constexpr int kLajurLastColumn = 2 + 2 * 36;  // the template's last branch column
+}
+
 ServiceOutcome fillLajur(DbConnection& conn, const QDate& date, const std::vector<Office>& list,
                          const std::function<void(int)>& progress) {
   if (list.empty()) return ServiceOutcome::refuse(QStringLiteral("Tidak ada data kantor cabang!"));
@@ -96,10 +100,9 @@ ServiceOutcome fillLajur(DbConnection& conn, const QDate& date, const std::vecto
       if (row) IsiSel(row, column, rs.text(QStringLiteral("jadi_nilai")));
     }
   }
-  // the 36 spare columns after the last pair go; with 34 branches or more there are none
+  // the template's spare columns after the last pair go (it heads 36 offices: columns 3 to 74)
   const int k = 2 * n + 3;
-  if (k <= 70)
-    for (int d = 0; d < 36; ++d) HapusRange(1, 27, k);
+  for (int d = k; d <= kLajurLastColumn; ++d) HapusRange(1, 27, k);
   return {};
 }
 

@@ -232,9 +232,15 @@ void frmKreMaster::BlokKantor() { DialogLook::BlokKantor(txtKdKantor, cboKantor)
 
 void frmKreMaster::LoadData() {
   KreditService svc(KoneksiUtama(), session());
-  // A failed or empty read leaves the boxes as they are; the next two steps run regardless.
+  // An empty read leaves the boxes as they are; the next two steps run regardless. A failed read
+  // shows the server's text and the form saves nothing: its boxes do not hold the stored record.
   const Result<std::optional<KreditRecord>> r = svc.load(txtNoRekening->text());
-  if (r && *r) showRecord(**r);
+  if (!r) {
+    cmdSimpan->setEnabled(false);
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (*r) showRecord(**r);
   DataNasabah();
   ProdukDetail();
 }
@@ -267,6 +273,7 @@ void frmKreMaster::showRecord(const KreditRecord& r) {
 void frmKreMaster::DataNasabah() {
   KreditService svc(KoneksiUtama(), session());
   const Result<std::optional<KreditHolder>> h = svc.holder(txtKode->text());
+  if (!h) Messages::dbError(h.error(), this);
   if (!h || !*h) return;
   put(txtNamaLengkap, (*h)->nama);
   put(txtAlamat, (*h)->alamat);
@@ -276,6 +283,7 @@ void frmKreMaster::DataNasabah() {
 void frmKreMaster::ProdukDetail() {
   KreditService svc(KoneksiUtama(), session());
   const Result<std::optional<KreditTerms>> t = svc.terms(txtKdProduk->text());
+  if (!t) Messages::dbError(t.error(), this);
   if (!t || !*t) return;  // no product: the terms stay
   const KreditTerms& k = **t;
   put(txtSetoranMinimal, k.setoranAwal);
@@ -289,6 +297,7 @@ void frmKreMaster::ProdukDetail() {
 void frmKreMaster::DetailProduk() {
   KreditService svc(KoneksiUtama(), session());
   const Result<std::optional<KreditTerms>> t = svc.terms(txtKdProduk->text());
+  if (!t) Messages::dbError(t.error(), this);
   if (!t || !*t) return;
   const KreditTerms& k = **t;
   put(txtSetoranMinimal, k.setoranBerikut);

@@ -149,11 +149,14 @@ void frmTksLaporan::TabelKantor() {
                          {QStringLiteral("Kantor"), 3000, Qt::AlignLeft}});
 }
 
-void frmTksLaporan::DataKantor() {
+bool frmTksLaporan::DataKantor() {
   std::vector<QStringList> rows;
-  if (const Result<std::vector<Tks::Office>> list = Tks::branches(KoneksiUtama()))
+  const Result<std::vector<Tks::Office>> list = Tks::branches(KoneksiUtama());
+  if (list)
     for (const Tks::Office& o : *list) rows.push_back({QString(), o.kode, o.alias});
   ListView1->setRows(std::move(rows));
+  if (!list) Messages::dbError(list.error(), this);
+  return list.ok();
 }
 
 void frmTksLaporan::Preview() {
@@ -171,7 +174,7 @@ void frmTksLaporan::Preview() {
     return refuse(QStringLiteral("Tanggal 1 dan tanggal 2 tidak boleh sama!"), dtAkhir);
   if (kind == QLatin1String("2") && dtAkhir->date() > dtAwal->date())
     return refuse(QStringLiteral("Tanggal 2 tidak boleh lebih besar dari Tanggal 1!"), dtAkhir);
-  DataKantor();
+  if (!DataKantor()) return;
   if (kind == QLatin1String("3")) {
     ReportTksLajur();
   } else if (kind == QLatin1String("1")) {

@@ -32,7 +32,7 @@ public:
   ListView* ListView1;  // the branch list, never shown
 
   void TabelKantor();
-  void DataKantor();
+  bool DataKantor();  // false: the read failed (its message shown)
   void KodeKantor();
   void BlokKantor();
   void Preview();

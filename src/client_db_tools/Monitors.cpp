@@ -104,6 +104,7 @@ void MonitorDialog::DataServer() {
       ClientRegistry::hostingServers(KoneksiUtama(), ratio ? QStringLiteral("3") : QStringLiteral("1"), /*byId=*/ratio);
   ListView1->setRows(rows ? std::move(*rows) : std::vector<QStringList>{});
   txtJumlah->setText(QString::number(ListView1->rowCount()));
+  if (!rows) Messages::dbError(rows.error(), this);
 }
 
 void MonitorDialog::Eksekusi() {
@@ -125,6 +126,7 @@ void MonitorDialog::Eksekusi() {
     t.connectTimeoutSec = rs.connectTimeoutSec;
     t.readTimeoutSec = rs.monitorReadTimeoutSec;
     t.tls = rs.tls;
+    t.tlsCa = rs.tlsCa;
     tasks.push_back([this, r, name, t, ratio] {
       QMetaObject::invokeMethod(
           this, [this, name] { lblBPR->setText(QStringLiteral("Proses: ") + name); }, Qt::QueuedConnection);
@@ -134,6 +136,9 @@ void MonitorDialog::Eksekusi() {
           [this, r, o, ratio] {
             const QString down = ratio ? ServerRun::kDisconnected : ServerRun::kNo;
             ListView1->setCell(r, kConnectedCol, o.connected ? ServerRun::kConnected : down);
+            // the bar moves as each server has had its turn
+            ++done_;
+            pb1->setValue(ticked_ ? done_ * 1000 / ticked_ : 1000);
             if (!o.connected) return;
             ListView1->setCell(r, kStatusCol,
                                o.ok ? ServerRun::kSukses : ServerRun::kGagal + QStringLiteral(": ") + o.error);
@@ -143,6 +148,8 @@ void MonitorDialog::Eksekusi() {
           Qt::QueuedConnection);
     });
   }
+  ticked_ = int(tasks.size());
+  done_ = 0;
   busy_ = std::make_unique<BusyCursor>();
   if (!ratio) {
     pb1->setValue(0);

@@ -46,6 +46,7 @@ private:
   Kind kind_;
   ServerRunner* runner_;
   std::unique_ptr<BusyCursor> busy_;
+  int ticked_ = 0, done_ = 0;  // servers of the run, servers that have had their turn
 };
 
 class frmQorReport : public MonitorDialog {

@@ -17,6 +17,7 @@
 #include "client_db_tools/RemoteSettings.h"
 #include "core/AppPaths.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
@@ -118,12 +119,15 @@ void frmUpdateQuery::DataServer() {
   ListView1->setRows(rows ? std::move(*rows) : std::vector<QStringList>{});
   if (keep >= 0 && keep < ListView1->rowCount()) ListView1->setCurrentRow(keep);
   ListView1->setFocus();
+  if (!rows) Messages::dbError(rows.error(), this);
 }
 
 void frmUpdateQuery::KodeDb() {
   cboDb->clear();
-  if (Result<QStringList> names = ClientRegistry::runnerDatabases(KoneksiUtama())) cboDb->addItems(*names);
+  const Result<QStringList> names = ClientRegistry::runnerDatabases(KoneksiUtama());
+  if (names) cboDb->addItems(*names);
   cboDb->setCurrentIndex(-1);
+  if (!names) Messages::dbError(names.error(), this);
 }
 
 void frmUpdateQuery::SimpanText() {
@@ -159,6 +163,7 @@ void frmUpdateQuery::Koneksi() {
   t.connectTimeoutSec = rs.connectTimeoutSec;
   t.readTimeoutSec = rs.readTimeoutSec;
   t.tls = rs.tls;
+  t.tlsCa = rs.tlsCa;
   t.multiStatements = true;
   BusyCursor busy;
   const bool ok = KoneksiQuery().open(t);
@@ -220,6 +225,8 @@ frmSetupPassword::frmSetupPassword(QWidget* parent) : QDialog(parent) {
   v->addLayout(DialogLook::buttonRow({cmdSimpan, cmdKeluar}));
   v->addWidget(ListView1, 1);
   DialogLook::fixSize(this, 8790, 9030);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_bpr_master"),
+                          {{txtUser, "server_username"}, {txtPassword, "server_password"}});
   TabelBpr();
   DataBpr();
   connect(ListView1, &ListView::rowDoubleClicked, this, [this](int) { LoadSelected(); });

@@ -89,9 +89,12 @@ QueryEditor::QueryEditor(Login login, QWidget* parent) : QDialog(parent), login_
   DialogLook::fixSize(this, 14535, 9225);
 
   TabelServer();
-  if (Result<std::vector<ClientRegistry::DatabaseItem>> dbs = ClientRegistry::databases(KoneksiUtama())) {
+  const Result<std::vector<ClientRegistry::DatabaseItem>> dbs = ClientRegistry::databases(KoneksiUtama());
+  if (dbs) {
     // the stored name rides along, so a name holding ":" reaches the server whole
     for (const ClientRegistry::DatabaseItem& d : *dbs) cboDatabase->addItem(d.text(), QStringList{d.id, d.nama});
+  } else {
+    Messages::dbError(dbs.error(), this);
   }
   cboDatabase->setCurrentIndex(-1);
   pb1->hide();
@@ -189,20 +192,26 @@ void QueryEditor::start(bool whole) {
     t.connectTimeoutSec = rs.connectTimeoutSec;
     t.readTimeoutSec = rs.readTimeoutSec;
     t.tls = rs.tls;
-    bool loginFound = true;
+    t.tlsCa = rs.tlsCa;
+    QString notContacted;
     if (login_ == Login::Shared) {
       t.user = rs.user;
       t.password = rs.password;
     } else {
-      // each server's own login, by its id; none found: that server is not contacted
+      // Each server's own login, by its id. A server whose login cannot be read, is not found or
+      // is still empty (a newly registered server) is not contacted: an empty user name would log
+      // in as whoever runs the program.
       const Result<ClientRegistry::ServerLogin> l = ClientRegistry::serverLogin(KoneksiUtama(), ListView1->cell(r, 1));
-      loginFound = l && l->found;
-      if (loginFound) {
-        t.user = l->user;
-        t.password = l->password;
-      }
+      if (!l)
+        notContacted = QStringLiteral("Terjadi kesalahan database: ") + l.error();
+      else if (!l->found)
+        notContacted = QStringLiteral("Login server tidak ditemukan");
+      else if (l->user.isEmpty())
+        notContacted = QStringLiteral("Login server belum diisi");
+      t.user = l ? l->user : QString();
+      t.password = l ? l->password : QString();
     }
-    tasks.push_back([self, r, name, t, statements, text, whole, loginFound] {
+    tasks.push_back([self, r, name, t, statements, text, whole, notContacted] {
       if (self)
         QMetaObject::invokeMethod(
             self,
@@ -210,7 +219,7 @@ void QueryEditor::start(bool whole) {
               if (self) self->lblBPR->setText(name);
             },
             Qt::QueuedConnection);
-      const ServerRun::QueryOutcome o = ServerRun::runQuery(t, statements, text, whole, loginFound);
+      const ServerRun::QueryOutcome o = ServerRun::runQuery(t, statements, text, whole, notContacted);
       QMetaObject::invokeMethod(
           self,
           [self, r, o] {
@@ -218,6 +227,10 @@ void QueryEditor::start(bool whole) {
             self->ListView1->setCell(r, kConnectedCol, o.connected ? ServerRun::kConnected : ServerRun::kDisconnected);
             self->ListView1->setCell(r, kStatusCol, o.status());
             self->ListView1->setCell(r, kNoteCol, o.connected ? o.note() : o.error);
+            if (!o.connected || !o.ok) {
+              ++self->failed_;
+              if (self->firstFailed_ < 0 || r < self->firstFailed_) self->firstFailed_ = r;
+            }
             ++self->done_;
             self->pb1->setValue(self->ticked_ ? self->done_ * 1000 / self->ticked_ : 1000);
           },
@@ -226,6 +239,8 @@ void QueryEditor::start(bool whole) {
   }
   ticked_ = int(tasks.size());
   done_ = 0;
+  failed_ = 0;
+  firstFailed_ = -1;
   busy_ = std::make_unique<BusyCursor>();
   pb1->setValue(0);
   pb1->show();
@@ -243,7 +258,17 @@ void QueryEditor::setRunning(bool on) {
 void QueryEditor::finished() {
   busy_.reset();
   setRunning(false);
-  Messages::information(QStringLiteral("Proses eksekusi selesei"), this);
+  if (failed_ == 0) {
+    Messages::information(QStringLiteral("Proses eksekusi selesei"), this);
+  } else {
+    // the reasons stand in the last column: brought into view at the first failed row
+    ListView1->scrollTo(ListView1->model()->index(firstFailed_, kNoteCol));
+    Messages::warning(QStringLiteral("Proses eksekusi selesei: %1 server sukses, %2 server gagal.\n"
+                                     "Alasan kegagalan ada di kolom \"Keterangan\".")
+                          .arg(ticked_ - failed_)
+                          .arg(failed_),
+                      this);
+  }
   pb1->hide();
 }
 

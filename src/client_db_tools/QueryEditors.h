@@ -59,6 +59,7 @@ private:
   ServerRunner* runner_;
   std::unique_ptr<BusyCursor> busy_;
   int ticked_ = 0, done_ = 0;
+  int failed_ = 0, firstFailed_ = -1;  // servers not reached or with a statement refused; the first one's row
 };
 
 class frmQuery : public QueryEditor {

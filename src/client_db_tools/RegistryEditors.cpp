@@ -12,6 +12,7 @@
 #include "client_db_tools/ClientRegistry.h"
 #include "client_db_tools/StatusPair.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
@@ -69,6 +70,8 @@ frmSetupBpr::frmSetupBpr(const QString& v, const QStringList& row, QWidget* pare
   addRow(g, this, "Label5", QStringLiteral("Status"), {txtKdStatus, cboStatus});
   frame(this, lblJudul, lblSubJudul, g, cmdSimpan, cmdKeluar);
   DialogLook::fixSize(this, 6000, 3600);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_bpr_master"),
+                          {{txtIp, "server_ip"}, {txtNama, "server_nama"}, {txtKota, "server_kota"}});
   if (view == QLatin1String("edit")) {
     txtUrut->setText(row.value(1));
     txtIp->setText(row.value(2));
@@ -105,6 +108,8 @@ frmSetupAplikasi::frmSetupAplikasi(const QString& v, const QStringList& row, QWi
   addRow(g, this, "Label5", QStringLiteral("Status"), {txtKdStatus, cboStatus});
   frame(this, lblJudul, lblSubJudul, g, cmdSimpan, cmdKeluar);
   DialogLook::fixSize(this, 6000, 3200);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_aplikasi_master"),
+                          {{txtNama, "aplikasi_nama"}, {txtKeterangan, "aplikasi_keterangan"}});
   if (view == QLatin1String("edit")) {
     txtUrut->setText(row.value(1));
     txtNama->setText(row.value(2));
@@ -150,6 +155,11 @@ frmDatabase::frmDatabase(const QString& v, const QStringList& row, QWidget* pare
   auto* v1 = frame(this, lblJudul, lblSubJudul, g, cmdSimpan, cmdKeluar);
   v1->insertWidget(3, ListView1, 1);
   DialogLook::fixSize(this, 7500, 7200);
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_database_master"),
+                          {{txtNama, "database_nama"},
+                           {txtUser, "database_user"},
+                           {txtPassword, "database_password"},
+                           {txtKeterangan, "database_keterangan"}});
   TabelBpr();
   connect(ListView1->model(), &QAbstractItemModel::dataChanged, this, [this] { HitungCek(); });
   connect(cmdSimpan, &QPushButton::clicked, this, &frmDatabase::Simpan);
@@ -159,16 +169,18 @@ frmDatabase::frmDatabase(const QString& v, const QStringList& row, QWidget* pare
 
 void frmDatabase::Form_Load(const QStringList& row) {
   DataBpr();
-  if (view != QLatin1String("edit")) return;
+  if (view != QLatin1String("edit") || !cmdSimpan->isEnabled()) return;
   txtUrut->setText(row.value(1));
   CekBPR();
   HitungCek();
   txtNama->setText(row.value(2));
   txtKeterangan->setText(row.value(3));
   txtKdStatus->setText(row.value(5));
+  if (!cmdSimpan->isEnabled()) return;  // the ticks failed to read (said already)
   // the login comes from the definition itself, never from a list cell
   const Result<ClientRegistry::DatabaseLogin> login = ClientRegistry::databaseLogin(KoneksiUtama(), txtUrut->text());
   if (!login) {
+    cmdSimpan->setEnabled(false);  // a save would write empty boxes over the stored login
     Messages::dbError(login.error(), this);
     return;
   }
@@ -184,14 +196,23 @@ void frmDatabase::TabelBpr() {
   ListView1->setCheckboxes(true);
 }
 
+// A list or its ticks that failed to read would save the definition's links wrong: the form
+// shows the server's text and saves nothing.
 void frmDatabase::DataBpr() {
   Result<std::vector<QStringList>> rows = ClientRegistry::activeServers(KoneksiUtama());
   ListView1->setRows(rows ? std::move(*rows) : std::vector<QStringList>{});
+  if (rows) return;
+  cmdSimpan->setEnabled(false);
+  Messages::dbError(rows.error(), this);
 }
 
 void frmDatabase::CekBPR() {
   const Result<QStringList> links = ClientRegistry::linkedServers(KoneksiUtama(), txtUrut->text());
-  if (!links) return;
+  if (!links) {
+    cmdSimpan->setEnabled(false);
+    Messages::dbError(links.error(), this);
+    return;
+  }
   const QSet<QString> linked(links->begin(), links->end());
   for (int r = 0; r < ListView1->rowCount(); ++r)
     if (linked.contains(ListView1->cell(r, 1))) ListView1->setChecked(r, true);

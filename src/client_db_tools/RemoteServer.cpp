@@ -3,6 +3,7 @@
 #include <mysql.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <mutex>
 
 namespace {
@@ -41,7 +42,15 @@ bool RemoteServer::open(const RemoteTarget& t) {
     mysql_options(m_, MYSQL_OPT_WRITE_TIMEOUT, &rw);
   }
   mysql_options(m_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-  if (t.tls) mysql_ssl_set(m_, nullptr, nullptr, nullptr, nullptr, nullptr);
+  const QByteArray ca = QFile::encodeName(t.tlsCa);
+  if (t.tls) {
+    // The server must prove who it is: a certificate for its address, issued by the CA file of
+    // the settings (or one the system trusts). A server without TLS, or with another
+    // certificate, is refused.
+    mysql_ssl_set(m_, nullptr, nullptr, ca.isEmpty() ? nullptr : ca.constData(), nullptr, nullptr);
+    my_bool verify = 1;
+    mysql_options(m_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+  }
   unsigned long flags = CLIENT_MULTI_RESULTS;
   if (t.multiStatements) flags |= CLIENT_MULTI_STATEMENTS;
   const QByteArray host = t.host.toUtf8(), user = t.user.toUtf8(), pass = t.password.toUtf8(), db = t.database.toUtf8();

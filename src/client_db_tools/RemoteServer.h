@@ -14,7 +14,8 @@ struct RemoteTarget {
   QString database;
   int connectTimeoutSec = 10;
   int readTimeoutSec = 0;  // 0: none
-  bool tls = false;
+  bool tls = false;     // TLS, the server's certificate verified (its name and its issuer)
+  QString tlsCa;        // the CA file the certificate must come from; empty: the system's trusted CAs
   bool multiStatements = false;  // a text may hold several statements (the procedure run)
 };
 

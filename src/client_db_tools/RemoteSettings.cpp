@@ -27,6 +27,7 @@ RemoteSettings RemoteSettings::load(const QString& path) {
   r.monitorReadTimeoutSec =
       std::max(1, ini.value(QStringLiteral("monitor_read_timeout"), r.monitorReadTimeoutSec).toInt());
   r.tls = ini.value(QStringLiteral("tls"), false).toBool();
+  r.tlsCa = ini.value(QStringLiteral("tls_ca")).toString();
   r.workers = std::clamp(ini.value(QStringLiteral("workers"), r.workers).toInt(), 1, 8);
   ini.endGroup();
   return r;

@@ -12,7 +12,8 @@ struct RemoteSettings {
   int connectTimeoutSec = 10;  // an unreachable host costs this, not the system's two minutes
   int readTimeoutSec = 0;      // query editors: 0 = no limit (a long statement is allowed)
   int monitorReadTimeoutSec = 30;
-  bool tls = false;  // ask for TLS when the server offers it
+  bool tls = false;  // TLS to every client server, the server's certificate verified
+  QString tlsCa;     // the CA file that verifies it (tls_ca); empty: the system's trusted CAs
   int workers = 1;   // servers at once (1 keeps the list's order), at most 8
 
   // From the settings file the program runs with; `path` empty = the current settings file.

@@ -14,10 +14,10 @@ QString QueryOutcome::note() const {
 }
 
 QueryOutcome runQuery(const RemoteTarget& target, const QStringList& statements, const QString& whole, bool useWhole,
-                      bool loginFound) {
+                      const QString& notContacted) {
   QueryOutcome o;
-  if (!loginFound) {
-    o.error = QStringLiteral("Login server tidak ditemukan");
+  if (!notContacted.isEmpty()) {
+    o.error = notContacted;
     return o;
   }
   RemoteTarget t = target;

@@ -31,10 +31,11 @@ struct QueryOutcome {
 };
 
 // Runs the statements one by one (each on its own, every later one still sent after a failure),
-// or, when `whole` is set, the whole text once on a multi-statement connection. A target whose
-// login could not be found (loginFound false) is not contacted.
+// or, when `whole` is set, the whole text once on a multi-statement connection. A target that is
+// not to be contacted (its login not found, not read, or empty) carries the reason in
+// `notContacted`: nothing is sent and the reason is its error.
 QueryOutcome runQuery(const RemoteTarget& target, const QStringList& statements, const QString& whole, bool useWhole,
-                      bool loginFound = true);
+                      const QString& notContacted = {});
 
 struct MonitorOutcome {
   bool connected = false;

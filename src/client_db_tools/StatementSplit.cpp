@@ -45,7 +45,8 @@ QStringList split(const QString& text) {
     }
     if (c == u'/' && next == u'*') {
       // "/*!…*/" and "/*M!…*/" are run by the server: they count as code.
-      if (i + 2 < n && (text.at(i + 2) == u'!' || text.at(i + 2) == u'M')) hasCode = true;
+      // "/*Mark*/" is a plain comment.
+      if (text.mid(i + 2, 1) == QLatin1String("!") || text.mid(i + 2, 2) == QLatin1String("M!")) hasCode = true;
       const qsizetype close = text.indexOf(QStringLiteral("*/"), i + 2);
       i = close < 0 ? n : close + 2;
       continue;

@@ -98,6 +98,9 @@ ReportLayout rptSppMakan(const SppCetak& c) {
       {7512, 1559, "Label368", "Jumlah", "lblJumlah", Qt::AlignRight},
       {9071, 1559, "Label366", "Keterangan Lunas", "lblKeterangan", Qt::AlignHCenter},
   };
+  // Every text keeps inside its cell, this far from the cell's rules (twips): a heading too
+  // long for one line breaks into two within the heading row.
+  constexpr int pad = 60;
   ReportBand& ph = l.pageHeader;
   ph.height = 425;
   ph.addLine(QStringLiteral("Line3"), 0, 0, right, 0);
@@ -106,10 +109,12 @@ ReportLayout rptSppMakan(const SppCetak& c) {
   d.height = 283;
   d.addLine(QStringLiteral("Line56"), 0, 283, right, 283);
   for (const Col& col : cols) {
-    ph.addLabel(QString::fromLatin1(col.capName), col.left, 71, col.width, 283, QString::fromLatin1(col.caption), f8b,
-                Qt::AlignHCenter);
+    ph.addLabel(QString::fromLatin1(col.capName), col.left + pad, 0, col.width - 2 * pad, 425,
+                QString::fromLatin1(col.caption), f8b, Qt::AlignHCenter | Qt::AlignVCenter)
+        .wordWrap = true;
     ph.addLine(QStringLiteral("Line%1").arg(100 + col.left), col.left, 0, col.left, 425);
-    d.addLabel(QString::fromLatin1(col.field), col.left + 30, 0, col.width - 60, 283, QString(), f8, col.align);
+    d.addLabel(QString::fromLatin1(col.field), col.left + pad, 0, col.width - 2 * pad, 283, QString(), f8,
+               col.align | Qt::AlignVCenter);
     d.addLine(QStringLiteral("Line%1").arg(200 + col.left), col.left, 0, col.left, 283);
   }
   ph.addLine(QStringLiteral("Line81"), right, 0, right, 425);
@@ -121,13 +126,14 @@ ReportLayout rptSppMakan(const SppCetak& c) {
   for (int x : {0, 4394, 5953, 7512, 9071, right}) rf.addLine(QStringLiteral("Line%1").arg(300 + x), x, 0, x, 425);
   rf.addLabel(QStringLiteral("Label365"), 0, 71, 4394, 283, QStringLiteral("Total"), f8b, Qt::AlignHCenter);
   // the totals add the amounts as printed; empty until a row is printed
-  rf.addLabel(QStringLiteral("lblTotalSekolah"), 4424, 71, 1499, 283, QString(), f8b, Qt::AlignRight).sumOf =
+  const int cellWidth = 1559 - 2 * pad;
+  rf.addLabel(QStringLiteral("lblTotalSekolah"), 4394 + pad, 71, cellWidth, 283, QString(), f8b, Qt::AlignRight).sumOf =
       QStringLiteral("lblSekolah");
-  rf.addLabel(QStringLiteral("lblTotalMakan"), 5983, 71, 1499, 283, QString(), f8b, Qt::AlignRight).sumOf =
+  rf.addLabel(QStringLiteral("lblTotalMakan"), 5953 + pad, 71, cellWidth, 283, QString(), f8b, Qt::AlignRight).sumOf =
       QStringLiteral("lblMakan");
-  rf.addLabel(QStringLiteral("lblTotalJumlah"), 7542, 71, 1499, 283, QString(), f8b, Qt::AlignRight).sumOf =
+  rf.addLabel(QStringLiteral("lblTotalJumlah"), 7512 + pad, 71, cellWidth, 283, QString(), f8b, Qt::AlignRight).sumOf =
       QStringLiteral("lblJumlah");
-  rf.addLabel(QStringLiteral("lblTotalKeluar"), 9101, 71, 1499, 283, QString(), f8b, Qt::AlignRight);
+  rf.addLabel(QStringLiteral("lblTotalKeluar"), 9071 + pad, 71, cellWidth, 283, QString(), f8b, Qt::AlignRight);
   rf.addBox(QStringLiteral("Shape2"), 0, 567, 5102, 283);
   rf.addLine(QStringLiteral("Line46"), 1701, 567, 1701, 850);
   rf.addLine(QStringLiteral("Line47"), 3402, 567, 3402, 850);

@@ -16,9 +16,11 @@
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
+#include "core/report/ReportRows.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
 #include "core/ui/PickerPair.h"
 
 frmTabLapRinci::frmTabLapRinci(QWidget* parent)
@@ -158,7 +160,7 @@ SavingsReports::RinciFilter frmTabLapRinci::filter() const {
 void frmTabLapRinci::DataTrans() {
   const SavingsReports::Statement s = SavingsReports::rinci(filter());
   ListView1->clear();
-  open(s.sql, s.params);
+  listed_ = open(s.sql, s.params) ? s : SavingsReports::Statement{};
   // Totals of the amounts as the list shows them (whole rupiah), over the validated rows.
   const QString status = QStringLiteral("Status"), validasi = QStringLiteral("Validasi");
   const qint64 masuk = sumShown(QStringLiteral("trans_jumlah_masuk"), status, validasi);
@@ -173,7 +175,23 @@ void frmTabLapRinci::DataTrans() {
 }
 
 void frmTabLapRinci::Cetak() {
-  DataTrans();
+  const SavingsReports::Statement s = SavingsReports::rinci(filter());
   ReportLayout layout = SavingsReports::rptTabTransaksi(dtAwal->date(), dtAkhir->date());
-  Report::show(layout, &rs_, ReportOutput::Preview, this);
+  if (s.sql == listed_.sql && s.params == listed_.params) {
+    // The list holds this very selection's rows: the preview is handed them, nothing is read
+    // again, and what prints is what the list shows.
+    Report::show(layout, &rs_, ReportOutput::Preview, this);
+    return;
+  }
+  // Another selection: the printout runs it itself, its rows kept on the server and read a block
+  // at a time as the pages are laid out, so the preview shows page one once that page's rows are
+  // read; the list is read again afterwards.
+  auto rows = std::make_shared<ReportRows>(KoneksiUtama());
+  if (!rows->Open(s.sql, s.params)) {
+    Messages::dbError(rows->lastError(), this);
+    return;
+  }
+  Report::show(layout, rows, ReportOutput::Preview, this);
+  rows->Close();
+  DataTrans();
 }

@@ -34,4 +34,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* e) override;  // Esc does not close this form
+
+private:
+  SavingsReports::Statement listed_;  // the selection whose rows the list holds (empty: none)
 };

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -73,6 +74,10 @@ frmTemplateEditor::frmTemplateEditor(const QString& kind, const QString& formNam
 
   connect(cmdSimpan, &QPushButton::clicked, this, &frmTemplateEditor::Simpan);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  // each value box takes at most what the value column holds
+  const int nilai = BoxLength::columnLengths(KoneksiUtama(), QStringLiteral("set_template"))
+                        .value(QStringLiteral("template_nilai"));
+  for (QLineEdit* t : std::as_const(boxes_)) BoxLength::limit(t, nilai);
   muat();
 }
 

@@ -84,6 +84,15 @@ RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, co
               skipped = true;
               return ServiceOutcome::refuse(skip);
             }
+            // Already paid for the period through another row of the account (posted, or
+            // marked deleted while its chain still counts): asked under the pair's locks, so an
+            // add, an edit or another clerk's run of the pair cannot slip in between.
+            const auto paid = paidInPair(conn, (*locked)->periode, (*locked)->rekening);
+            if (!paid) return ServiceOutcome::serverError(paid.error());
+            if (*paid) {
+              skipped = true;
+              return ServiceOutcome::refuse(skip);
+            }
             work = chain(**locked, a, hariIni, alias);  // the amounts as they stand, dated the server's day
             QStringList accounts = a.all();
             accounts << (*locked)->rekening;

@@ -40,7 +40,42 @@ Row rowOf(const DbRecordSource& r) {
   return x;
 }
 
+// The row's chain counts: the row is posted, or a leg under its receipt key is not cancelled.
+// The legs are read under a shared lock, so a read inside a transaction sees what is committed now.
+Result<bool> chainCounted(DbConnection& conn, const Row& row) {
+  if (row.status == 1) return true;
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_kuitansi = ? "
+                              "AND trans_status IN (0, 1) LOCK IN SHARE MODE"),
+               conn, {QStringLiteral("BEASISWA-") + row.id}))
+    return Result<bool>::failure(rs.lastError());
+  return rs.integer(QStringLiteral("n")) > 0;
+}
+
 }  // namespace
+
+Result<bool> paidInPair(DbConnection& conn, const QString& periode, const QString& rekening) {
+  DbRecordSource rows;
+  if (!rows.Open(QStringLiteral("SELECT beasiswa_id, beasiswa_status FROM data_trans_beasiswa "
+                                "WHERE beasiswa_periode = ? AND beasiswa_rekening = ? FOR UPDATE"),
+                 conn, {periode, rekening}))
+    return Result<bool>::failure(rows.lastError());
+  QVariantList keys;
+  QStringList marks;
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    if (rows.integer(QStringLiteral("beasiswa_status")) == 1) return true;
+    keys << QStringLiteral("BEASISWA-") + rows.text(QStringLiteral("beasiswa_id"));
+    marks << QStringLiteral("?");
+  }
+  if (keys.isEmpty()) return false;
+  DbRecordSource legs;
+  if (!legs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_kuitansi IN (") +
+                     marks.join(QStringLiteral(", ")) +
+                     QStringLiteral(") AND trans_status IN (0, 1) LOCK IN SHARE MODE"),
+                 conn, keys))
+    return Result<bool>::failure(legs.lastError());
+  return legs.integer(QStringLiteral("n")) > 0;
+}
 
 Result<std::vector<Row>> list(DbConnection& conn, const QString& periode) {
   std::vector<Row> out;
@@ -134,26 +169,36 @@ ServiceOutcome save(DbConnection& conn, const Input& in, const Accounts& a, cons
       "beasiswa_bayar_sumber = ?, beasiswa_bayar_sekolah = ?, beasiswa_bayar_makan = ?, beasiswa_bayar_cashout = ?, ");
   return runTransaction(conn, [&]() -> ServiceOutcome {
     if (!in.kode.isEmpty()) {
+      // The row itself first, under its lock: a posted row keeps what was posted.
+      const auto row = find(conn, in.kode, true);
+      if (!row) return failed(row.error());
+      if (!*row || (*row)->status == 9) return ServiceOutcome::notFound();
+      const auto counted = chainCounted(conn, **row);
+      if (!counted) return failed(counted.error());
+      if (*counted) return ServiceOutcome::refuse(kTidakDapatDiubah);
+    }
+    // A period and account already paid takes no other row: it would be paid a second time.
+    const auto paid = paidInPair(conn, in.periode, in.rekening);
+    if (!paid) return failed(paid.error());
+    if (*paid) return ServiceOutcome::refuse(kSudahDivalidasi, QStringLiteral("cmdCari"));
+    if (!in.kode.isEmpty()) {
       QVariantList p = values;
       p << in.kode;
       if (!conn.Execute(QStringLiteral("UPDATE data_trans_beasiswa SET ") + columns +
                             QStringLiteral("beasiswa_upd_alias = ?, beasiswa_upd_date = NOW() "
-                                           "WHERE beasiswa_id = ? AND beasiswa_status <> 9"),
+                                           "WHERE beasiswa_id = ? AND beasiswa_status = 0"),
                         p))
         return failed(conn.lastError());
       if (conn.affectedRows() == 0) return ServiceOutcome::notFound();
       return {};
     }
-    // A posted scholarship stays: a fresh row in its place would be posted a second time.
-    DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT beasiswa_id FROM data_trans_beasiswa WHERE beasiswa_periode = ? "
-                                "AND beasiswa_rekening = ? AND beasiswa_status = 1 LIMIT 1 FOR UPDATE"),
-                 conn, {in.periode, in.rekening}))
-      return failed(rs.lastError());
-    if (!rs.AtEnd()) return ServiceOutcome::refuse(kSudahDivalidasi, QStringLiteral("cmdCari"));
-    if (!conn.Execute(
-            QStringLiteral("DELETE FROM data_trans_beasiswa WHERE beasiswa_periode = ? AND beasiswa_rekening = ?"),
-            {in.periode, in.rekening}))
+    // The add replaces the pair's earlier row. None of them is posted (asked above); a row that
+    // was marked deleted with legs of its own (cancelled ones) stays as their record.
+    if (!conn.Execute(QStringLiteral("DELETE FROM data_trans_beasiswa WHERE beasiswa_periode = ? "
+                                     "AND beasiswa_rekening = ? AND beasiswa_status IN (0, 9) "
+                                     "AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans t "
+                                     "WHERE t.trans_kuitansi = CONCAT('BEASISWA-', beasiswa_id))"),
+                      {in.periode, in.rekening}))
       return failed(conn.lastError());
     if (!conn.Execute(QStringLiteral("INSERT INTO data_trans_beasiswa SET ") + columns +
                           QStringLiteral("beasiswa_status = 0, beasiswa_reg_alias = ?, beasiswa_reg_date = NOW()"),
@@ -164,12 +209,20 @@ ServiceOutcome save(DbConnection& conn, const Input& in, const Accounts& a, cons
 }
 
 ServiceOutcome remove(DbConnection& conn, const QString& id) {
-  if (!conn.Execute(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 9 WHERE beasiswa_id = ? "
-                                   "AND beasiswa_status <> 9"),
-                    {id}))
-    return failed(conn.lastError());
-  if (conn.affectedRows() == 0) return ServiceOutcome::notFound();
-  return {};
+  return runTransaction(conn, [&]() -> ServiceOutcome {
+    const auto row = find(conn, id, true);
+    if (!row) return failed(row.error());
+    if (!*row || (*row)->status == 9) return ServiceOutcome::notFound();
+    const auto counted = chainCounted(conn, **row);
+    if (!counted) return failed(counted.error());
+    if (*counted) return ServiceOutcome::refuse(kTidakDapatDihapus);
+    if (!conn.Execute(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 9 WHERE beasiswa_id = ? "
+                                     "AND beasiswa_status = 0"),
+                      {id}))
+      return failed(conn.lastError());
+    if (conn.affectedRows() == 0) return ServiceOutcome::notFound();
+    return {};
+  });
 }
 
 ServiceOutcome checkAccounts(DbConnection& conn, const Accounts& a) {

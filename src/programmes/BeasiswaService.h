@@ -55,14 +55,29 @@ struct Input {
   QString sumber, sekolah, makan, cashout;  // the amount boxes' texts
 };
 
+// An add or an edit onto a period and account whose scholarship is already paid.
 inline const QString kSudahDivalidasi = QStringLiteral("Beasiswa rekening ini pada periode ini sudah divalidasi!");
+// An edit or a delete of a row whose chain is posted.
+inline const QString kTidakDapatDiubah =
+    QStringLiteral("Data ini sudah divalidasi, tidak dapat diubah! Transaksinya tetap seperti yang telah diposting.");
+inline const QString kTidakDapatDihapus =
+    QStringLiteral("Data ini sudah divalidasi, tidak dapat dihapus! Transaksinya tetap seperti yang telah diposting.");
+
+// Whether the scholarship of a period and account is paid: a row of the pair is posted
+// (status 1), or a leg of any row of the pair still counts (status 0 or 1; a row marked deleted
+// after its posting still holds its chain). Locks the pair's rows (and the gap where a new row of
+// the pair would go), so an add, an edit or a run of the same pair waits for the caller's
+// transaction. Call inside a transaction.
+Result<bool> paidInPair(DbConnection& conn, const QString& periode, const QString& rekening);
 
 // Checks in order ("Pilih rekening", "Sumber Rp. harus diisi", "Sumber Rp. harus sama dengan
-// Cashout Rp.", "Sekolah Rp. + Makan Rp. harus sama dengan Cashout Rp."), then updates the row,
-// or replaces the period's row of the account by a new one (refused over a posted row), in one
-// transaction.
+// Cashout Rp.", "Sekolah Rp. + Makan Rp. harus sama dengan Cashout Rp."), then, in one
+// transaction, updates the row or replaces the period's unposted row of the account by a new one.
+// A posted row is never rewritten (kTidakDapatDiubah), and neither an add nor an edit lands on a
+// period and account that is already paid (kSudahDivalidasi).
 ServiceOutcome save(DbConnection& conn, const Input& in, const Accounts& accounts, const QString& alias);
-// Marks the row deleted (status 9).
+// Marks an unposted row deleted (status 9); a posted row is refused (kTidakDapatDihapus) and its
+// chain stays as posted.
 ServiceOutcome remove(DbConnection& conn, const QString& id);
 
 // The legs of one recipient, in posting order: the deposit into the source account, then the
@@ -82,7 +97,8 @@ struct RunResult {
   QStringList failures;  // "<account>: <server text>" per failed row
 };
 // Posts each recipient (by id) in its own transaction: its legs, its status 1 and the balances,
-// all or nothing. A row no longer at status 0 is skipped. `progress` (may be empty) is told after
+// all or nothing. A row no longer at status 0, or whose period and account is already paid
+// (paidInPair, asked inside the row's transaction), is skipped. `progress` (may be empty) is told after
 // each row.
 RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, const QString& alias,
                const std::function<void(int done, int total)>& progress = {});

@@ -24,11 +24,16 @@ Result<std::vector<Student>> students(DbConnection& conn, const QString& kelas, 
 }
 
 ServiceOutcome checkMove(const QString& awal, const QString& akhir, const QString& kelasAkhir) {
-  if (awal.isEmpty() || akhir.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Periode tidak boleh kosong!"));
+  // each refusal puts the focus where it is mended, so the road goes on by keyboard
+  if (awal.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Periode tidak boleh kosong!"), QStringLiteral("cboPeriodeAwal"));
+  if (akhir.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Periode tidak boleh kosong!"), QStringLiteral("cboPeriodeAkhir"));
   // texts compared by character code: a move goes from an earlier period into a later one
   if (awal == akhir || QString::compare(awal, akhir, Qt::CaseSensitive) > 0)
-    return ServiceOutcome::refuse(QStringLiteral("Periode tidak boleh sama!"));
-  if (kelasAkhir.isEmpty()) return ServiceOutcome::refuse(QStringLiteral("Pilih kelas akhir!"));
+    return ServiceOutcome::refuse(QStringLiteral("Periode tidak boleh sama!"), QStringLiteral("cboPeriodeAkhir"));
+  if (kelasAkhir.isEmpty())
+    return ServiceOutcome::refuse(QStringLiteral("Pilih kelas akhir!"), QStringLiteral("cboKelasAkhir"));
   return {};
 }
 

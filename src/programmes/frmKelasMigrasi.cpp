@@ -70,10 +70,11 @@ frmKelasMigrasi::frmKelasMigrasi(QWidget* parent) : QDialog(parent) {
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 
   // Load
-  IsiComboPeriode(cboPeriodeAwal);
-  IsiComboPeriode(cboPeriodeAkhir);
-  IsiComboKelas(cboKelasAwal);
-  IsiComboKelas(cboKelasAkhir);
+  // a failed code list says why, once
+  if (!IsiComboPeriode(cboPeriodeAwal) || !IsiComboPeriode(cboPeriodeAkhir))
+    Messages::dbError(KoneksiUtama().lastError(), this);
+  if (!IsiComboKelas(cboKelasAwal) || !IsiComboKelas(cboKelasAkhir))
+    Messages::dbError(KoneksiUtama().lastError(), this);
   const QList<ListColumn> cols{{QString(), 0},
                                {QStringLiteral("No."), 500, Qt::AlignRight},
                                {QStringLiteral("CIF"), 0},
@@ -84,14 +85,15 @@ frmKelasMigrasi::frmKelasMigrasi(QWidget* parent) : QDialog(parent) {
 }
 
 void frmKelasMigrasi::fill(ListView* list, QLineEdit* count, const QString& kelas, const QString& periode) {
-  auto rows = std::make_shared<std::vector<KelasMigrasi::Student>>(
-      KelasMigrasi::students(KoneksiUtama(), kelas, periode).valueOr({}));  // a failed read lists nothing
+  const auto read = KelasMigrasi::students(KoneksiUtama(), kelas, periode);
+  auto rows = std::make_shared<std::vector<KelasMigrasi::Student>>(read.valueOr({}));
   // a row's cells are made when it is first shown or read
   list->setLazyRows(int(rows->size()), [rows](int i) {
     const KelasMigrasi::Student& s = (*rows)[size_t(i)];
     return QStringList{QString(), QString::number(i + 1), s.cif, s.stambuk, s.nama};
   });
   count->setText(QString::number(list->rowCount()));
+  if (!read) Messages::dbError(read.error(), this);  // the list stands empty and says why
 }
 
 void frmKelasMigrasi::DataAwal() {

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,20 +107,15 @@ frmSetupDaftarUlang::frmSetupDaftarUlang(QWidget* parent) : QDialog(parent) {
   DataProduk();
 }
 
-void frmSetupDaftarUlang::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) return;  // only "Keluar" closes the form
-  QDialog::keyPressEvent(e);
-}
-
 void frmSetupDaftarUlang::DataProduk() {
   BusyCursor busy(Qt::WaitCursor);
   const auto items = DaftarUlang::items(KoneksiUtama());
   std::vector<QStringList> rows;
-  // a failed read shows what could be read: nothing
   if (items)
     for (const DaftarUlang::Item& i : *items) rows.push_back(DaftarUlang::itemCells(i));
   ListView1->setRows(std::move(rows));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
+  if (!items) Messages::dbError(items.error(), this);  // the list stands empty and says why
 }
 
 void frmSetupDaftarUlang::CekRekening() {

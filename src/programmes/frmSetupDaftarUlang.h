@@ -6,7 +6,6 @@
 
 class ListView;
 class QComboBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,9 +25,6 @@ public:
   void Bersih();
   void CekRekening();
   void Simpan();
-
-protected:
-  void keyPressEvent(QKeyEvent* e) override;
 
 private:
   void editRow();

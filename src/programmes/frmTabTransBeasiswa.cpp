@@ -29,6 +29,10 @@
 
 using namespace Kit;
 
+namespace {
+constexpr int kStatus = 17;  // the list's "Status" column
+}
+
 frmTabTransBeasiswa::frmTabTransBeasiswa(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabTransBeasiswa"));
   DialogLook::fixedDialog(this);
@@ -72,6 +76,8 @@ frmTabTransBeasiswa::frmTabTransBeasiswa(QWidget* parent) : QDialog(parent) {
     g->addWidget(rek[i].second, r, 1);
     g->addWidget(names[i], r++, 2, 1, 2);
   }
+  g->setColumnStretch(2, 1);
+  g->setColumnStretch(3, 1);
   g->addWidget(lblDaftar, r++, 0, 1, 2);
   g->addWidget(ListView1, r++, 0, 1, 4);
   g->addWidget(lbl("lblJumlah", QStringLiteral("Jumlah Data")), r, 0);
@@ -96,7 +102,7 @@ frmTabTransBeasiswa::frmTabTransBeasiswa(QWidget* parent) : QDialog(parent) {
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 
   // Load
-  IsiComboPeriode(cboPeriode);
+  if (!IsiComboPeriode(cboPeriode)) Messages::dbError(KoneksiUtama().lastError(), this);
   TabelBeasiswa();
   pb1->hide();
   const Session& s = session();
@@ -142,13 +148,14 @@ void frmTabTransBeasiswa::TabelBeasiswa() {
                          {QStringLiteral("Reg. user"), 0},
                          {QStringLiteral("Upd. time"), 0},
                          {QStringLiteral("Upd. user"), 0}});
+  ListView1->setMinimumWidth(ListView1->roomForColumns());  // the window as wide as its list needs
 }
 
 void frmTabTransBeasiswa::DataBeasiswa() {
   const auto rows = Beasiswa::list(KoneksiUtama(), cboPeriode->currentText());
   std::vector<QStringList> cells;
   Money total;
-  if (rows)  // a failed read lists nothing
+  if (rows)
     for (const Beasiswa::Row& x : *rows) {
       cells.push_back(Beasiswa::rowCells(x));
       total += x.cashout;
@@ -156,6 +163,7 @@ void frmTabTransBeasiswa::DataBeasiswa() {
   ListView1->setRows(std::move(cells));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtTotal->setText(Fmt::angka(total));
+  if (!rows) Messages::dbError(rows.error(), this);  // the list stands empty and says why
 }
 
 void frmTabTransBeasiswa::Tambah() {
@@ -177,6 +185,11 @@ void frmTabTransBeasiswa::Edit() {
   }
   const int row = ListView1->currentRow();
   if (row < 0) return;
+  // A posted row keeps what was posted (the save refuses it too); said before anything is typed.
+  if (ListView1->cell(row, kStatus) == QLatin1String("1")) {
+    Messages::warning(Beasiswa::kTidakDapatDiubah, this);
+    return;
+  }
   QStringList cells;
   for (int c = 0; c < ListView1->columns().size(); ++c) cells << ListView1->cell(row, c);
   ScreenRegistry::instance().openOrTell(
@@ -192,6 +205,10 @@ void frmTabTransBeasiswa::Hapus() {
   }
   const int row = ListView1->currentRow();
   if (row < 0) return;
+  if (ListView1->cell(row, kStatus) == QLatin1String("1")) {
+    Messages::warning(Beasiswa::kTidakDapatDihapus, this);
+    return;
+  }
   if (!Messages::question(QStringLiteral("Apakah yakin akan menghapus data ini?"), MsgButtons::YesNo, this)) return;
   if (!showOutcome(Beasiswa::remove(KoneksiUtama(), ListView1->cell(row, 1)), this)) {
     DataBeasiswa();

@@ -128,7 +128,7 @@ frmTabTransDU::frmTabTransDU(QWidget* parent) : QDialog(parent) {
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 
   // Load
-  IsiComboKantor(cboKantor);
+  if (!IsiComboKantor(cboKantor)) Messages::dbError(KoneksiUtama().lastError(), this);
   cboKantor->setCurrentIndex(-1);
   ListView1->setCheckboxes(true);
   ListView1->setColumns({{QStringLiteral("V"), 300},
@@ -149,11 +149,14 @@ frmTabTransDU::frmTabTransDU(QWidget* parent) : QDialog(parent) {
 
 void frmTabTransDU::DataList() {
   const auto items = DaftarUlang::items(KoneksiUtama());
-  items_ = items ? *items : std::vector<DaftarUlang::Item>();  // a failed read lists nothing
+  items_ = items ? *items : std::vector<DaftarUlang::Item>();
   std::vector<QStringList> rows;
   for (const DaftarUlang::Item& i : items_) rows.push_back(DaftarUlang::itemCells(i));
-  QSignalBlocker b(ListView1->model());
-  ListView1->setRows(std::move(rows));
+  {
+    QSignalBlocker b(ListView1->model());
+    ListView1->setRows(std::move(rows));
+  }
+  if (!items) Messages::dbError(items.error(), this);  // the list stands empty and says why
 }
 
 void frmTabTransDU::TampilFoto() {

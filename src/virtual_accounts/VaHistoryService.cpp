@@ -9,6 +9,8 @@ const QString VaHistoryService::kBukanHariIni =
     QStringLiteral("Repost hanya berlaku untuk transaksi VA tanggal hari ini!");
 const QString VaHistoryService::kSudahPosting =
     QStringLiteral("Transaksi VA ini sudah masuk ke rekening tabungan tujuan!");
+const QString VaHistoryService::kSudahImport =
+    QStringLiteral("Transaksi VA ini sudah masuk ke rekening tabungan tujuan melalui import file VA!");
 
 QString VaHistoryService::statement() {
   // The account that carries the number: an active account first (as GetVaRekening). The
@@ -119,7 +121,8 @@ Result<VaHistoryCells> VaHistoryService::cells(const QDate& awal, const QDate& a
 ServiceOutcome VaHistoryService::repost(const QString& callbackId) {
   return runTransaction(conn_, [&]() -> ServiceOutcome {
     DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT (c.callback_tanggal = CURDATE()) AS today, "
+    if (!rs.Open(QStringLiteral("SELECT c.callback_va, (c.callback_tanggal = CURDATE()) AS today, "
+                                "DATE_FORMAT(c.callback_time, '%Y%m%d%H%i%s') AS regid, c.callback_ammount, "
                                 "(SELECT COUNT(*) FROM data_tabungan_trans t WHERE t.trans_id = c.callback_transid "
                                 "AND c.callback_transid <> '' AND t.trans_status <> 9) AS posted "
                                 "FROM va_callback c WHERE c.callback_id = ? AND c.callback_status >= 0 FOR UPDATE"),
@@ -128,6 +131,28 @@ ServiceOutcome VaHistoryService::repost(const QString& callbackId) {
     if (rs.AtEnd()) return ServiceOutcome::notFound();
     if (rs.integer(QStringLiteral("today")) != 1) return ServiceOutcome::refuse(kBukanHariIni);
     if (rs.integer(QStringLiteral("posted")) > 0) return ServiceOutcome::refuse(kSudahPosting);
+    const QString va = rs.text(QStringLiteral("callback_va"));
+    const QString regId = rs.text(QStringLiteral("regid"));
+    const QString amount = rs.money(QStringLiteral("callback_ammount")).toDecimalText();
+    rs.Close();
+    // The workbook import posts under the locks of the accounts carrying the number: held here
+    // too, its posting of the same payment (number, time to the second, amount) is seen once
+    // committed, and one that starts later finds this callback and leaves the payment alone.
+    DbRecordSource lock;
+    if (!lock.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_va_bni = ? AND ? <> '' "
+                                  "ORDER BY tab_rekening FOR UPDATE"),
+                   conn_, {va, va}))
+      return ServiceOutcome::serverError(lock.lastError());
+    lock.Close();
+    DbRecordSource imported;
+    if (!imported.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master m "
+                                      "JOIN data_tabungan_trans t ON t.trans_rekening = m.tab_rekening "
+                                      "WHERE m.tab_va_bni = ? AND ? <> '' AND t.trans_kuitansi = ? "
+                                      "AND t.trans_id LIKE 'VA%' AND t.trans_kode = '13' AND t.trans_status IN (0, 1) "
+                                      "AND t.trans_jumlah_masuk = ? AND LOCATE(?, t.trans_uraian) > 0"),
+                       conn_, {va, va, regId, amount, va}))
+      return ServiceOutcome::serverError(imported.lastError());
+    if (imported.integer(QStringLiteral("n")) > 0) return ServiceOutcome::refuse(kSudahImport);
     if (!conn_.Execute(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = ?"),
                        {callbackId}))
       return ServiceOutcome::serverError(conn_.lastError());

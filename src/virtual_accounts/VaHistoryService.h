@@ -44,6 +44,7 @@ public:
 
   static const QString kBukanHariIni;  // a re-post of another day's payment
   static const QString kSudahPosting;  // a re-post of a payment whose posting stands
+  static const QString kSudahImport;   // a re-post of a payment the workbook import posted
 
   // The list's statement: callbacks dated from `awal` to `akhir` (both included) whose status is
   // 0 or more; `capelPrefix` marks prospective students' numbers (empty: none is marked). Joins
@@ -55,7 +56,9 @@ public:
   static QStringList cellsOf(const VaCallbackRow& r);
 
   // callback_status 0 on the row, asking the connector to post it again: only a payment of the
-  // server's today whose posting does not stand (none, or cancelled). Refusals change nothing.
+  // server's today whose posting does not stand (none, or cancelled), and that the workbook
+  // import has not posted (a standing deposit of the same number, time and amount). Refusals
+  // change nothing.
   ServiceOutcome repost(const QString& callbackId);
 
 private:

@@ -1,7 +1,11 @@
 #include "virtual_accounts/VaImport.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -13,7 +17,10 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/KeyDraw.h"
+#include "core/db/Koneksi.h"
 #include "core/spreadsheet/WorkbookReader.h"
+#include "core/ui/BoxLength.h"
 #include "ledger/TransKeys.h"
 #include "ledger/TransPosting.h"
 
@@ -89,22 +96,55 @@ QString paymentTimeOf(const WorkbookCell& c) {
   return {};
 }
 
+// A number cell's value as the workbook writes it ("2500000", "12.5", "1E+20", "1e-07"): its
+// whole value in rupiah when it is one, exactly (no double in between). False when the text is
+// no number, not whole, or longer than any amount; *rupiah then stays 0.
+bool wholeRupiahOf(const QString& raw, qint64* rupiah, bool* negative) {
+  static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,4}))?$"));
+  *rupiah = 0;
+  *negative = false;
+  const QRegularExpressionMatch m = re.match(raw.trimmed());
+  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return false;
+  *negative = m.captured(1) == QLatin1String("-");
+  QString digits = m.captured(2) + m.captured(3);
+  int shift = m.captured(4).toInt() - int(m.captured(3).size());  // value = digits x 10^shift
+  while (digits.size() > 1 && digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+  if (shift < 0) {
+    // The places below the rupiah must all be zero.
+    for (int i = 0; i < -shift; ++i) {
+      if (digits.isEmpty() || digits == QLatin1String("0")) break;
+      if (!digits.endsWith(QLatin1Char('0'))) return false;
+      digits.chop(1);
+    }
+    if (digits.isEmpty()) digits = QStringLiteral("0");
+  } else if (digits != QLatin1String("0")) {
+    if (digits.size() + shift > 18) return false;
+    digits += QString(shift, QLatin1Char('0'));
+  }
+  if (digits.size() > 18) return false;
+  *rupiah = digits.toLongLong();
+  return true;
+}
+
+// The Amount cell. Numbers and texts alike take whole rupiah above zero, no more than an amount
+// column holds; anything else stays unposted (TIDAK VALID) and counts 0 in the total. A cell that
+// is no whole number is shown as the workbook wrote it, with a decimal comma ("12,5").
 void readAmount(const WorkbookCell& c, Row* r) {
   r->amountOk = false;
   r->amount = Money();
+  r->amountRead = false;
   if (c.type == CellType::Number) {
-    bool ok = false;
-    Money m = Money::fromDecimalText(c.text, &ok);
-    if (!ok) {
-      if (!std::isfinite(c.number) || std::fabs(c.number) > 1e15) {
-        r->amountText = c.text;
-        return;
-      }
-      m = Money::fromRupiah(std::llround(c.number));
+    r->amountRead = true;
+    qint64 rupiah = 0;
+    bool negative = false;
+    if (!wholeRupiahOf(c.text, &rupiah, &negative)) {
+      QString shown = c.text.trimmed();
+      if (!shown.contains(QLatin1Char('e'), Qt::CaseInsensitive)) shown.replace(QLatin1Char('.'), QLatin1Char(','));
+      r->amountText = shown;
+      return;
     }
-    const qint64 rupiah = m.roundedRupiah();  // the list shows it "#,##0": whole rupiah
-    r->amountText = Fmt::angka(rupiah);
-    if (rupiah < 0 || rupiah > Money::kMaxRupiah) return;
+    r->amountText = Fmt::angka(negative ? -rupiah : rupiah);
+    if (negative || rupiah <= 0 || rupiah > Money::kMaxRupiah) return;
     r->amount = Money::fromRupiah(rupiah);
     r->amountOk = true;
     return;
@@ -113,9 +153,16 @@ void readAmount(const WorkbookCell& c, Row* r) {
   if (c.type != CellType::Text) return;
   bool ok = false;
   const Money m = Money::fromAmountText(c.text.trimmed(), &ok);
-  if (!ok || m.isNegative()) return;
-  r->amount = m;
+  if (!ok) {
+    bool number = false;
+    Money::fromDecimalText(c.text.trimmed(), &number);
+    r->amountRead = number;
+    return;
+  }
+  r->amountRead = true;
   r->amountText = Fmt::angka(m);
+  if (m <= Money()) return;
+  r->amount = m;
   r->amountOk = true;
 }
 
@@ -231,13 +278,14 @@ bool readCallbacks(DbConnection& conn, const QStringList& numbers, CallbackCount
     QVariantList p;
     for (const QString& k : part) p << k;
     DbRecordSource rs;
-    // A posting the connector recorded counts unless its leg was cancelled.
+    // Every payment the connector holds is its own to post, whatever its state: recorded and
+    // not posted yet (status 0, no posting), posted, refused, or posted and cancelled since (a
+    // re-post from the history posts it again). Only a report the bank repeated (a negative
+    // status) is no payment.
     const bool ok =
         rs.OpenEach(QStringLiteral("SELECT c.callback_va, DATE_FORMAT(c.callback_time, '%Y-%m-%d %H:%i:%s') AS waktu, "
                                    "c.callback_ammount FROM va_callback c "
-                                   "LEFT JOIN data_tabungan_trans t ON t.trans_id = c.callback_transid "
-                                   "WHERE c.callback_va IN (%1) AND c.callback_transid <> '' "
-                                   "AND (t.trans_id IS NULL OR t.trans_status IN (0, 1))")
+                                   "WHERE c.callback_va IN (%1) AND c.callback_status >= 0")
                         .arg(marks(int(part.size()))),
                     conn, p, [&](const DbRecordSource& r) {
                       ++(*out)[callbackKey(r.text(QStringLiteral("callback_va")), r.text(QStringLiteral("waktu")),
@@ -279,6 +327,27 @@ QString nameOf(const Row& r) {
   n.replace(QLatin1Char('\''), QLatin1Char('`'));
   return n;
 }
+
+// Descriptions hold what their columns hold: the customer name the bank reports may be longer
+// than a description takes, so the description is cut to its column (the list keeps the name
+// whole). Nothing else of a payment is ever cut.
+class Uraian {
+public:
+  explicit Uraian(DbConnection& conn)
+      : leg_(BoxLength::columnLengths(conn, QStringLiteral("data_tabungan_trans"))
+                 .value(QStringLiteral("trans_uraian"))),
+        placement_(
+            BoxLength::columnLengths(conn, QStringLiteral("data_aba_trans")).value(QStringLiteral("trans_uraian"))) {}
+  QString leg(const QString& text) const { return cut(text, leg_); }
+  QString placement(const QString& text) const { return cut(text, placement_); }
+
+private:
+  // A length that could not be read leaves the text whole: the server then says what is wrong.
+  static QString cut(const QString& text, int limit) {
+    return limit > 0 ? BoxLength::firstCharacters(text, limit) : text;
+  }
+  int leg_, placement_;
+};
 
 }  // namespace
 
@@ -332,6 +401,10 @@ std::vector<Row> rowsOf(const Spreadsheet::WorkbookReader& sheet) {
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+bool layoutRecognised(const std::vector<Row>& rows) {
+  return rows.empty() || std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.inLayout(); });
 }
 
 Totals totals(const std::vector<Row>& rows) {
@@ -462,108 +535,345 @@ ServiceOutcome checkSettings(DbConnection& conn, const Settings& s, Money* fee) 
   return {};
 }
 
-RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
-               const std::function<ServiceOutcome(const Row&)>& afterEach) {
-  RunResult result;
+namespace {
+
+// What a run needs beside the rows: the settings checked, the server's date, the holder of the
+// holding account, the descriptions' lengths; and what it has done so far.
+struct PostRun {
+  DbConnection& conn;
+  const Settings& s;
   Money fee;
-  result.outcome = checkSettings(conn, s, &fee);
+  QDate tanggal;
+  QString holdingNasabah;
+  Uraian uraian;
+  std::vector<int> place;
+  const std::function<ServiceOutcome(const Row&)>& afterEach;
+  RunResult result;
+  QStringList touched;
+  QString lastKey;
+};
+
+// One payment in its own transaction, its rows drawn and written one after the other: the way a
+// chunk's payments are posted when the chunk as a whole failed, so that one payment's fault
+// does not hold back the others.
+void postOne(PostRun& run, std::vector<Row>& rows, size_t i) {
+  DbConnection& conn = run.conn;
+  const Settings& s = run.s;
+  const Money fee = run.fee;
+  const QDate tanggal = run.tanggal;
+  const Uraian& uraian = run.uraian;
+  const std::vector<int>& place = run.place;
+  const auto& afterEach = run.afterEach;
+  RunResult& result = run.result;
+  QStringList& touched = run.touched;
+  QString& lastKey = run.lastKey;
+  const KeyDrawSpec keys = TransKeys::virtualAccount(s.today);
+  Row& row = rows[i];
+  const QString name = nameOf(row);
+  TransLeg deposit;
+  deposit.key = keys;
+  deposit.tanggal = tanggal;
+  deposit.kode = QStringLiteral("13");
+  deposit.kantor = kKantor;
+  deposit.rekening = row.rekening;
+  deposit.nasabah = row.cif;
+  deposit.masuk = row.amount;
+  deposit.obJenis = 1;
+  deposit.obRekening = kRekeningAba;
+  deposit.kuitansi = row.regId;
+  deposit.uraian = uraian.leg(QStringLiteral("Setor VA dari ") + row.vaNumber + QLatin1Char(' ') + name);
+  deposit.alias = s.alias;
+  TransLeg feeDebit = deposit;
+  feeDebit.kode = TransPosting::kKodeTransfer;
+  feeDebit.masuk = Money();
+  feeDebit.keluar = fee;
+  feeDebit.obRekening = s.holding;
+  feeDebit.uraian = uraian.leg(QStringLiteral("Pot Adm VA No. ") + row.vaNumber + QStringLiteral(" a.n ") + name);
+  TransLeg feeCredit = TransPosting::transferCredit(feeDebit, s.holding);
+  feeCredit.uraian = uraian.leg(QStringLiteral("Adm. VA No. ") + row.vaNumber + QStringLiteral(" a.n ") + name);
+
+  QString depositKey;
+  TxOptions opt;
+  opt.retryOnDuplicateKey = true;
+  opt.attempts = 12;
+  const ServiceOutcome o = runTransaction(
+      conn,
+      [&]() -> ServiceOutcome {
+        ServiceOutcome step = TransPosting::lockAccounts(conn, {row.rekening, s.holding});
+        if (!step.ok()) return step;
+        // Under the account's lock: another clerk's run, or the connector, may have posted it.
+        int found = 0;
+        std::vector<Posting> postings;
+        QString error;
+        if (!postingCount(conn, row, &found, &postings, &error)) return ServiceOutcome::serverError(error);
+        if (found > place[i]) return ServiceOutcome::refuse(kSudahTerposting);
+        step = TransPosting::insertLeg(conn, deposit, &depositKey);
+        if (!step.ok()) return step;
+        // The placement takes the next number, the one the fee debit draws after it (the
+        // prefix's largest key, the deposit's, is locked by this transaction meanwhile).
+        const QString abaKey = keyAfter(depositKey, 1);
+        if (!conn.runKept(
+                QStringLiteral("INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                               "trans_rekening, trans_reff, trans_debet, trans_uraian, trans_status, "
+                               "trans_reg_date, trans_reg_time, trans_reg_alias) "
+                               "VALUES (?, ?, '52', ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)"),
+                {abaKey, tanggal, kKantor, kRekeningAba, row.regId, row.amount.toDecimalText(),
+                 uraian.placement(QStringLiteral("Penempatan ke ABA VA dari ") + row.vaNumber + QLatin1Char(' ') +
+                                  name),
+                 s.alias}))
+          return ServiceOutcome::serverError(conn.lastError());
+        // The fee debit and its credit take the two numbers after the deposit's, as draws
+        // would: the deposit's key, now the prefix's largest, keeps every other draw waiting
+        // until this transaction ends. A writer that took a number without drawing meets the
+        // unique key, and the payment runs again from its start.
+        step = TransPosting::insertLegAt(conn, feeDebit, abaKey);
+        if (!step.ok()) return step;
+        const QString creditKey = keyAfter(depositKey, 2);
+        step = TransPosting::insertLegAt(conn, feeCredit, creditKey);
+        if (!step.ok()) return step;
+        lastKey = creditKey;
+        if (afterEach) {
+          step = afterEach(row);
+          if (!step.ok()) return step;
+        }
+        return TransPosting::addToBalances(conn, {deposit, feeDebit, feeCredit});
+      },
+      opt);
+  if (o.ok()) {
+    ++result.done;
+    row.transId = depositKey;
+    touched << row.rekening << s.holding;
+  } else if (o.kind == ServiceOutcome::Refused && o.message == kSudahTerposting) {
+    ++result.skipped;
+    result.refusals.push_back({int(i), kSudahTerpostingText});
+  } else {
+    ++result.failed;
+    result.refusals.push_back({int(i), o.message});
+    if (result.firstError.isEmpty()) result.firstError = o.message;
+  }
+}
+
+// The chunk's payments as a table the statements read: list position, account, customer, amount,
+// receipt key, the three keys and the four descriptions.
+const char* const kUnits =
+    "JSON_TABLE(?, '$[*]' COLUMNS (pos INT PATH '$.p', rek VARCHAR(64) PATH '$.r', cif VARCHAR(64) PATH '$.c', "
+    "amt DECIMAL(18,2) PATH '$.a', reg VARCHAR(64) PATH '$.g', k1 VARCHAR(64) PATH '$.k1', "
+    "k2 VARCHAR(64) PATH '$.k2', k3 VARCHAR(64) PATH '$.k3', u1 TEXT PATH '$.u1', u2 TEXT PATH '$.u2', "
+    "u3 TEXT PATH '$.u3', u4 TEXT PATH '$.u4')) j";
+
+// A chunk of payments in one transaction, by set: the accounts locked, the postings and the
+// connector's callbacks of the chunk's payments read under the locks, the payments found posted
+// refused; the keys of the rest drawn as one block (three numbers a payment, as the payment's
+// own draws would give them), their legs and placement rows written by one INSERT ... SELECT
+// each, and each stored balance moved by its legs in one grouped UPDATE. The legs are the
+// payments' marks: a chunk either stands whole or not at all, and a run started again finds
+// what stands. False when the chunk failed (nothing of it stands).
+bool postChunk(PostRun& run, std::vector<Row>& rows, const std::vector<size_t>& chunk, ServiceOutcome* failure) {
+  DbConnection& conn = run.conn;
+  const Settings& s = run.s;
+  const QString units = QString::fromLatin1(kUnits);
+  std::vector<size_t> accepted, refused;
+  std::vector<QString> deposits;
+  QString lastCredit;
+  TxOptions opt;
+  opt.retryOnDuplicateKey = true;
+  opt.attempts = 12;
+  opt.landed = [&]() {
+    // The connection died during COMMIT: the chunk stands when its last leg is on file.
+    if (lastCredit.isEmpty()) return false;
+    DbConnection fresh;
+    if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
+    DbRecordSource st;
+    const bool there =
+        st.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans WHERE trans_id = ?"), fresh, {lastCredit}) &&
+        !st.AtEnd();
+    st.Close();
+    fresh.Close();
+    return there;
+  };
+  const ServiceOutcome o = runTransaction(
+      conn,
+      [&]() -> ServiceOutcome {
+        accepted.clear();
+        refused.clear();
+        deposits.clear();
+        lastCredit.clear();
+        // The accounts, in one order for every writer.
+        QStringList accounts{s.holding};
+        QStringList keys, numbers;
+        for (size_t i : chunk) {
+          accounts << rows[i].rekening;
+          keys << rows[i].regId;
+          numbers << rows[i].vaNumber;
+        }
+        for (QStringList* l : {&accounts, &keys, &numbers}) l->removeDuplicates();
+        std::sort(accounts.begin(), accounts.end());
+        QVariantList lp;
+        for (const QString& a : accounts) lp << a;
+        if (!conn.runKept(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening IN (%1) "
+                                         "ORDER BY tab_rekening FOR UPDATE")
+                              .arg(marks(int(accounts.size()))),
+                          lp))
+          return ServiceOutcome::serverError(conn.lastError());
+        // Under the locks: what the import and the connector hold of each payment now.
+        LegsByKey legs;
+        CallbackCounts callbacks;
+        QString error;
+        if (!readLegs(conn, keys, &legs, &error) || !readCallbacks(conn, numbers, &callbacks, &error))
+          return ServiceOutcome::serverError(error);
+        QHash<QString, int> found;
+        for (size_t i : chunk) {
+          const Row& r = rows[i];
+          const QString id = identity(r);
+          if (!found.contains(id))
+            found.insert(id, int(postingsOf(r, legs).size()) +
+                                 callbacks.value(callbackKey(r.vaNumber, r.paymentTime, r.amount)));
+          // The payment's earlier rows posted in this chunk count as they would one by one: a
+          // row is posted while fewer postings stand than its place among the payment's rows.
+          (found.value(id) > run.place[i] ? refused : accepted).push_back(i);
+        }
+        if (accepted.empty()) return {};
+        const KeyDraw d = drawKey(conn, TransKeys::virtualAccount(s.today));
+        if (d.status == KeyDraw::Full) return ServiceOutcome::refuse(keyFullText());
+        if (!d.ok()) return ServiceOutcome::serverError(conn.lastError());
+        const QString prefix = TransKeys::virtualAccount(s.today).prefix;
+        auto key = [&](qint64 n) { return prefix + QString::number(n).rightJustified(3, QLatin1Char('0')); };
+        QJsonArray list;
+        qint64 n = d.number;
+        for (size_t i : accepted) {
+          const Row& r = rows[i];
+          const QString name = nameOf(r);
+          deposits.push_back(key(n));
+          list.append(QJsonObject{
+              {QStringLiteral("p"), int(i)},
+              {QStringLiteral("r"), r.rekening},
+              {QStringLiteral("c"), r.cif},
+              {QStringLiteral("a"), r.amount.toDecimalText()},
+              {QStringLiteral("g"), r.regId},
+              {QStringLiteral("k1"), key(n)},
+              {QStringLiteral("k2"), key(n + 1)},
+              {QStringLiteral("k3"), key(n + 2)},
+              {QStringLiteral("u1"),
+               run.uraian.leg(QStringLiteral("Setor VA dari ") + r.vaNumber + QLatin1Char(' ') + name)},
+              {QStringLiteral("u2"),
+               run.uraian.leg(QStringLiteral("Pot Adm VA No. ") + r.vaNumber + QStringLiteral(" a.n ") + name)},
+              {QStringLiteral("u3"),
+               run.uraian.leg(QStringLiteral("Adm. VA No. ") + r.vaNumber + QStringLiteral(" a.n ") + name)},
+              {QStringLiteral("u4"), run.uraian.placement(QStringLiteral("Penempatan ke ABA VA dari ") + r.vaNumber +
+                                                          QLatin1Char(' ') + name)},
+          });
+          lastCredit = key(n + 2);
+          n += 3;
+        }
+        const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        const QString fee = run.fee.toDecimalText();
+        // Each payment's deposit, fee debit and fee credit, as the ledger writes a leg.
+        if (!conn.Execute(
+                QStringLiteral(
+                    "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                    "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, "
+                    "trans_saldo_akhir, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
+                    "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
+                    "SELECT CASE l.n WHEN 1 THEN j.k1 WHEN 2 THEN j.k2 ELSE j.k3 END, ?, "
+                    "CASE l.n WHEN 1 THEN '13' WHEN 2 THEN '14' ELSE '15' END, ?, IF(l.n = 3, ?, j.rek), "
+                    "IF(l.n = 3, ?, j.cif), CASE l.n WHEN 1 THEN j.amt WHEN 2 THEN 0 ELSE ? END, "
+                    "IF(l.n = 2, ?, 0), 0, 0, IF(l.n = 3, 0, 1), CASE l.n WHEN 1 THEN ? WHEN 2 THEN ? ELSE '' END, "
+                    "j.reg, CASE l.n WHEN 1 THEN j.u1 WHEN 2 THEN j.u2 ELSE j.u3 END, 0, NOW(), NOW(), ? FROM ") +
+                    units +
+                    QStringLiteral(" JOIN (SELECT 1 AS n UNION ALL SELECT 2 UNION ALL SELECT 3) l ORDER BY j.pos, l.n"),
+                {run.tanggal, kKantor, s.holding, run.holdingNasabah, fee, fee, kRekeningAba, s.holding, s.alias,
+                 json}))
+          return ServiceOutcome::serverError(conn.lastError());
+        // Each payment's placement row, under its fee debit's number.
+        if (!conn.Execute(
+                QStringLiteral("INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                               "trans_rekening, trans_reff, trans_debet, trans_uraian, trans_status, "
+                               "trans_reg_date, trans_reg_time, trans_reg_alias) "
+                               "SELECT j.k2, ?, '52', ?, ?, j.reg, j.amt, j.u4, 0, NOW(), NOW(), ? FROM ") +
+                    units + QStringLiteral(" ORDER BY j.pos"),
+                {run.tanggal, kKantor, kRekeningAba, s.alias, json}))
+          return ServiceOutcome::serverError(conn.lastError());
+        if (run.afterEach)
+          for (size_t i : accepted) {
+            const ServiceOutcome step = run.afterEach(rows[i]);
+            if (!step.ok()) return step;
+          }
+        // Every stored balance takes its legs: the students their deposits less the fees, the
+        // holding account the fees.
+        if (!conn.Execute(
+                QStringLiteral("UPDATE data_tabungan_master m JOIN (SELECT x.rek, SUM(x.d) AS d FROM "
+                               "(SELECT j.rek, j.amt - ? AS d FROM ") +
+                    units +
+                    QStringLiteral(" UNION ALL SELECT ?, ? * ?) x GROUP BY x.rek) t ON t.rek = m.tab_rekening "
+                                   "SET m.tab_saldo_efektif = COALESCE(m.tab_saldo_efektif, 0) + t.d"),
+                {fee, json, s.holding, fee, qlonglong(accepted.size())}))
+          return ServiceOutcome::serverError(conn.lastError());
+        return {};
+      },
+      opt);
+  if (!o.ok()) {
+    *failure = o;
+    return false;
+  }
+  RunResult& result = run.result;
+  for (size_t k = 0; k < accepted.size(); ++k) {
+    rows[accepted[k]].transId = deposits[k];
+    run.touched << rows[accepted[k]].rekening;
+  }
+  if (!accepted.empty()) {
+    result.done += int(accepted.size());
+    run.touched << s.holding;
+    run.lastKey = lastCredit;
+  }
+  for (size_t i : refused) {
+    ++result.skipped;
+    result.refusals.push_back({int(i), kSudahTerpostingText});
+  }
+  return true;
+}
+
+}  // namespace
+
+RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
+               const std::function<ServiceOutcome(const Row&)>& afterEach, const Progress& progress) {
+  PostRun run{conn, s, Money(), QDate(), QString(), Uraian(conn), ordinals(rows), afterEach, {}, {}, {}};
+  RunResult& result = run.result;
+  result.outcome = checkSettings(conn, s, &run.fee);
   if (!result.outcome.ok()) return result;
   DbRecordSource today;
-  if (!today.Open(QStringLiteral("SELECT CURDATE() AS hari"), conn)) {
+  if (!today.Open(QStringLiteral("SELECT CURDATE() AS hari, GetTabNasabahID(?) AS holder"), conn, {s.holding})) {
     result.outcome = ServiceOutcome::serverError(today.lastError());
     return result;
   }
-  const QDate tanggal = today.Value(QStringLiteral("hari")).toDate();
-  const KeyDrawSpec keys = TransKeys::virtualAccount(s.today);
-  const std::vector<int> place = ordinals(rows);
-  QStringList touched;
-  QString lastKey;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    Row& row = rows[i];
-    if (!row.postable()) continue;
-    const QString name = nameOf(row);
-    TransLeg deposit;
-    deposit.key = keys;
-    deposit.tanggal = tanggal;
-    deposit.kode = QStringLiteral("13");
-    deposit.kantor = kKantor;
-    deposit.rekening = row.rekening;
-    deposit.nasabah = row.cif;
-    deposit.masuk = row.amount;
-    deposit.obJenis = 1;
-    deposit.obRekening = kRekeningAba;
-    deposit.kuitansi = row.regId;
-    deposit.uraian = QStringLiteral("Setor VA dari ") + row.vaNumber + QLatin1Char(' ') + name;
-    deposit.alias = s.alias;
-    TransLeg feeDebit = deposit;
-    feeDebit.kode = TransPosting::kKodeTransfer;
-    feeDebit.masuk = Money();
-    feeDebit.keluar = fee;
-    feeDebit.obRekening = s.holding;
-    feeDebit.uraian = QStringLiteral("Pot Adm VA No. ") + row.vaNumber + QStringLiteral(" a.n ") + name;
-    TransLeg feeCredit = TransPosting::transferCredit(feeDebit, s.holding);
-    feeCredit.uraian = QStringLiteral("Adm. VA No. ") + row.vaNumber + QStringLiteral(" a.n ") + name;
-
-    QString depositKey;
-    TxOptions opt;
-    opt.retryOnDuplicateKey = true;
-    opt.attempts = 12;
-    const ServiceOutcome o = runTransaction(
-        conn,
-        [&]() -> ServiceOutcome {
-          ServiceOutcome step = TransPosting::lockAccounts(conn, {row.rekening, s.holding});
-          if (!step.ok()) return step;
-          // Under the account's lock: another clerk's run, or the connector, may have posted it.
-          int found = 0;
-          std::vector<Posting> postings;
-          QString error;
-          if (!postingCount(conn, row, &found, &postings, &error)) return ServiceOutcome::serverError(error);
-          if (found > place[i]) return ServiceOutcome::refuse(kSudahTerposting);
-          step = TransPosting::insertLeg(conn, deposit, &depositKey);
-          if (!step.ok()) return step;
-          // The placement takes the next number, the one the fee debit draws after it (the
-          // prefix's largest key, the deposit's, is locked by this transaction meanwhile).
-          const QString abaKey = keyAfter(depositKey, 1);
-          if (!conn.runKept(
-                  QStringLiteral("INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                 "trans_rekening, trans_reff, trans_debet, trans_uraian, trans_status, "
-                                 "trans_reg_date, trans_reg_time, trans_reg_alias) "
-                                 "VALUES (?, ?, '52', ?, ?, ?, ?, ?, 0, NOW(), NOW(), ?)"),
-                  {abaKey, tanggal, kKantor, kRekeningAba, row.regId, row.amount.toDecimalText(),
-                   QStringLiteral("Penempatan ke ABA VA dari ") + row.vaNumber + QLatin1Char(' ') + name, s.alias}))
-            return ServiceOutcome::serverError(conn.lastError());
-          // The fee debit and its credit take the two numbers after the deposit's, as draws
-          // would: the deposit's key, now the prefix's largest, keeps every other draw waiting
-          // until this transaction ends. A writer that took a number without drawing meets the
-          // unique key, and the payment runs again from its start.
-          step = TransPosting::insertLegAt(conn, feeDebit, abaKey);
-          if (!step.ok()) return step;
-          const QString creditKey = keyAfter(depositKey, 2);
-          step = TransPosting::insertLegAt(conn, feeCredit, creditKey);
-          if (!step.ok()) return step;
-          lastKey = creditKey;
-          if (afterEach) {
-            step = afterEach(row);
-            if (!step.ok()) return step;
-          }
-          return TransPosting::addToBalances(conn, {deposit, feeDebit, feeCredit});
-        },
-        opt);
-    if (o.ok()) {
-      ++result.done;
-      row.transId = depositKey;
-      touched << row.rekening << s.holding;
-    } else if (o.kind == ServiceOutcome::Refused && o.message == kSudahTerposting) {
-      ++result.skipped;
-    } else {
-      ++result.failed;
-      if (result.firstError.isEmpty()) result.firstError = o.message;
+  run.tanggal = today.Value(QStringLiteral("hari")).toDate();
+  run.holdingNasabah = today.text(QStringLiteral("holder"));
+  today.Close();
+  std::vector<size_t> todo;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].postable()) todo.push_back(i);
+  const int total = int(todo.size());
+  const size_t size = size_t(qMax(1, s.chunk));
+  int handled = 0;
+  bool stopped = false;
+  for (size_t from = 0; from < todo.size(); from += size) {
+    if (progress && !progress(handled, total)) {
+      stopped = true;
+      break;
     }
+    const std::vector<size_t> chunk(todo.begin() + qsizetype(from),
+                                    todo.begin() + qsizetype(std::min(todo.size(), from + size)));
+    ServiceOutcome failure;
+    if (!postChunk(run, rows, chunk, &failure))
+      for (size_t i : chunk) postOne(run, rows, i);
+    handled += int(chunk.size());
   }
+  if (progress && !stopped) progress(handled, total);
+  std::sort(result.refusals.begin(), result.refusals.end(),
+            [](const RunResult::Refusal& a, const RunResult::Refusal& b) { return a.row < b.row; });
   if (result.done > 0) {
-    DataEvents::announce(DataKind::Transactions, lastKey);
-    touched.removeDuplicates();
-    for (const QString& a : touched) DataEvents::announce(DataKind::Accounts, a);
+    DataEvents::announce(DataKind::Transactions, run.lastKey);
+    run.touched.removeDuplicates();
+    for (const QString& a : run.touched) DataEvents::announce(DataKind::Accounts, a);
   }
   // A fresh posting keeps its deposit's key beside it: the test sets TransID, never empties it.
   const ServiceOutcome test = checkStatus(conn, rows);
@@ -571,7 +881,7 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
   return result;
 }
 
-RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s) {
+RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, const Progress& progress) {
   RunResult result;
   // Each row's place among the rows of its payment, and how many rows the payment has: the last
   // row also takes the postings beyond the rows (a payment posted twice).
@@ -582,9 +892,18 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s) 
   QHash<QString, int> cancelled;  // postings of each payment cancelled by this run so far
   QStringList touched;
   QString lastKey;
+  const int total =
+      int(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return !r.regId.isEmpty() && checkable(r); }));
+  int handled = 0;
+  bool stopped = false;
   for (size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];
     if (row.regId.isEmpty() || !checkable(row)) continue;
+    if (progress && !progress(handled, total)) {
+      stopped = true;
+      break;
+    }
+    ++handled;
     const QString id = identity(row);
     // The postings read below are those still standing: the ones earlier rows of the payment
     // cancelled are gone from the front.
@@ -623,6 +942,11 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s) 
           accounts << l.rekening;
           lastKey = l.id;
         }
+        // The payment's placement row (the fee debit's number) goes with its legs.
+        if (!conn.runKept(QStringLiteral("UPDATE data_aba_trans SET trans_status = 9 "
+                                         "WHERE trans_id = ? AND trans_reff = ? AND trans_status IN (0, 1)"),
+                          {keyAfter(p.deposit.id, 1), row.regId}))
+          return ServiceOutcome::serverError(conn.lastError());
       }
       step = TransPosting::addToBalances(conn, reversal);
       if (!step.ok()) return step;
@@ -651,9 +975,11 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s) 
       row.transId.clear();
     } else {
       ++result.failed;
+      result.refusals.push_back({int(i), o.message});
       if (result.firstError.isEmpty()) result.firstError = o.message;
     }
   }
+  if (progress && !stopped) progress(handled, total);
   if (result.done > 0) {
     DataEvents::announce(DataKind::Transactions, lastKey);
     touched.removeDuplicates();
@@ -665,18 +991,23 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s) 
 }
 
 QString postMessage(const RunResult& r) {
-  if (r.failed == 0 && r.skipped == 0) return QStringLiteral("Transaksi sukses!");
-  QString t = QStringLiteral("Transaksi selesai: %1 pembayaran terposting, %2 gagal.").arg(r.done).arg(r.failed);
+  if (r.nothingToDo()) return kTidakAdaYangDiposting;
+  if (r.failed == 0 && r.skipped == 0)
+    return QStringLiteral("Transaksi sukses!\n%1 pembayaran terposting.").arg(r.done);
+  QString t =
+      QStringLiteral("Transaksi selesai: %1 pembayaran terposting, %2 ditolak.").arg(r.done).arg(r.skipped + r.failed);
   if (r.skipped > 0) t += QStringLiteral("\n%1 pembayaran sudah terposting sebelumnya.").arg(r.skipped);
-  if (!r.firstError.isEmpty()) t += QStringLiteral("\n") + r.firstError;
+  if (r.failed > 0) t += QStringLiteral("\n%1 pembayaran gagal: %2").arg(r.failed).arg(r.firstError);
   return t;
 }
 
 QString cancelMessage(const RunResult& r) {
-  if (r.failed == 0) return QStringLiteral("Proses pembatalan transaksi VA selesai");
-  QString t = QStringLiteral("Pembatalan selesai: %1 pembayaran dibatalkan, %2 gagal.").arg(r.done).arg(r.failed);
-  if (!r.firstError.isEmpty()) t += QStringLiteral("\n") + r.firstError;
-  return t;
+  if (r.failed == 0)
+    return QStringLiteral("Proses pembatalan transaksi VA selesai\n%1 pembayaran dibatalkan.").arg(r.done);
+  return QStringLiteral("Pembatalan selesai: %1 pembayaran dibatalkan, %2 ditolak.\n%3")
+      .arg(r.done)
+      .arg(r.failed)
+      .arg(r.firstError);
 }
 
 }  // namespace VaImport

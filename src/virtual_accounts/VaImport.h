@@ -46,10 +46,14 @@ struct Row {
   // The match and what follows from it.
   QString rekening, alternatif, kelas, cif, regId, status, transId;
 
-  Money amount;           // the Amount cell; 0 when it is not a whole number
-  bool amountOk = false;  // a whole number of rupiah, zero or more
-  bool vaOk = false;      // digits only
-  QString paymentTime;    // the payment time "yyyy-MM-dd HH:mm:ss" when the PaymentDate cell is one
+  Money amount;             // the Amount cell; 0 when it is not a whole amount above zero
+  bool amountOk = false;    // a whole number of rupiah above zero, within an amount column
+  bool amountRead = false;  // the Amount cell holds a number at all (valid or not)
+  bool vaOk = false;        // digits only
+  QString paymentTime;      // the payment time "yyyy-MM-dd HH:mm:ss" when the PaymentDate cell is one
+
+  // The bank's layout is seen in this row: a number in D, a payment time in F, an amount in H.
+  bool inLayout() const { return vaOk && !paymentTime.isEmpty() && amountRead; }
 
   bool postable() const { return !rekening.isEmpty() && status == kNone; }
   QStringList cells() const;  // the result layout's 18 cells (cell 0 empty)
@@ -57,6 +61,15 @@ struct Row {
 
 // Sheet rows 2 to the last, columns A to J by position.
 std::vector<Row> rowsOf(const Spreadsheet::WorkbookReader& sheet);
+
+// A sheet with payment rows of which not one shows the bank's layout (a workbook of another
+// kind, or columns in other places) is not listed: the clerk is told that no column was
+// recognised. A sheet of the header row alone is an empty list, as before.
+bool layoutRecognised(const std::vector<Row>& rows);
+inline const QString kTidakDikenali = QStringLiteral(
+    "Format file tidak dikenali: tidak ada kolom yang terbaca.\n"
+    "Tidak satu baris pun berisi nomor VA di kolom D (VA-Number), tanggal bayar di kolom F (PaymentDate) "
+    "dan jumlah di kolom H (Amount).");
 
 // The cell rules, one column each.
 QString vaText(const QString& cellText, bool isNumber);
@@ -84,6 +97,7 @@ struct Settings {
   QString fee;      // "VaBiayaAdmin"
   QString alias;    // the clerk
   QDate today;      // the computer's date: the keys' date
+  int chunk = 500;  // payments posted together in one transaction
 };
 // The holding account exists and the fee is a whole number ("2.500" is 2500). A refusal names
 // what is wrong; *fee takes the fee.
@@ -92,26 +106,43 @@ ServiceOutcome checkSettings(DbConnection& conn, const Settings& s, Money* fee);
 struct RunResult {
   ServiceOutcome outcome;  // a refusal before anything was posted (settings), or Done
   int done = 0;            // payments posted or cancelled
-  int skipped = 0;         // found posted (or not posted, for a cancellation) under the lock
+  int skipped = 0;         // refused by the check under the lock: posted already (or nothing to cancel)
   int failed = 0;
   QString firstError;  // the first failure's text
+  // The rows refused, with their reason (list row, text), in list order.
+  struct Refusal {
+    int row = 0;
+    QString reason;
+  };
+  std::vector<Refusal> refusals;
+  bool nothingToDo() const { return done == 0 && skipped == 0 && failed == 0; }
 };
 
+// The run's progress: payments handled so far of all it handles. Returning false stops the run
+// after the payment in hand (the window went away); what was posted stays posted.
+using Progress = std::function<bool(int done, int total)>;
+
+// Refusal texts of the check under the lock.
+inline const QString kSudahTerpostingText = QStringLiteral("sudah terposting");           // by the import or the bank
+inline const QString kTidakAdaPostingText = QStringLiteral("tidak ada yang dibatalkan");  // nothing of it stands
+
 // Posts every postable row, each in one transaction that first makes sure, under the account
-// locks, that the payment is still not posted. TransID of a posted row takes its deposit's key.
-// Statuses are tested again at the end. `afterEach` (tests) runs inside each payment's
-// transaction after its rows are written; a refusal from it fails that payment.
+// locks, that the payment is still not posted (by the import, or by the bank connector: a
+// callback of the same number, time and amount, whatever its status). TransID of a posted row
+// takes its deposit's key. Statuses are tested again at the end. `afterEach` (tests) runs inside
+// each payment's transaction after its rows are written; a refusal from it fails that payment.
 RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
-               const std::function<ServiceOutcome(const Row&)>& afterEach = {});
+               const std::function<ServiceOutcome(const Row&)>& afterEach = {}, const Progress& progress = {});
 
 // Cancels the postings of every listed row that has a RegID: each payment's deposit, fee debit
-// and fee credit go to status 9 in one transaction with the balances of both accounts; a
-// payment that would take an account below zero is refused and left as it was. TransID is
-// emptied; statuses are tested again at the end.
-RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s);
+// and fee credit go to status 9, and its placement row in data_aba_trans with them, in one
+// transaction with the balances of both accounts; a payment that would take an account below
+// zero is refused and left as it was. TransID is emptied; statuses are tested again at the end.
+RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, const Progress& progress = {});
 
-// The texts a run ends with.
+// The texts a run ends with, with its counts; "Insert " that found nothing to post says so.
 QString postMessage(const RunResult& r);
 QString cancelMessage(const RunResult& r);
+inline const QString kTidakAdaYangDiposting = QStringLiteral("Tidak ada pembayaran yang dapat diposting!");
 
 }  // namespace VaImport

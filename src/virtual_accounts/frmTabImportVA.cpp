@@ -1,5 +1,6 @@
 #include "virtual_accounts/frmTabImportVA.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -144,8 +145,12 @@ bool frmTabImportVA::readFile(const QString& path) {
       refused = reader.error();
     } else {
       rows = VaImport::rowsOf(reader);
-      const ServiceOutcome o = VaImport::match(KoneksiUtama(), rows);
-      if (!o.ok()) dbError = o.message;
+      if (!VaImport::layoutRecognised(rows)) {
+        refused = VaImport::kTidakDikenali;
+      } else {
+        const ServiceOutcome o = VaImport::match(KoneksiUtama(), rows);
+        if (!o.ok()) dbError = o.message;
+      }
     }
   }
   if (hold.closing()) return false;
@@ -179,6 +184,27 @@ VaImport::Settings frmTabImportVA::settings() const {
   return {s.xVaPenampungan, s.xVaBiayaAdmin, s.xUserAlias, Clock::today()};
 }
 
+VaImport::Progress frmTabImportVA::startProgress(const WindowHold& hold) {
+  pb1->setFormat(QStringLiteral("%v dari %m"));
+  pb1->setRange(0, 1);
+  pb1->setValue(0);
+  pb1->show();
+  // The bar moves and the window is drawn while the run goes on; the clerk's input waits. A
+  // window asked to go stops the run after the payment in hand.
+  return [this, &hold](int done, int total) {
+    if (hold.closing()) return false;
+    pb1->setMaximum(qMax(1, total));
+    pb1->setValue(done);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return !hold.closing();
+  };
+}
+
+void frmTabImportVA::endProgress() {
+  pb1->hide();
+  pb1->setFormat(QStringLiteral("%p%"));
+}
+
 void frmTabImportVA::Insert() {
   const int count = VaImport::postableCount(rows_);
   if (!Messages::question(QStringLiteral("Terdapat ") + QString::number(count) +
@@ -190,15 +216,16 @@ void frmTabImportVA::Insert() {
   VaImport::RunResult r;
   {
     BusyCursor busy;
-    r = VaImport::post(KoneksiUtama(), rows_, settings());
+    r = VaImport::post(KoneksiUtama(), rows_, settings(), {}, startProgress(hold));
   }
   if (hold.closing()) return;
+  endProgress();
   showRows();
   if (!r.outcome.ok()) {
     Messages::warning(r.outcome.message, this);
     return;
   }
-  if (r.failed == 0 && r.skipped == 0)
+  if (r.failed == 0 && r.skipped == 0 && !r.nothingToDo())
     Messages::information(VaImport::postMessage(r), this);
   else
     Messages::warning(VaImport::postMessage(r), this);
@@ -217,9 +244,10 @@ void frmTabImportVA::Batal() {
   VaImport::RunResult r;
   {
     BusyCursor busy;
-    r = VaImport::cancel(KoneksiUtama(), rows_, settings());
+    r = VaImport::cancel(KoneksiUtama(), rows_, settings(), startProgress(hold));
   }
   if (hold.closing()) return;
+  endProgress();
   showRows();
   if (r.failed == 0)
     Messages::information(VaImport::cancelMessage(r), this);

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class WindowHold;
 
 class frmTabImportVA : public QDialog {
   Q_OBJECT
@@ -43,6 +44,9 @@ public:
 
 private:
   void showRows();
+  // The bar shows "n dari N" while a run posts or cancels.
+  VaImport::Progress startProgress(const WindowHold& hold);
+  void endProgress();
   VaImport::Settings settings() const;
   std::vector<VaImport::Row> rows_;
 };

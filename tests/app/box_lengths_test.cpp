@@ -59,6 +59,20 @@ TEST_F(BoxLengths, BoxesFeedingRoutinesAndFiltersTakeWhatTheirColumnHolds) {
       {"frmTabMonitor", "txtNorek", "data_tabungan_monitor", "monitor_rekening"},
       {"frmTabMadamat", "txtRekening", "data_madamat_master", "madamat_rekening"},
       {"frmTabMandiri", "txtRekening", "data_mandiri_produk", "mandiri_rekening"},
+      {"frmTemplateKredit", "txtSlipMarginNama", "set_template", "template_nilai"},
+      {"frmTemplateKredit", "txtRealisasiUkuran", "set_template", "template_nilai"},
+      {"frmTemplateTabungan", "txtSlipTtd4", "set_template", "template_nilai"},
+      {"frmSetupBpr", "txtIp", "data_bpr_master", "server_ip"},
+      {"frmSetupBpr", "txtNama", "data_bpr_master", "server_nama"},
+      {"frmSetupBpr", "txtKota", "data_bpr_master", "server_kota"},
+      {"frmSetupAplikasi", "txtNama", "data_aplikasi_master", "aplikasi_nama"},
+      {"frmSetupAplikasi", "txtKeterangan", "data_aplikasi_master", "aplikasi_keterangan"},
+      {"frmDatabase", "txtNama", "data_database_master", "database_nama"},
+      {"frmDatabase", "txtUser", "data_database_master", "database_user"},
+      {"frmDatabase", "txtPassword", "data_database_master", "database_password"},
+      {"frmDatabase", "txtKeterangan", "data_database_master", "database_keterangan"},
+      {"frmSetupPassword", "txtUser", "data_bpr_master", "server_username"},
+      {"frmSetupPassword", "txtPassword", "data_bpr_master", "server_password"},
   };
   MessageScript msg;  // a screen that warns while it loads answers here
   for (const Case& c : cases) {

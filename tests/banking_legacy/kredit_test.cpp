@@ -27,6 +27,7 @@
 #include "core/main/ScreenArgs.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/PhotoBox.h"
+#include "support/HiddenTable.h"
 #include "support/MessageScript.h"
 #include "support/PickerStandIn.h"
 #include "support/TestDb.h"
@@ -629,4 +630,26 @@ TEST(KreditProduk, EscClosesFromAnyControlAndSimpanKeepsEverything) {
   EXPECT_TRUE(f.chkRencana->isChecked());
   QTest::mouseClick(f.cmdKeluar, Qt::LeftButton);
   EXPECT_FALSE(f.isVisible());
+}
+
+// The record's own load failing shows the server's text, and the form then saves nothing: its
+// boxes do not hold the stored record, so a save would write their defaults over it.
+TEST_F(KreditTest, AFailedLoadShowsTheServersTextAndSavesNothing) {
+  const QString rek = QStringLiteral("02.101.00007");
+  addAccount(rek, QStringLiteral("02.1.00001"), 2);
+  MessageScript ms;
+  std::unique_ptr<frmKreMaster> f;
+  {
+    HiddenTable hidden(QStringLiteral("data_tabungan_master"));
+    f = open(QStringLiteral("edit"), rek);
+  }
+  ASSERT_EQ(ms.count(), 1);
+  EXPECT_TRUE(ms.last().startsWith(QStringLiteral("Terjadi kesalahan database:\n"))) << ms.last().toStdString();
+  EXPECT_TRUE(ms.last().contains(QStringLiteral("data_tabungan_master")));
+  EXPECT_FALSE(f->cmdSimpan->isEnabled());
+  // a load that works leaves the save on
+  ms.clear();
+  auto g = open(QStringLiteral("edit"), rek);
+  EXPECT_EQ(ms.count(), 0);
+  EXPECT_TRUE(g->cmdSimpan->isEnabled());
 }

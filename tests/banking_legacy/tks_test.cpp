@@ -19,6 +19,7 @@
 #include "core/report/ReportEngine.h"
 #include "core/spreadsheet/TemplateSheet.h"
 #include "core/spreadsheet/WorkbookReader.h"
+#include "support/HiddenTable.h"
 #include "support/MessageScript.h"
 #include "support/TestDb.h"
 
@@ -109,7 +110,7 @@ TEST_F(TksTest, ConsolidatedSheetForOneThreeThirtyFourAndTwoHundredBranches) {
     int branches;
     QList<int> progress;
     int firstGoneColumn;  // the first column after the last pair: empty after the deletions
-  } cases[] = {{1, {100}, 5}, {3, {33, 66, 99}, 9}, {34, {}, 0}, {200, QList<int>(200, 0), 0}};
+  } cases[] = {{1, {100}, 5}, {3, {33, 66, 99}, 9}, {34, {}, 71}, {36, {}, 75}, {200, QList<int>(200, 0), 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.branches);
     TestDb::exec(QStringLiteral("DELETE FROM `switch-qor`.data_kantor_master"));
@@ -133,15 +134,24 @@ TEST_F(TksTest, ConsolidatedSheetForOneThreeThirtyFourAndTwoHundredBranches) {
       EXPECT_EQ(s.cell(11, 2 * i + 1), QStringLiteral("1%1.5").arg(i));
       EXPECT_EQ(s.cell(19, 2 * i + 2), QStringLiteral("SEHAT"));
     }
+    // every branch's pair of columns carries its headings (the template heads 36 offices)
+    for (int i = 1; i <= std::min(c.branches, 36); ++i) {
+      EXPECT_EQ(s.cell(10, 2 * i + 1), QStringLiteral("Rasio")) << "branch " << i;
+      EXPECT_EQ(s.cell(10, 2 * i + 2), QStringLiteral("Nilai")) << "branch " << i;
+    }
     if (c.branches < 34) {
       EXPECT_EQ(progress, c.progress);
       // the 36 spare pairs' columns are gone: nothing of the template stands after the last pair
       EXPECT_EQ(s.lastColumn(), c.firstGoneColumn - 1);
     } else {
-      // from 34 branches on nothing is deleted; 200 branches make a step of 0 and the bar stays put
+      // 200 branches make a step of 0 and the bar stays put
       EXPECT_EQ(progress.last(), c.branches == 200 ? 0 : 100);
       EXPECT_EQ(progress.size(), c.branches);
       EXPECT_EQ(s.cell(10, 38), QStringLiteral("Nilai"));
+      // up to 36 branches nothing of the template stands after the last pair
+      if (c.firstGoneColumn) {
+        EXPECT_EQ(s.lastColumn(), c.firstGoneColumn - 1);
+      }
     }
   }
 }
@@ -268,4 +278,22 @@ TEST_F(TksTest, RoutinesAnswerWithTheirFieldsAndReadTheTotalEitherWay) {
                       {QStringLiteral("2026-03-12"), QStringLiteral("0'")}));
   EXPECT_EQ(rs.text(QStringLiteral("LDR")).count(QLatin1Char(':')), 9);
   EXPECT_FALSE(rs.text(QStringLiteral("LDR")).startsWith(QStringLiteral("85.5")));
+}
+
+// The branch list failing to read says so with the server's text (not that there is no branch),
+// and no report runs.
+TEST_F(TksTest, AFailedBranchReadShowsTheServersTextAndNoReport) {
+  seedBranches(2);
+  frmTksLaporan f;
+  MessageScript msgs;
+  f.txtKdJenis->setText(QStringLiteral("3"));
+  {
+    HiddenTable hidden(QStringLiteral("switch-qor`.`data_kantor_master"));
+    QTest::mouseClick(f.cmdCetak, Qt::LeftButton);
+  }
+  ASSERT_EQ(msgs.count(), 1);
+  EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Terjadi kesalahan database:\n"))) << msgs.last().toStdString();
+  EXPECT_TRUE(msgs.last().contains(QStringLiteral("data_kantor_master")));
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_FALSE(f.pb1->isVisible());
 }

@@ -23,12 +23,31 @@ QString script() { return QDir(TestDb::sourceDir()).filePath(QStringLiteral("tes
 
 QString dirOf(const QString& address) { return QDir(base->path()).filePath(address); }
 
-void startServer(const QString& address, const QString& version) {
+// A CA of the tests, a certificate it issued for live server A's address, and another CA that
+// issued nothing the servers show.
+void makeCertificates() {
+  const QString dir = base->path();
+  const QString script = QStringLiteral(
+      "set -e; cd \"$1\"; "
+      "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca-key.pem -out ca.pem -days 2 -subj '/CN=Uji CA' ; "
+      "openssl req -x509 -newkey rsa:2048 -nodes -keyout other-key.pem -out other-ca.pem -days 2 -subj '/CN=Lain CA' ; "
+      "openssl req -newkey rsa:2048 -nodes -keyout server-key.pem -out server.csr -subj '/CN=127.0.0.2' ; "
+      "printf 'subjectAltName=IP:127.0.0.2\\n' > san.ext ; "
+      "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca-key.pem -CAcreateserial -out server.pem -days 2 "
+      "-extfile san.ext");
+  QProcess p;
+  p.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral("certs"), dir});
+  p.waitForFinished(60000);
+  if (p.exitCode() != 0) ADD_FAILURE() << "certificates: " << p.readAllStandardError().toStdString();
+}
+
+void startServer(const QString& address, const QString& version, const QString& serverArgs = {}) {
   const RemoteSettings s =
       RemoteSettings::load(QDir(TestDb::sourceDir()).filePath(QStringLiteral("db/olvenix.ini.default")));
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("REMOTE_DB_PASSWORD"), s.password);  // never on a command line
+  env.insert(QStringLiteral("REMOTE_DB_SERVER_ARGS"), serverArgs);
   p.setProcessEnvironment(env);
   p.start(QStringLiteral("bash"),
           {script(), QStringLiteral("start"), dirOf(address), address, QString::number(fixturePort), s.user, version});
@@ -40,6 +59,9 @@ void startServer(const QString& address, const QString& version) {
 }  // namespace
 
 int port() { return fixturePort; }
+
+QString caFile() { return QDir(base->path()).filePath(QStringLiteral("ca.pem")); }
+QString otherCaFile() { return QDir(base->path()).filePath(QStringLiteral("other-ca.pem")); }
 
 namespace {
 RemoteServer rootServers[2];
@@ -55,7 +77,13 @@ void start() {
   if (base) return;
   base = std::make_unique<QTemporaryDir>();
   fixturePort = 20000 + int(::getpid() % 20000);
-  startServer(kLiveA, QStringLiteral("1.1.1"));
+  makeCertificates();
+  // A offers TLS with the tests' certificate; B has no TLS
+  const QDir d(base->path());
+  startServer(kLiveA, QStringLiteral("1.1.1"),
+              QStringLiteral("--ssl-ca=%1 --ssl-cert=%2 --ssl-key=%3")
+                  .arg(d.filePath(QStringLiteral("ca.pem")), d.filePath(QStringLiteral("server.pem")),
+                       d.filePath(QStringLiteral("server-key.pem"))));
   startServer(kLiveB, QStringLiteral("2.0.5"));
   // the dead host: the kernel takes the connection, nobody ever answers it
   deadFd = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -16,6 +16,10 @@ inline const QString kRefused = QStringLiteral("127.0.0.5");
 void start();
 void stop();
 int port();
+// Live server A offers TLS with a certificate for its address issued by caFile(); B offers none.
+// otherCaFile() issued no certificate of the fixture.
+QString caFile();
+QString otherCaFile();
 // Root on a live server (checks only).
 QString rootScalar(const QString& address, const QString& sql);
 void rootExec(const QString& address, const QString& sql);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
+#include <functional>
+#include <memory>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -11,11 +14,14 @@
 #include "client_db_tools/ClientDbViews.h"
 #include "client_db_tools/ClientRegistry.h"
 #include "client_db_tools/OtherTools.h"
+#include "client_db_tools/Monitors.h"
+#include "client_db_tools/QueryEditors.h"
 #include "client_db_tools/RegistryEditors.h"
 #include "core/browse/BrowserView.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
+#include "support/HiddenTable.h"
 #include "support/MessageScript.h"
 #include "support/TestDb.h"
 
@@ -226,4 +232,52 @@ TEST_F(RegistryTest, LoginEditorShowsMaskedPasswordsAndSavesByTheServersId) {
             QStringLiteral("baru |pa'ss"));
   EXPECT_TRUE(f.txtUrut->text().isEmpty());
   EXPECT_TRUE(f.txtPassword->text().isEmpty());
+}
+
+// Every list and record the tools read says so with the server's text when the read fails; an
+// editor whose list or ticks did not load saves nothing (a save would write the links wrong).
+TEST_F(RegistryTest, AFailedReadShowsTheServersTextAndAnEditorThenSavesNothing) {
+  TestDb::exec(QStringLiteral("INSERT INTO data_database_master (database_id, database_nama, database_user, "
+                              "database_password, database_keterangan, database_status) VALUES (7, 'db', 'u', "
+                              "'rahasia', 'k', 1)"));
+  TestDb::exec(QStringLiteral("INSERT INTO data_database_bpr (bpr_database, bpr_kode) VALUES (7, 1)"));
+  const QStringList row{QString(), QStringLiteral("7"), QStringLiteral("db"), QStringLiteral("k"), QString(),
+                        QStringLiteral("1")};
+  struct Case {
+    const char* what;
+    const char* table;
+    std::function<QDialog*()> open;
+    const char* saveButton;  // "" = the screen saves nothing
+  } cases[] = {
+      {"definition editor, new: the servers", "data_bpr_master",
+       [] { return new frmDatabase(QStringLiteral("tambah"), {}); }, "cmdSimpan"},
+      {"definition editor, edit: the ticks", "data_database_bpr",
+       [row] { return new frmDatabase(QStringLiteral("edit"), row); }, "cmdSimpan"},
+      {"query editor: the definitions", "data_database_master", [] { return new frmQuery; }, ""},
+      {"version monitor: the servers", "data_database_bpr", [] { return new frmQorReport; }, ""},
+      {"query runner: the servers", "data_server", [] { return new frmUpdateQuery; }, ""},
+      {"query runner: the databases", "data_database", [] { return new frmUpdateQuery; }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageScript msgs;
+    std::unique_ptr<QDialog> d;
+    {
+      HiddenTable hidden(QLatin1String(c.table));
+      d.reset(c.open());
+    }
+    ASSERT_EQ(msgs.count(), 1) << msgs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Terjadi kesalahan database:\n"))) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().contains(QLatin1String(c.table)));
+    if (*c.saveButton) {
+      auto* save = d->findChild<QPushButton*>(QLatin1String(c.saveButton));
+      ASSERT_NE(save, nullptr);
+      EXPECT_FALSE(save->isEnabled());
+    }
+  }
+  // read whole, the definition editor saves
+  MessageScript msgs;
+  frmDatabase f(QStringLiteral("edit"), row);
+  EXPECT_EQ(msgs.count(), 0);
+  EXPECT_TRUE(f.cmdSimpan->isEnabled());
 }

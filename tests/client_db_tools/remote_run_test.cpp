@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "RemoteFixture.h"
 #include "client_db_tools/RemoteServer.h"
@@ -125,9 +126,10 @@ TEST_F(RemoteTest, AWrongLoginIsRefusedWithoutThePasswordInTheError) {
     EXPECT_FALSE(text.contains(s.password.toUtf8())) << f.fileName().toStdString();
   }
   // no login found for a server: it is not contacted at all
-  const ServerRun::QueryOutcome none =
-      ServerRun::runQuery(target(kLiveA), {QStringLiteral("SELECT 1")}, {}, false, false);
+  const ServerRun::QueryOutcome none = ServerRun::runQuery(target(kLiveA), {QStringLiteral("SELECT 1")}, {}, false,
+                                                           QStringLiteral("Login server tidak ditemukan"));
   EXPECT_FALSE(none.connected);
+  EXPECT_EQ(none.error, QStringLiteral("Login server tidak ditemukan"));
 }
 
 TEST_F(RemoteTest, MonitorsReadVersionAndTheNewestInstitutionDate) {
@@ -157,4 +159,46 @@ TEST_F(RemoteTest, MonitorsReadVersionAndTheNewestInstitutionDate) {
   EXPECT_TRUE(missing.connected);
   EXPECT_FALSE(missing.ok);
   EXPECT_FALSE(missing.error.isEmpty());
+}
+
+// With TLS on, a server is reached only when its certificate is for its address and comes from
+// the CA file of the settings: another CA's trust, or a server without TLS, is refused.
+TEST_F(RemoteTest, TlsTrustsOnlyTheServersCertificateFromTheSettingsCa) {
+  struct Case {
+    const char* what;
+    QString host;
+    bool tls;
+    QString ca;
+    bool connects;
+  } cases[] = {
+      {"no TLS asked", kLiveA, false, {}, true},
+      {"the settings' CA", kLiveA, true, caFile(), true},
+      {"another CA", kLiveA, true, otherCaFile(), false},
+      {"the system's CAs", kLiveA, true, {}, false},
+      {"a server without TLS", kLiveB, true, caFile(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoteTarget t = target(c.host);
+    t.tls = c.tls;
+    t.tlsCa = c.ca;
+    RemoteServer s;
+    EXPECT_EQ(s.open(t), c.connects) << s.error().toStdString();
+    if (!c.connects) continue;
+    QString cipher;
+    ASSERT_TRUE(s.firstValue(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                            "WHERE VARIABLE_NAME = 'Ssl_cipher'"),
+                             &cipher));
+    EXPECT_EQ(cipher.isEmpty(), !c.tls) << cipher.toStdString();
+  }
+  // the setting reaches every tool's connection
+  QTemporaryDir dir;
+  const QString ini = dir.filePath(QStringLiteral("olvenix.ini"));
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[remote]\ntls=true\ntls_ca=/etc/olvenix/klien-ca.pem\n");
+  f.close();
+  const RemoteSettings r = RemoteSettings::load(ini);
+  EXPECT_TRUE(r.tls);
+  EXPECT_EQ(r.tlsCa, QStringLiteral("/etc/olvenix/klien-ca.pem"));
 }

@@ -28,6 +28,12 @@ TEST(StatementSplitTest, SplitsOnlyOutsideQuotesAndComments) {
       {"SELECT 1 # a; b\n;", {"SELECT 1 # a; b"}},
       {"/* a; b */ SELECT 1; /* only a comment; */", {"/* a; b */ SELECT 1"}},
       {"-- nothing else\n", {}},
+      // the server's executable comments count as a statement; any other comment, one that
+      // begins with "M" too, does not
+      {"/*!40101 SET NAMES utf8mb4 */; SELECT 1", {"/*!40101 SET NAMES utf8mb4 */", "SELECT 1"}},
+      {"/*M!100100 SET @a = 1 */;", {"/*M!100100 SET @a = 1 */"}},
+      {"/*Mark*/; SELECT 1", {"SELECT 1"}},
+      {"/*M*/;/*MM! x */;", {}},
       // "--" without a blank after it is two minus signs, not a comment
       {"SELECT 5--1; SELECT 2", {"SELECT 5--1", "SELECT 2"}},
       // line breaks inside a statement stay

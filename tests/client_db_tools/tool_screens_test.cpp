@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -37,6 +38,14 @@ QStringList column(const ListView* l, int c) {
   QStringList out;
   for (int r = 0; r < l->rowCount(); ++r) out << l->cell(r, c);
   return out;
+}
+
+// The end of a run in which some servers failed.
+QString selesaiGagal(int sukses, int gagal) {
+  return QStringLiteral("Proses eksekusi selesei: %1 server sukses, %2 server gagal.\n"
+                        "Alasan kegagalan ada di kolom \"Keterangan\".")
+      .arg(sukses)
+      .arg(gagal);
 }
 
 void pickDatabase(QueryEditor& q, const QString& id) {
@@ -77,7 +86,9 @@ TEST_F(ToolScreensTest, QueryEditorRefusesInOrderAndRunsOnTheTickedServers) {
   QTest::mouseClick(q.cmdExecute, Qt::LeftButton);
   EXPECT_FALSE(q.cmdKeluar->isEnabled());  // nothing closes the window under a run
   waitForRun(q);
-  EXPECT_EQ(msgs.texts(), QStringList({"Proses eksekusi selesei"}));
+  // every ticked server failed: a warning with the counts, not the completion's information
+  EXPECT_EQ(msgs.texts(), QStringList({selesaiGagal(0, 3)}));
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
   EXPECT_TRUE(q.cmdKeluar->isEnabled());
   EXPECT_FALSE(q.pb1->isVisible());
   EXPECT_EQ(column(q.ListView1, 4), QStringList({"Connected", "", "Disconnected", "Disconnected"}));
@@ -108,7 +119,7 @@ TEST_F(ToolScreensTest, SeveralWorkersGiveTheSameOutcomes) {
     waitForRun(q);
     EXPECT_EQ(column(q.ListView1, 4), QStringList({"Connected", "Connected", "Disconnected", "Disconnected"}));
     EXPECT_EQ(column(q.ListView1, 5), QStringList({"Sukses", "Sukses", "", ""}));
-    EXPECT_EQ(msgs.texts(), QStringList({"Proses eksekusi selesei"}));
+    EXPECT_EQ(msgs.texts(), QStringList({selesaiGagal(2, 2)}));
   }
 }
 
@@ -208,4 +219,74 @@ TEST_F(ToolScreensTest, QueryRunnerSendsOnlyOnAConnectionItOpenedAndKeepsTheText
   QTest::mouseClick(f.cmdDisconnect, Qt::LeftButton);
   EXPECT_EQ(column(f.ListView1, 4), QStringList({"0", "0"}));
   EXPECT_FALSE(frmUpdateQuery::KoneksiQuery().isOpen());
+}
+
+// A run where every server succeeded keeps the completion's information; one where any failed
+// warns with the counts and brings the reasons' column into view.
+TEST_F(ToolScreensTest, ARunEndsWithTheCountsWhenAnyServerFailedAndShowsTheReasons) {
+  MessageScript msgs;
+  frmQuery q;
+  q.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&q));
+  pickDatabase(q, QStringLiteral("5 : "));
+  q.ListView1->setChecked(0, true);
+  q.ListView1->setChecked(1, true);
+  q.txtQuery->setPlainText(QStringLiteral("SELECT 1"));
+  QTest::mouseClick(q.cmdExecute, Qt::LeftButton);
+  waitForRun(q);
+  EXPECT_EQ(msgs.texts(), QStringList({"Proses eksekusi selesei"}));
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Information);
+
+  msgs.clear();
+  q.ListView1->setChecked(3, true);  // the refused host
+  QTest::mouseClick(q.cmdExecute, Qt::LeftButton);
+  waitForRun(q);
+  EXPECT_EQ(msgs.texts(), QStringList({selesaiGagal(2, 1)}));
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+  EXPECT_FALSE(q.ListView1->cell(3, 6).isEmpty());
+  // the "Keterangan" column stands whole inside the list
+  const QHeaderView* h = q.ListView1->header();
+  const int left = h->sectionViewportPosition(6);
+  EXPECT_GE(left, 0);
+  EXPECT_LE(left + h->sectionSize(6), q.ListView1->viewport()->width());
+}
+
+// A server whose stored login is still empty (a newly registered one) is not contacted: an empty
+// user name would log in as whoever runs the program.
+TEST_F(ToolScreensTest, PerServerEditorSkipsAServerWithAnEmptyLogin) {
+  const RemoteSettings& s = RemoteSettings::current();
+  TestDb::exec(QStringLiteral("UPDATE data_bpr_master SET server_username = ?, server_password = ? WHERE "
+                              "server_id = 2"),
+               {s.user, s.password});
+  auto connections = [] {
+    return rootScalar(kLiveA, QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                             "WHERE VARIABLE_NAME = 'CONNECTIONS'"))
+        .toLongLong();
+  };
+  MessageScript msgs;
+  frmQuery2 q;
+  pickDatabase(q, QStringLiteral("5 : "));
+  q.ListView1->setChecked(0, true);  // A: empty login
+  q.ListView1->setChecked(1, true);  // B: its own login
+  q.txtQuery->setPlainText(QStringLiteral("SELECT 1"));
+  const qint64 before = connections();
+  QTest::mouseClick(q.cmdExecute, Qt::LeftButton);
+  waitForRun(q);
+  EXPECT_EQ(connections(), before);  // A was never contacted
+  EXPECT_EQ(column(q.ListView1, 4), QStringList({"Disconnected", "Connected", "", ""}));
+  EXPECT_EQ(column(q.ListView1, 5), QStringList({"", "Sukses", "", ""}));
+  EXPECT_EQ(q.ListView1->cell(0, 6), QStringLiteral("Login server belum diisi"));
+  EXPECT_EQ(msgs.texts(), QStringList({selesaiGagal(1, 1)}));
+}
+
+// The version monitor's bar moves as each server has had its turn.
+TEST_F(ToolScreensTest, VersionMonitorsBarMovesPerServer) {
+  MessageScript msgs;
+  frmQorReport m;
+  QList<int> values;
+  QObject::connect(m.pb1, &QProgressBar::valueChanged, [&values](int v) { values << v; });
+  QTest::mouseClick(m.cmdCekAll, Qt::LeftButton);
+  QTest::mouseClick(m.cmdExecute, Qt::LeftButton);
+  waitForRun(m);
+  EXPECT_EQ(values, QList<int>({0, 250, 500, 750, 1000}));
 }

@@ -164,3 +164,160 @@ TEST_F(Grants, PostedMoneyIsNeverRaisedDeletedOrRevived) {
   // An administrator is not bound by the program's rules.
   TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 0 WHERE trans_id = 'G9'"));
 }
+
+// The bank's payments, the bills' payments, the master bills, the import's placements and the
+// scholarship recipients, as the program's login: only the statements the program sends go
+// through; every other one fails and leaves the rows as they were. An administrator stays free.
+TEST_F(Grants, PaymentsBillsPlacementsAndScholarshipsTakeOnlyWhatTheProgramSends) {
+  constexpr int kColumnAccessDenied = 1143;
+  constexpr int kSignal = 1644;
+  DbConnection& app = KoneksiUtama();
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, trans_jumlah_masuk, "
+      "trans_kuitansi, trans_status) VALUES ('VC1', CURDATE(), '13', '01.101.00001', 90000, 'R1', 1), "
+      "('VC2', CURDATE(), '13', '01.101.00001', 90000, 'R2', 9), "
+      "('BS1', CURDATE(), '01', '01.102.00003', 50000, 'BEASISWA-101', 1), "
+      "('BS2', CURDATE(), '01', '01.102.00003', 50000, 'BEASISWA-102', 1), "
+      "('BS3', CURDATE(), '01', '01.102.00003', 50000, 'BEASISWA-103', 9)"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO va_callback (callback_id, callback_va, callback_tanggal, callback_time, callback_ammount, "
+      "callback_transid, callback_status) VALUES (1, '9881', CURDATE(), NOW(), 90000, 'VC1', 1), "
+      "(2, '9882', CURDATE(), NOW(), 90000, 'VC2', 1), (3, '9883', CURDATE(), NOW(), 90000, '', -1), "
+      "(4, '9884', CURDATE(), NOW(), 90000, '', 2)"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_tagihan_bayar (bayar_trans, bayar_tagihan, bayar_nominal, bayar_status) "
+      "VALUES ('KTGH1', 1, 40000, 1), ('KTGH9', 1, 40000, 9)"));
+  TestDb::exec(QStringLiteral("INSERT INTO data_tagihan_master (tagihan_kode, tagihan_nominal) VALUES ('TG1', 70000)"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_aba_trans (trans_id, trans_debet, trans_status) VALUES ('A0', 60000, 0), ('A1', 60000, 1), "
+      "('A9', 60000, 9)"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_trans_beasiswa (beasiswa_id, beasiswa_periode, beasiswa_rekening, beasiswa_bayar_sumber, "
+      "beasiswa_status) VALUES (100, 'P', '01.101.00001', 50000, 0), (101, 'P', '01.101.00002', 50000, 1), "
+      "(102, 'P', '01.101.00003', 50000, 9), (103, 'P', '01.101.00004', 50000, 9), "
+      "(104, 'P', '01.101.00005', 50000, 0), (105, 'P', '01.101.00006', 50000, 0)"));
+  auto snapshot = [] {
+    QString s;
+    for (const char* sql :
+         {"SELECT GROUP_CONCAT(callback_id, ':', callback_ammount, ':', callback_transid, ':', callback_status "
+          "ORDER BY callback_id) FROM va_callback",
+          "SELECT GROUP_CONCAT(bayar_trans, ':', bayar_nominal, ':', bayar_status ORDER BY bayar_trans) "
+          "FROM data_tagihan_bayar",
+          "SELECT GROUP_CONCAT(tagihan_kode, ':', tagihan_nominal, ':', tagihan_status ORDER BY tagihan_kode) "
+          "FROM data_tagihan_master",
+          "SELECT GROUP_CONCAT(trans_id, ':', trans_debet, ':', trans_kredit, ':', trans_status ORDER BY trans_id) "
+          "FROM data_aba_trans",
+          "SELECT GROUP_CONCAT(beasiswa_id, ':', beasiswa_periode, ':', beasiswa_rekening, ':', beasiswa_bayar_sumber, "
+          "':', beasiswa_status, ':', COALESCE(beasiswa_transid_sumber, '') ORDER BY beasiswa_id) "
+          "FROM data_trans_beasiswa"})
+      s += TestDb::scalar(QLatin1String(sql)).toString() + QLatin1Char('|');
+    return s;
+  };
+  const QString before = snapshot();
+  struct Case {
+    const char* what;
+    const char* sql;
+    int error;
+  } forbidden[] = {
+      {"add a bank payment",
+       "INSERT INTO va_callback (callback_va, callback_tanggal, callback_ammount, callback_status) "
+       "VALUES ('9881', CURDATE(), 5000000, 0)",
+       kTableAccessDenied},
+      {"delete a bank payment", "DELETE FROM va_callback WHERE callback_id = 1", kTableAccessDenied},
+      {"change a bank payment's amount", "UPDATE va_callback SET callback_ammount = 9000000 WHERE callback_id = 4",
+       kColumnAccessDenied},
+      {"blank a bank payment's posting key", "UPDATE va_callback SET callback_transid = '' WHERE callback_id = 1",
+       kColumnAccessDenied},
+      {"re-post a payment whose posting stands", "UPDATE va_callback SET callback_status = 0 WHERE callback_id = 1",
+       kSignal},
+      {"re-post a withdrawn report", "UPDATE va_callback SET callback_status = 0 WHERE callback_id = 3", kSignal},
+      {"mark a payment posted", "UPDATE va_callback SET callback_status = 1 WHERE callback_id = 4", kSignal},
+      {"change a bill payment's amount", "UPDATE data_tagihan_bayar SET bayar_nominal = 1 WHERE bayar_trans = 'KTGH1'",
+       kColumnAccessDenied},
+      {"delete a bill payment", "DELETE FROM data_tagihan_bayar WHERE bayar_trans = 'KTGH1'", kTableAccessDenied},
+      {"revive a cancelled bill payment",
+       "UPDATE data_tagihan_bayar SET bayar_status = 1 WHERE bayar_trans = 'KTGH9'", kSignal},
+      {"delete a master bill", "DELETE FROM data_tagihan_master WHERE tagihan_kode = 'TG1'", kTableAccessDenied},
+      {"change a master bill's amount", "UPDATE data_tagihan_master SET tagihan_nominal = 1 WHERE tagihan_kode = 'TG1'",
+       kTableAccessDenied},
+      {"change a placement's amount", "UPDATE data_aba_trans SET trans_debet = 1 WHERE trans_id = 'A0'",
+       kColumnAccessDenied},
+      {"delete a placement", "DELETE FROM data_aba_trans WHERE trans_id = 'A0'", kTableAccessDenied},
+      {"revive a voided placement", "UPDATE data_aba_trans SET trans_status = 1 WHERE trans_id = 'A9'", kSignal},
+      {"set a counted placement back to saved", "UPDATE data_aba_trans SET trans_status = 0 WHERE trans_id = 'A1'",
+       kSignal},
+      {"set a posted scholarship back to new",
+       "UPDATE data_trans_beasiswa SET beasiswa_status = 0 WHERE beasiswa_id = 101", kSignal},
+      {"mark a posted scholarship deleted",
+       "UPDATE data_trans_beasiswa SET beasiswa_status = 9 WHERE beasiswa_id = 101", kSignal},
+      {"revive a deleted scholarship", "UPDATE data_trans_beasiswa SET beasiswa_status = 0 WHERE beasiswa_id = 102",
+       kSignal},
+      {"rewrite a posted scholarship's amount",
+       "UPDATE data_trans_beasiswa SET beasiswa_bayar_sumber = 1 WHERE beasiswa_id = 101", kSignal},
+      {"move a posted scholarship to another account",
+       "UPDATE data_trans_beasiswa SET beasiswa_rekening = '01.101.00009' WHERE beasiswa_id = 101", kSignal},
+      {"move a posted scholarship to another period",
+       "UPDATE data_trans_beasiswa SET beasiswa_periode = 'Q' WHERE beasiswa_id = 101", kSignal},
+      {"a status no row has", "UPDATE data_trans_beasiswa SET beasiswa_status = 5 WHERE beasiswa_id = 100", kSignal},
+      {"delete a posted scholarship", "DELETE FROM data_trans_beasiswa WHERE beasiswa_id = 101", kSignal},
+      {"delete a deleted-marked scholarship whose chain counts",
+       "DELETE FROM data_trans_beasiswa WHERE beasiswa_id = 102", kSignal},
+      {"write a scholarship's leg key",
+       "UPDATE data_trans_beasiswa SET beasiswa_transid_sumber = 'X' WHERE beasiswa_id = 100", kColumnAccessDenied},
+  };
+  for (const Case& c : forbidden) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(app.Execute(QLatin1String(c.sql)));
+    EXPECT_EQ(app.lastErrorNumber(), c.error) << app.lastError().toStdString();
+    EXPECT_EQ(snapshot(), before);
+  }
+
+  // What the program sends stays allowed.
+  const char* allowed[] = {
+      // the payment history's "Re-Post": a payment whose posting was cancelled, or never made
+      "UPDATE va_callback SET callback_status = 0 WHERE callback_id = 2",
+      "UPDATE va_callback SET callback_status = 0 WHERE callback_id = 4",
+      // a register bill's payment and its cancellation
+      "INSERT INTO data_tagihan_bayar SET bayar_trans = 'KTGH2', bayar_tanggal = NOW(), bayar_tagihan = 1, "
+      "bayar_nominal = 25000, bayar_uraian = 'u', bayar_rek_sumber = 'a', bayar_rek_tujuan = 'b', "
+      "bayar_reg_date = NOW(), bayar_reg_alias = 'admin'",
+      "UPDATE data_tagihan_bayar SET bayar_status = 9 WHERE bayar_trans = 'KTGH1'",
+      // a master bill's entry
+      "INSERT INTO data_tagihan_master SET tagihan_kode = 'TG2', tagihan_tanggal = CURDATE(), "
+      "tagihan_rek_sumber = 'a', tagihan_rek_tujuan = 'b', tagihan_nama = 'n', tagihan_nominal = 10000, "
+      "tagihan_reg_date = NOW(), tagihan_reg_alias = 'admin'",
+      // the import's placement and its void with the payment
+      "INSERT INTO data_aba_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, trans_reff, "
+      "trans_debet, trans_uraian, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
+      "VALUES ('A2', CURDATE(), '52', '01', 'x', 'r', 5000, 'u', 0, NOW(), NOW(), 'admin')",
+      "UPDATE data_aba_trans SET trans_status = 9 WHERE trans_id IN ('A0', 'A1')",
+      // the scholarship editor's add, edit and delete of unposted rows, and the run's mark
+      "INSERT INTO data_trans_beasiswa SET beasiswa_periode = 'P', beasiswa_rekening = '01.101.00007', "
+      "beasiswa_bayar_sumber = 1000, beasiswa_status = 0, beasiswa_reg_alias = 'admin', beasiswa_reg_date = NOW()",
+      "UPDATE data_trans_beasiswa SET beasiswa_rekening = '01.101.00008', beasiswa_bayar_sumber = 2000, "
+      "beasiswa_upd_alias = 'admin', beasiswa_upd_date = NOW() WHERE beasiswa_id = 100 AND beasiswa_status = 0",
+      "UPDATE data_trans_beasiswa SET beasiswa_status = 1 WHERE beasiswa_id = 100 AND beasiswa_status = 0",
+      "UPDATE data_trans_beasiswa SET beasiswa_status = 9 WHERE beasiswa_id = 104 AND beasiswa_status = 0",
+      "DELETE FROM data_trans_beasiswa WHERE beasiswa_id IN (103, 105)",
+  };
+  for (const char* sql : allowed) {
+    SCOPED_TRACE(sql);
+    EXPECT_TRUE(app.Execute(QLatin1String(sql))) << app.lastError().toStdString();
+  }
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(callback_id, ':', callback_status ORDER BY callback_id) "
+                                          "FROM va_callback"))
+                .toString(),
+            QStringLiteral("1:1,2:0,3:-1,4:0"));
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(trans_id, ':', trans_status ORDER BY trans_id) "
+                                          "FROM data_aba_trans"))
+                .toString(),
+            QStringLiteral("A0:9,A1:9,A2:0,A9:9"));
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(beasiswa_id, ':', beasiswa_status ORDER BY beasiswa_id) "
+                                          "FROM data_trans_beasiswa WHERE beasiswa_id < 106"))
+                .toString(),
+            QStringLiteral("100:1,101:1,102:9,104:9"));
+  // An administrator is not bound by the program's rules.
+  TestDb::exec(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 0 WHERE beasiswa_id = 101"));
+  TestDb::exec(QStringLiteral("DELETE FROM data_aba_trans WHERE trans_id = 'A9'"));
+  TestDb::exec(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = 1"));
+}

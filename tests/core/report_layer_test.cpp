@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include "core/db/Koneksi.h"
 #include "core/image/Jpeg.h"
 #include "core/report/Report.h"
+#include "core/report/ReportEngine.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -470,4 +473,70 @@ TEST_F(ReportLayerTest, GroupFootersAndTotalsOfPrintedAmounts) {
   EXPECT_TRUE(t.contains(QRegularExpression("Dodi\\s+500\\n")));   // group II: 500 + nothing
   EXPECT_TRUE(t.contains(QRegularExpression("Hal. 1\\s+3.500")));  // page footer
   EXPECT_EQ(countOf(t, "3.500"), 2);                               // and the report footer
+}
+
+// A text keeps to its own box's width: a long name is cut at its box, so the amount beside it
+// stays readable. Checked on the painted page: no ink of the name right of its box, whatever
+// the alignment, and the amount's box holds only the amount's own ink.
+TEST(ReportLayer, ATextIsCutAtItsBoxsSidesNotPrintedOverItsNeighbour) {
+  const QString panjang = QStringLiteral("Setoran tabungan harian santri putra kelas tujuh asrama barat gedung baru");
+  struct Case {
+    const char* what;
+    ReportItemKind kind;
+    Qt::Alignment align;
+    bool wordWrap;
+  } cases[] = {
+      {"field, left", ReportItemKind::Field, Qt::AlignLeft, false},
+      {"field, centred", ReportItemKind::Field, Qt::AlignHCenter, false},
+      {"label, right", ReportItemKind::Label, Qt::AlignRight, false},
+      {"label, wrapped", ReportItemKind::Label, Qt::AlignLeft, true},
+  };
+  // Paints the page at 144 dots an inch (10 twips a dot) and gives the dark dots' columns of
+  // the band's height, in twips from the printable area's left edge.
+  auto inkColumns = [](const ReportDocument& doc) {
+    QImage img(1200, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(0.1, 0.1);
+    p.translate(-doc.page.marginLeft, -doc.page.marginTop);
+    ReportEngine::paintPageItems(doc.page, doc.pages.at(0), p, 1, 1);
+    p.end();
+    std::vector<bool> ink(size_t(img.width()), false);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qGray(img.pixel(x, y)) < 160) ink[size_t(x)] = true;
+    return ink;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReportLayout l;
+    l.page.setMargins(720, 720, 720, 720);
+    l.reportHeader.height = 600;
+    // the text's box: 1000..3000 twips; the amount's: 5000..6000, nothing painted between
+    ReportItem& nama = c.kind == ReportItemKind::Field
+                           ? l.reportHeader.addField(QStringLiteral("fNama"), 1000, 0, 2000, 283, QStringLiteral("Nama"),
+                                                     FieldFormat::Text, ReportFont::of(10), c.align)
+                           : l.reportHeader.addLabel(QStringLiteral("lblNama"), 1000, 0, 2000, 283, QString(),
+                                                     ReportFont::of(10), c.align);
+    nama.text = panjang;
+    nama.wordWrap = c.wordWrap;
+    l.reportHeader.addLabel(QStringLiteral("lblJumlah"), 5000, 0, 1000, 283, QStringLiteral("350.000"),
+                            ReportFont::of(10), Qt::AlignRight);
+    const ReportDocument doc = ReportEngine::build(l, nullptr);
+    const std::vector<bool> ink = inkColumns(doc);
+    // the amount "350.000" takes about 720 twips at the right of its box: its box's first 150
+    // twips stay clear unless something ran over them
+    bool inBox = false, outside = false, amount = false;
+    for (int x = 0; x < int(ink.size()); ++x) {
+      if (!ink[size_t(x)]) continue;
+      const int twips = x * 10;
+      if (twips >= 1000 && twips < 3000) inBox = true;
+      if (twips >= 5150 && twips <= 6010) amount = true;
+      // one dot of smoothing either side of a box
+      if (twips < 1000 - 10 || (twips > 3000 + 10 && twips < 5150)) outside = true;
+    }
+    EXPECT_TRUE(inBox);
+    EXPECT_TRUE(amount);
+    EXPECT_FALSE(outside) << "the text printed outside its box";
+  }
 }

@@ -294,6 +294,31 @@ TEST_F(ReportsTest, ScreensLoadCountTotalAndRefuse) {
   }
 }
 
+// "Cetak " over the selection the list holds hands the preview the list's rows (what prints is
+// what the list shows, read no second time); another selection is read anew for the printout and
+// the list alike. Both roads print the same text.
+TEST_F(ReportsTest, DetailedCetakPrintsTheListedRowsOrReadsANewSelection) {
+  PdfCapture pdf;
+  frmTabLapRinci f;
+  f.dtAwal->setDate(QDate(2024, 3, 1));
+  f.dtAkhir->setDate(QDate(2024, 3, 31));
+  f.Cetak();  // nothing listed yet
+  const QString read = pdf.all();
+  ASSERT_TRUE(read.contains("Uraian R4"));
+  const int listed = f.ListView1->rowCount();
+  ASSERT_GT(listed, 1);
+  f.DataTrans();
+  f.Cetak();  // the list's own selection
+  EXPECT_EQ(pdf.all(), read);
+  f.dtAkhir->setDate(QDate(2024, 3, 2));
+  f.Cetak();
+  const QString narrow = pdf.all();
+  EXPECT_TRUE(narrow.contains("Periode: 01-03-2024 s/d 02-03-2024"));
+  EXPECT_FALSE(narrow.contains("Uraian R4"));  // dated 03-03-2024
+  EXPECT_LT(f.ListView1->rowCount(), listed);
+  EXPECT_EQ(f.txtJumlahData->text(), QString::number(f.ListView1->rowCount()));
+}
+
 TEST_F(ReportsTest, PrintoutsReadBackFromPdf) {
   PdfCapture pdf;
   {
@@ -308,6 +333,10 @@ TEST_F(ReportsTest, PrintoutsReadBackFromPdf) {
     EXPECT_EQ(lineWith(t, "Uraian R4"), "4 03-03-2024 01.101.00002 01 BUDI Uraian R4 40.000 0 admin");
     EXPECT_EQ(lineWith(t, "Total"), "Total 165.000 32.000");
     EXPECT_TRUE(t.contains("Dicetak oleh admin, Tanggal 02-04-2024, Jam 13:05:06"));
+    // the list shows the selection too, with its totals
+    EXPECT_GT(f.ListView1->rowCount(), 0);
+    EXPECT_EQ(f.txtJumlahData->text(), QString::number(f.ListView1->rowCount()));
+    EXPECT_EQ(f.txtJumlahMasuk->text(), "165.000");
   }
   {
     frmTabLapRekap f;

@@ -1,5 +1,5 @@
 // Scholarship recipients: the editor's checks, the add that replaces a period's row of an account
-// (never a posted one), edits, deletes and the list.
+// (never a posted one), edits, deletes and the list. (A posted row's refusals: beasiswa_paid_once_test.)
 #include <gtest/gtest.h>
 
 #include "ProgFixture.h"
@@ -118,7 +118,6 @@ TEST_F(ProgTest, RecipientAddThatFailsKeepsTheOldRow) {
 TEST_F(ProgTest, RecipientEditKeepsStatusAndTakesTheParametersOfNow) {
   ASSERT_TRUE(Beasiswa::save(KoneksiUtama(), input(kA, "1.000", "1.000", "0"), accounts(), "admin").ok());
   const QString id = rows()[0].id;
-  TestDb::exec(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 1"));
   Beasiswa::Input in = input(kN, "3.000", "1.000", "2.000");
   in.kode = id;
   in.nama = QStringLiteral("Nu'man Hakim\\");
@@ -128,7 +127,7 @@ TEST_F(ProgTest, RecipientEditKeepsStatusAndTakesTheParametersOfNow) {
   const auto r = rows();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].id, id);
-  EXPECT_EQ(r[0].status, 1);
+  EXPECT_EQ(r[0].status, 0);
   EXPECT_EQ(r[0].rekening, kN);
   EXPECT_EQ(r[0].nama, QStringLiteral("Nu'man Hakim\\"));
   EXPECT_EQ(r[0].rekSekolah, kR1);

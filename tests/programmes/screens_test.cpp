@@ -1,10 +1,13 @@
 // The main roads through the programme screens: the item editor, the re-registration desk and the
 // class migration.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 #include "ProgFixture.h"
 #include "core/Session.h"
@@ -13,6 +16,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PhotoBox.h"
 #include "core/ui/PickerDialog.h"
+#include "core/ui/Twips.h"
 #include "programmes/BeasiswaService.h"
 #include "programmes/Register.h"
 #include "programmes/frmKelasMigrasi.h"
@@ -273,7 +277,20 @@ TEST_F(ProgScreens, ScholarshipWindowAddsPostsOnceAndDeletes) {
   EXPECT_EQ(msgs.texts(), QStringList{Beasiswa::kSudahDivalidasi});
   expectBalancesEqualLegs();
 
-  // delete, then the empty list's own warnings
+  // the posted row is neither deleted nor opened for editing
+  f.ListView1->setCurrentRow(0);
+  msgs.clear();
+  QTest::mouseClick(f.cmdHapus, Qt::LeftButton);
+  f.ListView1->rowDoubleClicked(0);
+  EXPECT_EQ(msgs.texts(), (QStringList{Beasiswa::kTidakDapatDihapus, Beasiswa::kTidakDapatDiubah}));
+  ASSERT_EQ(f.ListView1->rowCount(), 1);
+  EXPECT_EQ(f.ListView1->cell(0, 17), "1");
+
+  // an unposted row of another period is deleted, then the empty list's own warnings
+  f.cboPeriode->setCurrentIndex(f.cboPeriode->findText("2024/2025"));
+  msgs.clear();
+  QTest::mouseClick(f.cmdTambah, Qt::LeftButton);
+  ASSERT_EQ(f.ListView1->rowCount(), 1);
   f.ListView1->setCurrentRow(0);
   msgs.clear();
   QTest::mouseClick(f.cmdHapus, Qt::LeftButton);
@@ -308,4 +325,171 @@ TEST_F(ProgScreens, FailedAccountReadsSayWhy) {
     EXPECT_GE(holders, 1);
     EXPECT_LE(holders, 2) << msgs.texts().join(" | ").toStdString();  // not one box per account
   }
+}
+
+// A list or code list whose read fails says why with the server's own text, and stands empty.
+TEST_F(ProgScreens, FailedListReadsSayWhy) {
+  TestDb::exec(QStringLiteral("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (1, '2025/2026')"));
+  TestDb::exec(QStringLiteral("INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES ('P-7A', 1)"));
+  auto expectOneFailure = [](const MessageScript& msgs, const char* table) {
+    ASSERT_EQ(msgs.count(), 1) << msgs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(msgs.last().startsWith("Terjadi kesalahan database:")) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().contains(QLatin1String(table))) << msgs.last().toStdString();
+  };
+  {
+    SCOPED_TRACE("scholarship recipients");
+    frmTabTransBeasiswa f;
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("data_trans_beasiswa"));
+    f.cboPeriode->setCurrentIndex(f.cboPeriode->findText("2025/2026"));
+    expectOneFailure(msgs, "data_trans_beasiswa");
+    EXPECT_EQ(f.ListView1->rowCount(), 0);
+    EXPECT_EQ(f.txtJumlah->text(), "0");
+  }
+  {
+    SCOPED_TRACE("scholarship periods");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("set_periode"));
+    frmTabTransBeasiswa f;
+    expectOneFailure(msgs, "set_periode");
+  }
+  {
+    SCOPED_TRACE("class migration students");
+    frmKelasMigrasi f;
+    MessageScript msgs;
+    f.cboPeriodeAwal->setCurrentText("2025/2026");
+    f.cboKelasAwal->setCurrentIndex(f.cboKelasAwal->findText("P-7A"));
+    HiddenTable hidden(QStringLiteral("data_kelas"));
+    emit f.cboKelasAwal->activated(f.cboKelasAwal->currentIndex());
+    expectOneFailure(msgs, "data_kelas");
+    EXPECT_EQ(f.txtJumlah->text(), "0");
+  }
+  {
+    SCOPED_TRACE("class migration classes");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("set_kelas"));
+    frmKelasMigrasi f;
+    expectOneFailure(msgs, "set_kelas");
+  }
+  {
+    SCOPED_TRACE("re-registration items");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("set_daftar_ulang"));
+    frmSetupDaftarUlang f;
+    expectOneFailure(msgs, "set_daftar_ulang");
+    EXPECT_EQ(f.txtJumlah->text(), "0");
+  }
+  {
+    SCOPED_TRACE("re-registration desk");
+    MessageScript msgs;
+    HiddenTable hidden(QStringLiteral("set_daftar_ulang"));
+    frmTabTransDU f;
+    expectOneFailure(msgs, "set_daftar_ulang");
+    EXPECT_EQ(f.ListView1->rowCount(), 0);
+  }
+}
+
+// Every programme window closes with Esc, wherever the focus is; the scholarship editor alone
+// closes only by "Keluar".
+TEST_F(ProgScreens, EscClosesTheWindows) {
+  MessageScript msgs;
+  struct Case {
+    const char* what;
+    std::function<QDialog*()> make;
+    bool closes;
+  } cases[] = {
+      {"frmSetupDaftarUlang", [] { return new frmSetupDaftarUlang; }, true},
+      {"frmTabTransDU", [] { return new frmTabTransDU; }, true},
+      {"frmTabTransBeasiswa", [] { return new frmTabTransBeasiswa; }, true},
+      {"frmKelasMigrasi", [] { return new frmKelasMigrasi; }, true},
+      {"frmTabTransBeasiswaEdit", [] { return new frmTabTransBeasiswaEdit; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<QDialog> d(c.make());
+    d->show();
+    QWidget* focus = d->focusWidget() ? d->focusWidget() : d.get();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(d->isVisible(), !c.closes);
+  }
+  EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+}
+
+// The scholarship window shows every column of its list whole, and the holders' names beside the
+// four accounts.
+TEST_F(ProgScreens, ScholarshipWindowHasRoomForItsColumns) {
+  frmTabTransBeasiswa f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  int shown = 0;
+  for (int c = 0; c < f.ListView1->columns().size(); ++c) {
+    const int design = f.ListView1->columns()[c].widthTwips;
+    if (design <= 1) continue;
+    SCOPED_TRACE(f.ListView1->columns()[c].header.toStdString());
+    EXPECT_GE(f.ListView1->columnWidth(c), Twips::px(design));
+    shown += f.ListView1->columnWidth(c);
+  }
+  EXPECT_LE(shown, f.ListView1->viewport()->width());
+  const QString name = QStringLiteral("YAYASAN PONDOK PESANTREN DANA BEASISWA");  // a long holder's name
+  for (QLineEdit* box : {f.txtRekSumberNama, f.txtRekSekolahNama, f.txtRekMakanNama, f.txtRekCashoutNama}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(name));
+  }
+}
+
+// The class migration by keyboard: Enter on a student moves him as a double-click does and the
+// focus stays on the list for the next one; a refusal puts the focus where it is mended; Enter on
+// the new list removes, after the question.
+TEST_F(ProgScreens, MigrationRunsByKeyboard) {
+  TestDb::exec(
+      QStringLiteral("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (1, '2024/2025'), (2, '2025/2026')"));
+  TestDb::exec(QStringLiteral("INSERT INTO set_kelas (kelas_nama, kelas_urut) VALUES ('P-7A', 1), ('P-8A', 2)"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_kelas (kelas_cif, kelas_stambuk, kelas_nama, kelas_periode) VALUES "
+      "('01.1.00001', '01100001', 'P-7A', '2024/2025'), ('01.1.00002', '01100002', 'P-7A', '2024/2025')"));
+  frmKelasMigrasi f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.activateWindow();
+  MessageScript msgs;
+  // a combo chosen by arrow keys, as a clerk would
+  auto pick = [](QComboBox* cbo, const QString& text) {
+    cbo->setFocus();
+    for (int i = 0; i < 5 && cbo->currentText() != text; ++i) QTest::keyClick(cbo, Qt::Key_Down);
+    ASSERT_EQ(cbo->currentText(), text);
+  };
+  pick(f.cboPeriodeAwal, "2024/2025");
+  pick(f.cboKelasAwal, "P-7A");  // the old list loads
+  ASSERT_EQ(f.ListView1->rowCount(), 2);
+  f.ListView1->setFocus();
+  f.ListView1->setCurrentRow(0);
+  QTest::keyClick(f.ListView1, Qt::Key_Return);
+  EXPECT_EQ(msgs.texts(), QStringList{"Periode tidak boleh kosong!"});
+  EXPECT_EQ(QApplication::focusWidget(), f.cboPeriodeAkhir);
+  pick(f.cboPeriodeAkhir, "2025/2026");
+  f.ListView1->setFocus();
+  QTest::keyClick(f.ListView1, Qt::Key_Return);
+  EXPECT_EQ(msgs.last(), "Pilih kelas akhir!");
+  EXPECT_EQ(QApplication::focusWidget(), f.cboKelasAkhir);
+  pick(f.cboKelasAkhir, "P-8A");  // the new list loads, empty
+  EXPECT_EQ(f.ListView2->rowCount(), 0);
+  msgs.clear();
+  QTest::keyClick(f.cboKelasAkhir, Qt::Key_Tab);  // from the new class straight to the old list
+  ASSERT_EQ(QApplication::focusWidget(), f.ListView1);
+  QTest::keyClick(f.ListView1, Qt::Key_Return);
+  QTest::keyClick(f.ListView1, Qt::Key_Down);
+  QTest::keyClick(f.ListView1, Qt::Key_Enter);
+  EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+  EXPECT_EQ(QApplication::focusWidget(), f.ListView1);
+  EXPECT_EQ(f.ListView2->rowCount(), 2);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_kelas WHERE kelas_periode = '2025/2026' "
+                                         "AND kelas_nama = 'P-8A'")),
+            2);
+  // the new list by keyboard: Enter asks, and Yes removes
+  f.ListView2->setFocus();
+  f.ListView2->setCurrentRow(0);
+  QTest::keyClick(f.ListView2, Qt::Key_Return);
+  EXPECT_EQ(msgs.last(), "Apakah yakin akan menghapus data ini?");
+  EXPECT_EQ(f.ListView2->rowCount(), 1);
+  EXPECT_TRUE(f.isVisible());  // Enter moved or removed a student; it never closed the window
 }

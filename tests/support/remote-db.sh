@@ -5,6 +5,7 @@
 #
 #   REMOTE_DB_PASSWORD=… remote-db.sh start DIR ADDRESSES PORT USER VERSION
 #       ADDRESSES: one or more loopback addresses, comma-separated. Prints the process id.
+#       REMOTE_DB_SERVER_ARGS: further options of the server (TLS certificates), optional.
 #   remote-db.sh stop DIR
 set -euo pipefail
 cmd="$1"; dir="$2"
@@ -18,7 +19,7 @@ case "$cmd" in
     mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/sock" --port="$port" \
       --bind-address="$addr" --skip-name-resolve --pid-file="$dir/pid" --log-error="$dir/error.log" \
       --user="$(id -un)" --character-set-server=utf8mb4 --innodb-buffer-pool-size=16M \
-      --innodb-log-file-size=8M --skip-log-bin >/dev/null 2>&1 &
+      --innodb-log-file-size=8M --skip-log-bin ${REMOTE_DB_SERVER_ARGS:-} >/dev/null 2>&1 &
     for _ in $(seq 1 150); do
       mariadb-admin --no-defaults -uroot --socket="$dir/sock" ping >/dev/null 2>&1 && break
       sleep 0.1

@@ -94,7 +94,7 @@ TEST_F(VaTest, EachPaymentPostsItsFourRowsInOneTransaction) {
   ASSERT_TRUE(r.outcome.ok()) << r.outcome.message.toStdString();
   EXPECT_EQ(r.done, 2);
   EXPECT_EQ(r.failed, 0);
-  EXPECT_EQ(VaImport::postMessage(r), QStringLiteral("Transaksi sukses!"));
+  EXPECT_EQ(VaImport::postMessage(r), QStringLiteral("Transaksi sukses!\n2 pembayaran terposting."));
   struct Leg {
     QString id, kode, rekening, nasabah;
     qint64 masuk, keluar;
@@ -183,12 +183,14 @@ TEST_F(VaTest, APaymentTheConnectorPostedIsRefused) {
   stale[0].status = VaImport::kNone;
   EXPECT_EQ(VaImport::post(KoneksiUtama(), stale, settings()).skipped, 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), 1);
-  // Its posting cancelled, the payment can be posted from the workbook.
+  // Its posting cancelled, the payment stays the connector's (the history's re-post posts it
+  // again): the workbook never posts a payment the connector holds.
   TestDb::exec("UPDATE data_tabungan_trans SET trans_status = 9 WHERE trans_id = 'CB0001'");
   TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kA});
   ASSERT_TRUE(VaImport::checkStatus(KoneksiUtama(), rows).ok());
-  EXPECT_EQ(rows[0].status, QStringLiteral("NONE"));
-  EXPECT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 1);
+  EXPECT_EQ(rows[0].status, QStringLiteral("CALLBACK"));
+  EXPECT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), 1);
   expectBalancesMatchLegs();
 }
 
@@ -202,8 +204,9 @@ TEST_F(VaTest, AFailedPaymentLeavesNothingAndTheOthersWhole) {
   });
   EXPECT_EQ(r.done, 2);
   EXPECT_EQ(r.failed, 1);
-  EXPECT_EQ(VaImport::postMessage(r),
-            QStringLiteral("Transaksi selesai: 2 pembayaran terposting, 1 gagal.\nserver went away"));
+  EXPECT_EQ(
+      VaImport::postMessage(r),
+      QStringLiteral("Transaksi selesai: 2 pembayaran terposting, 1 ditolak.\n1 pembayaran gagal: server went away"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ?", {kB}), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), 6);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans"), 2);
@@ -229,12 +232,15 @@ TEST_F(VaTest, CancellationTouchesOnlyItsOwnPayment) {
   const VaImport::RunResult r = VaImport::cancel(KoneksiUtama(), one, settings());
   EXPECT_EQ(r.done, 1);
   EXPECT_EQ(r.failed, 0);
-  EXPECT_EQ(VaImport::cancelMessage(r), QStringLiteral("Proses pembatalan transaksi VA selesai"));
+  EXPECT_EQ(VaImport::cancelMessage(r),
+            QStringLiteral("Proses pembatalan transaksi VA selesai\n1 pembayaran dibatalkan."));
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_status = 9 AND trans_id IN "
                   "('VA1320260312001', 'VA1320260312002', 'VA1320260312003')"),
             3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_status = 0 AND trans_rekening <> ?", {kA}), 3);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans WHERE trans_status = 0"), 2);
+  // Ahmad's placement goes with his legs; Budi's stays.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans WHERE trans_status = 0"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans WHERE trans_status = 9 AND trans_id = 'VA1320260312002'"), 1);
   EXPECT_EQ(one[0].status, QStringLiteral("NONE"));
   EXPECT_TRUE(one[0].transId.isEmpty());
   expectBalancesMatchLegs();
@@ -280,7 +286,7 @@ TEST_F(VaTest, ACancellationThatWouldLeaveTooLittleIsRefused) {
   EXPECT_EQ(r.done, 0);
   EXPECT_EQ(r.failed, 1);
   EXPECT_EQ(VaImport::cancelMessage(r),
-            QStringLiteral("Pembatalan selesai: 0 pembayaran dibatalkan, 1 gagal.\nSaldo akhir kurang dari nol"));
+            QStringLiteral("Pembatalan selesai: 0 pembayaran dibatalkan, 1 ditolak.\nSaldo akhir kurang dari nol"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_status = 9"), 0);
   EXPECT_EQ(rows[0].status, QStringLiteral("SIMPAN"));
   expectBalancesMatchLegs();
@@ -347,19 +353,18 @@ TEST_F(VaTest, TheServerGoingAwayMidRunLosesOnlyThePaymentInHand) {
   std::vector<Row> rows =
       importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), kT1, 100000), pay(kVaB, QStringLiteral("BUDI"), kT1, 200000),
                         pay(kVaD, QStringLiteral("DEWI"), kT1, 300000)});
-  const qint64 id = KoneksiUtama().serverConnectionId();
-  ASSERT_GT(id, 0);
-  const VaImport::RunResult r =
-      VaImport::post(KoneksiUtama(), rows, settings(), [id](const Row& row) -> ServiceOutcome {
-        if (row.rekening != kB) return {};
-        // the connection dropped while the payment's rows are written, before its commit
-        TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
-        for (int i = 0;
-             i < 500 && TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}) > 0;
-             ++i)
-          QThread::msleep(10);
-        return {};
-      });
+  ASSERT_GT(KoneksiUtama().serverConnectionId(), 0);
+  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, settings(), [](const Row& row) -> ServiceOutcome {
+    if (row.rekening != kB) return {};
+    // the connection dropped whenever the payment's rows are written, before their commit:
+    // the chunk that holds it goes whole, and so does the payment posted on its own after
+    const qint64 id = KoneksiUtama().serverConnectionId();
+    TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+    for (int i = 0;
+         i < 500 && TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}) > 0; ++i)
+      QThread::msleep(10);
+    return {};
+  });
   EXPECT_EQ(r.done, 2);
   EXPECT_EQ(r.failed, 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ?", {kB}), 0);
@@ -463,7 +468,8 @@ TEST_F(VaTest, FeeLegsFollowTheirDepositAcrossEveryWidth) {
       const qint64 n = c.deposits.at(qsizetype(i)).toLongLong();
       const QString deposit = QStringLiteral("VA1320260312") + c.deposits.at(qsizetype(i));
       const QString debit = QStringLiteral("VA1320260312") + QString::number(n + 1).rightJustified(3, QLatin1Char('0'));
-      const QString credit = QStringLiteral("VA1320260312") + QString::number(n + 2).rightJustified(3, QLatin1Char('0'));
+      const QString credit =
+          QStringLiteral("VA1320260312") + QString::number(n + 2).rightJustified(3, QLatin1Char('0'));
       EXPECT_EQ(rows[i].transId, deposit);
       EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id = ? AND trans_kode = '13' "
                       "AND trans_rekening = ? AND trans_jumlah_masuk = ?",

@@ -52,7 +52,7 @@ TEST_F(VaTest, ImportWindowReadsPostsAndCancels) {
   w.Insert();
   EXPECT_EQ(msgs.texts(), (QStringList{"Terdapat 2 rekening yang akan di validasi,\r\n"
                                        "Yakin akan melanjutkan validasi VA ini ke rekening tabungan?",
-                                       "Transaksi sukses!"}));
+                                       "Transaksi sukses!\n2 pembayaran terposting."}));
   EXPECT_EQ(w.ListView1->cell(0, 16), QStringLiteral("SIMPAN"));
   EXPECT_FALSE(w.ListView1->cell(0, 17).isEmpty());
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_tabungan_trans"), 6);
@@ -62,7 +62,7 @@ TEST_F(VaTest, ImportWindowReadsPostsAndCancels) {
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_tabungan_trans"), 6);
   msgs.clear();
   w.Batal();
-  EXPECT_EQ(msgs.last(), QStringLiteral("Proses pembatalan transaksi VA selesai"));
+  EXPECT_EQ(msgs.last(), QStringLiteral("Proses pembatalan transaksi VA selesai\n2 pembayaran dibatalkan."));
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_status = 9"), 6);
   EXPECT_EQ(w.ListView1->cell(0, 16), QStringLiteral("NONE"));
   expectBalancesMatchLegs();

@@ -281,7 +281,9 @@ private:
   int printHeight_ = 0;
 };
 
-QFont toQFont(const ReportFont& rf) {
+}  // namespace
+
+QFont fontOf(const ReportFont& rf) {
   QFont f(rf.family);
   // Painting runs in twips, so the size goes in as "pixels" of one twip (20 per point).
   f.setPixelSize(qMax(1, qRound(rf.size * 20)));
@@ -291,6 +293,8 @@ QFont toQFont(const ReportFont& rf) {
   f.setHintingPreference(QFont::PreferNoHinting);
   return f;
 }
+
+namespace {
 
 QPen toPen(const ReportItem& it) {
   QPen pen(it.color);
@@ -333,6 +337,9 @@ void drawPicture(QPainter& p, const ReportItem& it) {
   }
 }
 
+// How far above and below its box a text may stand (twips): a page's height.
+constexpr double kClipAllowance = 20000;
+
 void drawItem(QPainter& p, const ReportItem& it, int page, int pages) {
   switch (it.kind) {
     case ReportItemKind::Line:
@@ -358,11 +365,21 @@ void drawItem(QPainter& p, const ReportItem& it, int page, int pages) {
       }
       const QString text = itemText(it, page, pages);
       if (text.isEmpty()) break;
-      p.setFont(toQFont(it.font));
+      p.setFont(fontOf(it.font));
       p.setPen(it.color);
       int flags = int(it.align) | Qt::TextDontClip;
       if (it.wordWrap) flags |= Qt::TextWordWrap;
-      p.drawText(box, flags, text);
+      if (it.w > 0) {
+        // A text keeps to its own width: what does not fit is cut at the box's left and right
+        // sides, so a long name never prints over the column beside it. Above and below the box
+        // it may stand out (a line is often a little taller than the band gives it).
+        p.save();
+        p.setClipRect(QRectF(it.x, it.y - kClipAllowance, it.w, it.h + 2.0 * kClipAllowance), Qt::IntersectClip);
+        p.drawText(box, flags, text);
+        p.restore();
+      } else {
+        p.drawText(box, flags, text);
+      }
       break;
     }
   }

@@ -9,6 +9,7 @@
 #include "core/report/ReportLayout.h"
 
 class DbRecordSource;
+class QFont;
 class QPainter;
 class QPagedPaintDevice;
 
@@ -107,6 +108,9 @@ std::shared_ptr<ReportRowSource> loadedRows(DbRecordSource* rows);
 // The layout's items keep the values of the last run afterwards.
 ReportDocument build(ReportLayout& layout, DbRecordSource* rows);
 ReportDocument build(ReportLayout& layout, const std::shared_ptr<ReportRowSource>& rows);
+
+// The font an item's text is painted with: its size in twips, as pages are painted.
+QFont fontOf(const ReportFont& font);
 
 // Text of a field's value in the given format ("" for NULL).
 QString formatValue(const QVariant& value, FieldFormat format);
