@@ -131,3 +131,12 @@ ALTER TABLE `wenara-pelk`.data_pengguna_alias
 
 -- A parameter's value may be long (the SQL text of the fee history's filters).
 ALTER TABLE set_app MODIFY COLUMN app_text MEDIUMTEXT NULL;
+
+-- One row that every save of the groups' rights and of a user's group or status updates first
+-- in its transaction: such saves follow one another (on a cluster, two nodes' saves clash at
+-- commit and the later one runs again), so each decides whether anyone can still open the group
+-- editor after the one before it committed.
+CREATE TABLE IF NOT EXISTS admin_rights_lock (
+  lock_id     TINYINT NOT NULL PRIMARY KEY,
+  lock_count  BIGINT  NOT NULL DEFAULT 0
+) ENGINE=InnoDB;

@@ -1,9 +1,11 @@
 #include "admin/CatalogueService.h"
 
+#include "admin/AdminAccess.h"
 #include "core/DataEvents.h"
 #include "core/browse/Cells.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
 
 namespace {
 
@@ -62,27 +64,39 @@ ServiceOutcome CatalogueService::saveMenu(const MenuEntryInput& in) {
   if (in.label.isEmpty()) return refused("Nama menu belum diisi!", "txtNama");
   if (in.status.isEmpty()) return refused("Status menu belum diisi!", "txtStatus");
   const QString parent = menuParent(in.kode);
-  ServiceOutcome r;
-  if (!in.id.isEmpty()) {
-    r = changeRow(conn_,
-                  QStringLiteral("UPDATE data_menu_master SET menu_kode = ?, menu_parent = ?, menu_label = ?, "
-                                 "menu_status = ? WHERE menu_id = ?"),
-                  {in.kode, parent, in.label, in.status, in.id}, QStringLiteral("data_menu_master"),
-                  QStringLiteral("menu_id"), in.id);
-  } else if (!conn_.Execute(QStringLiteral("INSERT INTO data_menu_master (menu_kode, menu_parent, menu_label, "
-                                           "menu_status) VALUES (?, ?, ?, ?)"),
-                            {in.kode, parent, in.label, in.status})) {
-    r = ServiceOutcome::serverError(conn_.lastError());
-  }
+  const auto writes = [&]() -> ServiceOutcome {
+    if (!in.id.isEmpty())
+      return changeRow(conn_,
+                       QStringLiteral("UPDATE data_menu_master SET menu_kode = ?, menu_parent = ?, menu_label = ?, "
+                                      "menu_status = ? WHERE menu_id = ?"),
+                       {in.kode, parent, in.label, in.status, in.id}, QStringLiteral("data_menu_master"),
+                       QStringLiteral("menu_id"), in.id);
+    if (!conn_.Execute(QStringLiteral("INSERT INTO data_menu_master (menu_kode, menu_parent, menu_label, "
+                                      "menu_status) VALUES (?, ?, ?, ?)"),
+                       {in.kode, parent, in.label, in.status}))
+      return ServiceOutcome::serverError(conn_.lastError());
+    return {};
+  };
+  // The menu takes its captions from the catalogue: a label made "-" turns an item into a
+  // separator, so a save that would take the group editor from the last user who has it is
+  // refused like a save of the rights.
+  const ServiceOutcome r = runTransaction(
+      conn_, [&]() -> ServiceOutcome { return AdminAccess::guard(conn_, writes, QStringLiteral("txtNama")); });
   if (r.ok()) DataEvents::announce(DataKind::Settings, in.kode);
   return r;
 }
 
 ServiceOutcome CatalogueService::removeMenu(const QString& id) {
   if (ServiceOutcome c = checkRemove(id); !c.ok()) return c;
-  if (!conn_.Execute(QStringLiteral("DELETE FROM data_menu_master WHERE menu_id = ?"), {id}))
-    return ServiceOutcome::serverError(conn_.lastError());
-  if (conn_.affectedRows() == 0) return ServiceOutcome::notFound();
+  const auto writes = [&]() -> ServiceOutcome {
+    if (!conn_.Execute(QStringLiteral("DELETE FROM data_menu_master WHERE menu_id = ?"), {id}))
+      return ServiceOutcome::serverError(conn_.lastError());
+    if (conn_.affectedRows() == 0) return ServiceOutcome::notFound();
+    return {};
+  };
+  const ServiceOutcome r =
+      runTransaction(conn_, [&]() -> ServiceOutcome { return AdminAccess::guard(conn_, writes, QString()); });
+  if (!r.ok()) return r;
   DataEvents::announce(DataKind::Settings, id);
   return {};
 }

@@ -28,6 +28,8 @@ public:
   Result<QList<QStringList>> menuEntries();
   // The branch's level-1 code of a menu code: its first four characters.
   static QString menuParent(const QString& kode);
+  // A save or delete that would leave no active user able to open the group editor (a label
+  // "-" makes a separator of the menu's item) is refused (AdminAccess).
   ServiceOutcome saveMenu(const MenuEntryInput& in);
   ServiceOutcome removeMenu(const QString& id);
 

@@ -1,5 +1,6 @@
 #include "admin/GroupService.h"
 
+#include "admin/AdminAccess.h"
 #include "admin/AdminKeys.h"
 #include "core/DataEvents.h"
 #include "core/Session.h"
@@ -110,15 +111,15 @@ Result<QList<QStringList>> GroupService::rights(const QString& group) {
 }
 
 ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std::vector<RightChoice>& nodes,
-                                  const QString& rightsLoadError) {
+                                  const QString& loadError) {
   if (in.nama.isEmpty()) return refused("Nama group belum diisi!", "txtNama");
   if (in.akses.isEmpty()) return refused("Jenis Akses belum diisi!", "cboJenis");
   if (in.keterangan.isEmpty()) return refused("Keterangan belum diisi!", "txtKet");
   const bool adding = view == QLatin1String("tambah");
-  if (!adding && !rightsLoadError.isNull()) return ServiceOutcome::serverError(rightsLoadError);
+  if (!loadError.isNull()) return ServiceOutcome::serverError(loadError);
 
   QString kode = in.kode;
-  const ServiceOutcome r = runTransaction(conn_, [&]() -> ServiceOutcome {
+  const auto writes = [&]() -> ServiceOutcome {
     if (adding) {
       // The largest code read under lock: two administrators adding at once draw one after the
       // other.
@@ -166,7 +167,11 @@ ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std
       if (!conn_.Execute(sql, params)) return ServiceOutcome::serverError(conn_.lastError());
     }
     return {};
-  });
+  };
+  // Decided from the database inside the transaction: the rights as this save leaves them and
+  // the active users of every group.
+  const ServiceOutcome r = runTransaction(
+      conn_, [&]() -> ServiceOutcome { return AdminAccess::guard(conn_, writes, QStringLiteral("treeview1")); });
   if (!r.ok()) return r;
   in.kode = kode;
   DataEvents::announce(DataKind::Users, kode);

@@ -61,11 +61,12 @@ public:
   Result<QList<QStringList>> rights(const QString& group);
 
   // Checks in their order, then in one transaction: the group row (an add draws its code), the
-  // group's old rights removed and one row per tree node written. `rightsLoadError` is the
-  // server's text when the edit could not load the group's rights: the save is then refused,
-  // since it would write every right as not granted.
+  // group's old rights removed and one row per tree node written. `loadError` is the server's
+  // text when the editor could not load its tree or the group's rights: the save is then
+  // refused, since it would write every right as not granted. A save that would leave no active user
+  // able to open the group editor is refused (AdminAccess), and writes nothing.
   ServiceOutcome save(const QString& view, GroupInput& in, const std::vector<RightChoice>& nodes,
-                      const QString& rightsLoadError = {});
+                      const QString& loadError = {});
 
 private:
   DbConnection& conn_;

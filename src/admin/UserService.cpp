@@ -1,5 +1,6 @@
 #include "admin/UserService.h"
 
+#include "admin/AdminAccess.h"
 #include "admin/AdminKeys.h"
 #include "core/DataEvents.h"
 #include "core/Session.h"
@@ -116,7 +117,7 @@ ServiceOutcome UserService::save(const QString& view, UserInput& in) {
     if (!r.ok()) return r;
     in.id = id;
   } else {
-    const ServiceOutcome r = runTransaction(conn_, [&]() -> ServiceOutcome {
+    const auto writes = [&]() -> ServiceOutcome {
       DbRecordSource rs;
       if (!rs.Open(QStringLiteral("SELECT user_id FROM data_pengguna_alias WHERE user_id = ? FOR UPDATE"), conn_,
                    {in.id}))
@@ -128,7 +129,12 @@ ServiceOutcome UserService::save(const QString& view, UserInput& in) {
                          {in.kantor, in.group, in.nama, in.status, session_.xUserAlias, session_.xIp, in.id}))
         return ServiceOutcome::serverError(conn_.lastError());
       return {};
-    });
+    };
+    // Deactivating or regrouping the last user who can open the group editor is refused, decided
+    // from the database inside the transaction.
+    const QString focus = in.status == QLatin1String("1") ? QStringLiteral("cboLevel") : QStringLiteral("cboStatus");
+    const ServiceOutcome r =
+        runTransaction(conn_, [&]() -> ServiceOutcome { return AdminAccess::guard(conn_, writes, focus); });
     if (!r.ok()) return r;
   }
   DataEvents::announce(DataKind::Users, in.id);

@@ -41,7 +41,8 @@ public:
 
   // The save's checks in their order, then the cleaning of name, alias and password (trimmed,
   // apostrophes removed), written back into `in`. An add also needs a password and an alias no
-  // other user has; it draws the id into in.id. An edit changes group, office, name and status.
+  // other user has; it draws the id into in.id. An edit changes group, office, name and status;
+  // one that would leave no active user able to open the group editor is refused (AdminAccess).
   // The password is stored as the server's MD5 digest of its UTF-8 text, the text bound.
   ServiceOutcome save(const QString& view, UserInput& in);
 

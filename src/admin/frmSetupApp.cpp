@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "admin/AppParamService.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
@@ -29,6 +31,11 @@ frmSetupApp::frmSetupApp(QWidget* parent) : QDialog(parent) {
   cmdTambah = button(this, "cmdTambah", QStringLiteral("TAMBAH"));
   Command2 = button(this, "Command2", QStringLiteral("SIMPAN"));
   Command1 = button(this, "Command1", QStringLiteral("KELUAR"));
+  // A value is held whole however long it is (the SQL text of the fee history's filters runs to
+  // many thousand characters): the box takes what its column holds, not the line box's usual
+  // 32,767, so a long value clicked and saved unchanged is stored unchanged.
+  txtText->setMaxLength(std::numeric_limits<int>::max());
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("set_app"), {{txtCase, "app_case"}, {txtText, "app_text"}});
   auto* g = new QGridLayout;
   g->addWidget(label(this, "lblCase", QStringLiteral("App Case")), 0, 0);
   g->addWidget(txtCase, 0, 1);
@@ -59,9 +66,13 @@ void frmSetupApp::DataApp() {
   BusyCursor busy;
   const auto rows = AppParamService(KoneksiUtama()).list();
   std::vector<QStringList> cells;
-  if (rows)  // a failed read leaves the list empty
+  if (rows)
     for (const auto& [key, text] : *rows) cells.push_back({QString(), key, text});
   ListView1->setRows(std::move(cells));
+  if (!rows) {  // the list stays empty and says why
+    busy.end();
+    Messages::dbError(rows.error(), this);
+  }
 }
 
 void frmSetupApp::Bersih() {

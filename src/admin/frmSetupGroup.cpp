@@ -16,6 +16,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FileChooser.h"
@@ -56,6 +57,8 @@ frmSetupGroup::frmSetupGroup(QWidget* parent) : QDialog(parent) {
   cmdExport = button(this, "cmdExport", QStringLiteral("Export"));
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_pengguna_group"),
+                          {{txtNama, "group_nama"}, {txtKet, "group_keterangan"}});
 
   auto* g = new QGridLayout;
   int r = 0;
@@ -123,7 +126,12 @@ void frmSetupGroup::TreeALL() {
   treeview1->clear();
   GroupService svc(KoneksiUtama(), session());
   const Result<QList<CatalogueRow>> cat = svc.catalogue();
-  if (!cat) return;
+  if (!cat) {  // no tree: a save would write the group without its rights, so none is let through
+    loadError_ = cat.error();
+    busy.end();
+    Messages::dbError(cat.error(), this);
+    return;
+  }
   const std::vector<RightsNode> nodes = RightsTree::build(*cat);
   std::vector<QTreeWidgetItem*> items;
   items.reserve(nodes.size());
@@ -151,15 +159,15 @@ void frmSetupGroup::DataGroup() {
   GroupService svc(KoneksiUtama(), session());
   const Result<QList<QStringList>> rows = svc.rights(txtKode->text());
   if (!rows) {
-    rightsError_ = rows.error();
+    if (loadError_.isNull()) loadError_ = rows.error();
     Messages::dbError(rows.error(), this);
     return;
   }
-  rightsError_.clear();
   ListView1->clear();
+  const int last = int(ListView1->columns().size()) - 1;
   for (const QStringList& row : *rows) {
     const int i = ListView1->addRow(row);
-    if (row.value(1).size() == 4) ListView1->setCellBold(i, 3);  // the top-level entries
+    if (row.value(1).size() == 4) ListView1->setCellsBold(i, 0, last, true);  // the top-level entries
   }
   txtJumlah->setText(QString::number(ListView1->rowCount()));
 }
@@ -189,8 +197,8 @@ void frmSetupGroup::Simpan() {
   in.akses = cboJenis->currentText().isEmpty() ? QString() : cboJenis->currentText().left(1);
   in.keterangan = txtKet->text();
   BusyCursor busy;
-  // An edit whose rights list failed to load is refused by the service.
-  const ServiceOutcome r = GroupService(KoneksiUtama(), session()).save(view, in, choices(), rightsError_);
+  // A save after the tree or the rights list failed to load is refused by the service.
+  const ServiceOutcome r = GroupService(KoneksiUtama(), session()).save(view, in, choices(), loadError_);
   busy.end();
   if (!showOutcome(r, this)) return;
   txtKode->setText(in.kode);

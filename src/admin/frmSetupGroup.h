@@ -48,5 +48,6 @@ public:
   std::vector<RightChoice> choices() const;
 
 private:
-  QString rightsError_;  // the server's text when the rights list could not be loaded; null when it was
+  // The server's text when the tree or the rights list could not be loaded; null when both were.
+  QString loadError_;
 };

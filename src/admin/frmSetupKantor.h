@@ -30,4 +30,7 @@ public:
 
   void Form_Load();
   void Simpan();
+
+private:
+  QString loadError_;  // the server's text when the record could not be read; null when it was
 };

@@ -8,6 +8,7 @@
 
 #include "admin/CatalogueService.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
@@ -33,6 +34,8 @@ frmSetupKomponen::frmSetupKomponen(QWidget* parent) : QDialog(parent) {
   cmdHapus = button(this, "cmdHapus", QStringLiteral("Hapus"));
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_komponen"),
+                          {{txtKomponen, "combo_komponen"}, {txtKode, "combo_kode"}, {txtText, "combo_text"}});
   auto* g = new QGridLayout;
   int r = 0;
   for (auto [name, caption, w] : {std::tuple{"lblID", "Combo ID", txtID},
@@ -71,11 +74,15 @@ void frmSetupKomponen::DataKomponen() {
   BusyCursor busy;
   const auto rows = CatalogueService(KoneksiUtama()).codeLists();
   std::vector<QStringList> cells;
-  if (rows) cells.assign(rows->begin(), rows->end());  // a failed read leaves the list empty
+  if (rows) cells.assign(rows->begin(), rows->end());
   ListView1->setRows(std::move(cells));
   // Rows alternate white and light grey.
   ListView1->setBands(QColor(255, 255, 255), QColor(224, 224, 224));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
+  if (!rows) {  // the list stays empty and says why
+    busy.end();
+    Messages::dbError(rows.error(), this);
+  }
 }
 
 void frmSetupKomponen::Bersih() {

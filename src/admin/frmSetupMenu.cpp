@@ -8,6 +8,7 @@
 
 #include "admin/CatalogueService.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
@@ -35,6 +36,8 @@ frmSetupMenu::frmSetupMenu(QWidget* parent) : QDialog(parent) {
   cmdHapus = button(this, "cmdHapus", QStringLiteral("Hapus"));
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_menu_master"),
+                          {{txtKode, "menu_kode"}, {txtNama, "menu_label"}, {txtStatus, "menu_status"}});
   auto* g = new QGridLayout;
   int r = 0;
   for (auto [name, caption, w] : {std::tuple{"lblId", "ID", txtId},
@@ -77,12 +80,17 @@ void frmSetupMenu::DataMenu() {
   BusyCursor busy;
   const auto rows = CatalogueService(KoneksiUtama()).menuEntries();
   std::vector<QStringList> cells;
-  if (rows) cells.assign(rows->begin(), rows->end());  // a failed read leaves the list empty
+  if (rows) cells.assign(rows->begin(), rows->end());
   ListView1->setRows(std::move(cells));
-  // BoldList: the level-1 entries.
+  // BoldList: the level-1 entries, the whole row.
+  const int last = int(ListView1->columns().size()) - 1;
   for (int i = 0; i < ListView1->rowCount(); ++i)
-    if (ListView1->cell(i, 2).size() == 4) ListView1->setCellBold(i, 3);
+    if (ListView1->cell(i, 2).size() == 4) ListView1->setCellsBold(i, 0, last, true);
   txtJumlah->setText(QString::number(ListView1->rowCount()));
+  if (!rows) {  // the list stays empty and says why
+    busy.end();
+    Messages::dbError(rows.error(), this);
+  }
 }
 
 void frmSetupMenu::Bersih() {

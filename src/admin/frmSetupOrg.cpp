@@ -10,6 +10,7 @@
 #include "admin/frmSetupKantor.h"
 #include "admin/frmSetupLembaga.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
@@ -57,6 +58,13 @@ frmSetupKantor::frmSetupKantor(QWidget* parent) : QDialog(parent) {
   txtEmail = Kit::box(this, "txtEmail");
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_kantor_master"),
+                          {{txtNama, "kantor_nama"},
+                           {txtAlamat, "kantor_alamat"},
+                           {txtKota, "kantor_kota"},
+                           {txtTelpon, "kantor_telpon"},
+                           {txtFax, "kantor_fax"},
+                           {txtEmail, "kantor_email"}});
   layOut(this, lblJudul, lblSubJudul,
          {{"lblKode", "Kode Kantor", txtKode},
           {"lblNama", "Nama Kantor", txtNama},
@@ -75,7 +83,12 @@ void frmSetupKantor::Form_Load() {
   if (view == QLatin1String("tambah")) return;
   txtKode->setText(openerRow.value(1));
   const auto r = OrgService(KoneksiUtama()).loadOffice(txtKode->text());
-  if (!r || !*r) return;  // a failed read or an office gone leaves the boxes empty
+  if (!r) {  // the boxes stay empty, and no save may write them over the stored office
+    loadError_ = r.error();
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) return;  // an office gone: the save says so
   const OfficeInput& o = **r;
   using Kit::showValue;
   showValue(txtNama, o.nama);
@@ -87,6 +100,10 @@ void frmSetupKantor::Form_Load() {
 }
 
 void frmSetupKantor::Simpan() {
+  if (!loadError_.isNull()) {
+    Messages::dbError(loadError_, this);
+    return;
+  }
   OfficeInput in{txtKode->text(),   txtNama->text(), txtAlamat->text(), txtKota->text(),
                  txtTelpon->text(), txtFax->text(),  txtEmail->text()};
   if (!showOutcome(OrgService(KoneksiUtama()).saveOffice(view, in), this)) return;
@@ -111,6 +128,13 @@ frmSetupLembaga::frmSetupLembaga(QWidget* parent) : QDialog(parent) {
   txtEmail = Kit::box(this, "txtEmail");
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("set_lembaga"),
+                          {{txtNama, "lembaga_nama"},
+                           {txtAlamat, "lembaga_alamat"},
+                           {txtKota, "lembaga_kota"},
+                           {txtTelpon, "lembaga_telpon"},
+                           {txtFax, "lembaga_fax"},
+                           {txtEmail, "lembaga_email"}});
   layOut(this, lblJudul, lblSubJudul,
          {{"lblNama", "Nama Lembaga", txtNama},
           {"lblAlamat", "Alamat", txtAlamat},
@@ -126,7 +150,11 @@ frmSetupLembaga::frmSetupLembaga(QWidget* parent) : QDialog(parent) {
 
 void frmSetupLembaga::Form_Load() {
   const auto r = OrgService(KoneksiUtama()).loadInstitution();
-  if (!r) return;
+  if (!r) {  // the boxes stay empty, and no save may write them over the stored record
+    loadError_ = r.error();
+    Messages::dbError(r.error(), this);
+    return;
+  }
   using Kit::showValue;
   showValue(txtNama, r->nama);
   showValue(txtAlamat, r->alamat);
@@ -137,6 +165,10 @@ void frmSetupLembaga::Form_Load() {
 }
 
 void frmSetupLembaga::Simpan() {
+  if (!loadError_.isNull()) {
+    Messages::dbError(loadError_, this);
+    return;
+  }
   const InstitutionInput in{txtNama->text(),   txtAlamat->text(), txtKota->text(),
                             txtTelpon->text(), txtFax->text(),    txtEmail->text()};
   if (!showOutcome(OrgService(KoneksiUtama()).saveInstitution(in), this)) return;
@@ -160,6 +192,7 @@ frmSetupChannel::frmSetupChannel(QWidget* parent) : QDialog(parent) {
   cmdTambah = button(this, "cmdTambah", QStringLiteral("Tambah"));
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("set_channel"), {{txtNama, "channel_nama"}});
   layOut(this, lblJudul, lblSubJudul,
          {{"lblKode", "Kode", txtKode}, {"lblNama", "Nama Channel", txtNama}, {"lblJumlah", "Jumlah", txtJumlah}},
          {cmdTambah, cmdSimpan, cmdKeluar}, ListView1);
@@ -181,9 +214,13 @@ void frmSetupChannel::DataChannel() {
   BusyCursor busy;
   const auto rows = OrgService(KoneksiUtama()).channels();
   std::vector<QStringList> cells;
-  if (rows) cells.assign(rows->begin(), rows->end());  // a failed read leaves the list empty
+  if (rows) cells.assign(rows->begin(), rows->end());
   ListView1->setRows(std::move(cells));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
+  if (!rows) {  // the list stays empty and says why
+    busy.end();
+    Messages::dbError(rows.error(), this);
+  }
 }
 
 void frmSetupChannel::Bersih() {

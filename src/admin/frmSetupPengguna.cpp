@@ -69,6 +69,8 @@ frmSetupPengguna::frmSetupPengguna(QWidget* parent) : QDialog(parent) {
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
   ListView1 = new ListView(this);
   ListView1->setObjectName(QStringLiteral("ListView1"));
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_pengguna_alias"),
+                          {{txtKdLevel, "user_group"}, {txtKdKantor, "user_kantor"}, {txtNama, "user_nama"}});
   BoxLength::limit(txtLogin, 30);
   BoxLength::limit(txtPassword, 30);
   for (auto [code, list] : {std::pair{txtKdLevel, cboLevel}, {txtKdKantor, cboKantor}, {txtKdStatus, cboStatus}}) {
@@ -123,7 +125,6 @@ frmSetupPengguna::frmSetupPengguna(QWidget* parent) : QDialog(parent) {
 }
 
 void frmSetupPengguna::Form_Load() {
-  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_pengguna_alias"), {{txtNama, "user_nama"}});
   IsiComboGroup(cboLevel);
   IsiComboKantor(cboKantor);
   IsiComboStatus(cboStatus);
@@ -150,7 +151,12 @@ void frmSetupPengguna::Form_Load() {
 void frmSetupPengguna::LoadData() {
   UserService svc(KoneksiUtama(), session());
   const Result<std::optional<UserRecord>> r = svc.load(txtNo->text());
-  if (r && *r) showRecord(**r);  // a failed read or a user gone leaves the boxes as they are
+  if (!r) {  // the boxes stay as they are, and no save may write them over the stored user
+    loadError_ = r.error();
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (*r) showRecord(**r);  // a user gone: the save says so
 }
 
 void frmSetupPengguna::showRecord(const UserRecord& r) {
@@ -172,10 +178,13 @@ void frmSetupPengguna::showRecord(const UserRecord& r) {
 
 void frmSetupPengguna::DataLogLogin() {
   UserService svc(KoneksiUtama(), session());
-  ListView1->refill([&svc, alias = txtLogin->text()] {
+  QString error;
+  ListView1->refill([&svc, &error, alias = txtLogin->text()] {
     const Result<PackedRowsPtr> rows = svc.loginHistory(alias);
-    return rows ? *rows : std::make_shared<const PackedRows>();  // a failed read leaves the list empty
+    if (!rows) error = rows.error();
+    return rows ? *rows : std::make_shared<const PackedRows>();
   });
+  if (!error.isNull()) Messages::dbError(error, this);  // the list stays empty and says why
 }
 
 UserInput frmSetupPengguna::input() const {
@@ -191,6 +200,10 @@ UserInput frmSetupPengguna::input() const {
 }
 
 void frmSetupPengguna::Simpan() {
+  if (!loadError_.isNull()) {
+    Messages::dbError(loadError_, this);
+    return;
+  }
   UserService svc(KoneksiUtama(), session());
   UserInput in = input();
   const ServiceOutcome r = svc.save(view, in);
@@ -207,6 +220,10 @@ void frmSetupPengguna::Simpan() {
 
 void frmSetupPengguna::Reset() {
   if (!showOutcome(UserService::checkReset(txtNo->text()), this)) return;
+  if (!loadError_.isNull()) {  // the log row would name the user from empty boxes
+    Messages::dbError(loadError_, this);
+    return;
+  }
   if (!Messages::question(QStringLiteral("Apakah yakin akan mereset data ini?"), MsgButtons::YesNo, this,
                           QStringLiteral("")))
     return;

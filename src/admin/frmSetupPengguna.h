@@ -51,4 +51,7 @@ public:
   void Reset();
   UserInput input() const;
   void showRecord(const UserRecord& r);
+
+private:
+  QString loadError_;  // the server's text when the user could not be read; null when he was
 };

@@ -46,6 +46,7 @@ frmSetupPenggunaMobile::frmSetupPenggunaMobile(QWidget* parent) : QDialog(parent
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
   BoxLength::limit(txtLogin, 30);
   BoxLength::limit(txtPassword, 30);
+  BoxLength::limit(txtKdStambuk, 30);  // the student number becomes the login
   for (auto [code, list] : {std::pair{txtKdStambuk, cboStambuk}, {txtKdStatus, cboStatus}}) {
     code->setFixedWidth(90);
     list->setMinimumWidth(260);
@@ -113,7 +114,12 @@ void frmSetupPenggunaMobile::Form_Load() {
 
 void frmSetupPenggunaMobile::LoadData() {
   const Result<std::optional<MobileUserRecord>> r = MobileUserService(KoneksiUtama(), session()).load(txtID->text());
-  if (!r || !*r) return;  // a failed read or a user gone leaves the boxes as they are
+  if (!r) {  // the boxes stay as they are, and no save may write them over the stored user
+    loadError_ = r.error();
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) return;  // a user gone: the save says so
   const MobileUserRecord& m = **r;
   using Kit::showValue;
   showValue(txtKdStambuk, m.input.stambuk);
@@ -143,6 +149,10 @@ MobileUserInput frmSetupPenggunaMobile::input() const {
 }
 
 void frmSetupPenggunaMobile::Simpan() {
+  if (!loadError_.isNull()) {
+    Messages::dbError(loadError_, this);
+    return;
+  }
   MobileUserInput in = input();
   if (!showOutcome(MobileUserService(KoneksiUtama(), session()).save(in), this)) return;
   txtID->setText(in.id);
@@ -152,6 +162,10 @@ void frmSetupPenggunaMobile::Simpan() {
 
 void frmSetupPenggunaMobile::Reset() {
   if (!showOutcome(MobileUserService::checkReset(txtID->text()), this)) return;
+  if (!loadError_.isNull()) {  // the password would become the hash of an empty login
+    Messages::dbError(loadError_, this);
+    return;
+  }
   if (!Messages::question(QStringLiteral("Apakah yakin akan mereset data ini?"), MsgButtons::YesNo, this,
                           QStringLiteral("")))
     return;

@@ -14,6 +14,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
+#include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
@@ -48,6 +49,8 @@ frmSetupPerkiraan::frmSetupPerkiraan(QWidget* parent) : QDialog(parent) {
   cmdExport = button(this, "cmdExport", QStringLiteral("Export"));
   cmdSimpan = button(this, "cmdSimpan", QStringLiteral("Simpan"));
   cmdKeluar = button(this, "cmdKeluar", QStringLiteral("Keluar"));
+  BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("kode_perkiraan"),
+                          {{txtKode, "perk_kode"}, {txtParent, "perk_parent"}, {txtNama, "perk_nama"}});
   auto* g = new QGridLayout;
   int r = 0;
   auto row = [&](const char* name, const QString& caption, QWidget* w, QWidget* note = nullptr) {
@@ -103,9 +106,13 @@ void frmSetupPerkiraan::DataCoa() {
   BusyCursor busy;
   const auto rows = CoaService(KoneksiUtama(), session()).list();
   std::vector<QStringList> cells;
-  if (rows) cells.assign(rows->begin(), rows->end());  // a failed read leaves the list empty
+  if (rows) cells.assign(rows->begin(), rows->end());
   ListView1->setRows(std::move(cells));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
+  if (!rows) {  // the list stays empty and says why
+    busy.end();
+    Messages::dbError(rows.error(), this);
+  }
 }
 
 void frmSetupPerkiraan::Bersih() {

@@ -230,7 +230,9 @@ Result<QDate> serverToday(DbConnection& conn) {
 }
 
 Result<Money> balanceToday(DbConnection& conn, const QString& rekening) {
-  return Ledger::balanceAt(conn, rekening, Clock::today());
+  const Result<QDate> hari = serverToday(conn);
+  if (!hari) return Result<Money>::failure(hari.error());
+  return Ledger::balanceAt(conn, rekening, *hari);
 }
 
 QString paymentDescription(const BillPaymentInput& in) {
@@ -305,8 +307,12 @@ BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in) {
       return failed(conn);
     if (rs.AtEnd())
       return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan tidak ditemukan!"), QStringLiteral("cmdAmbil"));
+    // The balance at the end of the server's today, as "Validasi " read it; the legs keep the
+    // computer's date.
+    const Result<QDate> serverHari = serverToday(conn);
+    if (!serverHari) return ServiceOutcome::serverError(serverHari.error());
     QString error;
-    const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, in.rekening, hari, &error);
+    const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, in.rekening, *serverHari, &error);
     if (!saldo) return ServiceOutcome::serverError(error);
     if (saldo->atEnd < bayar || saldo->current < bayar)
       return ServiceOutcome::refuse(QStringLiteral("Saldo tabungan tidak mencukupi"), QStringLiteral("txtBayar"));

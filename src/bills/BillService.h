@@ -85,7 +85,8 @@ ServiceOutcome deleteRegisterBill(DbConnection& conn, int id);
 // The server's date (CURDATE()): the date of the desks' legs where the server dates them.
 Result<QDate> serverToday(DbConnection& conn);
 
-// The paying account's balance at the end of today, as "Validasi " shows it before its checks.
+// The paying account's balance at the end of the server's today, as "Validasi " shows it before
+// its checks.
 Result<Money> balanceToday(DbConnection& conn, const QString& rekening);
 
 // The checks of "Validasi " in their order, on the bill's rest and the balance read now; Done

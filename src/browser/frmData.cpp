@@ -121,8 +121,10 @@ frmData::frmData(QWidget* parent) : QWidget(parent) {
   auto* closeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   closeKey->setContext(Qt::WidgetWithChildrenShortcut);
   connect(closeKey, &QShortcut::activated, this, &frmData::closeBrowser);
-  // A double-click anywhere on the list counts, rows or not.
+  // A double-click anywhere on the list counts, rows or not; Enter (or Space) on the current row
+  // picks it as the list's own keys do.
   ListView1->viewport()->installEventFilter(this);
+  connect(ListView1, &ListView::rowDoubleClicked, this, &frmData::listDoubleClicked);
 }
 
 frmData::~frmData() { unload(); }

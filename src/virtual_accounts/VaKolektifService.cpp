@@ -95,10 +95,11 @@ Result<std::vector<VaStagedRow>> VaKolektifService::staged() {
 }
 
 ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, const QString& vaPrefix,
-                                       const QString& expired, const QString& deskripsi) {
+                                       const QString& expired, const QString& deskripsi, VaPostReport* report) {
   QString exp;
   const ServiceOutcome c = checkBoxes(expired, deskripsi, &exp);
   if (!c.ok()) return c;
+  VaPostReport out;
   // The rows to write: a number posted twice keeps the last of its accounts.
   struct Row {
     QString number, rekening, stambuk, nama;
@@ -110,13 +111,19 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
     QString nama = t.nama;
     nama.remove(QLatin1Char('`'));
     Row r{numberFor(vaPrefix, t.stambuk), t.rekening, t.stambuk, nama, false};
+    if (r.number.size() > kNumberMax) {
+      out.notStaged.push_back({r.number, nama,
+                               QStringLiteral("nomor VA %1 karakter, paling banyak %2").arg(r.number.size()).arg(kNumberMax)});
+      continue;
+    }
     if (const auto it = at.constFind(r.number); it != at.constEnd()) rows[*it].replaced = true;
     at.insert(r.number, int(rows.size()));
     rows.push_back(r);
   }
   std::erase_if(rows, [](const Row& r) { return r.replaced; });
+  out.staged = int(rows.size());
   constexpr int kChunk = 500;
-  return runTransaction(conn_, [&]() -> ServiceOutcome {
+  const ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
     for (size_t from = 0; from < rows.size(); from += kChunk) {
       const size_t to = std::min(rows.size(), from + kChunk);
       QString marks, values;
@@ -144,6 +151,23 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
     }
     return {};
   });
+  if (o.ok() && report) *report = out;
+  return o;
+}
+
+QString VaKolektifService::reportText(const VaPostReport& report) {
+  if (report.notStaged.empty()) return QStringLiteral("Posting Sukses");
+  constexpr size_t kShown = 20;
+  QString text = QStringLiteral("Posting: %1 diposting, %2 tidak diposting:")
+                     .arg(report.staged)
+                     .arg(report.notStaged.size());
+  for (size_t i = 0; i < report.notStaged.size() && i < kShown; ++i) {
+    const auto& n = report.notStaged[i];
+    text += QStringLiteral("\n- ") + n.number + QStringLiteral(" an. ") + n.nama + QStringLiteral(": ") + n.reason;
+  }
+  if (report.notStaged.size() > kShown)
+    text += QStringLiteral("\n... dan %1 lainnya").arg(report.notStaged.size() - kShown);
+  return text;
 }
 
 ServiceOutcome VaKolektifService::create(const QString& expired, const QString& deskripsi, VaCreateReport* report) {

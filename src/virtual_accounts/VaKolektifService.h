@@ -29,8 +29,20 @@ struct VaCreateReport {
   std::vector<NotCreated> notCreated;
 };
 
+// What a posting did: the rows staged, and each ticked row not staged, with its reason.
+struct VaPostReport {
+  struct NotStaged {
+    QString number, nama, reason;
+  };
+  int staged = 0;
+  std::vector<NotStaged> notStaged;
+};
+
 class VaKolektifService {
 public:
+  // The longest number va_master and the accounts hold.
+  static constexpr int kNumberMax = 20;
+
   VaKolektifService(DbConnection& conn, const QString& alias) : conn_(conn), alias_(alias) {}
 
   // The number a student number gives here: the prefix and the student number with every ".",
@@ -46,9 +58,13 @@ public:
   Result<std::vector<VaCandidate>> candidates();
   Result<std::vector<VaStagedRow>> staged();
   // The ticked candidates staged in one transaction, each number replacing the clerk's row of
-  // that number.
+  // that number; a candidate whose number is longer than kNumberMax is not staged (never cut).
+  // *report receives the rows staged and each row that was not, with its reason.
   ServiceOutcome post(const std::vector<VaCandidate>& ticked, const QString& vaPrefix, const QString& expired,
-                      const QString& deskripsi);
+                      const QString& deskripsi, VaPostReport* report = nullptr);
+  // What the clerk is told after ">>": "Posting Sukses" when every ticked row was staged, else
+  // the counts and the rows not staged with their reasons.
+  static QString reportText(const VaPostReport& report);
   // Every staged row of the clerk still "None" becomes a create request, in the list's order,
   // unless its account is gone, its number is held for another account, its account carries
   // another number (an earlier row of the run included) or va_master already holds the request;

@@ -203,19 +203,25 @@ void frmVaKolektif::Post() {
                   ListView1->cell(r, cKelas)};
     QString nama = c.nama;
     nama.remove(QLatin1Char('`'));
-    const QString w =
-        VaKolektifService::lengthWarning(VaKolektifService::numberFor(session().xVaPrefix, c.stambuk), nama);
-    if (!w.isEmpty()) Messages::warning(w, this);
+    // a number too long for its column is not staged: the one report after the posting names it
+    const QString number = VaKolektifService::numberFor(session().xVaPrefix, c.stambuk);
+    const QString w = VaKolektifService::lengthWarning(number, nama);
+    if (!w.isEmpty() && number.size() <= VaKolektifService::kNumberMax) Messages::warning(w, this);
     ticked.push_back(c);
   }
   VaKolektifService svc(KoneksiUtama(), session().xUserAlias);
+  VaPostReport report;
   {
     BusyCursor busy(Qt::WaitCursor);
-    const ServiceOutcome o = svc.post(ticked, session().xVaPrefix, txtExpired->text(), txtDeskripsi->text());
+    const ServiceOutcome o =
+        svc.post(ticked, session().xVaPrefix, txtExpired->text(), txtDeskripsi->text(), &report);
     busy.end();
     if (!showOutcome(o, this)) return;
   }
-  Messages::plain(QStringLiteral("Posting Sukses"), this);
+  if (report.notStaged.empty())
+    Messages::plain(VaKolektifService::reportText(report), this);
+  else
+    Messages::warning(VaKolektifService::reportText(report), this);
   DataVA();
 }
 

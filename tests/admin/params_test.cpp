@@ -1,4 +1,5 @@
-// The application parameters: exact keys, one row per key, a failed save keeps the old value.
+// The application parameters: exact keys, one row per key, a failed save keeps the old value,
+// a long value saved from the editor is stored whole.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,24 @@ TEST_F(ParamsTest, EditorLoadsARowByClickAndSavesTrimmed) {
   f.DataApp();
   f.pickRow();
   EXPECT_EQ(msgs.last(), "Tidak ada data!");
+}
+
+TEST_F(ParamsTest, EditorSavesAValueLongerThanALineBoxWhole) {
+  // Longer than a line box usually holds (32,767), with characters outside the basic plane.
+  const QString value = QStringLiteral("AND trans_uraian LIKE '%pondok%' ") + QString(40000, QLatin1Char('x')) +
+                        QString::fromUtf8("\xF0\x9F\x93\x9A akhir");
+  TestDb::exec("INSERT INTO set_app (app_case, app_text) VALUES ('QueryPondok', ?)", {value});
+  MessageScript msgs;
+  frmSetupApp f;
+  f.Form_Load();
+  const int row = f.ListView1->findRow(1, "QueryPondok");
+  ASSERT_GE(row, 0);
+  f.ListView1->setCurrentRow(row);
+  f.pickRow();
+  EXPECT_EQ(f.txtText->text(), value);
+  QTest::mouseClick(f.Command2, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{"Data telah disimpan"});
+  EXPECT_EQ(rowsOf("QueryPondok"), QStringList{value});
 }
 
 }  // namespace

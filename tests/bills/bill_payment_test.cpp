@@ -240,6 +240,59 @@ TEST_F(BillTest, PaymentPostsBothLegsAndTheRow) {
   EXPECT_EQ(rupiah(TestDb::scalar(QStringLiteral("SELECT GetTagihanSisa(?)"), {bill})), 0);
 }
 
+// The balance "Validasi " reads and the posting checks is the server's today's, whatever day the
+// computer keeps; the legs bear the computer's date.
+TEST_F(BillTest, PaymentReadsTheBalanceAtTheServersDate) {
+  const QDate server = TestDb::scalar(QStringLiteral("SELECT CURDATE()")).toDate();
+  struct Case {
+    int days;          // the computer's date against the server's
+    QString payer;
+    qint64 tomorrow;   // a credit dated the server's tomorrow: not in today's balance
+    QString refused;   // an amount above today's balance
+  } cases[] = {
+      {-1, kA, 0, QStringLiteral("100.001")},
+      {2, kN, 50000, QStringLiteral("120.000")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.days);
+    const QDateTime computer(server.addDays(c.days), QTime(10, 0, 0));
+    Clock::setNow(computer);
+    leg(QStringLiteral("SETOR") + c.payer, c.payer, QStringLiteral("01"), 100000, 0);
+    if (c.tomorrow) {
+      leg(QStringLiteral("BESOK") + c.payer, c.payer, QStringLiteral("01"), c.tomorrow, 0);
+      TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_tanggal = CURDATE() + INTERVAL 1 DAY "
+                                  "WHERE trans_id = ?"),
+                   {QStringLiteral("BESOK") + c.payer});
+    }
+    const int bill = registerBill(c.payer, 200000);
+    const Result<Money> saldo = Bills::balanceToday(KoneksiUtama(), c.payer);
+    ASSERT_TRUE(saldo);
+    EXPECT_EQ(saldo->roundedRupiah(), 100000);
+
+    BillPaymentInput over = input(bill, c.refused);
+    over.rekening = c.payer;
+    EXPECT_EQ(Bills::checkPayment(KoneksiUtama(), over).message, QStringLiteral("Saldo tabungan tidak mencukupi"));
+    EXPECT_EQ(Bills::pay(KoneksiUtama(), over).outcome.message, QStringLiteral("Saldo tabungan tidak mencukupi"));
+
+    BillPaymentInput in = input(bill, QStringLiteral("100.000"));
+    in.rekening = c.payer;
+    ASSERT_TRUE(Bills::checkPayment(KoneksiUtama(), in).ok());
+    const BillPaymentResult r = Bills::pay(KoneksiUtama(), in);
+    ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
+    DbRecordSource rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT trans_id, trans_tanggal FROM data_tabungan_trans WHERE trans_kuitansi = ?"),
+                        TestDb::admin(), {r.kuitansi}));
+    ASSERT_EQ(rs.Count(), 2);
+    for (; !rs.AtEnd(); rs.MoveNext()) {
+      EXPECT_EQ(rs.Value(QStringLiteral("trans_tanggal")).toDate(), computer.date());
+      EXPECT_TRUE(rs.text(QStringLiteral("trans_id")).startsWith(QStringLiteral("TAG") +
+                                                                  computer.toString(QStringLiteral("yyyyMMdd"))));
+    }
+    EXPECT_EQ(stored(c.payer), c.tomorrow);
+  }
+  expectBalancesEqualLegs();
+}
+
 // A failure inside the posting leaves nothing behind: no leg, no payment row, balances as before.
 TEST_F(BillTest, PaymentIsAllOrNothing) {
   leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 200000, 0);

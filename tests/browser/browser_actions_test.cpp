@@ -117,6 +117,45 @@ TEST_F(BrowserTest, AddEditAndDoubleClickOpenTheViewsEditor) {
   }
 }
 
+TEST_F(BrowserTest, EnterAndSpaceOnTheCurrentRowDoWhatADoubleClickDoes) {
+  struct Case {
+    const char* view;
+    const char* editor;  // nullptr: a double-click opens nothing
+    int keyCell;
+  } cases[] = {
+      {"NasabahMaster", "frmNasabahMaster", 1},
+      {"VA", "frmVATabungan", 10},
+      {"07", "frmSetupPengguna", 1},
+      {"KreditMaster", nullptr, 1},  // its double-click does not edit
+      {"LogLogin", nullptr, 1},
+  };
+  registerEditors(kEditors);
+  addLogRows();
+  for (const Case& c : cases) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+      SCOPED_TRACE(QStringLiteral("%1, key %2").arg(QLatin1String(c.view)).arg(int(key)).toStdString());
+      open(QLatin1String(c.view));
+      w()->show();
+      ASSERT_GT(list()->rowCount(), 0);
+      const int row = list()->rowCount() > 1 ? 1 : 0;
+      list()->setCurrentRow(row);
+      calls_.clear();
+
+      pressKey(list(), key);
+      if (!c.editor) {
+        EXPECT_TRUE(calls_.empty());
+      } else {
+        ASSERT_EQ(calls_.size(), 1u);
+        EXPECT_EQ(calls_[0].form, c.editor);
+        EXPECT_EQ(calls_[0].mode, "edit");
+        EXPECT_EQ(calls_[0].row, row);
+        EXPECT_EQ(c.keyCell == 10 ? calls_[0].cell10 : calls_[0].cell1, list()->cell(row, c.keyCell));
+      }
+      EXPECT_EQ(msgs_->count(), 0);
+    }
+  }
+}
+
 TEST_F(BrowserTest, EmptyListsAnswerEditDoubleClickAndF8WhileAddStillOpens) {
   struct Case {
     const char* view;

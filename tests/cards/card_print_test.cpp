@@ -231,7 +231,9 @@ TEST_F(StudentCardTest, UnreadableArtworkIsRefusedWithAMessage) {
       QFile f(path);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       f.write(c.bytes);
-      if (c.sparseSize > 0) ASSERT_TRUE(f.resize(c.sparseSize));
+      if (c.sparseSize > 0) {
+        ASSERT_TRUE(f.resize(c.sparseSize));
+      }
     }
     MessageScript msg;
     EXPECT_FALSE(e.print(CardPrint::Layout::KartuSantri).run());

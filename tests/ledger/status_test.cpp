@@ -139,7 +139,9 @@ TEST_F(StatusChanges, EitherLegOfATransferCancelsBoth) {
     TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kB});
     ASSERT_EQ(stored(kA), 29000);
     ASSERT_EQ(stored(kB), 21000);
-    if (c.cancelCredit && c.creditStatus == 0) ASSERT_TRUE(TransStatus::validate(KoneksiUtama(), c.credit).ok());
+    if (c.cancelCredit && c.creditStatus == 0) {
+      ASSERT_TRUE(TransStatus::validate(KoneksiUtama(), c.credit).ok());
+    }
     const ServiceOutcome o = TransStatus::cancel(KoneksiUtama(), c.cancelCredit ? c.credit : c.debit);
     ASSERT_TRUE(o.ok()) << o.message.toStdString();
     EXPECT_EQ(statusOf(c.debit), 9);

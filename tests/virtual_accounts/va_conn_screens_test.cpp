@@ -283,3 +283,28 @@ TEST_F(VaConnTest, EachWindowGivesItsListsTheRoomTheirColumnsNeed) {
     fits(f.ListView1, "collective candidates");
   }
 }
+
+// A student number too long for a number's column: ">>" stages the others and says, in one
+// warning, which row it left out and why; no other warning about that row.
+TEST_F(VaConnTest, TheCollectiveFormLeavesOutANumberTooLongAndSaysWhichInOneWarning) {
+  session().xVaPrefix = QStringLiteral("98810000");
+  TestDb::exec(QStringLiteral("UPDATE data_nasabah_master n JOIN data_tabungan_master m ON n.nasabah_id = m.tab_nasabah "
+                              "SET n.nasabah_alt2 = '0110.0001.0000.002' WHERE m.tab_rekening = ?"),
+               {kB});
+  MessageScript msgs;
+  frmVaKolektif f;
+  f.Form_Load();
+  f.show();
+  f.cmdSelect->click();
+  f.txtExpired->setText(QStringLiteral("2050-12-31 23:23:23"));
+  f.txtDeskripsi->setText(QStringLiteral("Tabungan"));
+  msgs.clear();
+  f.cmdPost->click();
+  ASSERT_EQ(msgs.count(), 1);
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+  EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Posting: 1 diposting, 1 tidak diposting:\n- 98810000011000010000002 an. ")))
+      << msgs.last().toStdString();
+  EXPECT_TRUE(msgs.last().endsWith(QStringLiteral(": nomor VA 23 karakter, paling banyak 20"))) << msgs.last().toStdString();
+  EXPECT_EQ(f.txtJumlah2->text(), QStringLiteral("1"));
+  EXPECT_EQ(f.ListView2->cell(0, 1), kA);
+}

@@ -172,3 +172,26 @@ TEST_F(VaConnTest, CreateSendsEveryStagedNumberItCanAndSaysWhichItDidNotAndWhy) 
   EXPECT_TRUE(text.startsWith(QStringLiteral("Create VA: 0 dibuat, 25 tidak dibuat:\n- 0 an. N: x\n")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("\n- 19 an. N: x\n... dan 5 lainnya")));
 }
+
+// A student number that makes the number longer than its column (20) is not staged, and never
+// cut; the others are, and the clerk is told which row was left out and why.
+TEST_F(VaConnTest, PostingLeavesOutANumberTooLongForItsColumnAndSaysWhich) {
+  VaKolektifService svc(KoneksiUtama(), QStringLiteral("admin"));
+  const QString p = QStringLiteral("98810000");
+  VaPostReport report;
+  ASSERT_TRUE(svc.post({cand(kA, QStringLiteral("01100001"), QStringLiteral("Ahmad")),
+                        cand(kC, QStringLiteral("0110.0001.0000.001"), QStringLiteral("Ci`tra")),
+                        cand(kB, QStringLiteral("011000010002"), QStringLiteral("Budi"))},  // 20: fits
+                       p, kExp, kDesc, &report)
+                  .ok());
+  EXPECT_EQ(report.staged, 2);
+  EXPECT_EQ(VaKolektifService::reportText(report),
+            QStringLiteral("Posting: 2 diposting, 1 tidak diposting:\n"
+                           "- 98810000011000010000001 an. Citra: nomor VA 23 karakter, paling banyak 20"));
+  EXPECT_EQ(staged(svc), QStringList({"01.101.00001=9881000001100001:None", "01.101.00002=98810000011000010002:None"}));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM temp_va_kolektif WHERE va_rekening = ?"), {kC}), 0);
+  // Every row fitting: the posting's own words.
+  ASSERT_TRUE(svc.post({cand(kA, QStringLiteral("01100001"), QStringLiteral("Ahmad"))}, p, kExp, kDesc, &report).ok());
+  EXPECT_EQ(report.staged, 1);
+  EXPECT_EQ(VaKolektifService::reportText(report), QStringLiteral("Posting Sukses"));
+}
