@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
@@ -70,6 +72,88 @@ inline void endOnMessageBox() {
   });
 }
 
+// Every figure says what it measured: a figure over no rows measured nothing, and the benchmark
+// binary then ends with a failure (scripts/bench names it) instead of printing a time of nothing.
+// A google-benchmark run says it through benchRows() (the counter "rows"); a benchmark that prints
+// its own figures through BenchCheck::rows() and BenchCheck::same(), and returns
+// BenchCheck::exitStatus() from main().
+namespace BenchCheck {
+struct Tally {
+  std::vector<std::string> failures;
+  int measured = 0;
+};
+inline Tally& tally() {
+  static Tally t;
+  return t;
+}
+inline void fail(const std::string& why) {
+  tally().failures.push_back(why);
+  std::fflush(stdout);
+  std::fprintf(stderr, "!! %s\n", why.c_str());
+}
+// Whether `rows` (what the figure `what` read, listed or wrote) is more than none.
+inline bool rows(const std::string& what, double n) {
+  if (n > 0) {
+    ++tally().measured;
+    return true;
+  }
+  fail(what + ": measured no rows");
+  return false;
+}
+// Whether the screen showed the rows its statement gives (and more than none).
+inline bool same(const std::string& what, double shown, double expected) {
+  if (!rows(what, shown)) return false;
+  if (shown == expected) return true;
+  fail(what + ": the screen shows " + std::to_string(long(shown)) + " rows, its statement gives " +
+       std::to_string(long(expected)));
+  return false;
+}
+// 0 when something was measured and nothing failed; else 1, with every failure named again.
+inline int exitStatus() {
+  const Tally& t = tally();
+  if (t.measured == 0 && t.failures.empty()) fail("nothing was measured");
+  if (t.failures.empty()) return 0;
+  std::fflush(stdout);
+  std::fprintf(stderr, "\nthis benchmark failed:\n");
+  for (const std::string& f : t.failures) std::fprintf(stderr, "  %s\n", f.c_str());
+  return 1;
+}
+
+// The console report, and each run checked: it ended without error and its counter "rows" says
+// it measured more than none.
+class CheckingReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    benchmark::ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      if (r.error_occurred) {
+        fail(r.benchmark_name() + ": " + r.error_message);
+        continue;
+      }
+      const auto it = r.counters.find("rows");
+      if (it == r.counters.end())
+        fail(r.benchmark_name() + ": does not say how many rows it measured (benchRows)");
+      else
+        rows(r.benchmark_name(), it->second.value);
+    }
+  }
+};
+
+// Runs the benchmarks the command line selects through the checking report.
+inline void runChecked() {
+  CheckingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+}
+}  // namespace BenchCheck
+
+// The rows (or units) one run of a benchmark measured, as its counter "rows"; none ends the run
+// with an error.
+inline void benchRows(benchmark::State& state, double n) {
+  state.counters["rows"] = n;
+  if (n <= 0) state.SkipWithError("measured no rows");
+}
+
 inline int runBenchmarks(int argc, char** argv, const std::function<bool()>& setUp = {},
                          const std::function<void()>& tearDown = {}) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -82,11 +166,11 @@ inline int runBenchmarks(int argc, char** argv, const std::function<bool()>& set
     if (tearDown) tearDown();
     return 1;
   }
-  benchmark::RunSpecifiedBenchmarks();
+  BenchCheck::runChecked();
   benchmark::Shutdown();
   benchCleanUp() = {};
   if (tearDown) tearDown();
-  return 0;
+  return BenchCheck::exitStatus();
 }
 
 // Whether this run is on the throwaway server scripts/bench made; says so when it is not. A

@@ -139,30 +139,30 @@ frmTabCari* picker() {
 void BM_PickerListAll(benchmark::State& state) {
   int rows = 0;
   for (auto _ : state) rows = openAll(*picker());
-  state.counters["rows"] = rows;
+  benchRows(state, rows);
 }
 void BM_PickerListAllFunctionForm(benchmark::State& state) {
-  for (auto _ : state) state.counters["rows"] = raw(functionForm(), QString());
+  for (auto _ : state) benchRows(state, raw(functionForm(), QString()));
 }
 void BM_PickerListAllJoin(benchmark::State& state) {
-  for (auto _ : state) state.counters["rows"] = raw(AccountSearch::statement(QStringLiteral("TabTrans")), QString());
+  for (auto _ : state) benchRows(state, raw(AccountSearch::statement(QStringLiteral("TabTrans")), QString()));
 }
 void BM_PickerKeystrokeAhm(benchmark::State& state) {
   int rows = 0;
   for (auto _ : state) rows = keystrokes(*picker(), QStringLiteral("ah"), QStringLiteral("m"));
-  state.counters["rows"] = rows;
+  benchRows(state, rows);
 }
 void BM_PickerKeystrokeAhmFunctionForm(benchmark::State& state) {
-  for (auto _ : state) state.counters["rows"] = raw(functionForm(), QStringLiteral("ahm"));
+  for (auto _ : state) benchRows(state, raw(functionForm(), QStringLiteral("ahm")));
 }
 void BM_PickerKeystrokeAhmJoin(benchmark::State& state) {
   for (auto _ : state)
-    state.counters["rows"] = raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahm"));
+    benchRows(state, raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahm")));
 }
 void BM_PickerKeystrokeWiden(benchmark::State& state) {
   int rows = 0;
   for (auto _ : state) rows = keystrokes(*picker(), QStringLiteral("ahm"), QStringLiteral("a"));
-  state.counters["rows"] = rows;
+  benchRows(state, rows);
 }
 
 QString kTanggal() { return QStringLiteral("2025-06-30"); }
@@ -170,13 +170,15 @@ QString kTanggal() { return QStringLiteral("2025-06-30"); }
 void BM_SaldoFunction(benchmark::State& state) {
   QSqlQuery q(KoneksiUtama().database());
   q.prepare(QStringLiteral("SELECT GetTabSaldoAktif(?, ?)"));
+  int answered = 0;
   for (auto _ : state) {
     q.addBindValue(kBusy);
     q.addBindValue(kTanggal());
     q.exec();
-    q.next();
+    if (q.next()) ++answered;
     benchmark::DoNotOptimize(q.value(0));
   }
+  benchRows(state, answered);
 }
 void BM_SaldoPlainSum(benchmark::State& state) {
   QSqlQuery q(KoneksiUtama().database());
@@ -184,13 +186,15 @@ void BM_SaldoPlainSum(benchmark::State& state) {
       QStringLiteral("SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea), 0) "
                      "FROM data_tabungan_trans WHERE trans_rekening = ? AND trans_status IN (0, 1) "
                      "AND trans_tanggal <= ?"));
+  int answered = 0;
   for (auto _ : state) {
     q.addBindValue(kBusy);
     q.addBindValue(kTanggal());
     q.exec();
-    q.next();
+    if (q.next()) ++answered;
     benchmark::DoNotOptimize(q.value(0));
   }
+  benchRows(state, answered);
 }
 
 double ms(const std::function<void()>& f, int times) {
@@ -226,17 +230,22 @@ void report(int n) {
       found, key, pause, key - pause, keyFn, keyJoin, (key - pause) / keyJoin, key < 200 ? "<" : ">=");
   std::printf("widened to \"ahma\" (%d rows): whole wait %.1f ms (pause + %.1f ms) | join %.1f ms | %s 200 ms\n",
               widened, wide, wide - pause, wideJoin, wide < 200 ? "<" : ">=");
+  BenchCheck::rows("list of every account", listed);
+  BenchCheck::rows("keystroke \"ahm\"", found);
+  BenchCheck::rows("widened to \"ahma\"", widened);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PickerListAll)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerListAllFunctionForm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerListAllJoin)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerKeystrokeAhm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerKeystrokeAhmFunctionForm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerKeystrokeAhmJoin)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PickerKeystrokeWiden)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// The minimum time counts the clock's time: the waits are on the server and the event loop, and
+// counted in the process's own time the statement forms would run for minutes at ten times.
+BENCHMARK(BM_PickerListAll)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerListAllFunctionForm)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerListAllJoin)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerKeystrokeAhm)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerKeystrokeAhmFunctionForm)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerKeystrokeAhmJoin)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_PickerKeystrokeWiden)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_SaldoFunction)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 BENCHMARK(BM_SaldoPlainSum)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
@@ -258,7 +267,7 @@ int main(int argc, char** argv) {
   }
   session().xKantor = QStringLiteral("00");
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  BenchCheck::runChecked();
   benchmark::Shutdown();
   int listed = 0;
   {
@@ -288,11 +297,12 @@ int main(int argc, char** argv) {
         "GetTabSaldoAktif over 10,000 legs: %.3f ms a call (1,000 calls) | plain indexed SUM %.3f ms | "
         "ratio %.2f | same value: %s (%s)\n",
         tf, ts, tf / ts, a == b ? "yes" : "NO", qPrintable(a));
+    if (a != b) BenchCheck::fail("GetTabSaldoAktif and the plain sum differ");
   }
   delete picker();
   benchCleanUp() = {};
   dropLegs();
   releaseConnections();
   root().release();
-  return 0;
+  return BenchCheck::exitStatus();
 }

@@ -18,7 +18,9 @@
 #include "admin/GroupService.h"
 #include "admin/frmSetupPengguna.h"
 #include "core/Session.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
+#include "core/main/MenuBuilder.h"
 #include "core/main/frmMain.h"
 #include "core/ui/ListView.h"
 
@@ -130,6 +132,13 @@ void tearDown() {
   releaseConnections();
 }
 
+// The rights rows the group holds: what a save wrote.
+int groupRows() {
+  DbRecordSource rs;
+  rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM kode_menu WHERE menu_group = ?"), KoneksiUtama(), {kGroup});
+  return rs.integer(QStringLiteral("n"));
+}
+
 void BM_RightsSave(benchmark::State& state) {
   const auto n = nodes(int(state.range(0)));
   GroupService svc(KoneksiUtama(), session());
@@ -138,6 +147,7 @@ void BM_RightsSave(benchmark::State& state) {
     if (!svc.save(QStringLiteral("edit"), in, n).ok()) state.SkipWithError("save failed");
   });
   state.counters["nodes"] = double(n.size());
+  benchRows(state, groupRows());
 }
 BENCHMARK(BM_RightsSave)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
@@ -159,6 +169,7 @@ void BM_RightsFloor(benchmark::State& state) {
     c.Execute(sql, params);
     c.commit();
   });
+  benchRows(state, groupRows());
 }
 BENCHMARK(BM_RightsFloor)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
 
@@ -172,6 +183,7 @@ void BM_RightsRowByRow(benchmark::State& state) {
                                "menu_reg_date = NOW(), menu_reg_ip = ?, menu_reg_alias = ?"),
                 {kGroup, r.kode, r.set ? 1 : 0, QStringLiteral("127.0.0.1"), QStringLiteral("admin")});
   });
+  benchRows(state, groupRows());
 }
 BENCHMARK(BM_RightsRowByRow)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -186,7 +198,7 @@ void BM_LoginHistoryEditor(benchmark::State& state) {
     f.DataLogLogin();
     f.ListView1->cell(0, 1);  // the first row made, as it is drawn
   });
-  state.counters["rows"] = f.ListView1->rowCount();
+  benchRows(state, f.ListView1->rowCount());
 }
 BENCHMARK(BM_LoginHistoryEditor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -211,29 +223,39 @@ void BM_LoginHistoryStatement(benchmark::State& state) {
   };
   read();  // the same warm start as the editor's
   measure(state, "historysql/" + std::to_string(state.range(0)), read);
-  state.counters["rows"] = rows;
+  benchRows(state, rows);
 }
 BENCHMARK(BM_LoginHistoryStatement)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DispatchRightCheck(benchmark::State& state) {
   // A key the group holds whose command does nothing: the open is the right check alone.
-  KoneksiUtama().Execute(QStringLiteral("INSERT IGNORE INTO kode_menu (menu_group, menu_kode, menu_set) "
-                                        "VALUES (?, 'mn030205', 1)"),
-                         {kGroup});
+  // (the rights saves before may have left the key in the group unticked: it is ticked here)
+  if (!KoneksiUtama().Execute(QStringLiteral("INSERT INTO kode_menu (menu_group, menu_kode, menu_set) "
+                                             "VALUES (?, 'mn030205', 1) ON DUPLICATE KEY UPDATE menu_set = 1"),
+                              {kGroup})) {
+    state.SkipWithError("the right could not be given");
+    return;
+  }
   frmMain main;
   main.Timer2->stop();
   measure(state, "dispatch", [&] { main.dispatch(QStringLiteral("mn030205")); });
+  // The key's command does nothing, so the dispatch says no command ran: what it measured is the
+  // check of the right it found.
+  const auto held = MenuBuilder::isGranted(KoneksiUtama(), kGroup, QStringLiteral("mn030205"));
+  benchRows(state, held && *held ? 1 : 0);
 }
 BENCHMARK(BM_DispatchRightCheck)->Unit(benchmark::kMicrosecond);
 
 void BM_BareIndexedLookup(benchmark::State& state) {
   DbConnection& c = KoneksiUtama();
+  int found = 0;
   measure(state, "lookup", [&] {
     QSqlQuery* q = c.runKept(QStringLiteral("SELECT 1 FROM kode_menu WHERE menu_group = ? AND menu_kode = ? "
                                             "AND menu_set = 1 LIMIT 1"),
                              {kGroup, QStringLiteral("mn030205")});
-    if (q) benchmark::DoNotOptimize(q->next());
+    if (q && q->next()) ++found;
   });
+  benchRows(state, found);
 }
 BENCHMARK(BM_BareIndexedLookup)->Unit(benchmark::kMicrosecond);
 

@@ -67,6 +67,10 @@ double statementMs(const QString& sql, const QVariantList& params, int* rows = n
 }
 
 void run(const Case& c) {
+  if (const Browser::Statement probe = Browser::statementFor(QLatin1String(c.view), {}); !probe.error.isEmpty()) {
+    BenchCheck::fail(probe.error.toStdString());
+    return;
+  }
   const Browser::View& view = *Browser::find(QLatin1String(c.view));
   const QString title = view.title + QStringLiteral(" (") + view.code + QLatin1Char(')');
   ListBench::header(qPrintable(title));
@@ -85,7 +89,7 @@ void run(const Case& c) {
   const double lookups = statementMs(QLatin1String(c.lookups), {});
   // The list's statement is itself the join: the best equivalent is the same statement.
   ListBench::line("open (every row)", screen, statement, statement, lookups, rows);
-  if (rows != fetched) std::printf("  !! the list shows %d rows, its statement gives %d\n", rows, fetched);
+  BenchCheck::same(title.toStdString() + " open", rows, fetched);
 
   // the typed word
   frmData* w = openBrowser(c.view);
@@ -99,7 +103,9 @@ void run(const Case& c) {
   const double paintOnly = ListBench::medianMs(kRuns, [w] { (void)w->grab(); });
   delete w;
   const Browser::Statement search = Browser::statementFor(view, kWord);
-  const double searchStatement = statementMs(search.sql, search.params);
+  int searchRows = 0;
+  const double searchStatement = statementMs(search.sql, search.params, &searchRows);
+  BenchCheck::same(title.toStdString() + " search", found, searchRows);
   QVariantList oldParams;
   const QString pattern = likeContains(kWord);
   for (qsizetype i = QString::fromLatin1(c.lookupsSearch).count(QLatin1Char('?')); i > 0; --i) oldParams << pattern;
@@ -136,5 +142,5 @@ int main(int argc, char** argv) {
   AccountViews::registerAll();  // "DATA SIMPANAN" as clerks see it
   for (const Case& c : kCases) run(c);
   releaseConnections();
-  return 0;
+  return BenchCheck::exitStatus();
 }

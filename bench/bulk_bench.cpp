@@ -172,7 +172,7 @@ void BM_InterestList(benchmark::State& state) {
     }
   }
   const double n = double(state.iterations());
-  state.counters["rows"] = rows;
+  benchRows(state, rows);
   state.counters["statement_ms"] = raw / n * 1e3;
   state.counters["screen_ms"] = screen / n * 1e3;
   state.counters["former_statement_ms"] = old / n * 1e3;
@@ -312,6 +312,8 @@ void BM_InterestPosting(benchmark::State& state) {
   state.counters["former_ms_scaled"] = oldT / n * 1e3;
   state.counters["post_vs_floor"] = floorT > 0 ? post / floorT : 0;
   state.counters["balances_off"] = off;
+  benchRows(state, rows.size());
+  if (off != 0) state.SkipWithError("a stored balance is not the sum of its legs");
   std::fprintf(
       stderr,
       "interest posting, %d accounts: %.0f ms; set-based floor %.0f ms (%.2f x, goal 3: %s); former form %.0f ms "
@@ -350,6 +352,7 @@ void BM_CollectiveTransfer(benchmark::State& state) {
     state.SetIterationTime(seconds(t0));
   }
   state.counters["rows_posted"] = ok;
+  benchRows(state, ok);
 }
 BENCHMARK(BM_CollectiveTransfer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -418,6 +421,7 @@ void BM_StatementPrintout(benchmark::State& state) {
   }
   const double n = double(state.iterations());
   state.counters["lines"] = lines;
+  benchRows(state, lines);
   state.counters["printout_ms"] = fillT / n * 1e3;
   state.counters["raw_ms"] = rawT / n * 1e3;
   state.counters["ratio"] = rawT > 0 ? fillT / rawT : 0;
@@ -460,7 +464,7 @@ void BM_StatementPrintoutPerLine(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     KoneksiUtama().Execute(perLine, {kTargetOld, from, kTargetOld, from, to});
     state.SetIterationTime(seconds(t0));
-    state.counters["lines"] = double(KoneksiUtama().affectedRows());
+    benchRows(state, double(KoneksiUtama().affectedRows()));
   }
 }
 BENCHMARK(BM_StatementPrintoutPerLine)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

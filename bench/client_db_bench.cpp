@@ -136,7 +136,8 @@ double runShown(D& d, const std::function<void()>& click, double* worstSlip) {
   return secs;
 }
 
-void report(benchmark::State& state, const char* what, double secs, double floor, double slip) {
+void report(benchmark::State& state, const char* what, double secs, double floor, double slip, int servers) {
+  benchRows(state, servers);
   state.counters["run_s"] = secs;
   state.counters["floor_s"] = floor;
   state.counters["ratio"] = secs / floor;
@@ -162,7 +163,7 @@ void BM_QueryRun(benchmark::State& state) {
         q, [&] { q.cmdExecute->click(); }, &slip);
     const QString what =
         QStringLiteral("query run, %1 servers, %2 worker(s)").arg(q.ListView1->rowCount()).arg(workers);
-    report(state, qPrintable(what), secs, floor, slip);
+    report(state, qPrintable(what), secs, floor, slip, q.ListView1->rowCount());
   }
 }
 BENCHMARK(BM_QueryRun)
@@ -190,7 +191,7 @@ void BM_VersionMonitor(benchmark::State& state) {
         m, [&] { m.cmdExecute->click(); }, &slip);
     const QString what =
         QStringLiteral("version monitor, %1 servers, %2 worker(s)").arg(m.ListView1->rowCount()).arg(workers);
-    report(state, qPrintable(what), secs, floor, slip);
+    report(state, qPrintable(what), secs, floor, slip, m.ListView1->rowCount());
   }
 }
 BENCHMARK(BM_VersionMonitor)

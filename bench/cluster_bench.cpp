@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 
+#include "BenchMain.h"
 #include "app/LoginService.h"
 #include "core/AppSettings.h"
 #include "core/Session.h"
@@ -151,6 +152,7 @@ int saveCustomers() {
   root.Execute(QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = ?"), {kOffice});
   root.release();
   check.release();
+  BenchCheck::rows("customers saved", double(rows));
   return shown.load() == 0 && rows == clerks * each && rows == names && top == rows ? 0 : 1;
 }
 
@@ -367,6 +369,7 @@ int postTellerTransactions() {
   QString total;
   for (int n = 0; n < g_sockets.size(); ++n) {
     const TellerView v = readTellerView(n);
+    BenchCheck::rows(("teller legs on node " + std::to_string(n + 1)).c_str(), double(v.legs));
     std::printf(
         "  node %d: legs %lld (goal %lld), duplicate keys %lld, half transfers %lld, balances off %lld, "
         "below zero %lld (goal 0 each)\n",
@@ -552,5 +555,5 @@ int main(int argc, char** argv) {
     root.release();
   }
   std::printf(rc == 0 ? "All goals met.\n" : "GOALS MISSED (see above).\n");
-  return rc;
+  return rc | BenchCheck::exitStatus();
 }

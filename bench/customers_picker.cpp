@@ -68,14 +68,14 @@ int main(int argc, char** argv) {
   const double screen = ListBench::medianMs(kRuns, [&] {
     frmNasabahCari picker;
     picker.view = QStringLiteral("TabunganMaster");
-    picker.resize(840, 560);
-    ListBench::showAndPaint(&picker);  // the first show lists every customer
+    picker.Form_Load();  // what the picker's first show runs when the program opens it: every customer listed
+    ListBench::showAndPaint(&picker);
     rows = picker.ListView1->rowCount();
   });
   int fetched = 0;
   const double statement = statementMs(joined(), {}, &fetched);
   ListBench::line("open (every customer)", screen, statement, statement, statementMs(lookups(), {}), rows);
-  if (rows != fetched) std::printf("  !! the picker shows %d rows, its statement gives %d\n", rows, fetched);
+  BenchCheck::same("customer picker open", rows, fetched);
 
   frmNasabahCari picker;
   ListBench::showAndPaint(&picker);
@@ -85,11 +85,13 @@ int main(int argc, char** argv) {
         ListBench::typeWord(&picker, picker.txtCari, kWord, kTypingPauseMs, [&] { return picker.searchPending(); }));
   std::sort(typed.begin(), typed.end(), [](const auto& a, const auto& b) { return a.lastKeyMs < b.lastKeyMs; });
   const ListBench::TypedWord median = typed[typed.size() / 2];
-  const double search = statementMs(joined(), kWord);
+  int searchRows = 0;
+  const double search = statementMs(joined(), kWord, &searchRows);
   ListBench::line(qPrintable(QStringLiteral("search \"%1\" (beyond the pause)").arg(kWord)), median.beyondPauseMs,
                   search, search, statementMs(lookups(), kWord), picker.ListView1->rowCount());
+  BenchCheck::same("customer picker search", picker.ListView1->rowCount(), searchRows);
   ListBench::keyLine(qPrintable(QStringLiteral("typing \"%1\"").arg(kWord)), median, kTypingPauseMs);
   picker.hide();
   releaseConnections();
-  return 0;
+  return BenchCheck::exitStatus();
 }

@@ -66,6 +66,7 @@ void BM_ExportToXlsx(benchmark::State& state) {
   state.counters["rows_per_second"] =
       benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["file_MB"] = double(bytes) / 1e6;
+  benchRows(state, bytes > 0 ? lv.rowCount() : 0);  // a file written, of the list's rows
 }
 BENCHMARK(BM_ExportToXlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -106,6 +107,7 @@ void BM_XlsxWriterAloneFloor(benchmark::State& state) {
     return;
   }
   const std::vector<TypedRow>& rows = typedRows();
+  double written = 0;
   QTemporaryDir dir;
   const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("floor.xlsx")).toUtf8();
   for (auto _ : state) {
@@ -146,6 +148,7 @@ void BM_XlsxWriterAloneFloor(benchmark::State& state) {
       lx.worksheet_write_string(ws, row, 9, r.text[5].constData(), plain);
       ++row;
     }
+    written = double(row - 2);
     if (lx.workbook_close(wb) != LXW_NO_ERROR) {
       state.SkipWithError("the floor workbook could not be written");
       break;
@@ -154,6 +157,7 @@ void BM_XlsxWriterAloneFloor(benchmark::State& state) {
   }
   state.counters["rows_per_second"] =
       benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+  benchRows(state, written);
 }
 BENCHMARK(BM_XlsxWriterAloneFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -99,6 +99,7 @@ void BM_IdentifyCycle(benchmark::State& state) {
   }
   if (matched != static_cast<int>(state.iterations())) state.SkipWithError("a touch was not identified");
   state.counters["templates"] = rows;
+  benchRows(state, matched);
 }
 
 // The read of every template alone, raw.
@@ -113,7 +114,7 @@ void BM_GalleryStatementRaw(benchmark::State& state) {
       benchmark::DoNotOptimize(q.value(1));
       ++n;
     }
-    benchmark::DoNotOptimize(n);
+    benchRows(state, n);
   }
 }
 
@@ -125,8 +126,9 @@ BENCHMARK(BM_IdentifyCycle)
     ->Args({20000, 0})
     ->Args({20000, 1})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(1.0);
-BENCHMARK(BM_GalleryStatementRaw)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    ->MinTime(1.0)
+    ->UseRealTime();  // a touch waits on the reader and the server: its time is the clock's
+BENCHMARK(BM_GalleryStatementRaw)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 
 int main(int argc, char** argv) {
   return runBenchmarks(

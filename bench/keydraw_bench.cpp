@@ -92,7 +92,7 @@ void BM_SaveOneByOne(benchmark::State& state) {
     g_ms["save " + std::to_string(size)] = double(t.nsecsElapsed()) / 1e6;
   }
   if (failures) state.SkipWithError("saves failed");
-  state.counters["saves"] = kSaves;
+  benchRows(state, double(kSaves) * double(state.iterations()) - failures);
 }
 
 // The same inserts with the numbers known in advance: no draw, autocommit.
@@ -147,7 +147,7 @@ void BM_PlainInsertLoop(benchmark::State& state) {
     g_ms["plain " + std::to_string(size)] = double(t.nsecsElapsed()) / 1e6;
   }
   if (failures) state.SkipWithError("inserts failed");
-  state.counters["inserts"] = kSaves;
+  benchRows(state, double(kSaves) * double(state.iterations()) - failures);
 }
 
 // One draw (inside its transaction) on an empty office and on a full one.
@@ -170,6 +170,7 @@ void BM_Draw(benchmark::State& state) {
     benchmark::DoNotOptimize(d.key);
   }
   if (n) g_ms["draw " + std::to_string(size)] = double(ns) / double(n) / 1e6;
+  benchRows(state, double(n));
 }
 
 BENCHMARK(BM_PlainInsertLoop)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);

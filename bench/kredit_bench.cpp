@@ -220,6 +220,9 @@ void measure(int size) {
 
 void BM_EightClerks(benchmark::State& state) {
   for (auto _ : state) measure(int(state.range(0)));
+  const auto& f = g_figures[int(state.range(0))];
+  benchRows(state, f.rowsAdded);
+  if (f.failures != 0 || f.unique != f.rowsAdded) state.SkipWithError("a save failed, or a number was drawn twice");
 }
 BENCHMARK(BM_EightClerks)->Arg(6000)->Arg(60000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

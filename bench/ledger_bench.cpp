@@ -101,7 +101,18 @@ TellerInput deposit(const QString& rekening, const QDate& day) {
   in.keterangan = QStringLiteral("bench");
   in.tanggal = day;
   in.alias = kAlias;
+  in.nasabah = QStringLiteral("07.1.00001");  // the holder, as the teller form hands it over
   return in;
+}
+
+// The round trips a piece of work makes on c: the statements the server answered (its session's
+// Questions, less the reading itself) and the statements it prepared.
+qint64 roundTrips(DbConnection& c) {
+  DbRecordSource rs;
+  rs.Open(QStringLiteral("SELECT SUM(VARIABLE_VALUE) AS n FROM information_schema.SESSION_STATUS "
+                         "WHERE VARIABLE_NAME IN ('QUESTIONS', 'COM_STMT_PREPARE')"),
+          c);
+  return rs.integer(QStringLiteral("n"));
 }
 
 // The deposit as it was posted before: the same statements and locks, each statement prepared
@@ -195,6 +206,36 @@ void BM_OnePostingByHistory(benchmark::State& state) {
       }
     }
   }
+  // Round trips of one posting and of one bare insert, once the statements are prepared.
+  const QDate tripsDay(2033, 1, 1);
+  qint64 t0 = roundTrips(c);
+  Teller::post(c, deposit(kAccounts[0].rekening, tripsDay));
+  const qint64 postingTrips = roundTrips(c) - t0 - 1;
+  t0 = roundTrips(c);
+  bareInsert(c, ++n, kAccounts[0].rekening);
+  const qint64 bareTrips = roundTrips(c) - t0 - 1;
+  std::printf("\nround trips: a teller deposit %lld, the bare insert and commit %lld\n", postingTrips, bareTrips);
+  // Where one posting's time goes on the server: each statement's own time there (the rest of the
+  // wait is the trips themselves and the client).
+  c.Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 30"));
+  const auto p0 = Clk::now();
+  Teller::post(c, deposit(kAccounts[0].rekening, tripsDay));
+  const double whole = ms(p0);
+  c.Execute(QStringLiteral("SET profiling = 0"));
+  DbRecordSource prof;
+  prof.Open(QStringLiteral("SHOW PROFILES"), c);
+  double onServer = 0;
+  std::printf("one posting, %.3f ms on the client's clock; each statement on the server:\n", whole);
+  for (; !prof.AtEnd(); prof.MoveNext()) {
+    const QString q = prof.text(QStringLiteral("Query"));
+    if (q.startsWith(QLatin1String("SET profiling"))) continue;
+    const double d = prof.Value(QStringLiteral("Duration")).toDouble() * 1e3;
+    onServer += d;
+    std::printf("  %7.3f ms  %s\n", d, qPrintable(q.left(90)));
+  }
+  std::printf("  %7.3f ms on the server in all, %.3f ms in the trips and the client\n", onServer, whole - onServer);
+  state.counters["posting_round_trips"] = double(postingTrips);
+  state.counters["bare_round_trips"] = double(bareTrips);
   const double base = median(fig[0].ledger);
   std::printf("\none teller deposit, median of %d (the former form: of %d), ms:\n", kRounds, kFormerRounds);
   std::printf("%-14s %8s %10s %12s %14s %16s\n", "legs", "ledger", "bare", "former form", "ledger/bare",
@@ -222,8 +263,11 @@ void BM_OnePostingByHistory(benchmark::State& state) {
                           "WHERE trans_rekening = m.tab_rekening AND trans_status IN (0, 1))"),
            c);
   state.counters["balances_off"] = double(off.integer(QStringLiteral("n")));
-  if (off.integer(QStringLiteral("n")) != 0)
+  benchRows(state, n);
+  if (off.integer(QStringLiteral("n")) != 0) {
     std::printf("MONEY: %lld stored balances differ from their legs\n", off.integer(QStringLiteral("n")));
+    state.SkipWithError("stored balances differ from their legs");
+  }
 }
 BENCHMARK(BM_OnePostingByHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

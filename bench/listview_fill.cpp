@@ -105,13 +105,15 @@ int fillList(ListView& lv, FillParts& parts) {
 }
 
 void BM_RawQueryAndFetch(benchmark::State& state) {
+  int rows = 0;
   for (auto _ : state) {
-    if (rawQueryAndFetch() != kRows) {
+    rows = rawQueryAndFetch();
+    if (rows != kRows) {
       state.SkipWithError("query failed");
       break;
     }
   }
-  state.counters["rows"] = kRows;
+  benchRows(state, rows);
 }
 BENCHMARK(BM_RawQueryAndFetch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -125,13 +127,14 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
   QCoreApplication::processEvents();
   double raw = 0, fill = 0;
   FillParts parts;
+  int shown = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     const int fetched = rawQueryAndFetch();
     raw += seconds(t0);
     lv.clear();
     t0 = std::chrono::steady_clock::now();
-    const int shown = fillList(lv, parts);
+    shown = fillList(lv, parts);
     const double t = seconds(t0);
     fill += t;
     state.SetIterationTime(t);
@@ -141,6 +144,7 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
     }
   }
   const double n = double(state.iterations());
+  benchRows(state, shown);
   state.counters["raw_ms"] = raw / n * 1e3;
   state.counters["fill_ms"] = fill / n * 1e3;
   state.counters["open_ms"] = parts.open / n * 1e3;    // record source: query, fetch, buffer

@@ -63,7 +63,9 @@ bool loginOnce() {
   return true;
 }
 
-void rawOnce() {
+// The menu rows the statements read (none: they failed).
+int rawOnce() {
+  int menuRows = 0;
   static DbConnection conn;
   const AppSettings& s = AppSettings::current();
   {
@@ -83,6 +85,7 @@ void rawOnce() {
         "SELECT menu_kode, GetMenuLabel(menu_kode) as menu_label FROM kode_menu WHERE menu_group = ? AND menu_set = 1 "
         "ORDER BY menu_kode ASC",
         conn, {"BN"});
+    menuRows = rs.Count();
     conn.beginTransaction();
     rs.Open("SELECT MAX(RIGHT(user_session, 4)) as Nomor FROM data_pengguna_alias WHERE LEFT(user_session, 9) = ?",
             conn, {"SES261213"});
@@ -92,19 +95,25 @@ void rawOnce() {
     conn.commit();
     conn.Close();
   }
+  return menuRows;
 }
 
 void BM_LoginToMainWindow(benchmark::State& state) {
+  int signedIn = 0;
   for (auto _ : state) {
     if (!loginOnce()) {
       state.SkipWithError("login failed");
       break;
     }
+    ++signedIn;
   }
+  benchRows(state, signedIn);
 }
 
 void BM_SameStatementsRaw(benchmark::State& state) {
-  for (auto _ : state) rawOnce();
+  int menuRows = 0;
+  for (auto _ : state) menuRows = rawOnce();
+  benchRows(state, menuRows);
 }
 }  // namespace
 
@@ -125,7 +134,7 @@ int main(int argc, char** argv) {
   ProgramControl::setEndHandler([](int) {});
   seed();
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  BenchCheck::runChecked();
   benchmark::Shutdown();
   // The two side by side once more, as a ratio.
   QElapsedTimer t;
@@ -138,5 +147,5 @@ int main(int argc, char** argv) {
   std::printf("login to main window / raw statements: %.2f\n", screen / raw);
   releaseConnections();
   root().release();
-  return 0;
+  return BenchCheck::exitStatus();
 }

@@ -48,7 +48,7 @@ void tearDown() {
 void BM_MenuQueryOnly(benchmark::State& state) {
   QList<MenuRow> rows;
   for (auto _ : state) MenuBuilder::readRows(KoneksiUtama(), kGroup, rows);
-  state.counters["rows"] = rows.size();
+  benchRows(state, rows.size());
 }
 BENCHMARK(BM_MenuQueryOnly)->Unit(benchmark::kMillisecond);
 
@@ -57,6 +57,7 @@ void BM_BuildMenuBar(benchmark::State& state) {
   main.Timer2->stop();
   for (auto _ : state) main.addMenuXP();
   state.counters["top_items"] = main.SmartMenuXP1->actions().size();
+  benchRows(state, main.SmartMenuXP1->actions().size());
 }
 BENCHMARK(BM_BuildMenuBar)->Unit(benchmark::kMillisecond);
 }  // namespace

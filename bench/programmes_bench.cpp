@@ -233,6 +233,8 @@ void scholarships(benchmark::State& state) {
                 qPrintable(scale));
     report("  the run beside the floor (one insert per recipient)", ours, floor, 3.0, true);
     report("  the run beside row by row with pooled recomputes", ours, rowwise, 10.0, false);
+    benchRows(state, r.posted);
+    if (r.posted != kRecipients) state.SkipWithError("not every recipient was posted");
   }
 }
 
@@ -261,13 +263,17 @@ void reRegistration(benchmark::State& state) {
   in.alias = QStringLiteral("bench-du");
   const int rounds = 40;
   double ours = 0, bare = 0;
+  int posted = 0;
   for (auto _ : state) {
     for (int k = 0; k < rounds; ++k) {
       undo();
       auto t0 = std::chrono::steady_clock::now();
       const PostingResult r = DaftarUlang::post(KoneksiUtama(), in);
       ours += seconds(t0);
-      if (!r.ok()) std::fprintf(stderr, "re-registration refused: %s\n", qPrintable(r.outcome.message));
+      if (!r.ok())
+        std::fprintf(stderr, "re-registration refused: %s\n", qPrintable(r.outcome.message));
+      else
+        ++posted;
       undo();
       const std::vector<TransLeg> legs = DaftarUlang::legs(in);
       QStringList values;
@@ -299,6 +305,8 @@ void reRegistration(benchmark::State& state) {
       "(%.1f x)\n",
       1000 * ours / rounds, 1000 * bare / rounds, ours / bare);
   std::fflush(stdout);
+  benchRows(state, posted);
+  if (posted != rounds * int(state.iterations())) state.SkipWithError("a re-registration was refused");
 }
 
 void migrationList(benchmark::State& state) {
@@ -349,6 +357,7 @@ void migrationList(benchmark::State& state) {
   report("  the screen beside its own statement", screen / rounds, own / rounds, 1.5, true);
   report("  the screen beside the best equivalent statement", screen / rounds, best / rounds, 1.5, true);
   std::printf("  (%d rows listed)\n", form.ListView1->rowCount());
+  benchRows(state, form.ListView1->rowCount());
 }
 
 BENCHMARK(migrationList)->Arg(1500)->Arg(15000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -35,6 +35,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/ListView.h"
 #include "core/ui/TypingPause.h"
+#include "accounts/AccountViews.h"
 #include "customers/CustomerViews.h"
 
 namespace {
@@ -102,7 +103,7 @@ void memory() {
   QCoreApplication::processEvents();
 
   // The old way, for comparison: the whole result kept as the server's values.
-  const Browser::Statement s = Browser::statementFor(*Browser::find(kView), QString());
+  const Browser::Statement s = Browser::statementFor(kView, QString());
   malloc_trim(0);
   const double b2 = rssMb();
   {
@@ -111,6 +112,7 @@ void memory() {
     const double held = rssMb();
     std::printf("  beside: the same rows kept as the server's values (the old list) %.2f KB a row\n",
                 (held - b2) * 1024.0 / std::max(rs->Count(), 1));
+    BenchCheck::same("DATA SIMPANAN listed (memory)", rows, rs->Count());
   }
 }
 
@@ -146,6 +148,7 @@ void keyEcho(frmData* w, int perKeyMs) {
       "  %3d ms a key: slowest key on screen after %.1f ms, %d of %d keys later than 16 ms (goal: every key "
       "within 16 ms: %s); %d rows in the end\n",
       perKeyMs, slowest, late, int(word.size()), late == 0 ? "met" : "MISSED", w->ListView1->rowCount());
+  BenchCheck::rows("DATA SIMPANAN after typing", w->ListView1->rowCount());
 }
 
 struct Found {
@@ -189,7 +192,7 @@ Found searchAfterPause(frmData* w, const QString& text) {
 }
 
 void searches(frmData* w) {
-  const Browser::View& v = *Browser::find(kView);
+  const Browser::View& v = *Browser::find(kView);  // main() made sure it is registered
   std::printf(
       "\nDATA SIMPANAN search after the %d ms pause at %s scale (first screenful goal 100 ms, count goal "
       "300 ms, both from the end of the pause)\n",
@@ -216,7 +219,7 @@ void searches(frmData* w) {
         "%.1f ms (%d rows), the index form %.1f ms, the old in-window search %.1f ms\n",
         qPrintable(text), f.firstMs, f.firstMs <= 100 ? "met" : "MISSED", f.countMs,
         f.countMs <= 300 ? "met" : "MISSED", f.rows, raw, rawRows, index, old);
-    if (f.rows != rawRows) std::printf("  !! the list shows %d rows, the statement gives %d\n", f.rows, rawRows);
+    BenchCheck::same(qPrintable(QStringLiteral("DATA SIMPANAN search \"%1\"").arg(text)), f.rows, rawRows);
   }
 }
 
@@ -237,6 +240,12 @@ int main(int argc, char** argv) {
   session().xKantor = QStringLiteral("00");
   registerBrowserScreens();
   CustomerViews::registerAll();
+  AccountViews::registerAll();  // "DATA SIMPANAN" lives with the accounts
+  const Browser::Statement probe = Browser::statementFor(kView, QString());
+  if (!probe.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(probe.error));
+    return 1;
+  }
   memory();
   frmData* w = openBrowser();
   ListBench::showAndPaint(w);
@@ -245,5 +254,5 @@ int main(int argc, char** argv) {
   searches(w);
   delete w;
   releaseConnections();
-  return 0;
+  return BenchCheck::exitStatus();
 }

@@ -151,6 +151,7 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
   state.counters["bare_median_ms"] = percentile(bare, 0.5);
   state.counters["bare_p95_ms"] = percentile(bare, 0.95);
   state.counters["ratio_median"] = percentile(post, 0.5) / std::max(1e-9, percentile(bare, 0.5));
+  benchRows(state, double(post.size()));
 }
 BENCHMARK(BM_TellerPostingVsBareInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -177,6 +178,7 @@ void BM_KeyDrawIndexVsLeftScan(benchmark::State& state) {
       b = prefix + QString::number(rs.integer(QStringLiteral("Nomor")) + 1).rightJustified(4, QLatin1Char('0'));
     }
   }
+  benchRows(state, double(like.size()));
   if (a != b) state.SkipWithError("the two draws disagree");
   state.counters["like_median_ms"] = percentile(like, 0.5);
   state.counters["left_median_ms"] = percentile(left, 0.5);
@@ -246,6 +248,9 @@ void BM_EightClerks(benchmark::State& state) {
   state.counters["duplicate_keys"] = double(n - distinct);
   state.counters["half_transfers"] = double(half.integer("n")) + double(std::abs(deb - cre));
   state.counters["balances_off"] = double(off.integer("n"));
+  benchRows(state, double(n));
+  if (failed.load() != 0 || n != distinct || half.integer("n") != 0 || deb != cre || off.integer("n") != 0)
+    state.SkipWithError("a posting failed, a key was drawn twice, a transfer is half or a balance is off");
 }
 BENCHMARK(BM_EightClerks)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -293,7 +298,7 @@ void BM_BrowserOneMonth(benchmark::State& state) {
     }
   }
   const double n = double(state.iterations());
-  state.counters["rows"] = rows;
+  benchRows(state, rows);
   state.counters["raw_ms"] = raw / n;
   state.counters["screen_ms"] = screen / n;
   state.counters["ratio"] = raw > 0 ? screen / raw : 0;
@@ -332,7 +337,7 @@ void BM_StatementBusiestReceiver12Months(benchmark::State& state) {
     }
   }
   const double n = double(state.iterations());
-  state.counters["rows"] = rows;
+  benchRows(state, rows);
   state.counters["raw_ms"] = raw / n;
   state.counters["screen_ms"] = screen / n;
   state.counters["ratio"] = raw > 0 ? screen / raw : 0;

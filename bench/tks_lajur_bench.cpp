@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -92,6 +93,7 @@ void consolidated(benchmark::State& state) {
   });
   const int rounds = branches > 10 ? 3 : 10;
   double screen = 0, bare = 0;
+  int figures = 0;  // the branches' figures the bare statements read back
   for (auto _ : state) {
     for (int r = 0; r < rounds; ++r) {
       frmTksLaporan form;
@@ -107,15 +109,16 @@ void consolidated(benchmark::State& state) {
                                   "WHERE kantor_kode <> '00'"));
       rawStatement(QStringLiteral("SELECT CONCAT(kantor_alamat, ',', kantor_kota1) AS Alamat "
                                   "FROM `switch-qor`.data_kantor_master WHERE kantor_kode = '01'"));
+      figures = 0;
       for (int k = 1; k <= branches; ++k) {
         const QString id = QStringLiteral("2026031210%1").arg(k, 4, 10, QLatin1Char('0'));
         if (!run(QStringLiteral("CALL CreateTksAll(?, ?, ?)"), {kDate, id, officeCode(k)})) {
           state.SkipWithError("bare CALL failed");
           return;
         }
-        rawStatement(QStringLiteral("SELECT jadi_kode, jadi_nilai FROM tks_temp_jadi WHERE jadi_id = ? AND "
-                                    "jadi_kantor = ? ORDER BY jadi_urut"),
-                     {id, officeCode(k)});
+        figures += std::max(0, rawStatement(QStringLiteral("SELECT jadi_kode, jadi_nilai FROM tks_temp_jadi "
+                                                           "WHERE jadi_id = ? AND jadi_kantor = ? ORDER BY jadi_urut"),
+                                            {id, officeCode(k)}));
       }
       bare += seconds(t0);
     }
@@ -125,6 +128,7 @@ void consolidated(benchmark::State& state) {
   std::printf("consolidated sheet of %d branches (%s), %d preview pages\n", branches,
               branches > 10 ? "10x" : "school", pagesShown);
   report("  PREVIEW click to first page painted, beside the bare statements", screen / rounds, bare / rounds, 1.5);
+  benchRows(state, pagesShown > 0 ? figures : 0);  // the sheet shown, over the branches' figures
 }
 
 BENCHMARK(consolidated)->Arg(10)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -158,6 +158,7 @@ void single(benchmark::State& state) {
                   offices > 10 ? "10x" : "school", kantor.isEmpty() ? "whole institution" : "office 07");
       report("  PREVIEW click to the laid-out report, beside the bare statements", screen / rounds, bare / rounds, 1.5);
       state.SetIterationTime(screen / rounds);
+      benchRows(state, shown);  // the reports laid out, two pages each
     }
   }
   Report::clearHandler();

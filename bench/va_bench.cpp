@@ -228,6 +228,7 @@ void BM_Kolektif(benchmark::State& state) {
       rbPost / post, rbPost, verdict(rbPost >= 10 * post), create, create / flMaster, flMaster,
       verdict(create <= 3 * flMaster), rbCreate / create, rbCreate, verdict(rbCreate >= 10 * create), reload);
   run(QStringLiteral("DELETE FROM temp_va_kolektif WHERE va_reg_alias = 'bench-va'"));
+  benchRows(state, staged);
 }
 BENCHMARK(BM_Kolektif)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -311,6 +312,8 @@ void BM_History(benchmark::State& state) {
                "payment history, a month of %d callbacks (%d listed): screen %.0f ms, its statement (joins) %.0f ms "
                "(%d rows): %.2f x (goal 1.5: %s); the nested per-row lookups %.0f ms (%d rows)\n",
                n, rows, screen, stmt, stmtRows, screen / stmt, verdict(screen <= 1.5 * stmt), old, oldRows);
+  benchRows(state, rows);
+  if (rows != stmtRows) state.SkipWithError("the history does not list its statement's rows");
 }
 BENCHMARK(BM_History)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
@@ -321,9 +324,10 @@ void BM_Available(benchmark::State& state) {
     return;
   }
   double fn = 0;
+  int answered = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    rawStatement(QStringLiteral("SELECT GetVaTotalMasuk() as VaMasuk, GetVaTotalTarik() as VaTarik "));
+    answered += std::max(0, rawStatement(QStringLiteral("SELECT GetVaTotalMasuk() as VaMasuk, GetVaTotalTarik() as VaTarik ")));
     fn = ms(t0);
     state.SetIterationTime(fn / 1000.0);
   }
@@ -336,6 +340,7 @@ void BM_Available(benchmark::State& state) {
                "available amount, %d callbacks and %d withdrawals: the two functions %.1f ms, plain indexed sums %.1f "
                "ms (%.2f x)\n",
                n, n, fn, plain, fn / plain);
+  benchRows(state, answered);
 }
 BENCHMARK(BM_Available)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -79,6 +79,14 @@ Statement statementFor(const View& view, const QString& searchText) {
   return s;
 }
 
+Statement statementFor(const QString& code, const QString& searchText) {
+  if (const View* v = find(code)) return statementFor(*v, searchText);
+  Statement s;
+  s.error = QStringLiteral("No list is registered under the view code \"%1\".").arg(code);
+  qCWarning(lcBrowser) << s.error;
+  return s;
+}
+
 std::function<QStringList(const DbRecordSource&)> rowCells(const View& view) {
   return [cells = view.cells](const DbRecordSource& rs) {
     QStringList c = cells(rs);

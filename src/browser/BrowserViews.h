@@ -48,8 +48,12 @@ struct Statement {
   QString sql;
   QVariantList params;
   bool unlessFound = false;  // a search step skipped when an earlier step found rows
+  QString error;             // why nothing can be sent (a code no view is registered under)
 };
 Statement statementFor(const View& view, const QString& searchText);
+// The same for the view of a code; a code no view is registered under gives no statement and
+// says so in `error`, instead of being taken for a view.
+Statement statementFor(const QString& code, const QString& searchText);
 
 // Rows a search shows before its whole result is in: a screenful at least.
 inline constexpr int kFirstScreen = 100;

@@ -228,6 +228,13 @@ void frmData::searchInBackground() {
   }
   if (!background_) {
     background_ = new ListSearch(ListView1);
+    // While the rest is read (the whole LIKE '%text%' result reads every row of the list's
+    // tables), the count says how many rows are shown so far, with a "+".
+    connect(background_, &ListSearch::partShown, this, [this] {
+      const Browser::View* shown = Browser::find(view);
+      if (!shown || unloaded_) return;
+      lblJumlah->setText(shown->countText + QString::number(ListView1->rowCount()) + QLatin1Char('+'));
+    });
     connect(background_, &ListSearch::finished, this, [this](bool ok, const QString& error) {
       const Browser::View* shown = Browser::find(view);
       if (!shown || unloaded_) return;

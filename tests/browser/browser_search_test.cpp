@@ -6,6 +6,7 @@
 
 #include "browser/BrowserFixture.h"
 #include "browser/BrowserViews.h"
+#include "core/ui/ListSearch.h"
 #include "core/ui/TypingPause.h"
 
 namespace {
@@ -167,6 +168,25 @@ TEST(BrowserSearchRule, LengthCountsCharactersBlanksIncluded) {
   }
 }
 
+// A code no view is registered under is refused with a message naming it, never read as a view;
+// a registered code gives the same statement as its view.
+TEST_F(BrowserTest, AStatementForAnUnknownViewCodeIsRefusedWithAMessage) {
+  BrowserFixture::registerViews();
+  for (const char* code : {"NoSuchView", "", "tabunganmaster"}) {
+    SCOPED_TRACE(code);
+    const Browser::Statement s = Browser::statementFor(QString::fromLatin1(code), QStringLiteral("Ahmad"));
+    EXPECT_TRUE(s.sql.isEmpty());
+    EXPECT_TRUE(s.params.isEmpty());
+    EXPECT_TRUE(s.error.contains(QLatin1Char('"') + QLatin1String(code) + QLatin1Char('"'))) << s.error.toStdString();
+  }
+  const Browser::Statement known = Browser::statementFor(QStringLiteral("TabunganMaster"), QStringLiteral("Ahmad"));
+  const Browser::Statement byView = Browser::statementFor(*Browser::find("TabunganMaster"), QStringLiteral("Ahmad"));
+  EXPECT_TRUE(known.error.isEmpty());
+  EXPECT_FALSE(known.sql.isEmpty());
+  EXPECT_EQ(known.sql, byView.sql);
+  EXPECT_EQ(known.params, byView.params);
+}
+
 TEST_F(BrowserTest, ABackslashIsMatchedAsItselfWhileWildcardsStay) {
   TestDb::exec("UPDATE data_nasabah_master SET nasabah_nama_lengkap = 'Siti a\\\\b' WHERE nasabah_id = '01.1.00002'");
   const QList<SearchCase> cases = {
@@ -218,4 +238,32 @@ TEST_F(BrowserTest, TypingSearchesTheFinalTextOnceAfterThePause) {
   EXPECT_EQ(column(1), QStringList{"01.102.00001"});
   QTest::qWait(2 * kTypingPauseMs);
   EXPECT_EQ(fills, 1);
+}
+
+// While a search still reads the rest of its result, the count says how many rows are shown so
+// far, with a "+"; the whole result's count takes its place, and a search that has shown no row
+// yet shows no such count.
+TEST_F(BrowserTest, TheCountOfASearchStillReadingCarriesAPlus) {
+  struct Case {
+    const char* view;
+    const char* text;
+    QStringList partCounts;  // the counts shown before the whole result
+    const char* finalCount;
+  } cases[] = {
+      {"TabunganMaster", "Ahm", {"JUMLAH : 2+"}, "JUMLAH : 2"},  // the name index's rows first
+      {"TabunganMaster", "zzzz", {}, "JUMLAH : 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1 / '%2'").arg(c.view, c.text).toStdString());
+    open(QLatin1String(c.view));
+    type(QStringLiteral("Mawar"));  // a first search makes the window's background search
+    auto* search = list()->findChild<ListSearch*>();
+    ASSERT_NE(search, nullptr);
+    QStringList counts;
+    // connected after the window's own handler, so the label is already set when this runs
+    QObject::connect(search, &ListSearch::partShown, [&] { counts << ctl<QLabel>("lblJumlah")->text(); });
+    type(QLatin1String(c.text));
+    EXPECT_EQ(counts, c.partCounts);
+    EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), QLatin1String(c.finalCount));
+  }
 }

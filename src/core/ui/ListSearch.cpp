@@ -36,7 +36,10 @@ void ListSearch::shown(const BackgroundList::Result& r) {
   if (!r.last && r.rows->size() == 0) return;  // nothing yet: the list waits for the rest
   list_->showRows(r.ok ? r.rows : std::make_shared<PackedRows>());
   if (list_->rowCount() > 0 && list_->currentRow() < 0) list_->setCurrentRow(0);
-  if (!r.last) return;
+  if (!r.last) {
+    emit partShown();
+    return;
+  }
   setCursor(false);
   emit finished(r.ok, r.error);
 }

@@ -23,6 +23,9 @@ public:
   bool busy() const { return bg_ && bg_->busy(); }
 
 signals:
+  // The rows of a step before the last are shown: the list holds these at least, the rest is
+  // still being read.
+  void partShown();
   // The last step is shown; on a failure the list is empty and `error` holds the server's text.
   void finished(bool ok, const QString& error);
 
