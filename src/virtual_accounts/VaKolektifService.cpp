@@ -155,19 +155,25 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
   return o;
 }
 
-QString VaKolektifService::reportText(const VaPostReport& report) {
-  if (report.notStaged.empty()) return QStringLiteral("Posting Sukses");
+namespace {
+// "<head>: n <done>, m <not done>:" and a line for each row left out (the first twenty).
+QString leftOutText(const QString& head, int done, const QString& doneWord, const QString& notDoneWord,
+                    const std::vector<VaLeftOut>& rows) {
   constexpr size_t kShown = 20;
-  QString text = QStringLiteral("Posting: %1 diposting, %2 tidak diposting:")
-                     .arg(report.staged)
-                     .arg(report.notStaged.size());
-  for (size_t i = 0; i < report.notStaged.size() && i < kShown; ++i) {
-    const auto& n = report.notStaged[i];
+  QString text = QStringLiteral("%1: %2 %3, %4 %5:").arg(head).arg(done).arg(doneWord).arg(rows.size()).arg(notDoneWord);
+  for (size_t i = 0; i < rows.size() && i < kShown; ++i) {
+    const auto& n = rows[i];
     text += QStringLiteral("\n- ") + n.number + QStringLiteral(" an. ") + n.nama + QStringLiteral(": ") + n.reason;
   }
-  if (report.notStaged.size() > kShown)
-    text += QStringLiteral("\n... dan %1 lainnya").arg(report.notStaged.size() - kShown);
+  if (rows.size() > kShown) text += QStringLiteral("\n... dan %1 lainnya").arg(rows.size() - kShown);
   return text;
+}
+}  // namespace
+
+QString VaKolektifService::reportText(const VaPostReport& report) {
+  if (report.notStaged.empty()) return QStringLiteral("Posting Sukses");
+  return leftOutText(QStringLiteral("Posting"), report.staged, QStringLiteral("diposting"),
+                     QStringLiteral("tidak diposting"), report.notStaged);
 }
 
 ServiceOutcome VaKolektifService::create(const QString& expired, const QString& deskripsi, VaCreateReport* report) {
@@ -267,15 +273,6 @@ ServiceOutcome VaKolektifService::create(const QString& expired, const QString& 
 
 QString VaKolektifService::reportText(const VaCreateReport& report) {
   if (report.notCreated.empty()) return QStringLiteral("Create VA Sukses");
-  constexpr size_t kShown = 20;
-  QString text = QStringLiteral("Create VA: %1 dibuat, %2 tidak dibuat:")
-                     .arg(report.created)
-                     .arg(report.notCreated.size());
-  for (size_t i = 0; i < report.notCreated.size() && i < kShown; ++i) {
-    const auto& n = report.notCreated[i];
-    text += QStringLiteral("\n- ") + n.number + QStringLiteral(" an. ") + n.nama + QStringLiteral(": ") + n.reason;
-  }
-  if (report.notCreated.size() > kShown)
-    text += QStringLiteral("\n... dan %1 lainnya").arg(report.notCreated.size() - kShown);
-  return text;
+  return leftOutText(QStringLiteral("Create VA"), report.created, QStringLiteral("dibuat"),
+                     QStringLiteral("tidak dibuat"), report.notCreated);
 }

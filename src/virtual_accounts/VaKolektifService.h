@@ -20,20 +20,21 @@ struct VaStagedRow {
   QString rekening, stambuk, nama, kelas, number, deskripsi, ammount, expired, status, id, regDate, regAlias;
 };
 
+// A staged row a run left out, with its reason.
+struct VaLeftOut {
+  QString number, nama, reason;
+};
+
 // What a Create did: the requests written, and each staged row that got none, with its reason.
 struct VaCreateReport {
-  struct NotCreated {
-    QString number, nama, reason;
-  };
+  using NotCreated = VaLeftOut;
   int created = 0;
   std::vector<NotCreated> notCreated;
 };
 
 // What a posting did: the rows staged, and each ticked row not staged, with its reason.
 struct VaPostReport {
-  struct NotStaged {
-    QString number, nama, reason;
-  };
+  using NotStaged = VaLeftOut;
   int staged = 0;
   std::vector<NotStaged> notStaged;
 };
