@@ -183,9 +183,9 @@ void BM_BillRegister(benchmark::State& state) {
     state.SkipWithError("seed failed");
     return;
   }
+  int rows = 0;
   for (auto _ : state) {
     frmTagihan reg;
-    int rows = 0;
     const double screen = measure(scale, [&] {
       reg.DataTagihan();
       rows = reg.ListView1->rowCount();
@@ -199,6 +199,7 @@ void BM_BillRegister(benchmark::State& state) {
         "the best equivalent) %.1f ms, the lookup form %.1f ms; screen %.2f x its statement (goal 1.5: %s)\n",
         rows, scale, screen, statement, lookups, ratio, verdict(ratio <= 1.5));
   }
+  benchRows(state, rows);  // the bills the register listed
 }
 
 const QString kOpenLookups = QStringLiteral(
@@ -220,9 +221,9 @@ void BM_AdditionalDesk(benchmark::State& state) {
     state.SkipWithError("seed failed");
     return;
   }
+  int bills = 0, payments = 0;
   for (auto _ : state) {
     frmTabTagihanTrans desk;
-    int bills = 0, payments = 0;
     const double screen = measure(scale, [&] {
       desk.DataTrans();
       desk.DataTagihan();
@@ -245,14 +246,18 @@ void BM_AdditionalDesk(benchmark::State& state) {
         "statements (goal 1.5: %s)\n",
         bills, payments, scale, screen, statement, lookups, ratio, verdict(ratio <= 1.5));
   }
+  // the rows of both lists; either one empty and the reload did not measure what it says
+  benchRows(state, bills > 0 && payments > 0 ? bills + payments : 0);
 }
 
-// One draw inside a transaction that is rolled back, as a posting draws before its insert.
-double drawMs(const KeyDrawSpec& rule) {
+// One draw inside a transaction that is rolled back, as a posting draws before its insert; the
+// keys drawn are added to `drawn`.
+double drawMs(const KeyDrawSpec& rule, int& drawn) {
   return median3([&] {
     KoneksiUtama().beginTransaction();
     const KeyDraw d = drawKey(KoneksiUtama(), rule);
     benchmark::DoNotOptimize(d.key);
+    if (d.ok()) ++drawn;
     KoneksiUtama().rollback();
   });
 }
@@ -264,12 +269,13 @@ void BM_BillKeyDraw(benchmark::State& state) {
   }
   const qint64 legs = scalar(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans"));
   const QDate today = Clock::today();
+  int keys = 0, keysOnEmpty = 0;
   for (auto _ : state) {
     for (const KeyDrawSpec& rule : {TransKeys::tagihan(today), TransKeys::tagihanTambahan(today)}) {
       KeyDrawSpec empty = rule;
       empty.table = QStringLiteral("bench_empty_trans");
       empty.column = QStringLiteral("trans_id");
-      const double drawn = drawMs(rule), onEmpty = drawMs(empty);
+      const double drawn = drawMs(rule, keys), onEmpty = drawMs(empty, keysOnEmpty);
       const double left = median3([&] {
         rawStatement(QStringLiteral("SELECT MAX(RIGHT(trans_id, 4)) as Nomor FROM data_tabungan_trans "
                                     "WHERE LEFT(trans_id, 11) = ?"),
@@ -282,6 +288,9 @@ void BM_BillKeyDraw(benchmark::State& state) {
           qPrintable(rule.prefix.left(3)), legs, drawn, onEmpty, verdict(drawn <= 2 * onEmpty + 0.5), left);
     }
   }
+  // the keys drawn on the seeded legs; no legs, or no key drawn on the empty table beside them,
+  // and the comparison measured nothing
+  benchRows(state, legs > 0 && keysOnEmpty > 0 ? keys : 0);
 }
 BENCHMARK(BM_BillKeyDraw)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -306,6 +315,7 @@ void BM_BillClerks(benchmark::State& state) {
     return;
   }
   run(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_bare_trans LIKE data_tabungan_trans"));
+  int posted = 0;
   for (auto _ : state) {
     // the bare floor: two rows and a commit per payment, 8 clerks at once
     std::latch bareStart(kClerks);
@@ -360,6 +370,7 @@ void BM_BillClerks(benchmark::State& state) {
     for (std::thread& t : clerks) t.join();
     const double sec = seconds(t0);
     state.SetIterationTime(sec);
+    posted = done.load();
     const qint64 receipts =
         scalar(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT bayar_trans) FROM data_tagihan_bayar"));
     const qint64 legReceipts = scalar(QStringLiteral(
@@ -392,6 +403,7 @@ void BM_BillClerks(benchmark::State& state) {
         " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_status IN (0, 1)"
         " GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening SET m.tab_saldo_efektif = x.s"));
   }
+  benchRows(state, posted);  // the payments the clerks posted
 }
 BENCHMARK(BM_BillClerks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

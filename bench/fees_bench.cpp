@@ -344,7 +344,7 @@ void BM_FeePreview(benchmark::State& state) {
     return;
   }
   const double n = double(state.iterations());
-  state.counters["rows"] = rows;
+  benchRows(state, rows);  // the bills the preview listed
   std::fprintf(stderr,
                "fee preview (%lld students): screen %.0f ms for %d rows, one grouped statement %.0f ms for %d rows "
                "(%.2f x), a cursor body %.0f ms for %d rows (%.2f x)\n",
@@ -547,6 +547,7 @@ void BM_FeeValidasi(benchmark::State& state) {
   }
   const double it = double(state.iterations());
   state.counters["students"] = unitsPosted;
+  benchRows(state, legs);  // the legs the run posted
   std::fprintf(
       stderr,
       "fee run (%d students on the server, %d posted, %d legs, balances off: %d): %.2f s, %.2f ms per student, "
@@ -614,6 +615,7 @@ void BM_FeeRecap(benchmark::State& state) {
     nothingMeasured(state, "recap preview");
     return;
   }
+  benchRows(state, rows);  // the rows the recap listed
   const double n = double(state.iterations());
   std::fprintf(
       stderr,
@@ -659,6 +661,7 @@ void BM_FeeLajur(benchmark::State& state) {
     nothingMeasured(state, "twelve-period report");
     return;
   }
+  benchRows(state, rows);  // the rows the report listed
   const double n = double(state.iterations());
   std::fprintf(stderr,
                "twelve-period report (%lld students): screen %.0f ms for %d rows (the schedule brought up to date "

@@ -158,7 +158,7 @@ void BM_DetailedReportOnScreen(benchmark::State& state) {
     }
   }
   const double n = double(state.iterations());
-  state.counters["rows"] = rows;
+  benchRows(state, rows);  // the legs the list holds
   state.counters["raw_ms"] = raw / n * 1e3;
   state.counters["screen_ms"] = screen / n * 1e3;
   state.counters["source_ms"] = source / n * 1e3;  // the rows read into the record source alone
@@ -201,7 +201,7 @@ void BM_DetailedReportToPdf(benchmark::State& state) {
     extra = procStatus("VmHWM:") - loaded;
     bytes = QFile(path).size();
   }
-  state.counters["rows"] = rows;
+  benchRows(state, bytes > 0 ? rows : 0);  // the legs printed, into a file written
   state.counters["pdf_ms"] = secondsPdf / double(state.iterations()) * 1e3;
   state.counters["rows_loaded_rss_MB"] = loaded;
   state.counters["peak_above_rows_MB"] = extra;
@@ -317,7 +317,7 @@ void BM_DetailedReportPreview(benchmark::State& state) {
     g.Cetak();
   }
   state.counters["first_page_new_selection_ms"] = fresh * 1e3;
-  state.counters["rows"] = rows;
+  benchRows(state, rows);  // the legs the preview was laid out over (its pages counted beside)
   state.counters["pages"] = pages;
   state.counters["pages_laid_out_at_first"] = laidOutAtFirst;
   state.counters["rows_read_ms"] = rowsSeconds * 1e3;
@@ -415,7 +415,7 @@ void BM_DetailedReportToPdfInBlocks(benchmark::State& state) {
     if (!source->keptOnServer()) state.SkipWithError("the rows were read whole");
     benchmark::DoNotOptimize(pages);
   }
-  state.counters["rows"] = rows;
+  benchRows(state, rows);  // the legs printed, read a block at a time
   state.counters["pdf_ms"] = secondsPdf / double(state.iterations()) * 1e3;
   state.counters["peak_above_start_MB"] = peak;
   std::printf(
@@ -455,7 +455,7 @@ void BM_NominativeOnScreen(benchmark::State& state) {
     }
   }
   const double n = double(state.iterations());
-  state.counters["rows"] = rows;
+  benchRows(state, rows);  // the accounts the list holds
   state.counters["raw_ms"] = raw / n * 1e3;
   state.counters["screen_ms"] = screen / n * 1e3;
   state.counters["ratio"] = raw > 0 ? screen / raw : 0;
@@ -490,6 +490,7 @@ void BM_DailyRecapOfTheBusiestAccount(benchmark::State& state) {
   }
   const double n = double(state.iterations());
   state.counters["days"] = rows;
+  benchRows(state, rows);  // the days the recapitulation read back
   state.counters["grouped_ms"] = raw / n * 1e3;
   state.counters["recap_ms"] = recap / n * 1e3;
   state.counters["ratio"] = raw > 0 ? recap / raw : 0;

@@ -25,6 +25,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -202,6 +203,7 @@ void BM_VaRead(benchmark::State& state) {
                "reading %zu payment rows (.xlsx): %.0f ms, beside one untyped pass over the sheet (%d cells) "
                "%.0f ms (%.2f x)\n",
                rows, read / n * 1e3, cells, pass / n * 1e3, pass > 0 ? read / pass : 0);
+  benchRows(state, double(rows));  // the payment rows read
 }
 BENCHMARK(BM_VaRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -253,6 +255,7 @@ void BM_VaMatch(benchmark::State& state) {
   const std::vector<VaImport::Row> read = readBook();
   double match = 0, best = 0, slow = 0;
   qint64 statements = 0;
+  size_t matched = 0;
   for (auto _ : state) {
     std::vector<VaImport::Row> rows = read;
     const qint64 q0 = questions();
@@ -262,6 +265,8 @@ void BM_VaMatch(benchmark::State& state) {
     statements = questions() - q0 - 1;
     match += t;
     state.SetIterationTime(t);
+    matched =
+        size_t(std::count_if(rows.begin(), rows.end(), [](const VaImport::Row& r) { return !r.rekening.isEmpty(); }));
     best += bestMatch(read);
     slow += rowByRow(read);
   }
@@ -272,6 +277,7 @@ void BM_VaMatch(benchmark::State& state) {
                read.size(), static_cast<long long>(state.range(0)), match / n * 1e3, static_cast<long long>(statements),
                best / n * 1e3, best > 0 ? match / best : 0, slow / n * 1e3, match > 0 ? slow / match : 0,
                verdict(match > 0 && slow / match >= 10));
+  benchRows(state, double(matched));  // the rows the match found an account for
 }
 BENCHMARK(BM_VaMatch)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -428,6 +434,7 @@ void BM_VaPost(benchmark::State& state) {
                "cancelling them: %.1f s (%d cancelled), beside one indexed UPDATE of the same number of legs %.2f s "
                "(%.1f x)\n",
                cancel / n, cancelled, update / n, update > 0 ? cancel / update : 0);
+  benchRows(state, done);  // the payments posted
 }
 BENCHMARK(BM_VaPost)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -464,6 +471,7 @@ void BM_VaBrowse(benchmark::State& state) {
   std::fprintf(stderr, "browser of a month (%d legs): screen %.0f ms, its statement %.0f ms (%.2f x, goal 1.5: %s)\n",
                listed, screen / n * 1e3, raw / n * 1e3, raw > 0 ? screen / raw : 0,
                verdict(raw > 0 && screen / raw <= 1.5));
+  benchRows(state, listed);  // the legs the browser listed
 }
 BENCHMARK(BM_VaBrowse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
