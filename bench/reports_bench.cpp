@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -218,6 +219,30 @@ BENCHMARK(BM_DetailedReportToPdf)->Arg(7)->Arg(30)->Unit(benchmark::kMillisecond
 // needs above the rows the list holds. Goals: first page within 1 s over the month at school
 // scale; memory flat between a week and a month. Beside it, the former preview's first step
 // alone: every page laid out and kept before anything is shown (over the week).
+// Runs open() (a click that shows the preview modally) and returns the seconds from the click until
+// the preview's first page is painted, or -1 when no preview came; shown() runs on the painted
+// preview before it is closed.
+double secondsToFirstPage(const std::function<void()>& open,
+                          const std::function<void(ReportPreview*)>& shown = {}) {
+  double t = -1;
+  std::chrono::steady_clock::time_point t0;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* dlg = dynamic_cast<ReportPreview*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    watch.stop();
+    benchmark::DoNotOptimize(dlg->grab());  // the first page painted
+    t = seconds(t0);
+    if (shown) shown(dlg);
+    dlg->reject();
+  });
+  watch.start();
+  t0 = std::chrono::steady_clock::now();
+  open();
+  return t;
+}
+
 void BM_DetailedReportPreview(benchmark::State& state) {
   const int days = int(state.range(0));
   if (scale() > 1 && days > 7) {
@@ -239,16 +264,9 @@ void BM_DetailedReportPreview(benchmark::State& state) {
     malloc_trim(0);  // what earlier runs freed goes back, so what the preview takes shows
     const double before = procStatus("VmRSS:");
     resetPeak();
-    double firstT = -1, lastT = -1, hwmFirst = 0;
+    double lastT = -1, hwmFirst = 0;
     int count = 0, laid = 0;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      auto* dlg = dynamic_cast<ReportPreview*>(QApplication::activeModalWidget());
-      if (!dlg) return;
-      watch.stop();
-      benchmark::DoNotOptimize(dlg->grab());  // the first page painted
-      firstT = seconds(t0);
+    const double firstT = secondsToFirstPage([&] { f.Cetak(); }, [&](ReportPreview* dlg) {
       laid = dlg->pageCount();
       hwmFirst = procStatus("VmHWM:");
       const auto t1 = std::chrono::steady_clock::now();
@@ -256,11 +274,7 @@ void BM_DetailedReportPreview(benchmark::State& state) {
       benchmark::DoNotOptimize(dlg->grab());
       lastT = seconds(t1);
       count = dlg->currentPage();
-      dlg->reject();
     });
-    watch.start();
-    t0 = std::chrono::steady_clock::now();
-    f.Cetak();
     if (firstT < 0) {
       state.SkipWithError("no preview window");
       break;
@@ -302,19 +316,7 @@ void BM_DetailedReportPreview(benchmark::State& state) {
     g.dtAkhir->setDate(to);
     g.resize(1400, 800);
     g.show();
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      auto* dlg = dynamic_cast<ReportPreview*>(QApplication::activeModalWidget());
-      if (!dlg) return;
-      watch.stop();
-      benchmark::DoNotOptimize(dlg->grab());
-      fresh = seconds(t0);
-      dlg->reject();
-    });
-    watch.start();
-    t0 = std::chrono::steady_clock::now();
-    g.Cetak();
+    fresh = secondsToFirstPage([&] { g.Cetak(); });
   }
   state.counters["first_page_new_selection_ms"] = fresh * 1e3;
   benchRows(state, rows);  // the legs the preview was laid out over (its pages counted beside)
@@ -333,21 +335,10 @@ void BM_DetailedReportPreview(benchmark::State& state) {
     malloc_trim(0);
     const double before = procStatus("VmRSS:");
     resetPeak();
-    double alone = -1;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      auto* dlg = dynamic_cast<ReportPreview*>(QApplication::activeModalWidget());
-      if (!dlg) return;
-      watch.stop();
-      benchmark::DoNotOptimize(dlg->grab());
-      alone = seconds(t0);
-      dlg->reject();
+    const double alone = secondsToFirstPage([&] {
+      ReportLayout l = SavingsReports::rptTabTransaksi(QDate(2024, 6, 1), to);
+      Report::show(l, &rs, ReportOutput::Preview, &f);
     });
-    watch.start();
-    t0 = std::chrono::steady_clock::now();
-    ReportLayout l = SavingsReports::rptTabTransaksi(QDate(2024, 6, 1), to);
-    Report::show(l, &rs, ReportOutput::Preview, &f);
     state.counters["preview_alone_ms"] = alone * 1e3;
     state.counters["preview_alone_above_rows_MB"] = procStatus("VmHWM:") - before;
     const double fromClick = first / n;
