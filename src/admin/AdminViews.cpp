@@ -26,8 +26,12 @@ using Browser::withPlaceholder;
 // User status: 0 "TIDAK", 1 "AKTIF", 2 and 9 (what the user editors store for a deleted user)
 // "DELETE", anything else no text.
 QString userStatus(const DbRecordSource& rs) {
-  if (rs.isNull(QStringLiteral("user_status"))) return {};
-  switch (rs.integer(QStringLiteral("user_status"))) {
+  const QVariant& v = rs.valueAt(rs.column("user_status"));
+  if (v.isNull()) return {};
+  bool whole = false;
+  qint64 status = v.toLongLong(&whole);
+  if (!whole) status = static_cast<qint64>(v.toString().toDouble());
+  switch (status) {
     case 0:
       return QStringLiteral("TIDAK");
     case 1:

@@ -96,9 +96,14 @@ std::function<QStringList(const DbRecordSource&)> rowCells(const View& view) {
 }
 
 FillResult fill(const View& view, const QString& searchText, DbConnection& conn) {
+  return fillFirst(view, searchText, conn, 0);
+}
+
+FillResult fillFirst(const View& view, const QString& searchText, DbConnection& conn, int limit) {
   FillResult r;
-  const Statement s = statementFor(view, searchText);
+  Statement s = statementFor(view, searchText);
   if (s.sql.isEmpty() || !view.cells) return r;
+  if (limit > 0) s.sql += QStringLiteral(" LIMIT %1").arg(limit);
   r.sent = true;
   // Each row is packed as it is read: the list holds its text, not the server's values.
   auto rows = std::make_shared<PackedRows>();

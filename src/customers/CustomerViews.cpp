@@ -1,6 +1,7 @@
 #include "customers/CustomerViews.h"
 
 #include "core/DataEvents.h"
+#include "core/browse/Cells.h"
 #include "core/db/DbRecordSource.h"
 
 namespace CustomerViews {
@@ -38,7 +39,7 @@ Browser::View customers() {
     QStringList out;
     for (const char* c : {"nasabah_id", "nasabah_kantor", "nasabah_alt1", "nasabah_nama_lengkap",
                           "nasabah_alamat_lengkap", "Kota", "Status", "nasabah_kelas", "Foto", "nasabah_alt2"})
-      out << rs.text(QLatin1String(c));
+      out << Cells::text(rs, c);
     return out;
   };
   v.dataKinds = {DataKind::Customers};

@@ -8,6 +8,68 @@
 #include "core/db/DbRecordSource.h"
 
 namespace Cells {
+namespace {
+
+bool asciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// The cents of a decimal as the server writes it ("-1234.565": the third decimal rounds half
+// away from zero), read as Money reads such text but without a pattern match; false for text of
+// any other shape, which Money then reads itself.
+bool decimalCents(QStringView t, qint64& cents) {
+  qsizetype a = 0, b = t.size();
+  while (a < b && (t[a] == QLatin1Char(' ') || t[a] == QLatin1Char('\t'))) ++a;
+  while (b > a && (t[b - 1] == QLatin1Char(' ') || t[b - 1] == QLatin1Char('\t'))) --b;
+  bool negative = false;
+  if (a < b && (t[a] == QLatin1Char('-') || t[a] == QLatin1Char('+'))) negative = t[a++] == QLatin1Char('-');
+  qint64 whole = 0;
+  int wholeDigits = 0;
+  for (; a < b && asciiDigit(t[a]); ++a, ++wholeDigits) {
+    if (wholeDigits >= 16) return false;  // beyond DECIMAL(18,2)
+    whole = whole * 10 + (t[a].unicode() - '0');
+  }
+  int frac[3] = {0, 0, 0};
+  int fracDigits = 0;
+  if (a < b && t[a] == QLatin1Char('.')) {
+    for (++a; a < b && asciiDigit(t[a]); ++a, ++fracDigits)
+      if (fracDigits < 3) frac[fracDigits] = t[a].unicode() - '0';
+  }
+  if (a != b || (wholeDigits == 0 && fracDigits == 0)) return false;
+  cents = whole * 100 + frac[0] * 10 + frac[1] + (frac[2] >= 5 ? 1 : 0);
+  if (negative) cents = -cents;
+  return true;
+}
+
+QString amountText(const QVariant& v) {
+  if (v.isNull()) return {};
+  if (v.typeId() == QMetaType::QString) {
+    qint64 cents = 0;
+    if (decimalCents(QStringView(*static_cast<const QString*>(v.constData())), cents))
+      return Fmt::angka(Money::fromCents(cents));
+  }
+  return Fmt::angka(Money::fromVariant(v));
+}
+
+QString dateDmyText(const QVariant& v) {
+  if (v.isNull()) return {};
+  const QDate d = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
+                      ? v.toDate()
+                      : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+  return d.isValid() ? Fmt::tanggal(d) : plain(v);
+}
+
+QString timeHmsText(const QVariant& v) {
+  if (v.isNull()) return {};
+  QTime t;
+  if (v.typeId() == QMetaType::QTime)
+    t = v.toTime();
+  else if (v.typeId() == QMetaType::QDateTime)
+    t = v.toDateTime().time();
+  else
+    t = QTime::fromString(v.toString().right(8), QStringLiteral("HH:mm:ss"));
+  return t.isValid() ? Fmt::jam(t) : plain(v);
+}
+
+}  // namespace
 
 QString plain(const QVariant& v) {
   if (v.isNull()) return {};
@@ -30,31 +92,17 @@ QString plain(const QVariant& v) {
 }
 
 QString cell(const DbRecordSource& rs, const QString& column) { return plain(rs.Value(column)); }
+QString amount(const DbRecordSource& rs, const QString& column) { return amountText(rs.Value(column)); }
+QString dateDmy(const DbRecordSource& rs, const QString& column) { return dateDmyText(rs.Value(column)); }
+QString timeHms(const DbRecordSource& rs, const QString& column) { return timeHmsText(rs.Value(column)); }
 
-QString amount(const DbRecordSource& rs, const QString& column) {
-  return rs.isNull(column) ? QString() : Fmt::angka(rs.money(column));
+QString cell(const DbRecordSource& rs, const char* column) { return plain(rs.valueAt(rs.column(column))); }
+QString text(const DbRecordSource& rs, const char* column) {
+  const QVariant& v = rs.valueAt(rs.column(column));
+  return v.isNull() ? QString() : v.toString();
 }
-
-QString dateDmy(const DbRecordSource& rs, const QString& column) {
-  const QVariant v = rs.Value(column);
-  if (v.isNull()) return {};
-  const QDate d = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
-                      ? v.toDate()
-                      : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-  return d.isValid() ? Fmt::tanggal(d) : plain(v);
-}
-
-QString timeHms(const DbRecordSource& rs, const QString& column) {
-  const QVariant v = rs.Value(column);
-  if (v.isNull()) return {};
-  QTime t;
-  if (v.typeId() == QMetaType::QTime)
-    t = v.toTime();
-  else if (v.typeId() == QMetaType::QDateTime)
-    t = v.toDateTime().time();
-  else
-    t = QTime::fromString(v.toString().right(8), QStringLiteral("HH:mm:ss"));
-  return t.isValid() ? Fmt::jam(t) : plain(v);
-}
+QString amount(const DbRecordSource& rs, const char* column) { return amountText(rs.valueAt(rs.column(column))); }
+QString dateDmy(const DbRecordSource& rs, const char* column) { return dateDmyText(rs.valueAt(rs.column(column))); }
+QString timeHms(const DbRecordSource& rs, const char* column) { return timeHmsText(rs.valueAt(rs.column(column))); }
 
 }  // namespace Cells

@@ -19,10 +19,13 @@ QString dateDmy(const DbRecordSource& rs, const QString& column);
 // A time of day written "hh:mm:ss" (stored as a time, a date-time or text ending in the time).
 QString timeHms(const DbRecordSource& rs, const QString& column);
 
-// The same with the column named by fixed text.
-inline QString cell(const DbRecordSource& rs, const char* column) { return cell(rs, QLatin1String(column)); }
-inline QString amount(const DbRecordSource& rs, const char* column) { return amount(rs, QLatin1String(column)); }
-inline QString dateDmy(const DbRecordSource& rs, const char* column) { return dateDmy(rs, QLatin1String(column)); }
-inline QString timeHms(const DbRecordSource& rs, const char* column) { return timeHms(rs, QLatin1String(column)); }
+// The same with the column named by fixed text (a literal): the column is found by name once
+// for a result and read by index on every row after (DbRecordSource::column).
+QString cell(const DbRecordSource& rs, const char* column);
+QString amount(const DbRecordSource& rs, const char* column);
+QString dateDmy(const DbRecordSource& rs, const char* column);
+QString timeHms(const DbRecordSource& rs, const char* column);
+// The value's own text (a date as Qt writes it), "" for NULL: DbRecordSource::text by index.
+QString text(const DbRecordSource& rs, const char* column);
 
 }  // namespace Cells

@@ -97,6 +97,7 @@ bool DbRecordSource::OpenEach(const QString& sql, DbConnection& conn, const QVar
   }
   const int n = rec.count();
   cells_.resize(size_t(n));
+  named_.clear();
   rowCount_ = 1;
   pos_ = 0;
   bool more = true;
@@ -111,6 +112,7 @@ bool DbRecordSource::OpenEach(const QString& sql, DbConnection& conn, const QVar
 }
 
 void DbRecordSource::Close() {
+  named_.clear();
   open_ = false;
   ok_ = false;
   columns_.clear();
@@ -148,4 +150,25 @@ bool DbRecordSource::isNull(const QString& column) const { return Value(column).
 QVariant DbRecordSource::valueAt(int row, int column) const {
   if (row < 0 || row >= Count() || column < 0 || column >= columns_.size()) return {};
   return cells_[size_t(row) * size_t(columns_.size()) + size_t(column)];
+}
+
+int DbRecordSource::column(const char* name) const {
+  for (const Named& n : named_)
+    if (n.text == name && n.copy == name) return n.column;
+  const int c = index_.value(QString::fromLatin1(name).toLower(), -1);
+  for (Named& n : named_) {
+    if (n.text == name) {  // the same address now holds another name
+      n.copy = name;
+      n.column = c;
+      return c;
+    }
+  }
+  named_.push_back({name, name, c});
+  return c;
+}
+
+const QVariant& DbRecordSource::valueAt(int column) const {
+  static const QVariant none;
+  if (AtEnd() || column < 0 || column >= columns_.size()) return none;
+  return cells_[size_t(pos_) * size_t(columns_.size()) + size_t(column)];
 }

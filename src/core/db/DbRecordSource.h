@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/Money.h"
@@ -47,6 +48,13 @@ public:
   bool isNull(const QString& column) const;
   bool hasColumn(const QString& column) const { return index_.contains(column.toLower()); }
 
+  // The index of a column named by fixed text (a literal; matched without regard to case): found
+  // by name on its first use for a result, then by the text's address, so the cells of a long
+  // list are read by index. -1 for a column the result does not have.
+  int column(const char* name) const;
+  // The value of a column of the current row by index; a null value for no row or column.
+  const QVariant& valueAt(int column) const;
+
   int columnCount() const { return columns_.size(); }
   QString columnName(int i) const { return columns_.value(i); }
   QVariant valueAt(int row, int column) const;
@@ -59,6 +67,12 @@ private:
   QStringList columns_;
   QHash<QString, int> index_;    // lower-case name -> column
   std::vector<QVariant> cells_;  // row-major: row * columnCount + column
+  struct Named {
+    const char* text;
+    std::string copy;  // what the address held when it was looked up
+    int column;
+  };
+  mutable std::vector<Named> named_;  // column(): the names looked up for this result
   int rowCount_ = 0;
   int pos_ = 0;
 };
