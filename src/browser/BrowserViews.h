@@ -72,5 +72,8 @@ inline bool openIsWhole(const FillResult& firstScreen) { return firstScreen.coun
 
 // A result row as the list holds it: cell 0 empty, then the view's cells.
 std::function<QStringList(const DbRecordSource&)> rowCells(const View& view);
+// The same row packed straight from the bytes of a row read row by row (the view's pack); empty
+// for a view that has no packed form (its cells' texts are packed).
+std::function<void(const DbRecordSource&, PackedRows&)> rowPacker(const View& view);
 
 }  // namespace Browser

@@ -188,7 +188,7 @@ void frmData::fillView(const QString& code) {
     return;
   }
   const Browser::Statement all = Browser::statementFor(*v, txtCari->text());
-  backgroundList()->start({{all.sql, all.params, false}}, Browser::rowCells(*v));
+  backgroundList()->start({{all.sql, all.params, false}}, Browser::rowCells(*v), Browser::rowPacker(*v));
 }
 
 void frmData::keepClerksRow() {
@@ -282,7 +282,7 @@ void frmData::searchInBackground() {
   std::vector<BackgroundList::Step> run;
   for (const Browser::Statement& s : steps) run.push_back({s.sql, s.params, s.unlessFound});
   keptKey_.clear();  // a search chooses its first row
-  backgroundList()->start(std::move(run), Browser::rowCells(*v));
+  backgroundList()->start(std::move(run), Browser::rowCells(*v), Browser::rowPacker(*v));
 }
 
 bool frmData::searchPending() const { return searchTimer_->isActive() || (background_ && background_->busy()); }

@@ -35,13 +35,11 @@ Browser::View customers() {
   v.searchCondition = QStringLiteral(
       "WHERE n.nasabah_id LIKE ? OR n.nasabah_alt1 LIKE ? OR n.nasabah_nama_lengkap LIKE ? "
       "OR n.nasabah_alamat_lengkap LIKE ? ");
-  v.cells = [](const DbRecordSource& rs) -> QStringList {
-    QStringList out;
-    for (const char* c : {"nasabah_id", "nasabah_kantor", "nasabah_alt1", "nasabah_nama_lengkap",
-                          "nasabah_alamat_lengkap", "Kota", "Status", "nasabah_kelas", "Foto", "nasabah_alt2"})
-      out << Cells::text(rs, c);
-    return out;
-  };
+  std::vector<Cells::Col> row;
+  for (const char* c : {"nasabah_id", "nasabah_kantor", "nasabah_alt1", "nasabah_nama_lengkap", "nasabah_alamat_lengkap",
+                        "Kota", "Status", "nasabah_kelas", "Foto", "nasabah_alt2"})
+    row.push_back(Cells::textOf(c));
+  Browser::setRow(v, std::move(row));
   v.dataKinds = {DataKind::Customers};
   return v;
 }

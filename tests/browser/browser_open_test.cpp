@@ -248,3 +248,76 @@ TEST_F(BrowserOpenTest, TheExportHoldsEveryRowOfTheList) {
   EXPECT_TRUE(text.contains("03.101.00001"));
   ListExport::setOpener(nullptr);
 }
+
+// Rows packed straight from the server's bytes, read row by row, hold the same texts as the old
+// road (every value read whole through the driver, then the view's cells): for every view, on
+// rows with NULLs, empty texts, letters beyond ASCII, long texts, zero, negative and rounded
+// amounts, dates and times.
+TEST_F(BrowserOpenTest, PackedRowsHoldTheSameTextsAsTheCellsOfEveryView) {
+  const QString longText = QString(QStringLiteral("Pondok Pesantren Ñurul Ümmah – 日本語 ")).repeated(6);
+  TestDb::exec(QStringLiteral(
+                   "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap,"
+                   " nasabah_alamat_lengkap, nasabah_kota, nasabah_kelas, nasabah_status) VALUES"
+                   " ('04.1.00001', '04', '', '', '', '', '', 1),"
+                   " ('04.1.00002', '04', 'Ω-1', 'Çağrı Öztürk', LEFT('%1', 255), 'zz', '', 0)")
+                   .arg(longText));
+  TestDb::exec(
+      "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
+      " tab_status, tab_alternatif, tab_saldo_efektif, tab_rfid, tab_va_bni, tab_va_mandiri, tab_syahriah,"
+      " tab_syahriah2) VALUES"
+      " ('04.101.00001', '04', '04.1.00001', '99', '9', NULL, '', NULL, '', '', '', 0, -0.01),"
+      " ('04.101.00002', '04', '04.1.00002', '01', '1', 1, 'Ω', -1234567.5, 'Ü', '', '', 0.49, 0.5),"
+      " ('04.101.00003', '04', 'none', '01', '2', 9, '', 9999999999999999.99, '', '', '', -0.5, 1000.45),"
+      " ('04.101.00004', '04', '04.1.00002', '10', '1', 1, '', -0.005, '', '', '', 999999, 1234.995)");
+  TestDb::exec(
+      "INSERT INTO va_master (va_rekening, va_number, va_type, va_ammount, va_expired, va_status, va_prefix,"
+      " va_reg_date, va_reg_alias) VALUES"
+      " ('04.101.00002', '9881000000000009', '', -150000.5, NULL, 1, '', NULL, NULL),"
+      " ('none', '9881000000000010', 'c', 0, '2030-01-02 03:04:05.678', 9, NULL, '1999-12-31 23:59:59', 'Ñ')");
+  TestDb::exec(
+      "INSERT INTO log_aktivitas (aktivitas_tanggal, aktivitas_jam, aktivitas_user, aktivitas_log) VALUES"
+      " (CURDATE(), NULL, 'Ü', NULL), (CURDATE(), '23:59:59', '', ''), (CURDATE(), '00:00:00', 'a', 'ä')");
+  for (const QString& code : Browser::codes()) {
+    const Browser::View* v = Browser::find(code);
+    if (!v->hasSteps() || v->statement.isEmpty()) continue;
+    for (const QString& text : {QString(), QStringLiteral("Ü"), QStringLiteral("000")}) {
+      const Browser::Statement s = Browser::statementFor(*v, text);
+      if (s.sql.isEmpty() || (!text.isEmpty() && v->search != Browser::SearchBox::Reloads)) continue;
+      SCOPED_TRACE((code + " / '" + text + "'").toStdString());
+      // the old road: the whole result read through the driver, then each row's cells
+      std::vector<QStringList> expected;
+      DbRecordSource rs;
+      ASSERT_TRUE(rs.Open(s.sql, KoneksiUtama(), s.params)) << rs.lastError().toStdString();
+      const auto cells = Browser::rowCells(*v);
+      for (; !rs.AtEnd(); rs.MoveNext()) expected.push_back(cells(rs));
+      // packed as read, row by row
+      const Browser::FillResult r = Browser::fill(*v, text, KoneksiUtama());
+      ASSERT_TRUE(r.ok) << r.error.toStdString();
+      ASSERT_EQ(r.count, int(expected.size()));
+      for (int i = 0; i < r.count; ++i) EXPECT_EQ(r.rows->row(i), expected[size_t(i)]) << "row " << i;
+      // the view's cells read by name from a row read row by row
+      DbRecordSource streamed;
+      std::vector<QStringList> byName;
+      ASSERT_TRUE(streamed.OpenStream(s.sql, KoneksiUtama(), s.params, [&](const DbRecordSource& row) {
+        byName.push_back(cells(row));
+        return true;
+      }));
+      EXPECT_EQ(byName, expected);
+    }
+  }
+}
+
+// A read row by row stopped part way (a newer search took its place) leaves the connection ready
+// for the next statement, whose rows are whole.
+TEST_F(BrowserOpenTest, AReadStoppedPartWayLeavesTheConnectionReady) {
+  const Browser::View* v = Browser::find(QStringLiteral("TabunganMaster"));
+  const Browser::Statement s = Browser::statementFor(*v, QString());
+  for (int stopAt : {1, 5, 200}) {
+    SCOPED_TRACE(stopAt);
+    DbRecordSource rs;
+    int n = 0;
+    ASSERT_TRUE(rs.OpenStream(s.sql, KoneksiUtama(), s.params, [&](const DbRecordSource&) { return ++n < stopAt; }));
+    EXPECT_EQ(n, stopAt);
+    EXPECT_EQ(Browser::fill(*v, QString(), KoneksiUtama()).count, int(statementRows(v->code).size()));
+  }
+}

@@ -6,11 +6,55 @@
 
 #include "core/Format.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/PackedRows.h"
 
 namespace Cells {
 namespace {
 
 bool asciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// The cents of the server's digits of a decimal ("-1234.565") or a whole number, read as
+// decimalCents reads their text; false for anything else.
+bool decimalCentsOf(std::string_view t, qint64& cents) {
+  size_t a = 0;
+  bool negative = false;
+  if (a < t.size() && (t[a] == '-' || t[a] == '+')) negative = t[a++] == '-';
+  qint64 whole = 0;
+  int wholeDigits = 0;
+  for (; a < t.size() && t[a] >= '0' && t[a] <= '9'; ++a, ++wholeDigits) {
+    if (wholeDigits >= 16) return false;
+    whole = whole * 10 + (t[a] - '0');
+  }
+  int frac[3] = {0, 0, 0};
+  int fracDigits = 0;
+  if (a < t.size() && t[a] == '.') {
+    for (++a; a < t.size() && t[a] >= '0' && t[a] <= '9'; ++a, ++fracDigits)
+      if (fracDigits < 3) frac[fracDigits] = t[a] - '0';
+  }
+  if (a != t.size() || (wholeDigits == 0 && fracDigits == 0)) return false;
+  cents = whole * 100 + frac[0] * 10 + frac[1] + (frac[2] >= 5 ? 1 : 0);
+  if (negative) cents = -cents;
+  return true;
+}
+
+// Fmt::angka of an amount, as UTF-8: "#,##0" with points between the thousands.
+std::string_view angkaOf(const Money& m, char (&out)[32]) {
+  const qint64 value = m.roundedRupiah();
+  quint64 magnitude = value < 0 ? quint64(0) - quint64(value) : quint64(value);
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  int at = 0;
+  if (value < 0) out[at++] = '-';
+  for (int i = n - 1; i >= 0; --i) {
+    out[at++] = digits[i];
+    if (i > 0 && i % 3 == 0) out[at++] = '.';
+  }
+  return std::string_view(out, size_t(at));
+}
 
 // The cents of a decimal as the server writes it ("-1234.565": the third decimal rounds half
 // away from zero), read as Money reads such text but without a pattern match; false for text of
@@ -104,5 +148,72 @@ QString text(const DbRecordSource& rs, const char* column) {
 QString amount(const DbRecordSource& rs, const char* column) { return amountText(rs.valueAt(rs.column(column))); }
 QString dateDmy(const DbRecordSource& rs, const char* column) { return dateDmyText(rs.valueAt(rs.column(column))); }
 QString timeHms(const DbRecordSource& rs, const char* column) { return timeHmsText(rs.valueAt(rs.column(column))); }
+
+QString textOf(const DbRecordSource& rs, const Col& col) {
+  switch (col.as) {
+    case Col::As::Plain:
+      return col.suffix ? cell(rs, col.column) + QLatin1String(col.suffix) : cell(rs, col.column);
+    case Col::As::Text:
+      return text(rs, col.column);
+    case Col::As::Amount:
+      return amount(rs, col.column);
+    case Col::As::DateDmy:
+      return dateDmy(rs, col.column);
+    case Col::As::TimeHms:
+      return timeHms(rs, col.column);
+    case Col::As::Empty:
+      return {};
+    case Col::As::Custom:
+      return col.custom ? col.custom(rs) : QString();
+  }
+  return {};
+}
+
+std::function<QStringList(const DbRecordSource&)> texts(std::vector<Col> cols) {
+  return [cols = std::move(cols)](const DbRecordSource& rs) {
+    QStringList out;
+    out.reserve(qsizetype(cols.size()));
+    for (const Col& c : cols) out << textOf(rs, c);
+    return out;
+  };
+}
+
+std::function<void(const DbRecordSource&, PackedRows&)> packer(std::vector<Col> cols) {
+  return [cols = std::move(cols)](const DbRecordSource& rs, PackedRows& rows) {
+    for (const Col& c : cols) {
+      if (c.as == Col::As::Empty) {
+        rows.addCell(std::string_view());
+        continue;
+      }
+      const int i = c.column ? rs.column(c.column) : -1;
+      const DbRecordSource::Kind kind = rs.kind(i);
+      const bool shownAsItComes = kind == DbRecordSource::Kind::Text || kind == DbRecordSource::Kind::Integer ||
+                                  kind == DbRecordSource::Kind::Decimal;
+      if ((c.as == Col::As::Plain || c.as == Col::As::Text) && shownAsItComes) {
+        if (!c.suffix) {
+          rows.addCell(rs.raw(i));  // NULL: no text
+        } else {
+          std::string withSuffix(rs.raw(i));
+          withSuffix += c.suffix;
+          rows.addCell(withSuffix);
+        }
+        continue;
+      }
+      if (c.as == Col::As::Amount && (kind == DbRecordSource::Kind::Integer || kind == DbRecordSource::Kind::Decimal)) {
+        if (rs.rawNull(i)) {
+          rows.addCell(std::string_view());
+          continue;
+        }
+        qint64 cents = 0;
+        if (decimalCentsOf(rs.raw(i), cents)) {
+          char out[32];
+          rows.addCell(angkaOf(Money::fromCents(cents), out));
+          continue;
+        }
+      }
+      rows.addCell(textOf(rs, c));
+    }
+  };
+}
 
 }  // namespace Cells

@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Money.h"
@@ -27,6 +28,21 @@ public:
   // is left on no rows. Returns false when the statement failed (lastError() says why).
   bool OpenEach(const QString& sql, DbConnection& conn, const QVariantList& params,
                 const std::function<bool(const DbRecordSource&)>& row);
+  // The same, reading row by row as the server sends them: the client library holds no result
+  // beside the row being read (a long list costs only what `row` keeps of it). Besides reading by
+  // name, `row` may take each column's text as the server writes it (raw()). `row` returning
+  // false stops the read; the rest of the result is let go and the connection stays usable.
+  // Values are bound as in OpenEach; the statement runs as a prepared statement.
+  bool OpenStream(const QString& sql, DbConnection& conn, const QVariantList& params,
+                  const std::function<bool(const DbRecordSource&)>& row);
+  // What a column of a streamed result holds, for reading its text as it comes.
+  enum class Kind { Text, Integer, Decimal, Other };
+  Kind kind(int column) const { return column >= 0 && column < int(kinds_.size()) ? kinds_[size_t(column)] : Kind::Other; }
+  // The text of a column of the streamed row as the server writes it (UTF-8 for Text; digits
+  // for Integer and Decimal); empty for NULL (see rawNull) and outside OpenStream.
+  std::string_view raw(int column) const;
+  bool rawNull(int column) const;
+
   bool AtEnd() const { return pos_ >= rowCount_; }
   void MoveFirst() { pos_ = 0; }
   void MoveNext() {
@@ -73,6 +89,11 @@ private:
     int column;
   };
   mutable std::vector<Named> named_;  // column(): the names looked up for this result
+  // OpenStream: the current row as the server sent it, its values made on first use.
+  struct Streamed;
+  const Streamed* streamed_ = nullptr;
+  std::vector<Kind> kinds_;
+  const QVariant& streamedValue(int column) const;
   int rowCount_ = 0;
   int pos_ = 0;
 };
