@@ -316,7 +316,12 @@ TEST_F(BrowserOpenTest, AReadStoppedPartWayLeavesTheConnectionReady) {
     SCOPED_TRACE(stopAt);
     DbRecordSource rs;
     int n = 0;
-    ASSERT_TRUE(rs.OpenStream(s.sql, KoneksiUtama(), s.params, [&](const DbRecordSource&) { return ++n < stopAt; }));
+    ASSERT_TRUE(rs.OpenStream(s.sql, KoneksiUtama(), s.params, [&](const DbRecordSource& row) {
+      // read as the server sends it: a text column's own bytes, an amount's digits
+      EXPECT_EQ(row.kind(row.column("tab_rekening")), DbRecordSource::Kind::Text);
+      EXPECT_EQ(row.kind(row.column("tab_saldo_efektif")), DbRecordSource::Kind::Decimal);
+      return ++n < stopAt;
+    }));
     EXPECT_EQ(n, stopAt);
     EXPECT_EQ(Browser::fill(*v, QString(), KoneksiUtama()).count, int(statementRows(v->code).size()));
   }
