@@ -36,6 +36,8 @@ namespace {
   X(mysql_stmt_close)              \
   X(mysql_stmt_error)              \
   X(mysql_stmt_errno)              \
+  X(mysql_errno)                   \
+  X(mysql_error)                   \
   X(mysql_num_fields)              \
   X(mysql_fetch_fields)            \
   X(mysql_free_result)
@@ -70,7 +72,10 @@ const ClientLib& clientLib() {
 
 MYSQL* mysqlHandle(const QSqlDatabase& db) {
   const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-  if (!h.isValid() || qstrcmp(h.typeName(), "MYSQL*") != 0) return nullptr;
+  if (!h.isValid() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0)) {
+    qCWarning(lcDb) << "the database driver's handle is no client library handle:" << h.typeName();
+    return nullptr;
+  }
   return *static_cast<MYSQL* const*>(h.constData());
 }
 
@@ -395,9 +400,11 @@ bool DbRecordSource::OpenStream(const QString& sql, DbConnection& conn, const QV
   }
   // The statement's failure, with the server's text and number, as a failed query reports it.
   auto failed = [&] {
-    const int number = int(lib.mysql_stmt_errno(st));
-    conn.noteFailure(QSqlError(QString(), QString::fromUtf8(lib.mysql_stmt_error(st)), QSqlError::StatementError,
-                               QString::number(number)));
+    // An error met while the rows come is the connection's rather than the statement's.
+    const bool ofStatement = lib.mysql_stmt_errno(st) != 0;
+    const int number = int(ofStatement ? lib.mysql_stmt_errno(st) : lib.mysql_errno(mysql));
+    const QString message = QString::fromUtf8(ofStatement ? lib.mysql_stmt_error(st) : lib.mysql_error(mysql));
+    conn.noteFailure(QSqlError(QString(), message, QSqlError::StatementError, QString::number(number)));
     conn.lastUse_.start();
     lastError_ = conn.lastError();
     if (number != 1317) qCWarning(lcDb) << "statement failed:" << sql << "-" << lastError_;
