@@ -1,12 +1,19 @@
 // The master-data browser over the data set of scripts/bench (a school, then ten times that):
-// for "DATA SIMPANAN" (TabunganMaster) and "DATA NASABAH" (NasabahMaster), the screen opened
-// (window made, list filled, shown and painted) beside its statement, the best equivalent
-// statement and the statement with per-row lookups it replaced; then a typed word ("Ahmad"),
+// for "DATA SIMPANAN" (TabunganMaster) and "DATA NASABAH" (NasabahMaster), the screen opened:
+// its first screenful shown and painted beside the statement that reads one page and beside the
+// whole statement, every row in and painted beside the whole statement and the statement with
+// per-row lookups it replaced, the slowest key and paint while the rest is read (goal 16 ms),
+// the memory a reload holds at its peak beside what the list holds (goal 1.2x) and the bytes a
+// listed row costs (goal 0.5 KB); then a typed word ("Ahmad"),
 // key by key: the slowest key, and the last key's wait until the list is painted (the pause,
 // the search, the paint) against the goal (100 ms beyond the pause at school scale, 500 ms at
 // ten times).
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 
 #include "BenchMain.h"
 #include "ListBench.h"
@@ -52,6 +59,12 @@ const Case kCases[] = {
 const QString kWord = QStringLiteral("Ahmad");  // one student in ten
 constexpr int kRuns = 5;
 
+// Bytes the allocator holds for the program now.
+size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 frmData* openBrowser(const char* view) {
   auto* w = static_cast<frmData*>(
       ScreenRegistry::instance().createChild(QStringLiteral("frmData"), nullptr, QLatin1String(view)));
@@ -75,21 +88,88 @@ void run(const Case& c) {
   const QString title = view.title + QStringLiteral(" (") + view.code + QLatin1Char(')');
   ListBench::header(qPrintable(title));
 
-  // opening: every row
-  int rows = 0;
-  const double screen = ListBench::medianMs(kRuns, [&] {
+  // opening: the first screenful at once (read on the window's thread, shown and painted), the
+  // rest read off the window's thread while the window keeps taking keys
+  const Browser::Statement all = Browser::statementFor(view, {});
+  int pageRows = 0;
+  const double pageOne = ListBench::medianMs(kRuns, [&] {
     frmData* w = openBrowser(c.view);
     ListBench::showAndPaint(w);
-    rows = w->ListView1->rowCount();
+    pageRows = w->ListView1->rowCount();
+    w->close();
     delete w;
   });
-  const Browser::Statement all = Browser::statementFor(view, {});
+  const QString pageSql = all.sql + QStringLiteral(" LIMIT %1").arg(Browser::kFirstScreen);
+  const double pageStatement = statementMs(pageSql, all.params);
   int fetched = 0;
   const double statement = statementMs(all.sql, all.params, &fetched);
   const double lookups = statementMs(QLatin1String(c.lookups), {});
+  ListBench::line("open: page one shown and painted", pageOne, pageStatement, pageStatement, -1, pageRows);
+  const double pageGoal = 1.5 * pageStatement;
+  std::printf("  %-34s %.1f ms beside %.1f ms for its one-page statement (goal %.1f ms, 1.5x: %s)\n", "  page one",
+              pageOne, pageStatement, pageGoal, pageOne <= pageGoal ? "met" : "MISSED");
+
+  // the whole list: from the open until every row is in and painted; meanwhile a key on the
+  // list (arrow down) every turn of the event loop, the slowest turn noted
+  int rows = 0;
+  double slowestTurn = 0;
+  std::vector<double> slowest;
+  const double whole = ListBench::medianMs(kRuns, [&] {
+    frmData* w = openBrowser(c.view);
+    ListBench::showAndPaint(w);
+    double worst = 0;
+    QElapsedTimer turn;
+    while (w->searchPending()) {
+      turn.start();
+      QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+      QApplication::sendEvent(w->ListView1, &down);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      (void)w->ListView1->viewport()->grab();
+      worst = std::max(worst, double(turn.nsecsElapsed()) / 1e6);
+    }
+    (void)w->grab();
+    rows = w->ListView1->rowCount();
+    slowest.push_back(worst);
+    w->close();
+    delete w;
+  });
+  std::sort(slowest.begin(), slowest.end());
+  slowestTurn = slowest[slowest.size() / 2];
   // The list's statement is itself the join: the best equivalent is the same statement.
-  ListBench::line("open (every row)", screen, statement, statement, lookups, rows);
+  ListBench::line("open: every row in and painted", whole, statement, statement, lookups, rows);
+  std::printf("  %-34s slowest key and paint while the rest is read %.1f ms (goal 16 ms: %s)\n", "  keys while opening",
+              slowestTurn, slowestTurn <= 16.0 ? "met" : "MISSED");
   BenchCheck::same(title.toStdString() + " open", rows, fetched);
+
+  // memory: what the list holds once whole (steady) and the most the process held while a reload
+  // read it again (peak), from the allocator's count of bytes in use
+  {
+    frmData* w = openBrowser(c.view);
+    ListBench::showAndPaint(w);
+    while (w->searchPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const size_t before = heapInUse();
+    w->dataChanged(view.dataKinds.value(0), QString());  // a save elsewhere: the list reloads
+    size_t peak = heapInUse();
+    while (w->searchPending()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+      peak = std::max(peak, heapInUse());
+    }
+    QCoreApplication::processEvents();
+    const size_t after = heapInUse();
+    // the list's own rows: the heap with the list emptied, taken from the heap with it whole
+    w->ListView1->clear();
+    const size_t empty = heapInUse();
+    const double steady = double(after > empty ? after - empty : 0);
+    const double peakHeld = double(peak > empty ? peak - empty : 0);
+    const double ratio = steady > 0 ? peakHeld / steady : 0;
+    std::printf("  %-34s steady %.0f KB, peak while reloading %.0f KB: %.2fx (goal 1.2x: %s)\n", "  reload memory",
+                steady / 1024, peakHeld / 1024, ratio, ratio <= 1.2 ? "met" : "MISSED");
+    const double perRow = rows > 0 ? steady / rows : 0;
+    std::printf("  %-34s %.0f bytes a listed row (goal 512: %s)\n", "  bytes per row", perRow,
+                perRow <= 512 ? "met" : "MISSED");
+    (void)before;
+    delete w;
+  }
 
   // the typed word
   frmData* w = openBrowser(c.view);

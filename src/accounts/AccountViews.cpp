@@ -17,9 +17,8 @@ constexpr Qt::Alignment L = Qt::AlignLeft;
 constexpr Qt::Alignment C = Qt::AlignHCenter;
 constexpr Qt::Alignment R = Qt::AlignRight;
 
-using Cells::amount;
-using Cells::cell;
-using Cells::plain;
+using Cells::amountOf;
+using Cells::plainOf;
 
 using Browser::withPlaceholder;
 
@@ -66,16 +65,11 @@ std::vector<Browser::View> views() {
                             "OR COALESCE(n.nasabah_nama_lengkap, '') LIKE ? OR %1 LIKE ? ")
                             .arg(SqlFragments::holderAddress());
     v.prefixCondition = QStringLiteral("WHERE n.nasabah_nama_lengkap LIKE ? ");
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "tab_rekening"),   cell(rs, "tab_kantor"),
-              cell(rs, "tab_alternatif"), cell(rs, "Nama"),
-              cell(rs, "Alamat"),         cell(rs, "Produk"),
-              cell(rs, "Status"),         amount(rs, "tab_saldo_efektif"),
-              cell(rs, "Kelas"),          cell(rs, "tab_va_bni"),
-              cell(rs, "tab_rfid"),       cell(rs, "Pemilik"),
-              amount(rs, "tab_syahriah"), cell(rs, "tab_va_mandiri"),
-              amount(rs, "tab_syahriah2")};
-    };
+    Browser::setRow(v, {plainOf("tab_rekening"), plainOf("tab_kantor"), plainOf("tab_alternatif"),
+                        plainOf("Nama"), plainOf("Alamat"), plainOf("Produk"), plainOf("Status"),
+                        amountOf("tab_saldo_efektif"), plainOf("Kelas"), plainOf("tab_va_bni"), plainOf("tab_rfid"),
+                        plainOf("Pemilik"), amountOf("tab_syahriah"), plainOf("tab_va_mandiri"),
+                        amountOf("tab_syahriah2")});
     v.dataKinds = QStringList{DataKind::Accounts, DataKind::Customers, DataKind::Products};
     out.push_back(v);
   }
@@ -92,16 +86,9 @@ std::vector<Browser::View> views() {
     v.statement = QStringLiteral(
         "SELECT produk_kode, produk_nama, produk_perk_tab, produk_perk_biaya, produk_bunga_persen, "
         "produk_status, produk_reg_date, produk_reg_alias FROM data_tabungan_produk ORDER BY produk_kode ASC ");
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "produk_kode"),
-              cell(rs, "produk_nama"),
-              cell(rs, "produk_bunga_persen") + QStringLiteral(" %"),
-              cell(rs, "produk_perk_tab"),
-              cell(rs, "produk_perk_biaya"),
-              cell(rs, "produk_status"),
-              cell(rs, "produk_reg_date"),
-              cell(rs, "produk_reg_alias")};
-    };
+    Browser::setRow(v, {plainOf("produk_kode"), plainOf("produk_nama"), plainOf("produk_bunga_persen", " %"),
+                        plainOf("produk_perk_tab"), plainOf("produk_perk_biaya"), plainOf("produk_status"),
+                        plainOf("produk_reg_date"), plainOf("produk_reg_alias")});
     v.dataKinds = QStringList{DataKind::Products};
     out.push_back(v);
   }
@@ -118,10 +105,8 @@ std::vector<Browser::View> views() {
     v.statement = QStringLiteral(
         "SELECT a.*, IF(a.aba_status=1, 'AKTIF', 'DELETE') as Status, COALESCE(b.bank_text, '') as NamaBank "
         "FROM data_aba_master a LEFT JOIN kode_bank b ON b.bank_kode = a.aba_bank ");
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "aba_kode"),     cell(rs, "aba_kantor"),   cell(rs, "aba_bank"), cell(rs, "NamaBank"),
-              cell(rs, "aba_rekening"), cell(rs, "aba_atasnama"), cell(rs, "Status")};
-    };
+    Browser::setRow(v, {plainOf("aba_kode"), plainOf("aba_kantor"), plainOf("aba_bank"), plainOf("NamaBank"),
+                        plainOf("aba_rekening"), plainOf("aba_atasnama"), plainOf("Status")});
     v.dataKinds = QStringList{DataKind::InterBank};
     out.push_back(v);
   }

@@ -13,9 +13,10 @@ namespace {
 using Browser::Buttons;
 using Browser::SearchBox;
 using Browser::View;
-using Cells::cell;
-using Cells::dateDmy;
-using Cells::timeHms;
+using Cells::customOf;
+using Cells::dateDmyOf;
+using Cells::plainOf;
+using Cells::timeHmsOf;
 
 constexpr Qt::Alignment L = Qt::AlignLeft;
 constexpr Qt::Alignment C = Qt::AlignHCenter;
@@ -26,8 +27,12 @@ using Browser::withPlaceholder;
 // User status: 0 "TIDAK", 1 "AKTIF", 2 and 9 (what the user editors store for a deleted user)
 // "DELETE", anything else no text.
 QString userStatus(const DbRecordSource& rs) {
-  if (rs.isNull(QStringLiteral("user_status"))) return {};
-  switch (rs.integer(QStringLiteral("user_status"))) {
+  const QVariant& v = rs.valueAt(rs.column("user_status"));
+  if (v.isNull()) return {};
+  bool whole = false;
+  qint64 status = v.toLongLong(&whole);
+  if (!whole) status = static_cast<qint64>(v.toString().toDouble());
+  switch (status) {
     case 0:
       return QStringLiteral("TIDAK");
     case 1:
@@ -46,11 +51,10 @@ QList<ListColumn> userColumns() {
           {"Upd. Date", 2000, L}, {"Upd. Alias", 1500, L}};
 }
 
-QStringList userCells(const DbRecordSource& rs) {
-  return {cell(rs, "user_id"),        cell(rs, "user_alias"),     cell(rs, "user_kantor"),
-          cell(rs, "user_nama"),      cell(rs, "user_group"),     userStatus(rs),
-          cell(rs, "user_reg_date"),  cell(rs, "user_reg_alias"), cell(rs, "user_upd_date"),
-          cell(rs, "user_upd_alias"), cell(rs, "user_exp_date")};
+std::vector<Cells::Col> userCells() {
+  return {plainOf("user_id"),        plainOf("user_alias"),     plainOf("user_kantor"),   plainOf("user_nama"),
+          plainOf("user_group"),     customOf(userStatus),      plainOf("user_reg_date"), plainOf("user_reg_alias"),
+          plainOf("user_upd_date"),  plainOf("user_upd_alias"), plainOf("user_exp_date")};
 }
 
 }  // namespace
@@ -70,11 +74,9 @@ std::vector<View> views() {
                                  {"Tgl Buka", 1500, L}});
     v.statement = QStringLiteral("SELECT * FROM data_kantor_master ");
     v.dataKinds = {DataKind::Settings};
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "kantor_kode"),      cell(rs, "kantor_nama"),  cell(rs, "kantor_alamat"),
-              cell(rs, "kantor_kecamatan"), cell(rs, "kantor_kota"),  cell(rs, "kantor_telpon"),
-              cell(rs, "kantor_fax"),       cell(rs, "kantor_email"), cell(rs, "kantor_tgl_buka")};
-    };
+    Browser::setRow(v, {plainOf("kantor_kode"), plainOf("kantor_nama"), plainOf("kantor_alamat"),
+                        plainOf("kantor_kecamatan"), plainOf("kantor_kota"), plainOf("kantor_telpon"),
+                        plainOf("kantor_fax"), plainOf("kantor_email"), plainOf("kantor_tgl_buka")});
     out.push_back(v);
   }
   {
@@ -89,10 +91,8 @@ std::vector<View> views() {
         "FROM data_pengguna_group g LEFT JOIN (SELECT menu_group, COUNT(*) AS jumlah FROM kode_menu "
         "WHERE menu_set = 1 GROUP BY menu_group) c ON c.menu_group = g.group_kode ");
     v.dataKinds = {DataKind::Users};
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "group_kode"), cell(rs, "group_nama"), cell(rs, "group_akses"), cell(rs, "JumlahMenu"),
-              cell(rs, "group_keterangan")};
-    };
+    Browser::setRow(v, {plainOf("group_kode"), plainOf("group_nama"), plainOf("group_akses"), plainOf("JumlahMenu"),
+                        plainOf("group_keterangan")});
     out.push_back(v);
   }
   {
@@ -102,7 +102,7 @@ std::vector<View> views() {
     v.columns = withPlaceholder(cols);
     v.statement = QStringLiteral("SELECT * FROM data_pengguna_alias");
     v.dataKinds = {DataKind::Users};
-    v.cells = userCells;
+    Browser::setRow(v, userCells());
     out.push_back(v);
   }
   {
@@ -122,11 +122,10 @@ std::vector<View> views() {
         "FROM `wenara-pelk`.data_pengguna_alias u");
     v.dataKinds = {DataKind::Users, DataKind::Customers};
     v.searchCondition = QStringLiteral(" WHERE user_alias LIKE ? OR user_nama LIKE ? ");
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      QStringList c = userCells(rs);
-      c << cell(rs, "user_last_login") << cell(rs, "Kelas");
-      return c;
-    };
+    std::vector<Cells::Col> row = userCells();
+    row.push_back(plainOf("user_last_login"));
+    row.push_back(plainOf("Kelas"));
+    Browser::setRow(v, std::move(row));
     out.push_back(v);
   }
   {
@@ -143,11 +142,9 @@ std::vector<View> views() {
                                  {"Hostname", 2000, L},
                                  {"Version", 2000, L}});
     v.statement = QStringLiteral("SELECT * FROM log_login WHERE log_tanggal = CURDATE() ");
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "log_tanggal"),  cell(rs, "log_time"),   cell(rs, "log_jenis"), cell(rs, "log_alias"),
-              cell(rs, "log_level"),    cell(rs, "log_kantor"), cell(rs, "log_ip"),    cell(rs, "log_mac"),
-              cell(rs, "log_komputer"), cell(rs, "log_version")};
-    };
+    Browser::setRow(v, {plainOf("log_tanggal"), plainOf("log_time"), plainOf("log_jenis"), plainOf("log_alias"),
+                        plainOf("log_level"), plainOf("log_kantor"), plainOf("log_ip"), plainOf("log_mac"),
+                        plainOf("log_komputer"), plainOf("log_version")});
     out.push_back(v);
   }
   {
@@ -166,11 +163,9 @@ std::vector<View> views() {
     // The activity of the client computer's today.
     v.statement = QStringLiteral("SELECT * FROM log_aktivitas WHERE aktivitas_tanggal = ?");
     v.statementParams = [] { return QVariantList{Fmt::tanggalSql(Clock::today())}; };
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {dateDmy(rs, "aktivitas_tanggal"), timeHms(rs, "aktivitas_jam"), cell(rs, "aktivitas_user"),
-              cell(rs, "aktivitas_kantor"),     cell(rs, "aktivitas_ip"),     cell(rs, "aktivitas_mac"),
-              cell(rs, "aktivitas_komputer"),   cell(rs, "aktivitas_versi"),  cell(rs, "aktivitas_log")};
-    };
+    Browser::setRow(v, {dateDmyOf("aktivitas_tanggal"), timeHmsOf("aktivitas_jam"), plainOf("aktivitas_user"),
+                        plainOf("aktivitas_kantor"), plainOf("aktivitas_ip"), plainOf("aktivitas_mac"),
+                        plainOf("aktivitas_komputer"), plainOf("aktivitas_versi"), plainOf("aktivitas_log")});
     out.push_back(v);
   }
   {
@@ -196,10 +191,8 @@ std::vector<View> views() {
                       "LEFT JOIN data_tabungan_master t ON t.tab_rekening = l.Rekening "
                       "LEFT JOIN data_nasabah_master n ON n.nasabah_id = t.tab_nasabah "
                       "ORDER BY l.log_id DESC ");
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "log_tanggal"), cell(rs, "log_date"), cell(rs, "log_alias"), cell(rs, "log_nama"),
-              cell(rs, "Kelas"),       cell(rs, "Rekening"), cell(rs, "Alamat")};
-    };
+    Browser::setRow(v, {plainOf("log_tanggal"), plainOf("log_date"), plainOf("log_alias"), plainOf("log_nama"),
+                        plainOf("Kelas"), plainOf("Rekening"), plainOf("Alamat")});
     out.push_back(v);
   }
 

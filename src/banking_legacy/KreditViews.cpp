@@ -10,7 +10,7 @@ namespace KreditViews {
 Browser::View loans() {
   constexpr Qt::Alignment L = Qt::AlignLeft;
   constexpr Qt::Alignment C = Qt::AlignHCenter;
-  using Cells::cell;
+  using Cells::plainOf;
   Browser::View v = Browser::editorView("KreditMaster", "DATA PINJAMAN", "TAMBAH", "KOREKSI", "frmKreMaster", false);
   v.search = Browser::SearchBox::Reloads;
   v.searchMinLength = 1;
@@ -33,10 +33,8 @@ Browser::View loans() {
           "OR ") +
       SqlFragments::holderAddress() + QStringLiteral(" LIKE ? ");
   v.dataKinds = {DataKind::Accounts, DataKind::Customers, DataKind::Products};
-  v.cells = [](const DbRecordSource& rs) -> QStringList {
-    return {cell(rs, "tab_rekening"), cell(rs, "tab_kantor"), cell(rs, "tab_alternatif"), cell(rs, "Nama"),
-            cell(rs, "Alamat"),       cell(rs, "Produk"),     cell(rs, "Status")};
-  };
+  Browser::setRow(v, {plainOf("tab_rekening"), plainOf("tab_kantor"), plainOf("tab_alternatif"), plainOf("Nama"),
+                      plainOf("Alamat"), plainOf("Produk"), plainOf("Status")});
   return v;
 }
 

@@ -95,17 +95,36 @@ std::function<QStringList(const DbRecordSource&)> rowCells(const View& view) {
   };
 }
 
+std::function<void(const DbRecordSource&, PackedRows&)> rowPacker(const View& view) {
+  if (!view.pack) return {};
+  return [pack = view.pack](const DbRecordSource& rs, PackedRows& rows) {
+    rows.beginRow();
+    rows.addCell(std::string_view());
+    pack(rs, rows);
+    rows.endRow();
+  };
+}
+
 FillResult fill(const View& view, const QString& searchText, DbConnection& conn) {
+  return fillFirst(view, searchText, conn, 0);
+}
+
+FillResult fillFirst(const View& view, const QString& searchText, DbConnection& conn, int limit) {
   FillResult r;
-  const Statement s = statementFor(view, searchText);
+  Statement s = statementFor(view, searchText);
   if (s.sql.isEmpty() || !view.cells) return r;
+  if (limit > 0) s.sql += QStringLiteral(" LIMIT %1").arg(limit);
   r.sent = true;
   // Each row is packed as it is read: the list holds its text, not the server's values.
   auto rows = std::make_shared<PackedRows>();
   const auto cells = rowCells(view);
+  const auto pack = rowPacker(view);
   DbRecordSource rs;
-  if (!rs.OpenEach(s.sql, conn, s.params, [&](const DbRecordSource& row) {
-        rows->append(cells(row));
+  if (!rs.OpenStream(s.sql, conn, s.params, [&](const DbRecordSource& row) {
+        if (pack)
+          pack(row, *rows);
+        else
+          rows->append(cells(row));
         return true;
       })) {
     r.ok = false;

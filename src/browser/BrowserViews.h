@@ -42,6 +42,8 @@ struct FillResult {
 // Runs the view's statement (with its search, when the view searches and the text asks for one)
 // on conn and returns the rows. A text shorter than the view's minimum sends nothing.
 FillResult fill(const View& view, const QString& searchText, DbConnection& conn);
+// The same, reading only the first `limit` rows of the statement, in its own order (LIMIT).
+FillResult fillFirst(const View& view, const QString& searchText, DbConnection& conn, int limit);
 
 // The statement and values fill() would send for this text; empty statement: nothing is sent.
 struct Statement {
@@ -64,7 +66,14 @@ inline constexpr int kFirstScreen = 100;
 // none), then its whole result (the statement fill() sends, whose rows are the list's in the end).
 std::vector<Statement> searchSteps(const View& view, const QString& searchText);
 
+// A list opens with its first screenful (fillFirst) read at once; when that screenful is full,
+// the whole statement is read off the window's thread.
+inline bool openIsWhole(const FillResult& firstScreen) { return firstScreen.count < kFirstScreen; }
+
 // A result row as the list holds it: cell 0 empty, then the view's cells.
 std::function<QStringList(const DbRecordSource&)> rowCells(const View& view);
+// The same row packed straight from the bytes of a row read row by row (the view's pack); empty
+// for a view that has no packed form (its cells' texts are packed).
+std::function<void(const DbRecordSource&, PackedRows&)> rowPacker(const View& view);
 
 }  // namespace Browser

@@ -1,6 +1,7 @@
 #include "browser/frmData.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -162,18 +163,70 @@ void frmData::layoutView(const QString& code) {
 void frmData::fillView(const QString& code) {
   const Browser::View* v = Browser::find(code);
   if (!v) return;
-  // This fill answers any search still running in the background, and the old rows go before
-  // the new ones are read (nothing is painted in between).
+  // This fill answers any open or search still running in the background, and the old rows go
+  // before the new ones are read (nothing is painted in between).
   if (background_) background_->cancel();
+  keptKey_ = ListView1->cell(ListView1->currentRow(), kKeyCell);
+  // The first screenful is read at once by the statement's own order; when it is full, the rest
+  // is read off the window's thread and added below it as it comes.
   Browser::FillResult r;
   ListView1->refill([&] {
-    r = Browser::fill(*v, txtCari->text(), KoneksiUtama());
+    r = Browser::fillFirst(*v, txtCari->text(), KoneksiUtama(), Browser::kFirstScreen);
     return r.rows;
   });
-  if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
-  lblJumlah->setText(v->countText + QString::number(ListView1->rowCount()));
+  if (ListView1->rowCount() > 0) keepClerksRow();
+  emit fillEnded();  // one waited for was cancelled
+  const bool whole = Browser::openIsWhole(r);
+  lblJumlah->setText(v->countText + QString::number(ListView1->rowCount()) + (whole ? QString() : QStringLiteral("+")));
   // A failed statement leaves the list empty and says why.
-  if (!r.ok) Messages::dbError(r.error, this);
+  if (!r.ok) {
+    Messages::dbError(r.error, this);
+    return;
+  }
+  if (whole) {
+    keptKey_.clear();
+    return;
+  }
+  const Browser::Statement all = Browser::statementFor(*v, txtCari->text());
+  backgroundList()->start({{all.sql, all.params, false}}, Browser::rowCells(*v), Browser::rowPacker(*v));
+}
+
+void frmData::keepClerksRow() {
+  // The row the clerk had selected, when it is listed again; else the first row.
+  if (ListView1->selectByKey(kKeyCell, keptKey_)) keptKey_.clear();
+}
+
+ListSearch* frmData::backgroundList() {
+  if (background_) return background_;
+  background_ = new ListSearch(ListView1);
+  // While the rest is read, the count says how many rows are shown so far, with a "+".
+  connect(background_, &ListSearch::partShown, this, [this] {
+    const Browser::View* shown = Browser::find(view);
+    if (!shown || unloaded_) return;
+    lblJumlah->setText(shown->countText + QString::number(ListView1->rowCount()) + QLatin1Char('+'));
+  });
+  connect(background_, &ListSearch::finished, this, [this](bool ok, const QString& error) {
+    const Browser::View* shown = Browser::find(view);
+    if (!shown || unloaded_) return;
+    // The clerk's row of a reload that was not among the first screenful, unless the clerk has
+    // chosen another row since.
+    if (ok && !keptKey_.isEmpty() && ListView1->currentRow() <= 0) keepClerksRow();
+    keptKey_.clear();
+    lblJumlah->setText(shown->countText + QString::number(ListView1->rowCount()));
+    if (!ok) Messages::dbError(error, this);
+    emit fillEnded();
+  });
+  return background_;
+}
+
+bool frmData::waitForWholeList() {
+  if (!background_ || !background_->busy()) return true;
+  BusyCursor busy;
+  QEventLoop loop;
+  connect(this, &frmData::fillEnded, &loop, &QEventLoop::quit);
+  // A newer fill (it cancels the one waited for) or the window's closing ends the wait as well.
+  while (background_->busy() && !unloaded_) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  return !unloaded_;
 }
 
 void frmData::TabelNasabah() { layoutView(QStringLiteral("NasabahMaster")); }
@@ -226,25 +279,10 @@ void frmData::searchInBackground() {
     fillView(v->code);
     return;
   }
-  if (!background_) {
-    background_ = new ListSearch(ListView1);
-    // While the rest is read (the whole LIKE '%text%' result reads every row of the list's
-    // tables), the count says how many rows are shown so far, with a "+".
-    connect(background_, &ListSearch::partShown, this, [this] {
-      const Browser::View* shown = Browser::find(view);
-      if (!shown || unloaded_) return;
-      lblJumlah->setText(shown->countText + QString::number(ListView1->rowCount()) + QLatin1Char('+'));
-    });
-    connect(background_, &ListSearch::finished, this, [this](bool ok, const QString& error) {
-      const Browser::View* shown = Browser::find(view);
-      if (!shown || unloaded_) return;
-      lblJumlah->setText(shown->countText + QString::number(ListView1->rowCount()));
-      if (!ok) Messages::dbError(error, this);
-    });
-  }
   std::vector<BackgroundList::Step> run;
   for (const Browser::Statement& s : steps) run.push_back({s.sql, s.params, s.unlessFound});
-  background_->start(std::move(run), Browser::rowCells(*v));
+  keptKey_.clear();  // a search chooses its first row
+  backgroundList()->start(std::move(run), Browser::rowCells(*v), Browser::rowPacker(*v));
 }
 
 bool frmData::searchPending() const { return searchTimer_->isActive() || (background_ && background_->busy()); }
@@ -299,6 +337,8 @@ void frmData::listDoubleClicked() {
 }
 
 void frmData::exportList() {
+  // The export holds every row of the list: the rest of a list still being read is waited for.
+  if (!waitForWholeList()) return;
   if (ListView1->rowCount() == 0) {
     Messages::warning(QStringLiteral("Tidak ada data!"), this);
     return;
@@ -331,6 +371,8 @@ void frmData::closeEvent(QCloseEvent* event) {
 void frmData::unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  if (background_) background_->cancel();
+  emit fillEnded();
   AppPaths::deleteTempFiles();
 }
 

@@ -88,7 +88,9 @@ public:
   void addClicked();                                          // cmdCetak
   void editClicked();                                         // cmdFilter
   void listDoubleClicked();                                   // a double-click anywhere on the list
-  void exportList();                                          // F8
+  // F8. A list whose rest is still being read is waited for (the busy cursor shows): the export
+  // holds every row. Double-click, Enter and the editors act at once on the row shown.
+  void exportList();
   void closeBrowser();                                        // cmdKeluar, Esc
 
 protected:
@@ -96,7 +98,19 @@ protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
+signals:
+  // A list read off the window's thread is shown whole (or its read failed), or another fill took
+  // its place, or the window closed.
+  void fillEnded();
+
 private:
+  static constexpr int kKeyCell = 1;  // the cell that names a row (its code or number)
+  ListSearch* backgroundList();
+  void keepClerksRow();
+  // Waits, keys held back, until the list read in the background is whole; false when the
+  // window was closed meanwhile.
+  bool waitForWholeList();
+  QString keptKey_;  // the clerk's row of a reload, until it is listed again
   void layoutView(const QString& code);
   void fillView(const QString& code);
   void openEditor(const QString& form, const QString& mode);

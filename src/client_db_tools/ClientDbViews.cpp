@@ -10,7 +10,7 @@ namespace {
 using Browser::Buttons;
 using Browser::SearchBox;
 using Browser::View;
-using Cells::cell;
+using Cells::plainOf;
 
 constexpr Qt::Alignment L = Qt::AlignLeft;
 constexpr Qt::Alignment C = Qt::AlignHCenter;
@@ -40,10 +40,8 @@ std::vector<View> views() {
     v.statement = QStringLiteral(
         "SELECT server_id, server_ip, server_nama, server_kota, server_status, "
         "IF(server_status=1, 'AKTIF', 'DELETE') as Status FROM data_bpr_master");
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "server_id"),   cell(rs, "server_ip"), cell(rs, "server_nama"),
-              cell(rs, "server_kota"), cell(rs, "Status"),    cell(rs, "server_status")};
-    };
+    Browser::setRow(v, {plainOf("server_id"), plainOf("server_ip"), plainOf("server_nama"), plainOf("server_kota"),
+                        plainOf("Status"), plainOf("server_status")});
     out.push_back(v);
   }
   {
@@ -53,10 +51,8 @@ std::vector<View> views() {
     v.statement = QStringLiteral(
         "SELECT aplikasi_id, aplikasi_nama, aplikasi_keterangan, aplikasi_status, "
         "IF(aplikasi_status=1, 'AKTIF', 'DELETE') as Status FROM data_aplikasi_master");
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "aplikasi_id"), cell(rs, "aplikasi_nama"), cell(rs, "aplikasi_keterangan"), cell(rs, "Status"),
-              cell(rs, "aplikasi_status")};
-    };
+    Browser::setRow(v, {plainOf("aplikasi_id"), plainOf("aplikasi_nama"), plainOf("aplikasi_keterangan"),
+                        plainOf("Status"), plainOf("aplikasi_status")});
     out.push_back(v);
   }
   {
@@ -77,15 +73,8 @@ std::vector<View> views() {
     v.statement = QStringLiteral(
         "SELECT database_id, database_nama, database_keterangan, database_status, "
         "IF(database_status=1, 'AKTIF', 'DELETE') as Status FROM data_database_master");
-    v.cells = [](const DbRecordSource& rs) -> QStringList {
-      return {cell(rs, "database_id"),
-              cell(rs, "database_nama"),
-              cell(rs, "database_keterangan"),
-              cell(rs, "Status"),
-              cell(rs, "database_status"),
-              QString(),
-              QString()};
-    };
+    Browser::setRow(v, {plainOf("database_id"), plainOf("database_nama"), plainOf("database_keterangan"),
+                        plainOf("Status"), plainOf("database_status"), Cells::emptyCell(), Cells::emptyCell()});
     out.push_back(v);
   }
 

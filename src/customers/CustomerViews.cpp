@@ -1,6 +1,7 @@
 #include "customers/CustomerViews.h"
 
 #include "core/DataEvents.h"
+#include "core/browse/Cells.h"
 #include "core/db/DbRecordSource.h"
 
 namespace CustomerViews {
@@ -34,13 +35,11 @@ Browser::View customers() {
   v.searchCondition = QStringLiteral(
       "WHERE n.nasabah_id LIKE ? OR n.nasabah_alt1 LIKE ? OR n.nasabah_nama_lengkap LIKE ? "
       "OR n.nasabah_alamat_lengkap LIKE ? ");
-  v.cells = [](const DbRecordSource& rs) -> QStringList {
-    QStringList out;
-    for (const char* c : {"nasabah_id", "nasabah_kantor", "nasabah_alt1", "nasabah_nama_lengkap",
-                          "nasabah_alamat_lengkap", "Kota", "Status", "nasabah_kelas", "Foto", "nasabah_alt2"})
-      out << rs.text(QLatin1String(c));
-    return out;
-  };
+  std::vector<Cells::Col> row;
+  for (const char* c : {"nasabah_id", "nasabah_kantor", "nasabah_alt1", "nasabah_nama_lengkap", "nasabah_alamat_lengkap",
+                        "Kota", "Status", "nasabah_kelas", "Foto", "nasabah_alt2"})
+    row.push_back(Cells::textOf(c));
+  Browser::setRow(v, std::move(row));
   v.dataKinds = {DataKind::Customers};
   return v;
 }

@@ -11,8 +11,8 @@ constexpr Qt::Alignment L = Qt::AlignLeft;
 constexpr Qt::Alignment C = Qt::AlignHCenter;
 constexpr Qt::Alignment R = Qt::AlignRight;
 
-using Cells::amount;
-using Cells::cell;
+using Cells::amountOf;
+using Cells::plainOf;
 
 }  // namespace
 
@@ -46,12 +46,10 @@ std::vector<Browser::View> views() {
       "WHERE BINARY app_case = 'Kantor' ORDER BY app_id DESC LIMIT 1) AS own_name) s ");
   v.searchCondition = QStringLiteral("WHERE COALESCE(n.nasabah_nama_lengkap, '') LIKE ?");
   v.dataKinds = {DataKind::Accounts, DataKind::Customers};
-  v.cells = [](const DbRecordSource& rs) -> QStringList {
-    return {cell(rs, "va_rekening"), cell(rs, "Stambuk"), cell(rs, "Nama"),         cell(rs, "Kelas"),
-            cell(rs, "va_number"),   cell(rs, "va_type"), amount(rs, "va_ammount"), cell(rs, "va_expired"),
-            cell(rs, "Status"),      cell(rs, "va_id"),   cell(rs, "va_reg_date"),  cell(rs, "va_reg_alias"),
-            cell(rs, "va_prefix"),   cell(rs, "Lembaga")};
-  };
+  Browser::setRow(v, {plainOf("va_rekening"), plainOf("Stambuk"), plainOf("Nama"), plainOf("Kelas"),
+                      plainOf("va_number"), plainOf("va_type"), amountOf("va_ammount"), plainOf("va_expired"),
+                      plainOf("Status"), plainOf("va_id"), plainOf("va_reg_date"), plainOf("va_reg_alias"),
+                      plainOf("va_prefix"), plainOf("Lembaga")});
   return {v};
 }
 

@@ -244,7 +244,7 @@ TEST_F(BrowserTest, EditorsReloadTheirViewWithTheSearchTextStillInTheBox) {
   EXPECT_EQ(calls_[0].cell1, "01.101.00001");
   EXPECT_EQ(column(1), QStringList({"01.101.00009", "01.101.00003", "01.101.00001"}));  // search and sort kept
   EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), "JUMLAH : 3");
-  EXPECT_EQ(list()->currentRow(), 0);
+  EXPECT_EQ(list()->cell(list()->currentRow(), 1), "01.101.00001");  // the clerk's row stays chosen
 
   // a reload while one or two characters stand in the box of the mobile users empties the list
   open("PenggunaMobile");

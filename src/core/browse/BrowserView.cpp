@@ -11,6 +11,11 @@ std::deque<View>& views() {
 }
 }  // namespace
 
+void setRow(View& view, std::vector<Cells::Col> cols) {
+  view.cells = Cells::texts(cols);
+  view.pack = Cells::packer(std::move(cols));
+}
+
 void registerView(const View& view) {
   for (View& v : views()) {
     if (v.code == view.code) {

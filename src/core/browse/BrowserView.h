@@ -9,9 +9,11 @@
 #include <QVariantList>
 #include <functional>
 
+#include "core/browse/Cells.h"
 #include "core/ui/ListView.h"
 
 class DbRecordSource;
+class PackedRows;
 
 namespace Browser {
 
@@ -49,6 +51,9 @@ struct View {
   std::function<QVariantList()> statementParams;
   // Cells 1..n of one result row (cell 0 is left empty by fill()).
   std::function<QStringList(const DbRecordSource&)> cells;
+  // The same cells added straight from the bytes of a row read row by row (PackedRows::addCell);
+  // empty: the list packs the texts of `cells`. Set with `cells` by setRow().
+  std::function<void(const DbRecordSource&, PackedRows&)> pack;
   // The kinds of data (DataEvents) whose change reloads this view while it is shown.
   QStringList dataKinds;
 
@@ -60,6 +65,9 @@ QList<ListColumn> withPlaceholder(QList<ListColumn> columns);
 // A view whose add and edit buttons open an editor: no search box, the buttons' own captions.
 View editorView(const char* code, const char* title, const char* addCaption, const char* editCaption,
                 const char* editor, bool doubleClickEdits);
+
+// Sets a view's cells 1..n from its columns (Cells::Col): its texts and their packed form.
+void setRow(View& view, std::vector<Cells::Col> cols);
 
 // Adds (or replaces) the view of view.code. Subsystems call it when they register their screens.
 void registerView(const View& view);

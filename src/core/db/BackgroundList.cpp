@@ -19,6 +19,7 @@ struct BackgroundList::Shared {
     quint64 ticket = 0;
     std::vector<Step> steps;
     Cells cells;
+    Pack pack;
   };
   std::mutex m;
   std::condition_variable cv;
@@ -73,8 +74,11 @@ private:
         DbRecordSource rs;
         int n = 0;
         s_->running = req.ticket;
-        r.ok = rs.OpenEach(req.steps[i].sql, conn, req.steps[i].params, [&](const DbRecordSource& row) {
-          rows->append(req.cells(row));
+        r.ok = rs.OpenStream(req.steps[i].sql, conn, req.steps[i].params, [&](const DbRecordSource& row) {
+          if (req.pack)
+            req.pack(row, *rows);
+          else
+            rows->append(req.cells(row));
           return (++n & 255) != 0 || current(req.ticket);
         });
         s_->running = 0;
@@ -113,14 +117,14 @@ BackgroundList::~BackgroundList() {
   delete worker_;
 }
 
-quint64 BackgroundList::start(std::vector<Step> steps, Cells cells) {
+quint64 BackgroundList::start(std::vector<Step> steps, Cells cells, Pack pack) {
   quint64 ticket = 0;
   {
     std::lock_guard<std::mutex> lock(shared_->m);
     ticket = shared_->latest + 1;
     shared_->latest = ticket;
     shared_->login = main_.openArgs();
-    shared_->pending = Shared::Request{ticket, std::move(steps), std::move(cells)};
+    shared_->pending = Shared::Request{ticket, std::move(steps), std::move(cells), std::move(pack)};
   }
   killRunning();
   busy_ = true;

@@ -28,6 +28,9 @@ public:
   };
   // The cells of one row, cell 0 included.
   using Cells = std::function<QStringList(const DbRecordSource&)>;
+  // The same cells written straight into the packed rows (PackedRows::beginRow .. endRow), cell 0
+  // included; when given it is used instead of Cells.
+  using Pack = std::function<void(const DbRecordSource&, PackedRows&)>;
   struct Result {
     quint64 ticket = 0;
     int step = 0;
@@ -44,7 +47,7 @@ public:
 
   // Runs the steps in order; each step's rows are reported through stepDone. The ticket of the
   // request is returned. A request still running is abandoned first.
-  quint64 start(std::vector<Step> steps, Cells cells);
+  quint64 start(std::vector<Step> steps, Cells cells, Pack pack = {});
   void cancel();           // abandons what runs; it reports nothing more
   bool busy() const;       // started and its last step not reported yet
   quint64 ticket() const;  // the newest request's ticket

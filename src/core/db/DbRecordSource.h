@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Money.h"
@@ -26,6 +28,21 @@ public:
   // is left on no rows. Returns false when the statement failed (lastError() says why).
   bool OpenEach(const QString& sql, DbConnection& conn, const QVariantList& params,
                 const std::function<bool(const DbRecordSource&)>& row);
+  // The same, reading row by row as the server sends them: the client library holds no result
+  // beside the row being read (a long list costs only what `row` keeps of it). Besides reading by
+  // name, `row` may take each column's text as the server writes it (raw()). `row` returning
+  // false stops the read; the rest of the result is let go and the connection stays usable.
+  // Values are bound as in OpenEach; the statement runs as a prepared statement.
+  bool OpenStream(const QString& sql, DbConnection& conn, const QVariantList& params,
+                  const std::function<bool(const DbRecordSource&)>& row);
+  // What a column of a streamed result holds, for reading its text as it comes.
+  enum class Kind { Text, Integer, Decimal, Other };
+  Kind kind(int column) const { return column >= 0 && column < int(kinds_.size()) ? kinds_[size_t(column)] : Kind::Other; }
+  // The text of a column of the streamed row as the server writes it (UTF-8 for Text; digits
+  // for Integer and Decimal); empty for NULL (see rawNull) and outside OpenStream.
+  std::string_view raw(int column) const;
+  bool rawNull(int column) const;
+
   bool AtEnd() const { return pos_ >= rowCount_; }
   void MoveFirst() { pos_ = 0; }
   void MoveNext() {
@@ -47,6 +64,13 @@ public:
   bool isNull(const QString& column) const;
   bool hasColumn(const QString& column) const { return index_.contains(column.toLower()); }
 
+  // The index of a column named by fixed text (a literal; matched without regard to case): found
+  // by name on its first use for a result, then by the text's address, so the cells of a long
+  // list are read by index. -1 for a column the result does not have.
+  int column(const char* name) const;
+  // The value of a column of the current row by index; a null value for no row or column.
+  const QVariant& valueAt(int column) const;
+
   int columnCount() const { return columns_.size(); }
   QString columnName(int i) const { return columns_.value(i); }
   QVariant valueAt(int row, int column) const;
@@ -59,6 +83,17 @@ private:
   QStringList columns_;
   QHash<QString, int> index_;    // lower-case name -> column
   std::vector<QVariant> cells_;  // row-major: row * columnCount + column
+  struct Named {
+    const char* text;
+    std::string copy;  // what the address held when it was looked up
+    int column;
+  };
+  mutable std::vector<Named> named_;  // column(): the names looked up for this result
+  // OpenStream: the current row as the server sent it, its values made on first use.
+  struct Streamed;
+  const Streamed* streamed_ = nullptr;
+  std::vector<Kind> kinds_;
+  const QVariant& streamedValue(int column) const;
   int rowCount_ = 0;
   int pos_ = 0;
 };

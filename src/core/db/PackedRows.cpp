@@ -32,13 +32,41 @@ void PackedRows::append(const QStringList& cells) {
     putLength(row, std::size_t(u.size()));
     row.append(u.constData(), std::size_t(u.size()));
   }
-  if (blocks_.empty() || blocks_.back().size() + row.size() > std::max(kBlock, row.size())) {
+  store({}, row);
+}
+
+void PackedRows::store(std::string_view head, std::string_view body) {
+  const std::size_t size = head.size() + body.size();
+  if (blocks_.empty() || blocks_.back().size() + size > std::max(kBlock, size)) {
     blocks_.emplace_back();
-    blocks_.back().reserve(std::max(kBlock, row.size()));
+    blocks_.back().reserve(std::max(kBlock, size));
   }
   std::string& b = blocks_.back();
   starts_.push_back((std::uint64_t(blocks_.size() - 1) << 32) | std::uint64_t(b.size()));
-  b.append(row);
+  b.append(head);
+  b.append(body);
+}
+
+void PackedRows::beginRow() {
+  row_.clear();
+  cells_ = 0;
+}
+
+void PackedRows::addCell(std::string_view utf8) {
+  putLength(row_, utf8.size());
+  row_.append(utf8.data(), utf8.size());
+  ++cells_;
+}
+
+void PackedRows::addCell(const QString& text) {
+  const QByteArray u = text.toUtf8();
+  addCell(std::string_view(u.constData(), std::size_t(u.size())));
+}
+
+void PackedRows::endRow() {
+  std::string head;  // short enough to stay in the string itself
+  putLength(head, cells_);
+  store(head, row_);
 }
 
 QStringList PackedRows::row(int i) const {

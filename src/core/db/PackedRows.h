@@ -15,6 +15,12 @@
 class PackedRows {
 public:
   void append(const QStringList& cells);
+  // A row written cell by cell straight from UTF-8 text (no QString on the way): beginRow, then
+  // addCell for each of its cells, then endRow. The same row as append() of those cells.
+  void beginRow();
+  void addCell(std::string_view utf8);
+  void addCell(const QString& text);
+  void endRow();
   int size() const { return int(starts_.size()); }
   QStringList row(int i) const;  // its cells as appended; empty past the end
   std::size_t bytes() const;     // what the rows hold, for the record
@@ -28,6 +34,9 @@ private:
   static constexpr std::size_t kBlock = 256 * 1024;
   std::vector<std::string> blocks_;
   std::vector<std::uint64_t> starts_;  // block << 32 | offset
+  void store(std::string_view head, std::string_view body);
+  std::string row_;  // the row being written
+  std::size_t cells_ = 0;
 };
 
 using PackedRowsPtr = std::shared_ptr<const PackedRows>;

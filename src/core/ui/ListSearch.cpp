@@ -18,13 +18,14 @@ void ListSearch::setCursor(bool on) {
     QApplication::restoreOverrideCursor();
 }
 
-void ListSearch::start(std::vector<BackgroundList::Step> steps, BackgroundList::Cells cells) {
+void ListSearch::start(std::vector<BackgroundList::Step> steps, BackgroundList::Cells cells,
+                       BackgroundList::Pack pack) {
   if (!bg_) {
     bg_ = new BackgroundList(KoneksiUtama(), this);
     connect(bg_, &BackgroundList::stepDone, this, &ListSearch::shown);
   }
   setCursor(true);
-  bg_->start(std::move(steps), std::move(cells));
+  bg_->start(std::move(steps), std::move(cells), std::move(pack));
 }
 
 void ListSearch::cancel() {

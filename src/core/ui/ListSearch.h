@@ -18,7 +18,7 @@ public:
   explicit ListSearch(ListView* list, bool busyCursor = false);
   ~ListSearch() override;
 
-  void start(std::vector<BackgroundList::Step> steps, BackgroundList::Cells cells);
+  void start(std::vector<BackgroundList::Step> steps, BackgroundList::Cells cells, BackgroundList::Pack pack = {});
   void cancel();  // what runs is abandoned and shows nothing more
   bool busy() const { return bg_ && bg_->busy(); }
 

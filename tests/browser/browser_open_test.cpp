@@ -1,0 +1,328 @@
+// The browser opens a long list with its first screenful at once and reads the rest off the
+// window's thread: what it shows in the end is the statement's rows in the statement's order, a
+// newer open or search takes the place of an older one, a failed read says why, a reload keeps
+// the clerk's row and the export holds every row.
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+#include "browser/BrowserFixture.h"
+#include "browser/BrowserViews.h"
+#include "core/DataEvents.h"
+#include "core/browse/BrowserView.h"
+#include "core/browse/Cells.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/Koneksi.h"
+#include "core/spreadsheet/ListExport.h"
+#include "core/ui/ListSearch.h"
+#include "support/HiddenTable.h"
+
+namespace {
+
+constexpr int kAccounts = 350;  // more than a screenful
+
+// Accounts 03.101.00001 .. 03.101.00350, their holders named with letters beyond ASCII.
+void addAccounts() {
+  TestDb::exec(QStringLiteral(
+                   "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap,"
+                   " nasabah_alamat_lengkap, nasabah_kota, nasabah_kelas, nasabah_status)"
+                   " WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1)"
+                   " SELECT CONCAT('03.1.', LPAD(n, 5, '0')), '03', CONCAT('C-', n), CONCAT('Şantri Ñ ', n),"
+                   " CONCAT('Jl. Ümar ', n), '', '2A', 1 FROM s")
+                   .arg(kAccounts));
+  TestDb::exec(QStringLiteral(
+                   "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
+                   " tab_status, tab_alternatif, tab_saldo_efektif, tab_rfid, tab_va_bni, tab_va_mandiri,"
+                   " tab_syahriah, tab_syahriah2)"
+                   " WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1)"
+                   " SELECT CONCAT('03.101.', LPAD(n, 5, '0')), '03', CONCAT('03.1.', LPAD(n, 5, '0')), '01', '1',"
+                   " 1, CONCAT('Z-', n), n * 1000 - 50000.5, '', '', '', 0, 0 FROM s")
+                   .arg(kAccounts));
+}
+
+// The rows of a view's statement as the old road made them: read whole on the window's thread.
+std::vector<QStringList> statementRows(const QString& code, const QString& text = {}) {
+  const Browser::View* v = Browser::find(code);
+  const Browser::Statement s = Browser::statementFor(*v, text);
+  std::vector<QStringList> out;
+  DbRecordSource rs;
+  EXPECT_TRUE(rs.Open(s.sql, KoneksiUtama(), s.params)) << rs.lastError().toStdString();
+  const auto cells = Browser::rowCells(*v);
+  for (; !rs.AtEnd(); rs.MoveNext()) out.push_back(cells(rs));
+  return out;
+}
+
+std::vector<QStringList> listRows(ListView* list) {
+  std::vector<QStringList> out;
+  for (int r = 0; r < list->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < list->columns().size(); ++c) cells << list->cell(r, c);
+    out.push_back(cells);
+  }
+  return out;
+}
+
+class BrowserOpenTest : public BrowserTest {
+protected:
+  void SetUp() override {
+    BrowserTest::SetUp();
+    addAccounts();
+  }
+  // Every row the list is given from now on, as it is given (inserted below or put in place).
+  void watchRows() {
+    seen_.clear();
+    auto* m = list()->model();
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, m, [this](const QModelIndex&, int first, int last) {
+      for (int r = first; r <= last; ++r) seen_ << list()->cell(r, 1);
+    });
+    QObject::connect(m, &QAbstractItemModel::modelReset, m, [this] {
+      for (int r = 0; r < list()->rowCount(); ++r) seen_ << list()->cell(r, 1);
+    });
+  }
+  QStringList seen_;
+};
+
+}  // namespace
+
+// Opened and reloaded, every view of the browser ends with the rows, order and texts of its own
+// statement; a long list shows its first screenful at once with a "+" on its count.
+TEST_F(BrowserOpenTest, TheOpenShowsTheFirstScreenfulAtOnceAndEndsWithTheStatementsRows) {
+  for (const QString& code : Browser::codes()) {
+    const Browser::View* v = Browser::find(code);
+    if (!v->hasSteps()) continue;
+    SCOPED_TRACE(code.toStdString());
+    const std::vector<QStringList> expected = statementRows(code);
+    open(code);
+    const bool long_ = expected.size() >= size_t(Browser::kFirstScreen);
+    if (long_) {
+      // at once: the statement's first screenful, the rest still coming
+      EXPECT_EQ(list()->rowCount(), Browser::kFirstScreen);
+      EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), v->countText + QString::number(Browser::kFirstScreen) + "+");
+      EXPECT_TRUE(w()->searchPending());
+    }
+    settle();
+    EXPECT_EQ(listRows(list()), expected);
+    EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), v->countText + QString::number(expected.size()));
+    EXPECT_EQ(list()->currentRow(), expected.empty() ? -1 : 0);
+    // a reload announced by a save reads it all again
+    if (!v->dataKinds.isEmpty()) {
+      DataEvents::announce(v->dataKinds.first(), QString());
+      settle();
+      EXPECT_EQ(listRows(list()), expected);
+    }
+  }
+}
+
+// A newer open, reload or search takes the place of an older one still reading: nothing of the
+// older read is shown after the newer one started.
+TEST_F(BrowserOpenTest, ANewerOpenOrSearchCancelsTheOlderRead) {
+  struct Case {
+    const char* name;
+    std::function<void(frmData*)> newer;
+    const char* text;  // the search the newer one lists
+  } cases[] = {
+      {"a search typed while the list opens",
+       [](frmData* f) {
+         f->txtCari->setText(QStringLiteral("Mawar"));
+         f->searchInBackground();
+       },
+       "Mawar"},
+      {"a search by Cari while the list opens",
+       [](frmData* f) {
+         f->txtCari->setText(QStringLiteral("00001"));
+         f->search();
+       },
+       "00001"},
+      {"a reload while the list opens", [](frmData* f) { f->DataTabungan(); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(QStringLiteral("TabunganMaster"));
+    ASSERT_TRUE(w()->searchPending());  // the first screenful is shown, the rest still coming
+    watchRows();
+    c.newer(w());
+    const QStringList seenAtOnce = seen_;
+    settle();
+    const std::vector<QStringList> expected = statementRows(QStringLiteral("TabunganMaster"), c.text);
+    EXPECT_EQ(listRows(list()), expected);
+    // what was given after the newer read started belongs to its result
+    QStringList keys;
+    for (const QStringList& row : expected) keys << row.value(1);
+    for (const QString& k : seen_) EXPECT_TRUE(keys.contains(k)) << k.toStdString();
+    if (QLatin1String(c.text) == QLatin1String("Mawar")) {
+      EXPECT_TRUE(seenAtOnce.isEmpty());  // the search shows nothing until its own rows come
+    }
+  }
+}
+
+// A read that fails leaves the list empty and shows the database's message: the first screenful
+// (a table moved away) and the rest (a statement that fails past its first screenful).
+TEST_F(BrowserOpenTest, AFailedReadLeavesTheListEmptyAndShowsTheDatabaseMessage) {
+  {
+    SCOPED_TRACE("the first screenful");
+    HiddenTable hidden(QStringLiteral("data_tabungan_master"));
+    msgs_->clear();
+    open(QStringLiteral("TabunganMaster"));
+    EXPECT_FALSE(w()->searchPending());
+    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), "JUMLAH : 0");
+    ASSERT_EQ(msgs_->count(), 1);
+    EXPECT_TRUE(msgs_->last().startsWith("Terjadi kesalahan database:\n"));
+    EXPECT_TRUE(msgs_->last().contains("data_tabungan_master"));
+  }
+  {
+    SCOPED_TRACE("the rest");
+    // a list whose rows past the first screenful meet a subquery of two rows
+    Browser::View failing;
+    failing.code = QStringLiteral("TestRestFails");
+    failing.title = QStringLiteral("UJI");
+    failing.search = Browser::SearchBox::Hidden;
+    failing.columns = Browser::withPlaceholder({{"N", 800, Qt::AlignLeft}});
+    failing.statement = QStringLiteral(
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 300) "
+        "SELECT IF(n > 150, (SELECT 1 UNION SELECT 2), n) AS n FROM s");
+    failing.cells = [](const DbRecordSource& rs) { return QStringList{Cells::cell(rs, "n")}; };
+    Browser::registerView(failing);
+    msgs_->clear();
+    open(failing.code);
+    EXPECT_EQ(list()->rowCount(), Browser::kFirstScreen);
+    EXPECT_EQ(msgs_->count(), 0);
+    settle();
+    EXPECT_EQ(list()->rowCount(), 0);
+    EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), "JUMLAH : 0");
+    ASSERT_EQ(msgs_->count(), 1);
+    EXPECT_TRUE(msgs_->last().startsWith("Terjadi kesalahan database:\n"));
+    EXPECT_TRUE(msgs_->last().contains("more than 1 row"));
+  }
+}
+
+// A reload keeps the row the clerk had chosen, in the first screenful or below it; a row that is
+// gone gives the first row.
+TEST_F(BrowserOpenTest, AReloadKeepsTheClerksRow) {
+  struct Case {
+    const char* key;
+    const char* after;  // the row chosen after the reload
+  } cases[] = {{"01.101.00002", "01.101.00002"},
+               {"03.101.00300", "03.101.00300"},
+               {"03.101.00999", ""}};  // (not listed: the first row)
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    open(QStringLiteral("TabunganMaster"));
+    settle();
+    const int row = list()->findRow(1, QLatin1String(c.key));
+    list()->setCurrentRow(row >= 0 ? row : 0);
+    const QString first = list()->cell(0, 1);
+    DataEvents::announce(DataKind::Accounts, QString());
+    settle();
+    EXPECT_EQ(list()->cell(list()->currentRow(), 1), *c.after ? QLatin1String(c.after) : first);
+  }
+}
+
+// F8 while the rest is still read waits for it: the export holds every row of the list.
+TEST_F(BrowserOpenTest, TheExportHoldsEveryRowOfTheList) {
+  QStringList opened;
+  ListExport::setOpener([&](const QString& path) {
+    opened << path;
+    return true;
+  });
+  open(QStringLiteral("TabunganMaster"));
+  ASSERT_TRUE(w()->searchPending());
+  msgs_->clear();
+  w()->exportList();
+  EXPECT_FALSE(w()->searchPending());
+  const std::vector<QStringList> expected = statementRows(QStringLiteral("TabunganMaster"));
+  EXPECT_EQ(list()->rowCount(), int(expected.size()));
+  ASSERT_EQ(opened.size(), 1);
+  // the last account is in the workbook
+  QuaZip zip(opened[0]);
+  ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+  QByteArray text;
+  for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    QuaZipFile f(&zip);
+    if (f.open(QIODevice::ReadOnly)) text += f.readAll();
+  }
+  EXPECT_TRUE(text.contains("03.101.00350"));
+  EXPECT_TRUE(text.contains("03.101.00001"));
+  ListExport::setOpener(nullptr);
+}
+
+// Rows packed straight from the server's bytes, read row by row, hold the same texts as the old
+// road (every value read whole through the driver, then the view's cells): for every view, on
+// rows with NULLs, empty texts, letters beyond ASCII, long texts, zero, negative and rounded
+// amounts, dates and times.
+TEST_F(BrowserOpenTest, PackedRowsHoldTheSameTextsAsTheCellsOfEveryView) {
+  const QString longText = QString(QStringLiteral("Pondok Pesantren Ñurul Ümmah – 日本語 ")).repeated(6);
+  TestDb::exec(QStringLiteral(
+                   "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap,"
+                   " nasabah_alamat_lengkap, nasabah_kota, nasabah_kelas, nasabah_status) VALUES"
+                   " ('04.1.00001', '04', '', '', '', '', '', 1),"
+                   " ('04.1.00002', '04', 'Ω-1', 'Çağrı Öztürk', LEFT('%1', 255), 'zz', '', 0)")
+                   .arg(longText));
+  TestDb::exec(
+      "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_pemilik,"
+      " tab_status, tab_alternatif, tab_saldo_efektif, tab_rfid, tab_va_bni, tab_va_mandiri, tab_syahriah,"
+      " tab_syahriah2) VALUES"
+      " ('04.101.00001', '04', '04.1.00001', '99', '9', NULL, '', NULL, '', '', '', 0, -0.01),"
+      " ('04.101.00002', '04', '04.1.00002', '01', '1', 1, 'Ω', -1234567.5, 'Ü', '', '', 0.49, 0.5),"
+      " ('04.101.00003', '04', 'none', '01', '2', 9, '', 9999999999999999.99, '', '', '', -0.5, 1000.45),"
+      " ('04.101.00004', '04', '04.1.00002', '10', '1', 1, '', -0.005, '', '', '', 999999, 1234.995)");
+  TestDb::exec(
+      "INSERT INTO va_master (va_rekening, va_number, va_type, va_ammount, va_expired, va_status, va_prefix,"
+      " va_reg_date, va_reg_alias) VALUES"
+      " ('04.101.00002', '9881000000000009', '', -150000.5, NULL, 1, '', NULL, NULL),"
+      " ('none', '9881000000000010', 'c', 0, '2030-01-02 03:04:05.678', 9, NULL, '1999-12-31 23:59:59', 'Ñ')");
+  TestDb::exec(
+      "INSERT INTO log_aktivitas (aktivitas_tanggal, aktivitas_jam, aktivitas_user, aktivitas_log) VALUES"
+      " (CURDATE(), NULL, 'Ü', NULL), (CURDATE(), '23:59:59', '', ''), (CURDATE(), '00:00:00', 'a', 'ä')");
+  for (const QString& code : Browser::codes()) {
+    const Browser::View* v = Browser::find(code);
+    if (!v->hasSteps() || v->statement.isEmpty()) continue;
+    for (const QString& text : {QString(), QStringLiteral("Ü"), QStringLiteral("000")}) {
+      const Browser::Statement s = Browser::statementFor(*v, text);
+      if (s.sql.isEmpty() || (!text.isEmpty() && v->search != Browser::SearchBox::Reloads)) continue;
+      SCOPED_TRACE((code + " / '" + text + "'").toStdString());
+      // the old road: the whole result read through the driver, then each row's cells
+      std::vector<QStringList> expected;
+      DbRecordSource rs;
+      ASSERT_TRUE(rs.Open(s.sql, KoneksiUtama(), s.params)) << rs.lastError().toStdString();
+      const auto cells = Browser::rowCells(*v);
+      for (; !rs.AtEnd(); rs.MoveNext()) expected.push_back(cells(rs));
+      // packed as read, row by row
+      const Browser::FillResult r = Browser::fill(*v, text, KoneksiUtama());
+      ASSERT_TRUE(r.ok) << r.error.toStdString();
+      ASSERT_EQ(r.count, int(expected.size()));
+      for (int i = 0; i < r.count; ++i) EXPECT_EQ(r.rows->row(i), expected[size_t(i)]) << "row " << i;
+      // the view's cells read by name from a row read row by row
+      DbRecordSource streamed;
+      std::vector<QStringList> byName;
+      ASSERT_TRUE(streamed.OpenStream(s.sql, KoneksiUtama(), s.params, [&](const DbRecordSource& row) {
+        byName.push_back(cells(row));
+        return true;
+      }));
+      EXPECT_EQ(byName, expected);
+    }
+  }
+}
+
+// A read row by row stopped part way (a newer search took its place) leaves the connection ready
+// for the next statement, whose rows are whole.
+TEST_F(BrowserOpenTest, AReadStoppedPartWayLeavesTheConnectionReady) {
+  const Browser::View* v = Browser::find(QStringLiteral("TabunganMaster"));
+  const Browser::Statement s = Browser::statementFor(*v, QString());
+  for (int stopAt : {1, 5, 200}) {
+    SCOPED_TRACE(stopAt);
+    DbRecordSource rs;
+    int n = 0;
+    ASSERT_TRUE(rs.OpenStream(s.sql, KoneksiUtama(), s.params, [&](const DbRecordSource& row) {
+      // read as the server sends it: a text column's own bytes, an amount's digits
+      EXPECT_EQ(row.kind(row.column("tab_rekening")), DbRecordSource::Kind::Text);
+      EXPECT_EQ(row.kind(row.column("tab_saldo_efektif")), DbRecordSource::Kind::Decimal);
+      return ++n < stopAt;
+    }));
+    EXPECT_EQ(n, stopAt);
+    EXPECT_EQ(Browser::fill(*v, QString(), KoneksiUtama()).count, int(statementRows(v->code).size()));
+  }
+}
