@@ -61,45 +61,36 @@ BEGIN
   START TRANSACTION;
 END//
 
--- Lets go the named locks of p_locks that this session holds.
+-- Lets go the named locks of p_locks (a lock this session does not hold stays as it is).
 CREATE OR REPLACE PROCEDURE PostingRelease(IN p_locks TEXT)
   SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL
 BEGIN
   DECLARE v_i INT DEFAULT 0;
   DECLARE v_n INT DEFAULT COALESCE(JSON_LENGTH(p_locks), 0);
-  DECLARE v_name VARCHAR(64);
   WHILE v_i < v_n DO
-    SET v_name = JSON_UNQUOTE(JSON_EXTRACT(p_locks, CONCAT('$[', v_i, ']')));
-    IF IS_USED_LOCK(v_name) = CONNECTION_ID() THEN
-      DO RELEASE_LOCK(v_name);
-    END IF;
+    DO RELEASE_LOCK(JSON_UNQUOTE(JSON_EXTRACT(p_locks, CONCAT('$[', v_i, ']'))));
     SET v_i = v_i + 1;
   END WHILE;
 END//
 
--- Commits a posting's transaction, then lets its named locks go (also when the commit fails:
--- the failure is passed on).
+-- Commits a posting's transaction, then lets its named locks go. When the commit fails the
+-- locks stay held with the transaction: the caller rolls back by PostingRollback.
 CREATE OR REPLACE PROCEDURE PostingCommit(IN p_locks TEXT)
   SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL
 BEGIN
-  DECLARE EXIT HANDLER FOR SQLEXCEPTION
-  BEGIN
-    CALL PostingRelease(p_locks);
-    RESIGNAL;
-  END;
+  DECLARE v_i INT DEFAULT 0;
+  DECLARE v_n INT DEFAULT COALESCE(JSON_LENGTH(p_locks), 0);
   COMMIT;
-  CALL PostingRelease(p_locks);
+  WHILE v_i < v_n DO
+    DO RELEASE_LOCK(JSON_UNQUOTE(JSON_EXTRACT(p_locks, CONCAT('$[', v_i, ']'))));
+    SET v_i = v_i + 1;
+  END WHILE;
 END//
 
 -- Rolls a posting's transaction back, then lets its named locks go.
 CREATE OR REPLACE PROCEDURE PostingRollback(IN p_locks TEXT)
   SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL
 BEGIN
-  DECLARE EXIT HANDLER FOR SQLEXCEPTION
-  BEGIN
-    CALL PostingRelease(p_locks);
-    RESIGNAL;
-  END;
   ROLLBACK;
   CALL PostingRelease(p_locks);
 END//
@@ -153,14 +144,18 @@ END//
 -- for a prefix shared with writers of other widths, whose number counts the last p_width
 -- characters of every key under it and which refuses when full), the leg inserted with status 0,
 -- then the account's stored balance moved by the leg's amounts under the row lock the update
--- holds to the commit. p_nasabah '' takes the holder from the account. Returns the key, or NULL
--- (nothing written) when the sequence is full.
+-- holds to the commit. p_nasabah '' takes the holder from the account. With p_check = 1 the
+-- account's row is locked and its balance read first: the leg is refused when the balance at the
+-- end of its date, or for a debit the current balance (every counted leg, later dates included),
+-- would go below zero, and otherwise carries the balance at the end of its date after it as
+-- trans_saldo_akhir (p_saldo_akhir is not used). Returns the key; NULL when the sequence is
+-- full, '' when the balance refused the leg (nothing written either way).
 CREATE OR REPLACE FUNCTION PostingLeg(p_prefix VARCHAR(30), p_width INT, p_widen TINYINT, p_tanggal DATE,
                                       p_kode CHAR(2), p_kantor CHAR(2), p_rekening VARCHAR(20),
                                       p_nasabah VARCHAR(20), p_masuk DECIMAL(18,2), p_keluar DECIMAL(18,2),
                                       p_bea DECIMAL(18,2), p_saldo_akhir DECIMAL(18,2), p_ob_jenis TINYINT,
                                       p_ob_rekening VARCHAR(30), p_kuitansi VARCHAR(50), p_uraian VARCHAR(500),
-                                      p_alias VARCHAR(255)) RETURNS VARCHAR(30)
+                                      p_alias VARCHAR(255), p_check TINYINT) RETURNS VARCHAR(30)
   SQL SECURITY INVOKER NOT DETERMINISTIC MODIFIES SQL DATA
 BEGIN
   DECLARE v_largest BIGINT DEFAULT 0;
@@ -172,6 +167,24 @@ BEGIN
   DECLARE v_next BIGINT;
   DECLARE v_key VARCHAR(30);
   DECLARE v_change DECIMAL(18,2) DEFAULT p_masuk - p_keluar - p_bea;
+  DECLARE v_current DECIMAL(18,2) DEFAULT 0;
+  DECLARE v_after DECIMAL(18,2) DEFAULT 0;
+  DECLARE v_akhir DECIMAL(18,2) DEFAULT p_saldo_akhir;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  IF p_check THEN
+    -- the stored balance (kept equal to the counted legs) and the legs dated after the leg's
+    -- day, under the account's row lock; an account that does not exist has 0 and 0
+    SELECT COALESCE(m.tab_saldo_efektif, 0),
+           (SELECT COALESCE(SUM(t.trans_jumlah_masuk - t.trans_jumlah_keluar - t.trans_jumlah_bea), 0)
+              FROM data_tabungan_trans t
+             WHERE t.trans_rekening = m.tab_rekening AND t.trans_status IN (0, 1) AND t.trans_tanggal > p_tanggal)
+      INTO v_current, v_after
+      FROM data_tabungan_master m WHERE m.tab_rekening = p_rekening FOR UPDATE;
+    SET v_akhir = v_current - v_after + v_change;
+    IF v_akhir < 0 OR (v_change < 0 AND v_current + v_change < 0) THEN
+      RETURN '';
+    END IF;
+  END IF;
   IF p_widen THEN
     CALL PostingKeyLargest(p_prefix, p_width, v_largest, v_found);
     -- past the width's end the wider widths are read, each once the one before it is full
@@ -208,7 +221,7 @@ BEGIN
                                    trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status,
                                    trans_reg_date, trans_reg_time, trans_reg_alias)
   VALUES (v_key, p_tanggal, p_kode, p_kantor, p_rekening, IF(p_nasabah = '', GetTabNasabahID(p_rekening), p_nasabah),
-          p_masuk, p_keluar, p_bea, p_saldo_akhir, p_ob_jenis, p_ob_rekening, p_kuitansi, p_uraian, 0,
+          p_masuk, p_keluar, p_bea, v_akhir, p_ob_jenis, p_ob_rekening, p_kuitansi, p_uraian, 0,
           NOW(), NOW(), p_alias);
   IF p_rekening <> '' AND v_change <> 0 THEN
     UPDATE data_tabungan_master SET tab_saldo_efektif = COALESCE(tab_saldo_efektif, 0) + v_change

@@ -9,6 +9,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "ledger/LedgerAccounts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -222,17 +223,32 @@ namespace {
 // the leg inserted and the account's stored balance moved (PostingLeg, db/routines).
 ServiceOutcome postLegFolded(DbConnection& conn, const TransLeg& leg, QString* key) {
   QSqlQuery* q = conn.runKept(
-      QStringLiteral("SELECT PostingLeg(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+      QStringLiteral("SELECT PostingLeg(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
       {leg.key.prefix, leg.key.width, leg.key.widen ? 1 : 0, leg.tanggal, leg.kode, leg.kantor, leg.rekening,
        leg.nasabah, leg.masuk.toDecimalText(), leg.keluar.toDecimalText(), leg.bea.toDecimalText(),
        leg.saldoAkhir ? leg.saldoAkhir->toDecimalText() : QStringLiteral("0"), leg.obJenis, leg.obRekening,
-       leg.kuitansi, leg.uraian, leg.alias});
+       leg.kuitansi, leg.uraian, leg.alias, leg.checkBalance ? 1 : 0});
   if (!q) return failed(conn);
   if (!q->next()) return ServiceOutcome::serverError(QStringLiteral("Kunci transaksi tidak kembali dari server"));
   const QVariant v = q->value(0);
   q->finish();
   if (v.isNull()) return ServiceOutcome::refuse(keyFullText());
   *key = v.toString();
+  if (key->isEmpty()) return ServiceOutcome::refuse(kSaldoKurang);
+  return {};
+}
+
+// A leg's balance check made by the client (a leg PostingLeg does not post): the account's row
+// locked and its balances read, the refusal, or the leg's balance after it.
+ServiceOutcome checkLegBalance(DbConnection& conn, TransLeg& leg) {
+  QString error;
+  const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, leg.rekening, leg.tanggal, &error);
+  if (!saldo) return ServiceOutcome::serverError(error);
+  const Money change = leg.masuk - leg.keluar - leg.bea;
+  const Money akhir = saldo->atEnd + change;
+  if (akhir.isNegative() || (change.isNegative() && (saldo->current + change).isNegative()))
+    return ServiceOutcome::refuse(kSaldoKurang);
+  leg.saldoAkhir = akhir;
   return {};
 }
 
@@ -258,7 +274,12 @@ ServiceOutcome insertLegsFolded(DbConnection& conn, const std::vector<TransLeg>&
     size_t j = i + 1;
     if (legs[i].serverKey)
       while (j < legs.size() && legs[j].serverKey) ++j;
-    const std::vector<TransLeg> part(legs.begin() + qsizetype(i), legs.begin() + qsizetype(j));
+    std::vector<TransLeg> part(legs.begin() + qsizetype(i), legs.begin() + qsizetype(j));
+    for (TransLeg& leg : part) {
+      if (!leg.checkBalance) continue;
+      ServiceOutcome o = checkLegBalance(conn, leg);
+      if (!o.ok()) return o;
+    }
     ServiceOutcome o = insertLegs(conn, part, keys);
     if (!o.ok()) return o;
     rest->insert(rest->end(), part.begin(), part.end());
@@ -352,6 +373,11 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
           o = addToBalances(conn, rest);
           if (!o.ok()) return o;
           return recompute(conn, alsoRecompute);
+        }
+        for (TransLeg& leg : work) {
+          if (!leg.checkBalance) continue;
+          ServiceOutcome o = checkLegBalance(conn, leg);
+          if (!o.ok()) return o;
         }
         ServiceOutcome o = insertLegs(conn, work, &r.keys);
         if (!o.ok()) return o;
