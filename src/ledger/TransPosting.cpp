@@ -222,12 +222,12 @@ namespace {
 // A client-keyed leg of the savings table in one call: the key drawn by the key draw's rules,
 // the leg inserted and the account's stored balance moved (PostingLeg, db/routines).
 ServiceOutcome postLegFolded(DbConnection& conn, const TransLeg& leg, QString* key) {
-  QSqlQuery* q = conn.runKept(
-      QStringLiteral("SELECT PostingLeg(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      {leg.key.prefix, leg.key.width, leg.key.widen ? 1 : 0, leg.tanggal, leg.kode, leg.kantor, leg.rekening,
-       leg.nasabah, leg.masuk.toDecimalText(), leg.keluar.toDecimalText(), leg.bea.toDecimalText(),
-       leg.saldoAkhir ? leg.saldoAkhir->toDecimalText() : QStringLiteral("0"), leg.obJenis, leg.obRekening,
-       leg.kuitansi, leg.uraian, leg.alias, leg.checkBalance ? 1 : 0});
+  QSqlQuery* q =
+      conn.runKept(QStringLiteral("SELECT PostingLeg(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {leg.key.prefix, leg.key.width, leg.key.widen ? 1 : 0, leg.tanggal, leg.kode, leg.kantor,
+                    leg.rekening, leg.nasabah, leg.masuk.toDecimalText(), leg.keluar.toDecimalText(),
+                    leg.bea.toDecimalText(), leg.saldoAkhir ? leg.saldoAkhir->toDecimalText() : QStringLiteral("0"),
+                    leg.obJenis, leg.obRekening, leg.kuitansi, leg.uraian, leg.alias, leg.checkBalance ? 1 : 0});
   if (!q) return failed(conn);
   if (!q->next()) return ServiceOutcome::serverError(QStringLiteral("Kunci transaksi tidak kembali dari server"));
   const QVariant v = q->value(0);
@@ -345,9 +345,12 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
   if (folded) {
     QStringList names;
     for (const QString& p : prefixes) names << lockName(p);
-    const QString locks = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
-    calls = {QStringLiteral("CALL PostingBegin(?)"), QStringLiteral("CALL PostingCommit(?)"),
-                 QStringLiteral("CALL PostingRollback(?)"), {locks}};
+    const QString locks =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
+    calls = {QStringLiteral("CALL PostingBegin(?)"),
+             QStringLiteral("CALL PostingCommit(?)"),
+             QStringLiteral("CALL PostingRollback(?)"),
+             {locks}};
   } else if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) {
     r.outcome = ServiceOutcome::serverError(conn.lastError());
     return r;

@@ -96,8 +96,8 @@ TEST_F(PostingTrips, AConnectionKilledMidPostingLeavesNothingAndFreesThePrefix) 
     TestDb::openAsApp(holder);
     if (c.when == WhileTheSecondLegWaits) {
       ASSERT_TRUE(holder.beginTransaction());
-      ASSERT_TRUE(holder.Execute("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE",
-                                 {kB}));
+      ASSERT_TRUE(
+          holder.Execute("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE", {kB}));
     }
     // the clerk's connection lives in its own thread, as a connection belongs to the thread that opens it
     std::atomic<qint64> id{0};
@@ -127,10 +127,11 @@ TEST_F(PostingTrips, AConnectionKilledMidPostingLeavesNothingAndFreesThePrefix) 
       while (id == 0) std::this_thread::yield();
       bool waiting = false;
       for (int i = 0; i < 200000 && !waiting; ++i) {
-        // the credit's call waits in its balance update, its debit's trip done
-        waiting = TestDb::count("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? "
-                                "AND INFO LIKE 'UPDATE data_tabungan_master%'",
-                                {id.load()}) > 0;
+        // a leg's call waits in its balance update: the debit's, written, waits for nothing, so the credit's
+        waiting = TestDb::count(
+                      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? "
+                      "AND INFO LIKE 'UPDATE data_tabungan_master%'",
+                      {id.load()}) > 0;
         if (!waiting) std::this_thread::yield();
       }
       EXPECT_TRUE(waiting) << "the posting never waited for the receiving account";
@@ -171,7 +172,10 @@ TEST_F(PostingTrips, RefusalsAndBalancesAlikeInBothFormsAndNothingLeftBehind) {
   const Case cases[] = {
       {"a deposit", {tellerLeg(5000)}, ServiceOutcome::Done, {}, 105000},
       {"a withdrawal within both balances", {tellerLeg(-60000)}, ServiceOutcome::Done, {}, 40000},
-      {"a withdrawal past the current balance", {tellerLeg(-60001)}, ServiceOutcome::Refused, TransPosting::kSaldoKurang,
+      {"a withdrawal past the current balance",
+       {tellerLeg(-60001)},
+       ServiceOutcome::Refused,
+       TransPosting::kSaldoKurang,
        0},
       {"a withdrawal past the balance of its date",
        {tellerLeg(-100001, QDate(2024, 1, 2))},
@@ -249,11 +253,7 @@ TEST_F(PostingTrips, TheServersDrawGivesTheKeyOfTheKeyDraw) {
        "VA1320240510",
        3,
        true},
-      {"pattern characters in the prefix are taken literally",
-       {"1_%00005", "1ab00009", "1\\x00011"},
-       "1_%",
-       5,
-       true},
+      {"pattern characters in the prefix are taken literally", {"1_%00005", "1ab00009", "1\\x00011"}, "1_%", 5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -13,8 +13,8 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
   return runTransaction(conn, body, options, TxCalls{});
 }
 
-ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
-                              const TxOptions& options, const TxCalls& calls) {
+ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body, const TxOptions& options,
+                              const TxCalls& calls) {
   // Called inside a transaction that someone else began: that transaction is the unit which
   // commits and runs again; the body is a part of it.
   if (conn.inTransaction()) return body();
