@@ -38,4 +38,196 @@ CREATE OR REPLACE FUNCTION GetStatusTrans(p_status INT) RETURNS VARCHAR(10)
   DETERMINISTIC NO SQL
   RETURN CASE p_status WHEN 0 THEN 'Simpan' WHEN 1 THEN 'Validasi' WHEN 9 THEN 'Delete' ELSE '' END//
 
+-- The posting engine's trips (src/ledger/TransPosting.cpp). Each runs with the rights of the
+-- login that calls it (SQL SECURITY INVOKER): it does nothing that login may not do by itself.
+
+-- Begins a posting's transaction: first takes the named lock of each prefix the posting draws
+-- on (p_locks: a JSON array of lock names, in the order every posting takes them), so that
+-- clerks drawing on one prefix queue up for it, then starts the transaction. When a lock is not
+-- had within 20 seconds, the locks taken are let go and the call fails with the server's
+-- lock-wait text; no transaction is begun.
+CREATE OR REPLACE PROCEDURE PostingBegin(IN p_locks TEXT)
+  SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL
+BEGIN
+  DECLARE v_i INT DEFAULT 0;
+  DECLARE v_n INT DEFAULT COALESCE(JSON_LENGTH(p_locks), 0);
+  WHILE v_i < v_n DO
+    IF COALESCE(GET_LOCK(JSON_UNQUOTE(JSON_EXTRACT(p_locks, CONCAT('$[', v_i, ']'))), 20), 0) <> 1 THEN
+      CALL PostingRelease(p_locks);
+      SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = 'Lock wait timeout exceeded; try restarting transaction';
+    END IF;
+    SET v_i = v_i + 1;
+  END WHILE;
+  START TRANSACTION;
+END//
+
+-- Lets go the named locks of p_locks (a lock this session does not hold stays as it is).
+CREATE OR REPLACE PROCEDURE PostingRelease(IN p_locks TEXT)
+  SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL
+BEGIN
+  DECLARE v_i INT DEFAULT 0;
+  DECLARE v_n INT DEFAULT COALESCE(JSON_LENGTH(p_locks), 0);
+  WHILE v_i < v_n DO
+    DO RELEASE_LOCK(JSON_UNQUOTE(JSON_EXTRACT(p_locks, CONCAT('$[', v_i, ']'))));
+    SET v_i = v_i + 1;
+  END WHILE;
+END//
+
+-- Commits a posting's transaction, then lets its named locks go. When the commit fails the
+-- locks stay held with the transaction: the caller rolls back by PostingRollback.
+CREATE OR REPLACE PROCEDURE PostingCommit(IN p_locks TEXT)
+  SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL
+BEGIN
+  DECLARE v_i INT DEFAULT 0;
+  DECLARE v_n INT DEFAULT COALESCE(JSON_LENGTH(p_locks), 0);
+  COMMIT;
+  WHILE v_i < v_n DO
+    DO RELEASE_LOCK(JSON_UNQUOTE(JSON_EXTRACT(p_locks, CONCAT('$[', v_i, ']'))));
+    SET v_i = v_i + 1;
+  END WHILE;
+END//
+
+-- Rolls a posting's transaction back, then lets its named locks go.
+CREATE OR REPLACE PROCEDURE PostingRollback(IN p_locks TEXT)
+  SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL
+BEGIN
+  ROLLBACK;
+  CALL PostingRelease(p_locks);
+END//
+
+-- The largest number of exactly p_width digits after p_prefix among the savings keys, read
+-- backwards on the key's index and locked, as the client's key draw reads it (KeyDraw.cpp,
+-- largestOfWidth): a clerk who waited for the largest key's lock reads again while it holds it,
+-- when the next number of the width is on file, until the largest key stays the same.
+CREATE OR REPLACE PROCEDURE PostingKeyLargest(IN p_prefix VARCHAR(30), IN p_width INT,
+                                              OUT p_number BIGINT, OUT p_found TINYINT)
+  SQL SECURITY INVOKER NOT DETERMINISTIC READS SQL DATA
+BEGIN
+  DECLARE v_like VARCHAR(120) DEFAULT
+    CONCAT(REPLACE(REPLACE(REPLACE(p_prefix, '\\', '\\\\'), '%', '\\%'), '_', '\\_'), REPEAT('_', p_width));
+  DECLARE v_digits VARCHAR(20) DEFAULT CONCAT('^[0-9]{', p_width, '}$');
+  DECLARE v_from INT DEFAULT CHAR_LENGTH(p_prefix) + 1;
+  DECLARE v_read INT DEFAULT 0;
+  DECLARE v_had TINYINT;
+  DECLARE v_before BIGINT;
+  DECLARE v_key VARCHAR(30);
+  DECLARE v_next VARCHAR(30);
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  SET p_found = 0, p_number = 0;
+  reading: LOOP
+    SET v_had = p_found, v_before = p_number, v_key = NULL;
+    SELECT trans_id INTO v_key FROM data_tabungan_trans
+     WHERE trans_id LIKE v_like AND SUBSTRING(trans_id, v_from) REGEXP v_digits
+     ORDER BY trans_id DESC LIMIT 1 FOR UPDATE;
+    SET p_found = v_key IS NOT NULL;
+    SET p_number = IF(p_found, CAST(SUBSTRING(v_key, v_from) AS UNSIGNED), 0);
+    IF NOT p_found OR (v_read > 0 AND v_had AND p_number = v_before) THEN
+      LEAVE reading;
+    END IF;
+    IF v_read = 0 THEN
+      IF p_number >= CAST(REPEAT('9', p_width) AS UNSIGNED) THEN
+        LEAVE reading;
+      END IF;
+      SET v_next = NULL;
+      SELECT trans_id INTO v_next FROM data_tabungan_trans
+       WHERE trans_id = CONCAT(p_prefix, LPAD(p_number + 1, p_width, '0')) FOR UPDATE;
+      IF v_next IS NULL THEN
+        LEAVE reading;
+      END IF;
+    END IF;
+    SET v_read = v_read + 1;
+  END LOOP;
+END//
+
+-- One leg of a posting in one trip, inside the caller's transaction: its key drawn by the key
+-- draw's rules (KeyDraw.h: p_prefix followed by the next number of p_width digits; p_widen = 0
+-- for a prefix shared with writers of other widths, whose number counts the last p_width
+-- characters of every key under it and which refuses when full), the leg inserted with status 0,
+-- then the account's stored balance moved by the leg's amounts under the row lock the update
+-- holds to the commit. p_nasabah '' takes the holder from the account. With p_check = 1 the
+-- account's row is locked and its balance read first: the leg is refused when the balance at the
+-- end of its date, or for a debit the current balance (every counted leg, later dates included),
+-- would go below zero, and otherwise carries the balance at the end of its date after it as
+-- trans_saldo_akhir (p_saldo_akhir is not used). Returns the key; NULL when the sequence is
+-- full, '' when the balance refused the leg (nothing written either way).
+CREATE OR REPLACE FUNCTION PostingLeg(p_prefix VARCHAR(30), p_width INT, p_widen TINYINT, p_tanggal DATE,
+                                      p_kode CHAR(2), p_kantor CHAR(2), p_rekening VARCHAR(20),
+                                      p_nasabah VARCHAR(20), p_masuk DECIMAL(18,2), p_keluar DECIMAL(18,2),
+                                      p_bea DECIMAL(18,2), p_saldo_akhir DECIMAL(18,2), p_ob_jenis TINYINT,
+                                      p_ob_rekening VARCHAR(30), p_kuitansi VARCHAR(50), p_uraian VARCHAR(500),
+                                      p_alias VARCHAR(255), p_check TINYINT) RETURNS VARCHAR(30)
+  SQL SECURITY INVOKER NOT DETERMINISTIC MODIFIES SQL DATA
+BEGIN
+  DECLARE v_largest BIGINT DEFAULT 0;
+  DECLARE v_found TINYINT DEFAULT 0;
+  DECLARE v_width INT DEFAULT p_width;
+  DECLARE v_w INT;
+  DECLARE v_n BIGINT;
+  DECLARE v_f TINYINT;
+  DECLARE v_next BIGINT;
+  DECLARE v_key VARCHAR(30);
+  DECLARE v_change DECIMAL(18,2) DEFAULT p_masuk - p_keluar - p_bea;
+  DECLARE v_current DECIMAL(18,2) DEFAULT 0;
+  DECLARE v_after DECIMAL(18,2) DEFAULT 0;
+  DECLARE v_akhir DECIMAL(18,2) DEFAULT p_saldo_akhir;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  IF p_check THEN
+    -- the stored balance (kept equal to the counted legs) and the legs dated after the leg's
+    -- day, under the account's row lock; an account that does not exist has 0 and 0
+    SELECT COALESCE(m.tab_saldo_efektif, 0),
+           (SELECT COALESCE(SUM(t.trans_jumlah_masuk - t.trans_jumlah_keluar - t.trans_jumlah_bea), 0)
+              FROM data_tabungan_trans t
+             WHERE t.trans_rekening = m.tab_rekening AND t.trans_status IN (0, 1) AND t.trans_tanggal > p_tanggal)
+      INTO v_current, v_after
+      FROM data_tabungan_master m WHERE m.tab_rekening = p_rekening FOR UPDATE;
+    SET v_akhir = v_current - v_after + v_change;
+    IF v_akhir < 0 OR (v_change < 0 AND v_current + v_change < 0) THEN
+      RETURN '';
+    END IF;
+  END IF;
+  IF p_widen THEN
+    CALL PostingKeyLargest(p_prefix, p_width, v_largest, v_found);
+    -- past the width's end the wider widths are read, each once the one before it is full
+    IF v_found AND v_largest >= CAST(REPEAT('9', p_width) AS UNSIGNED) THEN
+      SET v_w = p_width + 1;
+      widening: WHILE v_w <= 18 DO
+        CALL PostingKeyLargest(p_prefix, v_w, v_n, v_f);
+        IF NOT v_f THEN
+          LEAVE widening;
+        END IF;
+        SET v_largest = v_n, v_width = v_w;
+        IF v_n < CAST(REPEAT('9', v_w) AS UNSIGNED) THEN
+          LEAVE widening;
+        END IF;
+        SET v_w = v_w + 1;
+      END WHILE;
+    END IF;
+  ELSE
+    SELECT MAX(CAST(RIGHT(trans_id, p_width) AS UNSIGNED)) INTO v_n FROM data_tabungan_trans
+     WHERE trans_id LIKE CONCAT(REPLACE(REPLACE(REPLACE(p_prefix, '\\', '\\\\'), '%', '\\%'), '_', '\\_'), '%')
+       AND RIGHT(trans_id, p_width) REGEXP CONCAT('^[0-9]{', p_width, '}$') FOR UPDATE;
+    SET v_largest = COALESCE(v_n, 0);
+  END IF;
+  SET v_next = v_largest + 1;
+  IF v_next > CAST(REPEAT('9', v_width) AS UNSIGNED) THEN
+    IF NOT p_widen THEN
+      RETURN NULL;
+    END IF;
+    SET v_width = v_width + 1;
+  END IF;
+  SET v_key = CONCAT(p_prefix, LPAD(v_next, v_width, '0'));
+  INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, trans_nasabah,
+                                   trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea, trans_saldo_akhir,
+                                   trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status,
+                                   trans_reg_date, trans_reg_time, trans_reg_alias)
+  VALUES (v_key, p_tanggal, p_kode, p_kantor, p_rekening, IF(p_nasabah = '', GetTabNasabahID(p_rekening), p_nasabah),
+          p_masuk, p_keluar, p_bea, v_akhir, p_ob_jenis, p_ob_rekening, p_kuitansi, p_uraian, 0,
+          NOW(), NOW(), p_alias);
+  IF p_rekening <> '' AND v_change <> 0 THEN
+    UPDATE data_tabungan_master SET tab_saldo_efektif = COALESCE(tab_saldo_efektif, 0) + v_change
+     WHERE tab_rekening = p_rekening;
+  END IF;
+  RETURN v_key;
+END//
+
 DELIMITER ;

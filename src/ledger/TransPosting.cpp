@@ -9,7 +9,10 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "ledger/LedgerAccounts.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 
 namespace {
@@ -216,6 +219,75 @@ ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts) {
 
 namespace {
 
+// A client-keyed leg of the savings table in one call: the key drawn by the key draw's rules,
+// the leg inserted and the account's stored balance moved (PostingLeg, db/routines).
+ServiceOutcome postLegFolded(DbConnection& conn, const TransLeg& leg, QString* key) {
+  QSqlQuery* q =
+      conn.runKept(QStringLiteral("SELECT PostingLeg(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {leg.key.prefix, leg.key.width, leg.key.widen ? 1 : 0, leg.tanggal, leg.kode, leg.kantor,
+                    leg.rekening, leg.nasabah, leg.masuk.toDecimalText(), leg.keluar.toDecimalText(),
+                    leg.bea.toDecimalText(), leg.saldoAkhir ? leg.saldoAkhir->toDecimalText() : QStringLiteral("0"),
+                    leg.obJenis, leg.obRekening, leg.kuitansi, leg.uraian, leg.alias, leg.checkBalance ? 1 : 0});
+  if (!q) return failed(conn);
+  if (!q->next()) return ServiceOutcome::serverError(QStringLiteral("Kunci transaksi tidak kembali dari server"));
+  const QVariant v = q->value(0);
+  q->finish();
+  if (v.isNull()) return ServiceOutcome::refuse(keyFullText());
+  *key = v.toString();
+  if (key->isEmpty()) return ServiceOutcome::refuse(kSaldoKurang);
+  return {};
+}
+
+// A leg's balance check made by the client (a leg PostingLeg does not post): the account's row
+// locked and its balances read, the refusal, or the leg's balance after it.
+ServiceOutcome checkLegBalance(DbConnection& conn, TransLeg& leg) {
+  QString error;
+  const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, leg.rekening, leg.tanggal, &error);
+  if (!saldo) return ServiceOutcome::serverError(error);
+  const Money change = leg.masuk - leg.keluar - leg.bea;
+  const Money akhir = saldo->atEnd + change;
+  if (akhir.isNegative() || (change.isNegative() && (saldo->current + change).isNegative()))
+    return ServiceOutcome::refuse(kSaldoKurang);
+  leg.saldoAkhir = akhir;
+  return {};
+}
+
+bool foldable(const TransLeg& leg) {
+  return !leg.serverKey && (leg.key.table.isEmpty() || leg.key.table == kTable) &&
+         (leg.key.column.isEmpty() || leg.key.column == kColumn);
+}
+
+// The legs in order, as insertLegs posts them; the savings table's client-keyed legs each in one
+// call that moves their account's balance too; the others as insertLegs does, appended to *rest
+// for addToBalances.
+ServiceOutcome insertLegsFolded(DbConnection& conn, const std::vector<TransLeg>& legs, QStringList* keys,
+                                std::vector<TransLeg>* rest) {
+  for (size_t i = 0; i < legs.size();) {
+    if (foldable(legs[i])) {
+      QString key;
+      ServiceOutcome o = postLegFolded(conn, legs[i], &key);
+      if (!o.ok()) return o;
+      *keys << key;
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    if (legs[i].serverKey)
+      while (j < legs.size() && legs[j].serverKey) ++j;
+    std::vector<TransLeg> part(legs.begin() + qsizetype(i), legs.begin() + qsizetype(j));
+    for (TransLeg& leg : part) {
+      if (!leg.checkBalance) continue;
+      ServiceOutcome o = checkLegBalance(conn, leg);
+      if (!o.ok()) return o;
+    }
+    ServiceOutcome o = insertLegs(conn, part, keys);
+    if (!o.ok()) return o;
+    rest->insert(rest->end(), part.begin(), part.end());
+    i = j;
+  }
+  return {};
+}
+
 PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
                       const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
                       const QStringList& alsoRecompute, bool announce) {
@@ -260,8 +332,26 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
   QStringList prefixes;
   for (const TransLeg& leg : legs)
     if (!leg.serverKey) prefixes << leg.key.prefix;
+  prefixes.removeDuplicates();
+  std::sort(prefixes.begin(), prefixes.end());
+  // On a single server the posting's trips are folded: the prefixes' locks are taken in the trip
+  // that begins the transaction and let go in the one that commits it (or rolls it back), and
+  // each leg's key draw, insert and balance change are one call (PostingLeg). A connection that
+  // guards its transactions (a cluster node), or a posting inside a transaction already open,
+  // posts statement by statement.
+  const bool folded = !conn.guardsTransactions() && !conn.inTransaction();
   QStringList held;
-  if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) {
+  TxCalls calls;
+  if (folded) {
+    QStringList names;
+    for (const QString& p : prefixes) names << lockName(p);
+    const QString locks =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
+    calls = {QStringLiteral("CALL PostingBegin(?)"),
+             QStringLiteral("CALL PostingCommit(?)"),
+             QStringLiteral("CALL PostingRollback(?)"),
+             {locks}};
+  } else if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) {
     r.outcome = ServiceOutcome::serverError(conn.lastError());
     return r;
   }
@@ -278,6 +368,20 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
           ServiceOutcome o = before(work);
           if (!o.ok()) return o;
         }
+        if (folded) {
+          // The legs whose balance change PostingLeg made are left out of addToBalances.
+          std::vector<TransLeg> rest;
+          ServiceOutcome o = insertLegsFolded(conn, work, &r.keys, &rest);
+          if (!o.ok()) return o;
+          o = addToBalances(conn, rest);
+          if (!o.ok()) return o;
+          return recompute(conn, alsoRecompute);
+        }
+        for (TransLeg& leg : work) {
+          if (!leg.checkBalance) continue;
+          ServiceOutcome o = checkLegBalance(conn, leg);
+          if (!o.ok()) return o;
+        }
         ServiceOutcome o = insertLegs(conn, work, &r.keys);
         if (!o.ok()) return o;
         // Each account's stored balance takes its legs' amounts under the row lock the update
@@ -287,7 +391,7 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
         if (!o.ok()) return o;
         return recompute(conn, alsoRecompute);
       },
-      opt);
+      opt, calls);
   releasePrefixes(conn, held);
   if (!r.ok()) {
     r.keys.clear();

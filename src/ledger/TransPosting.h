@@ -46,6 +46,11 @@ struct TransLeg {
   QString nasabah;
   Money masuk, keluar, bea;
   std::optional<Money> saldoAkhir;  // the balance after the leg, where the writer works it out
+  // Checked against the account's balance as post() posts it, under the account's row lock:
+  // refused (kSaldoKurang, nothing posted) when the balance at the end of the leg's date, or for a
+  // debit the current balance (every counted leg, later dates included), would go below zero;
+  // otherwise saldoAkhir becomes the balance at the end of its date after the leg.
+  bool checkBalance = false;
   int obJenis = 0;
   QString obRekening;
   QString kuitansi;
@@ -63,6 +68,7 @@ namespace TransPosting {
 
 inline const QString kKodeTransfer = QStringLiteral("14");
 inline const QString kKodeTransferMasuk = QStringLiteral("15");
+inline const QString kSaldoKurang = QStringLiteral("Saldo akhir kurang dari nol");
 
 // The credit leg of a transfer whose debit leg (code 14) is given: code 15 on `receiving` for the
 // debit's amount as trans_jumlah_masuk, numbered next under the debit's prefix, with the debit's

@@ -129,29 +129,17 @@ std::vector<TransLeg> legs(const TellerInput& in) {
 }
 
 PostingResult post(DbConnection& conn, const TellerInput& in) {
-  const bool transfer = in.kode == kKodeTransfer;
-  auto before = [&](std::vector<TransLeg>& legs) -> ServiceOutcome {
-    if (transfer) {
-      // both rows in the one order every posting takes them
-      ServiceOutcome o = TransPosting::lockAccounts(conn, {in.rekening, in.obRekening});
-      if (!o.ok()) return o;
-    }
-    // The balances are read again under the lock: another clerk may have posted since the form
-    // showed them. Neither may go below zero: the one at the end of the working date (what the
-    // form shows) and the current one, which a back-dated withdrawal would otherwise overdraw
-    // by what was taken out after that date.
-    QString error;
-    const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, in.rekening, in.tanggal, &error);
-    if (!saldo) return ServiceOutcome::serverError(error);
-    TransLeg& first = legs.front();
-    const Money change = first.masuk - first.keluar - first.bea;
-    const Money akhir = saldo->atEnd + change;
-    if (akhir.isNegative() || (change.isNegative() && (saldo->current + change).isNegative()))
-      return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
-    first.saldoAkhir = akhir;
-    return {};
-  };
-  return TransPosting::post(conn, legs(in), before);
+  std::vector<TransLeg> l = legs(in);
+  // The balances are read again under the account's row lock as the leg is posted: another clerk
+  // may have posted since the form showed them. Neither may go below zero: the one at the end of
+  // the working date (what the form shows) and the current one, which a back-dated withdrawal
+  // would otherwise overdraw by what was taken out after that date.
+  l.front().checkBalance = true;
+  if (in.kode != kKodeTransfer) return TransPosting::post(conn, l);
+  // a transfer: both rows first, in the one order every posting takes them
+  return TransPosting::post(conn, l, [&](std::vector<TransLeg>&) {
+    return TransPosting::lockAccounts(conn, {in.rekening, in.obRekening});
+  });
 }
 
 ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in) {

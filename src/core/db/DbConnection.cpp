@@ -104,6 +104,7 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   lastErrorNumber_ = 0;
   dropped_ = false;
   inTransaction_ = false;
+  calls_ = {};
   markTableReady_ = false;  // a new session: its temporary tables are gone
   kept_.clear();            // and so are its prepared statements
   lastUse_.start();
@@ -133,6 +134,7 @@ bool DbConnection::reopen() {
   kept_.clear();
   db.close();
   inTransaction_ = false;
+  calls_ = {};
   if (!db.open()) {
     lastError_ = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
     lastErrorNumber_ = errorNumber(db.lastError());
@@ -253,6 +255,7 @@ QSqlQuery* DbConnection::runKept(const QString& sql, const QVariantList& params)
 void DbConnection::Close() {
   kept_.clear();
   inTransaction_ = false;
+  calls_ = {};
   dropped_ = false;
   haveArgs_ = false;  // closed on purpose: it stays closed
   if (!QSqlDatabase::contains(name_)) return;
@@ -307,7 +310,29 @@ bool DbConnection::beginTransaction() {
   return true;
 }
 
+bool DbConnection::beginTransaction(const TxCalls& calls) {
+  if (calls.isEmpty()) return beginTransaction();
+  if (inTransaction_ && dropped_) rollback();
+  if (guardsTransactions()) {
+    setLastError(QStringLiteral("Transaksi terjaga tidak dapat dimulai dengan prosedur"), -1);
+    return false;
+  }
+  if (!runKept(calls.begin, calls.params)) return false;
+  inTransaction_ = true;
+  calls_ = calls;
+  return true;
+}
+
 bool DbConnection::commit() {
+  if (!calls_.isEmpty()) {
+    // the transaction stays open on a failure: the caller rolls it back (by calls_.rollback)
+    const bool ok = inTransaction_ && runKept(calls_.commit, calls_.params);
+    if (ok || dropped_) {
+      inTransaction_ = false;
+      calls_ = {};
+    }
+    return ok;
+  }
   if (guardsTransactions() && inTransaction_) {
     if (!Execute(QStringLiteral("DELETE FROM olvenix_tx_mark"))) {
       rollback();
@@ -339,6 +364,8 @@ void DbConnection::restoreAutocommit() {
 }
 
 bool DbConnection::rollback() {
+  const TxCalls calls = calls_;
+  calls_ = {};
   if (dropped_ || !isOpen()) {
     // The server ended the transaction with the connection: nothing to undo here.
     inTransaction_ = false;
@@ -346,7 +373,8 @@ bool DbConnection::rollback() {
   }
   QString keep = lastError_;
   int keepNo = lastErrorNumber_;
-  bool ok = Execute(QStringLiteral("ROLLBACK"));
+  bool ok = calls.isEmpty() ? Execute(QStringLiteral("ROLLBACK")) : runKept(calls.rollback, calls.params) != nullptr;
+  if (!ok && !calls.isEmpty() && !dropped_) ok = Execute(QStringLiteral("ROLLBACK"));
   inTransaction_ = false;
   if (guardsTransactions()) restoreAutocommit();
   if (!keep.isEmpty()) {
@@ -357,6 +385,10 @@ bool DbConnection::rollback() {
 }
 
 DbTransaction::DbTransaction(DbConnection& conn) : conn_(conn) { started_ = conn_.beginTransaction(); }
+
+DbTransaction::DbTransaction(DbConnection& conn, const TxCalls& calls) : conn_(conn) {
+  started_ = conn_.beginTransaction(calls);
+}
 
 DbTransaction::~DbTransaction() {
   if (started_ && !done_) conn_.rollback();

@@ -15,6 +15,15 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
+// A transaction begun and ended by calls of the caller's instead of the plain statements: server
+// procedures that begin, commit or roll back and do more in the same trip (a posting takes its
+// named locks before it begins and lets them go after it ends). Each runs with `params`.
+struct TxCalls {
+  QString begin, commit, rollback;
+  QVariantList params;
+  bool isEmpty() const { return begin.isEmpty(); }
+};
+
 struct DbOptions {
   QString socket;    // unix socket for the local server (empty = the client library's default)
   bool tls = false;  // ask for an encrypted connection
@@ -65,6 +74,10 @@ public:
   void release();  // closes and forgets the driver connection
 
   bool beginTransaction();
+  // Begins with calls.begin; the transaction's commit() and rollback() then run calls.commit and
+  // calls.rollback. Empty calls: beginTransaction(). Not on a connection that guards its
+  // transactions (false).
+  bool beginTransaction(const TxCalls& calls);
   bool commit();
   bool rollback();
   bool inTransaction() const { return inTransaction_; }
@@ -128,6 +141,7 @@ private:
   bool inTransaction_ = false;
   bool clusterNode_ = false;
   bool guardForced_ = false;
+  TxCalls calls_;                                       // how the open transaction ends
   bool markTableReady_ = false;                         // the session's temporary mark table exists
   std::map<QString, std::unique_ptr<QSqlQuery>> kept_;  // runKept's statements of this session
 };
@@ -140,6 +154,7 @@ QVariant dbBindValue(const QVariant& v);
 class DbTransaction {
 public:
   explicit DbTransaction(DbConnection& conn);
+  DbTransaction(DbConnection& conn, const TxCalls& calls);
   ~DbTransaction();
   DbTransaction(const DbTransaction&) = delete;
   DbTransaction& operator=(const DbTransaction&) = delete;

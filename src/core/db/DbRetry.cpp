@@ -10,6 +10,11 @@ bool isTransientError(int n) { return n == DbErr::Deadlock || n == DbErr::LockWa
 
 ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
                               const TxOptions& options) {
+  return runTransaction(conn, body, options, TxCalls{});
+}
+
+ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body, const TxOptions& options,
+                              const TxCalls& calls) {
   // Called inside a transaction that someone else began: that transaction is the unit which
   // commits and runs again; the body is a part of it.
   if (conn.inTransaction()) return body();
@@ -20,7 +25,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     if (attempt > 1)
       QThread::msleep(
           static_cast<unsigned long>(attempt * attempt + QRandomGenerator::global()->bounded(2 * attempt * attempt)));
-    DbTransaction tx(conn);
+    DbTransaction tx(conn, calls);
     if (!tx.ok()) {
       last = ServiceOutcome::serverError(conn.lastError());
       if (isTransientError(conn.lastErrorNumber())) continue;

@@ -7,8 +7,7 @@
 #include <functional>
 
 #include "core/ServiceOutcome.h"
-
-class DbConnection;
+#include "core/db/DbConnection.h"
 
 struct TxOptions {
   int attempts = 6;
@@ -27,6 +26,10 @@ struct TxOptions {
 // runs as a part of that transaction.
 ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
                               const TxOptions& options = {});
+// The same, each run begun and ended by `calls` instead of the plain statements
+// (DbConnection::beginTransaction).
+ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
+                              const TxOptions& options, const TxCalls& calls);
 
 // Deadlock (1213) or lock-wait timeout (1205).
 bool isTransientError(int errorNumber);

@@ -13,6 +13,11 @@
 // seen. The table's unique key catches what a lock cannot (a cluster node, an empty prefix): the
 // caller's insert then fails with a duplicate key or deadlock and the whole transaction runs
 // again (see DbRetry.h, retryOnDuplicateKey).
+//
+// A posting's legs of the savings table are drawn by the same rules on the server, in the call
+// that inserts them (PostingLeg, db/routines/04_transactions.sql, used by TransPosting::post): a
+// change of the rules here is made there too; tests/ledger/posting_trips_test.cpp holds the two
+// alike.
 
 #include <QString>
 
