@@ -38,3 +38,9 @@ UPDATE data_aba_trans a
    SET a.trans_status = 9
  WHERE a.trans_id LIKE 'VA%' AND LENGTH(a.trans_id) > 12 AND a.trans_reff <> ''
    AND a.trans_status IN (0, 1);
+
+-- The workbook's match reads accounts by number, the import's legs by receipt key and the
+-- connector's payments by number, each by naming its index: a database made before these
+-- indexes were part of their tables gets them here.
+ALTER TABLE data_tabungan_master ADD INDEX IF NOT EXISTS ix_tab_va_bni (tab_va_bni);
+ALTER TABLE data_tabungan_trans ADD INDEX IF NOT EXISTS ix_trans_kuitansi (trans_kuitansi);

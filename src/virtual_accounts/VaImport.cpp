@@ -32,7 +32,11 @@ namespace VaImport {
 
 namespace {
 
-constexpr int kChunk = 500;  // numbers or receipt keys per statement
+// Numbers or receipt keys per statement. A list this long is costed by the index's statistics
+// rather than by looking into the index, and statistics taken while most accounts had no number
+// (or before a month of payments came in) make the server read the whole table once per chunk:
+// so each of the reads below names the index that answers it.
+constexpr int kChunk = 500;
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kSudahTerposting = QStringLiteral("olvenix.va.posted");  // a payment found posted under the lock
 const QString kTidakAdaPosting = QStringLiteral("olvenix.va.none");    // nothing of it left to cancel
@@ -215,7 +219,7 @@ bool readLegs(DbConnection& conn, const QStringList& keys, LegsByKey* out, QStri
     DbRecordSource rs;
     const bool ok = rs.OpenEach(
         QStringLiteral("SELECT trans_id, trans_kode, trans_rekening, trans_kuitansi, trans_uraian, trans_jumlah_masuk, "
-                       "trans_jumlah_keluar, trans_status FROM data_tabungan_trans "
+                       "trans_jumlah_keluar, trans_status FROM data_tabungan_trans FORCE INDEX (ix_trans_kuitansi) "
                        "WHERE trans_kuitansi IN (%1) AND trans_id LIKE 'VA%'")
             .arg(marks(int(part.size()))),
         conn, p, [&](const DbRecordSource& r) {
@@ -285,7 +289,7 @@ bool readCallbacks(DbConnection& conn, const QStringList& numbers, CallbackCount
     // status) is no payment.
     const bool ok =
         rs.OpenEach(QStringLiteral("SELECT c.callback_va, DATE_FORMAT(c.callback_time, '%Y-%m-%d %H:%i:%s') AS waktu, "
-                                   "c.callback_ammount FROM va_callback c "
+                                   "c.callback_ammount FROM va_callback c FORCE INDEX (ix_callback_va_time) "
                                    "WHERE c.callback_va IN (%1) AND c.callback_status >= 0")
                         .arg(marks(int(part.size()))),
                     conn, p, [&](const DbRecordSource& r) {
@@ -444,7 +448,7 @@ ServiceOutcome match(DbConnection& conn, std::vector<Row>& rows) {
     // The first account by number carries the payment, whatever its status.
     const bool ok = rs.OpenEach(
         QStringLiteral("SELECT m.tab_va_bni, m.tab_rekening, m.tab_alternatif, m.tab_nasabah, "
-                       "COALESCE(n.nasabah_kelas, '') AS Kelas FROM data_tabungan_master m "
+                       "COALESCE(n.nasabah_kelas, '') AS Kelas FROM data_tabungan_master m FORCE INDEX (ix_tab_va_bni) "
                        "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
                        "WHERE m.tab_va_bni IN (%1) ORDER BY m.tab_va_bni, m.tab_rekening")
             .arg(marks(int(part.size()))),
