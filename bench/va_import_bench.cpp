@@ -277,6 +277,31 @@ void BM_VaMatch(benchmark::State& state) {
                read.size(), static_cast<long long>(state.range(0)), match / n * 1e3, static_cast<long long>(statements),
                best / n * 1e3, best > 0 ? match / best : 0, slow / n * 1e3, match > 0 ? slow / match : 0,
                verdict(match > 0 && slow / match >= 10));
+  // The same match with the server's statistics taken while the accounts had no number yet (an
+  // office gives the numbers after it opens the accounts): the plan a server keeps until it has
+  // looked at the table again, which a busy server does late.
+  std::vector<VaImport::Row> rows = read;
+  const QString numbers = QStringLiteral("CONCAT('8808', LPAD(SUBSTRING(tab_rekening, 8), 12, '0'))");
+  double staleMatch = 0, staleBest = 0;
+  if (run(QStringLiteral("ALTER TABLE data_tabungan_master STATS_AUTO_RECALC = 0")) &&
+      run(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = '' WHERE tab_kantor = '95'")) &&
+      run(QStringLiteral("ANALYZE TABLE data_tabungan_master")) &&
+      run(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = ") + numbers +
+          QStringLiteral(" WHERE tab_kantor = '95' AND tab_rekening LIKE '95.191.%'"))) {
+    const auto t0 = std::chrono::steady_clock::now();
+    VaImport::match(KoneksiUtama(), rows);
+    staleMatch = seconds(t0);
+    staleBest = bestMatch(read);
+  }
+  run(QStringLiteral("ALTER TABLE data_tabungan_master STATS_AUTO_RECALC = DEFAULT"));
+  run(QStringLiteral("ANALYZE TABLE data_tabungan_master"));
+  const size_t staleMatched =
+      size_t(std::count_if(rows.begin(), rows.end(), [](const VaImport::Row& r) { return !r.rekening.isEmpty(); }));
+  std::fprintf(stderr,
+               "the same with statistics taken before the numbers were given: %.0f ms (%zu rows matched); one join "
+               "over a temporary table %.0f ms (%.2f x); row by row as above (%.1f x faster, goal 10: %s)\n",
+               staleMatch * 1e3, staleMatched, staleBest * 1e3, staleBest > 0 ? staleMatch / staleBest : 0,
+               staleMatch > 0 ? slow / n / staleMatch : 0, verdict(staleMatch > 0 && slow / n / staleMatch >= 10));
   benchRows(state, double(matched));  // the rows the match found an account for
 }
 BENCHMARK(BM_VaMatch)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

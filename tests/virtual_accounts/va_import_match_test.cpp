@@ -56,6 +56,13 @@ std::vector<Row> payments() {
 }  // namespace
 
 TEST_F(VaTest, TheMatchReadsThroughItsIndexesWhateverTheStatistics) {
+  // The server looks at the legs' table again by itself after the test, whatever its outcome.
+  struct Recalc {
+    ~Recalc() {
+      TestDb::exec("ALTER TABLE data_tabungan_trans STATS_AUTO_RECALC = DEFAULT");
+      TestDb::exec("ANALYZE TABLE data_tabungan_trans");
+    }
+  } recalc;
   // The accounts the workbook pays into, each with its registration and number.
   TestDb::exec(
       "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
@@ -73,25 +80,27 @@ TEST_F(VaTest, TheMatchReadsThroughItsIndexesWhateverTheStatistics) {
        {QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
                        "tab_status, tab_tgl_buka, tab_alternatif, tab_va_bni) SELECT CONCAT('04.102.', "
                        "LPAD(seq, 6, '0')), '04', CONCAT('04.1.', LPAD(seq, 6, '0')), '01', 1, '2024-01-02', '', '' "
-                       "FROM seq_1_to_20000")},
+                       "FROM seq_1_to_20000"),
+        QStringLiteral("ANALYZE TABLE data_tabungan_master")},
        {QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = '04'")}},
-      {"most legs without a receipt key, a month of the import's legs beside them",
-       {QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+      {"most legs without a receipt key, the statistics taken before a month of the import's legs came in",
+       {QStringLiteral("ALTER TABLE data_tabungan_trans STATS_AUTO_RECALC = 0"),
+        QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
                        "trans_rekening, trans_jumlah_masuk, trans_status, trans_reg_alias) SELECT "
                        "CONCAT('0401202601', LPAD(seq, 8, '0')), '2026-01-05', '01', '04', "
-                       "CONCAT('03.191.', LPAD(1 + seq MOD 300, 6, '0')), 1000, 1, 'teller' FROM seq_1_to_40000"),
+                       "CONCAT('03.191.', LPAD(1 + seq MOD 300, 6, '0')), 1000, 1, 'teller' FROM seq_1_to_20000"),
+        QStringLiteral("ANALYZE TABLE data_tabungan_trans"),
         QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
                        "trans_rekening, trans_kuitansi, trans_uraian, trans_jumlah_masuk, trans_status, "
                        "trans_reg_alias) SELECT CONCAT('VA1320260210', LPAD(seq, 4, '0')), '2026-02-10', "
                        "ELT(1 + seq MOD 3, '13', '14', '15'), '01', CONCAT('03.191.', LPAD(1 + seq MOD 300, 6, '0')), "
                        "DATE_FORMAT(TIMESTAMP('2026-02-10 07:00:00') + INTERVAL seq DIV 3 SECOND, '%Y%m%d%H%i%s'), "
-                       "'Setor VA', IF(seq MOD 3 = 1, 50000, 0), 1, 'admin' FROM seq_1_to_3000")},
-       {QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_reg_alias IN ('teller', 'admin')")}},
+                       "'Setor VA', IF(seq MOD 3 = 1, 50000, 0), 1, 'bulanlalu' FROM seq_1_to_3000")},
+       {QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_reg_alias IN ('teller', 'bulanlalu')")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.school);
     for (const QString& s : c.fill) TestDb::exec(s);
-    TestDb::exec("ANALYZE TABLE data_tabungan_master, data_tabungan_trans, va_callback");
     std::vector<Row> rows = payments();
     // What reading the counters itself steps through.
     const qint64 before = rowsStepped();
