@@ -509,23 +509,22 @@ TEST_F(BrowserOpenTest, WhatTheClerkDoesWhileTheListFillsHoldsForTheWholeList) {
   }
   ListExport::setOpener(nullptr);
 
-  // a reload keeps the clerk's row found in a later slice, and the key found is not unpacked into
-  // the list's rows on the way
+  // a reload keeps the clerk's row found in a later slice, chosen as soon as its slice comes
   open(QStringLiteral("TabunganMaster"));
   settle();
-  const int far = list()->findRow(1, QStringLiteral("03.101.00340"));
-  ASSERT_GT(far, Browser::kFirstScreen + kSlice);
+  const int far = Browser::kFirstScreen + 2 * kSlice + kSlice / 2;
+  ASSERT_LT(far + 2 * kSlice, int(all.size()));
+  const QString key = list()->cell(far, 1);
   list()->setCurrentRow(far);
   list()->setSliceRows(kSlice);
   int foundAt = -1;
   const auto sliced = QObject::connect(list(), &ListView::sliceShown, [&] {
-    if (foundAt < 0 && list()->cell(list()->currentRow(), 1) == QLatin1String("03.101.00340"))
-      foundAt = list()->rowCount();
+    if (foundAt < 0 && list()->cell(list()->currentRow(), 1) == key) foundAt = list()->rowCount();
   });
   DataEvents::announce(DataKind::Accounts, QString());
   settle();
   QObject::disconnect(sliced);
-  EXPECT_EQ(list()->cell(list()->currentRow(), 1), "03.101.00340");
-  EXPECT_GT(foundAt, far);  // chosen as soon as its slice came, before the list was whole
-  EXPECT_LT(foundAt, int(all.size()));
+  EXPECT_EQ(list()->cell(list()->currentRow(), 1), key);
+  EXPECT_GT(foundAt, far);
+  EXPECT_LE(foundAt, far + kSlice);  // in the slice that brought it, before the list was whole
 }
