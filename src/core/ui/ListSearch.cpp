@@ -51,7 +51,10 @@ void ListSearch::cancel() {
   setCursor(false);
 }
 
-bool ListSearch::busy() const { return (bg_ && bg_->busy()) || awaitingSlices_; }
+bool ListSearch::busy() const {
+  // (rows the screen put in place of the list meanwhile end the wait for the slices)
+  return (bg_ && bg_->busy()) || (awaitingSlices_ && list_->filling());
+}
 
 void ListSearch::shown(const BackgroundList::Result& r) {
   if (!r.last && r.rows->size() == 0) return;  // nothing yet: the list waits for the rest

@@ -134,7 +134,14 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
       [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
   // a load: the columns are fitted once the rows stand
   connect(model_, &QAbstractItemModel::modelReset, this, &ListView::fitColumnsLater);
-  connect(model_, &QAbstractItemModel::rowsInserted, this, &ListView::fitColumnsLater);
+  // rows added below those on screen change no width that is fitted (a long list filling)
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+    const auto [top, count] = rowsOnScreen();
+    if (first < top + count)
+      fitColumnsLater();
+    else
+      belowScreen_ = true;
+  });
 }
 
 bool ListView::picksByKeys() const {
@@ -160,6 +167,20 @@ void ListView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTreeView::keyPressEvent(event);
+}
+
+void ListView::doItemsLayout() {
+  // Rows added below those on screen: the rows are laid out again (the scroll bar takes their
+  // number) but what is on screen is not painted again for them.
+  const bool below = belowScreen_ && isVisible();
+  belowScreen_ = false;
+  if (!below) {
+    QTreeView::doItemsLayout();
+    return;
+  }
+  viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+  QTreeView::doItemsLayout();
+  viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
 }
 
 void ListView::showEvent(QShowEvent* event) {

@@ -132,6 +132,8 @@ public:
   // sized).
   int roomForColumns();
 
+  void doItemsLayout() override;
+
 signals:
   void rowDoubleClicked(int row);
   void currentRowChanged(int row);
@@ -162,4 +164,5 @@ private:
   bool shownColumn(int column) const;  // a column of text that is not hidden
   void fitColumnsLater();
   bool fitPending_ = false;
+  bool belowScreen_ = false;  // the rows added since the last layout are all below the screen
 };
