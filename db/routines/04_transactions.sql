@@ -78,13 +78,8 @@ END//
 CREATE OR REPLACE PROCEDURE PostingCommit(IN p_locks TEXT)
   SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL
 BEGIN
-  DECLARE v_i INT DEFAULT 0;
-  DECLARE v_n INT DEFAULT COALESCE(JSON_LENGTH(p_locks), 0);
   COMMIT;
-  WHILE v_i < v_n DO
-    DO RELEASE_LOCK(JSON_UNQUOTE(JSON_EXTRACT(p_locks, CONCAT('$[', v_i, ']'))));
-    SET v_i = v_i + 1;
-  END WHILE;
+  CALL PostingRelease(p_locks);
 END//
 
 -- Rolls a posting's transaction back, then lets its named locks go.
