@@ -1,17 +1,26 @@
 // Filling the list view from a query: 20,000 rows of 15 columns (200,000 at ten times the
 // school), query + fetch + rows on screen, beside the raw query-and-fetch of the same statement
-// (a plain read of one table: it is its own best equivalent). The ratio fill / raw should stay
-// under 1.5. Runs on the server of scripts/bench only, in a scratch table it makes and drops.
+// (a plain read of one table: it is its own best equivalent). The list is filled as the screens
+// fill a long list: the statement read row by row off the window's thread (BackgroundList,
+// DbRecordSource::OpenStream), each row packed by column index as it comes (Cells::packer), then
+// the rows added to the view a slice a turn (ListView::showRows, InSlices) and the last slice
+// painted. The ratio fill / raw should stay under 1.5; the slowest turn of the window's event
+// loop while the slices are added is noted beside the 16 ms a key may take. Runs on the server
+// of scripts/bench only, in a scratch table it makes and drops.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
 #include "ListBench.h"
+#include "core/browse/Cells.h"
+#include "core/db/BackgroundList.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/ui/ListView.h"
@@ -52,11 +61,13 @@ bool setUp() {
   return true;
 }
 
-double g_fillMs = 0, g_rawMs = 0;  // the last run's figures, printed at the end
+double g_fillMs = 0, g_rawMs = 0, g_slowestTurnMs = 0;  // the last run's figures, printed at the end
 
 void tearDown() {
   ListBench::header("ListView filled from a query (15 columns)");
   ListBench::line("fill, show, paint", g_fillMs, g_rawMs, g_rawMs, -1, kRows);
+  std::printf("  %-34s slowest turn of the window while the rows are added %.1f ms (goal 16 ms: %s)\n",
+              "  keys while filling", g_slowestTurnMs, g_slowestTurnMs <= 16.0 ? "met" : "MISSED");
   if (conn().isOpen()) conn().Execute(QStringLiteral("DROP TABLE IF EXISTS bench_list_fill"));
   conn().release();
 }
@@ -77,31 +88,49 @@ int rawQueryAndFetch() {
 }
 
 struct FillParts {
-  double open = 0, texts = 0, show = 0;  // seconds, summed over the runs
+  double read = 0, show = 0;  // seconds, summed over the runs
+  double slowestTurn = 0;     // ms, the slowest of the runs
 };
 
-// As a screen fills its list: the record source, then the rows handed to the list, which makes
-// a row's cell texts when it first needs them (the drawn rows at first paint).
-int fillList(ListView& lv, FillParts& parts) {
-  auto t0 = std::chrono::steady_clock::now();
-  auto rs = std::make_shared<DbRecordSource>();
-  if (!rs->Open(kSelect, conn())) return -1;
-  parts.open += seconds(t0);
-  t0 = std::chrono::steady_clock::now();
-  const int n = rs->columnCount();
-  lv.setLazyRows(rs->Count(), [rs, n](int r) {
-    QStringList cells;
-    cells.reserve(n + 1);
-    cells << QString();
-    for (int c = 0; c < n; ++c) cells << rs->valueAt(r, c).toString();
-    return cells;
+// The cells of a row of the scratch table, as a list view declares them (cell 0 empty).
+std::function<void(const DbRecordSource&, PackedRows&)> rowPacker() {
+  using namespace Cells;
+  auto pack = packer({plainOf("id"), plainOf("kode"), plainOf("nama"), plainOf("alamat"), plainOf("kota"),
+                      plainOf("kelas"), plainOf("produk"), amountOf("saldo"), amountOf("setoran"),
+                      dateDmyOf("tgl_buka"), plainOf("tgl_update"), plainOf("status"), plainOf("kantor"),
+                      plainOf("telp"), plainOf("ket")});
+  return [pack](const DbRecordSource& rs, PackedRows& rows) {
+    rows.beginRow();
+    rows.addCell(std::string_view());
+    pack(rs, rows);
+    rows.endRow();
+  };
+}
+
+// As a screen fills a long list: the statement read row by row off the window's thread, the
+// rows packed as they come, then added to the view a slice a turn and painted.
+int fillList(ListView& lv, BackgroundList& bg, FillParts& parts) {
+  QElapsedTimer t;
+  t.start();
+  bool read = false, ok = true;
+  const auto got = QObject::connect(&bg, &BackgroundList::stepDone, &lv, [&](const BackgroundList::Result& r) {
+    ok = r.ok;
+    read = true;
+    parts.read += double(t.nsecsElapsed()) / 1e9;
+    lv.showRows(r.rows, ListView::Adding::InSlices);
   });
-  parts.texts += seconds(t0);
-  t0 = std::chrono::steady_clock::now();
-  QCoreApplication::processEvents();
+  bg.start({{kSelect, {}, false}}, {}, rowPacker());
+  QElapsedTimer turn;
+  while (!read || lv.filling()) {
+    turn.start();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (read) parts.slowestTurn = std::max(parts.slowestTurn, double(turn.nsecsElapsed()) / 1e6);
+  }
+  QObject::disconnect(got);
+  const double shown = double(t.nsecsElapsed()) / 1e9;
   lv.viewport()->repaint();
-  parts.show += seconds(t0);
-  return lv.rowCount();
+  parts.show += double(t.nsecsElapsed()) / 1e9 - shown;
+  return ok ? lv.rowCount() : -1;
 }
 
 void BM_RawQueryAndFetch(benchmark::State& state) {
@@ -127,6 +156,7 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
   QCoreApplication::processEvents();
   double raw = 0, fill = 0;
   FillParts parts;
+  BackgroundList bg(conn());
   int shown = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -134,7 +164,7 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
     raw += seconds(t0);
     lv.clear();
     t0 = std::chrono::steady_clock::now();
-    shown = fillList(lv, parts);
+    shown = fillList(lv, bg, parts);
     const double t = seconds(t0);
     fill += t;
     state.SetIterationTime(t);
@@ -147,12 +177,13 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
   benchRows(state, shown);
   state.counters["raw_ms"] = raw / n * 1e3;
   state.counters["fill_ms"] = fill / n * 1e3;
-  state.counters["open_ms"] = parts.open / n * 1e3;    // record source: query, fetch, buffer
-  state.counters["texts_ms"] = parts.texts / n * 1e3;  // handing the rows to the list
-  state.counters["show_ms"] = parts.show / n * 1e3;    // first paint (the drawn rows made)
+  state.counters["read_ms"] = parts.read / n * 1e3;    // the statement read row by row and packed
+  state.counters["show_ms"] = parts.show / n * 1e3;    // the last paint
+  state.counters["slowest_turn_ms"] = parts.slowestTurn;  // goal: 16
   state.counters["ratio"] = raw > 0 ? fill / raw : 0;  // goal: under 1.5
   g_fillMs = fill / n * 1e3;
   g_rawMs = raw / n * 1e3;
+  g_slowestTurnMs = parts.slowestTurn;
 }
 BENCHMARK(BM_FillListViewFromQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 

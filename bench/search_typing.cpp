@@ -1,8 +1,10 @@
 // DATA SIMPANAN (the browser's TabunganMaster view) over the data set of scripts/bench (8,000
 // accounts at school scale, 62,000 at ten times):
-//  - memory: what the process holds per listed row once the list is shown, and the peak of a
-//    refill (the list read again) beside the steady figure; beside the rows held the old way (the
-//    whole result kept as the server's values);
+//  - memory: what the process holds per listed row once the list is shown whole, and the peak of
+//    a refill (the list read again as the screen reads it: its first screenful, then the rest row
+//    by row off the window's thread, packed by column index and added a slice a turn) beside the
+//    steady figure; beside the rows held the old way (the whole result kept as the server's
+//    values);
 //  - key echo while typing "Ahmad Santoso" at 120, 180 and 250 ms a key: how late each key is on
 //    screen (the searches run between the keys, off the window's thread);
 //  - the search after the pause for "Ahmad" (one student in ten) and a selective name
@@ -73,25 +75,32 @@ void setText(QLineEdit* box, const QString& text) {
   box->blockSignals(false);
 }
 
+// The list read whole (its first screenful, then the rest off the window's thread) and painted.
+void fillWhole(frmData* w) {
+  w->DataTabungan();
+  while (w->searchPending()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  (void)w->grab();
+}
+
 void memory() {
   std::printf("\nDATA SIMPANAN memory at %s scale\n", qPrintable(ListBench::scale()));
   frmData* w = openBrowser();
   ListBench::showAndPaint(w);
   // The window made and painted once, its list then emptied: what stays is the window itself.
+  // The rest of the list is read on a connection of its own: it is opened by a first whole read,
+  // so that what it holds counts in the window's figure and not in the rows'.
+  fillWhole(w);
   setText(w->txtCari, QStringLiteral("zzzz-none"));
-  w->DataTabungan();
-  (void)w->grab();
+  fillWhole(w);
   malloc_trim(0);
   const double before = rssMb();
   setText(w->txtCari, QString());
-  w->DataTabungan();
-  (void)w->grab();
+  fillWhole(w);
   const int rows = w->ListView1->rowCount();
   malloc_trim(0);  // what the reading freed goes back; the rows stay
   const double steady = rssMb();
   resetPeak();
-  w->DataTabungan();
-  (void)w->grab();
+  fillWhole(w);  // a refill, as a save elsewhere makes it
   const double peak = peakMb();
   const double after = rssMb();
   const double perRow = (steady - before) * 1024.0 / std::max(rows, 1);

@@ -194,23 +194,38 @@ void frmData::fillView(const QString& code) {
 void frmData::keepClerksRow() {
   // The row the clerk had selected, when it is listed again; else the first row.
   if (ListView1->selectByKey(kKeyCell, keptKey_)) keptKey_.clear();
+  keptScanned_ = ListView1->rowCount();
+}
+
+void frmData::findClerksRowInNewRows() {
+  // Once the clerk has chosen another row, that row stays.
+  if (ListView1->currentRow() > 0) keptKey_.clear();
+  const int r = keptKey_.isEmpty() ? -1 : ListView1->findRow(kKeyCell, keptKey_, keptScanned_);
+  keptScanned_ = ListView1->rowCount();
+  if (r < 0) return;
+  ListView1->setCurrentRow(r);
+  ListView1->scrollTo(ListView1->model()->index(r, 0));
+  keptKey_.clear();
 }
 
 ListSearch* frmData::backgroundList() {
   if (background_) return background_;
   background_ = new ListSearch(ListView1);
-  // While the rest is read, the count says how many rows are shown so far, with a "+".
+  // Rows put in place of the list are looked through for the clerk's row from their first.
+  connect(ListView1->model(), &QAbstractItemModel::modelReset, this, [this] { keptScanned_ = 0; });
+  // While the rest is read and added, the count says how many rows are shown so far, with a "+";
+  // the clerk's row of a reload that was not among the first screenful is chosen as it comes,
+  // unless the clerk has chosen another row since.
   connect(background_, &ListSearch::partShown, this, [this] {
     const Browser::View* shown = Browser::find(view);
     if (!shown || unloaded_) return;
+    findClerksRowInNewRows();
     lblJumlah->setText(shown->countText + QString::number(ListView1->rowCount()) + QLatin1Char('+'));
   });
   connect(background_, &ListSearch::finished, this, [this](bool ok, const QString& error) {
     const Browser::View* shown = Browser::find(view);
     if (!shown || unloaded_) return;
-    // The clerk's row of a reload that was not among the first screenful, unless the clerk has
-    // chosen another row since.
-    if (ok && !keptKey_.isEmpty() && ListView1->currentRow() <= 0) keepClerksRow();
+    if (ok) findClerksRowInNewRows();
     keptKey_.clear();
     lblJumlah->setText(shown->countText + QString::number(ListView1->rowCount()));
     if (!ok) Messages::dbError(error, this);

@@ -107,10 +107,12 @@ private:
   static constexpr int kKeyCell = 1;  // the cell that names a row (its code or number)
   ListSearch* backgroundList();
   void keepClerksRow();
+  void findClerksRowInNewRows();  // among the rows added since the last look
   // Waits, keys held back, until the list read in the background is whole; false when the
   // window was closed meanwhile.
   bool waitForWholeList();
-  QString keptKey_;  // the clerk's row of a reload, until it is listed again
+  QString keptKey_;      // the clerk's row of a reload, until it is listed again
+  int keptScanned_ = 0;  // the rows already looked through for it
   void layoutView(const QString& code);
   void fillView(const QString& code);
   void openEditor(const QString& form, const QString& mode);

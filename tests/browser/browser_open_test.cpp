@@ -7,6 +7,7 @@
 #include <quazipfile.h>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include "browser/BrowserFixture.h"
@@ -325,4 +326,205 @@ TEST_F(BrowserOpenTest, AReadStoppedPartWayLeavesTheConnectionReady) {
     EXPECT_EQ(n, stopAt);
     EXPECT_EQ(Browser::fill(*v, QString(), KoneksiUtama()).count, int(statementRows(v->code).size()));
   }
+}
+
+namespace {
+constexpr int kSlice = 40;  // rows added a turn in these tests: the rest of the list comes in several slices
+
+// The row counts at which the list was given rows (inserted below, or put in place), and whether
+// every insertion kept within one slice.
+struct Slices {
+  std::vector<int> counts;
+  bool withinSlice = true;
+};
+}  // namespace
+
+// The rest of a long list is added in slices, each a turn of the event loop of its own in which
+// the window takes keys, with a "+" on the count until the last row is in; the open, a reload and
+// a typed search end with exactly the statement's rows in its order, and the read is said to be
+// done only once its last slice is on screen.
+TEST_F(BrowserOpenTest, TheRestOfALongListIsAddedInSlicesAndEndsWithTheStatementsRows) {
+  struct Case {
+    const char* name;
+    std::function<void()> fill;
+    const char* text;
+  } cases[] = {
+      {"the open", [] {}, ""},
+      {"a reload", [] { DataEvents::announce(DataKind::Accounts, QString()); }, ""},
+      {"a typed search",
+       [this] {
+         w()->txtCari->setText(QStringLiteral("03.101"));
+         w()->searchInBackground();
+       },
+       "03.101"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(QStringLiteral("TabunganMaster"));
+    list()->setSliceRows(kSlice);
+    if (QLatin1String(c.name) != QLatin1String("the open")) settle();
+    const std::vector<QStringList> expected = statementRows(QStringLiteral("TabunganMaster"), c.text);
+    ASSERT_GT(expected.size(), size_t(Browser::kFirstScreen + 3 * kSlice));
+
+    Slices slices;
+    QStringList countsShown;
+    int keysTaken = 0;
+    int rowsWhenDone = -1;
+    auto* m = list()->model();
+    const auto inserted =
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+          slices.counts.push_back(last + 1);
+          slices.withinSlice = slices.withinSlice && last - first + 1 <= kSlice;
+        });
+    // between two slices a key on the list moves its row
+    const auto sliced = QObject::connect(list(), &ListView::sliceShown, [&] {
+      countsShown << ctl<QLabel>("lblJumlah")->text();
+      const int before = list()->currentRow();
+      pressKey(list(), Qt::Key_Down);
+      if (list()->currentRow() == before + 1 && list()->filling()) ++keysTaken;
+      pressKey(list(), Qt::Key_Up);
+    });
+    const auto done = QObject::connect(w(), &frmData::fillEnded, [&] { rowsWhenDone = list()->rowCount(); });
+    c.fill();
+    settle();
+    QObject::disconnect(inserted);
+    QObject::disconnect(sliced);
+    QObject::disconnect(done);
+
+    EXPECT_EQ(listRows(list()), expected);
+    EXPECT_TRUE(slices.withinSlice);
+    EXPECT_GE(slices.counts.size(), (expected.size() - Browser::kFirstScreen) / kSlice);
+    EXPECT_TRUE(std::is_sorted(slices.counts.begin(), slices.counts.end()));
+    EXPECT_GT(keysTaken, 0);
+    for (const QString& shown : countsShown) EXPECT_TRUE(shown.endsWith('+')) << shown.toStdString();
+    EXPECT_EQ(ctl<QLabel>("lblJumlah")->text(), "JUMLAH : " + QString::number(expected.size()));
+    EXPECT_EQ(rowsWhenDone, int(expected.size()));
+    EXPECT_EQ(list()->currentRow(), 0);
+  }
+}
+
+// A newer reload or search started while the older list is still being added in slices: from
+// then on only the newer read's rows are given to the list, and it ends with them.
+TEST_F(BrowserOpenTest, ANewerReadWhileTheSlicesAreAddedShowsOnlyTheNewerRows) {
+  struct Case {
+    const char* name;
+    std::function<void(frmData*)> newer;
+    const char* text;
+  } cases[] = {
+      {"a search typed", [](frmData* f) { f->txtCari->setText(QStringLiteral("00001")); f->searchInBackground(); },
+       "00001"},
+      {"a search by Cari", [](frmData* f) { f->txtCari->setText(QStringLiteral("Mawar")); f->search(); }, "Mawar"},
+      {"a reload", [](frmData* f) { f->DataTabungan(); }, ""},
+      {"a search typed, the box not yet paused", [](frmData* f) { f->txtCari->setText(QStringLiteral("0002")); },
+       "0002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(QStringLiteral("TabunganMaster"));
+    list()->setSliceRows(kSlice);
+    bool started = false;
+    int rowsThen = 0;
+    const auto sliced = QObject::connect(list(), &ListView::sliceShown, [&] {
+      if (started) return;
+      started = true;
+      rowsThen = list()->rowCount();
+      watchRows();
+      c.newer(w());
+    });
+    settle();
+    QObject::disconnect(sliced);
+    ASSERT_TRUE(started);
+    EXPECT_GT(rowsThen, Browser::kFirstScreen);
+    const std::vector<QStringList> expected = statementRows(QStringLiteral("TabunganMaster"), c.text);
+    ASSERT_LT(size_t(rowsThen), statementRows(QStringLiteral("TabunganMaster")).size());
+    EXPECT_EQ(listRows(list()), expected);
+    QStringList keys;
+    for (const QStringList& row : expected) keys << row.value(1);
+    for (const QString& k : seen_) EXPECT_TRUE(keys.contains(k)) << k.toStdString();
+  }
+}
+
+// What the clerk does while the slices are added: a chosen row stays chosen (and in its place) as
+// rows are added below it, a sort gives the whole list sorted, an export holds every row, and the
+// clerk's row of a reload below the first screenful is found as its slice comes.
+TEST_F(BrowserOpenTest, WhatTheClerkDoesWhileTheListFillsHoldsForTheWholeList) {
+  const std::vector<QStringList> all = statementRows(QStringLiteral("TabunganMaster"));
+  QStringList opened;
+  ListExport::setOpener([&](const QString& path) {
+    opened << path;
+    return true;
+  });
+  struct Case {
+    const char* name;
+    std::function<void()> act;  // at the first slice
+    std::function<void()> check;
+  } cases[] = {
+      {"a row chosen stays chosen",
+       [this] {
+         list()->setCurrentRow(7);
+         list()->scrollTo(list()->model()->index(7, 0));
+       },
+       [&] {
+         EXPECT_EQ(list()->currentRow(), 7);
+         EXPECT_EQ(list()->cell(7, 1), all[7].value(1));
+         EXPECT_EQ(listRows(list()), all);
+       }},
+      {"a sort gives the whole list sorted", [this] { list()->sortBy(2); },
+       [&] {
+         std::vector<QStringList> sorted = all;
+         std::stable_sort(sorted.begin(), sorted.end(), [](const QStringList& a, const QStringList& b) {
+           return QString::compare(a.value(2), b.value(2), Qt::CaseInsensitive) < 0;
+         });
+         EXPECT_EQ(listRows(list()), sorted);
+       }},
+      {"an export holds every row", [this] { w()->exportList(); },
+       [&] {
+         EXPECT_EQ(opened.size(), 1);
+         EXPECT_EQ(listRows(list()), all);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(QStringLiteral("TabunganMaster"));
+    list()->setSliceRows(kSlice);
+    w()->show();
+    bool acted = false;
+    int chosenMoved = 0;
+    int place = -1;
+    const auto sliced = QObject::connect(list(), &ListView::sliceShown, [&] {
+      if (!acted) {
+        acted = true;
+        c.act();
+        place = list()->verticalScrollBar()->value();
+      } else if (QLatin1String(c.name) == QLatin1String("a row chosen stays chosen") &&
+                 (list()->currentRow() != 7 || list()->verticalScrollBar()->value() != place)) {
+        ++chosenMoved;
+      }
+    });
+    settle();
+    QObject::disconnect(sliced);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(chosenMoved, 0);
+    c.check();
+  }
+  ListExport::setOpener(nullptr);
+
+  // a reload keeps the clerk's row found in a later slice, chosen as soon as its slice comes
+  open(QStringLiteral("TabunganMaster"));
+  settle();
+  const int far = Browser::kFirstScreen + 2 * kSlice + kSlice / 2;
+  ASSERT_LT(far + 2 * kSlice, int(all.size()));
+  const QString key = list()->cell(far, 1);
+  list()->setCurrentRow(far);
+  list()->setSliceRows(kSlice);
+  int foundAt = -1;
+  const auto sliced = QObject::connect(list(), &ListView::sliceShown, [&] {
+    if (foundAt < 0 && list()->cell(list()->currentRow(), 1) == key) foundAt = list()->rowCount();
+  });
+  DataEvents::announce(DataKind::Accounts, QString());
+  settle();
+  QObject::disconnect(sliced);
+  EXPECT_EQ(list()->cell(list()->currentRow(), 1), key);
+  EXPECT_GT(foundAt, far);
+  EXPECT_LE(foundAt, far + kSlice);  // in the slice that brought it, before the list was whole
 }

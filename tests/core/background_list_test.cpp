@@ -3,6 +3,7 @@
 // list extended by the rest of its rows keeps the clerk's row.
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include "core/db/BackgroundList.h"
 #include "core/db/Koneksi.h"
@@ -92,6 +93,63 @@ TEST(ListViewShowRows, RowsThatContinueTheListAreAddedBelowIt) {
   list.showRows(packedOf({"x", "b"}));
   EXPECT_EQ(list.cell(0, 1), "b");
   EXPECT_EQ(resets, 4);
+}
+
+PackedRowsPtr numbered(const QString& prefix, int count) {
+  auto p = std::make_shared<PackedRows>();
+  for (int i = 0; i < count; ++i) p->append({QString(), prefix + QString::number(i)});
+  return p;
+}
+
+// Rows shown in slices come a slice a turn of the event loop: the list ends with every row in
+// order; rows that replace them, a list cleared, or rows added whole end the older slices there.
+TEST(ListViewShowRows, RowsShownInSlicesComeASliceATurn) {
+  struct Case {
+    const char* what;
+    std::function<void(ListView&)> atFirstSlice;  // what happens once the first slice is in
+    QString prefix;                               // the rows the list ends with
+    int count;
+  } cases[] = {
+      {"nothing: every row in order", [](ListView&) {}, "a", 1000},
+      {"newer rows in slices", [](ListView& l) { l.showRows(numbered("b", 500), ListView::Adding::InSlices); }, "b",
+       500},
+      {"newer rows at once", [](ListView& l) { l.showRows(numbered("c", 300)); }, "c", 300},
+      {"the same rows and more, at once", [](ListView& l) { l.showRows(numbered("a", 1100)); }, "a", 1100},
+      {"a stop: the rows shown stay", [](ListView& l) { l.stopFilling(); }, "a", 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListView list;
+    list.setColumns({{QString(), 0}, {QStringLiteral("No"), 1000}});
+    list.setSliceRows(100);
+    list.showRows(numbered("a", 100));
+    list.setCurrentRow(5);
+    int slices = 0, inserts = 0, widest = 0, ends = 0;
+    QObject::connect(list.model(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+      ++inserts;
+      widest = std::max(widest, last - first + 1);
+    });
+    QObject::connect(&list, &ListView::allRowsShown, [&] { ++ends; });
+    QObject::connect(&list, &ListView::sliceShown, [&] {
+      if (slices++ == 0) c.atFirstSlice(list);
+    });
+    list.showRows(numbered("a", 1000), ListView::Adding::InSlices);
+    EXPECT_EQ(list.rowCount(), 100);  // nothing is added before the window's next turn
+    EXPECT_TRUE(list.filling());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.filling(); }, 5000));
+    QTest::qWait(20);  // nothing more comes
+    ASSERT_EQ(list.rowCount(), c.count);
+    for (int i = 0; i < list.rowCount(); ++i) ASSERT_EQ(list.cell(i, 1), c.prefix + QString::number(i)) << i;
+    if (c.prefix == QLatin1String("a")) {
+      EXPECT_EQ(list.currentRow(), 5);  // the clerk's row stayed
+      EXPECT_LE(ends, 1);
+    }
+    if (QLatin1String(c.what) == QLatin1String("nothing: every row in order")) {
+      EXPECT_EQ(widest, 100);
+      EXPECT_EQ(inserts, 9);
+      EXPECT_EQ(ends, 1);
+    }
+  }
 }
 
 TEST(ListViewRefill, FreesTheOldRowsBeforeReadingTheNew) {

@@ -5,7 +5,19 @@
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
 
-ListSearch::ListSearch(ListView* list, bool busyCursor) : QObject(list), list_(list), busyCursor_(busyCursor) {}
+ListSearch::ListSearch(ListView* list, bool busyCursor) : QObject(list), list_(list), busyCursor_(busyCursor) {
+  connect(list_, &ListView::sliceShown, this, [this] {
+    if (busy()) emit partShown();
+  });
+  connect(list_, &ListView::allRowsShown, this, [this] {
+    if (!awaitingSlices_) {
+      if (busy()) emit partShown();  // a step before the last is whole
+      return;
+    }
+    awaitingSlices_ = false;
+    finish(true, QString());
+  });
+}
 
 ListSearch::~ListSearch() { setCursor(false); }
 
@@ -24,23 +36,43 @@ void ListSearch::start(std::vector<BackgroundList::Step> steps, BackgroundList::
     bg_ = new BackgroundList(KoneksiUtama(), this);
     connect(bg_, &BackgroundList::stepDone, this, &ListSearch::shown);
   }
+  // the rows of an older search still being added stop where they are
+  list_->stopFilling();
+  awaitingSlices_ = false;
   setCursor(true);
   bg_->start(std::move(steps), std::move(cells), std::move(pack));
 }
 
 void ListSearch::cancel() {
   if (bg_) bg_->cancel();
+  // no slice of the rows read so far is added after
+  list_->stopFilling();
+  awaitingSlices_ = false;
   setCursor(false);
+}
+
+bool ListSearch::busy() const {
+  // (rows the screen put in place of the list meanwhile end the wait for the slices)
+  return (bg_ && bg_->busy()) || (awaitingSlices_ && list_->filling());
 }
 
 void ListSearch::shown(const BackgroundList::Result& r) {
   if (!r.last && r.rows->size() == 0) return;  // nothing yet: the list waits for the rest
-  list_->showRows(r.ok ? r.rows : std::make_shared<PackedRows>());
+  list_->showRows(r.ok ? r.rows : std::make_shared<PackedRows>(), ListView::Adding::InSlices);
   if (list_->rowCount() > 0 && list_->currentRow() < 0) list_->setCurrentRow(0);
   if (!r.last) {
     emit partShown();
     return;
   }
+  if (list_->filling()) {
+    awaitingSlices_ = true;  // finished once the last slice is on screen
+    emit partShown();
+    return;
+  }
+  finish(r.ok, r.error);
+}
+
+void ListSearch::finish(bool ok, const QString& error) {
   setCursor(false);
-  emit finished(r.ok, r.error);
+  emit finished(ok, error);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A list filled by a search that runs off the window's thread (BackgroundList): each step's rows
-// are shown as they come (ListView::showRows), the first row chosen when nothing is, and
-// `finished` says when the last step is on screen. Optionally the arrow with the hourglass
+// are shown as they come, a slice at a time (ListView::showRows, InSlices) so the window keeps
+// taking keys while a long list fills, the first row chosen when nothing is, and `finished` says
+// when the last slice of the last step is on screen. Optionally the arrow with the hourglass
 // shows while the search runs (the window still takes keys).
 
 #include <QObject>
@@ -20,18 +21,21 @@ public:
 
   void start(std::vector<BackgroundList::Step> steps, BackgroundList::Cells cells, BackgroundList::Pack pack = {});
   void cancel();  // what runs is abandoned and shows nothing more
-  bool busy() const { return bg_ && bg_->busy(); }
+  // Read or shown in part: the list is not whole yet.
+  bool busy() const;
 
 signals:
-  // The rows of a step before the last are shown: the list holds these at least, the rest is
-  // still being read.
+  // Some rows are shown, the rest still to come (the rows of a step before the last, or a slice
+  // of a step's rows): the list holds these at least.
   void partShown();
   // The last step is shown; on a failure the list is empty and `error` holds the server's text.
   void finished(bool ok, const QString& error);
 
 private:
   void shown(const BackgroundList::Result& r);
+  void finish(bool ok, const QString& error);
   void setCursor(bool on);
+  bool awaitingSlices_ = false;  // the last step's rows are being added to the list
   ListView* list_;
   BackgroundList* bg_ = nullptr;
   bool busyCursor_ = false;

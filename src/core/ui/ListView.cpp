@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "core/ui/Twips.h"
@@ -133,7 +134,14 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
       [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
   // a load: the columns are fitted once the rows stand
   connect(model_, &QAbstractItemModel::modelReset, this, &ListView::fitColumnsLater);
-  connect(model_, &QAbstractItemModel::rowsInserted, this, &ListView::fitColumnsLater);
+  // rows added below those on screen change no width that is fitted (a long list filling)
+  connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+    const auto [top, count] = rowsOnScreen();
+    if (first < top + count)
+      fitColumnsLater();
+    else
+      belowScreen_ = true;
+  });
 }
 
 bool ListView::picksByKeys() const {
@@ -159,6 +167,20 @@ void ListView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QTreeView::keyPressEvent(event);
+}
+
+void ListView::doItemsLayout() {
+  // Rows added below those on screen: the rows are laid out again (the scroll bar takes their
+  // number) but what is on screen is not painted again for them.
+  const bool below = belowScreen_ && isVisible();
+  belowScreen_ = false;
+  if (!below) {
+    QTreeView::doItemsLayout();
+    return;
+  }
+  viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+  QTreeView::doItemsLayout();
+  viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
 }
 
 void ListView::showEvent(QShowEvent* event) {
@@ -285,6 +307,7 @@ void ListView::clear() {
 }
 
 int ListView::addRow(const QStringList& cells) {
+  finishFilling();  // the row goes below every row given before it
   packed_.reset();
   const int r = model_->rowCount();
   model_->beginInsertRows({}, r, r);
@@ -316,30 +339,68 @@ void ListView::setLazyRows(int count, std::function<QStringList(int)> make) {
   if (sortColumn_ >= 0) model_->sort(sortColumn_, sortOrder_);
 }
 
-void ListView::setPacked(PackedRowsPtr rows) {
+void ListView::setPacked(PackedRowsPtr rows, int count) {
   const int n = rows ? rows->size() : 0;
-  setLazyRows(n, [rows](int i) { return rows->row(i); });
+  setLazyRows(count < 0 ? n : std::min(count, n), [rows](int i) { return rows->row(i); });
   if (sortColumn_ < 0) packed_ = std::move(rows);
 }
 
-void ListView::showRows(PackedRowsPtr rows) {
+bool ListView::filling() const { return packed_ && rowCount() < packed_->size(); }
+
+void ListView::appendPacked(int upTo) {
+  const int from = rowCount();
+  if (!packed_ || upTo <= from) return;
+  model_->beginInsertRows({}, from, upTo - 1);
+  model_->rows_.resize(size_t(upTo));
+  for (int i = from; i < upTo; ++i) model_->rows_[size_t(i)].source = i;
+  model_->endInsertRows();
+}
+
+void ListView::showRows(PackedRowsPtr rows, Adding adding) {
   if (!rows) rows = std::make_shared<PackedRows>();
   const int shown = rowCount();
-  if (packed_ && sortColumn_ < 0 && shown == packed_->size() && rows->size() >= shown &&
-      rows->startsWith(*packed_, shown)) {
-    if (rows->size() > shown) {
-      model_->beginInsertRows({}, shown, rows->size() - 1);
-      model_->maker_ = [rows](int i) { return rows->row(i); };
-      model_->rows_.resize(size_t(rows->size()));
-      for (int i = shown; i < rows->size(); ++i) model_->rows_[size_t(i)].source = i;
-      model_->endInsertRows();
-    } else {
-      model_->maker_ = [rows](int i) { return rows->row(i); };
-    }
+  const bool wasFilling = filling();
+  if (packed_ && sortColumn_ < 0 && rows->size() >= shown && rows->startsWith(*packed_, shown)) {
+    // The rows shown stay; the rest are added below them (the same rows: nothing to add).
+    model_->maker_ = [rows](int i) { return rows->row(i); };
     packed_ = std::move(rows);
+    if (adding == Adding::AtOnce) {
+      appendPacked(packed_->size());
+      if (wasFilling) emit allRowsShown();
+    }
+  } else if (sortColumn_ >= 0 || adding == Adding::AtOnce) {
+    setPacked(std::move(rows));  // a sorted list is sorted whole
+  } else {
+    setPacked(std::move(rows), sliceRows_);
+  }
+  if (!filling() || slicePending_) return;
+  model_->rows_.reserve(size_t(packed_->size()));
+  slicePending_ = true;
+  // A zero timer: the input and the paints that wait are taken before the next slice.
+  QTimer::singleShot(0, this, &ListView::addSlice);
+}
+
+void ListView::addSlice() {
+  slicePending_ = false;
+  if (!filling()) return;  // the rows were replaced, cleared or added whole meanwhile
+  appendPacked(int(std::min<qint64>(packed_->size(), qint64(rowCount()) + sliceRows_)));
+  if (filling()) {
+    slicePending_ = true;
+    QTimer::singleShot(0, this, &ListView::addSlice);
+    emit sliceShown();
     return;
   }
-  setPacked(std::move(rows));
+  emit allRowsShown();
+}
+
+void ListView::stopFilling() {
+  if (filling()) packed_.reset();
+}
+
+void ListView::finishFilling() {
+  if (!filling()) return;
+  appendPacked(packed_->size());
+  emit allRowsShown();
 }
 
 void ListView::refill(const std::function<PackedRowsPtr()>& read) {
@@ -367,6 +428,7 @@ QString ListView::cell(int row, int column) const {
 
 void ListView::setCell(int row, int column, const QString& text) {
   if (row < 0 || row >= rowCount() || column < 0) return;
+  finishFilling();
   packed_.reset();  // a row changed by hand is no longer the row that was read
   model_->cellsOf(row);
   QStringList& c = model_->rows_[size_t(row)].cells;
@@ -404,9 +466,14 @@ void ListView::setCellsBold(int row, int first, int last, bool on) {
   emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
 }
 
-int ListView::findRow(int column, const QString& key) const {
-  for (int r = 0; r < rowCount(); ++r)
-    if (model_->cellsOf(r).value(column) == key) return r;
+int ListView::findRow(int column, const QString& key, int from) const {
+  for (int r = std::max(from, 0); r < rowCount(); ++r) {
+    const ListModel::Row& row = model_->rows_[size_t(r)];
+    // a row not made yet is read and let go: a search of a long list keeps it packed
+    if (row.source >= 0 ? model_->maker_ && model_->maker_(row.source).value(column) == key
+                        : row.cells.value(column) == key)
+      return r;
+  }
   return -1;
 }
 
@@ -444,6 +511,7 @@ void ListView::sortBy(int column) {
     sortColumn_ = column;
     sortOrder_ = Qt::AscendingOrder;
   }
+  finishFilling();  // the whole list is sorted, the rows still to come too
   packed_.reset();  // the rows no longer stand in the order they were read
   model_->sort(sortColumn_, sortOrder_);
 }

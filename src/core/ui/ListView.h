@@ -13,6 +13,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -79,7 +80,17 @@ public:
   // Rows packed as they were read (cell 0 included), shown as they come: rows already shown
   // that are the first rows of `rows` stay where they are (the clerk's row and place too) and
   // the rest are added below them; the same rows change nothing; other rows replace the list.
-  void showRows(PackedRowsPtr rows);
+  // `InSlices` adds them a slice at a time (sliceRows() a turn of the event loop, each next slice
+  // after the input that waits), so the window takes keys and paints while a long list fills:
+  // filling() says rows are still to come, sliceShown follows each slice and allRowsShown the
+  // last. A sorted list takes them at once and sorted. Whatever else changes the rows (another
+  // showRows, a refill, clear, ...) ends the slices of the older rows.
+  enum class Adding { AtOnce, InSlices };
+  void showRows(PackedRowsPtr rows, Adding adding = Adding::AtOnce);
+  bool filling() const;
+  void stopFilling();  // the rows shown stay, the rest is not added; the next rows replace them
+  void setSliceRows(int rows) { sliceRows_ = std::max(rows, 1); }
+  int sliceRows() const { return sliceRows_; }
   // Replaces every row with the rows `read` returns; the old rows are freed before it runs (one
   // change of the list, nothing is painted in between).
   void refill(const std::function<PackedRowsPtr()>& read);
@@ -97,8 +108,9 @@ public:
 
   int currentRow() const;  // -1 when none
   void setCurrentRow(int row);
-  // The first row whose cell in column reads exactly key; -1 when none.
-  int findRow(int column, const QString& key) const;
+  // The first row from `from` on whose cell in column reads exactly key; -1 when none. Rows not
+  // drawn yet are read without being kept.
+  int findRow(int column, const QString& key, int from = 0) const;
   // Selects the row whose cell in column reads key (a reload keeps the clerk's row); when no row
   // does, the first row. Returns whether the key was found.
   bool selectByKey(int column, const QString& key);
@@ -120,9 +132,13 @@ public:
   // sized).
   int roomForColumns();
 
+  void doItemsLayout() override;
+
 signals:
   void rowDoubleClicked(int row);
   void currentRowChanged(int row);
+  void sliceShown();    // a slice of rows shown InSlices was added; more are to come
+  void allRowsShown();  // the last slice of rows shown InSlices was added
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -130,9 +146,14 @@ protected:
   void resizeEvent(QResizeEvent* event) override;
 
 private:
-  void setPacked(PackedRowsPtr rows);
+  void setPacked(PackedRowsPtr rows, int count = -1);
+  void appendPacked(int upTo);  // rows of packed_ up to (not including) upTo added below the list
+  void addSlice();
+  void finishFilling();  // the rows still to come added at once
   ListModel* model_;
-  PackedRowsPtr packed_;  // the rows shown, when they came packed and unsorted
+  PackedRowsPtr packed_;  // the rows shown (the first rowCount() of them), when they came packed and unsorted
+  int sliceRows_ = 2000;
+  bool slicePending_ = false;
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 
@@ -143,4 +164,5 @@ private:
   bool shownColumn(int column) const;  // a column of text that is not hidden
   void fitColumnsLater();
   bool fitPending_ = false;
+  bool belowScreen_ = false;  // the rows added since the last layout are all below the screen
 };
