@@ -177,7 +177,7 @@ void frmData::fillView(const QString& code) {
   if (ListView1->rowCount() > 0) keepClerksRow();
   emit fillEnded();  // one waited for was cancelled
   const bool whole = Browser::openIsWhole(r);
-  lblJumlah->setText(v->countText + QString::number(ListView1->rowCount()) + (whole ? QString() : QStringLiteral("+")));
+  showCount(*v, !whole);
   // A failed statement leaves the list empty and says why.
   if (!r.ok) {
     Messages::dbError(r.error, this);
@@ -189,6 +189,11 @@ void frmData::fillView(const QString& code) {
   }
   const Browser::Statement all = Browser::statementFor(*v, txtCari->text());
   backgroundList()->start({{all.sql, all.params, false}}, Browser::rowCells(*v), Browser::rowPacker(*v));
+}
+
+void frmData::showCount(const Browser::View& v, bool more) {
+  // The rows shown; "+" while the rest of the list is still being read.
+  lblJumlah->setText(v.countText + QString::number(ListView1->rowCount()) + (more ? QStringLiteral("+") : QString()));
 }
 
 void frmData::keepClerksRow() {
@@ -220,14 +225,14 @@ ListSearch* frmData::backgroundList() {
     const Browser::View* shown = Browser::find(view);
     if (!shown || unloaded_) return;
     findClerksRowInNewRows();
-    lblJumlah->setText(shown->countText + QString::number(ListView1->rowCount()) + QLatin1Char('+'));
+    showCount(*shown, true);
   });
   connect(background_, &ListSearch::finished, this, [this](bool ok, const QString& error) {
     const Browser::View* shown = Browser::find(view);
     if (!shown || unloaded_) return;
     if (ok) findClerksRowInNewRows();
     keptKey_.clear();
-    lblJumlah->setText(shown->countText + QString::number(ListView1->rowCount()));
+    showCount(*shown, false);
     if (!ok) Messages::dbError(error, this);
     emit fillEnded();
   });

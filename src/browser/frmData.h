@@ -106,6 +106,7 @@ signals:
 private:
   static constexpr int kKeyCell = 1;  // the cell that names a row (its code or number)
   ListSearch* backgroundList();
+  void showCount(const Browser::View& v, bool more);  // the count label; more: the rest still comes
   void keepClerksRow();
   void findClerksRowInNewRows();  // among the rows added since the last look
   // Waits, keys held back, until the list read in the background is whole; false when the

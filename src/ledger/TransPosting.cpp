@@ -28,11 +28,9 @@ void releasePrefixes(DbConnection& conn, const QStringList& held) {
   for (const QString& p : held) conn.runKept(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(p)});
 }
 
-// Takes the named lock of each prefix, in a fixed order. False (nothing held) when one is not
-// had within the wait: the server's error, or a lock-wait text.
-bool holdPrefixes(DbConnection& conn, QStringList prefixes, QStringList* held) {
-  prefixes.removeDuplicates();
-  std::sort(prefixes.begin(), prefixes.end());
+// Takes the named lock of each prefix in the order given (sorted, each once). False (nothing
+// held) when one is not had within the wait: the server's error, or a lock-wait text.
+bool holdPrefixes(DbConnection& conn, const QStringList& prefixes, QStringList* held) {
   for (const QString& p : prefixes) {
     QSqlQuery* q = conn.runKept(QStringLiteral("SELECT GET_LOCK(?, 20)"), {lockName(p)});
     if (!q || !q->next() || q->value(0).toInt() != 1) {
@@ -252,6 +250,16 @@ ServiceOutcome checkLegBalance(DbConnection& conn, TransLeg& leg) {
   return {};
 }
 
+// The client's balance check of every leg that asks for one (see checkLegBalance).
+ServiceOutcome checkLegBalances(DbConnection& conn, std::vector<TransLeg>& legs) {
+  for (TransLeg& leg : legs) {
+    if (!leg.checkBalance) continue;
+    ServiceOutcome o = checkLegBalance(conn, leg);
+    if (!o.ok()) return o;
+  }
+  return {};
+}
+
 bool foldable(const TransLeg& leg) {
   return !leg.serverKey && (leg.key.table.isEmpty() || leg.key.table == kTable) &&
          (leg.key.column.isEmpty() || leg.key.column == kColumn);
@@ -275,12 +283,9 @@ ServiceOutcome insertLegsFolded(DbConnection& conn, const std::vector<TransLeg>&
     if (legs[i].serverKey)
       while (j < legs.size() && legs[j].serverKey) ++j;
     std::vector<TransLeg> part(legs.begin() + qsizetype(i), legs.begin() + qsizetype(j));
-    for (TransLeg& leg : part) {
-      if (!leg.checkBalance) continue;
-      ServiceOutcome o = checkLegBalance(conn, leg);
-      if (!o.ok()) return o;
-    }
-    ServiceOutcome o = insertLegs(conn, part, keys);
+    ServiceOutcome o = checkLegBalances(conn, part);
+    if (!o.ok()) return o;
+    o = insertLegs(conn, part, keys);
     if (!o.ok()) return o;
     rest->insert(rest->end(), part.begin(), part.end());
     i = j;
@@ -377,12 +382,9 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
           if (!o.ok()) return o;
           return recompute(conn, alsoRecompute);
         }
-        for (TransLeg& leg : work) {
-          if (!leg.checkBalance) continue;
-          ServiceOutcome o = checkLegBalance(conn, leg);
-          if (!o.ok()) return o;
-        }
-        ServiceOutcome o = insertLegs(conn, work, &r.keys);
+        ServiceOutcome o = checkLegBalances(conn, work);
+        if (!o.ok()) return o;
+        o = insertLegs(conn, work, &r.keys);
         if (!o.ok()) return o;
         // Each account's stored balance takes its legs' amounts under the row lock the update
         // holds to the commit: the same figure as summing every leg, at a cost that does not

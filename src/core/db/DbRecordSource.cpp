@@ -90,15 +90,18 @@ bool isPlainRead(const QString& sql) {
 }
 }  // namespace
 
-bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariantList& params) {
+bool DbRecordSource::start(DbConnection& conn) {
   Close();
   conn_ = &conn;
   open_ = true;
   ok_ = false;
-  if (!conn.ready()) {
-    lastError_ = conn.lastError();
-    return false;
-  }
+  if (conn.ready()) return true;
+  lastError_ = conn.lastError();
+  return false;
+}
+
+bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariantList& params) {
+  if (!start(conn)) return false;
   auto query = [&conn] {
     QSqlQuery q(conn.database());
     q.setForwardOnly(true);
@@ -144,14 +147,7 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
 
 bool DbRecordSource::OpenEach(const QString& sql, DbConnection& conn, const QVariantList& params,
                               const std::function<bool(const DbRecordSource&)>& row) {
-  Close();
-  conn_ = &conn;
-  open_ = true;
-  ok_ = false;
-  if (!conn.ready()) {
-    lastError_ = conn.lastError();
-    return false;
-  }
+  if (!start(conn)) return false;
   QSqlQuery q(conn.database());
   q.setForwardOnly(true);
   q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -380,15 +376,8 @@ bool DbRecordSource::rawNull(int column) const {
 
 bool DbRecordSource::OpenStream(const QString& sql, DbConnection& conn, const QVariantList& params,
                                 const std::function<bool(const DbRecordSource&)>& row) {
-  Close();
-  conn_ = &conn;
-  open_ = true;
-  ok_ = false;
+  if (!start(conn)) return false;
   const ClientLib& lib = clientLib();
-  if (!conn.ready()) {
-    lastError_ = conn.lastError();
-    return false;
-  }
   MYSQL* mysql = mysqlHandle(conn.database());
   if (!lib.loaded || !mysql) return OpenEach(sql, conn, params, row);  // another driver: read as usual
 

@@ -76,6 +76,8 @@ public:
   QVariant valueAt(int row, int column) const;
 
 private:
+  // A new read on conn: what was open closed; false (the connection's error kept) when conn is not ready.
+  bool start(DbConnection& conn);
   DbConnection* conn_ = nullptr;
   bool open_ = false;
   bool ok_ = false;
