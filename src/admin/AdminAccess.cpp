@@ -6,6 +6,7 @@
 
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
 #include "core/main/MenuBuilder.h"
 #include "core/main/MenuDispatch.h"
 
@@ -65,12 +66,26 @@ Result<bool> someoneManagesGroups(DbConnection& conn) {
   return false;
 }
 
-ServiceOutcome guard(DbConnection& conn, const std::function<ServiceOutcome()>& writes, const QString& focus) {
+QString busyText() { return QStringLiteral("Data hak akses sedang disimpan pengguna lain, coba lagi."); }
+
+namespace {
+
+// The save in the open transaction; `busy` tells that the rights lock was not had within `waitSec`.
+ServiceOutcome guard(DbConnection& conn, const std::function<ServiceOutcome()>& writes, const QString& focus,
+                     int waitSec, bool* busy) {
   // One row that every such save writes first: saves of groups and users queue on its lock (on
-  // a cluster, two nodes' saves clash at commit and the later one runs again).
-  if (!conn.Execute(QStringLiteral("INSERT INTO admin_rights_lock (lock_id, lock_count) VALUES (1, 1) "
-                                   "ON DUPLICATE KEY UPDATE lock_count = lock_count + 1")))
-    return ServiceOutcome::serverError(conn.lastError());
+  // a cluster, two nodes' saves clash at commit and the later one runs again). The wait for it is
+  // bounded: the server's lock-wait time-out for this statement alone.
+  *busy = false;
+  if (!conn.Execute(QStringLiteral("SET STATEMENT innodb_lock_wait_timeout = %1 FOR "
+                                   "INSERT INTO admin_rights_lock (lock_id, lock_count) VALUES (1, 1) "
+                                   "ON DUPLICATE KEY UPDATE lock_count = lock_count + 1")
+                        .arg(waitSec))) {
+    if (conn.lastErrorNumber() != DbErr::LockWaitTimeout) return ServiceOutcome::serverError(conn.lastError());
+    // a refusal, so the transaction is rolled back and not run again
+    *busy = true;
+    return ServiceOutcome::refuse(busyText());
+  }
   const Result<bool> before = someoneManagesGroups(conn);
   if (!before) return ServiceOutcome::serverError(before.error());
   if (ServiceOutcome w = writes(); !w.ok()) return w;
@@ -79,6 +94,20 @@ ServiceOutcome guard(DbConnection& conn, const std::function<ServiceOutcome()>& 
   if (!after) return ServiceOutcome::serverError(after.error());
   if (!*after) return ServiceOutcome::refuse(lockoutText(), focus);
   return {};
+}
+
+}  // namespace
+
+ServiceOutcome save(DbConnection& conn, const std::function<ServiceOutcome()>& writes, const QString& focus,
+                    const std::function<void()>& waiting) {
+  bool busy = false;
+  const auto attempt = [&](int waitSec) {
+    return runTransaction(conn, [&]() -> ServiceOutcome { return guard(conn, writes, focus, waitSec, &busy); });
+  };
+  const ServiceOutcome first = attempt(0);
+  if (!busy) return first;
+  if (waiting) waiting();
+  return attempt(kLockWaitSec);
 }
 
 }  // namespace AdminAccess

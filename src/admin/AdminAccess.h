@@ -22,11 +22,20 @@ QString lockoutText();
 // this transaction.
 Result<bool> someoneManagesGroups(DbConnection& conn);
 
-// Runs `writes` inside the open transaction, after taking the one lock that every such save
-// takes (so two administrators saving at once follow one another and each counts with what the
-// other committed). When someone could open the group editor before the writes and nobody can
-// after them, the outcome is the refusal (the caller's transaction then rolls the writes back),
-// with the focus on `focus`.
-ServiceOutcome guard(DbConnection& conn, const std::function<ServiceOutcome()>& writes, const QString& focus);
+// The refusal of a save that waited as long as it may for another administrator's save.
+QString busyText();
+
+// How long a save waits in all for another administrator's save of the rights (seconds).
+inline constexpr int kLockWaitSec = 5;
+
+// Runs `writes` as one transaction (runTransaction) after taking the one lock that every such save
+// takes, so two administrators saving at once follow one another and each counts with what the
+// other committed. When someone could open the group editor before the writes and nobody can after
+// them, the outcome is the refusal (the writes are rolled back), with the focus on `focus`.
+// The lock is tried without waiting first; when another save holds it, `waiting` is called (the
+// screen shows that it waits) and the save waits for it at most kLockWaitSec. A save that still
+// finds it held is refused with busyText() and writes nothing; the wait is not run again.
+ServiceOutcome save(DbConnection& conn, const std::function<ServiceOutcome()>& writes, const QString& focus,
+                    const std::function<void()>& waiting = {});
 
 }  // namespace AdminAccess

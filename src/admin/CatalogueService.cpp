@@ -5,7 +5,6 @@
 #include "core/browse/Cells.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
-#include "core/db/DbRetry.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ Result<QList<QStringList>> CatalogueService::menuEntries() {
 
 QString CatalogueService::menuParent(const QString& kode) { return kode.left(4); }
 
-ServiceOutcome CatalogueService::saveMenu(const MenuEntryInput& in) {
+ServiceOutcome CatalogueService::saveMenu(const MenuEntryInput& in, const std::function<void()>& waiting) {
   if (in.kode.isEmpty()) return refused("Kode menu belum diisi!", "txtKode");
   if (in.label.isEmpty()) return refused("Nama menu belum diisi!", "txtNama");
   if (in.status.isEmpty()) return refused("Status menu belum diisi!", "txtStatus");
@@ -80,13 +79,12 @@ ServiceOutcome CatalogueService::saveMenu(const MenuEntryInput& in) {
   // The menu takes its captions from the catalogue: a label made "-" turns an item into a
   // separator, so a save that would take the group editor from the last user who has it is
   // refused like a save of the rights.
-  const ServiceOutcome r = runTransaction(
-      conn_, [&]() -> ServiceOutcome { return AdminAccess::guard(conn_, writes, QStringLiteral("txtNama")); });
+  const ServiceOutcome r = AdminAccess::save(conn_, writes, QStringLiteral("txtNama"), waiting);
   if (r.ok()) DataEvents::announce(DataKind::Settings, in.kode);
   return r;
 }
 
-ServiceOutcome CatalogueService::removeMenu(const QString& id) {
+ServiceOutcome CatalogueService::removeMenu(const QString& id, const std::function<void()>& waiting) {
   if (ServiceOutcome c = checkRemove(id); !c.ok()) return c;
   const auto writes = [&]() -> ServiceOutcome {
     if (!conn_.Execute(QStringLiteral("DELETE FROM data_menu_master WHERE menu_id = ?"), {id}))
@@ -94,8 +92,7 @@ ServiceOutcome CatalogueService::removeMenu(const QString& id) {
     if (conn_.affectedRows() == 0) return ServiceOutcome::notFound();
     return {};
   };
-  const ServiceOutcome r =
-      runTransaction(conn_, [&]() -> ServiceOutcome { return AdminAccess::guard(conn_, writes, QString()); });
+  const ServiceOutcome r = AdminAccess::save(conn_, writes, QString(), waiting);
   if (!r.ok()) return r;
   DataEvents::announce(DataKind::Settings, id);
   return {};

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "core/Result.h"
 #include "core/ServiceOutcome.h"
@@ -29,9 +30,10 @@ public:
   // The branch's level-1 code of a menu code: its first four characters.
   static QString menuParent(const QString& kode);
   // A save or delete that would leave no active user able to open the group editor (a label
-  // "-" makes a separator of the menu's item) is refused (AdminAccess).
-  ServiceOutcome saveMenu(const MenuEntryInput& in);
-  ServiceOutcome removeMenu(const QString& id);
+  // "-" makes a separator of the menu's item) is refused (AdminAccess), and so is one that waited
+  // as long as it may for another administrator's save (`waiting` is called when it starts to wait).
+  ServiceOutcome saveMenu(const MenuEntryInput& in, const std::function<void()>& waiting = {});
+  ServiceOutcome removeMenu(const QString& id, const std::function<void()>& waiting = {});
 
   // Code lists, shorter group codes first, then group and code: "", id, group, code, text.
   Result<QList<QStringList>> codeLists();

@@ -7,7 +7,6 @@
 #include "core/TextParse.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
-#include "core/db/DbRetry.h"
 
 namespace {
 
@@ -111,7 +110,7 @@ Result<QList<QStringList>> GroupService::rights(const QString& group) {
 }
 
 ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std::vector<RightChoice>& nodes,
-                                  const QString& loadError) {
+                                  const QString& loadError, const std::function<void()>& waiting) {
   if (in.nama.isEmpty()) return refused("Nama group belum diisi!", "txtNama");
   if (in.akses.isEmpty()) return refused("Jenis Akses belum diisi!", "cboJenis");
   if (in.keterangan.isEmpty()) return refused("Keterangan belum diisi!", "txtKet");
@@ -170,8 +169,7 @@ ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std
   };
   // Decided from the database inside the transaction: the rights as this save leaves them and
   // the active users of every group.
-  const ServiceOutcome r = runTransaction(
-      conn_, [&]() -> ServiceOutcome { return AdminAccess::guard(conn_, writes, QStringLiteral("treeview1")); });
+  const ServiceOutcome r = AdminAccess::save(conn_, writes, QStringLiteral("treeview1"), waiting);
   if (!r.ok()) return r;
   in.kode = kode;
   DataEvents::announce(DataKind::Users, kode);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "core/Result.h"
@@ -64,9 +65,11 @@ public:
   // group's old rights removed and one row per tree node written. `loadError` is the server's
   // text when the editor could not load its tree or the group's rights: the save is then
   // refused, since it would write every right as not granted. A save that would leave no active user
-  // able to open the group editor is refused (AdminAccess), and writes nothing.
+  // able to open the group editor is refused (AdminAccess), and writes nothing; so is one that
+  // waited as long as it may for another administrator's save (`waiting` is called when it starts
+  // to wait).
   ServiceOutcome save(const QString& view, GroupInput& in, const std::vector<RightChoice>& nodes,
-                      const QString& loadError = {});
+                      const QString& loadError = {}, const std::function<void()>& waiting = {});
 
 private:
   DbConnection& conn_;

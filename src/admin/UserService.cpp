@@ -73,7 +73,7 @@ Result<PackedRowsPtr> UserService::loginHistory(const QString& alias) {
   return PackedRowsPtr(std::move(rows));
 }
 
-ServiceOutcome UserService::save(const QString& view, UserInput& in) {
+ServiceOutcome UserService::save(const QString& view, UserInput& in, const std::function<void()>& waiting) {
   if (in.alias.trimmed().isEmpty()) return refused("User login belum diisi!", "txtLogin");
   if (in.group.isEmpty()) return refused("Level login belum diisi!", "cboLevel");
   if (in.kantor.isEmpty()) return refused("Kantor belum diisi!", "cboKantor");
@@ -133,8 +133,7 @@ ServiceOutcome UserService::save(const QString& view, UserInput& in) {
     // Deactivating or regrouping the last user who can open the group editor is refused, decided
     // from the database inside the transaction.
     const QString focus = in.status == QLatin1String("1") ? QStringLiteral("cboLevel") : QStringLiteral("cboStatus");
-    const ServiceOutcome r =
-        runTransaction(conn_, [&]() -> ServiceOutcome { return AdminAccess::guard(conn_, writes, focus); });
+    const ServiceOutcome r = AdminAccess::save(conn_, writes, focus, waiting);
     if (!r.ok()) return r;
   }
   DataEvents::announce(DataKind::Users, in.id);

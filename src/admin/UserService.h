@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "core/Result.h"
@@ -42,9 +43,11 @@ public:
   // The save's checks in their order, then the cleaning of name, alias and password (trimmed,
   // apostrophes removed), written back into `in`. An add also needs a password and an alias no
   // other user has; it draws the id into in.id. An edit changes group, office, name and status;
-  // one that would leave no active user able to open the group editor is refused (AdminAccess).
-  // The password is stored as the server's MD5 digest of its UTF-8 text, the text bound.
-  ServiceOutcome save(const QString& view, UserInput& in);
+  // one that would leave no active user able to open the group editor is refused (AdminAccess), and
+  // so is one that waited as long as it may for another administrator's save (`waiting` is called
+  // when it starts to wait). The password is stored as the server's MD5 digest of its UTF-8 text,
+  // the text bound.
+  ServiceOutcome save(const QString& view, UserInput& in, const std::function<void()>& waiting = {});
 
   // Sets the user's password to `resetPassword` (the settings' value) and writes its log row,
   // in one transaction. `alias` and `kantor` are what the editor shows for the user.

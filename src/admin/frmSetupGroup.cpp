@@ -13,6 +13,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include "admin/RightsSaveWait.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
@@ -196,10 +197,10 @@ void frmSetupGroup::Simpan() {
   in.nama = txtNama->text();
   in.akses = cboJenis->currentText().isEmpty() ? QString() : cboJenis->currentText().left(1);
   in.keterangan = txtKet->text();
-  BusyCursor busy;
+  RightsSaveWait wait(this);
   // A save after the tree or the rights list failed to load is refused by the service.
-  const ServiceOutcome r = GroupService(KoneksiUtama(), session()).save(view, in, choices(), loadError_);
-  busy.end();
+  const ServiceOutcome r = GroupService(KoneksiUtama(), session()).save(view, in, choices(), loadError_, wait.notice());
+  wait.end();
   if (!showOutcome(r, this)) return;
   txtKode->setText(in.kode);
   PesanSimpan(this);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "admin/CatalogueService.h"
+#include "admin/RightsSaveWait.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
@@ -108,7 +109,10 @@ void frmSetupMenu::loadRow() {
 
 void frmSetupMenu::Simpan() {
   const MenuEntryInput in{txtId->text(), txtKode->text(), txtNama->text(), txtStatus->text()};
-  if (!showOutcome(CatalogueService(KoneksiUtama()).saveMenu(in), this)) return;
+  RightsSaveWait wait(this);
+  const ServiceOutcome r = CatalogueService(KoneksiUtama()).saveMenu(in, wait.notice());
+  wait.end();
+  if (!showOutcome(r, this)) return;
   PesanSimpan(this);
   DataMenu();
   Bersih();
@@ -117,7 +121,10 @@ void frmSetupMenu::Simpan() {
 void frmSetupMenu::Hapus() {
   if (!showOutcome(CatalogueService::checkRemove(txtId->text()), this)) return;
   if (!Messages::question(QStringLiteral("Apakah yakin akan menghapus data ini?"), MsgButtons::YesNo, this)) return;
-  if (!showOutcome(CatalogueService(KoneksiUtama()).removeMenu(txtId->text()), this)) return;
+  RightsSaveWait wait(this);
+  const ServiceOutcome r = CatalogueService(KoneksiUtama()).removeMenu(txtId->text(), wait.notice());
+  wait.end();
+  if (!showOutcome(r, this)) return;
   DataMenu();
   PesanSimpan(this);
   Bersih();

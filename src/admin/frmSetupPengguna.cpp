@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "admin/RightsSaveWait.h"
 #include "core/AppSettings.h"
 #include "core/KodeKode.h"
 #include "core/Session.h"
@@ -206,7 +207,9 @@ void frmSetupPengguna::Simpan() {
   }
   UserService svc(KoneksiUtama(), session());
   UserInput in = input();
-  const ServiceOutcome r = svc.save(view, in);
+  RightsSaveWait wait(this);
+  const ServiceOutcome r = svc.save(view, in, wait.notice());
+  wait.end();
   // The cleaned texts go back into their boxes, as the save saw them (a refusal by the first
   // checks leaves them as typed).
   if (in.nama != txtNama->text()) txtNama->setText(in.nama);

@@ -21,7 +21,7 @@
 #include "core/ui/Messages.h"
 
 namespace {
-constexpr int kConnectedCol = 4, kStatusCol = 5, kDateCol = 6, kVersionCol = 7;
+constexpr int kConnectedCol = 4, kStatusCol = 5, kDateCol = 6, kVersionCol = 7, kNoteCol = 8;
 }
 
 MonitorDialog::MonitorDialog(Kind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
@@ -64,7 +64,7 @@ MonitorDialog::MonitorDialog(Kind kind, QWidget* parent) : QDialog(parent), kind
     v->addLayout(DialogLook::buttonRow({cmdCekAll, cmdExecute, cmdExport, cmdKeluar}));
   else
     v->addLayout(DialogLook::buttonRow({cmdCekAll, cmdExecute, cmdKeluar}));
-  DialogLook::fixSize(this, 11700, 7500);
+  DialogLook::fixSize(this, 14700, 7500);  // room for the reasons' column beside the eight of the list
 
   TabelServer();
   DataServer();
@@ -94,7 +94,8 @@ void MonitorDialog::TabelServer() {
                          {QStringLiteral("Connected"), 1200, Qt::AlignHCenter},
                          {QStringLiteral("Status"), 1200, Qt::AlignHCenter},
                          {QStringLiteral("Tgl Akhir"), 1300, Qt::AlignHCenter},
-                         {QStringLiteral("Version"), 1000, Qt::AlignLeft}});
+                         {QStringLiteral("Version"), 1000, Qt::AlignLeft},
+                         {QStringLiteral("Keterangan"), 3000, Qt::AlignLeft}});
   ListView1->setCheckboxes(true);
 }
 
@@ -115,7 +116,7 @@ void MonitorDialog::Eksekusi() {
   for (int r = 0; r < ListView1->rowCount(); ++r) {
     if (!ListView1->isChecked(r)) continue;
     // a row's cells are its own turn's: nothing of an earlier run stays beside a new failure
-    for (int c : {kConnectedCol, kStatusCol, kDateCol, kVersionCol}) ListView1->setCell(r, c, QString());
+    for (int c : {kConnectedCol, kStatusCol, kDateCol, kVersionCol, kNoteCol}) ListView1->setCell(r, c, QString());
     const QString name = ListView1->cell(r, 3);
     RemoteTarget t;
     t.host = ListView1->cell(r, 2);
@@ -139,9 +140,14 @@ void MonitorDialog::Eksekusi() {
             // the bar moves as each server has had its turn
             ++done_;
             pb1->setValue(ticked_ ? done_ * 1000 / ticked_ : 1000);
+            if (!o.ok) {
+              // the server's first error stands in its row
+              ListView1->setCell(r, kNoteCol, o.error);
+              ++failed_;
+              if (firstFailed_ < 0 || r < firstFailed_) firstFailed_ = r;
+            }
             if (!o.connected) return;
-            ListView1->setCell(r, kStatusCol,
-                               o.ok ? ServerRun::kSukses : ServerRun::kGagal + QStringLiteral(": ") + o.error);
+            ListView1->setCell(r, kStatusCol, o.ok ? ServerRun::kSukses : ServerRun::kGagal);
             if (ratio) ListView1->setCell(r, kDateCol, o.date);
             ListView1->setCell(r, kVersionCol, o.version);
           },
@@ -150,6 +156,8 @@ void MonitorDialog::Eksekusi() {
   }
   ticked_ = int(tasks.size());
   done_ = 0;
+  failed_ = 0;
+  firstFailed_ = -1;
   busy_ = std::make_unique<BusyCursor>();
   if (!ratio) {
     pb1->setValue(0);
@@ -168,7 +176,13 @@ void MonitorDialog::finished() {
   pb1->hide();
   busy_.reset();
   setRunning(false);
-  Messages::information(QStringLiteral("Proses eksekusi selesei"), this);
+  if (failed_ == 0) {
+    Messages::information(ServerRun::endText(ticked_, failed_), this);
+  } else {
+    // the reasons stand in the last column: brought into view at the first failed row
+    ListView1->scrollTo(ListView1->model()->index(firstFailed_, kNoteCol));
+    Messages::warning(ServerRun::endText(ticked_, failed_), this);
+  }
 }
 
 void MonitorDialog::reject() {

@@ -2,9 +2,11 @@
 // The monitors: for every ticked server registered for the reporting database (definition 1)
 // frmQorReport reads the application version; for the ratio database (definition 3) frmRasio
 // reads the newest date of the institution's ratio figures and the version, and can export the
-// list. A server that cannot be reached is marked and the run goes on with the next one; a row
-// reads "Sukses" only when its reads succeeded ("Gagal" otherwise). Servers take their turns on
-// worker threads; the window's controls wait until the run has ended.
+// list. A server that cannot be reached is marked ("NO" here, "Disconnected" in the ratio
+// monitor) and the run goes on with the next one; a reached server's row reads "Sukses" only when
+// its reads succeeded ("Gagal" otherwise). A failed server's first error stands in its row's
+// "Keterangan", and a run in which any server failed ends with a warning giving the counts.
+// Servers take their turns on worker threads; the window's controls wait until the run has ended.
 
 #include <QDialog>
 #include <memory>
@@ -46,7 +48,8 @@ private:
   Kind kind_;
   ServerRunner* runner_;
   std::unique_ptr<BusyCursor> busy_;
-  int ticked_ = 0, done_ = 0;  // servers of the run, servers that have had their turn
+  int ticked_ = 0, done_ = 0;          // servers of the run, servers that have had their turn
+  int failed_ = 0, firstFailed_ = -1;  // servers not reached or whose reads failed; the first one's row
 };
 
 class frmQorReport : public MonitorDialog {

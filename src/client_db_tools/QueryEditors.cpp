@@ -259,15 +259,11 @@ void QueryEditor::finished() {
   busy_.reset();
   setRunning(false);
   if (failed_ == 0) {
-    Messages::information(QStringLiteral("Proses eksekusi selesei"), this);
+    Messages::information(ServerRun::endText(ticked_, failed_), this);
   } else {
     // the reasons stand in the last column: brought into view at the first failed row
     ListView1->scrollTo(ListView1->model()->index(firstFailed_, kNoteCol));
-    Messages::warning(QStringLiteral("Proses eksekusi selesei: %1 server sukses, %2 server gagal.\n"
-                                     "Alasan kegagalan ada di kolom \"Keterangan\".")
-                          .arg(ticked_ - failed_)
-                          .arg(failed_),
-                      this);
+    Messages::warning(ServerRun::endText(ticked_, failed_), this);
   }
   pb1->hide();
 }

@@ -7,6 +7,14 @@
 
 namespace ServerRun {
 
+QString endText(int ticked, int failed) {
+  if (failed == 0) return kSelesai;
+  return QStringLiteral("Proses eksekusi selesei: %1 server sukses, %2 server gagal.\n"
+                        "Alasan kegagalan ada di kolom \"Keterangan\".")
+      .arg(ticked - failed)
+      .arg(failed);
+}
+
 QString QueryOutcome::note() const {
   if (ok || error.isEmpty()) return {};
   if (failedStatement > 0) return QStringLiteral("Perintah ke-%1: %2").arg(failedStatement).arg(error);

@@ -19,6 +19,12 @@ inline const QString kDisconnected = QStringLiteral("Disconnected");
 inline const QString kNo = QStringLiteral("NO");
 inline const QString kSukses = QStringLiteral("Sukses");
 inline const QString kGagal = QStringLiteral("Gagal");
+inline const QString kSelesai = QStringLiteral("Proses eksekusi selesei");
+
+// The end of a run over `ticked` servers of which `failed` were not reached or failed: the
+// completion text when none failed, else the counts and where each server's reason stands (the
+// list's "Keterangan" column), which the window shows as a warning.
+QString endText(int ticked, int failed);
 
 struct QueryOutcome {
   bool connected = false;

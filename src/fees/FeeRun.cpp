@@ -240,15 +240,18 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
   return r;
 }
 
+bool didAll(const FeeRunResult& r) { return r.units > 0 && r.posted == r.units && r.reduced == 0; }
+
 QString endText(const FeeRunResult& r) {
-  QString text = QStringLiteral("Proses validasi selesai");
+  if (didAll(r)) return QStringLiteral("Proses validasi selesai\n%1 santri terposting.").arg(r.posted);
+  QString text = QStringLiteral("Proses validasi selesai: %1 dari %2 santri terposting.").arg(r.posted).arg(r.units);
   if (r.reduced > 0)
     text += QStringLiteral("\n%1 santri dipotong sebagian: sebagian tagihannya sudah dibayar sejak Preview")
                 .arg(r.reduced);
   if (r.skipped > 0)
     text += QStringLiteral("\n%1 santri tidak dipotong: tagihannya sudah dibayar sejak Preview").arg(r.skipped);
   if (r.failed > 0) {
-    text += QStringLiteral("\n%1 dari %2 santri gagal diproses:").arg(r.failed).arg(r.units);
+    text += QStringLiteral("\n%1 santri gagal diproses:").arg(r.failed);
     for (int i = 0; i < r.failures.size() && i < 10; ++i) text += QStringLiteral("\n") + r.failures[i];
   }
   return text;

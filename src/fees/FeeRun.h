@@ -88,9 +88,13 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
                  const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress = {},
                  int chunk = kChunk);
 
-// The run's end message: "Proses validasi selesai", then how many students were collected for less
-// than listed or not at all because another desk paid meanwhile, and the failed ones (the first
-// ten by name).
+// Whether the run posted every listed student as listed.
+bool didAll(const FeeRunResult& r);
+
+// The run's end message. A run that did all: "Proses validasi selesai" and the number of students
+// posted. Any other (the window shows it as a warning): how many of the listed students were
+// posted, how many of them for less than listed and how many not at all because another desk paid
+// meanwhile, and the failed ones (the first ten by name).
 QString endText(const FeeRunResult& r);
 
 }  // namespace FeeRun

@@ -163,10 +163,10 @@ void frmSppAuto::ValidasiTagihan() {
   txtJumlah->setText(QString::number(ListView1->rowCount()));  // the count goes with the list
   FeeRun::releaseLock(KoneksiUtama());
   locked_ = false;
-  if (r.failed > 0)
-    Messages::warning(FeeRun::endText(r), this);
-  else
+  if (FeeRun::didAll(r))
     Messages::information(FeeRun::endText(r), this);
+  else
+    Messages::warning(FeeRun::endText(r), this);
 }
 
 void frmSppAuto::Info() {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <latch>
 #include <set>
 #include <thread>
@@ -386,7 +389,7 @@ TEST_F(LockoutTest, TwoAdministratorsSavingAtOnceCannotTogetherLockEveryoneOut) 
     DbRecordSource rs;
     rs.Open(
         "SELECT COUNT(*) AS n FROM information_schema.PROCESSLIST WHERE id <> CONNECTION_ID() AND "
-        "(info LIKE 'SELECT gerbang_id%' OR info LIKE 'INSERT INTO admin_rights_lock%')",
+        "(info LIKE 'SELECT gerbang_id%' OR info LIKE '%INSERT INTO admin_rights_lock%')",
         root);
     waiting = int(rs.integer("n"));
     if (waiting < 2) QThread::msleep(10);
@@ -409,6 +412,90 @@ TEST_F(LockoutTest, TwoAdministratorsSavingAtOnceCannotTogetherLockEveryoneOut) 
   const Result<bool> someone = AdminAccess::someoneManagesGroups(KoneksiUtama());
   ASSERT_TRUE(someone);
   EXPECT_TRUE(*someone);
+}
+
+// Another administrator's save holds the rights lock (a second connection holds its row): a save
+// of a group (in its editor), of a user or of the menu catalogue says it waits, gives up after a
+// bounded wait with a clear refusal, writes nothing and keeps the form's inputs; once the lock is
+// released the same save goes through without waiting.
+TEST_F(LockoutTest, ASaveGivesUpWhileAnotherHoldsTheRightsAndGoesThroughAfter) {
+  const Session s = session();
+  TestDb::exec("INSERT IGNORE INTO admin_rights_lock (lock_id, lock_count) VALUES (1, 0)");
+  DbConnection holder;
+  TestDb::openAsApp(holder);
+  auto hold = [&] {
+    ASSERT_TRUE(holder.Execute("START TRANSACTION"));
+    ASSERT_TRUE(holder.Execute("SELECT lock_id FROM admin_rights_lock WHERE lock_id = 1 FOR UPDATE"));
+  };
+  const QString kasir = TestDb::scalar("SELECT user_id FROM data_pengguna_alias WHERE user_alias = 'kasir'").toString();
+  const QString entry = TestDb::scalar("SELECT menu_id FROM data_menu_master WHERE menu_kode = 'mn0121'").toString();
+  struct Case {
+    const char* what;
+    std::function<ServiceOutcome(const std::function<void()>&)> save;
+  };
+  const Case cases[] = {
+      {"a user's edit",
+       [&](const std::function<void()>& waiting) {
+         UserInput in;
+         in.id = kasir;
+         in.alias = "kasir";
+         in.group = "02";
+         in.kantor = "01";
+         in.nama = "Kasir Satu";
+         in.status = "9";
+         return UserService(KoneksiUtama(), s).save("edit", in, waiting);
+       }},
+      {"a menu entry's save",
+       [&](const std::function<void()>& waiting) {
+         return CatalogueService(KoneksiUtama()).saveMenu({entry, "mn0121", "Ganti Sandi", "1"}, waiting);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString before = rightsOf("01") + rightsOf("02") + users() + catalogue();
+    hold();
+    int waits = 0;
+    const ServiceOutcome r = c.save([&] { ++waits; });
+    EXPECT_EQ(r.kind, ServiceOutcome::Refused);
+    EXPECT_EQ(r.message, AdminAccess::busyText());
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(rightsOf("01") + rightsOf("02") + users() + catalogue(), before);
+    ASSERT_TRUE(holder.Execute("ROLLBACK"));
+    waits = 0;
+    const ServiceOutcome after = c.save([&] { ++waits; });
+    EXPECT_TRUE(after.ok()) << after.message.toStdString();
+    EXPECT_EQ(waits, 0);
+    EXPECT_NE(rightsOf("01") + rightsOf("02") + users() + catalogue(), before);
+  }
+
+  // the group editor: the refusal as a warning, the window stays with what was typed and ticked
+  MessageScript msgs;
+  frmSetupGroup f;
+  f.view = "edit";
+  f.openerRow = QStringList{"", "01", "ADMINISTRATOR", "1", "10", "Semua menu"};
+  f.Form_Load();
+  f.show();
+  f.txtKet->setText("Semua menu kecuali laporan");
+  QTreeWidgetItem* last = f.treeview1->topLevelItem(f.treeview1->topLevelItemCount() - 1);
+  last->setCheckState(0, Qt::Unchecked);
+  const QString rights = rightsOf("01");
+  hold();
+  QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{AdminAccess::busyText()});
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+  EXPECT_NE(f.result(), QDialog::Accepted);
+  EXPECT_EQ(f.findChild<QLabel*>("lblTunggu"), nullptr);  // the waiting line went with the wait
+  EXPECT_EQ(f.txtKet->text(), "Semua menu kecuali laporan");
+  EXPECT_EQ(last->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(rightsOf("01"), rights);
+  ASSERT_TRUE(holder.Execute("ROLLBACK"));
+  msgs.clear();
+  QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  EXPECT_NE(rightsOf("01"), rights);
+  EXPECT_EQ(TestDb::scalar("SELECT group_keterangan FROM data_pengguna_group WHERE group_kode = '01'").toString(),
+            "Semua menu kecuali laporan");
+  holder.Close();
 }
 
 }  // namespace

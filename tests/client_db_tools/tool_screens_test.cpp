@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 #include "RemoteFixture.h"
 #include "client_db_tools/Monitors.h"
@@ -153,7 +154,7 @@ TEST_F(ToolScreensTest, VersionMonitorGoesOnPastAnUnreachableServer) {
   QTest::mouseClick(m.cmdCekAll, Qt::LeftButton);
   QTest::mouseClick(m.cmdExecute, Qt::LeftButton);
   waitForRun(m);
-  EXPECT_EQ(msgs.texts(), QStringList({"Proses eksekusi selesei"}));
+  EXPECT_EQ(msgs.texts(), QStringList({selesaiGagal(2, 2)}));
   const QStringList ids = column(m.ListView1, 1);
   auto row = [&](const char* id) { return int(ids.indexOf(QLatin1String(id))); };
   EXPECT_EQ(m.ListView1->cell(row("1"), 4), QStringLiteral("Connected"));
@@ -289,4 +290,110 @@ TEST_F(ToolScreensTest, VersionMonitorsBarMovesPerServer) {
   QTest::mouseClick(m.cmdExecute, Qt::LeftButton);
   waitForRun(m);
   EXPECT_EQ(values, QList<int>({0, 250, 500, 750, 1000}));
+}
+
+// A monitor's run ends as the query editor's does: the completion's information when every ticked
+// server answered, else a warning with the counts. A failed server's row says why in its
+// "Keterangan", which is brought into view: a server that cannot be reached ("NO" in the version
+// monitor, "Disconnected" in the ratio monitor), one that refuses the login, one whose read fails
+// ("Gagal").
+TEST_F(ToolScreensTest, MonitorsEndWithTheCountsAndShowEachFailedServersReason) {
+  struct Case {
+    const char* name;
+    QStringList ticked;  // server ids
+    bool wrongPassword;  // every server refuses the login
+    bool brokenRead;     // server A's version table is gone
+    QString end;
+    QStringList connected, status;  // of servers 1 to 4; "down" the monitor's mark of a server not reached
+    QStringList reason;             // a part of each server's "Keterangan"; "?" any text; "" none
+  };
+  const QString down = QStringLiteral("down");
+  const Case cases[] = {
+      {"every ticked server answers",
+       {"1", "2"},
+       false,
+       false,
+       QStringLiteral("Proses eksekusi selesei"),
+       {"Connected", "Connected", "", ""},
+       {"Sukses", "Sukses", "", ""},
+       {"", "", "", ""}},
+      {"two servers cannot be reached",
+       {"1", "2", "3", "4"},
+       false,
+       false,
+       selesaiGagal(2, 2),
+       {"Connected", "Connected", down, down},
+       {"Sukses", "Sukses", "", ""},
+       {"", "", "?", "127.0.0.5"}},
+      {"every server failed, the live ones refuse the login",
+       {"1", "2", "3", "4"},
+       true,
+       false,
+       selesaiGagal(0, 4),
+       {down, down, down, down},
+       {"", "", "", ""},
+       {"Access denied", "Access denied", "?", "127.0.0.5"}},
+      {"a reached server's read fails",
+       {"1"},
+       false,
+       true,
+       selesaiGagal(0, 1),
+       {"Connected", "", "", ""},
+       {"Gagal", "", "", ""},
+       {"set_app", "", "", ""}},
+  };
+  for (const bool ratio : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(ratio ? "ratio monitor: " : "version monitor: ") + c.name);
+      useSettings();
+      if (c.wrongPassword) {
+        RemoteSettings s = RemoteSettings::current();
+        s.password += QStringLiteral("-salah");
+        RemoteSettings::setCurrent(s);
+      }
+      const QString schema = ratio ? QStringLiteral("velmora") : QStringLiteral("`report-qor-online`");
+      if (c.brokenRead) rootExec(kLiveA, QStringLiteral("RENAME TABLE %1.set_app TO %1.set_app_lama").arg(schema));
+      MessageScript msgs;
+      std::unique_ptr<MonitorDialog> m(ratio ? static_cast<MonitorDialog*>(new frmRasio)
+                                             : static_cast<MonitorDialog*>(new frmQorReport));
+      m->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(m.get()));
+      const QStringList ids = column(m->ListView1, 1);
+      for (const QString& id : c.ticked) m->ListView1->setChecked(int(ids.indexOf(id)), true);
+      QTest::mouseClick(m->cmdExecute, Qt::LeftButton);
+      waitForRun(*m);
+      if (c.brokenRead) rootExec(kLiveA, QStringLiteral("RENAME TABLE %1.set_app_lama TO %1.set_app").arg(schema));
+
+      EXPECT_EQ(msgs.texts(), QStringList({c.end}));
+      EXPECT_EQ(msgs.lastIcon(),
+                c.end == QLatin1String("Proses eksekusi selesei") ? MsgIcon::Information : MsgIcon::Warning);
+      int firstFailed = -1;
+      for (int i = 0; i < 4; ++i) {
+        const int r = int(ids.indexOf(QString::number(i + 1)));
+        SCOPED_TRACE(i + 1);
+        const QString connected =
+            c.connected[i] == down ? (ratio ? QStringLiteral("Disconnected") : QStringLiteral("NO")) : c.connected[i];
+        EXPECT_EQ(m->ListView1->cell(r, 4), connected);
+        EXPECT_EQ(m->ListView1->cell(r, 5), c.status[i]);
+        const QString note = m->ListView1->cell(r, 8);
+        if (c.reason[i].isEmpty()) {
+          EXPECT_EQ(note, QString());
+        } else {
+          EXPECT_FALSE(note.isEmpty());
+          if (c.reason[i] != QLatin1String("?")) {
+            EXPECT_TRUE(note.contains(c.reason[i])) << note.toStdString();
+          }
+          if (firstFailed < 0 || r < firstFailed) firstFailed = r;
+        }
+      }
+      if (firstFailed >= 0) {
+        // the reasons' column stands whole inside the list, at the first failed row
+        const QHeaderView* h = m->ListView1->header();
+        const int left = h->sectionViewportPosition(8);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + h->sectionSize(8), m->ListView1->viewport()->width());
+        EXPECT_FALSE(m->ListView1->visualRect(m->ListView1->model()->index(firstFailed, 8)).isEmpty());
+      }
+    }
+  }
 }

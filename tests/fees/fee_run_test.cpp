@@ -231,13 +231,14 @@ TEST_F(FeeRunTest, FeesPaidByAnotherDeskSincePreviewAreNotCollectedAgain) {
   };
   const Case cases[] = {
       {"partly", 150000, 0, 2, 1, 0,
-       QStringLiteral("Proses validasi selesai\n1 santri dipotong sebagian: sebagian tagihannya sudah dibayar "
-                      "sejak Preview")},
+       QStringLiteral("Proses validasi selesai: 2 dari 2 santri terposting.\n1 santri dipotong sebagian: sebagian "
+                      "tagihannya sudah dibayar sejak Preview")},
       {"one fee wholly", 400000, 0, 2, 1, 0,
-       QStringLiteral("Proses validasi selesai\n1 santri dipotong sebagian: sebagian tagihannya sudah dibayar "
-                      "sejak Preview")},
+       QStringLiteral("Proses validasi selesai: 2 dari 2 santri terposting.\n1 santri dipotong sebagian: sebagian "
+                      "tagihannya sudah dibayar sejak Preview")},
       {"wholly", 400000, 200000, 1, 0, 1,
-       QStringLiteral("Proses validasi selesai\n1 santri tidak dipotong: tagihannya sudah dibayar sejak Preview")},
+       QStringLiteral("Proses validasi selesai: 1 dari 2 santri terposting.\n1 santri tidak dipotong: tagihannya "
+                      "sudah dibayar sejak Preview")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,6 +275,7 @@ TEST_F(FeeRunTest, FeesPaidByAnotherDeskSincePreviewAreNotCollectedAgain) {
     EXPECT_EQ(r.skipped, c.skipped);
     EXPECT_EQ(r.failed, 0);
     EXPECT_EQ(FeeRun::endText(r), c.endText);
+    EXPECT_FALSE(FeeRun::didAll(r));  // less than listed: the window warns
     // Ahmad paid each fee once, whoever collected it; Nu'man as listed
     EXPECT_EQ(paid(kA, kSekolah), 400000);
     EXPECT_EQ(paid(kA, kMakan), 200000);
@@ -355,7 +357,8 @@ TEST_F(FeeRunTest, TheWindowPreviewsValidatesAndHoldsTheRun) {
   script.clear();
   f.cmdValidasi->click();
   EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"),
-                                         QStringLiteral("Proses validasi selesai")}));
+                                         QStringLiteral("Proses validasi selesai\n2 santri terposting.")}));
+  EXPECT_EQ(script.lastIcon(), MsgIcon::Information);
   EXPECT_EQ(f.ListView1->rowCount(), 0);
   EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("0"));  // the count goes with the list
   EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 150000);
@@ -372,6 +375,29 @@ TEST_F(FeeRunTest, TheWindowPreviewsValidatesAndHoldsTheRun) {
   EXPECT_TRUE(FeeRun::acquireLock(other).ok());
   FeeRun::releaseLock(other);
   other.Close();
+}
+
+// A run that posted less than its list ends with a warning giving the counts and the reasons.
+TEST_F(FeeRunTest, TheWindowWarnsWithTheCountsWhenARunPostedLessThanListed) {
+  cashLeg(kA, 150000, 0);
+  cashLeg(kB, 300000, 0);
+  MessageScript script;
+  frmSppAuto f;
+  f.show();
+  f.cmdPreview->click();
+  ASSERT_EQ(f.ListView1->rowCount(), 3);
+  // between Preview and Validasi Budi's account is closed
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_status = 4 WHERE tab_rekening = ?"), {kB});
+  script.clear();
+  f.cmdValidasi->click();
+  EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"),
+                                         QStringLiteral("Proses validasi selesai: 1 dari 2 santri terposting.\n"
+                                                        "1 santri gagal diproses:\n") +
+                                             kB + QStringLiteral(": Rekening tidak aktif")}));
+  EXPECT_EQ(script.lastIcon(), MsgIcon::Warning);
+  EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 150000);
+  EXPECT_EQ(paid(kB, kSekolah) + paid(kB, kMakan), 0);
+  expectBalancesAddUp();
 }
 
 // The run's checks are made under the locks for every student of a chunk at once: a student that
