@@ -22,8 +22,10 @@ ensure_packages() {
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
   else
-    echo "Missing packages. Run:"
-    echo "  sudo apt-get install -y ${missing[*]}"
+    # A fresh Debian has no sudo: the line is for a root shell (su -).
+    echo "Missing packages. As root (su -), run:"
+    echo "  apt-get update && apt-get install -y ${missing[*]}"
+    echo "then run this script again as yourself."
     exit 1
   fi
 }

@@ -681,10 +681,10 @@ SELECT CURDATE() - INTERVAL 2 DAY, TIMESTAMP(CURDATE() - INTERVAL 2 DAY, '16:10:
 
 INSERT IGNORE INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status, server_username, server_password)
 VALUES
-  (1, '10.20.1.11', 'BPRS AMANAH SEJAHTERA', 'SUKABUMI', 1, 'qor', 'demo-qor-1'),
-  (2, '10.20.1.12', 'BPRS BINA UMAT', 'CIANJUR', 1, 'qor', 'demo-qor-2'),
-  (3, '10.20.1.13', 'BPR DANA MANDIRI', 'BOGOR', 1, 'qor', 'demo-qor-3'),
-  (4, '10.20.1.14', 'BPRS HIKMAH PRIANGAN', 'GARUT', 9, '', '');
+  (1, '127.0.0.11', 'BPRS AMANAH SEJAHTERA', 'SUKABUMI', 1, 'qor', 'demo-qor-1'),
+  (2, '127.0.0.12', 'BPRS BINA UMAT', 'CIANJUR', 1, 'qor', 'demo-qor-2'),
+  (3, '127.0.0.13', 'BPR DANA MANDIRI', 'BOGOR', 1, 'qor', 'demo-qor-3'),
+  (4, '127.0.0.14', 'BPRS HIKMAH PRIANGAN', 'GARUT', 9, '', '');
 
 INSERT IGNORE INTO data_aplikasi_master (aplikasi_id, aplikasi_nama, aplikasi_keterangan, aplikasi_status)
 VALUES

@@ -62,7 +62,8 @@ inline const QString kLockHeld = QStringLiteral("Proses Auto SPP sedang dijalank
 inline const QString kRekeningBelum = QStringLiteral("Rekening sekolah/makan belum disetting!");
 
 // Takes the run's named lock for this connection (kept while it already holds it); refused with
-// kLockHeld when another connection holds it. A cluster node has no named locks: nothing to take.
+// kLockHeld when another connection holds it. On a cluster node the lock would hold on that node
+// alone (GET_LOCK answers 1 there, and other nodes never see it): nothing is taken.
 ServiceOutcome acquireLock(DbConnection& conn);
 void releaseLock(DbConnection& conn);
 

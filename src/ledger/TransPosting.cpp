@@ -330,9 +330,11 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
   // taken, so clerks posting on neighbouring accounts or on one prefix never deadlock; two draws
   // of the same number meet at the unique key and the later one runs again.
   // Clerks of this program drawing on one prefix queue up for it (a named server lock held until
-  // the posting has committed) instead of meeting at the unique key again and again. A cluster
-  // node has no named locks (the server refuses them there): its clerks meet at the unique key
-  // and the posting runs again.
+  // the posting has committed) instead of meeting at the unique key again and again. On a
+  // cluster node GET_LOCK answers 1, but the lock lives on that node alone: a clerk writing
+  // through another node never sees it, so it would queue nobody there. A cluster node takes no
+  // prefix locks; its clerks meet at the unique key, or at COMMIT when two nodes drew the same
+  // number, and the posting runs again.
   // Server-keyed legs queue up on the server's own running number instead.
   QStringList prefixes;
   for (const TransLeg& leg : legs)

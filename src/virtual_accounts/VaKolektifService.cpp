@@ -224,7 +224,7 @@ ServiceOutcome VaKolektifService::create(const QString& expired, const QString& 
       else
         toCreate << rows.Value(QStringLiteral("va_id"));
       if (found && (holderValue.isNull() || holder == rekening) && (carried.isEmpty() || carried == number)) {
-        // The Part writes the number into the account again; only an account still without one
+        // The number is written into its account again; only an account still without one
         // changes.
         if (carried.isEmpty()) toLink << rows.Value(QStringLiteral("va_id"));
         numberOf.insert(rekening, number);

@@ -110,9 +110,9 @@ TEST_F(FeeReportTest, RecapListsThePeriodWithItsTotals) {
   EXPECT_EQ(script.texts(), QStringList{QStringLiteral("Posting sukses")});
 }
 
-// The holder's name for the statement comes from a join; it is the name the Part's statement
+// The holder's name for the statement comes from a join; it is the name the server's lookup
 // (GetNasabahNama of the holder) gives, for every account and for one that does not exist.
-TEST_F(FeeReportTest, HolderNameMatchesThePartsStatement) {
+TEST_F(FeeReportTest, HolderNameMatchesTheServersLookup) {
   for (const QString& rek : {kA, kN, kC, kSekolah, QStringLiteral("09.999.99999")}) {
     SCOPED_TRACE(rek.toStdString());
     QString nama;

@@ -26,3 +26,14 @@ TEST_F(DbTest, ProgrammeDemoLoadsOnceOverTheDemoSchool) {
   TestDb::runSqlFile(src.filePath(QStringLiteral("db/demo/85_programmes.sql")));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(TestDb::count(QLatin1String(counts[i])), first[i]) << counts[i];
 }
+
+// The demo's client servers are addresses of this machine (loopback): a demo run of the query
+// tools or the monitors never reaches out to another network.
+TEST_F(DbTest, DemoClientServersAreOnThisMachine) {
+  const QDir src(TestDb::sourceDir());
+  TestDb::runSqlFile(src.filePath(QStringLiteral("db/demo/01_demo.sql")));
+  EXPECT_GT(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_bpr_master")), 0);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_bpr_master "
+                                         "WHERE server_ip NOT LIKE '127.%' OR INET_ATON(server_ip) IS NULL")),
+            0);
+}

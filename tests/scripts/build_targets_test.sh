@@ -40,4 +40,28 @@ check() {  # check SCRIPT WANTED... -- UNWANTED...
 check run olvenix -- olvenix_tests olvenix_benches
 check test olvenix olvenix_tests -- olvenix_benches
 check bench olvenix_benches -- olvenix_tests
+
+# An ordinary user on a fresh Debian (no sudo there) with a package missing is shown the line a
+# root shell runs, the package lists refreshed first; nothing is built.
+mkdir -p "$WORK/user"
+cat > "$WORK/user/id" <<'STUB'
+#!/usr/bin/env bash
+if [ "${1:-}" = -u ]; then echo 1000; else echo user; fi
+STUB
+cat > "$WORK/user/dpkg-query" <<'STUB'
+#!/usr/bin/env bash
+if [ "${*: -1}" = libxlsxwriter-dev ]; then echo 'unknown ok not-installed'; else echo 'install ok installed'; fi
+STUB
+chmod +x "$WORK/user/id" "$WORK/user/dpkg-query"
+for script in run test; do
+  export OLVENIX_CMAKE_LOG="$WORK/user-$script.log"
+  rm -f "$OLVENIX_CMAKE_LOG"
+  out=$(PATH="$WORK/user:$WORK/bin:$PATH" OLVENIX_BUILD_DIR="$WORK/build" bash "$ROOT/scripts/$script" 2>&1) && rc=0 || rc=$?
+  if [ "$rc" = 0 ]; then echo "scripts/$script went on with a package missing"; fail=1; fi
+  if [ -f "$OLVENIX_CMAKE_LOG" ]; then echo "scripts/$script built with a package missing"; fail=1; fi
+  if ! grep -qx '  apt-get update && apt-get install -y libxlsxwriter-dev' <<<"$out"; then
+    echo "scripts/$script does not print the root shell's line: $out"; fail=1
+  fi
+  if grep -q sudo <<<"$out"; then echo "scripts/$script names sudo: $out"; fail=1; fi
+done
 exit $fail
