@@ -10,8 +10,9 @@
 // the amount) or its fee debit is saved or validated, or while the bank connector holds it (a
 // va_callback row of the number, time and amount, whatever its state, except a report the bank
 // repeated and one the connector left to the import because the import had posted it: that
-// one is the import's deposit). Two equal payments in one workbook (one number paid twice in one second with the same
-// amount) are told apart by count: the first posting belongs to the first row, and so on.
+// one is the import's deposit). Two equal payments in one workbook (one number paid twice in
+// one second with the same amount) are told apart by count: the first posting belongs to the
+// first row, and so on.
 
 #include <QDate>
 #include <QString>
@@ -107,8 +108,8 @@ ServiceOutcome checkSettings(DbConnection& conn, const Settings& s, Money* fee);
 struct RunResult {
   ServiceOutcome outcome;  // a refusal before anything was posted (settings), or Done
   int done = 0;            // payments posted or cancelled
-  int skipped = 0;         // refused by the check under the lock: posted already by the import (or nothing to cancel)
-  int connector = 0;       // refused by the check under the lock: the bank connector holds the payment
+  int skipped = 0;         // refused under the lock: posted already by the import (or nothing to cancel)
+  int connector = 0;       // refused under the lock: the bank connector holds the payment
   int failed = 0;
   QString firstError;  // the first failure's text
   // The rows refused, with their reason (list row, text), in list order.
