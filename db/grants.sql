@@ -21,9 +21,11 @@
 --                          (0 or 1 -> 9, voided with its payment); no DELETE.
 --   va_callback            the payments the bank's connector reported (the connector's own
 --                          login writes them): SELECT and UPDATE of the status, only to 0 (a
---                          re-post asked of the connector), on a row the connector has not
---                          withdrawn and whose posting does not stand. Never added or deleted,
---                          never changed in amount or posting key.
+--                          re-post asked of the connector), and only where the history's
+--                          "Re-Post" asks it: a payment of the server's today, on a row the
+--                          connector has not withdrawn, whose posting does not stand and that
+--                          the workbook import does not hold (VaImportHolds). Never added or
+--                          deleted, never changed in amount or posting key.
 --   data_trans_beasiswa    the scholarship recipients: SELECT, INSERT, DELETE and UPDATE of the
 --                          columns the editor and the run write. A row moves 0 -> 1 (posted) or
 --                          0 -> 9 (deleted); a posted or deleted row is never set back and its
@@ -143,15 +145,18 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status penempatan tidak dapat diubah';
   END IF;
 END //
--- The bank's payments: the program only asks the connector to post one (again), and never one
--- the connector withdrew or whose posting stands.
+-- The bank's payments: the program only asks the connector to post one (again), as the
+-- history's "Re-Post" asks it (VaHistoryService::repost): never one the connector withdrew, one
+-- of another day, one whose posting stands, nor one the workbook import posted.
 CREATE OR REPLACE TRIGGER va_callback_status BEFORE UPDATE ON va_callback FOR EACH ROW
 BEGIN
   IF NOT (NEW.callback_status <=> OLD.callback_status)
      AND SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo'
      AND NOT (NEW.callback_status = 0 AND OLD.callback_status >= 0
+              AND OLD.callback_tanggal <=> CURDATE()
               AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans t WHERE OLD.callback_transid <> ''
-                              AND t.trans_id = OLD.callback_transid AND t.trans_status <> 9)) THEN
+                              AND t.trans_id = OLD.callback_transid AND t.trans_status <> 9)
+              AND VaImportHolds(OLD.callback_id, OLD.callback_va, OLD.callback_time, OLD.callback_ammount) <= 0) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status callback tidak dapat diubah';
   END IF;
 END //

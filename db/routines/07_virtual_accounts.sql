@@ -56,4 +56,107 @@ CREATE OR REPLACE FUNCTION GetVaTotalTarik() RETURNS DECIMAL(18,2)
   READS SQL DATA
   RETURN (SELECT COALESCE(SUM(tarik_total), 0) FROM va_tarik WHERE tarik_status IN (0, 1, 2))//
 
+-- How many more of a bank payment's postings (its number, time to the second and amount) the
+-- workbook import holds than the connector's reports of it that were left to the import (status
+-- 5), the report p_callback itself not counted: above 0, the import holds the payment that
+-- report is of. The import's posting is its deposit (code 13, a key "VA...", the payment time as
+-- receipt key, the amount, the number in its description) on an account that carries the
+-- number, saved or validated. The connector's posting (VaCallbackPost), the history's "Re-Post"
+-- and the program login's guard on va_callback all ask this.
+CREATE OR REPLACE FUNCTION VaImportHolds(p_callback BIGINT, p_va VARCHAR(20), p_time DATETIME,
+                                         p_amount DECIMAL(18,2)) RETURNS INT
+  READS SQL DATA
+  RETURN (SELECT COUNT(*) FROM data_tabungan_master m
+            JOIN data_tabungan_trans t ON t.trans_rekening = m.tab_rekening
+           WHERE m.tab_va_bni = p_va AND p_va <> ''
+             AND t.trans_kuitansi = DATE_FORMAT(p_time, '%Y%m%d%H%i%s')
+             AND t.trans_id LIKE 'VA%' AND t.trans_kode = '13' AND t.trans_status IN (0, 1)
+             AND t.trans_jumlah_masuk = p_amount AND LOCATE(p_va, t.trans_uraian) > 0)
+       - (SELECT COUNT(*) FROM va_callback c
+           WHERE c.callback_va = p_va AND c.callback_time = p_time AND c.callback_ammount = p_amount
+             AND c.callback_status = 5 AND c.callback_id <> p_callback)//
+
+-- The bank connector's posting of one reported payment: the va_callback row p_id, when it asks a
+-- posting (status 0), is decided and marked, and a payment to post is posted into the savings
+-- account that carries its number, all in one transaction of its own (the call refuses to run
+-- inside an open one). The row gets:
+--   -1  a report the bank repeated (an earlier report of the number and bank transaction id);
+--    1  its earlier posting still stands (callback_transid), or posted now: one deposit leg
+--       (code 13, key "VC13" + yyyymmdd + number) and the account's stored balance, with
+--       callback_transid the leg's key;
+--    2  no account carries the number;
+--    5  the workbook import posted the payment (VaImportHolds): left to the import;
+--    4  a re-post of another day's payment refused.
+-- The accounts that carry the number are locked before the import's postings are read, as the
+-- import locks them before it looks for the connector's reports: whichever of the two comes
+-- second sees what the first committed. A failure rolls the whole back; the caller runs it again on a deadlock, a
+-- lock wait or a duplicate key (two connectors drawing the day's first key at once). Runs with
+-- its definer's rights: a connector's login needs EXECUTE on it and no right on the savings
+-- tables. The program's own login may not call it.
+CREATE OR REPLACE PROCEDURE VaCallbackPost(IN p_id BIGINT)
+  SQL SECURITY DEFINER NOT DETERMINISTIC MODIFIES SQL DATA
+BEGIN
+  IF SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Posting callback VA hanya oleh konektor bank';
+  END IF;
+  IF @@in_transaction THEN
+    SIGNAL SQLSTATE '25000' SET MESSAGE_TEXT = 'VaCallbackPost runs in a transaction of its own';
+  END IF;
+  -- every read below sees what was committed before it, whatever the caller's session uses
+  SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+  posting: BEGIN
+    DECLARE v_status INT;
+    DECLARE v_va VARCHAR(20);
+    DECLARE v_nama VARCHAR(100);
+    DECLARE v_tanggal DATE;
+    DECLARE v_time DATETIME;
+    DECLARE v_trxid VARCHAR(50);
+    DECLARE v_amount DECIMAL(18,2);
+    DECLARE v_transid VARCHAR(30);
+    DECLARE v_rekening VARCHAR(20);
+    DECLARE v_n INT;
+    DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+    DECLARE EXIT HANDLER FOR SQLEXCEPTION
+    BEGIN
+      ROLLBACK;
+      RESIGNAL;
+    END;
+    START TRANSACTION;
+    SELECT callback_status, callback_va, callback_nama, callback_tanggal, callback_time, callback_trxid,
+           callback_ammount, callback_transid
+      INTO v_status, v_va, v_nama, v_tanggal, v_time, v_trxid, v_amount, v_transid
+      FROM va_callback WHERE callback_id = p_id FOR UPDATE;
+    IF v_status IS NULL OR v_status <> 0 THEN
+      COMMIT;
+      LEAVE posting;
+    END IF;
+    SELECT COUNT(*) INTO v_n FROM va_callback
+     WHERE callback_trxid = v_trxid AND callback_va = v_va AND callback_id < p_id AND callback_status >= 0;
+    IF v_n > 0 THEN
+      SET v_status = -1;
+    ELSEIF v_transid <> '' AND EXISTS (SELECT 1 FROM data_tabungan_trans
+                                        WHERE trans_id = v_transid AND trans_status <> 9) THEN
+      SET v_status = 1;
+    ELSE
+      SELECT COUNT(*) INTO v_n FROM data_tabungan_master WHERE tab_va_bni = v_va AND v_va <> '' FOR UPDATE;
+      SET v_rekening = GetVaRekening(v_va);
+      IF v_n = 0 OR v_rekening = '' THEN
+        SET v_status = 2;
+      ELSEIF VaImportHolds(p_id, v_va, v_time, v_amount) > 0 THEN
+        SET v_status = 5;
+      ELSEIF v_tanggal IS NULL OR v_tanggal <> CURDATE() THEN
+        SET v_status = 4;
+      ELSE
+        SET v_transid = PostingLeg(CONCAT('VC13', DATE_FORMAT(CURDATE(), '%Y%m%d')), 4, 1, CURDATE(), '13', '01',
+                                   v_rekening, '', v_amount, 0, 0, 0, 0, '', v_trxid,
+                                   CONCAT('Setoran VA ', v_va, ' ', v_nama), 'VA-CONNECTOR', 0);
+        SET v_status = 1;
+      END IF;
+    END IF;
+    UPDATE va_callback SET callback_status = v_status, callback_transid = v_transid, callback_upd_date = NOW()
+     WHERE callback_id = p_id;
+    COMMIT;
+  END posting;
+END//
+
 DELIMITER ;

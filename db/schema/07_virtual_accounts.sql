@@ -34,9 +34,11 @@ CREATE TABLE IF NOT EXISTS va_master (
 ) ENGINE=InnoDB;
 
 -- Payments the bank reported, written by the connector. callback_status: 0 asks the connector to
--- post it (again); the connector sets 1 posted (callback_transid the savings leg), 2 no account
--- carries the number, 4 a re-post of another day's payment refused; negative rows (a report the
--- bank repeated, -1) are withdrawn: never listed, never counted.
+-- post it (again); the connector's posting (the procedure VaCallbackPost) sets 1 posted
+-- (callback_transid the savings leg), 2 no account carries the number, 4 a re-post of another
+-- day's payment refused, 5 the workbook import had posted the payment (its deposit of the same
+-- number, second and amount stands): left to the import, which counts it as its own; negative
+-- rows (a report the bank repeated, -1) are withdrawn: never listed, never counted.
 CREATE TABLE IF NOT EXISTS va_callback (
   callback_id        BIGINT        NOT NULL AUTO_INCREMENT PRIMARY KEY,
   callback_va        VARCHAR(20)   NOT NULL DEFAULT '',

@@ -12,6 +12,11 @@ const QString VaHistoryService::kSudahPosting =
 const QString VaHistoryService::kSudahImport =
     QStringLiteral("Transaksi VA ini sudah masuk ke rekening tabungan tujuan melalui import file VA!");
 
+QString VaHistoryService::statusText(qint64 status) {
+  if (status == kDitinggalUntukImport) return QStringLiteral("5 VIA IMPORT");
+  return QString::number(status);
+}
+
 QString VaHistoryService::statement() {
   // The account that carries the number: an active account first (as GetVaRekening). The
   // institution's own prefix and name are read once (uncorrelated subqueries).
@@ -55,7 +60,7 @@ bool VaHistoryService::read(const QDate& awal, const QDate& akhir, const QString
                                 x.ammount = r.money(QStringLiteral("callback_ammount"));
                                 x.trxid = r.text(QStringLiteral("callback_trxid"));
                                 x.ntb = r.text(QStringLiteral("callback_ntb"));
-                                x.status = r.text(QStringLiteral("callback_status"));
+                                x.status = statusText(r.integer(QStringLiteral("callback_status")));
                                 x.updDate = dt(r, "callback_upd_date");
                                 x.transid = r.text(QStringLiteral("callback_transid"));
                                 x.posting = r.text(QStringLiteral("PostingStatus"));
@@ -122,7 +127,6 @@ ServiceOutcome VaHistoryService::repost(const QString& callbackId) {
   return runTransaction(conn_, [&]() -> ServiceOutcome {
     DbRecordSource rs;
     if (!rs.Open(QStringLiteral("SELECT c.callback_va, (c.callback_tanggal = CURDATE()) AS today, "
-                                "DATE_FORMAT(c.callback_time, '%Y%m%d%H%i%s') AS regid, c.callback_ammount, "
                                 "(SELECT COUNT(*) FROM data_tabungan_trans t WHERE t.trans_id = c.callback_transid "
                                 "AND c.callback_transid <> '' AND t.trans_status <> 9) AS posted "
                                 "FROM va_callback c WHERE c.callback_id = ? AND c.callback_status >= 0 FOR UPDATE"),
@@ -132,8 +136,6 @@ ServiceOutcome VaHistoryService::repost(const QString& callbackId) {
     if (rs.integer(QStringLiteral("today")) != 1) return ServiceOutcome::refuse(kBukanHariIni);
     if (rs.integer(QStringLiteral("posted")) > 0) return ServiceOutcome::refuse(kSudahPosting);
     const QString va = rs.text(QStringLiteral("callback_va"));
-    const QString regId = rs.text(QStringLiteral("regid"));
-    const QString amount = rs.money(QStringLiteral("callback_ammount")).toDecimalText();
     rs.Close();
     // The workbook import posts under the locks of the accounts carrying the number: held here
     // too, its posting of the same payment (number, time to the second, amount) is seen once
@@ -145,12 +147,9 @@ ServiceOutcome VaHistoryService::repost(const QString& callbackId) {
       return ServiceOutcome::serverError(lock.lastError());
     lock.Close();
     DbRecordSource imported;
-    if (!imported.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_master m "
-                                      "JOIN data_tabungan_trans t ON t.trans_rekening = m.tab_rekening "
-                                      "WHERE m.tab_va_bni = ? AND ? <> '' AND t.trans_kuitansi = ? "
-                                      "AND t.trans_id LIKE 'VA%' AND t.trans_kode = '13' AND t.trans_status IN (0, 1) "
-                                      "AND t.trans_jumlah_masuk = ? AND LOCATE(?, t.trans_uraian) > 0"),
-                       conn_, {va, va, regId, amount, va}))
+    if (!imported.Open(QStringLiteral("SELECT VaImportHolds(callback_id, callback_va, callback_time, callback_ammount) "
+                                      "AS n FROM va_callback WHERE callback_id = ?"),
+                       conn_, {callbackId}))
       return ServiceOutcome::serverError(imported.lastError());
     if (imported.integer(QStringLiteral("n")) > 0) return ServiceOutcome::refuse(kSudahImport);
     if (!conn_.Execute(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = ?"),

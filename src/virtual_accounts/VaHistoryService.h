@@ -46,6 +46,11 @@ public:
   static const QString kSudahPosting;  // a re-post of a payment whose posting stands
   static const QString kSudahImport;   // a re-post of a payment the workbook import posted
 
+  // The status the connector gives a payment the workbook import had posted (left to the import).
+  static constexpr qint64 kDitinggalUntukImport = 5;
+  // A status as the list shows it: the number, with a text where the number alone says too little.
+  static QString statusText(qint64 status);
+
   // The list's statement: callbacks dated from `awal` to `akhir` (both included) whose status is
   // 0 or more; `capelPrefix` marks prospective students' numbers (empty: none is marked). Joins
   // give the account, class, institution and posting state.
@@ -57,8 +62,9 @@ public:
 
   // callback_status 0 on the row, asking the connector to post it again: only a payment of the
   // server's today whose posting does not stand (none, or cancelled), and that the workbook
-  // import has not posted (a standing deposit of the same number, time and amount). Refusals
-  // change nothing.
+  // import does not hold (VaImportHolds: a standing deposit of the same number, time and amount
+  // not matched by another report the connector left to it). Refusals change nothing; the
+  // program login's guard on va_callback (db/grants.sql) refuses the same.
   ServiceOutcome repost(const QString& callbackId);
 
 private:

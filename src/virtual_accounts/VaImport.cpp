@@ -38,8 +38,9 @@ namespace {
 // so each of the reads below names the index that answers it.
 constexpr int kChunk = 500;
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QString kSudahTerposting = QStringLiteral("olvenix.va.posted");  // a payment found posted under the lock
-const QString kTidakAdaPosting = QStringLiteral("olvenix.va.none");    // nothing of it left to cancel
+const QString kSudahTerposting = QStringLiteral("olvenix.va.posted");   // a payment found posted under the lock
+const QString kMilikKonektor = QStringLiteral("olvenix.va.connector");  // a payment the connector holds
+const QString kTidakAdaPosting = QStringLiteral("olvenix.va.none");     // nothing of it left to cancel
 
 // "?, ?, ?" for n values.
 QString marks(int n) {
@@ -285,12 +286,13 @@ bool readCallbacks(DbConnection& conn, const QStringList& numbers, CallbackCount
     DbRecordSource rs;
     // Every payment the connector holds is its own to post, whatever its state: recorded and
     // not posted yet (status 0, no posting), posted, refused, or posted and cancelled since (a
-    // re-post from the history posts it again). Only a report the bank repeated (a negative
-    // status) is no payment.
+    // re-post from the history posts it again). A report the bank repeated (a negative status)
+    // is no payment, and one the connector left to the import (5) is the import's: its deposit
+    // counts it.
     const bool ok =
         rs.OpenEach(QStringLiteral("SELECT c.callback_va, DATE_FORMAT(c.callback_time, '%Y-%m-%d %H:%i:%s') AS waktu, "
                                    "c.callback_ammount FROM va_callback c FORCE INDEX (ix_callback_va_time) "
-                                   "WHERE c.callback_va IN (%1) AND c.callback_status >= 0")
+                                   "WHERE c.callback_va IN (%1) AND c.callback_status >= 0 AND c.callback_status <> 5")
                         .arg(marks(int(part.size()))),
                     conn, p, [&](const DbRecordSource& r) {
                       ++(*out)[callbackKey(r.text(QStringLiteral("callback_va")), r.text(QStringLiteral("waktu")),
@@ -307,14 +309,43 @@ bool readCallbacks(DbConnection& conn, const QStringList& numbers, CallbackCount
 
 bool checkable(const Row& r) { return !r.rekening.isEmpty() && r.status != kTidakValid; }
 
-// How many postings (the import's and the connector's) one payment has, read now.
-bool postingCount(DbConnection& conn, const Row& row, int* n, std::vector<Posting>* postings, QString* error) {
+// What stands of one payment: the import's postings of it and the connector's reports of it.
+struct Held {
+  int imported = 0, connector = 0;
+};
+
+Held heldOf(const Row& r, const LegsByKey& legs, const CallbackCounts& callbacks) {
+  return {int(postingsOf(r, legs).size()), callbacks.value(callbackKey(r.vaNumber, r.paymentTime, r.amount))};
+}
+
+// Whether the row at `place` among its payment's rows is posted already, and by whom: the
+// payment's earlier rows take what stands first, the import's postings before the connector's.
+enum class Holder { Nobody, Import, Connector };
+Holder holderOf(const Held& h, int place) {
+  if (h.imported > place) return Holder::Import;
+  if (h.imported + h.connector > place) return Holder::Connector;
+  return Holder::Nobody;
+}
+
+// A row refused under the lock, counted by who holds its payment.
+void refuse(RunResult& result, int row, Holder holder) {
+  if (holder == Holder::Connector) {
+    ++result.connector;
+    result.refusals.push_back({row, kMilikKonektorText});
+  } else {
+    ++result.skipped;
+    result.refusals.push_back({row, kSudahTerpostingText});
+  }
+}
+
+// What stands of one payment (the import's postings, listed, and the connector's reports), read now.
+bool postingCount(DbConnection& conn, const Row& row, Held* held, std::vector<Posting>* postings, QString* error) {
   LegsByKey legs;
   CallbackCounts callbacks;
   if (!readLegs(conn, {row.regId}, &legs, error) || !readCallbacks(conn, {row.vaNumber}, &callbacks, error))
     return false;
   *postings = postingsOf(row, legs);
-  *n = int(postings->size()) + callbacks.value(callbackKey(row.vaNumber, row.paymentTime, row.amount));
+  *held = heldOf(row, legs, callbacks);
   return true;
 }
 
@@ -607,11 +638,18 @@ void postOne(PostRun& run, std::vector<Row>& rows, size_t i) {
         ServiceOutcome step = TransPosting::lockAccounts(conn, {row.rekening, s.holding});
         if (!step.ok()) return step;
         // Under the account's lock: another clerk's run, or the connector, may have posted it.
-        int found = 0;
+        Held held;
         std::vector<Posting> postings;
         QString error;
-        if (!postingCount(conn, row, &found, &postings, &error)) return ServiceOutcome::serverError(error);
-        if (found > place[i]) return ServiceOutcome::refuse(kSudahTerposting);
+        if (!postingCount(conn, row, &held, &postings, &error)) return ServiceOutcome::serverError(error);
+        switch (holderOf(held, place[i])) {
+          case Holder::Import:
+            return ServiceOutcome::refuse(kSudahTerposting);
+          case Holder::Connector:
+            return ServiceOutcome::refuse(kMilikKonektor);
+          case Holder::Nobody:
+            break;
+        }
         step = TransPosting::insertLeg(conn, deposit, &depositKey);
         if (!step.ok()) return step;
         // The placement takes the next number, the one the fee debit draws after it (the
@@ -648,9 +686,8 @@ void postOne(PostRun& run, std::vector<Row>& rows, size_t i) {
     ++result.done;
     row.transId = depositKey;
     touched << row.rekening << s.holding;
-  } else if (o.kind == ServiceOutcome::Refused && o.message == kSudahTerposting) {
-    ++result.skipped;
-    result.refusals.push_back({int(i), kSudahTerpostingText});
+  } else if (o.kind == ServiceOutcome::Refused && (o.message == kSudahTerposting || o.message == kMilikKonektor)) {
+    refuse(result, int(i), o.message == kMilikKonektor ? Holder::Connector : Holder::Import);
   } else {
     ++result.failed;
     result.refusals.push_back({int(i), o.message});
@@ -677,7 +714,8 @@ bool postChunk(PostRun& run, std::vector<Row>& rows, const std::vector<size_t>& 
   DbConnection& conn = run.conn;
   const Settings& s = run.s;
   const QString units = QString::fromLatin1(kUnits);
-  std::vector<size_t> accepted, refused;
+  std::vector<size_t> accepted;
+  std::vector<std::pair<size_t, Holder>> refused;
   std::vector<QString> deposits;
   QString lastCredit;
   TxOptions opt;
@@ -726,16 +764,18 @@ bool postChunk(PostRun& run, std::vector<Row>& rows, const std::vector<size_t>& 
         QString error;
         if (!readLegs(conn, keys, &legs, &error) || !readCallbacks(conn, numbers, &callbacks, &error))
           return ServiceOutcome::serverError(error);
-        QHash<QString, int> found;
+        QHash<QString, Held> found;
         for (size_t i : chunk) {
           const Row& r = rows[i];
           const QString id = identity(r);
-          if (!found.contains(id))
-            found.insert(id, int(postingsOf(r, legs).size()) +
-                                 callbacks.value(callbackKey(r.vaNumber, r.paymentTime, r.amount)));
+          if (!found.contains(id)) found.insert(id, heldOf(r, legs, callbacks));
           // The payment's earlier rows posted in this chunk count as they would one by one: a
           // row is posted while fewer postings stand than its place among the payment's rows.
-          (found.value(id) > run.place[i] ? refused : accepted).push_back(i);
+          const Holder holder = holderOf(found.value(id), run.place[i]);
+          if (holder == Holder::Nobody)
+            accepted.push_back(i);
+          else
+            refused.emplace_back(i, holder);
         }
         if (accepted.empty()) return {};
         const KeyDraw d = drawKey(conn, TransKeys::virtualAccount(s.today));
@@ -830,10 +870,7 @@ bool postChunk(PostRun& run, std::vector<Row>& rows, const std::vector<size_t>& 
     run.touched << s.holding;
     run.lastKey = lastCredit;
   }
-  for (size_t i : refused) {
-    ++result.skipped;
-    result.refusals.push_back({int(i), kSudahTerpostingText});
-  }
+  for (const auto& [i, holder] : refused) refuse(result, int(i), holder);
   return true;
 }
 
@@ -854,8 +891,13 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
   run.holdingNasabah = today.text(QStringLiteral("holder"));
   today.Close();
   std::vector<size_t> todo;
-  for (size_t i = 0; i < rows.size(); ++i)
+  for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i].postable()) todo.push_back(i);
+    if (rows[i].vaOk && rows[i].rekening.isEmpty()) {
+      ++result.unknown;
+      if (!result.unknownNumbers.contains(rows[i].vaNumber)) result.unknownNumbers << rows[i].vaNumber;
+    }
+  }
   const int total = int(todo.size());
   const size_t size = size_t(qMax(1, s.chunk));
   int handled = 0;
@@ -920,10 +962,10 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
       // The holding account is locked with the student's: its fee credits go too.
       ServiceOutcome step = TransPosting::lockAccounts(conn, {row.rekening, s.holding});
       if (!step.ok()) return step;
-      int found = 0;
+      Held held;
       std::vector<Posting> postings;
       QString error;
-      if (!postingCount(conn, row, &found, &postings, &error)) return ServiceOutcome::serverError(error);
+      if (!postingCount(conn, row, &held, &postings, &error)) return ServiceOutcome::serverError(error);
       if (k >= int(postings.size())) return ServiceOutcome::refuse(kTidakAdaPosting);
       const size_t until = lastOfPayment ? postings.size() : size_t(k) + 1;
       std::vector<TransLeg> reversal;
@@ -1015,13 +1057,24 @@ void voidPlacementsOnCancel() {
 }
 
 QString postMessage(const RunResult& r) {
-  if (r.nothingToDo()) return kTidakAdaYangDiposting;
-  if (r.failed == 0 && r.skipped == 0)
-    return QStringLiteral("Transaksi sukses!\n%1 pembayaran terposting.").arg(r.done);
-  QString t =
-      QStringLiteral("Transaksi selesai: %1 pembayaran terposting, %2 ditolak.").arg(r.done).arg(r.skipped + r.failed);
+  if (r.complete()) return QStringLiteral("Transaksi sukses!\n%1 pembayaran terposting.").arg(r.done);
+  QString t = r.nothingToDo() ? kTidakAdaYangDiposting
+                              : QStringLiteral("Transaksi selesai: %1 pembayaran terposting, %2 ditolak.")
+                                    .arg(r.done)
+                                    .arg(r.skipped + r.connector + r.failed + r.unknown);
   if (r.skipped > 0) t += QStringLiteral("\n%1 pembayaran sudah terposting sebelumnya.").arg(r.skipped);
+  if (r.connector > 0) t += QStringLiteral("\n%1 pembayaran milik konektor bank (CALLBACK).").arg(r.connector);
   if (r.failed > 0) t += QStringLiteral("\n%1 pembayaran gagal: %2").arg(r.failed).arg(r.firstError);
+  if (r.unknown > 0) {
+    // The numbers named, a few of them when there are many.
+    constexpr int kNamed = 5;
+    QString named = r.unknownNumbers.mid(0, kNamed).join(QStringLiteral(", "));
+    if (r.unknownNumbers.size() > kNamed)
+      named += QStringLiteral(" dan %1 nomor lainnya").arg(r.unknownNumbers.size() - kNamed);
+    t += QStringLiteral("\n%1 pembayaran dengan nomor VA yang tidak terdaftar pada rekening mana pun: %2")
+             .arg(r.unknown)
+             .arg(named);
+  }
   return t;
 }
 

@@ -7,10 +7,12 @@
 //
 // A payment is told by its account, RegID, virtual-account number and amount. It counts as
 // posted while a deposit of it (code 13, the account, the RegID, the number in its description,
-// the amount) or its fee debit is saved or validated, or while the bank connector's own posting
-// of it (a va_callback row of the number, time and amount with a posting that is not cancelled)
-// stands. Two equal payments in one workbook (one number paid twice in one second with the same
-// amount) are told apart by count: the first posting belongs to the first row, and so on.
+// the amount) or its fee debit is saved or validated, or while the bank connector holds it (a
+// va_callback row of the number, time and amount, whatever its state, except a report the bank
+// repeated and one the connector left to the import because the import had posted it: that
+// one is the import's deposit). Two equal payments in one workbook (one number paid twice in
+// one second with the same amount) are told apart by count: the first posting belongs to the
+// first row, and so on.
 
 #include <QDate>
 #include <QString>
@@ -106,7 +108,8 @@ ServiceOutcome checkSettings(DbConnection& conn, const Settings& s, Money* fee);
 struct RunResult {
   ServiceOutcome outcome;  // a refusal before anything was posted (settings), or Done
   int done = 0;            // payments posted or cancelled
-  int skipped = 0;         // refused by the check under the lock: posted already (or nothing to cancel)
+  int skipped = 0;         // refused under the lock: posted already by the import (or nothing to cancel)
+  int connector = 0;       // refused under the lock: the bank connector holds the payment
   int failed = 0;
   QString firstError;  // the first failure's text
   // The rows refused, with their reason (list row, text), in list order.
@@ -115,7 +118,12 @@ struct RunResult {
     QString reason;
   };
   std::vector<Refusal> refusals;
-  bool nothingToDo() const { return done == 0 && skipped == 0 && failed == 0; }
+  // The list's rows whose number no account carries (never posted), and those numbers, each once.
+  int unknown = 0;
+  QStringList unknownNumbers;
+  bool nothingToDo() const { return done == 0 && skipped == 0 && connector == 0 && failed == 0; }
+  // Everything asked was done: something posted, nothing refused or failed, no row left aside.
+  bool complete() const { return done > 0 && skipped == 0 && connector == 0 && failed == 0 && unknown == 0; }
 };
 
 // The run's progress: payments handled so far of all it handles. Returning false stops the run
@@ -123,13 +131,15 @@ struct RunResult {
 using Progress = std::function<bool(int done, int total)>;
 
 // Refusal texts of the check under the lock.
-inline const QString kSudahTerpostingText = QStringLiteral("sudah terposting");           // by the import or the bank
+inline const QString kSudahTerpostingText = QStringLiteral("sudah terposting");           // by the import
+inline const QString kMilikKonektorText = QStringLiteral("milik konektor bank");          // the connector holds it
 inline const QString kTidakAdaPostingText = QStringLiteral("tidak ada yang dibatalkan");  // nothing of it stands
 
 // Posts every postable row, each in one transaction that first makes sure, under the account
-// locks, that the payment is still not posted (by the import, or by the bank connector: a
-// callback of the same number, time and amount, whatever its status). TransID of a posted row
-// takes its deposit's key. Statuses are tested again at the end. `afterEach` (tests) runs inside
+// locks, that the payment is still not posted (by the import, or held by the bank connector: a
+// callback of the same number, time and amount, as the header says). TransID of a posted row
+// takes its deposit's key. Statuses are tested again at the end. The rows whose number no
+// account carries are counted and named in the result. `afterEach` (tests) runs inside
 // each payment's transaction after its rows are written; a refusal from it fails that payment.
 RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
                const std::function<ServiceOutcome(const Row&)>& afterEach = {}, const Progress& progress = {});
@@ -144,7 +154,10 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
 // cancellation (once; a second call changes nothing).
 void voidPlacementsOnCancel();
 
-// The texts a run ends with, with its counts; "Insert " that found nothing to post says so.
+// The texts a run ends with, with its counts; "Insert " that found nothing to post says so. A
+// posting run that did less than it was asked (a payment refused or failed, a row whose number no
+// account carries) gives each count, the connector's payments apart from those the import posted
+// before; one that did all of it says "Transaksi sukses!" with the count posted.
 QString postMessage(const RunResult& r);
 QString cancelMessage(const RunResult& r);
 inline const QString kTidakAdaYangDiposting = QStringLiteral("Tidak ada pembayaran yang dapat diposting!");

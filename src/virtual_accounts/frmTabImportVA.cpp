@@ -225,7 +225,7 @@ void frmTabImportVA::Insert() {
     Messages::warning(r.outcome.message, this);
     return;
   }
-  if (r.failed == 0 && r.skipped == 0 && !r.nothingToDo())
+  if (r.complete())
     Messages::information(VaImport::postMessage(r), this);
   else
     Messages::warning(VaImport::postMessage(r), this);

@@ -5,10 +5,11 @@
 //    the script refuses the number; an update (4) becomes 1, or 3 when refused; an inquiry
 //    (va_inq_status 0) gets its answer in va_inq_respon and va_inq_status 1;
 //  - va_callback: the script's payments are reported as rows (one of them twice if asked) and
-//    every row asking a posting (callback_status 0) is posted into the savings account that
-//    carries its number, through the ledger, in one transaction with the row's callback_transid:
-//    1 posted, 2 no account carries the number, 4 a re-post of another day's payment refused,
-//    -1 a report repeated by the bank (never listed, never counted);
+//    every row asking a posting (callback_status 0) is posted through the server's procedure
+//    VaCallbackPost, as a real connector must post them: it posts the payment into the savings
+//    account that carries its number in one transaction with the row's callback_transid and
+//    status (1 posted, 2 no account carries the number, 4 a re-post of another day's payment
+//    refused, 5 the workbook import posted it already, -1 a report repeated by the bank);
 //  - va_tarik: a new request (0) moves to 1 "POSTING", then to 2 "SUKSES" or 3 "GAGAL" with
 //    tarik_rc, tarik_respon and tarik_saldo_akhir.
 //
@@ -23,7 +24,6 @@
 //   refuse-tarik                withdrawals fail
 //   pay 9881... 150000 TRX1 [twice] [name words...]   a payment reported once (or twice)
 #include <QCoreApplication>
-#include <QDate>
 #include <QFile>
 #include <QSet>
 #include <QTextStream>
@@ -33,7 +33,6 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
-#include "ledger/TransPosting.h"
 
 namespace {
 
@@ -149,52 +148,17 @@ public:
     }
   }
 
-  // Posts one callback asking a posting: all of it in one transaction with the callback row
-  // locked, so a payment is never posted twice.
+  // Posts one callback asking a posting through the server's VaCallbackPost, which decides,
+  // posts and marks the row in one transaction of its own; a deadlock, a lock wait or a key
+  // another writer drew at the same moment runs it again.
   void post(qint64 id) {
-    runTransaction(conn_, [&]() -> ServiceOutcome {
-      DbRecordSource rs;
-      if (!rs.Open(QStringLiteral("SELECT c.*, (c.callback_tanggal = CURDATE()) AS today, "
-                                  "COALESCE(GetVaRekening(c.callback_va), '') AS rekening, "
-                                  "(SELECT COUNT(*) FROM va_callback d WHERE d.callback_trxid = c.callback_trxid "
-                                  "AND d.callback_va = c.callback_va AND d.callback_id < c.callback_id "
-                                  "AND d.callback_status >= 0) AS earlier, "
-                                  "(SELECT COUNT(*) FROM data_tabungan_trans t WHERE t.trans_id = c.callback_transid "
-                                  "AND t.trans_status <> 9) AS posted "
-                                  "FROM va_callback c WHERE c.callback_id = ? AND c.callback_status = 0 FOR UPDATE"),
-                   conn_, {id}))
-        return ServiceOutcome::serverError(conn_.lastError());
-      if (rs.AtEnd()) return {};
-      auto mark = [&](int status, const QString& transid) {
-        return conn_.Execute(QStringLiteral("UPDATE va_callback SET callback_status = ?, callback_transid = ?, "
-                                            "callback_upd_date = NOW() WHERE callback_id = ?"),
-                             {status, transid, id})
-                   ? ServiceOutcome{}
-                   : ServiceOutcome::serverError(conn_.lastError());
-      };
-      const QString transid = rs.text(QStringLiteral("callback_transid"));
-      if (rs.integer(QStringLiteral("earlier")) > 0) return mark(-1, transid);
-      if (rs.integer(QStringLiteral("posted")) > 0) return mark(1, transid);
-      if (rs.integer(QStringLiteral("today")) != 1) return mark(4, transid);
-      const QString rekening = rs.text(QStringLiteral("rekening"));
-      if (rekening.isEmpty()) return mark(2, transid);
-      TransLeg leg;
-      const QDate today = QDate::currentDate();
-      leg.key = KeyDrawSpec{QStringLiteral("data_tabungan_trans"), QStringLiteral("trans_id"),
-                            QStringLiteral("VC13") + today.toString(QStringLiteral("yyyyMMdd")), 4, true};
-      leg.tanggal = today;
-      leg.kode = QStringLiteral("13");
-      leg.kantor = QStringLiteral("01");
-      leg.rekening = rekening;
-      leg.masuk = rs.money(QStringLiteral("callback_ammount"));
-      leg.kuitansi = rs.text(QStringLiteral("callback_trxid"));
-      leg.uraian = QStringLiteral("Setoran VA ") + rs.text(QStringLiteral("callback_va")) + QLatin1Char(' ') +
-                   rs.text(QStringLiteral("callback_nama"));
-      leg.alias = QStringLiteral("VA-CONNECTOR");
-      const PostingResult p = TransPosting::post(conn_, {leg});
-      if (!p.ok()) return p.outcome;
-      return mark(1, p.keys.value(0));
-    });
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      if (conn_.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {id})) return;
+      const int error = conn_.lastErrorNumber();
+      if (!isTransientError(error) && error != DbErr::DuplicateKey) break;
+      QThread::msleep(20 * (attempt + 1));
+    }
+    std::fprintf(stderr, "callback %lld not posted: %s\n", static_cast<long long>(id), qPrintable(conn_.lastError()));
   }
 
   void postPayments() {

@@ -71,6 +71,7 @@ TEST_F(VaTest, ACallbackOfTheSamePaymentCountsWhateverItsState) {
       {"a report the bank repeated", -1, "", 10005, 0, "NONE"},
       {"another amount", 0, "", 99999, 0, "NONE"},
       {"another second", 0, "", 10007, 1, "NONE"},
+      {"left to the import by the connector, the import's posting gone", 5, "", 10008, 0, "NONE"},
   };
   std::vector<Payment> book;
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -93,18 +94,19 @@ TEST_F(VaTest, ACallbackOfTheSamePaymentCountsWhateverItsState) {
   EXPECT_EQ(VaImport::postableCount(read), postable);
 
   // A list read before the connector recorded anything: every row says NONE. The check made
-  // again inside each payment's transaction refuses the connector's ones.
+  // again inside each payment's transaction refuses the connector's ones, as the connector's.
   std::vector<Row> stale = read;
   for (Row& r : stale) r.status = VaImport::kNone;
   const int before = count("SELECT COUNT(*) FROM data_tabungan_trans");
   const VaImport::RunResult r = VaImport::post(KoneksiUtama(), stale, settings());
   EXPECT_EQ(r.done, postable);
-  EXPECT_EQ(r.skipped, int(cases.size()) - postable);
+  EXPECT_EQ(r.connector, int(cases.size()) - postable);
+  EXPECT_EQ(r.skipped, 0);
   EXPECT_EQ(int(r.refusals.size()), int(cases.size()) - postable);
   for (const VaImport::RunResult::Refusal& f : r.refusals) {
     SCOPED_TRACE(cases[size_t(f.row)].what);
     EXPECT_EQ(cases[size_t(f.row)].expected, QStringLiteral("CALLBACK"));
-    EXPECT_EQ(f.reason, VaImport::kSudahTerpostingText);
+    EXPECT_EQ(f.reason, VaImport::kMilikKonektorText);
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), before + 3 * postable);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_aba_trans"), postable);
@@ -127,7 +129,7 @@ TEST_F(VaTest, APaymentTheConnectorHoldsUnpostedIsLeftToIt) {
   rows[0].status = VaImport::kNone;  // as a list read a moment earlier would say
   const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, settings());
   EXPECT_EQ(r.done, 0);
-  EXPECT_EQ(r.skipped, 1);
+  EXPECT_EQ(r.connector, 1);
   ASSERT_TRUE(VaConn::waitFor([] {
     return count("SELECT COUNT(*) FROM va_callback WHERE callback_trxid = 'TRX9' AND callback_status = 1") == 1;
   }));

@@ -181,7 +181,7 @@ TEST_F(VaTest, APaymentTheConnectorPostedIsRefused) {
   // The connector posts it while a list that said NONE is open: the posting refuses it.
   std::vector<Row> stale = read;
   stale[0].status = VaImport::kNone;
-  EXPECT_EQ(VaImport::post(KoneksiUtama(), stale, settings()).skipped, 1);
+  EXPECT_EQ(VaImport::post(KoneksiUtama(), stale, settings()).connector, 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), 1);
   // Its posting cancelled, the payment stays the connector's (the history's re-post posts it
   // again): the workbook never posts a payment the connector holds.
@@ -432,7 +432,7 @@ TEST_F(VaTest, APaymentTheConnectorStandInPostedIsNotPostedAgain) {
   rows[0].status = VaImport::kNone;  // a list read before the connector posted it
   const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, settings());
   EXPECT_EQ(r.done, 0);
-  EXPECT_EQ(r.skipped, 1);
+  EXPECT_EQ(r.connector, 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), legs);
   expectBalancesMatchLegs();
 }
