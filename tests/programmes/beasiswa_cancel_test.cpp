@@ -167,8 +167,9 @@ TEST_F(BeasiswaCancel, AWhollyCancelledChainClosesItsRowAndThePairIsPaidAgain) {
          return other;
        }},
   };
-  bool failAfter = false;
-  TransStatus::addCancelStep(QStringLiteral("uji.gagal"), [&](DbConnection&, const TransStatus::CancelledLeg&) {
+  // a step of another writer, after the scholarship's, that fails when told to
+  static bool failAfter = false;
+  TransStatus::addCancelStep(QStringLiteral("uji.gagal"), [](DbConnection&, const TransStatus::CancelledLeg&) {
     return failAfter ? ServiceOutcome::serverError(QStringLiteral("uji gagal")) : ServiceOutcome{};
   });
   int n = 0;
@@ -218,8 +219,6 @@ TEST_F(BeasiswaCancel, AWhollyCancelledChainClosesItsRowAndThePairIsPaidAgain) {
               7);
     expectBalancesEqualLegs();
   }
-  TransStatus::addCancelStep(QStringLiteral("uji.gagal"),
-                             [](DbConnection&, const TransStatus::CancelledLeg&) { return ServiceOutcome{}; });
 }
 
 // Two clerks cancel the last two counted parts of one chain at the same moment (the deposit into
