@@ -27,10 +27,11 @@
 --                          the workbook import does not hold (VaImportHolds). Never added or
 --                          deleted, never changed in amount or posting key.
 --   data_trans_beasiswa    the scholarship recipients: SELECT, INSERT, DELETE and UPDATE of the
---                          columns the editor and the run write. A row moves 0 -> 1 (posted) or
---                          0 -> 9 (deleted); a posted or deleted row is never set back and its
---                          period, account and amounts never change; a posted row, or one whose
---                          chain still counts, is never deleted.
+--                          columns the editor and the run write. A row is added new (status 0)
+--                          and moves 0 -> 1 (posted) or 0 -> 9 (deleted), or 1 -> 9 once no leg
+--                          of its chain counts (every leg cancelled); a posted or deleted row is
+--                          never set back and its period, account and amounts never change; a
+--                          posted row, or one whose chain still counts, is never deleted.
 --   data_tabungan_master   accounts are closed by their status, never deleted: no DELETE.
 --   `wenara-pelk`          the mobile application's users: SELECT, INSERT, UPDATE; no DELETE.
 -- Each table first loses every right an earlier version of this file gave it (whole-row and
@@ -161,12 +162,17 @@ BEGIN
   END IF;
 END //
 -- Scholarship recipients: a row is posted or deleted once; a posted or deleted row keeps its
--- period, account and amounts, and a paid one (posted, or its chain still counting) stays.
+-- period, account and amounts, and a paid one (posted, or its chain still counting) stays. A
+-- posted row is closed (9) once the last counted leg of its chain is cancelled.
 CREATE OR REPLACE TRIGGER data_trans_beasiswa_status BEFORE UPDATE ON data_trans_beasiswa FOR EACH ROW
 BEGIN
   IF SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo' THEN
     IF NOT (NEW.beasiswa_status <=> OLD.beasiswa_status
-            OR (OLD.beasiswa_status = 0 AND NEW.beasiswa_status IN (1, 9))) THEN
+            OR (OLD.beasiswa_status = 0 AND NEW.beasiswa_status IN (1, 9))
+            OR (OLD.beasiswa_status = 1 AND NEW.beasiswa_status = 9
+                AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans t
+                                WHERE t.trans_kuitansi = CONCAT('BEASISWA-', OLD.beasiswa_id)
+                                  AND t.trans_status IN (0, 1)))) THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status beasiswa tidak dapat diubah';
     END IF;
     IF OLD.beasiswa_status <> 0
@@ -190,6 +196,13 @@ BEGIN
           OR EXISTS (SELECT 1 FROM data_tabungan_trans t WHERE t.trans_kuitansi = CONCAT('BEASISWA-', OLD.beasiswa_id)
                      AND t.trans_status IN (0, 1))) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Data beasiswa yang sudah divalidasi tidak dapat dihapus';
+  END IF;
+END //
+-- A new recipient is unposted: only the run marks a row posted, with its chain.
+CREATE OR REPLACE TRIGGER data_trans_beasiswa_baru BEFORE INSERT ON data_trans_beasiswa FOR EACH ROW
+BEGIN
+  IF NOT (NEW.beasiswa_status <=> 0) AND SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Data beasiswa baru harus berstatus 0';
   END IF;
 END //
 DELIMITER ;

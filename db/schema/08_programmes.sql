@@ -39,7 +39,8 @@ CREATE TABLE IF NOT EXISTS log_trans_du (
   KEY ix_log_trans_du_rekening (log_rekening)
 ) ENGINE=InnoDB;
 
--- Scholarship recipients, one row per period and account (status 0 new, 1 posted, 9 deleted).
+-- Scholarship recipients, one row per period and account (status 0 new, 1 posted, 9 deleted or
+-- its whole chain cancelled; the chain's legs carry the receipt key 'BEASISWA-<beasiswa_id>').
 CREATE TABLE IF NOT EXISTS data_trans_beasiswa (
   beasiswa_id               INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
   beasiswa_periode          VARCHAR(20)   NOT NULL DEFAULT '',

@@ -6,6 +6,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "ledger/TransStatus.h"
 
 namespace Beasiswa {
 
@@ -40,16 +41,42 @@ Row rowOf(const DbRecordSource& r) {
   return x;
 }
 
-// The row's chain counts: the row is posted, or a leg under its receipt key is not cancelled.
-// The legs are read under a shared lock, so a read inside a transaction sees what is committed now.
-Result<bool> chainCounted(DbConnection& conn, const Row& row) {
-  if (row.status == 1) return true;
+// Whether a leg under this receipt key still counts (is not cancelled). The legs are read under
+// a shared lock, so a read inside a transaction sees what is committed now, and waits for a leg
+// another clerk is changing.
+Result<bool> legsCounted(DbConnection& conn, const QString& kuitansi) {
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_kuitansi = ? "
                               "AND trans_status IN (0, 1) LOCK IN SHARE MODE"),
-               conn, {QStringLiteral("BEASISWA-") + row.id}))
+               conn, {kuitansi}))
     return Result<bool>::failure(rs.lastError());
   return rs.integer(QStringLiteral("n")) > 0;
+}
+
+// The row's chain counts: the row is posted, or a leg of its chain is not cancelled.
+Result<bool> chainCounted(DbConnection& conn, const Row& row) {
+  if (row.status == 1) return true;
+  return legsCounted(conn, QStringLiteral("BEASISWA-") + row.id);
+}
+
+// The cancellation's step: a posted row whose chain has no counted leg left is closed.
+ServiceOutcome closeIfChainCancelled(DbConnection& conn, const TransStatus::CancelledLeg& leg) {
+  static const QString prefix = QStringLiteral("BEASISWA-");
+  if (!leg.kuitansi.startsWith(prefix)) return {};
+  bool number = false;
+  const qint64 id = leg.kuitansi.mid(prefix.size()).toLongLong(&number);
+  if (!number) return {};
+  // The chain's legs are read under a shared lock: of two clerks cancelling its last legs at the
+  // same moment, one waits for the other's commit (or the server runs it again) and then sees
+  // that none is left.
+  const auto counted = legsCounted(conn, leg.kuitansi);
+  if (!counted) return failed(counted.error());
+  if (*counted) return {};
+  if (!conn.Execute(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 9 "
+                                   "WHERE beasiswa_id = ? AND beasiswa_status = 1"),
+                    {id}))
+    return failed(conn.lastError());
+  return {};
 }
 
 }  // namespace
@@ -76,6 +103,8 @@ Result<bool> paidInPair(DbConnection& conn, const QString& periode, const QStrin
     return Result<bool>::failure(legs.lastError());
   return legs.integer(QStringLiteral("n")) > 0;
 }
+
+void closeRowsOnCancel() { TransStatus::addCancelStep(QStringLiteral("beasiswa.chain"), closeIfChainCancelled); }
 
 Result<std::vector<Row>> list(DbConnection& conn, const QString& periode) {
   std::vector<Row> out;
@@ -239,15 +268,16 @@ ServiceOutcome checkAccounts(DbConnection& conn, const Accounts& a) {
 }
 
 QString runMessage(const RunResult& r, bool* warning) {
-  *warning = r.failed > 0;
-  QString text;
-  if (r.failed == 0) {
-    text = QStringLiteral("Validasi Sukses");
-  } else {
-    text = QStringLiteral("Validasi selesai: %1 data tervalidasi, %2 data gagal.").arg(r.posted).arg(r.failed);
-    if (!r.failures.isEmpty()) text += QStringLiteral("\r\n") + r.failures.first();
-  }
+  // The plain success text is for a run that posted every row it was given; any other run ends
+  // with a warning that counts what it did and what it left.
+  *warning = r.posted == 0 || r.failed > 0 || r.skipped > 0;
+  if (!*warning) return QStringLiteral("Validasi Sukses");
+  QString text = QStringLiteral("Validasi selesai: %1 data tervalidasi").arg(r.posted);
+  if (r.failed > 0) text += QStringLiteral(", %1 data gagal").arg(r.failed);
+  text += QLatin1Char('.');
+  if (!r.failures.isEmpty()) text += QStringLiteral("\r\n") + r.failures.first();
   if (r.skipped > 0) text += QStringLiteral("\r\n%1 data sudah divalidasi sebelumnya dan dilewati.").arg(r.skipped);
+  if (r.posted + r.failed + r.skipped == 0) text += QStringLiteral("\r\nTidak ada data yang terceklis.");
   return text;
 }
 

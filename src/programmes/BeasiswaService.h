@@ -27,7 +27,7 @@ struct Row {
   QString rekSumber, rekSekolah, rekMakan, rekCashout;  // the parameters when it was saved
   Money sumber, sekolah, makan, cashout;
   QString transSumber, transSekolah, transMakan, transCashout;
-  int status = 0;  // 0 new, 1 posted, 9 deleted
+  int status = 0;  // 0 new, 1 posted, 9 deleted (or its whole chain cancelled)
   QString regDate, regAlias, updDate, updAlias;
 };
 
@@ -70,6 +70,12 @@ inline const QString kTidakDapatDihapus =
 // transaction. Call inside a transaction.
 Result<bool> paidInPair(DbConnection& conn, const QString& periode, const QString& rekening);
 
+// A chain cancelled as a whole pays nothing: when a cancellation in a leg browser takes the last
+// counted leg of a posted row's chain, the row goes to 9 in the cancellation's transaction, and
+// its period and account can be paid again. Installs that step (TransStatus::addCancelStep);
+// registerProgrammeScreens calls it.
+void closeRowsOnCancel();
+
 // Checks in order ("Pilih rekening", "Sumber Rp. harus diisi", "Sumber Rp. harus sama dengan
 // Cashout Rp.", "Sekolah Rp. + Makan Rp. harus sama dengan Cashout Rp."), then, in one
 // transaction, updates the row or replaces the period's unposted row of the account by a new one.
@@ -102,7 +108,8 @@ struct RunResult {
 // each row.
 RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, const QString& alias,
                const std::function<void(int done, int total)>& progress = {});
-// The box that ends a run: its text, and whether it is a warning.
+// The box that ends a run: "Validasi Sukses" when it posted every row it was given; otherwise a
+// warning with the counts (posted, failed with the first failure, skipped as already posted).
 QString runMessage(const RunResult& r, bool* warning);
 
 }  // namespace Beasiswa

@@ -1,6 +1,7 @@
 #include "programmes/Register.h"
 
 #include "core/main/ScreenForms.h"
+#include "programmes/BeasiswaService.h"
 #include "programmes/frmKelasMigrasi.h"
 #include "programmes/frmSetupDaftarUlang.h"
 #include "programmes/frmTabTransBeasiswa.h"
@@ -8,6 +9,8 @@
 #include "programmes/frmTabTransDU.h"
 
 void registerProgrammeScreens() {
+  // Every leg browser that cancels the last counted leg of a scholarship's chain closes its row.
+  Beasiswa::closeRowsOnCancel();
   ScreenForms::addModal<frmSetupDaftarUlang>(QStringLiteral("frmSetupDaftarUlang"));
   ScreenForms::addModal<frmTabTransDU>(QStringLiteral("frmTabTransDU"));
   ScreenForms::addModal<frmTabTransBeasiswa>(QStringLiteral("frmTabTransBeasiswa"));

@@ -194,9 +194,10 @@ TEST_F(ProgTest, AFailedChainLeavesNothingOfItselfAndTheOthersPost) {
   EXPECT_EQ(again.posted, 1);
   EXPECT_EQ(again.skipped, 2);
   EXPECT_EQ(legsOf(n), 13);
-  EXPECT_EQ(Beasiswa::runMessage(again, &warning),
-            QStringLiteral("Validasi Sukses\r\n2 data sudah divalidasi sebelumnya dan dilewati."));
-  EXPECT_FALSE(warning);
+  EXPECT_EQ(
+      Beasiswa::runMessage(again, &warning),
+      QStringLiteral("Validasi selesai: 1 data tervalidasi.\r\n2 data sudah divalidasi sebelumnya dan dilewati."));
+  EXPECT_TRUE(warning);
   // and a third run posts nothing at all
   const int legs = TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans"));
   const Beasiswa::RunResult third = Beasiswa::post(KoneksiUtama(), {a, n, b}, accounts(), QStringLiteral("admin"));

@@ -247,27 +247,30 @@ TEST_F(ProgScreens, ScholarshipWindowAddsPostsOnceAndDeletes) {
   EXPECT_EQ(f.txtJumlah->text(), "1");
   EXPECT_EQ(f.txtTotal->text(), "1.500.000");
 
-  // nothing ticked: the run says so and posts nothing
+  // nothing ticked: the run posts nothing and warns with its count
   msgs.clear();
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
   EXPECT_EQ(msgs.texts(), (QStringList{"Apakah yakin akan validasi data ini? \r\n"
                                        "Hanya data yang terceklis saja yang akan divalidasi",
-                                       "Validasi Sukses"}));
+                                       "Validasi selesai: 0 data tervalidasi.\r\nTidak ada data yang terceklis."}));
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
   EXPECT_EQ(
       TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")),
       0);
   f.ListView1->setChecked(0, true);
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
   EXPECT_EQ(msgs.last(), "Validasi Sukses");
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Information);
   EXPECT_EQ(f.ListView1->cell(0, 17), "1");
   EXPECT_FALSE(f.ListView1->isChecked(0));
   EXPECT_EQ(
       TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")),
       13);
-  // ticked again: skipped and counted
+  // ticked again: nothing posted, the skip counted in a warning
   f.ListView1->setChecked(0, true);
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
-  EXPECT_EQ(msgs.last(), "Validasi Sukses\r\n1 data sudah divalidasi sebelumnya dan dilewati.");
+  EXPECT_EQ(msgs.last(), "Validasi selesai: 0 data tervalidasi.\r\n1 data sudah divalidasi sebelumnya dan dilewati.");
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
   EXPECT_EQ(
       TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")),
       13);
