@@ -83,14 +83,15 @@ ServiceOutcome closeIfChainCancelled(DbConnection& conn, const TransStatus::Canc
 
 Result<bool> paidInPair(DbConnection& conn, const QString& periode, const QString& rekening) {
   DbRecordSource rows;
-  if (!rows.Open(QStringLiteral("SELECT beasiswa_id, beasiswa_status FROM data_trans_beasiswa "
+  if (!rows.Open(QStringLiteral("SELECT beasiswa_id FROM data_trans_beasiswa "
                                 "WHERE beasiswa_periode = ? AND beasiswa_rekening = ? FOR UPDATE"),
                  conn, {periode, rekening}))
     return Result<bool>::failure(rows.lastError());
   QVariantList keys;
   QStringList marks;
+  // The pair is paid while a leg of one of its rows' chains counts: a row's posted mark alone
+  // says nothing (a mark set by hand, without a chain, must not keep the student from being paid).
   for (; !rows.AtEnd(); rows.MoveNext()) {
-    if (rows.integer(QStringLiteral("beasiswa_status")) == 1) return true;
     keys << QStringLiteral("BEASISWA-") + rows.text(QStringLiteral("beasiswa_id"));
     marks << QStringLiteral("?");
   }

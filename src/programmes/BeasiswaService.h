@@ -63,9 +63,10 @@ inline const QString kTidakDapatDiubah =
 inline const QString kTidakDapatDihapus =
     QStringLiteral("Data ini sudah divalidasi, tidak dapat dihapus! Transaksinya tetap seperti yang telah diposting.");
 
-// Whether the scholarship of a period and account is paid: a row of the pair is posted
-// (status 1), or a leg of any row of the pair still counts (status 0 or 1; a row marked deleted
-// after its posting still holds its chain). Locks the pair's rows (and the gap where a new row of
+// Whether the scholarship of a period and account is paid: a leg of any row of the pair still
+// counts (status 0 or 1; a row marked deleted after its posting still holds its chain). A row's
+// posted mark without a counted leg does not count: the run marks and posts in one transaction,
+// and a wholly cancelled chain closes its row. Locks the pair's rows (and the gap where a new row of
 // the pair would go), so an add, an edit or a run of the same pair waits for the caller's
 // transaction. Call inside a transaction.
 Result<bool> paidInPair(DbConnection& conn, const QString& periode, const QString& rekening);

@@ -113,11 +113,13 @@ TEST_F(BeasiswaCancel, ARowTheProgramAddsStartsUnposted) {
     const char* what;
     int status;
     bool refused;
+    bool markedPosted = false;  // then marked posted by hand, without a chain
   } cases[] = {
       {"posted, without a chain", 1, true},
       {"deleted", 9, true},
       {"a status no row has", 5, true},
       {"new, as the editor adds it", 0, false},
+      {"new, then marked posted without a chain", 0, false, true},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -135,6 +137,11 @@ TEST_F(BeasiswaCancel, ARowTheProgramAddsStartsUnposted) {
                               {periode}),
                 0);
     }
+    if (c.markedPosted)
+      EXPECT_TRUE(app.Execute(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 1 "
+                                             "WHERE beasiswa_periode = ?"),
+                              {periode}))
+          << app.lastError().toStdString();
     // the student's own row of the period is added and paid, once
     const QString id = addAndPost(app, periode, kA);
     EXPECT_EQ(statusOf(id), 1);

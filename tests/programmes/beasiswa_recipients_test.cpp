@@ -90,9 +90,8 @@ TEST_F(ProgTest, RecipientAddReplacesThePeriodsRowButNeverAPostedOne) {
   // another period keeps its own row
   ASSERT_TRUE(Beasiswa::save(KoneksiUtama(), input(kA, "1.000", "1.000", "0", "2026/2027"), accounts(), "kasir").ok());
   EXPECT_EQ(rows().size(), 1u);
-  // once posted, the row stays and the add is refused
-  TestDb::exec(QStringLiteral("UPDATE data_trans_beasiswa SET beasiswa_status = 1 WHERE beasiswa_id = ?"),
-               {second[0].id});
+  // once posted (its chain counts), the row stays and the add is refused
+  ASSERT_EQ(Beasiswa::post(KoneksiUtama(), {second[0].id}, accounts(), QStringLiteral("admin")).posted, 1);
   const ServiceOutcome o = Beasiswa::save(KoneksiUtama(), input(kA, "9.000", "9.000", "0"), accounts(), "kasir");
   EXPECT_EQ(o.kind, ServiceOutcome::Refused);
   EXPECT_EQ(o.message, Beasiswa::kSudahDivalidasi);
