@@ -39,6 +39,10 @@
 -- exactly these.
 -- Run after the schema (db_load does).
 CREATE USER IF NOT EXISTS 'oru-dizurizo'@'localhost' IDENTIFIED BY 'ranumkec3158$$';
+-- The login's name for the server's own routines that must refuse it (VaCallbackPost); the
+-- triggers below name it themselves. A site with another login replaces the name in this file.
+CREATE OR REPLACE FUNCTION olvenix_program_login() RETURNS VARCHAR(80) CHARSET utf8mb4 DETERMINISTIC
+  RETURN 'oru-dizurizo';
 GRANT EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* TO 'oru-dizurizo'@'localhost';
 
 DROP PROCEDURE IF EXISTS olvenix_grant_tables;

@@ -96,7 +96,8 @@ CREATE OR REPLACE FUNCTION VaImportHolds(p_callback BIGINT, p_va VARCHAR(20), p_
 CREATE OR REPLACE PROCEDURE VaCallbackPost(IN p_id BIGINT)
   SQL SECURITY DEFINER NOT DETERMINISTIC MODIFIES SQL DATA
 BEGIN
-  IF SUBSTRING_INDEX(USER(), '@', 1) = 'oru-dizurizo' THEN
+  -- the program's login is named in db/grants.sql alone (olvenix_program_login), with its grants
+  IF SUBSTRING_INDEX(USER(), '@', 1) = olvenix_program_login() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Posting callback VA hanya oleh konektor bank';
   END IF;
   IF @@in_transaction THEN
