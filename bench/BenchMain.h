@@ -108,8 +108,80 @@ inline bool same(const std::string& what, double shown, double expected) {
        std::to_string(long(expected)));
   return false;
 }
+}  // namespace BenchCheck
+
+// Every figure that has a goal prints its verdict beside it: "met", "missed", or "at the line" for
+// a figure within 5% of its goal either way (on a busy machine the noise decides those). The
+// benchmark's end names every goal missed and every one at the line; scripts/bench gives each
+// benchmark a file in OLVENIX_BENCH_GOALS where those lines go as they are judged, and names them
+// all in its summary.
+namespace BenchGoal {
+struct Judged {
+  std::string line;  // "missed: what: figure (goal ...)"
+  bool missed;
+};
+inline std::vector<Judged>& judged() {
+  static std::vector<Judged> j;
+  return j;
+}
+inline int& metCount() {
+  static int n = 0;
+  return n;
+}
+inline std::string figure(double v, const char* unit) {
+  char b[64];
+  const double a = v < 0 ? -v : v;
+  std::snprintf(b, sizeof b, a >= 100 ? "%.0f" : a >= 10 ? "%.1f" : "%.2f", v);
+  std::string s(b);
+  if (*unit) s += (unit[0] == 'x' && unit[1] == 0) ? unit : std::string(" ") + unit;
+  return s;
+}
+inline const char* record(const char* verdict, const std::string& what, const std::string& detail) {
+  if (std::string(verdict) == "met") {
+    ++metCount();
+    return verdict;
+  }
+  const std::string line = std::string(verdict) + ": " + what + ": " + detail;
+  judged().push_back({line, std::string(verdict) == "missed"});
+  if (const QByteArray file = qgetenv("OLVENIX_BENCH_GOALS"); !file.isEmpty())
+    if (std::FILE* f = std::fopen(file.constData(), "a")) {
+      std::fprintf(f, "%s\n", line.c_str());
+      std::fclose(f);
+    }
+  return verdict;
+}
+// value against a goal it must not pass (a wait, a ratio to a floor); unit e.g. "ms" or "x".
+inline const char* atMost(const std::string& what, double value, double goal, const char* unit = "x") {
+  const char* v = value <= goal * 0.95 ? "met" : value <= goal * 1.05 ? "at the line" : "missed";
+  return record(v, what, figure(value, unit) + " (goal at most " + figure(goal, unit) + ")");
+}
+// value against a goal it must reach (so many times faster than row by row).
+inline const char* atLeast(const std::string& what, double value, double goal, const char* unit = "x") {
+  const char* v = value >= goal * 1.05 ? "met" : value >= goal * 0.95 ? "at the line" : "missed";
+  return record(v, what, figure(value, unit) + " (goal at least " + figure(goal, unit) + ")");
+}
+// a goal that holds or not (no duplicate key, every balance equal to its legs).
+inline const char* holds(const std::string& what, bool held, const std::string& figures = {}) {
+  return record(held ? "met" : "missed", what, figures.empty() ? std::string("does not hold") : figures);
+}
+// The goals judged so far, named at the benchmark's end.
+inline void summary() {
+  const std::vector<Judged>& j = judged();
+  if (j.empty() && metCount() == 0) return;
+  int missed = 0;
+  for (const Judged& g : j) missed += g.missed ? 1 : 0;
+  std::fflush(stderr);
+  std::printf("\ngoals: %d met, %d at the line, %d missed\n", metCount(), int(j.size()) - missed, missed);
+  for (const Judged& g : j) std::printf("  %s\n", g.line.c_str());
+  std::fflush(stdout);
+}
+}  // namespace BenchGoal
+
+namespace BenchCheck {
 // 0 when something was measured and nothing failed; else 1, with every failure named again.
+// The goals' verdicts are named first.
 inline int exitStatus() {
+  BenchGoal::summary();
   const Tally& t = tally();
   if (t.measured == 0 && t.failures.empty()) fail("nothing was measured");
   if (t.failures.empty()) return 0;

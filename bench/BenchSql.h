@@ -1,7 +1,8 @@
 #pragma once
 // Small pieces the benchmarks share, all on the program's connection (KoneksiUtama): seconds since
-// a moment, a set-up statement that says what failed, the session's count of statements sent, and
-// a statement sent raw (prepared, every value of every row read, nothing kept).
+// a moment, a set-up statement that says what failed, the session's count of statements sent, a
+// statement sent raw (prepared, every value of every row read, nothing kept), and the round trips
+// a piece of work makes as the server counts them.
 
 #include <benchmark/benchmark.h>
 #include <QSqlError>
@@ -11,7 +12,10 @@
 #include <QVariantList>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <map>
 
+#include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 
@@ -52,6 +56,60 @@ inline int rawStatement(const QString& sql, const QVariantList& params = {}) {
     ++rows;
   }
   return rows;
+}
+
+// The round trips a piece of work makes on one connection, from the server's own counters of
+// that session: every statement sent as text (Questions less the executions), every prepared
+// statement's preparation, its reset (which the driver sends before each execution) and its
+// execution; a statement closed is sent without waiting for an answer and is not a trip.
+struct Trips {
+  qint64 trips = -1;  // -1: the counters could not be read
+  qint64 queries = 0, prepares = 0, resets = 0, executions = 0, closes = 0;
+  QString text() const {
+    return QStringLiteral("text statements %1, preparations %2, resets %3, executions %4; closes without an answer %5")
+        .arg(queries)
+        .arg(prepares)
+        .arg(resets)
+        .arg(executions)
+        .arg(closes);
+  }
+};
+
+namespace detail {
+inline bool sessionCounters(DbConnection& c, std::map<QString, qint64>* out) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Questions', 'Com_stmt_prepare', "
+                              "'Com_stmt_reset', 'Com_stmt_execute', 'Com_stmt_close')"),
+               c))
+    return false;
+  for (; !rs.AtEnd(); rs.MoveNext())
+    (*out)[rs.text(QStringLiteral("Variable_name")).toLower()] = rs.Value(QStringLiteral("Value")).toLongLong();
+  return out->size() == 5;
+}
+}  // namespace detail
+
+inline Trips roundTrips(DbConnection& c, const std::function<void()>& work) {
+  Trips t;
+  std::map<QString, qint64> a, b, c0, c1;
+  // what reading the counters itself adds
+  if (!detail::sessionCounters(c, &a) || !detail::sessionCounters(c, &b)) {
+    std::fprintf(stderr, "the session's counters cannot be read: %s\n", qPrintable(c.lastError()));
+    return t;
+  }
+  detail::sessionCounters(c, &c0);
+  work();
+  if (!detail::sessionCounters(c, &c1)) return t;
+  auto delta = [&](const char* name) {
+    const QString k = QString::fromLatin1(name);
+    return (c1[k] - c0[k]) - (b[k] - a[k]);
+  };
+  t.executions = delta("com_stmt_execute");
+  t.queries = delta("questions") - t.executions;
+  t.prepares = delta("com_stmt_prepare");
+  t.resets = delta("com_stmt_reset");
+  t.closes = delta("com_stmt_close");
+  t.trips = t.queries + t.prepares + t.resets + t.executions;
+  return t;
 }
 
 }  // namespace BenchSql

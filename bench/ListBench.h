@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "core/db/DbConnection.h"
 
 namespace ListBench {
@@ -25,6 +27,9 @@ namespace ListBench {
 inline QString scale() { return qEnvironmentVariable("OLVENIX_BENCH_SCALE"); }
 inline int students() { return qEnvironmentVariableIntValue("OLVENIX_BENCH_STUDENTS"); }
 inline int accounts() { return qEnvironmentVariableIntValue("OLVENIX_BENCH_ACCOUNTS"); }
+
+// A goal's name with the scale it was measured at, as the run's summary names it.
+inline std::string atScale(const std::string& what) { return what + " at " + scale().toStdString() + " scale"; }
 
 // The benchmarks only run on the throwaway server of scripts/bench, which made their data.
 inline bool onBenchServer() {
@@ -145,7 +150,8 @@ inline void keyLine(const char* what, const TypedWord& w, int pauseMs) {
   std::printf(
       "  %-34s slowest key %.1f ms; last key to painted %.1f ms = %d ms pause + %.1f ms "
       "(goal %.0f ms: %s)\n",
-      what, w.slowestKeyMs, w.lastKeyMs, pauseMs, w.beyondPauseMs, goal, w.beyondPauseMs <= goal ? "met" : "MISSED");
+      what, w.slowestKeyMs, w.lastKeyMs, pauseMs, w.beyondPauseMs, goal,
+      BenchGoal::atMost(atScale(std::string(what) + ", the last key beyond the pause"), w.beyondPauseMs, goal, "ms"));
 }
 
 }  // namespace ListBench

@@ -222,14 +222,21 @@ void report(int n) {
   std::printf("\n== %d accounts of %d students (%s) ==\n", n, ListBench::students(), qPrintable(ListBench::scale()));
   std::printf(
       "list of every account (%d rows): screen %.1f ms | function form %.1f ms | join %.1f ms | "
-      "ratio to join %.2f (goal < 1.5)\n",
-      listed, all, allFn, allJoin, all / allJoin);
+      "ratio to join %.2f (goal 1.5: %s)\n",
+      listed, all, allFn, allJoin, all / allJoin,
+      BenchGoal::atMost(ListBench::atScale("account picker open against the join"), all / allJoin, 1.5));
   std::printf(
-      "keystroke \"ahm\" (%d rows): whole wait %.1f ms (typing pause %.0f ms + %.1f ms) | function form "
-      "%.1f ms | join %.1f ms | search part / join %.2f (goal < 1.5) | whole wait %s 200 ms\n",
-      found, key, pause, key - pause, keyFn, keyJoin, (key - pause) / keyJoin, key < 200 ? "<" : ">=");
-  std::printf("widened to \"ahma\" (%d rows): whole wait %.1f ms (pause + %.1f ms) | join %.1f ms | %s 200 ms\n",
-              widened, wide, wide - pause, wideJoin, wide < 200 ? "<" : ">=");
+      "keystroke \"ahm\" (%d rows): whole wait %.1f ms (typing pause %.0f ms + %.1f ms; goal 200 ms: %s) | "
+      "function form %.1f ms | join %.1f ms | search part / join %.2f (goal 1.5: %s)\n",
+      found, key, pause, key - pause,
+      BenchGoal::atMost(ListBench::atScale("account picker keystroke \"ahm\", whole wait"), key, 200, "ms"), keyFn,
+      keyJoin, (key - pause) / keyJoin,
+      BenchGoal::atMost(ListBench::atScale("account picker keystroke \"ahm\", search part against the join"),
+                        (key - pause) / keyJoin, 1.5));
+  std::printf("widened to \"ahma\" (%d rows): whole wait %.1f ms (pause + %.1f ms; goal 200 ms: %s) | join %.1f ms\n",
+              widened, wide, wide - pause,
+              BenchGoal::atMost(ListBench::atScale("account picker widened to \"ahma\", whole wait"), wide, 200, "ms"),
+              wideJoin);
   BenchCheck::rows("list of every account", listed);
   BenchCheck::rows("keystroke \"ahm\"", found);
   BenchCheck::rows("widened to \"ahma\"", widened);

@@ -114,15 +114,19 @@ void tearDown() {
   for (const char* n : {"300", "3000"}) {
     const double vsFloor = ratio((std::string("save/") + n).c_str(), (std::string("floor/") + n).c_str());
     const double vsRows = ratio((std::string("rowbyrow/") + n).c_str(), (std::string("save/") + n).c_str());
+    const std::string what = std::string("rights save, ") + n + " nodes";
     std::printf(
         "rights save, %s nodes: %.2fx the one-insert floor (goal <= 3): %s; row by row takes %.1fx "
         "the save (goal >= 10): %s\n",
-        n, vsFloor, vsFloor >= 0 && vsFloor <= 3 ? "met" : "GOAL MISSED", vsRows, vsRows >= 10 ? "met" : "GOAL MISSED");
+        n, vsFloor,
+        vsFloor < 0 ? "not measured" : BenchGoal::atMost(what + ", against the one-insert floor", vsFloor, 3), vsRows,
+        vsRows < 0 ? "not measured" : BenchGoal::atLeast(what + ", faster than row by row", vsRows, 10));
   }
   for (const char* n : {"100000", "1000000"}) {
     const double r = ratio((std::string("history/") + n).c_str(), (std::string("historysql/") + n).c_str());
     std::printf("login history, %s rows: the editor's wait is %.2fx the statement (goal < 1.5): %s\n", n, r,
-                r >= 0 && r < 1.5 ? "met" : "GOAL MISSED");
+                r < 0 ? "not measured"
+                      : BenchGoal::atMost(std::string("login history, ") + n + " rows, against its statement", r, 1.5));
   }
   const double d = ratio("dispatch", "lookup");
   std::printf("right check per open: %.1f us, bare indexed lookup %.1f us (%.2fx)\n", means()["dispatch"] * 1e6,

@@ -79,8 +79,6 @@ qint64 scalar(const QString& sql) {
   return rs.AtEnd() ? -1 : rs.integer(rs.columnName(0));
 }
 
-const char* verdict(bool met) { return met ? "met" : "GOAL MISSED"; }
-
 // `scale` x (2,000 register bills, 5,000 open additional bills, 20,000 payments) on 2,500 x scale
 // students with 1,000,000 each on their savings.
 bool seed(int scale) {
@@ -197,7 +195,8 @@ void BM_BillRegister(benchmark::State& state) {
     std::printf(
         "\nbill register, %d bills listed (scale %dx): screen %.1f ms, its statement (joins and one grouped sum, "
         "the best equivalent) %.1f ms, the lookup form %.1f ms; screen %.2f x its statement (goal 1.5: %s)\n",
-        rows, scale, screen, statement, lookups, ratio, verdict(ratio <= 1.5));
+        rows, scale, screen, statement, lookups, ratio,
+        BenchGoal::atMost("bill register at " + std::to_string(scale) + "x, against its statement", ratio, 1.5));
   }
   benchRows(state, rows);  // the bills the register listed
 }
@@ -244,7 +243,9 @@ void BM_AdditionalDesk(benchmark::State& state) {
         "\nadditional-bill desk reload, %d open bills and %d payments (scale %dx): screen %.1f ms, its statements "
         "(joins and grouped sums, the best equivalent) %.1f ms, the lookup forms %.1f ms; screen %.2f x its "
         "statements (goal 1.5: %s)\n",
-        bills, payments, scale, screen, statement, lookups, ratio, verdict(ratio <= 1.5));
+        bills, payments, scale, screen, statement, lookups, ratio,
+        BenchGoal::atMost("additional-bill desk reload at " + std::to_string(scale) + "x, against its statements",
+                          ratio, 1.5));
   }
   // the rows of both lists; either one empty and the reload did not measure what it says
   benchRows(state, bills > 0 && payments > 0 ? bills + payments : 0);
@@ -285,7 +286,11 @@ void BM_BillKeyDraw(benchmark::State& state) {
       std::printf(
           "\n\"%s\" key draw on %lld legs: %.2f ms; on an empty table %.2f ms (goal: not above 2 x: %s); "
           "the LEFT(trans_id, 11) form %.1f ms\n",
-          qPrintable(rule.prefix.left(3)), legs, drawn, onEmpty, verdict(drawn <= 2 * onEmpty + 0.5), left);
+          qPrintable(rule.prefix.left(3)), legs, drawn, onEmpty,
+          BenchGoal::atMost("\"" + rule.prefix.left(3).toStdString() +
+                                "\" key draw on the legs (2x the empty table's, 0.5 ms of noise allowed)",
+                            drawn, 2 * onEmpty + 0.5, "ms"),
+          left);
     }
   }
   // the keys drawn on the seeded legs; no legs, or no key drawn on the empty table beside them,

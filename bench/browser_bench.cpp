@@ -107,7 +107,9 @@ void run(const Case& c) {
   ListBench::line("open: page one shown and painted", pageOne, pageStatement, pageStatement, -1, pageRows);
   const double pageGoal = 1.5 * pageStatement;
   std::printf("  %-34s %.1f ms beside %.1f ms for its one-page statement (goal %.1f ms, 1.5x: %s)\n", "  page one",
-              pageOne, pageStatement, pageGoal, pageOne <= pageGoal ? "met" : "MISSED");
+              pageOne, pageStatement, pageGoal,
+              BenchGoal::atMost(ListBench::atScale(view.title.toStdString() + " open, page one against its statement"),
+                                pageStatement > 0 ? pageOne / pageStatement : 1e9, 1.5));
 
   // the whole list: from the open until every row is in and painted; meanwhile a key on the
   // list (arrow down) every turn of the event loop, the slowest turn noted
@@ -138,7 +140,9 @@ void run(const Case& c) {
   // The list's statement is itself the join: the best equivalent is the same statement.
   ListBench::line("open: every row in and painted", whole, statement, statement, lookups, rows);
   std::printf("  %-34s slowest key and paint while the rest is read %.1f ms (goal 16 ms: %s)\n", "  keys while opening",
-              slowestTurn, slowestTurn <= 16.0 ? "met" : "MISSED");
+              slowestTurn,
+              BenchGoal::atMost(ListBench::atScale(view.title.toStdString() + ", slowest key while the rest is read"),
+                                slowestTurn, 16, "ms"));
   BenchCheck::same(title.toStdString() + " open", rows, fetched);
 
   // memory: what the list holds once whole (steady) and the most the process held while a reload
@@ -162,11 +166,14 @@ void run(const Case& c) {
     const double steady = double(after > empty ? after - empty : 0);
     const double peakHeld = double(peak > empty ? peak - empty : 0);
     const double ratio = steady > 0 ? peakHeld / steady : 0;
-    std::printf("  %-34s steady %.0f KB, peak while reloading %.0f KB: %.2fx (goal 1.2x: %s)\n", "  reload memory",
-                steady / 1024, peakHeld / 1024, ratio, ratio <= 1.2 ? "met" : "MISSED");
+    std::printf(
+        "  %-34s steady %.0f KB, peak while reloading %.0f KB: %.2fx (goal 1.2x: %s)\n", "  reload memory",
+        steady / 1024, peakHeld / 1024, ratio,
+        BenchGoal::atMost(ListBench::atScale(view.title.toStdString() + " reload, peak against steady"), ratio, 1.2));
     const double perRow = rows > 0 ? steady / rows : 0;
-    std::printf("  %-34s %.0f bytes a listed row (goal 512: %s)\n", "  bytes per row", perRow,
-                perRow <= 512 ? "met" : "MISSED");
+    std::printf(
+        "  %-34s %.0f bytes a listed row (goal 512: %s)\n", "  bytes per row", perRow,
+        BenchGoal::atMost(ListBench::atScale(view.title.toStdString() + ", bytes a listed row"), perRow, 512, "B"));
     (void)before;
     delete w;
   }

@@ -24,6 +24,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -177,10 +179,10 @@ void BM_InterestList(benchmark::State& state) {
   state.counters["screen_ms"] = screen / n * 1e3;
   state.counters["former_statement_ms"] = old / n * 1e3;
   state.counters["ratio"] = raw > 0 ? screen / raw : 0;
-  std::fprintf(stderr,
-               "interest list: screen %.0f ms, statement %.0f ms (%.2f x, goal 1.5: %s), former statement %.0f ms\n",
-               screen / n * 1e3, raw / n * 1e3, raw > 0 ? screen / raw : 0,
-               raw > 0 && screen / raw <= 1.5 ? "met" : "GOAL MISSED", old / n * 1e3);
+  std::fprintf(
+      stderr, "interest list: screen %.0f ms, statement %.0f ms (%.2f x, goal 1.5: %s), former statement %.0f ms\n",
+      screen / n * 1e3, raw / n * 1e3, raw > 0 ? screen / raw : 0,
+      BenchGoal::atMost("interest list against its statement", raw > 0 ? screen / raw : 1e9, 1.5), old / n * 1e3);
 }
 BENCHMARK(BM_InterestList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
@@ -319,7 +321,8 @@ void BM_InterestPosting(benchmark::State& state) {
       "interest posting, %d accounts: %.0f ms; set-based floor %.0f ms (%.2f x, goal 3: %s); former form %.0f ms "
       "(scaled from 1,000); balances not equal to their legs: %d\n",
       kAccounts, post / n * 1e3, floorT / n * 1e3, floorT > 0 ? post / floorT : 0,
-      floorT > 0 && post / floorT <= 3 ? "met" : "GOAL MISSED", oldT / n * 1e3, off);
+      BenchGoal::atMost("interest posting against the set-based floor", floorT > 0 ? post / floorT : 1e9, 3),
+      oldT / n * 1e3, off);
 }
 BENCHMARK(BM_InterestPosting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -425,17 +428,30 @@ void BM_StatementPrintout(benchmark::State& state) {
   state.counters["printout_ms"] = fillT / n * 1e3;
   state.counters["raw_ms"] = rawT / n * 1e3;
   state.counters["ratio"] = rawT > 0 ? fillT / rawT : 0;
-  std::fprintf(
-      stderr, "statement printout, %d months, %s: %.0f ms for %d lines; raw statement %.0f ms (%.2f x, goal 1.5: %s)\n",
-      months, state.range(1) ? "450,000 earlier legs" : "no earlier legs", fillT / n * 1e3, lines, rawT / n * 1e3,
-      rawT > 0 ? fillT / rawT : 0, rawT > 0 && fillT / rawT <= 1.5 ? "met" : "GOAL MISSED");
+  const std::string what = "statement printout, " + std::to_string(months) + " months, " +
+                           (state.range(1) ? "450,000 earlier legs" : "no earlier legs");
+  std::fprintf(stderr, "%s: %.0f ms for %d lines; raw statement %.0f ms (%.2f x, goal 1.5: %s)\n", what.c_str(),
+               fillT / n * 1e3, lines, rawT / n * 1e3, rawT > 0 ? fillT / rawT : 0,
+               BenchGoal::atMost(what + ", whole, against the raw statement", rawT > 0 ? fillT / rawT : 1e9, 1.5));
+  // flat in the earlier history: the account with ten times the earlier legs beside the one without
+  static std::map<int, double> withoutEarlier;
+  if (!state.range(1)) {
+    withoutEarlier[months] = fillT / n;
+  } else if (const auto w = withoutEarlier.find(months); w != withoutEarlier.end() && w->second > 0) {
+    std::fprintf(stderr, "  beside the same months without earlier legs: %.2f x (goal: flat, within 1.5 x: %s)\n",
+                 fillT / n / w->second,
+                 BenchGoal::atMost("statement printout, " + std::to_string(months) +
+                                       " months, after 450,000 earlier legs against none",
+                                   fillT / n / w->second, 1.5));
+  }
   state.counters["first_page_ms"] = firstT / n * 1e3;
   state.counters["first_page_ratio"] = rawT > 0 ? firstT / rawT : 0;
   std::fprintf(stderr,
                "  its preview's first page (lines written, one block read back): %.0f ms (%.2f x the raw statement, "
                "goal 1.5: %s)\n",
                firstT / n * 1e3, rawT > 0 ? firstT / rawT : 0,
-               rawT > 0 && firstT / rawT <= 1.5 ? "met" : "GOAL MISSED");
+               BenchGoal::atMost(what + ", the preview's first page, against the raw statement",
+                                 rawT > 0 ? firstT / rawT : 1e9, 1.5));
 }
 BENCHMARK(BM_StatementPrintout)
     ->Args({3, 0})

@@ -142,8 +142,9 @@ void report(benchmark::State& state, const char* what, double secs, double floor
   state.counters["floor_s"] = floor;
   state.counters["ratio"] = secs / floor;
   state.counters["slip_ms"] = slip;
-  std::printf("%s: %.1f s beside a floor of %.1f s (%.2fx); heartbeat slipped at most %.0f ms%s\n", what, secs, floor,
-              secs / floor, slip, slip > 100 ? "  <-- GOAL MISSED: the window stalled over 100 ms" : "");
+  std::printf("%s: %.1f s beside a floor of %.1f s (%.2fx); heartbeat slipped at most %.0f ms (goal 100 ms: %s)\n",
+              what, secs, floor, secs / floor, slip,
+              BenchGoal::atMost(std::string(what) + ", the window's heartbeat slip", slip, 100, "ms"));
 }
 
 void BM_QueryRun(benchmark::State& state) {

@@ -139,11 +139,17 @@ int saveCustomers() {
   const qint64 aborts = clusterStatus("wsrep_local_bf_aborts") - abortsBefore;
   std::printf("Saves: %d clerks (%d per node), %d customers in office %s in %.1f s (%.0f saves/s)\n", clerks,
               kClerksPerNode, clerks * each, qPrintable(kOffice), secs, double(clerks * each) / secs);
-  std::printf("  errors shown to clerks: %d (goal 0)\n", shown.load());
+  std::printf("  errors shown to clerks: %d (goal 0: %s)\n", shown.load(),
+              BenchGoal::holds("customer saves, errors shown to clerks", shown.load() == 0,
+                               std::to_string(shown.load()) + " (goal 0)"));
   for (int k = 0; k < clerks; ++k)
     if (!firstErrors[k].isEmpty()) std::printf("    clerk %d first error: %s\n", k, qPrintable(firstErrors[k]));
-  std::printf("  rows %lld, saved twice %lld, largest number %lld, gaps %lld (goal: %d, 0, %d, 0)\n", rows,
-              rows - names, top, top - rows, clerks * each, clerks * each);
+  std::printf("  rows %lld, saved twice %lld, largest number %lld, gaps %lld (goal: %d, 0, %d, 0: %s)\n", rows,
+              rows - names, top, top - rows, clerks * each, clerks * each,
+              BenchGoal::holds("customer saves, each saved once without a gap",
+                               rows == clerks * each && rows == names && top == rows,
+                               std::to_string(rows) + " rows, " + std::to_string(rows - names) + " saved twice, " +
+                                   std::to_string(top - rows) + " gaps"));
   std::printf(
       "  clashes run again: %lld certification failures at COMMIT, %lld transactions aborted by "
       "replicated writes; %d rolled back by the server while the next statements went on (undone at COMMIT "
@@ -354,7 +360,9 @@ int postTellerTransactions() {
       "Teller postings: %d clerks (%d per node), %d postings (a third transfers) on %d accounts of office %s, "
       "one date, in %.1f s (%.0f postings/s)\n",
       clerks, kClerksPerNode, postings, kAccounts, qPrintable(kTellerOffice), secs, double(postings) / secs);
-  std::printf("  errors shown to clerks: %d (goal 0)\n", shown.load());
+  std::printf("  errors shown to clerks: %d (goal 0: %s)\n", shown.load(),
+              BenchGoal::holds("teller postings, errors shown to clerks", shown.load() == 0,
+                               std::to_string(shown.load()) + " (goal 0)"));
   for (int k = 0; k < clerks; ++k)
     if (!firstErrors[k].isEmpty()) std::printf("    clerk %d first error: %s\n", k, qPrintable(firstErrors[k]));
   std::printf(
@@ -370,12 +378,15 @@ int postTellerTransactions() {
   for (int n = 0; n < g_sockets.size(); ++n) {
     const TellerView v = readTellerView(n);
     BenchCheck::rows(("teller legs on node " + std::to_string(n + 1)).c_str(), double(v.legs));
+    const bool sound = v.legs == expectLegs && v.legs == v.distinct && v.half == 0 && v.off == 0 && v.negative == 0;
     std::printf(
         "  node %d: legs %lld (goal %lld), duplicate keys %lld, half transfers %lld, balances off %lld, "
-        "below zero %lld (goal 0 each)\n",
-        n + 1, v.legs, expectLegs, v.legs - v.distinct, v.half, v.off, v.negative);
-    good = good && v.legs == expectLegs && v.legs == v.distinct && v.half == 0 && v.off == 0 && v.negative == 0 &&
-           (n == 0 || v.total == total);
+        "below zero %lld (goal 0 each): %s\n",
+        n + 1, v.legs, expectLegs, v.legs - v.distinct, v.half, v.off, v.negative,
+        BenchGoal::holds("teller postings on node " + std::to_string(n + 1) +
+                             ": every leg once, no half transfer, every balance equal to its legs",
+                         sound));
+    good = good && sound && (n == 0 || v.total == total);
     if (v.debits != v.credits || v.half != 0) {
       std::printf("    transfer debits %lld, credits %lld\n", v.debits, v.credits);
       if (n == 0) printLoneLegs();
@@ -436,8 +447,10 @@ int signInAfterChange() {
   PasswordService::change(a, ses, {kAlias, current, kFirst, kFirst});
   std::printf(
       "Sign-in through node 2 right after a change through node 1, %d rounds: old password admitted %d, "
-      "new refused %d, changes failed %d (goal 0, 0, 0)\n",
-      kRounds, oldAdmitted, newRefused, failed);
+      "new refused %d, changes failed %d (goal 0, 0, 0: %s)\n",
+      kRounds, oldAdmitted, newRefused, failed,
+      BenchGoal::holds("sign-in through another node right after a password change",
+                       oldAdmitted + newRefused + failed == 0));
   a.release();
   b.release();
   return oldAdmitted + newRefused + failed == 0 ? 0 : 1;
@@ -482,8 +495,9 @@ int concurrentChange() {
   }
   std::printf(
       "One password changed through two nodes at once, %d rounds: the loser refused with the usual text %d, "
-      "server errors shown %d, both changed %d (goal %d, 0, 0)\n",
-      kRounds, refusals, serverErrors, bothDone, kRounds);
+      "server errors shown %d, both changed %d (goal %d, 0, 0: %s)\n",
+      kRounds, refusals, serverErrors, bothDone, kRounds,
+      BenchGoal::holds("one password changed through two nodes at once", serverErrors + bothDone == 0));
   if (!firstError.isEmpty()) std::printf("  first server error: %s\n", qPrintable(firstError));
   return serverErrors + bothDone == 0 ? 0 : 1;
 }

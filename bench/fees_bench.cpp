@@ -223,8 +223,6 @@ void tearDown() {
   releaseConnections();
 }
 
-const char* verdict(bool met) { return met ? "met" : "GOAL MISSED"; }
-
 // The data set of the benchmark's scale, or the benchmark skipped.
 bool seeded_(benchmark::State& state) {
   if (seed(int(state.range(0)))) return true;
@@ -546,6 +544,7 @@ void BM_FeeValidasi(benchmark::State& state) {
     return;
   }
   const double it = double(state.iterations());
+  const double vsFloor = setFloorT > 0 ? ours / setFloorT : 1e9, faster = ours > 0 ? rowT / ours : 0;
   state.counters["students"] = unitsPosted;
   benchRows(state, legs);  // the legs the run posted
   std::fprintf(
@@ -558,10 +557,13 @@ void BM_FeeValidasi(benchmark::State& state) {
       "  row by row %.2f s scaled from %d students, %.1f statements per "
       "student (%.1f x faster, goal 10 x: %s)\n",
       n, unitsPosted, legs, off, ours / it, unitsPosted ? ours / it / unitsPosted * 1e3 : 0, perStudentStatements,
-      setFloorT / it, setFloorT > 0 ? ours / setFloorT : 0, verdict(setFloorT > 0 && ours / setFloorT <= 3.0),
-      floorT / it, floorT > 0 ? ours / floorT : 0, floorRoutinesT / it,
-      floorRoutinesT > 0 ? ours / floorRoutinesT : 0, rowT / it, rowSample, rowStatements, ours > 0 ? rowT / ours : 0,
-      verdict(ours > 0 && rowT / ours >= 10.0));
+      setFloorT / it, vsFloor,
+      BenchGoal::atMost("fee run, " + std::to_string(n) + " students on the server, against the set-based floor",
+                        vsFloor, 3.0),
+      floorT / it, floorT > 0 ? ours / floorT : 0, floorRoutinesT / it, floorRoutinesT > 0 ? ours / floorRoutinesT : 0,
+      rowT / it, rowSample, rowStatements, faster,
+      BenchGoal::atLeast("fee run, " + std::to_string(n) + " students on the server, faster than row by row", faster,
+                         10.0));
 }
 
 QString recapSql() {
@@ -622,7 +624,9 @@ void BM_FeeRecap(benchmark::State& state) {
       "recap preview (%lld students): screen %.0f ms for %d rows, its statement %.0f ms (%.2f x, goal 1.5: %s), "
       "best equivalent statement %.0f ms\n",
       static_cast<long long>(state.range(0)), screen / n * 1e3, rows, raw / n * 1e3, raw > 0 ? screen / raw : 0,
-      verdict(raw > 0 && screen / raw <= 1.5), best / n * 1e3);
+      BenchGoal::atMost("recap preview, " + std::to_string(state.range(0)) + " students, against its statement",
+                        raw > 0 ? screen / raw : 1e9, 1.5),
+      best / n * 1e3);
 }
 
 const QString kPivot = QStringLiteral(

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "BenchMain.h"
 #include "core/Session.h"
@@ -220,11 +221,19 @@ void tearDown() {
     const double save = g_ms["save " + std::to_string(size)], plain = g_ms["plain " + std::to_string(size)];
     if (plain <= 0) continue;
     const double ratio = save / plain;
-    std::printf("  office of %6d: saves %8.1f ms, plain inserts %8.1f ms, ratio %.2fx  %s\n", size, save, plain, ratio,
-                ratio < 3.0 ? "(goal met)" : "(GOAL MISSED)");
+    std::printf("  office of %6d: saves %8.1f ms, plain inserts %8.1f ms, ratio %.2fx (goal 3x: %s)\n", size, save,
+                plain, ratio,
+                BenchGoal::atMost(
+                    "1,000 customers saved one by one into " + std::to_string(size) + ", against the plain insert loop",
+                    ratio, 3));
   }
-  std::printf("One draw: empty office %.3f ms, 5,000 customers %.3f ms, 50,000 customers %.3f ms\n", g_ms["draw 0"],
+  std::printf("One draw: empty office %.3f ms, 5,000 customers %.3f ms, 50,000 customers %.3f ms", g_ms["draw 0"],
               g_ms["draw 5000"], g_ms["draw 50000"]);
+  if (g_ms["draw 5000"] > 0)
+    std::printf(" (no growth, 50,000 within 1.5x of 5,000: %s)",
+                BenchGoal::atMost("one customer-number draw, 50,000 customers against 5,000",
+                                  g_ms["draw 50000"] / g_ms["draw 5000"], 1.5));
+  std::printf("\n");
   releaseConnections();
   root().release();
   delete g_dir;

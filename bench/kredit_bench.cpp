@@ -256,25 +256,35 @@ void tearDown() {
     const double ratioMedian = f.bareMedian > 0 ? f.saveMedian / f.bareMedian : 0;
     std::printf(
         "  %6d accounts on the prefix: save mean %.2f ms (median %.2f, p95 %.2f; all %d in %.0f ms) | bare "
-        "INSERT+COMMIT mean %.2f ms (median %.2f, p95 %.2f; all in %.0f ms) | ratio %.2fx (median %.2fx) %s\n",
+        "INSERT+COMMIT mean %.2f ms (median %.2f, p95 %.2f; all in %.0f ms) | ratio %.2fx (median %.2fx; goal 3x: "
+        "%s)\n",
         size, f.saveMean, f.saveMedian, f.saveP95, kClerks * kEach, f.saveWall, f.bareMean, f.bareMedian, f.bareP95,
-        f.bareWall, ratio, ratioMedian, ratio <= 3.0 ? "(goal met)" : "(GOAL MISSED: over 3x)");
+        f.bareWall, ratio, ratioMedian,
+        BenchGoal::atMost(std::to_string(kClerks) + " clerks saving loan accounts on one prefix of " +
+                              std::to_string(size) + " accounts, against the bare insert",
+                          ratio, 3));
     const double solo = f.soloBare > 0 ? f.soloSave / f.soloBare : 0;
-    std::printf("    one clerk alone: save mean %.2f ms, bare INSERT+COMMIT mean %.2f ms: ratio %.2fx %s\n", f.soloSave,
-                f.soloBare, solo, solo <= 3.0 ? "(goal met)" : "(GOAL MISSED: over 3x)");
+    std::printf("    one clerk alone: save mean %.2f ms, bare INSERT+COMMIT mean %.2f ms: ratio %.2fx (goal 3x: %s)\n",
+                f.soloSave, f.soloBare, solo,
+                BenchGoal::atMost("one clerk saving loan accounts on one prefix of " + std::to_string(size) +
+                                      " accounts, against the bare insert",
+                                  solo, 3));
     std::printf(
         "    throughput: %.0f saves/s against %.0f bare inserts/s (saves on one prefix take its lock in turn, "
         "from the draw to the commit)\n",
         kClerks * kEach / (f.saveWall / 1000.0), kClerks * kEach / (f.bareWall / 1000.0));
     const bool allThere = f.failures == 0 && f.unique == (kClerks + 1) * kEach && f.rowsAdded == (kClerks + 1) * kEach;
     std::printf("    failures %d, distinct numbers %d, rows added %d: %s\n", f.failures, f.unique, f.rowsAdded,
-                allThere ? "no duplicate, none lost" : "GOAL MISSED: duplicates or lost saves");
+                BenchGoal::holds(
+                    "loan saves on one prefix of " + std::to_string(size) + " accounts: no duplicate number, none lost",
+                    allThere));
   }
   if (g_figures.count(6000) && g_figures.count(60000)) {
     const double small = g_figures[6000].draw, big = g_figures[60000].draw;
     const double growth = small > 0 ? big / small : 0;
-    std::printf("  one draw: %.3f ms with 6,000 accounts, %.3f ms with 60,000: %.2fx %s\n", small, big, growth,
-                growth < 1.5 ? "(does not grow: goal met)" : "(GOAL MISSED: grows with the table)");
+    std::printf(
+        "  one draw: %.3f ms with 6,000 accounts, %.3f ms with 60,000: %.2fx (does not grow, within 1.5x: %s)\n", small,
+        big, growth, BenchGoal::atMost("one loan-account draw, 60,000 accounts against 6,000", growth, 1.5));
   }
   releaseConnections();
   root().release();

@@ -3,16 +3,20 @@
 // commit on the same table and beside the posting as it was before the ledger kept balances
 // itself (statements prepared for each posting, the isolation set and reset, the balance summed
 // by GetTabSaldoAktif and the stored balance by HitungTabSaldoNasabah). Goals: the posting within
-// 3x the bare insert, and the 50,000-leg account within 1.5x of the 10-leg one.
+// 3x the bare insert, and the 50,000-leg account within 1.5x of the 10-leg one. The round trips of
+// a posting and of the bare insert are counted by the server (the reset the driver sends before
+// each execution of a prepared statement included).
 // Needs the server of scripts/bench. Its own accounts (07.179.*) and legs (alias "ledgerbench")
 // are made here and taken out again; nothing else is touched.
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchSql.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/KeyDraw.h"
@@ -103,16 +107,6 @@ TellerInput deposit(const QString& rekening, const QDate& day) {
   in.alias = kAlias;
   in.nasabah = QStringLiteral("07.1.00001");  // the holder, as the teller form hands it over
   return in;
-}
-
-// The round trips a piece of work makes on c: the statements the server answered (its session's
-// Questions, less the reading itself) and the statements it prepared.
-qint64 roundTrips(DbConnection& c) {
-  DbRecordSource rs;
-  rs.Open(QStringLiteral("SELECT SUM(VARIABLE_VALUE) AS n FROM information_schema.SESSION_STATUS "
-                         "WHERE VARIABLE_NAME IN ('QUESTIONS', 'COM_STMT_PREPARE')"),
-          c);
-  return rs.integer(QStringLiteral("n"));
 }
 
 // The deposit as it was posted before: the same statements and locks, each statement prepared
@@ -206,15 +200,20 @@ void BM_OnePostingByHistory(benchmark::State& state) {
       }
     }
   }
-  // Round trips of one posting and of one bare insert, once the statements are prepared.
+  // Round trips of one posting and of one bare insert, once the statements are prepared, as the
+  // server counts the session's commands (a prepared statement's reset included).
   const QDate tripsDay(2033, 1, 1);
-  qint64 t0 = roundTrips(c);
-  Teller::post(c, deposit(kAccounts[0].rekening, tripsDay));
-  const qint64 postingTrips = roundTrips(c) - t0 - 1;
-  t0 = roundTrips(c);
-  bareInsert(c, ++n, kAccounts[0].rekening);
-  const qint64 bareTrips = roundTrips(c) - t0 - 1;
-  std::printf("\nround trips: a teller deposit %lld, the bare insert and commit %lld\n", postingTrips, bareTrips);
+  const BenchSql::Trips postingTrips =
+      BenchSql::roundTrips(c, [&] { Teller::post(c, deposit(kAccounts[0].rekening, tripsDay)); });
+  const BenchSql::Trips bareTrips = BenchSql::roundTrips(c, [&] { bareInsert(c, ++n, kAccounts[0].rekening); });
+  std::printf(
+      "\nround trips, as the server counts them: a teller deposit %lld (%s); the bare insert and commit %lld "
+      "(%s)\n",
+      postingTrips.trips, qPrintable(postingTrips.text()), bareTrips.trips, qPrintable(bareTrips.text()));
+  if (postingTrips.trips < 0 || bareTrips.trips < 0) {
+    state.SkipWithError("the session's counters were not read");
+    return;
+  }
   // Where one posting's time goes on the server: each statement's own time there (the rest of the
   // wait is the trips themselves and the client).
   c.Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 30"));
@@ -234,8 +233,8 @@ void BM_OnePostingByHistory(benchmark::State& state) {
     std::printf("  %7.3f ms  %s\n", d, qPrintable(q.left(90)));
   }
   std::printf("  %7.3f ms on the server in all, %.3f ms in the trips and the client\n", onServer, whole - onServer);
-  state.counters["posting_round_trips"] = double(postingTrips);
-  state.counters["bare_round_trips"] = double(bareTrips);
+  state.counters["posting_round_trips"] = double(postingTrips.trips);
+  state.counters["bare_round_trips"] = double(bareTrips.trips);
   const double base = median(fig[0].ledger);
   std::printf("\none teller deposit, median of %d (the former form: of %d), ms:\n", kRounds, kFormerRounds);
   std::printf("%-14s %8s %10s %12s %14s %16s\n", "legs", "ledger", "bare", "former form", "ledger/bare",
@@ -248,12 +247,15 @@ void BM_OnePostingByHistory(benchmark::State& state) {
     state.counters[(key + QStringLiteral("_ledger_ms")).toStdString()] = l;
     state.counters[(key + QStringLiteral("_bare_ms")).toStdString()] = b;
     state.counters[(key + QStringLiteral("_former_ms")).toStdString()] = f;
-    if (l > 3 * b)
-      std::printf("GOAL MISSED: %d legs, the posting is %.2fx the bare insert and commit (goal 3x)\n",
-                  kAccounts[a].legs, l / b);
-    if (a > 0 && l > 1.5 * base)
-      std::printf("GOAL MISSED: %d legs, the posting is %.2fx the 10-leg account's (goal 1.5x)\n", kAccounts[a].legs,
-                  l / base);
+    const std::string legs = std::to_string(kAccounts[a].legs) + " legs";
+    std::printf("  %s: against the bare insert and commit %.2fx (goal 3x: %s)", legs.c_str(), l / std::max(1e-9, b),
+                BenchGoal::atMost("teller deposit on " + legs + ", against the bare insert and commit",
+                                  l / std::max(1e-9, b), 3));
+    if (a > 0)
+      std::printf("; against the 10-leg account %.2fx (goal 1.5x: %s)", l / std::max(1e-9, base),
+                  BenchGoal::atMost("teller deposit on " + legs + ", against the 10-leg account",
+                                    l / std::max(1e-9, base), 1.5));
+    std::printf("\n");
   }
   // the money: every stored balance of these accounts equals the sum of its counted legs
   DbRecordSource off;

@@ -66,8 +66,14 @@ double g_fillMs = 0, g_rawMs = 0, g_slowestTurnMs = 0;  // the last run's figure
 void tearDown() {
   ListBench::header("ListView filled from a query (15 columns)");
   ListBench::line("fill, show, paint", g_fillMs, g_rawMs, g_rawMs, -1, kRows);
+  if (g_rawMs > 0)
+    std::printf("  %-34s %.2fx the statement (goal 1.5x: %s)\n", "  fill against the statement", g_fillMs / g_rawMs,
+                BenchGoal::atMost(ListBench::atScale("list of 15 columns filled against its statement"),
+                                  g_fillMs / g_rawMs, 1.5));
   std::printf("  %-34s slowest turn of the window while the rows are added %.1f ms (goal 16 ms: %s)\n",
-              "  keys while filling", g_slowestTurnMs, g_slowestTurnMs <= 16.0 ? "met" : "MISSED");
+              "  keys while filling", g_slowestTurnMs,
+              BenchGoal::atMost(ListBench::atScale("list of 15 columns, slowest turn while the rows are added"),
+                                g_slowestTurnMs, 16, "ms"));
   if (conn().isOpen()) conn().Execute(QStringLiteral("DROP TABLE IF EXISTS bench_list_fill"));
   conn().release();
 }

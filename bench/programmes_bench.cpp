@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -74,11 +75,14 @@ int rawRows(const QString& sql, const QVariantList& params = {}) {
   return rows;
 }
 
-void report(const char* what, double ours, double other, double goal, bool oursBelow) {
+// One line of a figure beside its measure, and its verdict; `subject` names the figure in the run's
+// summary of goals.
+void report(const std::string& subject, const char* what, double ours, double other, double goal, bool oursBelow) {
   const double ratio = oursBelow ? ours / other : other / ours;
-  const bool met = oursBelow ? ratio <= goal : ratio >= goal;
-  std::printf("%-60s %8.3f s beside %8.3f s: %5.2f x (goal %s %.1f x)%s\n", what, ours, other, ratio,
-              oursBelow ? "at most" : "at least", goal, met ? "" : "  << GOAL MISSED");
+  const std::string named = subject + ", " + QString::fromLatin1(what).trimmed().toStdString();
+  std::printf("%-60s %8.3f s beside %8.3f s: %5.2f x (goal %s %.1f x: %s)\n", what, ours, other, ratio,
+              oursBelow ? "at most" : "at least", goal,
+              oursBelow ? BenchGoal::atMost(named, ratio, goal) : BenchGoal::atLeast(named, ratio, goal));
   std::fflush(stdout);
 }
 
@@ -231,8 +235,9 @@ void scholarships(benchmark::State& state) {
     const QString scale = history >= 1000000 ? QStringLiteral("10x") : QStringLiteral("school");
     std::printf("scholarship posting, %d recipients, pooled accounts of %d legs (%s)\n", kRecipients, history,
                 qPrintable(scale));
-    report("  the run beside the floor (one insert per recipient)", ours, floor, 3.0, true);
-    report("  the run beside row by row with pooled recomputes", ours, rowwise, 10.0, false);
+    const std::string subject = "scholarship posting (" + scale.toStdString() + ")";
+    report(subject, "  the run beside the floor (one insert per recipient)", ours, floor, 3.0, true);
+    report(subject, "  the run beside row by row with pooled recomputes", ours, rowwise, 10.0, false);
     benchRows(state, r.posted);
     if (r.posted != kRecipients) state.SkipWithError("not every recipient was posted");
   }
@@ -354,8 +359,9 @@ void migrationList(benchmark::State& state) {
     state.SetIterationTime(screen / rounds);
   }
   std::printf("class migration list of %d students (%s)\n", students, students > 1500 ? "10x" : "school");
-  report("  the screen beside its own statement", screen / rounds, own / rounds, 1.5, true);
-  report("  the screen beside the best equivalent statement", screen / rounds, best / rounds, 1.5, true);
+  const std::string subject = std::string("class migration list (") + (students > 1500 ? "10x" : "school") + ")";
+  report(subject, "  the screen beside its own statement", screen / rounds, own / rounds, 1.5, true);
+  report(subject, "  the screen beside the best equivalent statement", screen / rounds, best / rounds, 1.5, true);
   std::printf("  (%d rows listed)\n", form.ListView1->rowCount());
   benchRows(state, form.ListView1->rowCount());
 }

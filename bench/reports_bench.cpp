@@ -18,10 +18,11 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <functional>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -165,6 +166,12 @@ void BM_DetailedReportOnScreen(benchmark::State& state) {
   state.counters["source_ms"] = source / n * 1e3;  // the rows read into the record source alone
   state.counters["form_ms"] = form / n * 1e3;      // the empty form built and shown
   state.counters["ratio"] = raw > 0 ? screen / raw : 0;
+  std::printf(
+      "detailed report on screen, the month, %d rows: %.0f ms beside its raw statement %.0f ms (%.2f x, "
+      "goal 1.5: %s)\n",
+      rows, screen / n * 1e3, raw / n * 1e3, raw > 0 ? screen / raw : 0,
+      BenchGoal::atMost("detailed report on screen, the month, against its raw statement", raw > 0 ? screen / raw : 1e9,
+                        1.5));
 }
 BENCHMARK(BM_DetailedReportOnScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -342,14 +349,32 @@ void BM_DetailedReportPreview(benchmark::State& state) {
     state.counters["preview_alone_ms"] = alone * 1e3;
     state.counters["preview_alone_above_rows_MB"] = procStatus("VmHWM:") - before;
     const double fromClick = first / n;
+    const std::string what =
+        "detailed report preview, " + std::to_string(days) + " days (scale " + std::to_string(scale()) + ")";
     std::printf(
         "detailed report preview, %d days, %d rows (scale %d), the statement reading page one's rows %.0f ms:\n"
         "  \"Cetak\" over the listed selection: first page %.0f ms (%.1f x the statement; goal 1,000 ms: %s)\n"
         "  \"Cetak\" over a selection not listed: first page %.0f ms (goal 1,000 ms: %s), the list read after\n"
         "  the preview alone over rows already read %.0f ms; the list's own read %.0f ms\n",
         days, rows, scale(), onePage * 1e3, fromClick * 1e3, onePage > 0 ? fromClick / onePage : 0.0,
-        fromClick <= 1.0 ? "met" : "MISSED", fresh * 1e3, fresh >= 0 && fresh <= 1.0 ? "met" : "MISSED", alone * 1e3,
-        rowsSeconds * 1e3);
+        BenchGoal::atMost(what + ", \"Cetak\" over the listed selection to the first page", fromClick * 1e3, 1000,
+                          "ms"),
+        fresh * 1e3,
+        fresh < 0 ? "no preview came"
+                  : BenchGoal::atMost(what + ", \"Cetak\" over a selection not listed to the first page", fresh * 1e3,
+                                      1000, "ms"),
+        alone * 1e3, rowsSeconds * 1e3);
+    // the preview's memory above the rows is flat from a week to the month
+    static double aboveWeek = 0;
+    if (days <= 7) {
+      aboveWeek = above;
+    } else if (aboveWeek > 0) {
+      std::printf(
+          "  memory above the rows at the first page %.1f MB, a week's %.1f MB (goal: flat, within 1.5 x: %s)\n", above,
+          aboveWeek,
+          BenchGoal::atMost("detailed report preview, memory above the rows, the month against a week",
+                            above / aboveWeek, 1.5));
+    }
   }
   if (days <= 7) {  // the former way: every page laid out and kept before the first is shown
     const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), to});
@@ -413,6 +438,15 @@ void BM_DetailedReportToPdfInBlocks(benchmark::State& state) {
       "detailed report to PDF in blocks, %d days, %d rows: %.0f ms, peak %.1f MB above the start, rows "
       "included (the rows read whole: 1 KB a row)\n",
       days, rows, secondsPdf / double(state.iterations()) * 1e3, peak);
+  // flat in rows: the month's peak beside the week's
+  static double peakWeek = 0;
+  if (days <= 7) {
+    peakWeek = peak;
+  } else if (peakWeek > 0) {
+    std::printf("  the month's peak against the week's: %.2f x (goal: flat, within 1.5 x: %s)\n", peak / peakWeek,
+                BenchGoal::atMost("detailed report to PDF in blocks, peak memory, the month against a week",
+                                  peak / peakWeek, 1.5));
+  }
 }
 BENCHMARK(BM_DetailedReportToPdfInBlocks)
     ->Arg(7)

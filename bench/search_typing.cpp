@@ -105,9 +105,11 @@ void memory() {
   const double after = rssMb();
   const double perRow = (steady - before) * 1024.0 / std::max(rows, 1);
   std::printf("  %d rows listed: process %.1f MB, %.1f MB without the rows = %.2f KB a row (goal 0.5 KB: %s)\n", rows,
-              steady, before, perRow, perRow <= 0.5 ? "met" : "MISSED");
+              steady, before, perRow,
+              BenchGoal::atMost(ListBench::atScale("DATA SIMPANAN memory a listed row"), perRow, 0.5, "KB"));
   std::printf("  refill: peak %.1f MB = %.2f x steady (goal 1.2: %s); %.1f MB after it\n", peak, peak / steady,
-              peak / steady <= 1.2 ? "met" : "MISSED", after);
+              BenchGoal::atMost(ListBench::atScale("DATA SIMPANAN refill, peak against steady"), peak / steady, 1.2),
+              after);
   delete w;
   QCoreApplication::processEvents();
 
@@ -156,7 +158,11 @@ void keyEcho(frmData* w, int perKeyMs) {
   std::printf(
       "  %3d ms a key: slowest key on screen after %.1f ms, %d of %d keys later than 16 ms (goal: every key "
       "within 16 ms: %s); %d rows in the end\n",
-      perKeyMs, slowest, late, int(word.size()), late == 0 ? "met" : "MISSED", w->ListView1->rowCount());
+      perKeyMs, slowest, late, int(word.size()),
+      BenchGoal::atMost(
+          ListBench::atScale("DATA SIMPANAN typed at " + std::to_string(perKeyMs) + " ms a key, slowest key on screen"),
+          slowest, 16, "ms"),
+      w->ListView1->rowCount());
   BenchCheck::rows("DATA SIMPANAN after typing", w->ListView1->rowCount());
 }
 
@@ -226,8 +232,13 @@ void searches(frmData* w) {
     std::printf(
         "  \"%s\": first screenful %.1f ms (%s), count %.1f ms (%s), %d rows | beside: the statement raw "
         "%.1f ms (%d rows), the index form %.1f ms, the old in-window search %.1f ms\n",
-        qPrintable(text), f.firstMs, f.firstMs <= 100 ? "met" : "MISSED", f.countMs,
-        f.countMs <= 300 ? "met" : "MISSED", f.rows, raw, rawRows, index, old);
+        qPrintable(text), f.firstMs,
+        BenchGoal::atMost(ListBench::atScale("DATA SIMPANAN search \"" + text.toStdString() + "\", first screenful"),
+                          f.firstMs, 100, "ms"),
+        f.countMs,
+        BenchGoal::atMost(ListBench::atScale("DATA SIMPANAN search \"" + text.toStdString() + "\", count"), f.countMs,
+                          300, "ms"),
+        f.rows, raw, rawRows, index, old);
     BenchCheck::same(qPrintable(QStringLiteral("DATA SIMPANAN search \"%1\"").arg(text)), f.rows, rawRows);
   }
 }

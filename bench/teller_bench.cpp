@@ -1,7 +1,8 @@
 // The teller road at school scale (scripts/seed_school.sql: 2,000 accounts, 2 million legs over
 // 24 months, office "07"):
 //  - one teller posting (key draw, leg, recompute, commit): median and 95th percentile beside a
-//    bare single-row insert and commit on the same table;
+//    bare single-row insert and commit on the same table (goal within 3x), and the round trips of
+//    each as the server counts them;
 //  - the key draw alone, by the key's index (LIKE 'prefix%', descending) beside the scan
 //    MAX(RIGHT(trans_id, 4)) ... WHERE LEFT(trans_id, 12) = prefix;
 //  - 8 connections posting 500 teller transactions each (a third transfers) at once: postings
@@ -9,7 +10,7 @@
 //    to the sum of its account's legs);
 //  - the transaction browser over one month (about 80,000 rows) on screen beside its raw
 //    statement (goal under 1.5), and the statement of the busiest receiving account over 12
-//    months on screen beside its raw statement.
+//    months on screen beside its raw statement (the same goal).
 // Needs the server of scripts/bench (OLVENIX_TEST_SOCKET). The seed is loaded once; the legs
 // this benchmark posts (alias "bench") are dated 2030 and stay out of the seeded months.
 #include <QDateEdit>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "BenchMain.h"
+#include "BenchSql.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/KeyDraw.h"
@@ -124,6 +126,16 @@ TellerInput deposit(int i, const QDate& day) {
   return in;
 }
 
+// A bare single-row insert and commit on the legs' table: the floor of a posting.
+void bareInsert(int n) {
+  KoneksiUtama().beginTransaction();
+  KoneksiUtama().Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, "
+                                        "trans_kantor, trans_rekening, trans_jumlah_masuk, trans_reg_alias, "
+                                        "trans_status) VALUES (?, '2030-06-01', '01', '07', ?, 0, 'bench', 9)"),
+                         {QStringLiteral("BARE%1").arg(n, 10, 10, QLatin1Char('0')), student(n)});
+  KoneksiUtama().commit();
+}
+
 void BM_TellerPostingVsBareInsert(benchmark::State& state) {
   std::vector<double> post, bare;
   int n = 0;
@@ -137,21 +149,32 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
         return;
       }
       t0 = Clk::now();
-      KoneksiUtama().beginTransaction();
-      KoneksiUtama().Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, "
-                                            "trans_kantor, trans_rekening, trans_jumlah_masuk, trans_reg_alias, "
-                                            "trans_status) VALUES (?, '2030-06-01', '01', '07', ?, 0, 'bench', 9)"),
-                             {QStringLiteral("BARE%1").arg(n, 10, 10, QLatin1Char('0')), student(n)});
-      KoneksiUtama().commit();
+      bareInsert(n);
       bare.push_back(ms(t0));
     }
   }
+  // the round trips of one of each, as the server counts the session's commands
+  const BenchSql::Trips postTrips = BenchSql::roundTrips(
+      KoneksiUtama(), [&] { Teller::post(KoneksiUtama(), deposit(n * 7, QDate(2030, 1, 1).addDays(n / 5000))); });
+  ++n;
+  const BenchSql::Trips bareTrips = BenchSql::roundTrips(KoneksiUtama(), [&] { bareInsert(n); });
+  ++n;
+  const double ratio = percentile(post, 0.5) / std::max(1e-9, percentile(bare, 0.5));
+  std::printf(
+      "\none teller posting, median of %zu: %.2f ms, %lld round trips (%s); bare insert and commit %.2f ms, "
+      "%lld round trips (%s); %.2fx (goal 3x: %s)\n",
+      post.size(), percentile(post, 0.5), postTrips.trips, qPrintable(postTrips.text()), percentile(bare, 0.5),
+      bareTrips.trips, qPrintable(bareTrips.text()), ratio,
+      BenchGoal::atMost("one teller posting against the bare insert and commit", ratio, 3));
   state.counters["post_median_ms"] = percentile(post, 0.5);
   state.counters["post_p95_ms"] = percentile(post, 0.95);
   state.counters["bare_median_ms"] = percentile(bare, 0.5);
   state.counters["bare_p95_ms"] = percentile(bare, 0.95);
-  state.counters["ratio_median"] = percentile(post, 0.5) / std::max(1e-9, percentile(bare, 0.5));
+  state.counters["ratio_median"] = ratio;
+  state.counters["post_round_trips"] = double(postTrips.trips);
+  state.counters["bare_round_trips"] = double(bareTrips.trips);
   benchRows(state, double(post.size()));
+  if (postTrips.trips < 0 || bareTrips.trips < 0) state.SkipWithError("the session's counters were not read");
 }
 BENCHMARK(BM_TellerPostingVsBareInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -249,6 +272,15 @@ void BM_EightClerks(benchmark::State& state) {
   state.counters["half_transfers"] = double(half.integer("n")) + double(std::abs(deb - cre));
   state.counters["balances_off"] = double(off.integer("n"));
   benchRows(state, double(n));
+  std::printf(
+      "\n%d clerks x %d postings at once: %.0f postings/s; failed %d, duplicate keys %lld, half transfers "
+      "%lld, balances off their legs %lld (goal 0 each: %s)\n",
+      kClerks, kEach, double(kClerks * kEach) / std::max(1e-9, seconds), failed.load(), n - distinct,
+      half.integer("n") + std::abs(deb - cre), off.integer("n"),
+      BenchGoal::holds(
+          "8 clerks posting at once: no failure, no duplicate key, no half transfer, every "
+          "balance equal to its legs",
+          failed.load() == 0 && n == distinct && half.integer("n") == 0 && deb == cre && off.integer("n") == 0));
   if (failed.load() != 0 || n != distinct || half.integer("n") != 0 || deb != cre || off.integer("n") != 0)
     state.SkipWithError("a posting failed, a key was drawn twice, a transfer is half or a balance is off");
 }
@@ -302,6 +334,12 @@ void BM_BrowserOneMonth(benchmark::State& state) {
   state.counters["raw_ms"] = raw / n;
   state.counters["screen_ms"] = screen / n;
   state.counters["ratio"] = raw > 0 ? screen / raw : 0;
+  std::printf(
+      "\ntransaction browser, one month (%d rows): %.0f ms beside its raw statement %.0f ms, %.2fx (goal 1.5x: "
+      "%s)\n",
+      rows, screen / n, raw / n, raw > 0 ? screen / raw : 0,
+      BenchGoal::atMost("transaction browser, one month, against its raw statement", raw > 0 ? screen / raw : 1e9,
+                        1.5));
 }
 BENCHMARK(BM_BrowserOneMonth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -341,6 +379,12 @@ void BM_StatementBusiestReceiver12Months(benchmark::State& state) {
   state.counters["raw_ms"] = raw / n;
   state.counters["screen_ms"] = screen / n;
   state.counters["ratio"] = raw > 0 ? screen / raw : 0;
+  std::printf(
+      "\nstatement of the busiest account, 12 months (%d rows): %.0f ms beside its raw statement %.0f ms, "
+      "%.2fx (goal 1.5x: %s)\n",
+      rows, screen / n, raw / n, raw > 0 ? screen / raw : 0,
+      BenchGoal::atMost("statement of the busiest account, 12 months, against its raw statement",
+                        raw > 0 ? screen / raw : 1e9, 1.5));
 }
 BENCHMARK(BM_StatementBusiestReceiver12Months)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

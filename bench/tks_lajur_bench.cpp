@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -66,10 +67,12 @@ bool seed(int branches) {
   return run(QStringLiteral("ANALYZE TABLE tks_fixture_jadi"));
 }
 
-void report(const char* what, double ours, double other, double goal) {
+// One line of a figure beside its measure, and its verdict; `subject` names the figure in the run's
+// summary of goals.
+void report(const std::string& subject, const char* what, double ours, double other, double goal) {
   const double ratio = ours / other;
-  std::printf("%-58s %8.3f s beside %8.3f s: %5.2f x (goal at most %.1f x)%s\n", what, ours, other, ratio, goal,
-              ratio <= goal ? "" : "  << GOAL MISSED");
+  std::printf("%-58s %8.3f s beside %8.3f s: %5.2f x (goal at most %.1f x: %s)\n", what, ours, other, ratio, goal,
+              BenchGoal::atMost(subject + ", " + QString::fromLatin1(what).trimmed().toStdString(), ratio, goal));
   std::fflush(stdout);
 }
 
@@ -127,7 +130,8 @@ void consolidated(benchmark::State& state) {
   TemplateSheet::setPreviewHandler({});
   std::printf("consolidated sheet of %d branches (%s), %d preview pages\n", branches,
               branches > 10 ? "10x" : "school", pagesShown);
-  report("  PREVIEW click to first page painted, beside the bare statements", screen / rounds, bare / rounds, 1.5);
+  report("consolidated sheet of " + std::to_string(branches) + " branches",
+         "  PREVIEW click to first page painted, beside the bare statements", screen / rounds, bare / rounds, 1.5);
   benchRows(state, pagesShown > 0 ? figures : 0);  // the sheet shown, over the branches' figures
 }
 

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -72,10 +73,13 @@ bool seed(int offices) {
   return run(QStringLiteral("ANALYZE TABLE tks_fixture"));
 }
 
-void report(const char* what, double ours, double other, double goal) {
+// One line of a figure beside its measure, and its verdict; `subject` names the figure in the run's
+// summary of goals.
+void report(const std::string& subject, const char* what, double ours, double other, double goal) {
   const double ratio = ours / other;
-  std::printf("%-62s %8.2f ms beside %8.2f ms: %5.2f x (goal at most %.1f x)%s\n", what, ours * 1e3, other * 1e3, ratio,
-              goal, ratio <= goal ? "" : "  << GOAL MISSED");
+  std::printf("%-62s %8.2f ms beside %8.2f ms: %5.2f x (goal at most %.1f x: %s)\n", what, ours * 1e3, other * 1e3,
+              ratio, goal,
+              BenchGoal::atMost(subject + ", " + QString::fromLatin1(what).trimmed().toStdString(), ratio, goal));
   std::fflush(stdout);
 }
 
@@ -156,7 +160,9 @@ void single(benchmark::State& state) {
       }
       std::printf("single soundness report, answers kept for %d offices (%s), %s\n", offices,
                   offices > 10 ? "10x" : "school", kantor.isEmpty() ? "whole institution" : "office 07");
-      report("  PREVIEW click to the laid-out report, beside the bare statements", screen / rounds, bare / rounds, 1.5);
+      report("single soundness report, answers for " + std::to_string(offices) + " offices, " +
+                 (kantor.isEmpty() ? "whole institution" : "office 07"),
+             "  PREVIEW click to the laid-out report, beside the bare statements", screen / rounds, bare / rounds, 1.5);
       state.SetIterationTime(screen / rounds);
       benchRows(state, shown);  // the reports laid out, two pages each
     }

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -50,8 +51,6 @@ const QStringList kCleanUp = {
 double ms(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
-
-const char* verdict(bool met) { return met ? "met" : "GOAL MISSED"; }
 
 int seededStudents = 0;
 
@@ -216,6 +215,7 @@ void BM_Kolektif(benchmark::State& state) {
   const int sample = std::min(n, 500);
   const auto rb = rowByRow(sample);
   const double rbPost = rb.first * n / sample, rbCreate = rb.second * n / sample;
+  const std::string what = "collective creation, " + std::to_string(n) + " candidates";
   std::fprintf(
       stderr,
       "collective creation, %d candidates (%d staged, %d linked):\n"
@@ -224,9 +224,11 @@ void BM_Kolektif(benchmark::State& state) {
       "  \"Create \" %.0f ms: %.2f x the floor %.0f ms (goal 3: %s), %.1f x faster than row by row %.0f ms (goal 10: "
       "%s);"
       " of it the two lists' reload %.0f ms\n",
-      n, staged, linked, open, select, flStaging, post, post / flStaging, flStaging, verdict(post <= 3 * flStaging),
-      rbPost / post, rbPost, verdict(rbPost >= 10 * post), create, create / flMaster, flMaster,
-      verdict(create <= 3 * flMaster), rbCreate / create, rbCreate, verdict(rbCreate >= 10 * create), reload);
+      n, staged, linked, open, select, flStaging, post, post / flStaging, flStaging,
+      BenchGoal::atMost(what + ", \">>\" against the floor", post / flStaging, 3), rbPost / post, rbPost,
+      BenchGoal::atLeast(what + ", \">>\" faster than row by row", rbPost / post, 10), create, create / flMaster,
+      flMaster, BenchGoal::atMost(what + ", \"Create \" against the floor", create / flMaster, 3), rbCreate / create,
+      rbCreate, BenchGoal::atLeast(what + ", \"Create \" faster than row by row", rbCreate / create, 10), reload);
   run(QStringLiteral("DELETE FROM temp_va_kolektif WHERE va_reg_alias = 'bench-va'"));
   benchRows(state, staged);
 }
@@ -308,10 +310,14 @@ void BM_History(benchmark::State& state) {
   t0 = std::chrono::steady_clock::now();
   const int oldRows = rawStatement(QString::fromLatin1(kLookups), p);
   const double old = ms(t0);
-  std::fprintf(stderr,
-               "payment history, a month of %d callbacks (%d listed): screen %.0f ms, its statement (joins) %.0f ms "
-               "(%d rows): %.2f x (goal 1.5: %s); the nested per-row lookups %.0f ms (%d rows)\n",
-               n, rows, screen, stmt, stmtRows, screen / stmt, verdict(screen <= 1.5 * stmt), old, oldRows);
+  std::fprintf(
+      stderr,
+      "payment history, a month of %d callbacks (%d listed): screen %.0f ms, its statement (joins) %.0f ms "
+      "(%d rows): %.2f x (goal 1.5: %s); the nested per-row lookups %.0f ms (%d rows)\n",
+      n, rows, screen, stmt, stmtRows, screen / stmt,
+      BenchGoal::atMost("payment history, a month of " + std::to_string(n) + " callbacks, against its statement",
+                        screen / stmt, 1.5),
+      old, oldRows);
   benchRows(state, rows);
   if (rows != stmtRows) state.SkipWithError("the history does not list its statement's rows");
 }

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -61,8 +62,6 @@ const QStringList kCleanUp = {
     QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = '95'"),
     QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '95'"),
 };
-
-const char* verdict(bool met) { return met ? "met" : "GOAL MISSED"; }
 
 QString vaOf(int seq) { return QStringLiteral("8808") + QString::number(seq).rightJustified(12, QLatin1Char('0')); }
 
@@ -276,7 +275,9 @@ void BM_VaMatch(benchmark::State& state) {
                "a temporary table %.0f ms (%.2f x); row by row %.0f ms (%.1f x faster, goal 10: %s)\n",
                read.size(), static_cast<long long>(state.range(0)), match / n * 1e3, static_cast<long long>(statements),
                best / n * 1e3, best > 0 ? match / best : 0, slow / n * 1e3, match > 0 ? slow / match : 0,
-               verdict(match > 0 && slow / match >= 10));
+               BenchGoal::atLeast(
+                   "match and status test over " + std::to_string(state.range(0)) + " accounts, faster than row by row",
+                   match > 0 ? slow / match : 0, 10));
   // The same match with the server's statistics taken while the accounts had no number yet (an
   // office gives the numbers after it opens the accounts): the plan a server keeps until it has
   // looked at the table again, which a busy server does late.
@@ -301,7 +302,10 @@ void BM_VaMatch(benchmark::State& state) {
                "the same with statistics taken before the numbers were given: %.0f ms (%zu rows matched); one join "
                "over a temporary table %.0f ms (%.2f x); row by row as above (%.1f x faster, goal 10: %s)\n",
                staleMatch * 1e3, staleMatched, staleBest * 1e3, staleBest > 0 ? staleMatch / staleBest : 0,
-               staleMatch > 0 ? slow / n / staleMatch : 0, verdict(staleMatch > 0 && slow / n / staleMatch >= 10));
+               staleMatch > 0 ? slow / n / staleMatch : 0,
+               BenchGoal::atLeast("match over " + std::to_string(state.range(0)) +
+                                      " accounts with statistics taken before the numbers, faster than row by row",
+                                  staleMatch > 0 ? slow / n / staleMatch : 0, 10));
   benchRows(state, double(matched));  // the rows the match found an account for
 }
 BENCHMARK(BM_VaMatch)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -453,8 +457,14 @@ void BM_VaPost(benchmark::State& state) {
                "posting %d payments over %lld accounts: %.2f s (%d posted, %.2f statements a payment); set-based "
                "floor %.2f s (%.2f x, goal 3: %s); row by row %.1f s (scaled from %d; %.1f x faster, goal 10: %s)\n",
                kPost, static_cast<long long>(state.range(0)), post / n, done, double(statements) / kPost, floor / n,
-               floor > 0 ? post / floor : 0, verdict(floor > 0 && post / floor <= 3), slow / n, kRowWise,
-               post > 0 ? slow / post : 0, verdict(post > 0 && slow / post >= 10));
+               floor > 0 ? post / floor : 0,
+               BenchGoal::atMost("posting " + std::to_string(kPost) + " payments over " +
+                                     std::to_string(state.range(0)) + " accounts, against the set-based floor",
+                                 floor > 0 ? post / floor : 1e9, 3),
+               slow / n, kRowWise, post > 0 ? slow / post : 0,
+               BenchGoal::atLeast("posting " + std::to_string(kPost) + " payments over " +
+                                      std::to_string(state.range(0)) + " accounts, faster than row by row",
+                                  post > 0 ? slow / post : 0, 10));
   std::fprintf(stderr,
                "cancelling them: %.1f s (%d cancelled), beside one indexed UPDATE of the same number of legs %.2f s "
                "(%.1f x)\n",
@@ -495,7 +505,8 @@ void BM_VaBrowse(benchmark::State& state) {
   const double n = double(state.iterations());
   std::fprintf(stderr, "browser of a month (%d legs): screen %.0f ms, its statement %.0f ms (%.2f x, goal 1.5: %s)\n",
                listed, screen / n * 1e3, raw / n * 1e3, raw > 0 ? screen / raw : 0,
-               verdict(raw > 0 && screen / raw <= 1.5));
+               BenchGoal::atMost("browser of a month of the import's legs, against its statement",
+                                 raw > 0 ? screen / raw : 1e9, 1.5));
   benchRows(state, listed);  // the legs the browser listed
 }
 BENCHMARK(BM_VaBrowse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

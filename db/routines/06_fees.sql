@@ -360,7 +360,9 @@ BEGIN
     spp_potong       DECIMAL(18,2) NOT NULL DEFAULT 0,
     spp_potong_makan DECIMAL(18,2) NOT NULL DEFAULT 0,
     spp_hasil        VARCHAR(10)   NOT NULL DEFAULT '',
-    spp_alasan       VARCHAR(100)  NOT NULL DEFAULT ''
+    spp_alasan       VARCHAR(100)  NOT NULL DEFAULT '',
+    -- the listed amounts find their student by its position in the run
+    KEY ix_spp_pos (spp_pos)
   ) ENGINE=InnoDB;
   CREATE TEMPORARY TABLE tmp_spp_kunci (
     kunci_rekening VARCHAR(20) NOT NULL PRIMARY KEY,

@@ -9,6 +9,7 @@
 #include "FeeFixture.h"
 #include "core/DataEvents.h"
 #include "core/Session.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
 #include "fees/FeeRun.h"
@@ -455,6 +456,23 @@ protected:
                  {periodStart(1)});
   }
   static QString student(int i) { return QStringLiteral("01.109.%1").arg(i, 5, 10, QLatin1Char('0')); }
+  // Rows the server has stepped through on the program's connection so far, by an index's order
+  // and by a table's: what a join without a key on its column multiplies.
+  static qint64 rowsStepped() {
+    qint64 n = 0;
+    DbRecordSource rs;
+    EXPECT_TRUE(rs.OpenEach(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'"), KoneksiUtama(), {},
+                            [&](const DbRecordSource& r) {
+                              const QString name = r.text(QStringLiteral("Variable_name"));
+                              if (name == QLatin1String("Handler_read_next") ||
+                                  name == QLatin1String("Handler_read_prev") ||
+                                  name == QLatin1String("Handler_read_rnd_next"))
+                                n += r.Value(QStringLiteral("Value")).toLongLong();
+                              return true;
+                            }))
+        << rs.lastError().toStdString();
+    return n;
+  }
   // Every student of the chunks paid its two periods once; every stored balance equals its legs.
   void expectEachPaidOnce() {
     EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' "
@@ -561,4 +579,27 @@ TEST_F(FeeChunkTest, ARunCutBetweenChunksPostsNothingTwice) {
     EXPECT_TRUE(bills().empty());
     FeeRun::releaseLock(KoneksiUtama());
   }
+}
+
+// One chunk (500 students, 2,000 listed amounts) steps through each of its rows a few times: every
+// join of the chunk's work tables goes through a key, so what the server reads grows with the
+// chunk's rows and never with its students times its amounts.
+TEST_F(FeeChunkTest, AChunkReadsItsRowsThroughTheirKeys) {
+  const std::vector<FeeBillRow> rows = bills();
+  ASSERT_EQ(FeeRun::units(rows).size(), 501u);
+  // What reading the counters itself steps through.
+  const qint64 before = rowsStepped();
+  const qint64 reading = rowsStepped() - before;
+  const qint64 start = rowsStepped();
+  const FeeRunResult r = run(rows, [](int, int) { return false; });  // the first chunk, then stopped
+  const qint64 stepped = rowsStepped() - start - reading;
+  EXPECT_EQ(r.posted, 500);
+  EXPECT_EQ(r.failed, 0);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' "
+                                         "AND trans_kode = '14'")),
+            2000);
+  // About 40 rows a listed amount: the JSON lists, the work tables, the students' schedule rows
+  // and legs, each a few times. A join of two of the chunk's tables without a key on its column
+  // steps through 500 x 2,000 rows.
+  EXPECT_LE(stepped, 100 * 2000);
 }
