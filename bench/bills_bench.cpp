@@ -398,6 +398,8 @@ void BM_BillClerks(benchmark::State& state) {
         kClerks, kEach, done.load(), failed.load(), sec, rate, bareRate, rate > 0 ? bareRate / rate : 0, receipts,
         legReceipts, beyond, off,
         receipts == 0 && legReceipts == 0 && beyond == 0 && off == 0 && failed == 0 ? "all sound" : "FAULT");
+    if (receipts != 0 || legReceipts != 0 || beyond != 0 || off != 0)
+      BenchCheck::fail("register-bill payments at once: the money checks do not hold");
     // the payments go again, so a second run starts from the same bills
     run(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' AND trans_id LIKE 'TAG%'"));
     run(QStringLiteral(
