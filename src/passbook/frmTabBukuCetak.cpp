@@ -145,12 +145,12 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   auto* legenda = new QGroupBox(QStringLiteral("Kode Transaksi:"), this);
   auto* lv = new QGridLayout(legenda);
   lv->setVerticalSpacing(0);
-  const char* const kode[] = {
-      "00 : Saldo Migrasi ",    "01 : Setoran Tunai",    "02 : Penarikan Tunai",   "03 : Bunga Tabungan",
-      "04 : Biaya Adm. Tabungan", "05 : Biaya Rek. Pasif", "06 : Pajak Tabungan",    "11 : Bunga Deposito",
-      "12 : OB Antar Tabungan",   "13 : Setoran dari ABA", "14 : Setoran Deposito",  "15 : Penarikan Deposito",
-      "16 : Realisasi Kredit",    "17 : Angsuran Kredit",  "18 : Potongan Kredit",   "19 : Pembayaran lain2",
-      "21 : Setoran dari COA",    "22 : Tarik ke COA"};
+  const char* const kode[] = {"00 : Saldo Migrasi ",   "01 : Setoran Tunai",       "02 : Penarikan Tunai",
+                              "03 : Bunga Tabungan",   "04 : Biaya Adm. Tabungan", "05 : Biaya Rek. Pasif",
+                              "06 : Pajak Tabungan",   "11 : Bunga Deposito",      "12 : OB Antar Tabungan",
+                              "13 : Setoran dari ABA", "14 : Setoran Deposito",    "15 : Penarikan Deposito",
+                              "16 : Realisasi Kredit", "17 : Angsuran Kredit",     "18 : Potongan Kredit",
+                              "19 : Pembayaran lain2", "21 : Setoran dari COA",    "22 : Tarik ke COA"};
   const int perColumn = int(std::size(kode) + 1) / 2;
   for (int i = 0; i < int(std::size(kode)); ++i)
     lv->addWidget(new QLabel(QString::fromUtf8(kode[i]), legenda), i % perColumn, i / perColumn);

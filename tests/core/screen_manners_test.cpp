@@ -270,7 +270,9 @@ TEST(ScreenKeys, EnterOnAFocusedButtonPressesIt) {
   struct Case {
     const char* what;
     QPushButton* button;
-  } cases[] = {{"a kit button in a dialog", kit}, {"a plain button in a dialog", plain}, {"a child window's button", childButton}};
+  } cases[] = {{"a kit button in a dialog", kit},
+               {"a plain button in a dialog", plain},
+               {"a child window's button", childButton}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QSignalSpy clicks(c.button, &QPushButton::clicked);
@@ -378,8 +380,8 @@ TEST(ScreenKeys, TabFollowsTheReadingOrder) {
   WindowKeys::readingTabOrder(&d, {cmdPreview, cmdKeluar});
   d.show();
   QApplication::processEvents();
-  const QStringList reading{"txtKdKantor", "cboKantor", "txtKdJenis", "cboJenis", "chkSemua",
-                            "ListView1",   "cmdPreview", "cmdKeluar"};
+  const QStringList reading{"txtKdKantor", "cboKantor", "txtKdJenis", "cboJenis",
+                            "chkSemua",    "ListView1", "cmdPreview", "cmdKeluar"};
   EXPECT_EQ(TabWalk::walk(&d, 9), reading + QStringList{"txtKdKantor"});
   QStringList back = reading;
   std::reverse(back.begin(), back.end());

@@ -15,9 +15,9 @@ namespace WindowKeys {
 // nothing. The widget kit's buttons and the screen registry install it.
 void pressButtonsOnEnter();
 
-// The push buttons of `window` that were not made its default button become no default button
-// either when the window is shown: a dialog would otherwise make its first such button the one
-// that Enter in any of its boxes presses.
+// The push buttons of `window` that it did not make its default button never become one when it
+// is shown: a dialog would otherwise make the first of them the button that Enter in any of its
+// boxes presses.
 void noSurpriseDefaults(QWidget* window);
 
 // Sets the Tab order of `window` to the order its layout reads: top to bottom, left to right
