@@ -67,12 +67,9 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
   Label4 = new QLabel(QStringLiteral("Password"), this);
   Label4->setObjectName(QStringLiteral("Label4"));
   txtPassword = DialogLook::maskedBox(this, "txtPassword");  // "*" for each character, centred
-  cmdLogin = new QPushButton(QStringLiteral("LOGIN "), this);
-  cmdLogin->setObjectName(QStringLiteral("cmdLogin"));
-  cmdLogin->setAutoDefault(false);
-  cmdKeluar = new QPushButton(QStringLiteral("KELUAR "), this);
-  cmdKeluar->setObjectName(QStringLiteral("cmdKeluar"));
-  cmdKeluar->setAutoDefault(false);
+  // Enter in the boxes is the window's own (below); Enter on a focused button presses it
+  cmdLogin = DialogLook::button(this, "cmdLogin", QStringLiteral("LOGIN "));
+  cmdKeluar = DialogLook::button(this, "cmdKeluar", QStringLiteral("KELUAR "));
 
   auto* grid = new QGridLayout;
   grid->addWidget(Label1, 0, 0);

@@ -16,6 +16,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 #include "fees/FeeScreens.h"
 
 namespace {
@@ -96,6 +97,8 @@ frmSppRekap::frmSppRekap(QWidget* parent) : QDialog(parent) {
   v->addWidget(ListView1, 1);
   v->addLayout(totals);
   DialogLook::fixSize(this, 13350, 8925);
+  // Tab: the kind and the period as they read, the list, then the buttons
+  WindowKeys::readingTabOrder(this, {cmdPreview, cmdExport, cmdMutasi, cmdMutasiTab, isButton1, cmdKeluar});
 
   // Load: the kinds, the periods, the columns; nothing is listed until Preview
   pb1->hide();

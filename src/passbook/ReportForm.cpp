@@ -17,6 +17,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Twips.h"
+#include "core/ui/WindowKeys.h"
 
 ReportForm::ReportForm(const QString& formName, const QString& title, const QString& subtitle, bool withPrint,
                        QWidget* parent)
@@ -65,6 +66,8 @@ void ReportForm::arrange(QGridLayout* filters, QGridLayout* figures, int widthTw
   v->addWidget(pb1);
   v->addWidget(ListView1, 1);
   resize(Twips::px(widthTwips), Twips::px(heightTwips));
+  // Tab: the filters as they read, the list, then the buttons
+  WindowKeys::readingTabOrder(this, buttons);
 }
 
 void ReportForm::exportList() {

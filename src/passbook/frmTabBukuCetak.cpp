@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "core/Clock.h"
 #include "core/Format.h"
@@ -29,6 +30,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/Twips.h"
+#include "core/ui/WindowKeys.h"
 
 namespace {
 
@@ -138,15 +140,20 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   halaman->addWidget(txtSelected, 6, 1);
   halaman->addWidget(new QLabel(QStringLiteral("Baris Mulai"), this), 7, 0);
   halaman->addWidget(txtBarisMulai, 7, 1);
+  // The legend reads down two columns, close together: with it the window shows every box and
+  // button at 1366 x 768.
   auto* legenda = new QGroupBox(QStringLiteral("Kode Transaksi:"), this);
-  auto* lv = new QVBoxLayout(legenda);
-  for (const char* t :
-       {"00 : Saldo Migrasi ", "01 : Setoran Tunai", "02 : Penarikan Tunai", "03 : Bunga Tabungan",
-        "04 : Biaya Adm. Tabungan", "05 : Biaya Rek. Pasif", "06 : Pajak Tabungan", "11 : Bunga Deposito",
-        "12 : OB Antar Tabungan", "13 : Setoran dari ABA", "14 : Setoran Deposito", "15 : Penarikan Deposito",
-        "16 : Realisasi Kredit", "17 : Angsuran Kredit", "18 : Potongan Kredit", "19 : Pembayaran lain2",
-        "21 : Setoran dari COA", "22 : Tarik ke COA"})
-    lv->addWidget(new QLabel(QString::fromUtf8(t), legenda));
+  auto* lv = new QGridLayout(legenda);
+  lv->setVerticalSpacing(0);
+  const char* const kode[] = {"00 : Saldo Migrasi ",   "01 : Setoran Tunai",       "02 : Penarikan Tunai",
+                              "03 : Bunga Tabungan",   "04 : Biaya Adm. Tabungan", "05 : Biaya Rek. Pasif",
+                              "06 : Pajak Tabungan",   "11 : Bunga Deposito",      "12 : OB Antar Tabungan",
+                              "13 : Setoran dari ABA", "14 : Setoran Deposito",    "15 : Penarikan Deposito",
+                              "16 : Realisasi Kredit", "17 : Angsuran Kredit",     "18 : Potongan Kredit",
+                              "19 : Pembayaran lain2", "21 : Setoran dari COA",    "22 : Tarik ke COA"};
+  const int perColumn = int(std::size(kode) + 1) / 2;
+  for (int i = 0; i < int(std::size(kode)); ++i)
+    lv->addWidget(new QLabel(QString::fromUtf8(kode[i]), legenda), i % perColumn, i / perColumn);
   auto* kanan = new QVBoxLayout;
   kanan->addLayout(halaman);
   kanan->addWidget(legenda);
@@ -163,6 +170,8 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   v->addWidget(pb1);
   v->addLayout(buttonRow({cmdPreview, cmdCetak, cmdCover, cmdTemplate, cmdExport, cmdKeluar}));
   resize(Twips::px(13500), Twips::px(9000));
+  // Tab: the account and the dates, the list, the print settings beside it, then the buttons
+  WindowKeys::readingTabOrder(this, {cmdPreview, cmdCetak, cmdCover, cmdTemplate, cmdExport, cmdKeluar});
 
   connect(cmdCari, &QPushButton::clicked, this, &frmTabBukuCetak::Cari);
   connect(cmdPreview, &QPushButton::clicked, this, &frmTabBukuCetak::Preview);
@@ -196,6 +205,7 @@ frmTabBukuCetak::frmTabBukuCetak(QWidget* parent) : QDialog(parent) {
   dtAwal->setDate(migrasi.isValid() ? migrasi : Clock::today());
   dtAkhir->setDate(Clock::today());
   TabelTrans();
+  ListView1->setMinimumWidth(ListView1->roomForColumns());  // every column of the list whole
   SetCetakan();
   BarisMulai();
   // The template editor is open only to those its menu key was granted to.

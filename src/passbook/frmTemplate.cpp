@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -27,20 +28,26 @@ frmTemplateEditor::frmTemplateEditor(const QString& kind, const QString& formNam
   lblJudul = titleLabel(this, title);
   lblSubJudul = subtitleLabel(this, subtitle);
 
-  // Groups stacked in two columns, keys in their control order.
+  // Groups side by side, keys in their control order; a group goes under the one before it while
+  // their column stays short enough for the window to show every box at 1366 x 768.
+  constexpr int kRowsPerColumn = 16;
+  QHash<QString, int> rowsOf;
+  for (const TemplateKey& k : Templates::keys(kind)) ++rowsOf[k.group];
   auto* columns = new QHBoxLayout;
   QVBoxLayout* column = nullptr;
   QGridLayout* grid = nullptr;
   QString group;
-  int groups = 0, row = 0;
+  int row = 0, columnRows = 0;
   for (const TemplateKey& k : Templates::keys(kind)) {
     if (k.group != group) {
       group = k.group;
-      if (!column || groups % 2 == 0) {
+      if (!column || columnRows + rowsOf.value(group) > kRowsPerColumn) {
+        if (column) column->addStretch(1);
         column = new QVBoxLayout;
         columns->addLayout(column);
+        columnRows = 0;
       }
-      ++groups;
+      columnRows += rowsOf.value(group);
       auto* box = new QGroupBox(group, this);
       grid = new QGridLayout(box);
       column->addWidget(box);

@@ -1,7 +1,6 @@
 #include "programmes/frmTabTransBeasiswaEdit.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,11 +72,6 @@ frmTabTransBeasiswaEdit::frmTabTransBeasiswaEdit(QWidget* parent) : QDialog(pare
   });
   connect(cmdSimpan, &QPushButton::clicked, this, [this] { Simpan(); });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void frmTabTransBeasiswaEdit::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) return;  // only "Keluar" closes the editor
-  QDialog::keyPressEvent(e);
 }
 
 void frmTabTransBeasiswaEdit::Form_Load() {

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <functional>
 
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,7 +33,4 @@ public:
 
   void Form_Load();
   void Simpan();
-
-protected:
-  void keyPressEvent(QKeyEvent* e) override;
 };

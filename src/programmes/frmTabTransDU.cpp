@@ -24,6 +24,7 @@
 #include "core/ui/Outcome.h"
 #include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/Twips.h"
 #include "ledger/LedgerAccounts.h"
 
 using namespace Kit;
@@ -87,6 +88,7 @@ frmTabTransDU::frmTabTransDU(QWidget* parent) : QDialog(parent) {
   g->addWidget(lbl("lblSaldo", QStringLiteral("Saldo Akhir")), r, 0);
   g->addWidget(txtSaldo, r++, 1);
   g->addWidget(DialogLook::label(this, "lblList", QStringLiteral("List Pembayaran"), true), r++, 0, 1, 2);
+  g->setRowStretch(r, 1);  // the list takes the room the window has
   g->addWidget(ListView1, r++, 0, 1, 5);
   g->addWidget(lbl("lblJumlahList", QStringLiteral("Jumlah List")), r, 0);
   g->addWidget(txtJumlahList, r++, 1);
@@ -97,8 +99,10 @@ frmTabTransDU::frmTabTransDU(QWidget* parent) : QDialog(parent) {
   auto* v = new QVBoxLayout(this);
   v->addWidget(lblJudul);
   v->addWidget(lblSubJudul);
-  v->addLayout(g);
+  v->addLayout(g, 1);
   v->addLayout(DialogLook::buttonRow({cmdValidasi, cmdBaru, cmdReset, cmdKeluar}));
+  // room for a dozen items under the student's boxes, within a 1366 x 768 screen
+  resize(Twips::px(10500), Twips::px(10200));
 
   PickerPair::bind(cboKantor, txtKdKantor);
   connect(cmdCari, &QPushButton::clicked, this, [this] {

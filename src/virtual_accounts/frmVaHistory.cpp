@@ -23,6 +23,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/WindowKeys.h"
 #include "virtual_accounts/VaHistoryService.h"
 
 namespace {
@@ -99,6 +100,8 @@ frmVaHistory::frmVaHistory(QWidget* parent) : QDialog(parent) {
   // Room for the list's shown columns and a time or a key a little wider than its column, within
   // a screen 1366 pixels wide.
   resize(1180, 640);
+  // Tab: the dates and "Preview", the list, then the buttons under it
+  WindowKeys::readingTabOrder(this, {cmdExport, cmdMutasi, cmdRepost, cmdKeluar});
 
   connect(cmdPreview, &QPushButton::clicked, this, &frmVaHistory::DataVA);
   connect(cmdMutasi, &QPushButton::clicked, this, &frmVaHistory::Mutasi);

@@ -1,15 +1,20 @@
 // What every screen gets from the core: windows that fit the screen, read-only boxes out of the
 // Tab order and showing their start, pickers worked by keyboard, windows kept while their own
-// handler lets events run.
+// handler lets events run, Enter on a focused button pressing it and Tab in reading order.
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -20,6 +25,8 @@
 #include "core/ui/ListView.h"
 #include "core/ui/PickerPair.h"
 #include "core/ui/WindowHold.h"
+#include "core/ui/WindowKeys.h"
+#include "support/TabWalk.h"
 
 namespace {
 
@@ -215,6 +222,170 @@ TEST(WindowHoldTest, ADeletionAskedWhileHeldWaitsUntilTheHoldEnds) {
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(window);  // gone once the hold ended
+}
+
+// A scrolled window starts on its first control, not on the scroll area, and keeps the Tab order
+// it was given: moving its controls into the area would put them in layout order.
+TEST(ScreenFit, AScrolledWindowKeepsItsTabOrderAndStartsOnItsFirstControl) {
+  QDialog d;
+  auto* v = new QVBoxLayout(&d);
+  QLineEdit* boxes[3];
+  for (int i = 0; i < 3; ++i) {
+    boxes[i] = new QLineEdit(&d);
+    boxes[i]->setObjectName(QStringLiteral("txt%1").arg(i));
+    v->addWidget(boxes[i]);
+  }
+  v->addStretch();
+  QPushButton* keluar = DialogLook::button(&d, "cmdKeluar", QStringLiteral("Keluar"));
+  v->addWidget(keluar);
+  d.setFixedSize(600, 900);
+  // the window's own order: the last box first
+  WindowKeys::setTabOrder({boxes[2], boxes[0], boxes[1], keluar});
+  ASSERT_TRUE(DialogLook::fitToScreen(&d, {0, 0, 1366, 728}));
+  d.show();
+  QApplication::processEvents();
+  EXPECT_EQ(TabWalk::walk(&d, 5), QStringList({"txt2", "txt0", "txt1", "cmdKeluar", "txt2"}));
+}
+
+// Enter (and keypad Enter) on a focused push button presses it, as Space does, in a dialog and in
+// a child window alike, the kit's buttons and plain ones; a held key presses it once, and a
+// disabled button is not pressed.
+TEST(ScreenKeys, EnterOnAFocusedButtonPressesIt) {
+  WindowKeys::pressButtonsOnEnter();  // as the program does when it starts
+  QDialog dialog;
+  auto* dv = new QVBoxLayout(&dialog);
+  QPushButton* kit = DialogLook::button(&dialog, "cmdSimpan", QStringLiteral("Simpan"));
+  auto* plain = new QPushButton(QStringLiteral("Keluar"), &dialog);
+  dv->addWidget(new QLineEdit(&dialog));
+  dv->addWidget(kit);
+  dv->addWidget(plain);
+  DialogLook::settleScreen(&dialog);
+  QWidget child;  // a window shown in the main window's work area
+  auto* cv = new QVBoxLayout(&child);
+  auto* childButton = new QPushButton(QStringLiteral("Cari"), &child);
+  cv->addWidget(new QLineEdit(&child));
+  cv->addWidget(childButton);
+  dialog.show();
+  child.show();
+  struct Case {
+    const char* what;
+    QPushButton* button;
+  } cases[] = {{"a kit button in a dialog", kit},
+               {"a plain button in a dialog", plain},
+               {"a child window's button", childButton}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QSignalSpy clicks(c.button, &QPushButton::clicked);
+    c.button->setFocus();
+    QTest::keyClick(c.button, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::keyClick(c.button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks.count(), 2);
+    QTest::keyClick(c.button, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 3);
+    // a held key: its repeats press nothing more
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(c.button, &repeat);
+    EXPECT_EQ(clicks.count(), 3);
+    c.button->setEnabled(false);
+    QTest::keyClick(c.button, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 3);
+    c.button->setEnabled(true);
+  }
+  EXPECT_TRUE(dialog.isVisible());
+}
+
+// Enter in a box presses no button the window did not make its default: Qt would make the first
+// plain button of a dialog the default one. A window that asks for a default button keeps it.
+TEST(ScreenKeys, EnterInABoxPressesNoButtonUnasked) {
+  ScreenRegistry::instance().addModal(QStringLiteral("frmUjiEnter"), [](QWidget* p, const QString&) {
+    auto* d = new QDialog(p);
+    auto* v = new QVBoxLayout(d);
+    auto* box = new QLineEdit(d);
+    box->setObjectName("txtIsi");
+    auto* preview = new QPushButton(QStringLiteral("PREVIEW"), d);
+    preview->setObjectName("Command1");
+    QObject::connect(preview, &QPushButton::clicked, d, &QDialog::accept);
+    v->addWidget(box);
+    v->addWidget(preview);
+    return d;
+  });
+  std::unique_ptr<QDialog> d(ScreenRegistry::instance().createModal(QStringLiteral("frmUjiEnter"), nullptr));
+  ASSERT_TRUE(d);
+  auto* preview = d->findChild<QPushButton*>("Command1");
+  QSignalSpy clicks(preview, &QPushButton::clicked);
+  d->show();
+  auto* box = d->findChild<QLineEdit*>("txtIsi");
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Return);
+  QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(clicks.count(), 0);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_FALSE(preview->isDefault());
+  // Enter on the button itself presses it
+  preview->setFocus();
+  QTest::keyClick(preview, Qt::Key_Return);
+  EXPECT_EQ(clicks.count(), 1);
+
+  QDialog asked;
+  auto* v = new QVBoxLayout(&asked);
+  auto* other = new QLineEdit(&asked);
+  QPushButton* ok = DialogLook::button(&asked, "cmdOK", QStringLiteral("OK"));
+  ok->setDefault(true);
+  v->addWidget(other);
+  v->addWidget(ok);
+  DialogLook::settleScreen(&asked);
+  QSignalSpy okClicks(ok, &QPushButton::clicked);
+  asked.show();
+  other->setFocus();
+  QTest::keyClick(other, Qt::Key_Return);
+  EXPECT_EQ(okClicks.count(), 1);
+}
+
+// Tab walks a window as it reads: top to bottom, left to right (a grid row by row, a group box
+// where it stands), the list, then the button row, whatever order the controls were made in.
+TEST(ScreenKeys, TabFollowsTheReadingOrder) {
+  QDialog d;
+  auto named = [&d](QWidget* w, const char* name) {
+    w->setParent(&d);
+    w->setObjectName(QLatin1String(name));
+    return w;
+  };
+  // made buttons first, then the list, then the filters column by column
+  QPushButton* cmdPreview = DialogLook::button(&d, "cmdPreview", QStringLiteral("Preview"));
+  QPushButton* cmdKeluar = DialogLook::button(&d, "cmdKeluar", QStringLiteral("Keluar"));
+  auto* list = named(new ListView, "ListView1");
+  QWidget* txtKdKantor = named(new QLineEdit, "txtKdKantor");
+  QWidget* txtKdJenis = named(new QLineEdit, "txtKdJenis");
+  QWidget* cboKantor = named(new QComboBox, "cboKantor");
+  QWidget* cboJenis = named(new QComboBox, "cboJenis");
+  auto* txtNama = static_cast<QLineEdit*>(named(new QLineEdit, "txtNama"));
+  txtNama->setReadOnly(true);
+  auto* group = new QGroupBox(QStringLiteral("Cetak"), &d);
+  auto* chkSemua = new QCheckBox(QStringLiteral("Semua"), group);
+  chkSemua->setObjectName("chkSemua");
+  (new QVBoxLayout(group))->addWidget(chkSemua);
+  auto* g = new QGridLayout;
+  g->addWidget(txtKdKantor, 0, 0);
+  g->addWidget(txtKdJenis, 1, 0);
+  g->addWidget(cboKantor, 0, 1);
+  g->addWidget(cboJenis, 1, 1);
+  g->addWidget(txtNama, 2, 0);
+  auto* v = new QVBoxLayout(&d);
+  v->addLayout(g);
+  v->addLayout(DialogLook::buttonRow({cmdPreview, cmdKeluar}));
+  v->addWidget(group);
+  v->addWidget(list);
+  DialogLook::settleBoxes(&d);
+  WindowKeys::readingTabOrder(&d, {cmdPreview, cmdKeluar});
+  d.show();
+  QApplication::processEvents();
+  const QStringList reading{"txtKdKantor", "cboKantor", "txtKdJenis", "cboJenis",
+                            "chkSemua",    "ListView1", "cmdPreview", "cmdKeluar"};
+  EXPECT_EQ(TabWalk::walk(&d, 9), reading + QStringList{"txtKdKantor"});
+  QStringList back = reading;
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(TabWalk::walk(&d, 8, Qt::Key_Backtab), QStringList{"txtKdKantor"} + back.mid(0, 7));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // and closed while an export runs.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -26,35 +28,42 @@
 
 namespace {
 
+// The passbook window shows its boxes and buttons at 1366x768 without scrolling (its legend reads
+// down two columns), and its first Tab stop is the account box.
 TEST_F(PassbookTest, PassbookWindowShowsItsButtonsOnA1366x768Screen) {
   struct Case {
     const char* screen;
     QRect available;
-    bool scrolls;
   } cases[] = {
-      {"1366x768 less the task bar", {0, 0, 1366, 728}, true},
-      {"1920x1080", {0, 0, 1920, 1040}, false},
+      {"1366x768 less the task bar", {0, 0, 1366, 728}},
+      {"1366x768", {0, 0, 1366, 768}},
+      {"1920x1080", {0, 0, 1920, 1040}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
     frmTabBukuCetak f;
-    const QSize design = f.size().expandedTo(f.minimumSizeHint());
-    ASSERT_GT(design.height() + 30, 728) << "the window is no longer taller than a small screen";
-    EXPECT_EQ(DialogLook::fitToScreen(&f, c.available), c.scrolls);
-    if (!c.scrolls) {
-      EXPECT_EQ(f.findChild<QScrollArea*>(), nullptr);
-      continue;
-    }
-    EXPECT_LE(f.height() + 30, c.available.height());
+    const QSize design = f.size();
+    EXPECT_FALSE(DialogLook::fitToScreen(&f, c.available)) << design.width() << "x" << design.height();
+    EXPECT_EQ(f.findChild<QScrollArea*>(), nullptr);
+    EXPECT_EQ(f.size(), design);
     f.show();
-    QApplication::processEvents();
-    auto* area = f.findChild<QScrollArea*>();
-    ASSERT_NE(area, nullptr);
-    for (QPushButton* b : {f.cmdKeluar, f.cmdCetak}) {
-      area->ensureWidgetVisible(b);
-      const QPoint mid = b->mapTo(area->viewport(), b->rect().center());
-      EXPECT_TRUE(area->viewport()->rect().contains(mid)) << b->objectName().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_LE(f.frameGeometry().height(), c.available.height());
+    for (QPushButton* b : f.findChildren<QPushButton*>()) {
+      SCOPED_TRACE(b->objectName().toStdString());
+      EXPECT_TRUE(b->isVisible());
+      EXPECT_TRUE(f.rect().contains(QRect(b->mapTo(&f, QPoint(0, 0)), b->size())));
     }
+    for (const char* box : {"txtNoRekening", "dtAwal", "dtAkhir", "txtBarisKe", "chkHalamanBaru", "chkLIst"}) {
+      auto* w = f.findChild<QWidget*>(QLatin1String(box));
+      ASSERT_NE(w, nullptr) << box;
+      EXPECT_TRUE(f.rect().contains(QRect(w->mapTo(&f, QPoint(0, 0)), w->size()))) << box;
+    }
+    // every column of the list shows without a horizontal scroll bar
+    QApplication::processEvents();
+    EXPECT_FALSE(f.ListView1->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(f.focusWidget(), static_cast<QWidget*>(f.txtNoRekening));
+    f.hide();
   }
 }
 

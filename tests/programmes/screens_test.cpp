@@ -392,20 +392,19 @@ TEST_F(ProgScreens, FailedListReadsSayWhy) {
   }
 }
 
-// Every programme window closes with Esc, wherever the focus is; the scholarship editor alone
-// closes only by "Keluar".
+// Every programme window closes with Esc, wherever the focus is, the scholarship editor too
+// (without saving, as "Keluar" does).
 TEST_F(ProgScreens, EscClosesTheWindows) {
   MessageScript msgs;
   struct Case {
     const char* what;
     std::function<QDialog*()> make;
-    bool closes;
   } cases[] = {
-      {"frmSetupDaftarUlang", [] { return new frmSetupDaftarUlang; }, true},
-      {"frmTabTransDU", [] { return new frmTabTransDU; }, true},
-      {"frmTabTransBeasiswa", [] { return new frmTabTransBeasiswa; }, true},
-      {"frmKelasMigrasi", [] { return new frmKelasMigrasi; }, true},
-      {"frmTabTransBeasiswaEdit", [] { return new frmTabTransBeasiswaEdit; }, false},
+      {"frmSetupDaftarUlang", [] { return new frmSetupDaftarUlang; }},
+      {"frmTabTransDU", [] { return new frmTabTransDU; }},
+      {"frmTabTransBeasiswa", [] { return new frmTabTransBeasiswa; }},
+      {"frmKelasMigrasi", [] { return new frmKelasMigrasi; }},
+      {"frmTabTransBeasiswaEdit", [] { return new frmTabTransBeasiswaEdit; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -413,7 +412,8 @@ TEST_F(ProgScreens, EscClosesTheWindows) {
     d->show();
     QWidget* focus = d->focusWidget() ? d->focusWidget() : d.get();
     QTest::keyClick(focus, Qt::Key_Escape);
-    EXPECT_EQ(d->isVisible(), !c.closes);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), QDialog::Rejected);
   }
   EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
 }
@@ -438,6 +438,27 @@ TEST_F(ProgScreens, ScholarshipWindowHasRoomForItsColumns) {
     SCOPED_TRACE(box->objectName().toStdString());
     EXPECT_GE(box->contentsRect().width(), box->fontMetrics().horizontalAdvance(name));
   }
+}
+
+// The re-registration desk gives its checklist the room the window has: a dozen items show at
+// once, the window fits a 1366x768 screen, and a taller window gives the list the extra room.
+TEST_F(ProgScreens, ReRegistrationListShowsADozenItems) {
+  TestDb::exec(QStringLiteral("INSERT INTO set_daftar_ulang (du_kode, du_nama, du_rekening, du_nominal, du_status) "
+                              "VALUES ('01', 'Seragam', ?, 150000, '1')"),
+               {kR1});
+  frmTabTransDU f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_EQ(f.ListView1->rowCount(), 1);
+  const int rowHeight = f.ListView1->visualRect(f.ListView1->model()->index(0, 1)).height();
+  ASSERT_GT(rowHeight, 0);
+  EXPECT_GE(f.ListView1->viewport()->height() / rowHeight, 12);
+  EXPECT_LE(f.frameGeometry().height(), 728);
+  EXPECT_LE(f.frameGeometry().width(), 1366);
+  const int listHeight = f.ListView1->height();
+  f.resize(f.width(), f.height() + 100);
+  QApplication::processEvents();
+  EXPECT_EQ(f.ListView1->height(), listHeight + 100);
 }
 
 // The class migration by keyboard: Enter on a student moves him as a double-click does and the

@@ -7,6 +7,7 @@
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PickerDialog.h"
+#include "core/ui/WindowKeys.h"
 
 Q_LOGGING_CATEGORY(lcScreens, "olvenix.screens")
 
@@ -38,6 +39,7 @@ QWidget* ScreenRegistry::createChild(const QString& form, QWidget* parent, const
   auto it = child_.constFind(form);
   if (it == child_.constEnd()) return nullptr;
   DialogLook::titleUntitledWindows();
+  WindowKeys::pressButtonsOnEnter();
   return (*it)(parent, view);
 }
 

@@ -21,6 +21,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/PanelText.h"
 #include "core/ui/Twips.h"
+#include "core/ui/WindowKeys.h"
 
 namespace {
 
@@ -155,6 +156,8 @@ void settleScreen(QWidget* screen) {
   if (!screen) return;
   settleBoxes(screen);
   titleUntitledWindows();
+  WindowKeys::pressButtonsOnEnter();
+  WindowKeys::noSurpriseDefaults(screen);
   if (!screen->isWindow()) return;
   const QWidget* near = screen->parentWidget() ? screen->parentWidget()->window() : nullptr;
   QScreen* where = near ? near->screen() : QGuiApplication::primaryScreen();
@@ -170,7 +173,9 @@ bool fitToScreen(QWidget* w, const QRect& available) {
   const QSize room = available.size() - frameExtra(w);
   if (design.width() <= room.width() && design.height() <= room.height()) return false;
 
-  // The content keeps its design size inside a scroll area that fills the window.
+  // The content keeps its design size inside a scroll area that fills the window, and its
+  // controls keep their Tab order (moving them into the area would put them in layout order).
+  const QList<QWidget*> tabs = WindowKeys::tabOrder(w);
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("screenContent"));
   content->setLayout(w->layout());  // takes the layout and the controls it holds
@@ -178,6 +183,7 @@ bool fitToScreen(QWidget* w, const QRect& available) {
   auto* area = new QScrollArea(w);
   area->setObjectName(QStringLiteral("screenScroll"));
   area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);  // the first Tab stop stays the window's first control
   area->setWidgetResizable(true);
   area->setWidget(content);
   area->viewport()->setAutoFillBackground(false);  // the window's own background shows through
@@ -185,6 +191,7 @@ bool fitToScreen(QWidget* w, const QRect& available) {
   auto* outer = new QVBoxLayout(w);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(area);
+  WindowKeys::setTabOrder(tabs);
 
   QSize fitted = design.boundedTo(room);
   const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -262,7 +269,8 @@ QLineEdit* maskedBox(QWidget* parent, const char* name) {
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
+  b->setAutoDefault(false);  // Enter in a box presses no button; Enter on the button presses it
+  WindowKeys::pressButtonsOnEnter();
   return b;
 }
 

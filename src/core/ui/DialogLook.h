@@ -24,6 +24,7 @@ void setTextColor(QLabel* l, quint32 bgr);
 QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold = false);
 QLineEdit* lockedBox(QWidget* parent, const char* name);  // grey &H00E0E0E0&, centred, read-only
 QLineEdit* maskedBox(QWidget* parent, const char* name);  // masked with "*", centred
+// A push button that is never a default button: Enter presses it when it has the focus (WindowKeys).
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);
 void useCourier(QWidget* w);  // "Courier New" 9.75
 // The heading of a form: lblJudul (bold, 14 pt) and lblSubJudul under it.
@@ -48,7 +49,9 @@ PickerFace pickerFace(QDialog* d, QLabel* title, QLabel* subtitle);
 //    not its end; a box made editable later is a Tab stop again;
 //  - a window without a caption shows the application title in its title bar
 //    (titleUntitledWindows);
-//  - a window larger than the free area of its screen is fitted to it (fitToScreen).
+//  - a window larger than the free area of its screen is fitted to it (fitToScreen);
+//  - Enter on a focused button presses it, and no button becomes a default button that Enter in
+//    a box would press unasked (WindowKeys).
 void settleScreen(QWidget* screen);
 // From now on every window shown without a caption, message boxes included, shows the
 // application title in its title bar instead of the program's file name; windowTitle() stays
