@@ -118,11 +118,11 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   v->addLayout(g);
   v->addLayout(DialogLook::buttonRow({cmdInfo, cmdValidasi, cmdBaru, cmdKeluar}));
 
-  // By keyboard: the entry controls in the order a transaction is entered, then the buttons
-  // (read-only boxes are no Tab stops).
+  // By keyboard: the entry controls in the order a transaction is entered, then the buttons from
+  // left to right (read-only boxes are no Tab stops).
   const QList<QWidget*> tabOrder{txtKdKantor,   cboKantor,      cmdCari,        txtKdJenis, cboJenis,      cboKhusus,
                                  txtKeterangan, txtJumlahSetor, txtJumlahTarik, txtBiaya,   txtOBRekening, cmdCariOb,
-                                 cmdValidasi,   cmdBaru,        cmdInfo,        cmdKeluar};
+                                 cmdInfo,       cmdValidasi,    cmdBaru,        cmdKeluar};
   for (int i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   PickerPair::bind(cboKantor, txtKdKantor);
