@@ -1,7 +1,8 @@
 // The keys a clerk expects in the program's windows: Enter on a focused button presses it, Enter
-// in a box presses no button the window did not ask for, and the report windows are walked with
-// Tab as they read.
+// in a box presses no button the window did not ask for, and the windows are walked with Tab as
+// they read.
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "bills/frmTagihanBayar.h"
 #include "core/ProgramControl.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/WindowKeys.h"
 #include "support/MessageScript.h"
 #include "support/TabWalk.h"
 #include "support/TestDb.h"
@@ -95,6 +97,40 @@ TEST_F(ScreenKeys, NoWindowHasADefaultButtonEnterInABoxWouldPress) {
     for (QLineEdit* e : w->findChildren<QLineEdit*>()) editable |= e->isVisible() && !e->isReadOnly();
     for (QPushButton* b : w->findChildren<QPushButton*>())
       EXPECT_FALSE(b->isDefault() && editable) << b->objectName().toStdString();
+    w->hide();
+  }
+}
+
+// Every window's Tab walk keeps to what a clerk sees at once: along a row it never goes from
+// right to left, a list never comes after buttons that stand below it, and no window starts on
+// a box that takes no typing.
+TEST_F(ScreenKeys, NoWindowTabsBackAlongARowOrToAListAboveItsButtons) {
+  MessageScript msgs;
+  const QStringList forms =
+      ScreenRegistry::instance().modalNames() + QStringList{"frmTabTransBrowse", "frmTabTransBrowseVA"};
+  for (const QString& form : forms) {
+    SCOPED_TRACE(form.toStdString());
+    std::unique_ptr<QWidget> w = make(form);
+    if (!w) continue;  // a screen that needs what it is opened on
+    w->show();
+    QApplication::processEvents();
+    const auto* start = qobject_cast<const QLineEdit*>(w->focusWidget());
+    EXPECT_FALSE(start && start->isReadOnly()) << start->objectName().toStdString();
+    QList<QWidget*> stops = WindowKeys::tabOrder(w.get());
+    stops.removeIf([](const QWidget* c) {
+      return !(c->focusPolicy() & Qt::TabFocus) || !c->isVisible() || !c->isEnabled();
+    });
+    auto place = [&w](const QWidget* c) { return QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size()); };
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+      const QWidget *from = stops[i - 1], *to = stops[i];
+      const QRect a = place(from), b = place(to);
+      const std::string step = (from->objectName() + " -> " + to->objectName()).toStdString();
+      const int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+      EXPECT_FALSE(shared > std::min(a.height(), b.height()) / 2 && b.right() < a.left()) << "right to left: " << step;
+      EXPECT_FALSE(qobject_cast<const QAbstractItemView*>(to) && qobject_cast<const QPushButton*>(from) &&
+                   a.top() > b.bottom())
+          << "a list after the buttons below it: " << step;
+    }
     w->hide();
   }
 }
