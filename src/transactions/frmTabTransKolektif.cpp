@@ -138,9 +138,10 @@ frmTabTransKolektif::frmTabTransKolektif(QWidget* parent) : QDialog(parent) {
   fixSize(this, 13500, 8800);
   // Tab: the filters down the left column, the target account, its amounts and Preview down the
   // right one, the list, then the buttons
-  WindowKeys::setTabOrder({txtTanggal, txtKdTransaksi, cboTransaksi, txtKdPemilik, cboPemilik, cboKelas, txtNorek,
-                           cmdCari, txtNama, txtMasuk, txtKeluar, cmdPreview, ListView1, txtJumlah, txtJumlahMasuk,
-                           txtJumlahKeluar, cmdCekAll, cmdReset, cmdExport, cmdValidasi, cmdKeluar});
+  WindowKeys::setTabOrder({txtTanggal, txtKdTransaksi, cboTransaksi,   txtKdPemilik,    cboPemilik, cboKelas,
+                           txtNorek,   cmdCari,        txtNama,        txtMasuk,        txtKeluar,  cmdPreview,
+                           ListView1,  txtJumlah,      txtJumlahMasuk, txtJumlahKeluar, cmdCekAll,  cmdReset,
+                           cmdExport,  cmdValidasi,    cmdKeluar});
 
   AmountBox::attach(txtMasuk);
   AmountBox::attach(txtKeluar);

@@ -124,9 +124,10 @@ frmVATabungan::frmVATabungan(QWidget* parent) : QDialog(parent) {
   txtCallback->setMaximumHeight(90);
   // Tab: the entry controls in their own order, the inquiry's answer, the payment log, then the
   // buttons (the log is made after them)
-  WindowKeys::setTabOrder({txtKdBank, cboBank, txtNorek, txtStambuk, txtNumber, txtNama, txtEmail, txtHp, txtDeskripsi,
-                           cboType, txtAmmount, txtExpired, cmdAmbil, Command1, txtID, txtStatus, txtCallback, ListView1,
-                           txtJumlah, txtJumlahRp, cmdSimpan, cmdRecreate, cmdKeluar, cmdExport});
+  WindowKeys::setTabOrder({txtKdBank, cboBank,     txtNorek,     txtStambuk,  txtNumber,   txtNama,
+                           txtEmail,  txtHp,       txtDeskripsi, cboType,     txtAmmount,  txtExpired,
+                           cmdAmbil,  Command1,    txtID,        txtStatus,   txtCallback, ListView1,
+                           txtJumlah, txtJumlahRp, cmdSimpan,    cmdRecreate, cmdKeluar,   cmdExport});
 
   // The number follows the student number in add mode, and every change of the number is cleaned.
   connect(txtStambuk, &QLineEdit::textChanged, this, [this](const QString& s) {

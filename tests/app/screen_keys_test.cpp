@@ -117,9 +117,8 @@ TEST_F(ScreenKeys, NoWindowTabsBackAlongARowOrToAListAboveItsButtons) {
     const auto* start = qobject_cast<const QLineEdit*>(w->focusWidget());
     EXPECT_FALSE(start && start->isReadOnly()) << start->objectName().toStdString();
     QList<QWidget*> stops = WindowKeys::tabOrder(w.get());
-    stops.removeIf([](const QWidget* c) {
-      return !(c->focusPolicy() & Qt::TabFocus) || !c->isVisible() || !c->isEnabled();
-    });
+    stops.removeIf(
+        [](const QWidget* c) { return !(c->focusPolicy() & Qt::TabFocus) || !c->isVisible() || !c->isEnabled(); });
     auto place = [&w](const QWidget* c) { return QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size()); };
     for (qsizetype i = 1; i < stops.size(); ++i) {
       const QWidget *from = stops[i - 1], *to = stops[i];
@@ -171,8 +170,8 @@ TEST_F(ScreenKeys, WindowsTabInReadingOrder) {
        {"dtAwal", "dtAkhir", "cmdPreview", "ListView1", "ListView2", "cmdInfo", "cmdMutasi", "cmdCetak", "cmdExport",
         "cmdBatal", "cmdValidasi", "cmdKeluar"}},
       {"frmTabTransBrowseVA",
-       {"dtAwal", "dtAkhir", "cmdPreview", "ListView1", "ListView2", "cmdCetak", "cmdExport", "cmdBatal",
-        "cmdValidasi", "cmdKeluar"}},
+       {"dtAwal", "dtAkhir", "cmdPreview", "ListView1", "ListView2", "cmdCetak", "cmdExport", "cmdBatal", "cmdValidasi",
+        "cmdKeluar"}},
       // windows whose list was made after their buttons
       {"frmQorReport", {"ListView1", "cmdCekAll", "cmdExecute", "cmdKeluar"}},
       {"frmRasio", {"ListView1", "cmdCekAll", "cmdExecute", "cmdExport", "cmdKeluar"}},
@@ -203,12 +202,12 @@ TEST_F(ScreenKeys, WindowsTabInReadingOrder) {
        {"txtKdKantor", "cboKantor", "cmdCari", "txtKdJenis", "cboJenis", "txtNoKuitansi", "txtKeterangan",
         "txtJumlahSetor", "dtHistory", "ListView1", "cmdExport", "cmdReset", "cmdValidasi", "cmdBaru", "cmdKeluar"}},
       {"frmTabMaster",
-       {"txtKdKantor",   "cboKantor",       "cmdCari",     "dtReg",         "txtKdProduk",       "cboProduk",
-        "txtKdPemilik",  "cboPemilik",      "txtKdKolektor", "cboKolektor", "txtKdStatus",       "cboStatus",
-        "txtRekAlternatif", "txtRfid",      "txtVaBni",    "txtVaAdmin",    "txtSetoranMinimal", "txtSaldoMinimal",
-        "txtAdminBulanan", "txtBunga",      "txtKdBunga",  "cboBunga",      "txtSaldoMinBunga",  "txtSyahriah",
-        "txtSyahriah2",  "cmdProfil",       "cmdCetak",    "cmdPin",        "cmdMutasi",         "cmdHistory",
-        "cmdInfo",       "cmdTopUp",        "cmdFinger",   "cmdTagihan",    "cmdSimpan",         "cmdKeluar"}},
+       {"txtKdKantor",      "cboKantor",  "cmdCari",       "dtReg",       "txtKdProduk",       "cboProduk",
+        "txtKdPemilik",     "cboPemilik", "txtKdKolektor", "cboKolektor", "txtKdStatus",       "cboStatus",
+        "txtRekAlternatif", "txtRfid",    "txtVaBni",      "txtVaAdmin",  "txtSetoranMinimal", "txtSaldoMinimal",
+        "txtAdminBulanan",  "txtBunga",   "txtKdBunga",    "cboBunga",    "txtSaldoMinBunga",  "txtSyahriah",
+        "txtSyahriah2",     "cmdProfil",  "cmdCetak",      "cmdPin",      "cmdMutasi",         "cmdHistory",
+        "cmdInfo",          "cmdTopUp",   "cmdFinger",     "cmdTagihan",  "cmdSimpan",         "cmdKeluar"}},
       {"frmTagihanTrans",
        {"txtKdKantor", "cboKantor", "txtJumlahBayar", "ListView2", "dtHistory", "ListView1", "cmdValidasi", "cmdBaru",
         "cmdReset", "cmdKeluar", "cmdExport", "Command1"}},
