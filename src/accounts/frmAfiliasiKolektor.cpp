@@ -26,6 +26,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 
 namespace {
 using Kit::box;
@@ -74,6 +75,8 @@ frmAfiliasiKolektor::frmAfiliasiKolektor(QWidget* parent) : QDialog(parent) {
   v->addWidget(ListView1, 1);
   v->addLayout(buttons);
   setFixedSize(600, 480);
+  // Tab: the boxes, the list, then the buttons (the list is made after them)
+  WindowKeys::readingTabOrder(this);
 
   IsiComboKantor(cboKantor);
   TabelKolektor();

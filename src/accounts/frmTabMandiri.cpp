@@ -26,6 +26,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 
 namespace {
 using Kit::box;
@@ -82,6 +83,8 @@ frmTabMandiri::frmTabMandiri(QWidget* parent) : QDialog(parent) {
   v->addWidget(ListView1, 1);
   v->addLayout(buttons);
   setFixedSize(900, 520);
+  // Tab: the boxes, the list, then the buttons (the list is made after them)
+  WindowKeys::readingTabOrder(this);
 
   cboStatus->addItems({QStringLiteral("0 : Tidak"), QStringLiteral("1 : Aktif")});
   cboStatus->setCurrentIndex(-1);

@@ -31,6 +31,7 @@
 #include "core/ui/Outcome.h"
 #include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 
 namespace {
 using Kit::box;
@@ -222,6 +223,8 @@ frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   v->addLayout(columns);
   v->addLayout(hub);
   fixSize(this, 10935, 8040);
+  // Tab: down the left column, then the right one, the buttons beside the photo, then the bottom row
+  WindowKeys::readingTabOrder(this);
 
   // ---- change handling ----
   connect(txtKdKantor, &QLineEdit::textChanged, this, [this] {

@@ -21,6 +21,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 
 namespace {
 
@@ -120,6 +121,8 @@ frmSetupPengguna::frmSetupPengguna(QWidget* parent) : QDialog(parent) {
   v->addWidget(ListView1, 1);
   v->addLayout(buttonRow({cmdSimpan, cmdReset, cmdKeluar}));
   resize(QSize(640, 640));
+  // Tab: the boxes, the list, then the buttons (the list is made after them)
+  WindowKeys::readingTabOrder(this);
   connect(cmdSimpan, &QPushButton::clicked, this, &frmSetupPengguna::Simpan);
   connect(cmdReset, &QPushButton::clicked, this, &frmSetupPengguna::Reset);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);

@@ -23,6 +23,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/WindowKeys.h"
 
 frmTabTagihanTambah::frmTabTagihanTambah(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabTagihanTambah"));
@@ -99,6 +100,10 @@ frmTabTagihanTambah::frmTabTagihanTambah(QWidget* parent) : QDialog(parent) {
   DataTrans();
   ListView1->setMinimumWidth(ListView1->roomForColumns());
   DialogLook::fixSize(this, 10575, 7050);
+  // Tab: as the window reads (the pickers in their rows, above the boxes); the window starts on the
+  // first box the clerk types in
+  WindowKeys::readingTabOrder(this);
+  txtKeterangan->setFocus();
 }
 
 void frmTabTagihanTambah::TabelTrans() {

@@ -28,6 +28,7 @@
 #include "core/ui/FormHelpers.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowKeys.h"
 
 frmTagihan::frmTagihan(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTagihan"));
@@ -106,6 +107,10 @@ frmTagihan::frmTagihan(QWidget* parent) : QDialog(parent) {
   v->addLayout(totals);
   v->addWidget(pb1);
   ListView1->setMinimumHeight(240);
+  // Tab: the boxes as they read (the account's picker in its row), the list, then the buttons; the
+  // window starts on the amount, where the clerk types
+  WindowKeys::readingTabOrder(this, {cmdBaru, cmdSimpan, cmdHapus, cmdBayar, cmdHistory, cmdExport, cmdKeluar});
+  txtTagihan->setFocus();
 
   txtTagihan->setText(QStringLiteral("0"));
   for (QLineEdit* b : {txtDibayar, txtSisaTagihan, txtSaldoTab}) b->setText(QStringLiteral("0"));

@@ -16,6 +16,7 @@
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowKeys.h"
 
 frmTagihanBayar::frmTagihanBayar(const BillToPay& bill, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTagihanBayar"));
@@ -74,6 +75,10 @@ frmTagihanBayar::frmTagihanBayar(const BillToPay& bill, QWidget* parent) : QDial
   v->addWidget(lblSubJudul);
   v->addLayout(g);
   v->addLayout(DialogLook::buttonRow({cmdValidasi, cmdKeluar}));
+  // Tab: as the window reads (the destination's picker in its row, above the amount); the window
+  // starts on the amount, where the clerk types
+  WindowKeys::readingTabOrder(this);
+  txtBayar->setFocus();
 
   txtNorek->setText(bill.norek);
   txtNama->setText(bill.nama);

@@ -17,6 +17,7 @@
 #include "core/ui/Kit.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/WindowKeys.h"
 
 frmTagihanDaftar::frmTagihanDaftar(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTagihanDaftar"));
@@ -59,6 +60,10 @@ frmTagihanDaftar::frmTagihanDaftar(QWidget* parent) : QDialog(parent) {
   v->addWidget(lblSubJudul);
   v->addLayout(g);
   v->addLayout(DialogLook::buttonRow({cmdSimpan, cmdKeluar}));
+  // Tab: as the window reads (the account's picker in its row, above the boxes); the window starts
+  // on the first box the clerk types in
+  WindowKeys::readingTabOrder(this);
+  txtKeterangan->setFocus();
 
   connect(cmdCari, &QPushButton::clicked, this, [this] {
     const std::optional<QStringList> row =

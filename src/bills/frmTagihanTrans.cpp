@@ -29,6 +29,7 @@
 #include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
 #include "core/ui/Twips.h"
+#include "core/ui/WindowKeys.h"
 
 namespace {
 
@@ -220,6 +221,8 @@ frmTagihanTrans::frmTagihanTrans(QWidget* parent) : QDialog(parent) {
   // the window gives its lists the room their columns need (the whole bill code among them)
   for (ListView* l : {ListView1, ListView2}) l->setMinimumWidth(l->roomForColumns());
   DialogLook::fixSize(this, 15270, 9750);
+  // Tab: the boxes, the bill list, the history's date and its list, then the buttons as they read
+  WindowKeys::readingTabOrder(this, {cmdValidasi, cmdBaru, cmdReset, cmdKeluar, cmdExport, Command1});
 }
 
 void frmTagihanTrans::TabelTrans() {

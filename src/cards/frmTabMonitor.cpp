@@ -29,6 +29,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 
 namespace {
 using Kit::box;
@@ -96,6 +97,8 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
   v->addWidget(pb1);
   v->addLayout(buttonRow({cmdTambah, cmdHapus, cmdSimpan, cmdExport, cmdMutasi, cmdKeluar}));
   setMinimumSize(720, 520);
+  // Tab: the kind's code before its list, as they read; the list, then the buttons
+  WindowKeys::readingTabOrder(this);
 
   BoxLength::fitToColumns(KoneksiUtama(), QStringLiteral("data_tabungan_monitor"),
                           {{txtKdJenis, "monitor_jenis"}, {txtNorek, "monitor_rekening"}});

@@ -28,6 +28,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 
 namespace {
 using Kit::box;
@@ -57,6 +58,8 @@ frmTabMonitorJenis::frmTabMonitorJenis(QWidget* parent) : QDialog(parent) {
   v->addWidget(ListView1, 1);
   v->addLayout(buttonRow({cmdTambah, cmdSimpan, cmdKeluar}));
   setMinimumSize(420, 380);
+  // Tab: the boxes, the list, then the buttons (the list is made after them)
+  WindowKeys::readingTabOrder(this);
 
   connect(cmdTambah, &QPushButton::clicked, this, [this] {
     txtKode->clear();

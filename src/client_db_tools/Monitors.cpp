@@ -19,6 +19,7 @@
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowKeys.h"
 
 namespace {
 constexpr int kConnectedCol = 4, kStatusCol = 5, kDateCol = 6, kVersionCol = 7, kNoteCol = 8;
@@ -65,6 +66,8 @@ MonitorDialog::MonitorDialog(Kind kind, QWidget* parent) : QDialog(parent), kind
   else
     v->addLayout(DialogLook::buttonRow({cmdCekAll, cmdExecute, cmdKeluar}));
   DialogLook::fixSize(this, 14700, 7500);  // room for the reasons' column beside the eight of the list
+  // Tab: the list, then the buttons (the list is made after them)
+  WindowKeys::readingTabOrder(this);
 
   TabelServer();
   DataServer();

@@ -23,6 +23,7 @@
 #include "core/ui/Outcome.h"
 #include "core/ui/Twips.h"
 #include "core/ui/WindowHold.h"
+#include "core/ui/WindowKeys.h"
 #include "ledger/TransStatus.h"
 #include "ledger/ValidationSlip.h"
 
@@ -34,6 +35,15 @@ QDateEdit* datePicker(QWidget* parent, const char* name) {
   d->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
   d->setFixedSize(Twips::px(1575), Twips::px(300));
   return d;
+}
+
+// Tab: the dates, the leg list, the journal, then the buttons of `row` from left to right (they
+// are made from the right).
+void buttonsLast(QWidget* window, const QHBoxLayout* row) {
+  QList<QWidget*> buttons;
+  for (int i = 0; i < row->count(); ++i)
+    if (auto* b = qobject_cast<QPushButton*>(row->itemAt(i)->widget())) buttons << b;
+  WindowKeys::readingTabOrder(window, buttons);
 }
 }  // namespace
 
@@ -120,6 +130,7 @@ LegBrowseWindow::LegBrowseWindow(QWidget* parent, const QString& objectName, con
   dtAkhir->setDate(Clock::today());
   pb1->hide();
   TabelJurnal();
+  buttonsLast(this, buttons_);
 }
 
 QPushButton* LegBrowseWindow::themedButton(const char* name, const QString& caption) {
@@ -132,6 +143,7 @@ QPushButton* LegBrowseWindow::themedButton(const char* name, const QString& capt
 void LegBrowseWindow::addButtons(std::initializer_list<QPushButton*> buttons) {
   int at = buttons_->indexOf(cmdCetak);
   for (QPushButton* b : buttons) buttons_->insertWidget(at++, b);
+  buttonsLast(this, buttons_);
 }
 
 void LegBrowseWindow::keyPressEvent(QKeyEvent* e) {

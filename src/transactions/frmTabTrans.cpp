@@ -24,6 +24,7 @@
 #include "core/ui/Outcome.h"
 #include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 #include "ledger/LedgerAccounts.h"
 #include "ledger/ValidationSlip.h"
 #include "transactions/FormBits.h"
@@ -118,12 +119,11 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
   v->addLayout(g);
   v->addLayout(DialogLook::buttonRow({cmdInfo, cmdValidasi, cmdBaru, cmdKeluar}));
 
-  // By keyboard: the entry controls in the order a transaction is entered, then the buttons
-  // (read-only boxes are no Tab stops).
-  const QList<QWidget*> tabOrder{txtKdKantor,   cboKantor,      cmdCari,        txtKdJenis, cboJenis,      cboKhusus,
-                                 txtKeterangan, txtJumlahSetor, txtJumlahTarik, txtBiaya,   txtOBRekening, cmdCariOb,
-                                 cmdValidasi,   cmdBaru,        cmdInfo,        cmdKeluar};
-  for (int i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  // By keyboard: the entry controls in the order a transaction is entered, then the buttons from
+  // left to right (read-only boxes are no Tab stops); the window starts on the first of them.
+  WindowKeys::setTabOrder({txtKdKantor, cboKantor, cmdCari, txtKdJenis, cboJenis, cboKhusus, txtKeterangan,
+                           txtJumlahSetor, txtJumlahTarik, txtBiaya, txtOBRekening, cmdCariOb, cmdInfo, cmdValidasi,
+                           cmdBaru, cmdKeluar});
 
   PickerPair::bind(cboKantor, txtKdKantor);
   PickerPair::bind(cboJenis, txtKdJenis);

@@ -32,6 +32,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 #include "transactions/CollectiveRun.h"
 
 namespace {
@@ -135,6 +136,12 @@ frmTabTransKolektif::frmTabTransKolektif(QWidget* parent) : QDialog(parent) {
   v->addWidget(pb1);
   v->addLayout(buttonRow({cmdCekAll, cmdReset, cmdExport, cmdValidasi, cmdKeluar}));
   fixSize(this, 13500, 8800);
+  // Tab: the filters down the left column, the target account, its amounts and Preview down the
+  // right one, the list, then the buttons
+  WindowKeys::setTabOrder({txtTanggal, txtKdTransaksi, cboTransaksi,   txtKdPemilik,    cboPemilik, cboKelas,
+                           txtNorek,   cmdCari,        txtNama,        txtMasuk,        txtKeluar,  cmdPreview,
+                           ListView1,  txtJumlah,      txtJumlahMasuk, txtJumlahKeluar, cmdCekAll,  cmdReset,
+                           cmdExport,  cmdValidasi,    cmdKeluar});
 
   AmountBox::attach(txtMasuk);
   AmountBox::attach(txtKeluar);

@@ -27,6 +27,7 @@
 #include "core/ui/Outcome.h"
 #include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 #include "ledger/LedgerAccounts.h"
 #include "ledger/ValidationSlip.h"
 #include "transactions/FormBits.h"
@@ -116,6 +117,8 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
   v->addLayout(g);
   v->addWidget(pb1);
   v->addLayout(DialogLook::buttonRow({cmdExport, cmdReset, cmdValidasi, cmdBaru, cmdKeluar}));
+  // Tab: the boxes as they read (the account picker in its row), the list, then the buttons
+  WindowKeys::readingTabOrder(this);
 
   PickerPair::bind(cboKantor, txtKdKantor);
   // the kind list writes its code; a typed code does not move the list

@@ -27,6 +27,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 #include "virtual_accounts/VaEditorService.h"
 
 frmVATabungan::frmVATabungan(QWidget* parent) : QDialog(parent) {
@@ -121,6 +122,12 @@ frmVATabungan::frmVATabungan(QWidget* parent) : QDialog(parent) {
   v->addLayout(DialogLook::buttonRow({cmdExport}));
   resize(820, 720);
   txtCallback->setMaximumHeight(90);
+  // Tab: the entry controls in their own order, the inquiry's answer, the payment log, then the
+  // buttons (the log is made after them)
+  WindowKeys::setTabOrder({txtKdBank, cboBank,     txtNorek,     txtStambuk,  txtNumber,   txtNama,
+                           txtEmail,  txtHp,       txtDeskripsi, cboType,     txtAmmount,  txtExpired,
+                           cmdAmbil,  Command1,    txtID,        txtStatus,   txtCallback, ListView1,
+                           txtJumlah, txtJumlahRp, cmdSimpan,    cmdRecreate, cmdKeluar,   cmdExport});
 
   // The number follows the student number in add mode, and every change of the number is cleaned.
   connect(txtStambuk, &QLineEdit::textChanged, this, [this](const QString& s) {

@@ -16,6 +16,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/WindowKeys.h"
 #include "virtual_accounts/VaKolektifService.h"
 
 namespace {
@@ -100,6 +101,8 @@ frmVaKolektif::frmVaKolektif(QWidget* parent) : QDialog(parent) {
   v->addLayout(lists, 1);
   v->addLayout(DialogLook::buttonRow({cmdCreate, cmdKeluar}));
   resize(1200, 680);
+  // Tab: the boxes above the lists, the two lists, then the buttons from left to right
+  WindowKeys::readingTabOrder(this, {cmdSelect, cmdReset, cmdPost, cmdCreate, cmdKeluar});
   TabelTabungan();
   TabelVA();
 

@@ -20,6 +20,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
+#include "core/ui/WindowKeys.h"
 #include "virtual_accounts/VaTarikService.h"
 
 frmVaTarik::frmVaTarik(QWidget* parent) : QDialog(parent) {
@@ -76,6 +77,8 @@ frmVaTarik::frmVaTarik(QWidget* parent) : QDialog(parent) {
   v->addWidget(pb1);
   v->addLayout(DialogLook::buttonRow({cmdExport, cmdKeluar}));
   resize(1000, 620);
+  // Tab: the boxes, the list, then the buttons
+  WindowKeys::readingTabOrder(this, {cmdValidasi, cmdRefresh, cmdExport, cmdKeluar});
   pb1->hide();
   TabelTarik();
 

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QTimer>
+#include <utility>
 
 #include "core/ProgramControl.h"
 #include "core/Session.h"
@@ -102,6 +103,9 @@ class MenuTest : public DbTest {
 protected:
   void SetUp() override {
     DbTest::SetUp();
+    // Only the screens registered here are built, whatever an earlier test of this program
+    // registered; those come back afterwards.
+    kept_ = std::exchange(ScreenRegistry::instance(), ScreenRegistry{});
     ProgramControl::setEndHandler([this](int) { ++ended; });
     ScreenRegistry::instance().setModalRunner([this](QDialog* d) { opened << d->objectName(); });
     ScreenRegistry::instance().addModal("frmTestModal", [](QWidget* p, const QString&) {
@@ -118,7 +122,7 @@ protected:
   }
   void TearDown() override {
     delete main;
-    ScreenRegistry::instance().setModalRunner(nullptr);
+    ScreenRegistry::instance() = std::move(kept_);
     DbTest::TearDown();
   }
   frmMain* start(const QString& group) {
@@ -132,6 +136,9 @@ protected:
   QStringList opened, views;
   frmMain* main = nullptr;
   MessageScript msgs;
+
+private:
+  ScreenRegistry kept_;
 };
 
 TEST_F(MenuTest, GroupWithoutGrantedRowsGetsNoMenuAndNoCommands) {

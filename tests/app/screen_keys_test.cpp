@@ -1,7 +1,8 @@
 // The keys a clerk expects in the program's windows: Enter on a focused button presses it, Enter
-// in a box presses no button the window did not ask for, and the report windows are walked with
-// Tab as they read.
+// in a box presses no button the window did not ask for, and the windows are walked with Tab as
+// they read.
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,8 +13,10 @@
 
 #include "app/AppStart.h"
 #include "app/frmLogin.h"
+#include "bills/frmTagihanBayar.h"
 #include "core/ProgramControl.h"
 #include "core/main/ScreenRegistry.h"
+#include "core/ui/WindowKeys.h"
 #include "support/MessageScript.h"
 #include "support/TabWalk.h"
 #include "support/TestDb.h"
@@ -28,12 +31,13 @@ protected:
   }
 };
 
-// A window by its name: a modal screen or a child window of the registry, or the login window.
-std::unique_ptr<QWidget> make(const QString& form) {
+// A window by its name: a modal screen (with what its opener hands it) or a child window of the
+// registry, or the login window.
+std::unique_ptr<QWidget> make(const QString& form, const ScreenArgs& args = {}) {
   if (form == QLatin1String("frmLogin")) return std::make_unique<frmLogin>();
   ScreenRegistry& r = ScreenRegistry::instance();
   if (r.hasChild(form)) return std::unique_ptr<QWidget>(r.createChild(form, nullptr, QString()));
-  return std::unique_ptr<QWidget>(r.createModal(form, nullptr));
+  return std::unique_ptr<QWidget>(r.create(form, nullptr, args));
 }
 
 }  // namespace
@@ -97,13 +101,49 @@ TEST_F(ScreenKeys, NoWindowHasADefaultButtonEnterInABoxWouldPress) {
   }
 }
 
-// The report windows are walked with Tab as they read: the filters top to bottom and left to
-// right, the list, then the buttons, and round to the first filter again.
-TEST_F(ScreenKeys, ReportWindowsTabInReadingOrder) {
+// Every window's Tab walk keeps to what a clerk sees at once: along a row it never goes from
+// right to left, a list never comes after buttons that stand below it, and no window starts on
+// a box that takes no typing.
+TEST_F(ScreenKeys, NoWindowTabsBackAlongARowOrToAListAboveItsButtons) {
+  MessageScript msgs;
+  const QStringList forms =
+      ScreenRegistry::instance().modalNames() + QStringList{"frmTabTransBrowse", "frmTabTransBrowseVA"};
+  for (const QString& form : forms) {
+    SCOPED_TRACE(form.toStdString());
+    std::unique_ptr<QWidget> w = make(form);
+    if (!w) continue;  // a screen that needs what it is opened on
+    w->show();
+    QApplication::processEvents();
+    const auto* start = qobject_cast<const QLineEdit*>(w->focusWidget());
+    EXPECT_FALSE(start && start->isReadOnly()) << start->objectName().toStdString();
+    QList<QWidget*> stops = WindowKeys::tabOrder(w.get());
+    stops.removeIf(
+        [](const QWidget* c) { return !(c->focusPolicy() & Qt::TabFocus) || !c->isVisible() || !c->isEnabled(); });
+    auto place = [&w](const QWidget* c) { return QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size()); };
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+      const QWidget *from = stops[i - 1], *to = stops[i];
+      const QRect a = place(from), b = place(to);
+      const std::string step = (from->objectName() + " -> " + to->objectName()).toStdString();
+      const int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+      EXPECT_FALSE(shared > std::min(a.height(), b.height()) / 2 && b.right() < a.left()) << "right to left: " << step;
+      EXPECT_FALSE(qobject_cast<const QAbstractItemView*>(to) && qobject_cast<const QPushButton*>(from) &&
+                   a.top() > b.bottom())
+          << "a list after the buttons below it: " << step;
+    }
+    w->hide();
+  }
+}
+
+// The windows are walked with Tab as they read: the boxes top to bottom and left to right (a
+// picker and a filter's button in their row, a window of two columns down each column), the
+// lists, then the buttons from left to right, and round to where the window starts again. A
+// window starts on its first box, or on the one where the clerk types (a bill's amount).
+TEST_F(ScreenKeys, WindowsTabInReadingOrder) {
   MessageScript msgs;
   struct Case {
     const char* form;
     QStringList order;
+    ScreenArgs args = {};
   } cases[] = {
       {"frmTabLapRinci",
        {"dtAwal", "dtAkhir", "txtKdKantor", "cboKantor", "txtKdPemilik", "cboPemilik", "txtKdTrans", "cboTrans",
@@ -125,10 +165,67 @@ TEST_F(ScreenKeys, ReportWindowsTabInReadingOrder) {
         "cmdMutasiTab", "isButton1", "cmdKeluar"}},
       {"frmVaHistory",
        {"dtAwal", "dtAkhir", "cmdPreview", "ListView1", "cmdExport", "cmdMutasi", "cmdRepost", "cmdKeluar"}},
+      // the leg browsers: their buttons are made from the right
+      {"frmTabTransBrowse",
+       {"dtAwal", "dtAkhir", "cmdPreview", "ListView1", "ListView2", "cmdInfo", "cmdMutasi", "cmdCetak", "cmdExport",
+        "cmdBatal", "cmdValidasi", "cmdKeluar"}},
+      {"frmTabTransBrowseVA",
+       {"dtAwal", "dtAkhir", "cmdPreview", "ListView1", "ListView2", "cmdCetak", "cmdExport", "cmdBatal", "cmdValidasi",
+        "cmdKeluar"}},
+      // windows whose list was made after their buttons
+      {"frmQorReport", {"ListView1", "cmdCekAll", "cmdExecute", "cmdKeluar"}},
+      {"frmRasio", {"ListView1", "cmdCekAll", "cmdExecute", "cmdExport", "cmdKeluar"}},
+      {"frmTabMandiri",
+       {"txtNama", "txtRekening", "txtNominal", "chkOtomatis", "txtKdStatus", "cboStatus", "ListView1", "cmdTambah",
+        "cmdSimpan", "cmdKeluar"}},
+      {"frmVaTarik", {"txtNominal", "ListView1", "cmdValidasi", "cmdRefresh", "cmdExport", "cmdKeluar"}},
+      {"frmAfiliasiKolektor",
+       {"txtKdKantor", "cboKantor", "txtNama", "ListView1", "cmdTambah", "cmdHapus", "cmdSimpan", "cmdKeluar"}},
+      {"frmSetupPengguna",
+       {"txtLogin", "txtPassword", "txtKdLevel", "cboLevel", "txtKdKantor", "cboKantor", "txtNama", "txtKdStatus",
+        "cboStatus", "ListView1", "cmdSimpan", "cmdReset", "cmdKeluar"}},
+      {"frmTabMonitorJenis", {"txtKode", "txtNama", "ListView1", "cmdTambah", "cmdSimpan", "cmdKeluar"}},
+      {"frmVATabungan",
+       {"txtKdBank", "cboBank", "txtNama", "txtEmail", "txtHp", "txtDeskripsi", "cboType", "txtAmmount", "txtExpired",
+        "Command1", "txtCallback", "ListView1", "cmdSimpan", "cmdRecreate", "cmdKeluar", "cmdExport"}},
+      {"frmTabTransKolektif",
+       {"txtKdTransaksi", "cboTransaksi", "txtKdPemilik", "cboPemilik", "cboKelas", "cmdCari", "txtMasuk", "txtKeluar",
+        "cmdPreview", "ListView1", "cmdCekAll", "cmdReset", "cmdExport", "cmdValidasi", "cmdKeluar"}},
+      // a code box made after its list; buttons out of their row's order
+      {"frmTabMonitor",
+       {"txtKdJenis", "cboJenis", "cmdCari", "txtKode", "txtNorek", "Command1", "txtNama", "ListView1", "cmdTambah",
+        "cmdHapus", "cmdSimpan", "cmdExport", "cmdMutasi", "cmdKeluar"}},
+      {"frmTabTrans",
+       {"txtKdKantor", "cboKantor", "cmdCari", "txtKdJenis", "cboJenis", "txtKeterangan", "cmdCariOb", "cmdInfo",
+        "cmdValidasi", "cmdBaru", "cmdKeluar"}},
+      {"frmTabTransTopup",
+       {"txtKdKantor", "cboKantor", "cmdCari", "txtKdJenis", "cboJenis", "txtNoKuitansi", "txtKeterangan",
+        "txtJumlahSetor", "dtHistory", "ListView1", "cmdExport", "cmdReset", "cmdValidasi", "cmdBaru", "cmdKeluar"}},
+      {"frmTabMaster",
+       {"txtKdKantor",      "cboKantor",  "cmdCari",       "dtReg",       "txtKdProduk",       "cboProduk",
+        "txtKdPemilik",     "cboPemilik", "txtKdKolektor", "cboKolektor", "txtKdStatus",       "cboStatus",
+        "txtRekAlternatif", "txtRfid",    "txtVaBni",      "txtVaAdmin",  "txtSetoranMinimal", "txtSaldoMinimal",
+        "txtAdminBulanan",  "txtBunga",   "txtKdBunga",    "cboBunga",    "txtSaldoMinBunga",  "txtSyahriah",
+        "txtSyahriah2",     "cmdProfil",  "cmdCetak",      "cmdPin",      "cmdMutasi",         "cmdHistory",
+        "cmdInfo",          "cmdTopUp",   "cmdFinger",     "cmdTagihan",  "cmdSimpan",         "cmdKeluar"}},
+      {"frmTagihanTrans",
+       {"txtKdKantor", "cboKantor", "txtJumlahBayar", "ListView2", "dtHistory", "ListView1", "cmdValidasi", "cmdBaru",
+        "cmdReset", "cmdKeluar", "cmdExport", "Command1"}},
+      {"frmVaKolektif",
+       {"txtExpired", "txtDeskripsi", "ListView1", "ListView2", "cmdSelect", "cmdReset", "cmdPost", "cmdCreate",
+        "cmdKeluar"}},
+      // pickers above the boxes: the window starts on the box the clerk types in
+      {"frmTagihan",
+       {"txtTagihan", "txtKeterangan", "ListView1", "cmdBaru", "cmdSimpan", "cmdHapus", "cmdBayar", "cmdHistory",
+        "cmdExport", "cmdKeluar", "cmdAmbil"}},
+      {"frmTagihanDaftar", {"txtKeterangan", "txtNominal", "txtRekTujuan", "cmdSimpan", "cmdKeluar", "cmdCari"}},
+      {"frmTabTagihanTambah",
+       {"txtKeterangan", "txtBayar", "cmdSimpan", "cmdKeluar", "ListView1", "cmdCari", "cmdCari2"}},
+      {"frmTagihanBayar", {"txtBayar", "cmdValidasi", "cmdKeluar", "cmdAmbil"}, ScreenArgs::with(BillToPay{})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form);
-    std::unique_ptr<QWidget> w = make(QLatin1String(c.form));
+    std::unique_ptr<QWidget> w = make(QLatin1String(c.form), c.args);
     ASSERT_NE(w, nullptr);
     // every button a Tab stop, the template editor's too (it is open to some users only)
     for (QPushButton* b : w->findChildren<QPushButton*>()) b->setEnabled(true);

@@ -1,6 +1,7 @@
 // The bill register's main road through its screens: the empty register, a refused save, a
 // bill loaded from the list and paid through the payment dialog, the list showing the payment.
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -320,6 +321,34 @@ TEST_F(BillScreens, ListedRowsAreTakenByKeyboard) {
     EXPECT_EQ(d->focusWidget(), d->findChild<QLineEdit*>(QLatin1String(c.next)));
     EXPECT_TRUE(d->isVisible());  // Enter went to the list, not to a button that closes the window
   }
+  EXPECT_TRUE(msgs.all().isEmpty()) << msgs.last().toStdString();
+}
+
+// The register opened from the menu, by keys alone: it starts on the amount, Tab goes on to the
+// list, an arrow and Enter take a bill, and what the clerk types next lands in its amount.
+TEST_F(BillScreens, RegisterTakesABillByKeysAloneAndTheAmountIsTypedNext) {
+  MessageScript msgs;
+  registerBill(kA, 100000);
+  registerBill(kB, 50000);
+  std::unique_ptr<QDialog> d(ScreenRegistry::instance().createModal(QStringLiteral("frmTagihan"), nullptr));
+  auto* f = qobject_cast<frmTagihan*>(d.get());
+  ASSERT_NE(f, nullptr);
+  f->show();
+  QApplication::setActiveWindow(f);
+  QApplication::processEvents();
+  auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+  EXPECT_EQ(QApplication::focusWidget(), f->txtTagihan);
+  press(Qt::Key_Tab);
+  press(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), f->ListView1);
+  press(Qt::Key_Down);
+  const int row = f->ListView1->currentRow();
+  ASSERT_GE(row, 0);
+  press(Qt::Key_Return);
+  EXPECT_EQ(f->txtID->text(), f->ListView1->cell(row, 1));
+  ASSERT_EQ(QApplication::focusWidget(), f->txtTagihan);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("75000"));  // over the bill's amount
+  EXPECT_EQ(f->txtTagihan->text(), QStringLiteral("75.000"));
   EXPECT_TRUE(msgs.all().isEmpty()) << msgs.last().toStdString();
 }
 

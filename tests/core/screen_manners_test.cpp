@@ -342,6 +342,27 @@ TEST(ScreenKeys, EnterInABoxPressesNoButtonUnasked) {
   EXPECT_EQ(okClicks.count(), 1);
 }
 
+// A window whose first control in the Tab order is a read-only box starts on the first box that
+// takes typing: a read-only box is no Tab stop, though it is one still while the window is made.
+TEST(ScreenKeys, AWindowStartsOnItsFirstTabStopNotOnAReadOnlyBox) {
+  QDialog d;
+  auto* v = new QVBoxLayout(&d);
+  auto* txtKode = new QLineEdit(&d);
+  txtKode->setObjectName("txtKode");
+  txtKode->setReadOnly(true);
+  auto* txtNama = new QLineEdit(&d);
+  txtNama->setObjectName("txtNama");
+  QPushButton* keluar = DialogLook::button(&d, "cmdKeluar", QStringLiteral("Keluar"));
+  v->addWidget(txtKode);
+  v->addWidget(txtNama);
+  v->addWidget(keluar);
+  WindowKeys::readingTabOrder(&d, {keluar});
+  DialogLook::settleBoxes(&d);  // as the registry settles a window after making it
+  d.show();
+  QApplication::processEvents();
+  EXPECT_EQ(TabWalk::walk(&d, 3), QStringList({"txtNama", "cmdKeluar", "txtNama"}));
+}
+
 // Tab walks a window as it reads: top to bottom, left to right (a grid row by row, a group box
 // where it stands), the list, then the button row, whatever order the controls were made in.
 TEST(ScreenKeys, TabFollowsTheReadingOrder) {

@@ -5,6 +5,8 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <algorithm>
@@ -75,6 +77,12 @@ void collect(QLayout* layout, QList<QWidget*>& out) {
   }
 }
 
+bool readOnlyBox(const QWidget* w) {
+  if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
+  if (const auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->isReadOnly();
+  return false;
+}
+
 }  // namespace
 
 namespace WindowKeys {
@@ -130,9 +138,10 @@ void setTabOrder(const QList<QWidget*>& controls) {
   // Qt leaves a link from or to a control that takes no focus undone
   chain.removeIf([](QWidget* w) { return w->focusPolicy() == Qt::NoFocus && !w->focusProxy(); });
   for (qsizetype i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
-  // The chain is a ring through the window; the window starts where the order does.
+  // The chain is a ring through the window; the window starts where the order does (a read-only
+  // box is no Tab stop, though it may not have left the order yet while the window is made).
   for (QWidget* w : chain)
-    if ((w->focusPolicy() & Qt::TabFocus) && !w->isHidden() && w->isEnabled()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && !w->isHidden() && w->isEnabled() && !readOnlyBox(w)) {
       w->setFocus(Qt::OtherFocusReason);
       break;
     }
