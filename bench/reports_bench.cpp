@@ -4,6 +4,8 @@
 //    (goal under 1.5 x raw);
 //  - its printout to PDF over one week and over the month: time, pages, and the memory the
 //    printing needs above the loaded rows (it must not grow with the number of rows);
+//  - its preview after "Preview", and after "Cetak" alone over a week and the month: the wait
+//    for page one (goal within 1 s) and for the last page;
 //  - the nominative report at the end of June beside its raw statement;
 //  - the daily recapitulation of the school account over the year (procedure + read back) beside
 //    one grouped statement.
@@ -221,11 +223,11 @@ BENCHMARK(BM_DetailedReportToPdf)->Arg(7)->Arg(30)->Unit(benchmark::kMillisecond
 // the selection; "Cetak" over that selection hands the preview the list's rows, which lays out
 // and paints the first page only. Measured: the wait from the click until the first page is
 // painted, beside the statement that reads the first page's rows (the selection with a LIMIT);
-// the same click on a selection the list does not hold (the printout reads it itself, its rows
-// kept on the server); the preview alone; the wait for the last page, and the memory the preview
-// needs above the rows the list holds. Goals: first page within 1 s over the month at school
-// scale; memory flat between a week and a month. Beside it, the former preview's first step
-// alone: every page laid out and kept before anything is shown (over the week).
+// the preview alone; the wait for the last page, and the memory the preview needs above the rows
+// the list holds. Goals: first page within 1 s over the month at school scale; memory flat
+// between a week and a month. Beside it, the former preview's first step alone: every page laid
+// out and kept before anything is shown (over the week). "Cetak" on a selection the list does not
+// hold is BM_DetailedReportCetakWithoutPreview.
 // Runs open() (a click that shows the preview modally) and returns the seconds from the click until
 // the preview's first page is painted, or -1 when no preview came; shown() runs on the painted
 // preview before it is closed.
@@ -314,18 +316,6 @@ void BM_DetailedReportPreview(benchmark::State& state) {
     }
   }
   state.counters["one_page_statement_ms"] = onePage * 1e3;
-  // "Cetak" on a selection the list does not hold (no "Preview" first): the printout reads it
-  // itself, its rows kept on the server
-  double fresh = -1;
-  {
-    frmTabLapRinci g;
-    g.dtAwal->setDate(QDate(2024, 6, 1));
-    g.dtAkhir->setDate(to);
-    g.resize(1400, 800);
-    g.show();
-    fresh = secondsToFirstPage([&] { g.Cetak(); });
-  }
-  state.counters["first_page_new_selection_ms"] = fresh * 1e3;
   benchRows(state, rows);  // the legs the preview was laid out over (its pages counted beside)
   state.counters["pages"] = pages;
   state.counters["pages_laid_out_at_first"] = laidOutAtFirst;
@@ -354,15 +344,10 @@ void BM_DetailedReportPreview(benchmark::State& state) {
     std::printf(
         "detailed report preview, %d days, %d rows (scale %d), the statement reading page one's rows %.0f ms:\n"
         "  \"Cetak\" over the listed selection: first page %.0f ms (%.1f x the statement; goal 1,000 ms: %s)\n"
-        "  \"Cetak\" over a selection not listed: first page %.0f ms (goal 1,000 ms: %s), the list read after\n"
         "  the preview alone over rows already read %.0f ms; the list's own read %.0f ms\n",
         days, rows, scale(), onePage * 1e3, fromClick * 1e3, onePage > 0 ? fromClick / onePage : 0.0,
         BenchGoal::atMost(what + ", \"Cetak\" over the listed selection to the first page", fromClick * 1e3, 1000,
                           "ms"),
-        fresh * 1e3,
-        fresh < 0 ? "no preview came"
-                  : BenchGoal::atMost(what + ", \"Cetak\" over a selection not listed to the first page", fresh * 1e3,
-                                      1000, "ms"),
         alone * 1e3, rowsSeconds * 1e3);
     // the preview's memory above the rows is flat from a week to the month
     static double aboveWeek = 0;
@@ -391,6 +376,86 @@ void BM_DetailedReportPreview(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DetailedReportPreview)->Arg(7)->Arg(30)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// "Cetak" over `days` days of June on a selection the list does not hold (no "Preview" first):
+// the printout reads the selection itself, its first block at once for page one while the rest is
+// kept on the server beside it. Measured from the click: the wait until the first page is
+// painted (goal: within 1 s, a week and the month at school scale, the week at ten times), and
+// until the last page is shown (every row read and every page laid out). Beside it, the statement
+// that reads the first block (the selection with a LIMIT), which page one cannot do without, and
+// the list's own read of the selection.
+void BM_DetailedReportCetakWithoutPreview(benchmark::State& state) {
+  const int days = int(state.range(0));
+  if (scale() > 1 && days > 7) {
+    state.SkipWithError("the month runs at school scale only");
+    return;
+  }
+  const QDate to(2024, 6, days);
+  const SavingsReports::Statement st = SavingsReports::rinci({QDate(2024, 6, 1), to});
+  double first = 0, worst = 0, last = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    frmTabLapRinci f;
+    f.dtAwal->setDate(QDate(2024, 6, 1));
+    f.dtAkhir->setDate(to);
+    f.resize(1400, 800);
+    f.show();
+    std::chrono::steady_clock::time_point click;
+    double lastT = -1;
+    const double t = secondsToFirstPage(
+        [&] {
+          click = std::chrono::steady_clock::now();
+          f.Cetak();
+        },
+        [&](ReportPreview* dlg) {
+          dlg->showPage(std::numeric_limits<int>::max());  // the last page: every row read
+          benchmark::DoNotOptimize(dlg->grab());
+          lastT = seconds(click);
+          pages = dlg->currentPage();
+        });
+    if (t < 0 || lastT < 0) {
+      state.SkipWithError("no preview window");
+      return;
+    }
+    state.SetIterationTime(t);
+    first += t;
+    worst = qMax(worst, t);
+    last += lastT;
+  }
+  const double n = double(state.iterations());
+  auto t0 = std::chrono::steady_clock::now();
+  const int rows = rawStatement(st.sql, st.params);
+  const double listRead = seconds(t0);
+  t0 = std::chrono::steady_clock::now();
+  const int block = rawStatement(st.sql + QStringLiteral(" LIMIT 501"), st.params);
+  const double firstBlock = seconds(t0);
+  if (rows <= 0 || block <= 0 || pages <= 0) {
+    state.SkipWithError("no rows measured");
+    return;
+  }
+  benchRows(state, rows);  // the legs of the selection, every one read by the last page
+  state.counters["pages"] = pages;
+  state.counters["first_page_ms"] = first / n * 1e3;
+  state.counters["first_page_worst_ms"] = worst * 1e3;
+  state.counters["last_page_ms"] = last / n * 1e3;
+  state.counters["first_block_statement_ms"] = firstBlock * 1e3;
+  state.counters["whole_statement_ms"] = listRead * 1e3;
+  std::printf(
+      "\"Cetak\" without \"Preview\", %d days, %d rows (scale %d): page one after %.0f ms (worst of %d: %.0f ms; "
+      "goal 1,000 ms: %s), the last page after %.0f ms; beside it the first block's statement %.0f ms, the whole "
+      "statement read %.0f ms\n",
+      days, rows, scale(), first / n * 1e3, int(n), worst * 1e3,
+      BenchGoal::atMost("\"Cetak\" without \"Preview\", " + std::to_string(days) + " days (scale " +
+                            std::to_string(scale()) + "), the slowest wait for page one",
+                        worst * 1e3, 1000, "ms"),
+      last / n * 1e3, firstBlock * 1e3, listRead * 1e3);
+}
+BENCHMARK(BM_DetailedReportCetakWithoutPreview)
+    ->Arg(7)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // The printout to PDF over `days` days of June with its rows read a block at a time as the
 // layout reaches them: the peak memory above what the program held before, rows included, must

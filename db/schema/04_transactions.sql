@@ -44,8 +44,9 @@ CREATE TABLE IF NOT EXISTS data_tabungan_trans (
                       trans_jumlah_bea),
   -- the detailed report's code filter by date;
   KEY ix_trans_kode (trans_kode, trans_tanggal),
-  -- the browser's and the daily lists' days, a clerk's own day;
-  KEY ix_trans_tanggal (trans_tanggal, trans_reg_alias),
+  -- the browser's and the daily lists' days, a clerk's own day; and the legs of a period in
+  -- record order for the detailed report, sorted without visiting the rows;
+  KEY ix_trans_tanggal_urut (trans_tanggal, trans_reg_alias, trans_status, trans_urut),
   -- the rows of one posting (virtual-account cancellation, bill history, transfer pairs);
   KEY ix_trans_kuitansi (trans_kuitansi),
   -- the legs that name an account as their counter account;
@@ -57,5 +58,8 @@ CREATE TABLE IF NOT EXISTS data_tabungan_trans (
   -- (trans_id, the primary key, serves the key draws: a prefix is a range of it.)
 ) ENGINE=InnoDB;
 
--- An earlier layout kept the balance index twice, under this name as well.
+-- An earlier layout kept the balance index twice, under this name as well; and the days'
+-- index without the record order.
 ALTER TABLE data_tabungan_trans DROP INDEX IF EXISTS ix_trans_rekening;
+ALTER TABLE data_tabungan_trans ADD INDEX IF NOT EXISTS ix_trans_tanggal_urut
+  (trans_tanggal, trans_reg_alias, trans_status, trans_urut), DROP INDEX IF EXISTS ix_trans_tanggal;

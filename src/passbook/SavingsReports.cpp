@@ -26,26 +26,47 @@ QString cell(const DbRecordSource& rs, const char* column, FieldFormat f = Field
 
 Statement rinci(const RinciFilter& f) {
   Statement s;
-  s.sql = QStringLiteral(
-      "SELECT t.trans_id, t.trans_tanggal, t.trans_kode, t.trans_kuitansi, t.trans_jumlah_masuk, "
+  const QString columns = QStringLiteral(
+      "t.trans_id, t.trans_tanggal, t.trans_kode, t.trans_kuitansi, t.trans_jumlah_masuk, "
       "t.trans_jumlah_keluar, t.trans_reg_time, t.trans_reg_alias, t.trans_uraian, "
       "t.trans_rekening, GetStatusTrans(t.trans_status) AS Status, "
       "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, COALESCE(n.nasabah_kelas, '') AS Kelas, "
-      "COALESCE(n1.nasabah_nama_lengkap, '') AS Nama1, COALESCE(n1.nasabah_kelas, '') AS Kelas1 "
-      "FROM data_tabungan_trans t "
+      "COALESCE(n1.nasabah_nama_lengkap, '') AS Nama1, COALESCE(n1.nasabah_kelas, '') AS Kelas1 ");
+  const QString names = QStringLiteral(
       "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.trans_rekening "
       "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
       "LEFT JOIN data_tabungan_master m1 ON m1.tab_rekening = t.trans_ob_rekening "
-      "LEFT JOIN data_nasabah_master n1 ON n1.nasabah_id = m1.tab_nasabah "
-      "WHERE (t.trans_tanggal BETWEEN ? AND ?) ");
+      "LEFT JOIN data_nasabah_master n1 ON n1.nasabah_id = m1.tab_nasabah ");
+  // Record order is never read off the record number's own key: with a LIMIT (a printout's
+  // first block) the server would walk that key from the first leg ever recorded to reach a
+  // recent period, every earlier leg read for nothing.
+  const bool byPeriod = f.rekening.isEmpty() && f.trans.isEmpty();
+  QString legs = QStringLiteral("t");  // where the period, status and clerk are read
+  if (byPeriod) {
+    // The period's legs are put in record order from the days' index alone, and only then
+    // joined to their rows: the first rows cost a sort of small keys, not a read of the period.
+    s.sql = QStringLiteral("SELECT STRAIGHT_JOIN ") + columns +
+            QStringLiteral("FROM data_tabungan_trans k FORCE INDEX (ix_trans_tanggal_urut) "
+                           "JOIN data_tabungan_trans t ON t.trans_id = k.trans_id ") +
+            names;
+    legs = QStringLiteral("k");
+  } else {
+    // One account's or one code's legs come through their own indexes and are sorted.
+    s.sql = QStringLiteral("SELECT ") + columns +
+            QStringLiteral("FROM data_tabungan_trans t IGNORE INDEX FOR ORDER BY (uq_trans_urut) ") + names;
+  }
+  s.sql += QStringLiteral("WHERE (%1.trans_tanggal BETWEEN ? AND ?) ").arg(legs);
   s.params << Fmt::tanggalSql(f.awal) << Fmt::tanggalSql(f.akhir);
   filter(s, " AND m.tab_kantor = ? ", f.kantor);
   filter(s, " AND m.tab_pemilik = ? ", f.pemilik);
   filter(s, " AND t.trans_kode = ? ", f.trans);
   filter(s, " AND n.nasabah_kelas = ? ", f.kelas);
   filter(s, " AND t.trans_rekening = ? ", f.rekening);
-  filter(s, " AND t.trans_reg_alias = ? ", f.user);
-  s.sql += QStringLiteral("AND t.trans_status = 1 ORDER BY t.trans_urut ASC");
+  if (!f.user.isEmpty()) {
+    s.sql += QStringLiteral(" AND %1.trans_reg_alias = ? ").arg(legs);
+    s.params << f.user;
+  }
+  s.sql += QStringLiteral("AND %1.trans_status = 1 ORDER BY %1.trans_urut ASC").arg(legs);
   return s;
 }
 

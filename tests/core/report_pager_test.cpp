@@ -8,11 +8,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include "core/db/Koneksi.h"
 #include "core/report/Report.h"
 #include "core/report/ReportPreview.h"
 #include "core/report/ReportRows.h"
+#include "support/MessageScript.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -239,8 +241,9 @@ TEST_F(ReportPagerTest, RowsReadInBlocksGiveThePagesOfTheRowsReadWhole) {
       SCOPED_TRACE(QStringLiteral("%1 / %2 / %3").arg(c.sql).arg(c.ordered).arg(block).toStdString());
       auto source = std::make_shared<ReportRows>(KoneksiUtama(), block);
       ASSERT_TRUE(c.ordered ? source->OpenOrdered(c.sql, {0}) : source->Open(c.sql, {0}));
-      EXPECT_EQ(source->keptOnServer(), c.kept);
-      EXPECT_EQ(source->inBlocks(), c.kept || c.ordered);
+      const bool kept = c.kept && block < 400;  // rows that fit in the first block are all read at once
+      EXPECT_EQ(source->keptOnServer(), kept);
+      EXPECT_EQ(source->inBlocks(), kept || c.ordered);
       EXPECT_EQ(source->Count(), 400);
       ReportLayout started = groupedLayout(true);
       ReportEngine::start(started);
@@ -267,14 +270,14 @@ TEST_F(ReportPagerTest, RowsReadInBlocksGiveThePagesOfTheRowsReadWhole) {
   EXPECT_TRUE(none.atEnd());
 }
 
-// Rows that cannot be read half-way (the connection lost, its temporary table with it): the PDF
-// is not written and the output says so, rather than a printout cut short.
+// Rows that cannot be read half-way (the connection that keeps them lost, its temporary table
+// with it): the PDF is not written and the output says so, rather than a printout cut short.
 TEST_F(ReportPagerTest, RowsLostHalfWayWriteNoPdf) {
   addRows(400);
   auto source = std::make_shared<ReportRows>(KoneksiUtama(), 50);
   ASSERT_TRUE(source->Open("SELECT no, nama, jumlah FROM t_halaman ORDER BY no"));
   ASSERT_TRUE(source->keptOnServer());
-  const qint64 id = KoneksiUtama().serverConnectionId();
+  const qint64 id = source->keepingConnection();
   ASSERT_GT(id, 0);
   TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
   for (int i = 0; i < 500 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
@@ -302,6 +305,131 @@ TEST_F(ReportPagerTest, RowsLostHalfWayWriteNoPdf) {
   EXPECT_FALSE(ordered->failure().isEmpty());
   EXPECT_FALSE(QFile::exists(path));
   TestDb::exec("DROP TABLE t_halaman_kerja");
+
+  // Rows that differ between the first block and the kept copy (here a value of the connection
+  // that reads them): no PDF, rather than page one of one reading and the rest of another.
+  auto differ = std::make_shared<ReportRows>(KoneksiUtama(), 50);
+  ASSERT_TRUE(differ->Open("SELECT no, nama, jumlah, CONNECTION_ID() AS pembaca FROM t_halaman ORDER BY no"));
+  ReportLayout l3 = groupedLayout(false);
+  EXPECT_FALSE(Report::show(l3, std::shared_ptr<ReportRowSource>(differ), ReportOutput::Pdf, nullptr, path));
+  EXPECT_EQ(differ->failure(), "Baris laporan berubah selama dibaca.");
+  EXPECT_FALSE(QFile::exists(path));
+}
+
+// Page one is laid out from the first block while the rest is still being kept on the rows' own
+// connection: laying out further pages in the background stops there instead of waiting, the
+// copy holds no lock on the rows it has read, and its work table is that connection's alone.
+// Once the copy is in, every page is the one of the rows read whole.
+TEST_F(ReportPagerTest, PageOneComesWhileTheRestIsKeptApart) {
+  addRows(400);
+  ReportLayout whole = groupedLayout(false);
+  const ReportDocument doc = ReportEngine::build(whole, &rows());
+  // The first block's read takes a named lock for the program's connection at row 1; the copy
+  // waits for it at that row, once it has read the row.
+  const QString lock = QStringLiteral("olvenix_uji_salinan");
+  auto source = std::make_shared<ReportRows>(KoneksiUtama(), 50);
+  ASSERT_TRUE(source->Open(
+      "SELECT no, nama, jumlah, IF(no = 1, GET_LOCK(?, 60), 0) AS kunci FROM t_halaman ORDER BY no", {lock}));
+  qint64 keeper = 0;
+  QString copying;  // the copy's statement as the server shows it
+  for (int i = 0; i < 500 && keeper == 0; ++i) {
+    DbRecordSource p;
+    ASSERT_TRUE(p.Open("SELECT id, info FROM information_schema.processlist WHERE state = 'User lock' "
+                       "AND info LIKE 'CREATE TEMPORARY TABLE%'",
+                       KoneksiUtama()));
+    if (!p.AtEnd()) {
+      keeper = p.integer("id");
+      copying = p.text("info");
+    } else {
+      QThread::msleep(10);
+    }
+  }
+  ASSERT_GT(keeper, 0) << "no copy runs beside page one";
+  ReportLayout started = groupedLayout(false);
+  ReportEngine::start(started);
+  ReportPager pager(started, source);
+  const std::vector<ReportItem>* first = pager.page(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(shown(*first, 1, 1), shown(doc.pages[0], 1, 1));
+  EXPECT_FALSE(pager.layOutMore(1000));  // back at once, short of the rows still being kept
+  EXPECT_FALSE(source->ready());
+  EXPECT_LT(pager.pagesLaidOut(), doc.pageCount());
+  {
+    // a clerk changes the row the copy stands on
+    DbConnection clerk;
+    TestDb::openAsApp(clerk);
+    ASSERT_TRUE(clerk.Execute("SET SESSION innodb_lock_wait_timeout = 1"));
+    EXPECT_TRUE(clerk.Execute("UPDATE t_halaman SET nama = 'Diubah' WHERE no = 1")) << clerk.lastError().toStdString();
+  }
+  ASSERT_TRUE(KoneksiUtama().Execute("DO RELEASE_LOCK(?)", {lock}));
+  EXPECT_TRUE(source->keptOnServer());
+  EXPECT_EQ(source->keepingConnection(), keeper);
+  EXPECT_NE(keeper, KoneksiUtama().serverConnectionId());
+  const QString table = copying.section(' ', 3, 3);
+  ASSERT_TRUE(table.startsWith("tmp_laporan_")) << copying.toStdString();
+  DbRecordSource elsewhere;
+  EXPECT_FALSE(elsewhere.Open("SELECT COUNT(*) FROM " + table, KoneksiUtama()));
+  EXPECT_TRUE(elsewhere.lastError().contains(table)) << elsewhere.lastError().toStdString();
+  // the pages as the copy read them, which began before the change
+  for (int p = 1; p <= doc.pageCount(); ++p) {
+    SCOPED_TRACE(p);
+    const std::vector<ReportItem>* items = pager.page(p);
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(shown(*items, p, p), shown(doc.pages[size_t(p - 1)], p, p));
+  }
+  EXPECT_TRUE(pager.complete());
+  EXPECT_EQ(pager.detailCount(), doc.detailCount);
+  EXPECT_TRUE(pager.failure().isEmpty());
+}
+
+// Rows that cannot be read while the preview stands open (the connection that keeps them lost,
+// or a row past the first block that the server refuses): the window shows the server's text
+// and closes, rather than go on showing a report cut short as the whole.
+TEST_F(ReportPagerTest, RowsFailingBehindPageOneCloseThePreviewWithTheServersText) {
+  addRows(400);
+  Report::clearHandler();
+  struct Case {
+    const char* sql;
+    bool lost;  // the keeping connection killed once the preview shows
+    const char* text;
+  };
+  const Case cases[] = {
+      {"SELECT no, nama, jumlah FROM t_halaman ORDER BY no", true, "tmp_laporan_"},
+      {"SELECT no, nama, jumlah, IF(no > 300, (SELECT 1 UNION SELECT 2), 0) AS x FROM t_halaman ORDER BY no", false,
+       "Subquery returns more than 1 row"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    MessageScript msgs;
+    auto source = std::make_shared<ReportRows>(KoneksiUtama(), 50);
+    ASSERT_TRUE(source->Open(c.sql));
+    bool shownPreview = false;
+    QTimer::singleShot(0, [&] {
+      auto* dlg = dynamic_cast<ReportPreview*>(QApplication::activeModalWidget());
+      if (!dlg) {
+        ADD_FAILURE() << "no preview window";
+        return;
+      }
+      shownPreview = true;
+      QTimer::singleShot(60000, dlg, [dlg] {
+        ADD_FAILURE() << "the preview stayed open";
+        dlg->reject();
+      });
+      if (!c.lost) return;
+      const qint64 id = source->keepingConnection();
+      TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+      for (int i = 0; i < 500 && TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?",
+                                               {id}) > 0;
+           ++i)
+        QThread::msleep(10);
+    });
+    ReportLayout l = groupedLayout(false);
+    Report::show(l, std::shared_ptr<ReportRowSource>(source), ReportOutput::Preview);
+    EXPECT_TRUE(shownPreview);
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_TRUE(msgs.last().startsWith("Terjadi kesalahan database:\n")) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().contains(c.text)) << msgs.last().toStdString();
+  }
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 
 #include "PassbookFixture.h"
 #include "core/Clock.h"
+#include "core/Format.h"
 #include "core/db/Koneksi.h"
 #include "core/report/Report.h"
+#include "core/report/ReportRows.h"
 #include "core/ui/ListView.h"
 #include "passbook/SavingsReports.h"
 #include "passbook/frmTabLapKhusus.h"
@@ -317,6 +319,65 @@ TEST_F(ReportsTest, DetailedCetakPrintsTheListedRowsOrReadsANewSelection) {
   EXPECT_FALSE(narrow.contains("Uraian R4"));  // dated 03-03-2024
   EXPECT_LT(f.ListView1->rowCount(), listed);
   EXPECT_EQ(f.txtJumlahData->text(), QString::number(f.ListView1->rowCount()));
+}
+
+// "Cetak " over a selection of many blocks that the list does not hold (its first block read at
+// once, the rest kept on the server) prints what the same selection prints from the list's rows:
+// every validated leg once, in record order (not the order of the dates), the totals of the
+// database, the same pages; and so does its PDF written page by page.
+TEST_F(ReportsTest, DetailedCetakOverManyBlocksPrintsWhatTheListPrints) {
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, trans_jumlah_masuk, "
+      "trans_jumlah_keluar, trans_status, trans_reg_alias, trans_uraian) "
+      "SELECT CONCAT('B', seq), DATE_ADD('2024-05-01', INTERVAL (seq * 7) MOD 20 DAY), IF(seq MOD 3 = 0, '14', '01'), "
+      "ELT(1 + seq MOD 3, ?, ?, ?), IF(seq MOD 3 = 0, 0, seq * 10), IF(seq MOD 3 = 0, seq, 0), "
+      "IF(seq MOD 11 = 0, 9, 1), ELT(1 + seq MOD 2, 'admin', 'kasir'), CONCAT('Baris ', seq) FROM seq_1_to_1300",
+      {A1, A2, A3});
+  const QDate from(2024, 5, 1), to(2024, 5, 31);
+  PdfCapture pdf;
+  frmTabLapRinci f;
+  f.dtAwal->setDate(from);
+  f.dtAkhir->setDate(to);
+  f.Cetak();  // nothing listed: the printout reads the selection itself
+  const QStringList fresh = pdf.pages;
+  const int legs = TestDb::count(
+      "SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_status = 1 AND trans_tanggal BETWEEN '2024-05-01' AND "
+      "'2024-05-31'");
+  ASSERT_GT(legs, 1000);  // more than two blocks
+  ASSERT_GT(fresh.size(), 10);
+  f.DataTrans();
+  ASSERT_EQ(f.ListView1->rowCount(), legs);
+  f.Cetak();  // the list's own rows
+  EXPECT_EQ(pdf.pages, fresh);
+  // every leg once, in record order, numbered on across the pages
+  const QString text = fresh.join("\f");
+  QStringList order;
+  static const QRegularExpression line("^\\s*(\\d+)\\s+\\d\\d-05-2024 .*Baris (\\d+)\\b", QRegularExpression::MultilineOption);
+  for (auto m = line.globalMatch(text); m.hasNext();) {
+    const QRegularExpressionMatch hit = m.next();
+    EXPECT_EQ(hit.captured(1).toInt(), order.size() + 1);
+    order << hit.captured(2);
+  }
+  QStringList expected;
+  for (int seq = 1; seq <= 1300; ++seq)
+    if (seq % 11 != 0) expected << QString::number(seq);
+  EXPECT_EQ(order, expected);
+  const qint64 in = TestDb::scalar("SELECT CAST(SUM(trans_jumlah_masuk) AS SIGNED) FROM data_tabungan_trans WHERE trans_status = 1 "
+                                   "AND trans_tanggal BETWEEN '2024-05-01' AND '2024-05-31'")
+                        .toLongLong();
+  const qint64 out = TestDb::scalar("SELECT CAST(SUM(trans_jumlah_keluar) AS SIGNED) FROM data_tabungan_trans WHERE trans_status = 1 "
+                                    "AND trans_tanggal BETWEEN '2024-05-01' AND '2024-05-31'")
+                         .toLongLong();
+  EXPECT_EQ(lineWith(fresh.last(), "Total"), "Total " + Fmt::angka(in) + " " + Fmt::angka(out));
+  // the printout to PDF, page by page over the rows read in blocks
+  const Statement st = SavingsReports::rinci({from, to});
+  auto rows = std::make_shared<ReportRows>(KoneksiUtama());
+  ASSERT_TRUE(rows->Open(st.sql, st.params));
+  ReportLayout l = SavingsReports::rptTabTransaksi(from, to);
+  const QString path = pdf.dir.filePath("blok.pdf");
+  ASSERT_TRUE(Report::show(l, std::shared_ptr<ReportRowSource>(rows), ReportOutput::Pdf, nullptr, path));
+  EXPECT_TRUE(rows->keptOnServer());
+  EXPECT_EQ(pdfPages(path), fresh);
 }
 
 TEST_F(ReportsTest, PrintoutsReadBackFromPdf) {

@@ -287,6 +287,10 @@ bool show(ReportLayout& layout, const std::shared_ptr<ReportRowSource>& rows, Re
       BusyCursor busy(Qt::WaitCursor);
       doc = ReportEngine::build(layout, rows);
     }
+    if (rows && !rows->failure().isEmpty()) {  // rows lost half-way: not the whole report
+      Messages::dbError(rows->failure(), parent);
+      return false;
+    }
     switch (output) {
       case ReportOutput::Preview:
         return preview(doc, parent);

@@ -82,8 +82,9 @@ public:
   void setSink(PageSink sink) { sink_ = std::move(sink); }
 
   // Lays the report out from where the last call stopped (the start, the first time). Between two
-  // rows `pause` is asked whether to stop there; a stopped builder is a complete picture of the
-  // run at that row (a copy resumes from it). Returns true once the report is laid out to its end.
+  // rows, and after the last, `pause` is asked whether to stop there; a stopped builder is a
+  // complete picture of the run at that row (a copy resumes from it). Returns true once the report
+  // is laid out to its end.
   bool run(const std::function<bool(const Builder&)>& pause = {}) {
     if (done_) return true;
     if (!begun_) {
@@ -98,8 +99,10 @@ public:
     } else if (rows_) {
       rows_->moveTo(row_);  // another run may have moved the rows since
     }
-    while (rows_ && !rows_->atEnd()) {
+    while (rows_) {
+      // Asked before the rows are: the rows may still be on their way (rowReady).
       if (pause && pause(*this)) return false;
+      if (rows_->atEnd()) break;
       ++ctx_.rowNumber;
       ctx_.skip = false;
       ReportBand& d = l_.detail;
@@ -131,6 +134,8 @@ public:
   int pageBeingFilled() const { return pages_; }
   int detailCount() const { return detailCount_; }
   bool done() const { return done_; }
+  // Whether the row the run stands on can be read without waiting (see ReportRowSource::ready).
+  bool rowReady() const { return !rows_ || rows_->ready(); }
 
 private:
   QString groupKey(const ReportGroup& g) const {
@@ -507,12 +512,18 @@ struct ReportPager::Impl {
     }
   }
 
-  // Runs the front on until `target` pages are finished or the report ends.
-  void advance(int target) {
+  // Runs the front on until `target` pages are finished or the report ends; without `wait` it
+  // also stops at a row that is not ready yet.
+  void advance(int target, bool wait = true) {
     if (!front) return;
-    while (!front->done() && finished < target) {
+    bool stalled = false;
+    while (!front->done() && finished < target && !stalled) {
       int markAt = 0;
       front->run([&](const ReportEngine::Builder& b) {
+        if (!wait && !b.rowReady()) {
+          stalled = true;
+          return true;
+        }
         const int p = b.pageBeingFilled();
         if (marking && p % kMarkEvery == 1 && marks.find(p) == marks.end()) {
           markAt = p;
@@ -587,7 +598,7 @@ const std::vector<ReportItem>* ReportPager::page(int n) {
 }
 
 bool ReportPager::layOutMore(int count) {
-  d_->advance(d_->finished + qMax(1, count));
+  d_->advance(d_->finished + qMax(1, count), false);
   return complete();
 }
 

@@ -34,6 +34,8 @@ public:
   virtual const DbRecordSource& here() const = 0;  // standing on the current row
   // The server's text when reading a row failed (the report then ends early and is not shown).
   virtual QString failure() const { return {}; }
+  // Whether the current row can be read without waiting for rows the server is still preparing.
+  virtual bool ready() const { return true; }
 };
 
 // A report laid out page by page as its pages are asked for: the first page costs one page of
@@ -59,7 +61,8 @@ public:
   // The items of page n (1-based), laid out when first asked for; null past the last page. The
   // items stay valid until the next call.
   const std::vector<ReportItem>* page(int n);
-  // Lays out up to `count` further pages; true once the report is laid out to its end.
+  // Lays out up to `count` further pages, stopping early at rows the server is still preparing
+  // (ReportRowSource::ready) rather than wait for them; true once the report is laid out to its end.
   bool layOutMore(int count);
   bool complete() const;
   int pagesLaidOut() const;  // pages laid out so far (all of them once complete)

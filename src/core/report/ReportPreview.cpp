@@ -17,7 +17,8 @@
 #include "core/ui/Messages.h"
 
 namespace {
-constexpr int kCountStep = 8;  // pages laid out per pause while counting
+constexpr int kCountStep = 8;   // pages laid out per pause while counting
+constexpr int kRowsWaitMs = 50;  // how often counting looks again for rows still on their way
 constexpr double kMinZoom = 0.25, kMaxZoom = 4.0;
 }  // namespace
 
@@ -146,6 +147,7 @@ void ReportPreview::showPage(int n) {
   updateControls();
   view_->update();
   scroll_->verticalScrollBar()->setValue(0);
+  endIfRowsFailed();
 }
 
 QStringList ReportPreview::shownTexts() const {
@@ -209,8 +211,23 @@ void ReportPreview::keyPressEvent(QKeyEvent* e) {
 }
 
 void ReportPreview::countSome() {
+  const int before = pager_.pagesLaidOut();
   if (pager_.layOutMore(kCountStep)) counter_->stop();
+  // No page further: the rows are still on their way from the server; look again a little later
+  // rather than spin.
+  counter_->setInterval(pager_.pagesLaidOut() == before && !pager_.complete() ? kRowsWaitMs : 0);
   updateControls();
+  endIfRowsFailed();
+}
+
+void ReportPreview::endIfRowsFailed() {
+  if (failed_ || pager_.failure().isEmpty()) return;
+  // The pages from here on would not be the whole report (and its totals would be wrong): the
+  // server's text is shown and the window closes.
+  failed_ = true;
+  counter_->stop();
+  Messages::dbError(pager_.failure(), this);
+  QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 void ReportPreview::updateControls() {
@@ -233,6 +250,11 @@ void ReportPreview::printPages() {
   counter_->stop();
   Report::printWithDialog(pager_, this);
   if (!self) return;
+  if (!pager_.failure().isEmpty()) {  // printing said so already
+    failed_ = true;
+    reject();
+    return;
+  }
   const int shown = page_;
   showPage(shown);  // printing laid other pages out: the shown one comes back
   if (!pager_.complete()) counter_->start();

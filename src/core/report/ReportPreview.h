@@ -1,7 +1,9 @@
 #pragma once
 // The preview window of a report: one page at a time, laid out and painted when it is shown, so
 // the first page of any report shows at once. While the clerk reads, the rest is laid out a few
-// pages at a time between events to count the pages; nothing but the shown page is painted.
+// pages at a time between events to count the pages, never waiting for rows the server is still
+// preparing; nothing but the shown page is painted. Rows that fail to be read half-way show the
+// server's text and close the window.
 // "Cetak" prints through the same pager (the print dialog offers the page range).
 
 #include <QDialog>
@@ -40,6 +42,8 @@ protected:
 private:
   class PageView;
   void countSome();
+  // Rows that could not be read (ReportRowSource::failure): the message, and the window closes.
+  void endIfRowsFailed();
   void updateControls();
   void fitWidth();
   void printPages();
@@ -48,6 +52,7 @@ private:
   int page_ = 0;
   double zoom_ = 1.0;
   bool fitting_ = true;            // the page follows the window's width until the clerk zooms
+  bool failed_ = false;            // the rows' failure was shown
   std::vector<ReportItem> items_;  // the page shown
   int itemsCount_ = 0;             // what "%2" printed on it
   QToolBar* bar_ = nullptr;
