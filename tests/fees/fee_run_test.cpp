@@ -456,23 +456,7 @@ protected:
                  {periodStart(1)});
   }
   static QString student(int i) { return QStringLiteral("01.109.%1").arg(i, 5, 10, QLatin1Char('0')); }
-  // Rows the server has stepped through on the program's connection so far, by an index's order
-  // and by a table's: what a join without a key on its column multiplies.
-  static qint64 rowsStepped() {
-    qint64 n = 0;
-    DbRecordSource rs;
-    EXPECT_TRUE(rs.OpenEach(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'"), KoneksiUtama(), {},
-                            [&](const DbRecordSource& r) {
-                              const QString name = r.text(QStringLiteral("Variable_name"));
-                              if (name == QLatin1String("Handler_read_next") ||
-                                  name == QLatin1String("Handler_read_prev") ||
-                                  name == QLatin1String("Handler_read_rnd_next"))
-                                n += r.Value(QStringLiteral("Value")).toLongLong();
-                              return true;
-                            }))
-        << rs.lastError().toStdString();
-    return n;
-  }
+  static qint64 rowsStepped() { return TestDb::rowsStepped(KoneksiUtama()); }
   // Every student of the chunks paid its two periods once; every stored balance equals its legs.
   void expectEachPaidOnce() {
     EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' "

@@ -61,6 +61,22 @@ QVariant scalar(const QString& sql, const QVariantList& params) {
 
 int count(const QString& sql, const QVariantList& params) { return scalar(sql, params).toInt(); }
 
+qint64 rowsStepped(DbConnection& conn) {
+  qint64 n = 0;
+  DbRecordSource rs;
+  EXPECT_TRUE(rs.OpenEach(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'"), conn, {},
+                          [&](const DbRecordSource& r) {
+                            const QString name = r.text(QStringLiteral("Variable_name"));
+                            if (name == QLatin1String("Handler_read_next") ||
+                                name == QLatin1String("Handler_read_prev") ||
+                                name == QLatin1String("Handler_read_rnd_next"))
+                              n += r.Value(QStringLiteral("Value")).toLongLong();
+                            return true;
+                          }))
+      << rs.lastError().toStdString();
+  return n;
+}
+
 void runSqlFile(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {

@@ -18,23 +18,7 @@ QString numberOf(int seq) {
   return QStringLiteral("8808300000") + QString::number(seq).rightJustified(6, QLatin1Char('0'));
 }
 
-// Rows the server has stepped through on the program's connection so far: by an index's order
-// and by a table's.
-qint64 rowsStepped() {
-  qint64 n = 0;
-  DbRecordSource rs;
-  EXPECT_TRUE(rs.OpenEach(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'"), KoneksiUtama(), {},
-                          [&](const DbRecordSource& r) {
-                            const QString name = r.text(QStringLiteral("Variable_name"));
-                            if (name == QLatin1String("Handler_read_next") ||
-                                name == QLatin1String("Handler_read_prev") ||
-                                name == QLatin1String("Handler_read_rnd_next"))
-                              n += r.Value(QStringLiteral("Value")).toLongLong();
-                            return true;
-                          }))
-      << rs.lastError().toStdString();
-  return n;
-}
+qint64 rowsStepped() { return TestDb::rowsStepped(KoneksiUtama()); }
 
 // One payment of each of the school's numbered accounts, a second apart, as the workbook lists them.
 std::vector<Row> payments() {
