@@ -197,27 +197,34 @@ void frmData::showCount(const Browser::View& v, bool more) {
 }
 
 void frmData::keepClerksRow() {
-  // The row the clerk had selected, when it is listed again; else the first row.
-  if (ListView1->selectByKey(kKeyCell, keptKey_)) keptKey_.clear();
+  // The row the clerk had selected, when it is listed again; else the first row. Until the list
+  // is whole the key stays: a sorted list's rows move as the rest comes in.
+  ListView1->selectByKey(kKeyCell, keptKey_);
+  chosenKey_ = ListView1->cell(ListView1->currentRow(), kKeyCell);
   keptScanned_ = ListView1->rowCount();
 }
 
 void frmData::findClerksRowInNewRows() {
-  // Once the clerk has chosen another row, that row stays.
-  if (ListView1->currentRow() > 0) keptKey_.clear();
-  const int r = keptKey_.isEmpty() ? -1 : ListView1->findRow(kKeyCell, keptKey_, keptScanned_);
+  const int current = ListView1->currentRow();
+  const QString currentKey = ListView1->cell(current, kKeyCell);
+  // Once the clerk has chosen another row than the browser chose, that row stays.
+  if (current > 0 && currentKey != chosenKey_) keptKey_.clear();
+  const bool look = !keptKey_.isEmpty() && currentKey != keptKey_;
+  const int r = look ? ListView1->findRow(kKeyCell, keptKey_, keptScanned_) : -1;
   keptScanned_ = ListView1->rowCount();
   if (r < 0) return;
   ListView1->setCurrentRow(r);
   ListView1->scrollTo(ListView1->model()->index(r, 0));
-  keptKey_.clear();
+  chosenKey_ = keptKey_;
 }
 
 ListSearch* frmData::backgroundList() {
   if (background_) return background_;
   background_ = new ListSearch(ListView1);
-  // Rows put in place of the list are looked through for the clerk's row from their first.
+  // Rows put in place of the list, or sorted again with the rest, are looked through for the
+  // clerk's row from their first.
   connect(ListView1->model(), &QAbstractItemModel::modelReset, this, [this] { keptScanned_ = 0; });
+  connect(ListView1->model(), &QAbstractItemModel::layoutChanged, this, [this] { keptScanned_ = 0; });
   // While the rest is read and added, the count says how many rows are shown so far, with a "+";
   // the clerk's row of a reload that was not among the first screenful is chosen as it comes,
   // unless the clerk has chosen another row since.

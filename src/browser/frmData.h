@@ -112,7 +112,8 @@ private:
   // Waits, keys held back, until the list read in the background is whole; false when the
   // window was closed meanwhile.
   bool waitForWholeList();
-  QString keptKey_;      // the clerk's row of a reload, until it is listed again
+  QString keptKey_;      // the clerk's row of a reload, until the list is whole
+  QString chosenKey_;    // the row the browser chose for the clerk (the kept row, else the first)
   int keptScanned_ = 0;  // the rows already looked through for it
   void layoutView(const QString& code);
   void fillView(const QString& code);

@@ -6,7 +6,9 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 
@@ -527,4 +529,123 @@ TEST_F(BrowserOpenTest, WhatTheClerkDoesWhileTheListFillsHoldsForTheWholeList) {
   EXPECT_EQ(list()->cell(list()->currentRow(), 1), key);
   EXPECT_GT(foundAt, far);
   EXPECT_LE(foundAt, far + kSlice);  // in the slice that brought it, before the list was whole
+}
+
+namespace {
+
+// What of the list's rows was painted since the last look.
+struct PaintWatch : QObject {
+  QRegion painted;
+  explicit PaintWatch(QWidget* viewport) { viewport->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+  bool paintedAll(const QRect& r) const { return !r.isEmpty() && QRegion(r).subtracted(painted).isEmpty(); }
+};
+
+// The rows on screen, from the first row the viewport shows to the last.
+QRect rowsOnScreen(const ListView* list) {
+  const QModelIndex top = list->indexAt(QPoint(1, 1));
+  QRect r;
+  for (int row = std::max(top.row(), 0); row < list->rowCount(); ++row) {
+    const QRect cell = list->visualRect(list->model()->index(row, 1));
+    if (!cell.intersects(list->viewport()->rect())) break;
+    r = r.united(cell);
+  }
+  return r.intersected(list->viewport()->rect());
+}
+
+void clickHeader(ListView* list, int column) {
+  QHeaderView* h = list->header();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                    QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+}
+
+std::vector<QStringList> sortedBy(std::vector<QStringList> rows, int column, Qt::SortOrder order) {
+  std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& a, const QStringList& b) {
+    const int c = QString::compare(a.value(column), b.value(column), Qt::CaseInsensitive);
+    return order == Qt::AscendingOrder ? c < 0 : c > 0;
+  });
+  return rows;
+}
+
+}  // namespace
+
+// A header click on the browser's list sorts it and the window shows the sorted rows at once,
+// without the mouse passing over the list; the header's arrow says which column sorts and which
+// way, and the clerk's row stays chosen and in view: on a list that is whole, and on one whose
+// rest is still being added in slices.
+TEST_F(BrowserOpenTest, ASortIsShownAtOnceWithItsArrowAndTheClerksRowInView) {
+  constexpr int kAlternatif = 3;
+  const std::vector<QStringList> all = statementRows(QStringLiteral("TabunganMaster"));
+  for (const bool whileFilling : {false, true}) {
+    SCOPED_TRACE(whileFilling ? "while the slices are added" : "the list whole");
+    open(QStringLiteral("TabunganMaster"));
+    list()->setSliceRows(kSlice);
+    w()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w()));
+    PaintWatch watch(list()->viewport());
+    const QString clerks = QStringLiteral("03.101.00005");  // alternatif "Z-5": near the foot once sorted
+    auto sort = [&] {
+      list()->setCurrentRow(list()->findRow(1, clerks));
+      watch.painted = {};
+      clickHeader(list(), kAlternatif);
+    };
+    bool sorted = false;
+    const auto sliced = QObject::connect(list(), &ListView::sliceShown, [&] {
+      if (whileFilling && !sorted) {
+        sorted = true;
+        sort();
+      }
+    });
+    settle();
+    QObject::disconnect(sliced);
+    if (!whileFilling) sort();
+    ASSERT_EQ(list()->rowCount(), int(all.size()));
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+      SCOPED_TRACE(order == Qt::AscendingOrder ? "the first click" : "the second click");
+      if (order == Qt::DescendingOrder) {
+        watch.painted = {};
+        clickHeader(list(), kAlternatif);
+      }
+      EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paintedAll(rowsOnScreen(list())); }, 1000))
+          << "painted " << watch.painted.boundingRect().height() << " of " << rowsOnScreen(list()).height() << " px";
+      EXPECT_EQ(listRows(list()), sortedBy(all, kAlternatif, order));
+      EXPECT_EQ(list()->header()->sortIndicatorSection(), kAlternatif);
+      EXPECT_EQ(list()->header()->sortIndicatorOrder(), order);
+      EXPECT_TRUE(list()->header()->isSortIndicatorShown());
+      EXPECT_EQ(list()->cell(list()->currentRow(), 1), clerks);
+      EXPECT_TRUE(list()->viewport()->rect().contains(list()->visualRect(list()->currentIndex())));
+    }
+  }
+}
+
+// A reload of a sorted list (a save elsewhere) keeps the order, the header's arrow and the
+// clerk's row, chosen and in view, whether that row is among the first screenful the reload reads
+// at once or comes with the rest.
+TEST_F(BrowserOpenTest, AReloadOfASortedListKeepsTheOrderAndTheClerksRow) {
+  constexpr int kAlternatif = 3;
+  const std::vector<QStringList> all = statementRows(QStringLiteral("TabunganMaster"));
+  const QString firstScreenful = all[5].value(1);
+  const QString rest = all[Browser::kFirstScreen + 150].value(1);
+  for (const QString& clerks : {firstScreenful, rest}) {
+    SCOPED_TRACE(clerks.toStdString());
+    open(QStringLiteral("TabunganMaster"));
+    w()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w()));
+    settle();
+    clickHeader(list(), kAlternatif);
+    clickHeader(list(), kAlternatif);  // descending
+    list()->setCurrentRow(list()->findRow(1, clerks));
+    PaintWatch watch(list()->viewport());
+    DataEvents::announce(DataKind::Accounts, QString());
+    settle();
+    EXPECT_EQ(listRows(list()), sortedBy(all, kAlternatif, Qt::DescendingOrder));
+    EXPECT_EQ(list()->header()->sortIndicatorSection(), kAlternatif);
+    EXPECT_EQ(list()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(list()->cell(list()->currentRow(), 1), clerks);
+    EXPECT_TRUE(list()->viewport()->rect().contains(list()->visualRect(list()->currentIndex())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paintedAll(rowsOnScreen(list())); }, 1000));
+  }
 }

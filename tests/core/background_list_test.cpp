@@ -88,10 +88,18 @@ TEST(ListViewShowRows, RowsThatContinueTheListAreAddedBelowIt) {
       EXPECT_EQ(list.currentRow(), before);  // the clerk's row stays
     }
   }
-  // A sorted list is always replaced and sorted again.
+  // A sorted list takes rows that go on at once, even when they were to come in slices, and is
+  // sorted again with the clerk's row; other rows replace it, sorted.
   list.sortBy(1);
-  list.showRows(packedOf({"x", "b"}));
+  list.setCurrentRow(0);
+  list.showRows(packedOf({"x", "b"}), ListView::Adding::InSlices);
+  EXPECT_FALSE(list.filling());
   EXPECT_EQ(list.cell(0, 1), "b");
+  EXPECT_EQ(list.cell(list.currentRow(), 1), "x");
+  EXPECT_EQ(resets, 3);
+  EXPECT_EQ(inserted, 2);
+  list.showRows(packedOf({"y", "a"}));
+  EXPECT_EQ(list.cell(0, 1), "a");
   EXPECT_EQ(resets, 4);
 }
 

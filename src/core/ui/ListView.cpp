@@ -124,7 +124,8 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
                      "QTreeView::item:hover:!selected { background-color: #e5f1fb; }"));
   header()->setSectionsClickable(true);
   header()->setStretchLastSection(false);
-  header()->setSortIndicatorShown(false);
+  header()->setSortIndicator(-1, Qt::AscendingOrder);  // none until the clerk sorts
+  header()->setSortIndicatorShown(true);
   connect(header(), &QHeaderView::sectionClicked, this, &ListView::sortBy);
   connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) emit rowDoubleClicked(i.row());
@@ -134,14 +135,10 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
       [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
   // a load: the columns are fitted once the rows stand
   connect(model_, &QAbstractItemModel::modelReset, this, &ListView::fitColumnsLater);
-  // rows added below those on screen change no width that is fitted (a long list filling)
-  connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
-    const auto [top, count] = rowsOnScreen();
-    if (first < top + count)
-      fitColumnsLater();
-    else
-      belowScreen_ = true;
-  });
+  // Rows put in place or moved (a load, a sort): what is on screen is painted again. Told before
+  // the view itself hears of the change, which may lay the rows out at once.
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { owed_ = Owed::Other; });
+  connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { owed_ = Owed::Other; });
 }
 
 bool ListView::picksByKeys() const {
@@ -169,12 +166,26 @@ void ListView::keyPressEvent(QKeyEvent* event) {
   QTreeView::keyPressEvent(event);
 }
 
+void ListView::rowsInserted(const QModelIndex& parent, int first, int last) {
+  // Rows added below a screen full of rows (a long list filling) change nothing on it: no width
+  // is fitted again and, while the layout is owed to nothing else, it paints nothing again.
+  bool below = owed_ == Owed::RowsBelow;
+  if (owed_ == Owed::Nothing && isVisible() && first > 0 && last == rowCount() - 1) {
+    // (the layout stands: the row at the foot of the screen is one of the rows there before)
+    const QModelIndex foot = indexAt(QPoint(1, viewport()->height() - 1));
+    below = foot.isValid() && foot.row() < first;
+  }
+  owed_ = below ? Owed::RowsBelow : Owed::Other;
+  QTreeView::rowsInserted(parent, first, last);
+  if (!below) fitColumnsLater();
+}
+
 void ListView::doItemsLayout() {
-  // Rows added below those on screen: the rows are laid out again (the scroll bar takes their
-  // number) but what is on screen is not painted again for them.
-  const bool below = belowScreen_ && isVisible();
-  belowScreen_ = false;
-  if (!below) {
+  // Owed only to rows added below those on screen: the rows are laid out again (the scroll bar
+  // takes their number) but what is on screen is not painted again for them.
+  const bool quiet = owed_ == Owed::RowsBelow && isVisible();
+  owed_ = Owed::Nothing;
+  if (!quiet) {
     QTreeView::doItemsLayout();
     return;
   }
@@ -278,6 +289,7 @@ void ListView::setColumns(const QList<ListColumn>& columns) {
   model_->rows_.clear();
   model_->endResetModel();
   sortColumn_ = -1;
+  header()->setSortIndicator(-1, Qt::AscendingOrder);
   for (int i = 0; i < columns.size(); ++i) {
     const int px = twipsToPx(columns[i].widthTwips);
     if (px == 0 && !(i == 0 && model_->checkable_)) {
@@ -324,7 +336,7 @@ void ListView::setRows(std::vector<QStringList>&& rows) {
   model_->rows_.reserve(rows.size());
   for (auto& c : rows) model_->rows_.push_back({std::move(c), false, {}, {}, -1});
   model_->endResetModel();
-  if (sortColumn_ >= 0) model_->sort(sortColumn_, sortOrder_);
+  if (sortColumn_ >= 0) sortRows();
 }
 
 void ListView::setLazyRows(int count, std::function<QStringList(int)> make) {
@@ -336,13 +348,13 @@ void ListView::setLazyRows(int count, std::function<QStringList(int)> make) {
   model_->rows_.resize(size_t(std::max(count, 0)));
   for (int i = 0; i < count; ++i) model_->rows_[size_t(i)].source = i;
   model_->endResetModel();
-  if (sortColumn_ >= 0) model_->sort(sortColumn_, sortOrder_);
+  if (sortColumn_ >= 0) sortRows();
 }
 
 void ListView::setPacked(PackedRowsPtr rows, int count) {
   const int n = rows ? rows->size() : 0;
   setLazyRows(count < 0 ? n : std::min(count, n), [rows](int i) { return rows->row(i); });
-  if (sortColumn_ < 0) packed_ = std::move(rows);
+  packed_ = std::move(rows);
 }
 
 bool ListView::filling() const { return packed_ && rowCount() < packed_->size(); }
@@ -360,11 +372,15 @@ void ListView::showRows(PackedRowsPtr rows, Adding adding) {
   if (!rows) rows = std::make_shared<PackedRows>();
   const int shown = rowCount();
   const bool wasFilling = filling();
-  if (packed_ && sortColumn_ < 0 && rows->size() >= shown && rows->startsWith(*packed_, shown)) {
-    // The rows shown stay; the rest are added below them (the same rows: nothing to add).
+  if (packed_ && rows->size() >= shown && rows->startsWith(*packed_, shown)) {
+    // The rows shown stay; the rest are added below them (the same rows: nothing to add). A
+    // sorted list takes them at once and is sorted again, the clerk's row with it.
     model_->maker_ = [rows](int i) { return rows->row(i); };
     packed_ = std::move(rows);
-    if (adding == Adding::AtOnce) {
+    if (sortColumn_ >= 0 && filling()) {
+      appendPacked(packed_->size());
+      sortRows();
+    } else if (adding == Adding::AtOnce) {
       appendPacked(packed_->size());
       if (wasFilling) emit allRowsShown();
     }
@@ -415,10 +431,8 @@ void ListView::refill(const std::function<PackedRowsPtr()>& read) {
   model_->rows_.resize(size_t(n));
   for (int i = 0; i < n; ++i) model_->rows_[size_t(i)].source = i;
   model_->endResetModel();
-  if (sortColumn_ >= 0)
-    model_->sort(sortColumn_, sortOrder_);
-  else
-    packed_ = std::move(rows);
+  packed_ = std::move(rows);
+  if (sortColumn_ >= 0) sortRows();
 }
 
 QString ListView::cell(int row, int column) const {
@@ -512,6 +526,11 @@ void ListView::sortBy(int column) {
     sortOrder_ = Qt::AscendingOrder;
   }
   finishFilling();  // the whole list is sorted, the rows still to come too
-  packed_.reset();  // the rows no longer stand in the order they were read
+  sortRows();
+}
+
+void ListView::sortRows() {
   model_->sort(sortColumn_, sortOrder_);
+  header()->setSortIndicator(sortColumn_, sortOrder_);
+  if (currentIndex().isValid()) scrollTo(currentIndex());
 }
