@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -26,6 +27,9 @@
 
 namespace {
 using Twips::px;
+
+// The reader of the rest of the browser's lists off the window's thread, and its connection.
+QPointer<BackgroundList> g_reader;
 
 QFont makeFont(const char* family, qreal points, bool bold = false) {
   QFont f{QString::fromLatin1(family)};
@@ -220,7 +224,13 @@ void frmData::findClerksRowInNewRows() {
 
 ListSearch* frmData::backgroundList() {
   if (background_) return background_;
-  background_ = new ListSearch(ListView1);
+  // One reader, with its connection opened with the window's login, for the window the browser
+  // is shown in: the main window puts each list it opens in a new browser, and every later open,
+  // reload and search there reads on the same connection, which closes with that window. A
+  // browser that is a window of its own (or another browser's, not yet placed) has its own.
+  if (!g_reader || qobject_cast<frmData*>(g_reader->parent()))
+    g_reader = new BackgroundList(KoneksiUtama(), window());
+  background_ = new ListSearch(ListView1, false, g_reader);
   // Rows put in place of the list, or sorted again with the rest, are looked through for the
   // clerk's row from their first.
   connect(ListView1->model(), &QAbstractItemModel::modelReset, this, [this] { keptScanned_ = 0; });
@@ -401,6 +411,12 @@ void frmData::unload() {
   if (background_) background_->cancel();
   emit fillEnded();
   AppPaths::deleteTempFiles();
+}
+
+void frmData::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // placed in the main window: the reader stays there for the browsers opened after this one
+  if (g_reader && g_reader->parent() == this && window() != this) g_reader->setParent(window());
 }
 
 void frmData::resizeEvent(QResizeEvent* event) {

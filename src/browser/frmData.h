@@ -97,6 +97,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 signals:
   // A list read off the window's thread is shown whole (or its read failed), or another fill took

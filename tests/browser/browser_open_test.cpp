@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QSet>
+#include <QTimer>
 #include <QTest>
 
 #include "browser/BrowserFixture.h"
@@ -19,6 +21,7 @@
 #include "core/browse/Cells.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
+#include "core/main/frmMain.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListSearch.h"
 #include "support/HiddenTable.h"
@@ -647,5 +650,107 @@ TEST_F(BrowserOpenTest, AReloadOfASortedListKeepsTheOrderAndTheClerksRow) {
     EXPECT_EQ(list()->cell(list()->currentRow(), 1), clerks);
     EXPECT_TRUE(list()->viewport()->rect().contains(list()->visualRect(list()->currentIndex())));
     EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paintedAll(rowsOnScreen(list())); }, 1000));
+  }
+}
+
+// The rest of the browser's lists is read on one connection of the window's own, opened with the
+// window's login when first needed: every later open, reload and search there reads on it (the
+// server's CONNECTION_ID() of each row read there is the same), a read cancelled on the server
+// leaves it ready for the next, and it closes with the window. The window is the main window,
+// which puts each list it opens in a new browser, or a browser that is a window of its own.
+TEST_F(BrowserOpenTest, AWindowReadsTheRestOfItsListsOnOneConnectionOfItsOwn) {
+  Browser::View v;
+  v.code = QStringLiteral("TestOwnConnection");
+  v.title = QStringLiteral("UJI");
+  v.search = Browser::SearchBox::Reloads;
+  v.columns = Browser::withPlaceholder({{"N", 800, Qt::AlignLeft}, {"Koneksi", 800, Qt::AlignLeft}});
+  v.statement = QStringLiteral(
+      "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 300) "
+      "SELECT n, CONNECTION_ID() AS c FROM s ");
+  // "tidur" keeps its statement on the server until it is cancelled
+  v.searchCondition = QStringLiteral("WHERE n LIKE ? OR (? = '%tidur%' AND SLEEP(600) = 1) ");
+  v.cells = [](const DbRecordSource& rs) { return QStringList{Cells::cell(rs, "n"), Cells::cell(rs, "c")}; };
+  v.dataKinds = QStringList{DataKind::Accounts};
+  Browser::registerView(v);
+  const QString windowsOwn = QString::number(KoneksiUtama().serverConnectionId());
+  const QString sleeping = QStringLiteral(
+      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%SLEEP(600)%' AND ID <> CONNECTION_ID()");
+  auto settled = [](frmData* b) { EXPECT_TRUE(QTest::qWaitFor([b] { return !b->searchPending(); }, 10000)); };
+  // The connections b's rows were read on off the window's thread (a first screenful read at
+  // once is the window's own connection's), after b was filled as the step says and settled.
+  auto readOn = [&](frmData* b, const std::function<void()>& fill, const QString& text) {
+    fill();
+    settled(b);
+    QStringList expected;
+    for (int n = 1; n <= 300; ++n)
+      if (QString::number(n).contains(text)) expected << QString::number(n);
+    QStringList numbers;
+    QSet<QString> ids;
+    for (int r = 0; r < b->ListView1->rowCount(); ++r) {
+      numbers << b->ListView1->cell(r, 1);
+      const QString id = b->ListView1->cell(r, 2);
+      if (r >= Browser::kFirstScreen || id != windowsOwn) ids << id;
+    }
+    EXPECT_EQ(numbers, expected);
+    return ids;
+  };
+  // A reload, a search typed, one by Cari, one cancelled on the server while it runs and a newer
+  // one in its place, then the whole list again.
+  auto everything = [&](frmData* b) {
+    QSet<QString> ids;
+    ids += readOn(b, [] { DataEvents::announce(DataKind::Accounts, QString()); }, QString());
+    ids += readOn(b, [b] { b->txtCari->setText(QStringLiteral("1")); b->searchInBackground(); }, QStringLiteral("1"));
+    ids += readOn(b, [b] { b->txtCari->setText(QStringLiteral("2")); b->search(); }, QStringLiteral("2"));
+    ids += readOn(
+        b,
+        [&] {
+          b->txtCari->setText(QStringLiteral("tidur"));
+          b->searchInBackground();
+          EXPECT_TRUE(QTest::qWaitFor([&] { return TestDb::count(sleeping) == 1; }, 10000));
+          b->txtCari->setText(QStringLiteral("3"));
+          b->searchInBackground();
+        },
+        QStringLiteral("3"));
+    EXPECT_EQ(TestDb::count(sleeping), 0);
+    ids += readOn(b, [b] { b->txtCari->setText(QString()); b->search(); }, QString());
+    return ids;
+  };
+  auto closed = [](const QString& id) {
+    return QTest::qWaitFor(
+        [&] {
+          return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
+                               {id.toLongLong()}) == 0;
+        },
+        10000);
+  };
+  {
+    SCOPED_TRACE("a browser that is a window of its own");
+    open(v.code);
+    settled(w());
+    QSet<QString> ids = readOn(w(), [] {}, QString());
+    ids += everything(w());
+    ASSERT_EQ(ids.size(), 1) << QStringList(ids.values()).join(' ').toStdString();
+    EXPECT_NE(*ids.begin(), windowsOwn);
+    w_.reset();
+    EXPECT_TRUE(closed(*ids.begin()));
+  }
+  {
+    SCOPED_TRACE("browsers opened one after another in the main window");
+    auto* main = new frmMain;
+    main->Timer1->stop();
+    main->Timer2->stop();
+    main->timerSession->stop();
+    main->show();
+    QSet<QString> ids;
+    for (int open = 0; open < 3; ++open) {
+      auto* b = qobject_cast<frmData*>(main->openBrowser(v.code));
+      ASSERT_NE(b, nullptr);
+      ids += readOn(b, [] {}, QString());
+      if (open == 1) ids += everything(b);
+    }
+    ASSERT_EQ(ids.size(), 1) << QStringList(ids.values()).join(' ').toStdString();
+    EXPECT_NE(*ids.begin(), windowsOwn);
+    delete main;
+    EXPECT_TRUE(closed(*ids.begin()));
   }
 }
