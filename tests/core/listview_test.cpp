@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -134,7 +135,7 @@ QRect rowsOnScreen(const ListView& lv) {
 TEST(ListView, ASortIsPaintedAtOnceShowsItsArrowAndKeepsTheClerksRowInView) {
   struct Case {
     const char* name;
-    bool slices;      // the rest of the rows (below the first screenful) comes in slices
+    bool slices;        // the rest of the rows (below the first screenful) comes in slices
     bool whileFilling;  // the click comes at the first slice
   } cases[] = {
       {"a list shown whole", false, false},
@@ -200,6 +201,75 @@ TEST(ListView, ASortIsPaintedAtOnceShowsItsArrowAndKeepsTheClerksRowInView) {
     lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 1200}});
     EXPECT_EQ(lv.header()->sortIndicatorSection(), -1);
   }
+}
+
+// The cells as the clerk sees them: the rows' own colours (bands, a row's colour) inside grey
+// rules at each cell's right and foot, the chosen row white on blue.
+TEST(ListView, RowsAreDrawnInTheirColoursInsideGreyRules) {
+  ListView lv;
+  lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 1200}, {QStringLiteral("Kosong"), 900}});
+  for (int i = 0; i < 6; ++i) lv.addRow({QString(), QStringLiteral("K%1").arg(i), QString()});
+  const QColor band1(255, 255, 224), band2(224, 255, 224), own(200, 200, 255);
+  lv.setBands(band1, band2);
+  lv.setRowColors(4, Qt::red, own);
+  lv.resize(300, 200);
+  lv.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
+  lv.setCurrentRow(2);
+  QCoreApplication::processEvents();
+  const QImage shown = lv.viewport()->grab().toImage();
+  // a point inside the empty cell of a row, and the cell's right rule beside it
+  auto inside = [&](int row) {
+    const QRect r = lv.visualRect(lv.model()->index(row, 2));
+    return QColor(shown.pixel(r.center()));
+  };
+  auto rule = [&](int row) {
+    const QRect r = lv.visualRect(lv.model()->index(row, 2));
+    return QColor(shown.pixel(r.right(), r.center().y()));
+  };
+  auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+           std::abs(a.blue() - b.blue()) <= 12;
+  };
+  struct Case {
+    int row;
+    QColor colour;
+  } cases[] = {{0, band1}, {1, band2}, {2, QColor(0x1c, 0x5f, 0xb4)}, {3, band2}, {4, own}, {5, band2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_TRUE(near(inside(c.row), c.colour)) << inside(c.row).name().toStdString();
+    if (c.row != 2) {
+      EXPECT_EQ(rule(c.row), QColor(0xd0, 0xd0, 0xd0)) << rule(c.row).name().toStdString();
+    }
+  }
+}
+
+// A long list put on screen in slices: the rows on screen are painted in a turn of their own,
+// and the slices below them come after that paint.
+TEST(ListView, TheRowsOnScreenArePaintedBeforeTheSlicesBelowThem) {
+  ListView lv;
+  lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 1200}, {QStringLiteral("Nama"), 1200}});
+  lv.setSliceRows(100);
+  lv.resize(400, 300);
+  lv.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
+  QCoreApplication::processEvents();
+  QStringList happened;  // "paint" and "slice", in the order they came
+  struct Watch : QObject {
+    QStringList* log;
+    explicit Watch(QStringList* l) : log(l) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) *log << QStringLiteral("paint");
+      return false;
+    }
+  } watch(&happened);
+  lv.viewport()->installEventFilter(&watch);
+  QObject::connect(lv.model(), &QAbstractItemModel::rowsInserted, [&] { happened << QStringLiteral("slice"); });
+  lv.showRows(keyedRows(500), ListView::Adding::InSlices);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lv.filling(); }, 5000));
+  ASSERT_TRUE(happened.contains(QStringLiteral("slice")));
+  EXPECT_EQ(happened.first(), "paint") << happened.join(' ').toStdString();
+  EXPECT_EQ(lv.rowCount(), 500);
 }
 
 // ---- by keyboard -------------------------------------------------------------------------------

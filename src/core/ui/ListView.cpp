@@ -1,9 +1,13 @@
 #include "core/ui/ListView.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 
@@ -12,6 +16,79 @@
 namespace {
 // A column of one twip or none is hidden.
 int twipsToPx(int twips) { return twips <= 1 ? 0 : Twips::px(twips); }
+
+// One line of text in box as the style draws it (aligned in the box, cut with "..." when it does
+// not fit), laid out once: the style lays it out three times (its size, its cut, its drawing).
+void drawCellText(QPainter* painter, const QRect& box, const QString& text, const QStyleOptionViewItem& cell) {
+  QTextLayout layout(text, cell.font, painter->device());
+  QTextOption option;
+  option.setWrapMode(QTextOption::ManualWrap);
+  option.setTextDirection(cell.direction);
+  layout.setTextOption(option);
+  auto lineOf = [&layout, &box] {
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(box.width());
+    layout.endLayout();
+    return line;
+  };
+  QTextLine line = lineOf();
+  if (line.naturalTextWidth() > box.width()) {
+    layout.setText(cell.fontMetrics.elidedText(text, cell.textElideMode, box.width()));
+    line = lineOf();
+  }
+  const Qt::Alignment align = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+  const qreal advance = line.horizontalAdvance();
+  const qreal x = (align & Qt::AlignRight)     ? box.width() - advance
+                  : (align & Qt::AlignHCenter) ? (box.width() - advance) / 2
+                                               : 0;
+  const qreal y = (align & Qt::AlignBottom)    ? box.height() - line.height()
+                  : (align & Qt::AlignVCenter) ? (box.height() - line.height()) / 2
+                                               : 0;
+  line.draw(painter, QPointF(box.x() + x, box.y() + y));
+}
+
+// The cells as the list draws them, inside the grey rules at their right and foot (drawRow): the
+// row under the mouse light blue unless it is the chosen one, else the row's own colours. (A
+// style sheet drew the same at several times the cost of a cell, and hid the rows' colours.)
+class CellPainter : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(option, index) + QSize(1, 1);  // the rules
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.rect.adjust(0, 0, -1, -1);
+    const QWidget* view = option.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    // The style draws the cell without its text (background, chosen row, tick box); the text is
+    // drawn here (drawCellText).
+    const QString text = cell.text;
+    cell.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+    if (!text.isEmpty()) {
+      const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+      const QRect box = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view).adjusted(margin, 0, -margin, 0);
+      const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                         : (cell.state & QStyle::State_Active) ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+      const QPen pen = painter->pen();
+      painter->setPen(cell.palette.color(
+          group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+      drawCellText(painter, box, text, cell);
+      painter->setPen(pen);
+    }
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if ((option->state & QStyle::State_MouseOver) && !(option->state & QStyle::State_Selected))
+      option->backgroundBrush = QColor(0xe5, 0xf1, 0xfb);
+  }
+};
 }  // namespace
 
 QVariant ListModel::data(const QModelIndex& i, int role) const {
@@ -107,8 +184,10 @@ void ListModel::sort(int column, Qt::SortOrder order) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(this)) {
+ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(this)), sliceTimer_(new QTimer(this)) {
   setObjectName(QStringLiteral("ListView1"));
+  sliceTimer_->setSingleShot(true);
+  connect(sliceTimer_, &QTimer::timeout, this, &ListView::addSlice);
   setModel(model_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -118,10 +197,14 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setMouseTracking(true);
-  setStyleSheet(
-      QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
-                     "QTreeView::item:selected { background-color: #1c5fb4; color: white; }"
-                     "QTreeView::item:hover:!selected { background-color: #e5f1fb; }"));
+  setItemDelegate(new CellPainter(this));
+  // the chosen row: white on blue, whether the list has the focus or not
+  QPalette pal = palette();
+  for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(g, QPalette::Highlight, QColor(0x1c, 0x5f, 0xb4));
+    pal.setColor(g, QPalette::HighlightedText, Qt::white);
+  }
+  setPalette(pal);
   header()->setSectionsClickable(true);
   header()->setStretchLastSection(false);
   header()->setSortIndicator(-1, Qt::AscendingOrder);  // none until the clerk sorts
@@ -186,12 +269,41 @@ void ListView::doItemsLayout() {
   const bool quiet = owed_ == Owed::RowsBelow && isVisible();
   owed_ = Owed::Nothing;
   if (!quiet) {
+    paintOwed_ = isVisible();
     QTreeView::doItemsLayout();
     return;
   }
   viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
   QTreeView::doItemsLayout();
   viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
+void ListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  // The grey rules at the right and at the foot of each cell of the row (filled, the quickest
+  // way to draw them); the cells are drawn inside them, the chosen row's frame over them.
+  const QColor rule(0xd0, 0xd0, 0xd0);
+  const QRect row = option.rect;
+  const QHeaderView* h = header();
+  int left = -1, right = -1;
+  for (int v = 0; v < h->count(); ++v) {
+    const int c = h->logicalIndex(v);
+    const int width = h->sectionSize(c);
+    if (h->isSectionHidden(c) || width <= 0) continue;
+    const int x = h->sectionViewportPosition(c);
+    if (left < 0) left = x;
+    right = x + width - 1;
+    painter->fillRect(QRect(right, row.top(), 1, row.height()), rule);
+  }
+  if (left >= 0) painter->fillRect(QRect(left, row.bottom(), right - left + 1, 1), rule);
+  QTreeView::drawRow(painter, option, index);
+}
+
+void ListView::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  paintOwed_ = false;
+  // The slice that waited for this paint comes a frame after it: a timer due sooner may still
+  // fire in the turn that paints.
+  if (waitedForPaint_ && sliceTimer_->isActive()) sliceTimer_->start(kFrameMs);
 }
 
 void ListView::showEvent(QShowEvent* event) {
@@ -210,8 +322,7 @@ void ListView::fitColumnsLater() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        fitPending_ = false;
-        fitColumns();
+        if (fitPending_) fitColumns();  // (unless they were fitted meanwhile)
       },
       Qt::QueuedConnection);
 }
@@ -253,6 +364,7 @@ int ListView::roomForColumns() {
 }
 
 void ListView::fitColumns() {
+  fitPending_ = false;
   const int columns = model_->columnCount();
   if (!isVisible() || columns == 0) return;
   executeDelayedItemsLayout();
@@ -384,25 +496,34 @@ void ListView::showRows(PackedRowsPtr rows, Adding adding) {
       appendPacked(packed_->size());
       if (wasFilling) emit allRowsShown();
     }
-  } else if (sortColumn_ >= 0 || adding == Adding::AtOnce) {
-    setPacked(std::move(rows));  // a sorted list is sorted whole
   } else {
-    setPacked(std::move(rows), sliceRows_);
+    if (sortColumn_ >= 0 || adding == Adding::AtOnce)
+      setPacked(std::move(rows));  // a sorted list is sorted whole
+    else
+      setPacked(std::move(rows), sliceRows_);
+    // Rows put in place on screen are laid out and their columns fitted in this turn, so that the
+    // turn that paints them does only that.
+    if (isVisible()) fitColumns();
   }
-  if (!filling() || slicePending_) return;
+  if (!filling() || sliceTimer_->isActive()) return;
   model_->rows_.reserve(size_t(packed_->size()));
-  slicePending_ = true;
   // A zero timer: the input and the paints that wait are taken before the next slice.
-  QTimer::singleShot(0, this, &ListView::addSlice);
+  sliceTimer_->start(0);
 }
 
 void ListView::addSlice() {
-  slicePending_ = false;
   if (!filling()) return;  // the rows were replaced, cleared or added whole meanwhile
+  if (paintOwed_ && !waitedForPaint_) {
+    // The rows put on screen are painted first, in a turn of their own: the slice comes in the
+    // turn after the paint (or after a while, when no paint comes: a window not on screen).
+    waitedForPaint_ = true;
+    sliceTimer_->start(kPaintWaitMs);
+    return;
+  }
+  waitedForPaint_ = false;
   appendPacked(int(std::min<qint64>(packed_->size(), qint64(rowCount()) + sliceRows_)));
   if (filling()) {
-    slicePending_ = true;
-    QTimer::singleShot(0, this, &ListView::addSlice);
+    sliceTimer_->start(0);
     emit sliceShown();
     return;
   }

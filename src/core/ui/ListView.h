@@ -28,6 +28,8 @@ struct ListColumn {
   bool secret = false;                  // never exported
 };
 
+class QTimer;
+
 class ListModel : public QAbstractTableModel {
   Q_OBJECT
 public:
@@ -147,6 +149,8 @@ signals:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -161,7 +165,10 @@ private:
   // in their order or sorted.
   PackedRowsPtr packed_;
   int sliceRows_ = 2000;
-  bool slicePending_ = false;
+  QTimer* sliceTimer_;           // the next slice
+  bool waitedForPaint_ = false;  // the next slice waits for the paint of the rows on screen
+  static constexpr int kPaintWaitMs = 50;  // at most
+  static constexpr int kFrameMs = 16;
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 
@@ -176,4 +183,5 @@ private:
   // (it paints nothing again), or anything else (what is on screen is painted again).
   enum class Owed { Nothing, RowsBelow, Other };
   Owed owed_ = Owed::Nothing;
+  bool paintOwed_ = false;  // the rows on screen changed and are not painted yet
 };
