@@ -197,8 +197,9 @@ TEST(ListView, ASortIsPaintedAtOnceShowsItsArrowAndKeepsTheClerksRowInView) {
       EXPECT_EQ(lv.cell(lv.currentRow(), 1), "k003");
       EXPECT_TRUE(lv.viewport()->rect().contains(lv.visualRect(lv.currentIndex())));
     }
-    // a list given other columns sorts by none
+    // a list given other columns sorts by none and shows no arrow
     lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 1200}});
+    EXPECT_FALSE(lv.header()->isSortIndicatorShown());
     EXPECT_EQ(lv.header()->sortIndicatorSection(), -1);
   }
 }

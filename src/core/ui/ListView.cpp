@@ -207,8 +207,8 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
   setPalette(pal);
   header()->setSectionsClickable(true);
   header()->setStretchLastSection(false);
-  header()->setSortIndicator(-1, Qt::AscendingOrder);  // none until the clerk sorts
-  header()->setSortIndicatorShown(true);
+  // No arrow until the clerk sorts: an arrow shown takes room in every header.
+  header()->setSortIndicatorShown(false);
   connect(header(), &QHeaderView::sectionClicked, this, &ListView::sortBy);
   connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) emit rowDoubleClicked(i.row());
@@ -401,6 +401,7 @@ void ListView::setColumns(const QList<ListColumn>& columns) {
   model_->rows_.clear();
   model_->endResetModel();
   sortColumn_ = -1;
+  header()->setSortIndicatorShown(false);
   header()->setSortIndicator(-1, Qt::AscendingOrder);
   for (int i = 0; i < columns.size(); ++i) {
     const int px = twipsToPx(columns[i].widthTwips);
@@ -653,5 +654,6 @@ void ListView::sortBy(int column) {
 void ListView::sortRows() {
   model_->sort(sortColumn_, sortOrder_);
   header()->setSortIndicator(sortColumn_, sortOrder_);
+  header()->setSortIndicatorShown(true);
   if (currentIndex().isValid()) scrollTo(currentIndex());
 }
