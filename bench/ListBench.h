@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -131,6 +132,37 @@ inline TypedWord typeWord(QWidget* window, QLineEdit* box, const QString& word, 
   r.lastKeyMs = double(t.nsecsElapsed()) / 1e6;
   r.beyondPauseMs = r.lastKeyMs - pauseMs;
   return r;
+}
+
+// The turns of the window's own work while a list fills: each turn is one pass of the event loop
+// (the posted events, timers and paints that wait, as a key would find them queued before it),
+// timed without the waits between passes, when the loop has nothing to do. A key that comes
+// while a turn runs waits for its end: the longest turn is the longest a key waits, against the
+// 16 ms of a frame.
+struct Turns {
+  double longestMs = 0;
+  // One pass of the event loop; `also` runs first (a key the clerk presses) and counts in the turn.
+  void pass(const std::function<void()>& also = {}) {
+    QElapsedTimer t;
+    t.start();
+    if (also) also();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const qint64 ns = t.nsecsElapsed();
+    longestMs = std::max(longestMs, double(ns) / 1e6);
+    // nothing was waiting: the next pass after a little while (what the background read sends)
+    if (ns < 50000) QThread::usleep(200);
+  }
+  // Passes until done() says the list is whole.
+  void until(const std::function<bool()>& done, const std::function<void()>& also = {}) {
+    while (!done()) pass(also);
+  }
+};
+
+// The longest turn against the goal of 16 ms.
+// `goal` names the figure in the run's summary of goals.
+inline void turnLine(const char* what, double longestMs, const std::string& goal) {
+  std::printf("  %-34s longest turn of the window's own work %.1f ms (goal 16 ms: %s)\n", what, longestMs,
+              BenchGoal::atMost(atScale(goal), longestMs, 16, "ms"));
 }
 
 inline void header(const char* what) {

@@ -2,7 +2,8 @@
 // for "DATA SIMPANAN" (TabunganMaster) and "DATA NASABAH" (NasabahMaster), the screen opened:
 // its first screenful shown and painted beside the statement that reads one page and beside the
 // whole statement, every row in and painted beside the whole statement and the statement with
-// per-row lookups it replaced, the slowest key and paint while the rest is read (goal 16 ms),
+// per-row lookups it replaced, the longest turn of the window's own work while the rest is read
+// and added, a key pressed every turn (goal 16 ms),
 // the memory a reload holds at its peak beside what the list holds (goal 1.2x) and the bytes a
 // listed row costs (goal 0.5 KB); then a typed word ("Ahmad"),
 // key by key: the slowest key, and the last key's wait until the list is painted (the pause,
@@ -112,37 +113,31 @@ void run(const Case& c) {
                                 pageStatement > 0 ? pageOne / pageStatement : 1e9, 1.5));
 
   // the whole list: from the open until every row is in and painted; meanwhile a key on the
-  // list (arrow down) every turn of the event loop, the slowest turn noted
+  // list (arrow down) every turn of the event loop, the longest turn of the window's own work
+  // (the key, the slices, the paints) noted
   int rows = 0;
-  double slowestTurn = 0;
-  std::vector<double> slowest;
+  std::vector<double> longest;
   const double whole = ListBench::medianMs(kRuns, [&] {
     frmData* w = openBrowser(c.view);
     ListBench::showAndPaint(w);
-    double worst = 0;
-    QElapsedTimer turn;
-    while (w->searchPending()) {
-      turn.start();
-      QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
-      QApplication::sendEvent(w->ListView1, &down);
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-      (void)w->ListView1->viewport()->grab();
-      worst = std::max(worst, double(turn.nsecsElapsed()) / 1e6);
-    }
-    (void)w->grab();
+    ListBench::Turns turns;
+    turns.until([w] { return !w->searchPending(); },
+                [w] {
+                  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                  QApplication::sendEvent(w->ListView1, &down);
+                });
+    turns.pass();  // the paint the last slice owes
     rows = w->ListView1->rowCount();
-    slowest.push_back(worst);
+    longest.push_back(turns.longestMs);
     w->close();
     delete w;
   });
-  std::sort(slowest.begin(), slowest.end());
-  slowestTurn = slowest[slowest.size() / 2];
+  std::sort(longest.begin(), longest.end());
   // The list's statement is itself the join: the best equivalent is the same statement.
   ListBench::line("open: every row in and painted", whole, statement, statement, lookups, rows);
-  std::printf("  %-34s slowest key and paint while the rest is read %.1f ms (goal 16 ms: %s)\n", "  keys while opening",
-              slowestTurn,
-              BenchGoal::atMost(ListBench::atScale(view.title.toStdString() + ", slowest key while the rest is read"),
-                                slowestTurn, 16, "ms"));
+  ListBench::turnLine("  keys while opening", longest[longest.size() / 2],
+                      view.title.toStdString() + ", longest turn while the rest is read");
+  std::printf("  %-34s (the longest of the %d runs %.1f ms)\n", "", int(longest.size()), longest.back());
   BenchCheck::same(title.toStdString() + " open", rows, fetched);
 
   // memory: what the list holds once whole (steady) and the most the process held while a reload

@@ -4,9 +4,10 @@
 // fill a long list: the statement read row by row off the window's thread (BackgroundList,
 // DbRecordSource::OpenStream), each row packed by column index as it comes (Cells::packer), then
 // the rows added to the view a slice a turn (ListView::showRows, InSlices) and the last slice
-// painted. The ratio fill / raw should stay under 1.5; the slowest turn of the window's event
-// loop while the slices are added is noted beside the 16 ms a key may take. Runs on the server
-// of scripts/bench only, in a scratch table it makes and drops.
+// painted. The ratio fill / raw should stay under 1.5; the longest turn of the window's own work
+// while the rows come and the slices are added (ListBench::Turns) is noted beside the 16 ms a key
+// may take, with a paint of the list's screen alone. Runs on the server of scripts/bench only, in
+// a scratch table it makes and drops.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -61,7 +63,10 @@ bool setUp() {
   return true;
 }
 
-double g_fillMs = 0, g_rawMs = 0, g_slowestTurnMs = 0;  // the last run's figures, printed at the end
+// the last run's figures, printed at the end
+double g_fillMs = 0, g_rawMs = 0;
+double g_turnMs = 0, g_worstTurnMs = 0;  // the longest turn of a fill: the median fill's, the worst fill's
+double g_paintMs = 0;                    // a paint of the list's screen
 
 void tearDown() {
   ListBench::header("ListView filled from a query (15 columns)");
@@ -70,10 +75,9 @@ void tearDown() {
     std::printf("  %-34s %.2fx the statement (goal 1.5x: %s)\n", "  fill against the statement", g_fillMs / g_rawMs,
                 BenchGoal::atMost(ListBench::atScale("list of 15 columns filled against its statement"),
                                   g_fillMs / g_rawMs, 1.5));
-  std::printf("  %-34s slowest turn of the window while the rows are added %.1f ms (goal 16 ms: %s)\n",
-              "  keys while filling", g_slowestTurnMs,
-              BenchGoal::atMost(ListBench::atScale("list of 15 columns, slowest turn while the rows are added"),
-                                g_slowestTurnMs, 16, "ms"));
+  ListBench::turnLine("  keys while filling", g_turnMs, "list of 15 columns, longest turn while the rows are added");
+  std::printf("  %-34s (the worst fill's %.1f ms; a paint of the list's screen alone %.1f ms)\n", "", g_worstTurnMs,
+              g_paintMs);
   if (conn().isOpen()) conn().Execute(QStringLiteral("DROP TABLE IF EXISTS bench_list_fill"));
   conn().release();
 }
@@ -95,7 +99,7 @@ int rawQueryAndFetch() {
 
 struct FillParts {
   double read = 0, show = 0;  // seconds, summed over the runs
-  double slowestTurn = 0;     // ms, the slowest of the runs
+  std::vector<double> turns;  // ms, the longest turn of the window's own work in each run
 };
 
 // The cells of a row of the scratch table, as a list view declares them (cell 0 empty).
@@ -126,12 +130,9 @@ int fillList(ListView& lv, BackgroundList& bg, FillParts& parts) {
     lv.showRows(r.rows, ListView::Adding::InSlices);
   });
   bg.start({{kSelect, {}, false}}, {}, rowPacker());
-  QElapsedTimer turn;
-  while (!read || lv.filling()) {
-    turn.start();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    if (read) parts.slowestTurn = std::max(parts.slowestTurn, double(turn.nsecsElapsed()) / 1e6);
-  }
+  ListBench::Turns turns;
+  turns.until([&] { return read && !lv.filling(); });
+  parts.turns.push_back(turns.longestMs);
   QObject::disconnect(got);
   const double shown = double(t.nsecsElapsed()) / 1e9;
   lv.viewport()->repaint();
@@ -185,11 +186,15 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
   state.counters["fill_ms"] = fill / n * 1e3;
   state.counters["read_ms"] = parts.read / n * 1e3;    // the statement read row by row and packed
   state.counters["show_ms"] = parts.show / n * 1e3;    // the last paint
-  state.counters["slowest_turn_ms"] = parts.slowestTurn;  // goal: 16
+  std::sort(parts.turns.begin(), parts.turns.end());
+  g_turnMs = parts.turns.empty() ? 0 : parts.turns[parts.turns.size() / 2];
+  g_worstTurnMs = parts.turns.empty() ? 0 : parts.turns.back();
+  state.counters["longest_turn_ms"] = g_turnMs;        // goal: 16
   state.counters["ratio"] = raw > 0 ? fill / raw : 0;  // goal: under 1.5
   g_fillMs = fill / n * 1e3;
   g_rawMs = raw / n * 1e3;
-  g_slowestTurnMs = parts.slowestTurn;
+  // the most a turn holds: a paint of the rows on screen (rows added below them paint nothing)
+  g_paintMs = ListBench::medianMs(9, [&] { lv.viewport()->repaint(); });
 }
 BENCHMARK(BM_FillListViewFromQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 

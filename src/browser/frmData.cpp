@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -26,6 +27,9 @@
 
 namespace {
 using Twips::px;
+
+// The reader of the rest of the browser's lists off the window's thread, and its connection.
+QPointer<BackgroundList> g_reader;
 
 QFont makeFont(const char* family, qreal points, bool bold = false) {
   QFont f{QString::fromLatin1(family)};
@@ -197,27 +201,40 @@ void frmData::showCount(const Browser::View& v, bool more) {
 }
 
 void frmData::keepClerksRow() {
-  // The row the clerk had selected, when it is listed again; else the first row.
-  if (ListView1->selectByKey(kKeyCell, keptKey_)) keptKey_.clear();
+  // The row the clerk had selected, when it is listed again; else the first row. Until the list
+  // is whole the key stays: a sorted list's rows move as the rest comes in.
+  ListView1->selectByKey(kKeyCell, keptKey_);
+  chosenKey_ = ListView1->cell(ListView1->currentRow(), kKeyCell);
   keptScanned_ = ListView1->rowCount();
 }
 
 void frmData::findClerksRowInNewRows() {
-  // Once the clerk has chosen another row, that row stays.
-  if (ListView1->currentRow() > 0) keptKey_.clear();
-  const int r = keptKey_.isEmpty() ? -1 : ListView1->findRow(kKeyCell, keptKey_, keptScanned_);
+  const int current = ListView1->currentRow();
+  const QString currentKey = ListView1->cell(current, kKeyCell);
+  // Once the clerk has chosen another row than the browser chose, that row stays.
+  if (current > 0 && currentKey != chosenKey_) keptKey_.clear();
+  const bool look = !keptKey_.isEmpty() && currentKey != keptKey_;
+  const int r = look ? ListView1->findRow(kKeyCell, keptKey_, keptScanned_) : -1;
   keptScanned_ = ListView1->rowCount();
   if (r < 0) return;
   ListView1->setCurrentRow(r);
   ListView1->scrollTo(ListView1->model()->index(r, 0));
-  keptKey_.clear();
+  chosenKey_ = keptKey_;
 }
 
 ListSearch* frmData::backgroundList() {
   if (background_) return background_;
-  background_ = new ListSearch(ListView1);
-  // Rows put in place of the list are looked through for the clerk's row from their first.
+  // One reader, with its connection opened with the window's login, for the window the browser
+  // is shown in: the main window puts each list it opens in a new browser, and every later open,
+  // reload and search there reads on the same connection, which closes with that window. A
+  // browser that is a window of its own (or another browser's, not yet placed) has its own.
+  if (!g_reader || qobject_cast<frmData*>(g_reader->parent()))
+    g_reader = new BackgroundList(KoneksiUtama(), window());
+  background_ = new ListSearch(ListView1, false, g_reader);
+  // Rows put in place of the list, or sorted again with the rest, are looked through for the
+  // clerk's row from their first.
   connect(ListView1->model(), &QAbstractItemModel::modelReset, this, [this] { keptScanned_ = 0; });
+  connect(ListView1->model(), &QAbstractItemModel::layoutChanged, this, [this] { keptScanned_ = 0; });
   // While the rest is read and added, the count says how many rows are shown so far, with a "+";
   // the clerk's row of a reload that was not among the first screenful is chosen as it comes,
   // unless the clerk has chosen another row since.
@@ -394,6 +411,12 @@ void frmData::unload() {
   if (background_) background_->cancel();
   emit fillEnded();
   AppPaths::deleteTempFiles();
+}
+
+void frmData::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // placed in the main window: the reader stays there for the browsers opened after this one
+  if (g_reader && g_reader->parent() == this && window() != this) g_reader->setParent(window());
 }
 
 void frmData::resizeEvent(QResizeEvent* event) {

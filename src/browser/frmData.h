@@ -97,6 +97,7 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 signals:
   // A list read off the window's thread is shown whole (or its read failed), or another fill took
@@ -112,7 +113,8 @@ private:
   // Waits, keys held back, until the list read in the background is whole; false when the
   // window was closed meanwhile.
   bool waitForWholeList();
-  QString keptKey_;      // the clerk's row of a reload, until it is listed again
+  QString keptKey_;      // the clerk's row of a reload, until the list is whole
+  QString chosenKey_;    // the row the browser chose for the clerk (the kept row, else the first)
   int keptScanned_ = 0;  // the rows already looked through for it
   void layoutView(const QString& code);
   void fillView(const QString& code);

@@ -6,8 +6,12 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QScrollBar>
+#include <QSet>
+#include <QTimer>
 #include <QTest>
 
 #include "browser/BrowserFixture.h"
@@ -17,6 +21,7 @@
 #include "core/browse/Cells.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
+#include "core/main/frmMain.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListSearch.h"
 #include "support/HiddenTable.h"
@@ -527,4 +532,225 @@ TEST_F(BrowserOpenTest, WhatTheClerkDoesWhileTheListFillsHoldsForTheWholeList) {
   EXPECT_EQ(list()->cell(list()->currentRow(), 1), key);
   EXPECT_GT(foundAt, far);
   EXPECT_LE(foundAt, far + kSlice);  // in the slice that brought it, before the list was whole
+}
+
+namespace {
+
+// What of the list's rows was painted since the last look.
+struct PaintWatch : QObject {
+  QRegion painted;
+  explicit PaintWatch(QWidget* viewport) { viewport->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+  bool paintedAll(const QRect& r) const { return !r.isEmpty() && QRegion(r).subtracted(painted).isEmpty(); }
+};
+
+// The rows on screen, from the first row the viewport shows to the last.
+QRect rowsOnScreen(const ListView* list) {
+  const QModelIndex top = list->indexAt(QPoint(1, 1));
+  QRect r;
+  for (int row = std::max(top.row(), 0); row < list->rowCount(); ++row) {
+    const QRect cell = list->visualRect(list->model()->index(row, 1));
+    if (!cell.intersects(list->viewport()->rect())) break;
+    r = r.united(cell);
+  }
+  return r.intersected(list->viewport()->rect());
+}
+
+void clickHeader(ListView* list, int column) {
+  QHeaderView* h = list->header();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                    QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+}
+
+std::vector<QStringList> sortedBy(std::vector<QStringList> rows, int column, Qt::SortOrder order) {
+  std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& a, const QStringList& b) {
+    const int c = QString::compare(a.value(column), b.value(column), Qt::CaseInsensitive);
+    return order == Qt::AscendingOrder ? c < 0 : c > 0;
+  });
+  return rows;
+}
+
+}  // namespace
+
+// A header click on the browser's list sorts it and the window shows the sorted rows at once,
+// without the mouse passing over the list; the header's arrow says which column sorts and which
+// way, and the clerk's row stays chosen and in view: on a list that is whole, and on one whose
+// rest is still being added in slices.
+TEST_F(BrowserOpenTest, ASortIsShownAtOnceWithItsArrowAndTheClerksRowInView) {
+  constexpr int kAlternatif = 3;
+  const std::vector<QStringList> all = statementRows(QStringLiteral("TabunganMaster"));
+  for (const bool whileFilling : {false, true}) {
+    SCOPED_TRACE(whileFilling ? "while the slices are added" : "the list whole");
+    open(QStringLiteral("TabunganMaster"));
+    list()->setSliceRows(kSlice);
+    w()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w()));
+    PaintWatch watch(list()->viewport());
+    const QString clerks = QStringLiteral("03.101.00005");  // alternatif "Z-5": near the foot once sorted
+    auto sort = [&] {
+      list()->setCurrentRow(list()->findRow(1, clerks));
+      watch.painted = {};
+      clickHeader(list(), kAlternatif);
+    };
+    bool sorted = false;
+    const auto sliced = QObject::connect(list(), &ListView::sliceShown, [&] {
+      if (whileFilling && !sorted) {
+        sorted = true;
+        sort();
+      }
+    });
+    settle();
+    QObject::disconnect(sliced);
+    if (!whileFilling) sort();
+    ASSERT_EQ(list()->rowCount(), int(all.size()));
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+      SCOPED_TRACE(order == Qt::AscendingOrder ? "the first click" : "the second click");
+      if (order == Qt::DescendingOrder) {
+        watch.painted = {};
+        clickHeader(list(), kAlternatif);
+      }
+      EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paintedAll(rowsOnScreen(list())); }, 1000))
+          << "painted " << watch.painted.boundingRect().height() << " of " << rowsOnScreen(list()).height() << " px";
+      EXPECT_EQ(listRows(list()), sortedBy(all, kAlternatif, order));
+      EXPECT_EQ(list()->header()->sortIndicatorSection(), kAlternatif);
+      EXPECT_EQ(list()->header()->sortIndicatorOrder(), order);
+      EXPECT_TRUE(list()->header()->isSortIndicatorShown());
+      EXPECT_EQ(list()->cell(list()->currentRow(), 1), clerks);
+      EXPECT_TRUE(list()->viewport()->rect().contains(list()->visualRect(list()->currentIndex())));
+    }
+  }
+}
+
+// A reload of a sorted list (a save elsewhere) keeps the order, the header's arrow and the
+// clerk's row, chosen and in view, whether that row is among the first screenful the reload reads
+// at once or comes with the rest.
+TEST_F(BrowserOpenTest, AReloadOfASortedListKeepsTheOrderAndTheClerksRow) {
+  constexpr int kAlternatif = 3;
+  const std::vector<QStringList> all = statementRows(QStringLiteral("TabunganMaster"));
+  const QString firstScreenful = all[5].value(1);
+  const QString rest = all[Browser::kFirstScreen + 150].value(1);
+  for (const QString& clerks : {firstScreenful, rest}) {
+    SCOPED_TRACE(clerks.toStdString());
+    open(QStringLiteral("TabunganMaster"));
+    w()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w()));
+    settle();
+    clickHeader(list(), kAlternatif);
+    clickHeader(list(), kAlternatif);  // descending
+    list()->setCurrentRow(list()->findRow(1, clerks));
+    PaintWatch watch(list()->viewport());
+    DataEvents::announce(DataKind::Accounts, QString());
+    settle();
+    EXPECT_EQ(listRows(list()), sortedBy(all, kAlternatif, Qt::DescendingOrder));
+    EXPECT_EQ(list()->header()->sortIndicatorSection(), kAlternatif);
+    EXPECT_EQ(list()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(list()->cell(list()->currentRow(), 1), clerks);
+    EXPECT_TRUE(list()->viewport()->rect().contains(list()->visualRect(list()->currentIndex())));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paintedAll(rowsOnScreen(list())); }, 1000));
+  }
+}
+
+// The rest of the browser's lists is read on one connection of the window's own, opened with the
+// window's login when first needed: every later open, reload and search there reads on it (the
+// server's CONNECTION_ID() of each row read there is the same), a read cancelled on the server
+// leaves it ready for the next, and it closes with the window. The window is the main window,
+// which puts each list it opens in a new browser, or a browser that is a window of its own.
+TEST_F(BrowserOpenTest, AWindowReadsTheRestOfItsListsOnOneConnectionOfItsOwn) {
+  Browser::View v;
+  v.code = QStringLiteral("TestOwnConnection");
+  v.title = QStringLiteral("UJI");
+  v.search = Browser::SearchBox::Reloads;
+  v.columns = Browser::withPlaceholder({{"N", 800, Qt::AlignLeft}, {"Koneksi", 800, Qt::AlignLeft}});
+  v.statement = QStringLiteral(
+      "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 300) "
+      "SELECT n, CONNECTION_ID() AS c FROM s ");
+  // "tidur" keeps its statement on the server until it is cancelled
+  v.searchCondition = QStringLiteral("WHERE n LIKE ? OR (? = '%tidur%' AND SLEEP(600) = 1) ");
+  v.cells = [](const DbRecordSource& rs) { return QStringList{Cells::cell(rs, "n"), Cells::cell(rs, "c")}; };
+  v.dataKinds = QStringList{DataKind::Accounts};
+  Browser::registerView(v);
+  const QString windowsOwn = QString::number(KoneksiUtama().serverConnectionId());
+  const QString sleeping = QStringLiteral(
+      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%SLEEP(600)%' AND ID <> CONNECTION_ID()");
+  auto settled = [](frmData* b) { EXPECT_TRUE(QTest::qWaitFor([b] { return !b->searchPending(); }, 10000)); };
+  // The connections b's rows were read on off the window's thread (a first screenful read at
+  // once is the window's own connection's), after b was filled as the step says and settled.
+  auto readOn = [&](frmData* b, const std::function<void()>& fill, const QString& text) {
+    fill();
+    settled(b);
+    QStringList expected;
+    for (int n = 1; n <= 300; ++n)
+      if (QString::number(n).contains(text)) expected << QString::number(n);
+    QStringList numbers;
+    QSet<QString> ids;
+    for (int r = 0; r < b->ListView1->rowCount(); ++r) {
+      numbers << b->ListView1->cell(r, 1);
+      const QString id = b->ListView1->cell(r, 2);
+      if (r >= Browser::kFirstScreen || id != windowsOwn) ids << id;
+    }
+    EXPECT_EQ(numbers, expected);
+    return ids;
+  };
+  // A reload, a search typed, one by Cari, one cancelled on the server while it runs and a newer
+  // one in its place, then the whole list again.
+  auto everything = [&](frmData* b) {
+    QSet<QString> ids;
+    ids += readOn(b, [] { DataEvents::announce(DataKind::Accounts, QString()); }, QString());
+    ids += readOn(b, [b] { b->txtCari->setText(QStringLiteral("1")); b->searchInBackground(); }, QStringLiteral("1"));
+    ids += readOn(b, [b] { b->txtCari->setText(QStringLiteral("2")); b->search(); }, QStringLiteral("2"));
+    ids += readOn(
+        b,
+        [&] {
+          b->txtCari->setText(QStringLiteral("tidur"));
+          b->searchInBackground();
+          EXPECT_TRUE(QTest::qWaitFor([&] { return TestDb::count(sleeping) == 1; }, 10000));
+          b->txtCari->setText(QStringLiteral("3"));
+          b->searchInBackground();
+        },
+        QStringLiteral("3"));
+    EXPECT_EQ(TestDb::count(sleeping), 0);
+    ids += readOn(b, [b] { b->txtCari->setText(QString()); b->search(); }, QString());
+    return ids;
+  };
+  auto closed = [](const QString& id) {
+    return QTest::qWaitFor(
+        [&] {
+          return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
+                               {id.toLongLong()}) == 0;
+        },
+        10000);
+  };
+  {
+    SCOPED_TRACE("a browser that is a window of its own");
+    open(v.code);
+    settled(w());
+    QSet<QString> ids = readOn(w(), [] {}, QString());
+    ids += everything(w());
+    ASSERT_EQ(ids.size(), 1) << QStringList(ids.values()).join(' ').toStdString();
+    EXPECT_NE(*ids.begin(), windowsOwn);
+    w_.reset();
+    EXPECT_TRUE(closed(*ids.begin()));
+  }
+  {
+    SCOPED_TRACE("browsers opened one after another in the main window");
+    auto* main = new frmMain;
+    main->Timer1->stop();
+    main->Timer2->stop();
+    main->timerSession->stop();
+    main->show();
+    QSet<QString> ids;
+    for (int open = 0; open < 3; ++open) {
+      auto* b = qobject_cast<frmData*>(main->openBrowser(v.code));
+      ASSERT_NE(b, nullptr);
+      ids += readOn(b, [] {}, QString());
+      if (open == 1) ids += everything(b);
+    }
+    ASSERT_EQ(ids.size(), 1) << QStringList(ids.values()).join(' ').toStdString();
+    EXPECT_NE(*ids.begin(), windowsOwn);
+    delete main;
+    EXPECT_TRUE(closed(*ids.begin()));
+  }
 }

@@ -88,10 +88,18 @@ TEST(ListViewShowRows, RowsThatContinueTheListAreAddedBelowIt) {
       EXPECT_EQ(list.currentRow(), before);  // the clerk's row stays
     }
   }
-  // A sorted list is always replaced and sorted again.
+  // A sorted list takes rows that go on at once, even when they were to come in slices, and is
+  // sorted again with the clerk's row; other rows replace it, sorted.
   list.sortBy(1);
-  list.showRows(packedOf({"x", "b"}));
+  list.setCurrentRow(0);
+  list.showRows(packedOf({"x", "b"}), ListView::Adding::InSlices);
+  EXPECT_FALSE(list.filling());
   EXPECT_EQ(list.cell(0, 1), "b");
+  EXPECT_EQ(list.cell(list.currentRow(), 1), "x");
+  EXPECT_EQ(resets, 3);
+  EXPECT_EQ(inserted, 2);
+  list.showRows(packedOf({"y", "a"}));
+  EXPECT_EQ(list.cell(0, 1), "a");
   EXPECT_EQ(resets, 4);
 }
 
@@ -232,6 +240,17 @@ TEST_F(BackgroundListTest, ANewerRequestCancelsTheOlderStatementOnTheServer) {
   BackgroundList bg(KoneksiUtama());
   std::vector<BackgroundList::Result> got;
   QObject::connect(&bg, &BackgroundList::stepDone, [&](const BackgroundList::Result& r) { got.push_back(r); });
+  // every request runs on the reader's one connection, a cancelled one's too
+  auto connectionId = [&] {
+    got.clear();
+    bg.start(steps({"SELECT CONNECTION_ID() AS a"}), firstColumn);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
+    return got.size() == 1 && got[0].ok ? got[0].rows->row(0).value(1) : QString();
+  };
+  const QString own = connectionId();
+  ASSERT_FALSE(own.isEmpty());
+  EXPECT_NE(own.toLongLong(), KoneksiUtama().serverConnectionId());
+  got.clear();
   // Its own connection, not the window's: the window's connection stays free meanwhile.
   bg.start(steps({"SELECT SLEEP(600) AS a"}), firstColumn);
   const QString sleeping = QStringLiteral(
@@ -258,6 +277,8 @@ TEST_F(BackgroundListTest, ANewerRequestCancelsTheOlderStatementOnTheServer) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return TestDb::count(sleeping) == 0; }, 10000));
   QTest::qWait(50);
   EXPECT_TRUE(got.empty());
+  // and the next request reads on the same connection
+  EXPECT_EQ(connectionId(), own);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <QDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -79,6 +81,196 @@ TEST(ListView, LazyRowsAreMadeWhenFirstNeeded) {
   lv.setRows({{"", "x"}});
   EXPECT_EQ(lv.rowCount(), 1);
   EXPECT_EQ(lv.cell(0, 1), "x");
+}
+
+// ---- a sort as the clerk sees it ------------------------------------------------------------
+
+namespace {
+
+// What of the list's rows was painted since the last look.
+struct PaintWatch : QObject {
+  QRegion painted;
+  explicit PaintWatch(QWidget* viewport) { viewport->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+  bool paintedAll(const QRect& r) const { return !r.isEmpty() && QRegion(r).subtracted(painted).isEmpty(); }
+};
+
+// Rows keyed "k000".."k499" whose names run the other way ("n499".."n000"), packed as read.
+PackedRowsPtr keyedRows(int count) {
+  auto p = std::make_shared<PackedRows>();
+  for (int i = 0; i < count; ++i)
+    p->append({QString(), QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')),
+               QStringLiteral("n%1").arg(499 - i, 3, 10, QLatin1Char('0'))});
+  return p;
+}
+
+// A click on a column's header, as the mouse gives it.
+void clickHeader(ListView& lv, int column) {
+  QHeaderView* h = lv.header();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                    QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+}
+
+// The rows on screen: from the first to the last row the viewport shows.
+QRect rowsOnScreen(const ListView& lv) {
+  const QModelIndex top = lv.indexAt(QPoint(1, 1));
+  QRect r = lv.visualRect(top);
+  for (int row = top.row(); row < lv.rowCount(); ++row) {
+    const QRect cell = lv.visualRect(lv.model()->index(row, 1));
+    if (!cell.intersects(lv.viewport()->rect())) break;
+    r = r.united(cell);
+  }
+  return r.intersected(lv.viewport()->rect());
+}
+
+}  // namespace
+
+// A header click sorts the rows and the list is painted again at once with them, without the
+// mouse passing over it; the header shows which column sorts and which way, and the clerk's row
+// stays chosen and is brought into view. The same when the rest of the list came below the
+// screen a slice at a time, and when the click comes while the slices are still being added.
+TEST(ListView, ASortIsPaintedAtOnceShowsItsArrowAndKeepsTheClerksRowInView) {
+  struct Case {
+    const char* name;
+    bool slices;        // the rest of the rows (below the first screenful) comes in slices
+    bool whileFilling;  // the click comes at the first slice
+  } cases[] = {
+      {"a list shown whole", false, false},
+      {"a list whose rest came in slices below the screen", true, false},
+      {"a sort while the slices are still being added", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView lv;
+    lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 1200}, {QStringLiteral("Nama"), 1200}});
+    lv.setSliceRows(100);
+    lv.resize(400, 300);
+    lv.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
+    const PackedRowsPtr all = keyedRows(500);
+    auto firstScreen = std::make_shared<PackedRows>();
+    for (int i = 0; i < 30; ++i) firstScreen->append(all->row(i));
+    lv.showRows(c.slices ? PackedRowsPtr(firstScreen) : all);
+    lv.setCurrentRow(3);  // "k003", named "n496": last but three once sorted by name
+    QCoreApplication::processEvents();
+    PaintWatch watch(lv.viewport());
+    bool clicked = false;
+    auto click = [&] {
+      if (clicked) return;
+      clicked = true;
+      watch.painted = {};
+      clickHeader(lv, 2);
+    };
+    if (c.slices) {
+      QCoreApplication::processEvents();  // what the rows shown so far owe is painted
+      watch.painted = {};
+      if (c.whileFilling) QObject::connect(&lv, &ListView::sliceShown, &lv, click);
+      lv.showRows(all, ListView::Adding::InSlices);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !lv.filling(); }, 5000));
+      QCoreApplication::processEvents();
+      // rows added below the screen paint nothing of it again
+      if (!c.whileFilling) {
+        EXPECT_TRUE(watch.painted.isEmpty()) << watch.painted.boundingRect().height() << " px";
+      }
+    }
+    click();
+    ASSERT_TRUE(clicked);
+    ASSERT_EQ(lv.rowCount(), 500);
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(reversed ? "the second click" : "the first click");
+      if (reversed) {
+        watch.painted = {};
+        clickHeader(lv, 2);
+      }
+      // the rows the clerk sees are painted again, with the sorted rows
+      EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paintedAll(rowsOnScreen(lv)); }, 1000))
+          << "painted " << watch.painted.boundingRect().height() << " of " << rowsOnScreen(lv).height() << " px";
+      EXPECT_EQ(lv.cell(0, 2), reversed ? "n499" : "n000");
+      EXPECT_TRUE(lv.header()->isSortIndicatorShown());
+      EXPECT_EQ(lv.header()->sortIndicatorSection(), 2);
+      EXPECT_EQ(lv.header()->sortIndicatorOrder(), reversed ? Qt::DescendingOrder : Qt::AscendingOrder);
+      EXPECT_EQ(lv.sortOrder(), lv.header()->sortIndicatorOrder());
+      // the clerk's row is still chosen, and on screen
+      EXPECT_EQ(lv.cell(lv.currentRow(), 1), "k003");
+      EXPECT_TRUE(lv.viewport()->rect().contains(lv.visualRect(lv.currentIndex())));
+    }
+    // a list given other columns sorts by none and shows no arrow
+    lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 1200}});
+    EXPECT_FALSE(lv.header()->isSortIndicatorShown());
+    EXPECT_EQ(lv.header()->sortIndicatorSection(), -1);
+  }
+}
+
+// The cells as the clerk sees them: the rows' own colours (bands, a row's colour) inside grey
+// rules at each cell's right and foot, the chosen row white on blue.
+TEST(ListView, RowsAreDrawnInTheirColoursInsideGreyRules) {
+  ListView lv;
+  lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 1200}, {QStringLiteral("Kosong"), 900}});
+  for (int i = 0; i < 6; ++i) lv.addRow({QString(), QStringLiteral("K%1").arg(i), QString()});
+  const QColor band1(255, 255, 224), band2(224, 255, 224), own(200, 200, 255);
+  lv.setBands(band1, band2);
+  lv.setRowColors(4, Qt::red, own);
+  lv.resize(300, 200);
+  lv.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
+  lv.setCurrentRow(2);
+  QCoreApplication::processEvents();
+  const QImage shown = lv.viewport()->grab().toImage();
+  // a point inside the empty cell of a row, and the cell's right rule beside it
+  auto inside = [&](int row) {
+    const QRect r = lv.visualRect(lv.model()->index(row, 2));
+    return QColor(shown.pixel(r.center()));
+  };
+  auto rule = [&](int row) {
+    const QRect r = lv.visualRect(lv.model()->index(row, 2));
+    return QColor(shown.pixel(r.right(), r.center().y()));
+  };
+  auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+           std::abs(a.blue() - b.blue()) <= 12;
+  };
+  struct Case {
+    int row;
+    QColor colour;
+  } cases[] = {{0, band1}, {1, band2}, {2, QColor(0x1c, 0x5f, 0xb4)}, {3, band2}, {4, own}, {5, band2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_TRUE(near(inside(c.row), c.colour)) << inside(c.row).name().toStdString();
+    if (c.row != 2) {
+      EXPECT_EQ(rule(c.row), QColor(0xd0, 0xd0, 0xd0)) << rule(c.row).name().toStdString();
+    }
+  }
+}
+
+// A long list put on screen in slices: the rows on screen are painted in a turn of their own,
+// and the slices below them come after that paint.
+TEST(ListView, TheRowsOnScreenArePaintedBeforeTheSlicesBelowThem) {
+  ListView lv;
+  lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 1200}, {QStringLiteral("Nama"), 1200}});
+  lv.setSliceRows(100);
+  lv.resize(400, 300);
+  lv.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
+  QCoreApplication::processEvents();
+  QStringList happened;  // "paint" and "slice", in the order they came
+  struct Watch : QObject {
+    QStringList* log;
+    explicit Watch(QStringList* l) : log(l) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) *log << QStringLiteral("paint");
+      return false;
+    }
+  } watch(&happened);
+  lv.viewport()->installEventFilter(&watch);
+  QObject::connect(lv.model(), &QAbstractItemModel::rowsInserted, [&] { happened << QStringLiteral("slice"); });
+  lv.showRows(keyedRows(500), ListView::Adding::InSlices);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !lv.filling(); }, 5000));
+  ASSERT_TRUE(happened.contains(QStringLiteral("slice")));
+  EXPECT_EQ(happened.first(), "paint") << happened.join(' ').toStdString();
+  EXPECT_EQ(lv.rowCount(), 500);
 }
 
 // ---- by keyboard -------------------------------------------------------------------------------

@@ -47,10 +47,13 @@ protected:
         req = std::move(*s_->pending);
         s_->pending.reset();
       }
-      if (!conn.isOpen()) {
-        conn.Open(s_->login);
-        s_->connectionId = conn.isOpen() ? conn.serverConnectionId() : 0;
-      }
+      if (!conn.isOpen()) conn.Open(s_->login);
+      // The connection the cancellations go to, asked anew for each request: one the server
+      // dropped while it stood idle is opened again before it reads, with another id. (A
+      // cancellation meant for the older request may cut the question off: it is asked again.)
+      qint64 id = conn.isOpen() ? conn.serverConnectionId() : 0;
+      if (id == 0 && conn.isOpen()) id = conn.serverConnectionId();
+      s_->connectionId = id;
       runRequest(conn, req);
     }
     conn.release();

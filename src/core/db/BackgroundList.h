@@ -1,9 +1,11 @@
 #pragma once
 // The statements that fill a list, run off the window's thread on a connection of their own
-// (opened with the main connection's login and settings), so the window keeps taking keys while
-// the server works. A newer request abandons the one still running and cancels its statement on
-// the server (KILL QUERY from the window's connection); only the newest request reports. Each
-// step's rows come back packed (PackedRows), read one at a time from the server's result.
+// (opened with the main connection's login and settings when first needed, and kept for every
+// later request until the reader goes), so the window keeps taking keys while the server works.
+// A newer request abandons the one still running and cancels its statement on the server (KILL
+// QUERY from the window's connection; the connection stays ready for the next); only the newest
+// request reports. Each step's rows come back packed (PackedRows), read one at a time from the
+// server's result.
 
 #include <QObject>
 #include <QString>

@@ -5,7 +5,9 @@
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
 
-ListSearch::ListSearch(ListView* list, bool busyCursor) : QObject(list), list_(list), busyCursor_(busyCursor) {
+ListSearch::ListSearch(ListView* list, bool busyCursor, BackgroundList* reader)
+    : QObject(list), list_(list), bg_(reader), busyCursor_(busyCursor) {
+  if (bg_) connect(bg_, &BackgroundList::stepDone, this, &ListSearch::shown);
   connect(list_, &ListView::sliceShown, this, [this] {
     if (busy()) emit partShown();
   });
@@ -40,11 +42,13 @@ void ListSearch::start(std::vector<BackgroundList::Step> steps, BackgroundList::
   list_->stopFilling();
   awaitingSlices_ = false;
   setCursor(true);
-  bg_->start(std::move(steps), std::move(cells), std::move(pack));
+  ticket_ = bg_->start(std::move(steps), std::move(cells), std::move(pack));
 }
 
+bool ListSearch::reading() const { return bg_ && ticket_ != 0 && bg_->ticket() == ticket_ && bg_->busy(); }
+
 void ListSearch::cancel() {
-  if (bg_) bg_->cancel();
+  if (reading()) bg_->cancel();  // (another list's request on a shared reader goes on)
   // no slice of the rows read so far is added after
   list_->stopFilling();
   awaitingSlices_ = false;
@@ -53,10 +57,11 @@ void ListSearch::cancel() {
 
 bool ListSearch::busy() const {
   // (rows the screen put in place of the list meanwhile end the wait for the slices)
-  return (bg_ && bg_->busy()) || (awaitingSlices_ && list_->filling());
+  return reading() || (awaitingSlices_ && list_->filling());
 }
 
 void ListSearch::shown(const BackgroundList::Result& r) {
+  if (r.ticket != ticket_) return;  // another list's, on a shared reader
   if (!r.last && r.rows->size() == 0) return;  // nothing yet: the list waits for the rest
   list_->showRows(r.ok ? r.rows : std::make_shared<PackedRows>(), ListView::Adding::InSlices);
   if (list_->rowCount() > 0 && list_->currentRow() < 0) list_->setCurrentRow(0);

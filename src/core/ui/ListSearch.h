@@ -6,6 +6,7 @@
 // shows while the search runs (the window still takes keys).
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -16,7 +17,10 @@ class ListView;
 class ListSearch : public QObject {
   Q_OBJECT
 public:
-  explicit ListSearch(ListView* list, bool busyCursor = false);
+  // `reader`: the reader (and its connection) this search shares with the window's other lists,
+  // kept by whoever made it; a newer request of any of them takes the place of an older one.
+  // None (or one that is gone): the search makes one of its own when it first starts.
+  explicit ListSearch(ListView* list, bool busyCursor = false, BackgroundList* reader = nullptr);
   ~ListSearch() override;
 
   void start(std::vector<BackgroundList::Step> steps, BackgroundList::Cells cells, BackgroundList::Pack pack = {});
@@ -35,9 +39,11 @@ private:
   void shown(const BackgroundList::Result& r);
   void finish(bool ok, const QString& error);
   void setCursor(bool on);
+  bool reading() const;  // the reader's newest request is this search's and still runs
   bool awaitingSlices_ = false;  // the last step's rows are being added to the list
   ListView* list_;
-  BackgroundList* bg_ = nullptr;
+  QPointer<BackgroundList> bg_;
+  quint64 ticket_ = 0;  // this search's newest request
   bool busyCursor_ = false;
   bool cursorSet_ = false;
 };

@@ -1,9 +1,13 @@
 #include "core/ui/ListView.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 
@@ -12,6 +16,79 @@
 namespace {
 // A column of one twip or none is hidden.
 int twipsToPx(int twips) { return twips <= 1 ? 0 : Twips::px(twips); }
+
+// One line of text in box as the style draws it (aligned in the box, cut with "..." when it does
+// not fit), laid out once: the style lays it out three times (its size, its cut, its drawing).
+void drawCellText(QPainter* painter, const QRect& box, const QString& text, const QStyleOptionViewItem& cell) {
+  QTextLayout layout(text, cell.font, painter->device());
+  QTextOption option;
+  option.setWrapMode(QTextOption::ManualWrap);
+  option.setTextDirection(cell.direction);
+  layout.setTextOption(option);
+  auto lineOf = [&layout, &box] {
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(box.width());
+    layout.endLayout();
+    return line;
+  };
+  QTextLine line = lineOf();
+  if (line.naturalTextWidth() > box.width()) {
+    layout.setText(cell.fontMetrics.elidedText(text, cell.textElideMode, box.width()));
+    line = lineOf();
+  }
+  const Qt::Alignment align = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+  const qreal advance = line.horizontalAdvance();
+  const qreal x = (align & Qt::AlignRight)     ? box.width() - advance
+                  : (align & Qt::AlignHCenter) ? (box.width() - advance) / 2
+                                               : 0;
+  const qreal y = (align & Qt::AlignBottom)    ? box.height() - line.height()
+                  : (align & Qt::AlignVCenter) ? (box.height() - line.height()) / 2
+                                               : 0;
+  line.draw(painter, QPointF(box.x() + x, box.y() + y));
+}
+
+// The cells as the list draws them, inside the grey rules at their right and foot (drawRow): the
+// row under the mouse light blue unless it is the chosen one, else the row's own colours. (A
+// style sheet drew the same at several times the cost of a cell, and hid the rows' colours.)
+class CellPainter : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QStyledItemDelegate::sizeHint(option, index) + QSize(1, 1);  // the rules
+  }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.rect.adjust(0, 0, -1, -1);
+    const QWidget* view = option.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    // The style draws the cell without its text (background, chosen row, tick box); the text is
+    // drawn here (drawCellText).
+    const QString text = cell.text;
+    cell.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+    if (!text.isEmpty()) {
+      const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+      const QRect box = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view).adjusted(margin, 0, -margin, 0);
+      const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                         : (cell.state & QStyle::State_Active) ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+      const QPen pen = painter->pen();
+      painter->setPen(cell.palette.color(
+          group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+      drawCellText(painter, box, text, cell);
+      painter->setPen(pen);
+    }
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if ((option->state & QStyle::State_MouseOver) && !(option->state & QStyle::State_Selected))
+      option->backgroundBrush = QColor(0xe5, 0xf1, 0xfb);
+  }
+};
 }  // namespace
 
 QVariant ListModel::data(const QModelIndex& i, int role) const {
@@ -107,8 +184,10 @@ void ListModel::sort(int column, Qt::SortOrder order) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(this)) {
+ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(this)), sliceTimer_(new QTimer(this)) {
   setObjectName(QStringLiteral("ListView1"));
+  sliceTimer_->setSingleShot(true);
+  connect(sliceTimer_, &QTimer::timeout, this, &ListView::addSlice);
   setModel(model_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -118,12 +197,17 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setMouseTracking(true);
-  setStyleSheet(
-      QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"
-                     "QTreeView::item:selected { background-color: #1c5fb4; color: white; }"
-                     "QTreeView::item:hover:!selected { background-color: #e5f1fb; }"));
+  setItemDelegate(new CellPainter(this));
+  // the chosen row: white on blue, whether the list has the focus or not
+  QPalette pal = palette();
+  for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(g, QPalette::Highlight, QColor(0x1c, 0x5f, 0xb4));
+    pal.setColor(g, QPalette::HighlightedText, Qt::white);
+  }
+  setPalette(pal);
   header()->setSectionsClickable(true);
   header()->setStretchLastSection(false);
+  // No arrow until the clerk sorts: an arrow shown takes room in every header.
   header()->setSortIndicatorShown(false);
   connect(header(), &QHeaderView::sectionClicked, this, &ListView::sortBy);
   connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
@@ -134,14 +218,10 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
       [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
   // a load: the columns are fitted once the rows stand
   connect(model_, &QAbstractItemModel::modelReset, this, &ListView::fitColumnsLater);
-  // rows added below those on screen change no width that is fitted (a long list filling)
-  connect(model_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
-    const auto [top, count] = rowsOnScreen();
-    if (first < top + count)
-      fitColumnsLater();
-    else
-      belowScreen_ = true;
-  });
+  // Rows put in place or moved (a load, a sort): what is on screen is painted again. Told before
+  // the view itself hears of the change, which may lay the rows out at once.
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { owed_ = Owed::Other; });
+  connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { owed_ = Owed::Other; });
 }
 
 bool ListView::picksByKeys() const {
@@ -169,18 +249,61 @@ void ListView::keyPressEvent(QKeyEvent* event) {
   QTreeView::keyPressEvent(event);
 }
 
+void ListView::rowsInserted(const QModelIndex& parent, int first, int last) {
+  // Rows added below a screen full of rows (a long list filling) change nothing on it: no width
+  // is fitted again and, while the layout is owed to nothing else, it paints nothing again.
+  bool below = owed_ == Owed::RowsBelow;
+  if (owed_ == Owed::Nothing && isVisible() && first > 0 && last == rowCount() - 1) {
+    // (the layout stands: the row at the foot of the screen is one of the rows there before)
+    const QModelIndex foot = indexAt(QPoint(1, viewport()->height() - 1));
+    below = foot.isValid() && foot.row() < first;
+  }
+  owed_ = below ? Owed::RowsBelow : Owed::Other;
+  QTreeView::rowsInserted(parent, first, last);
+  if (!below) fitColumnsLater();
+}
+
 void ListView::doItemsLayout() {
-  // Rows added below those on screen: the rows are laid out again (the scroll bar takes their
-  // number) but what is on screen is not painted again for them.
-  const bool below = belowScreen_ && isVisible();
-  belowScreen_ = false;
-  if (!below) {
+  // Owed only to rows added below those on screen: the rows are laid out again (the scroll bar
+  // takes their number) but what is on screen is not painted again for them.
+  const bool quiet = owed_ == Owed::RowsBelow && isVisible();
+  owed_ = Owed::Nothing;
+  if (!quiet) {
+    paintOwed_ = isVisible();
     QTreeView::doItemsLayout();
     return;
   }
   viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
   QTreeView::doItemsLayout();
   viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
+void ListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  // The grey rules at the right and at the foot of each cell of the row (filled, the quickest
+  // way to draw them); the cells are drawn inside them, the chosen row's frame over them.
+  const QColor rule(0xd0, 0xd0, 0xd0);
+  const QRect row = option.rect;
+  const QHeaderView* h = header();
+  int left = -1, right = -1;
+  for (int v = 0; v < h->count(); ++v) {
+    const int c = h->logicalIndex(v);
+    const int width = h->sectionSize(c);
+    if (h->isSectionHidden(c) || width <= 0) continue;
+    const int x = h->sectionViewportPosition(c);
+    if (left < 0) left = x;
+    right = x + width - 1;
+    painter->fillRect(QRect(right, row.top(), 1, row.height()), rule);
+  }
+  if (left >= 0) painter->fillRect(QRect(left, row.bottom(), right - left + 1, 1), rule);
+  QTreeView::drawRow(painter, option, index);
+}
+
+void ListView::paintEvent(QPaintEvent* event) {
+  QTreeView::paintEvent(event);
+  paintOwed_ = false;
+  // The slice that waited for this paint comes a frame after it: a timer due sooner may still
+  // fire in the turn that paints.
+  if (waitedForPaint_ && sliceTimer_->isActive()) sliceTimer_->start(kFrameMs);
 }
 
 void ListView::showEvent(QShowEvent* event) {
@@ -199,8 +322,7 @@ void ListView::fitColumnsLater() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        fitPending_ = false;
-        fitColumns();
+        if (fitPending_) fitColumns();  // (unless they were fitted meanwhile)
       },
       Qt::QueuedConnection);
 }
@@ -242,6 +364,7 @@ int ListView::roomForColumns() {
 }
 
 void ListView::fitColumns() {
+  fitPending_ = false;
   const int columns = model_->columnCount();
   if (!isVisible() || columns == 0) return;
   executeDelayedItemsLayout();
@@ -278,6 +401,8 @@ void ListView::setColumns(const QList<ListColumn>& columns) {
   model_->rows_.clear();
   model_->endResetModel();
   sortColumn_ = -1;
+  header()->setSortIndicatorShown(false);
+  header()->setSortIndicator(-1, Qt::AscendingOrder);
   for (int i = 0; i < columns.size(); ++i) {
     const int px = twipsToPx(columns[i].widthTwips);
     if (px == 0 && !(i == 0 && model_->checkable_)) {
@@ -324,7 +449,7 @@ void ListView::setRows(std::vector<QStringList>&& rows) {
   model_->rows_.reserve(rows.size());
   for (auto& c : rows) model_->rows_.push_back({std::move(c), false, {}, {}, -1});
   model_->endResetModel();
-  if (sortColumn_ >= 0) model_->sort(sortColumn_, sortOrder_);
+  if (sortColumn_ >= 0) sortRows();
 }
 
 void ListView::setLazyRows(int count, std::function<QStringList(int)> make) {
@@ -336,13 +461,13 @@ void ListView::setLazyRows(int count, std::function<QStringList(int)> make) {
   model_->rows_.resize(size_t(std::max(count, 0)));
   for (int i = 0; i < count; ++i) model_->rows_[size_t(i)].source = i;
   model_->endResetModel();
-  if (sortColumn_ >= 0) model_->sort(sortColumn_, sortOrder_);
+  if (sortColumn_ >= 0) sortRows();
 }
 
 void ListView::setPacked(PackedRowsPtr rows, int count) {
   const int n = rows ? rows->size() : 0;
   setLazyRows(count < 0 ? n : std::min(count, n), [rows](int i) { return rows->row(i); });
-  if (sortColumn_ < 0) packed_ = std::move(rows);
+  packed_ = std::move(rows);
 }
 
 bool ListView::filling() const { return packed_ && rowCount() < packed_->size(); }
@@ -360,33 +485,46 @@ void ListView::showRows(PackedRowsPtr rows, Adding adding) {
   if (!rows) rows = std::make_shared<PackedRows>();
   const int shown = rowCount();
   const bool wasFilling = filling();
-  if (packed_ && sortColumn_ < 0 && rows->size() >= shown && rows->startsWith(*packed_, shown)) {
-    // The rows shown stay; the rest are added below them (the same rows: nothing to add).
+  if (packed_ && rows->size() >= shown && rows->startsWith(*packed_, shown)) {
+    // The rows shown stay; the rest are added below them (the same rows: nothing to add). A
+    // sorted list takes them at once and is sorted again, the clerk's row with it.
     model_->maker_ = [rows](int i) { return rows->row(i); };
     packed_ = std::move(rows);
-    if (adding == Adding::AtOnce) {
+    if (sortColumn_ >= 0 && filling()) {
+      appendPacked(packed_->size());
+      sortRows();
+    } else if (adding == Adding::AtOnce) {
       appendPacked(packed_->size());
       if (wasFilling) emit allRowsShown();
     }
-  } else if (sortColumn_ >= 0 || adding == Adding::AtOnce) {
-    setPacked(std::move(rows));  // a sorted list is sorted whole
   } else {
-    setPacked(std::move(rows), sliceRows_);
+    if (sortColumn_ >= 0 || adding == Adding::AtOnce)
+      setPacked(std::move(rows));  // a sorted list is sorted whole
+    else
+      setPacked(std::move(rows), sliceRows_);
+    // Rows put in place on screen are laid out and their columns fitted in this turn, so that the
+    // turn that paints them does only that.
+    if (isVisible()) fitColumns();
   }
-  if (!filling() || slicePending_) return;
+  if (!filling() || sliceTimer_->isActive()) return;
   model_->rows_.reserve(size_t(packed_->size()));
-  slicePending_ = true;
   // A zero timer: the input and the paints that wait are taken before the next slice.
-  QTimer::singleShot(0, this, &ListView::addSlice);
+  sliceTimer_->start(0);
 }
 
 void ListView::addSlice() {
-  slicePending_ = false;
   if (!filling()) return;  // the rows were replaced, cleared or added whole meanwhile
+  if (paintOwed_ && !waitedForPaint_) {
+    // The rows put on screen are painted first, in a turn of their own: the slice comes in the
+    // turn after the paint (or after a while, when no paint comes: a window not on screen).
+    waitedForPaint_ = true;
+    sliceTimer_->start(kPaintWaitMs);
+    return;
+  }
+  waitedForPaint_ = false;
   appendPacked(int(std::min<qint64>(packed_->size(), qint64(rowCount()) + sliceRows_)));
   if (filling()) {
-    slicePending_ = true;
-    QTimer::singleShot(0, this, &ListView::addSlice);
+    sliceTimer_->start(0);
     emit sliceShown();
     return;
   }
@@ -415,10 +553,8 @@ void ListView::refill(const std::function<PackedRowsPtr()>& read) {
   model_->rows_.resize(size_t(n));
   for (int i = 0; i < n; ++i) model_->rows_[size_t(i)].source = i;
   model_->endResetModel();
-  if (sortColumn_ >= 0)
-    model_->sort(sortColumn_, sortOrder_);
-  else
-    packed_ = std::move(rows);
+  packed_ = std::move(rows);
+  if (sortColumn_ >= 0) sortRows();
 }
 
 QString ListView::cell(int row, int column) const {
@@ -512,6 +648,12 @@ void ListView::sortBy(int column) {
     sortOrder_ = Qt::AscendingOrder;
   }
   finishFilling();  // the whole list is sorted, the rows still to come too
-  packed_.reset();  // the rows no longer stand in the order they were read
+  sortRows();
+}
+
+void ListView::sortRows() {
   model_->sort(sortColumn_, sortOrder_);
+  header()->setSortIndicator(sortColumn_, sortOrder_);
+  header()->setSortIndicatorShown(true);
+  if (currentIndex().isValid()) scrollTo(currentIndex());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The multi-column list of every screen: report view with grid lines, whole-row selection,
 // column 0 an empty placeholder (or the tick column "V") so that cell k is column k, a click on a
-// header sorts by that column's text (a second click on it reverses), optional banded colours.
+// header sorts by that column's text (a second click on it reverses; the header's arrow shows
+// the column and the way, the chosen row stays chosen and in view), optional banded colours.
 // Model/view underneath: tens of thousands of rows fill at once.
 // By keyboard: Enter on the current row does what a double-click on it does (unless the screen
 // takes Enter itself); Space toggles the tick in a list with tick boxes and picks the row as
@@ -26,6 +27,8 @@ struct ListColumn {
   Qt::Alignment align = Qt::AlignLeft;  // right-aligned columns export as numbers
   bool secret = false;                  // never exported
 };
+
+class QTimer;
 
 class ListModel : public QAbstractTableModel {
   Q_OBJECT
@@ -83,8 +86,9 @@ public:
   // `InSlices` adds them a slice at a time (sliceRows() a turn of the event loop, each next slice
   // after the input that waits), so the window takes keys and paints while a long list fills:
   // filling() says rows are still to come, sliceShown follows each slice and allRowsShown the
-  // last. A sorted list takes them at once and sorted. Whatever else changes the rows (another
-  // showRows, a refill, clear, ...) ends the slices of the older rows.
+  // last. A sorted list takes them at once and is sorted again, the clerk's row kept and in view.
+  // Whatever else changes the rows (another showRows, a refill, clear, ...) ends the slices of
+  // the older rows.
   enum class Adding { AtOnce, InSlices };
   void showRows(PackedRowsPtr rows, Adding adding = Adding::AtOnce);
   bool filling() const;
@@ -134,6 +138,9 @@ public:
 
   void doItemsLayout() override;
 
+protected slots:
+  void rowsInserted(const QModelIndex& parent, int first, int last) override;
+
 signals:
   void rowDoubleClicked(int row);
   void currentRowChanged(int row);
@@ -142,6 +149,8 @@ signals:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -150,10 +159,16 @@ private:
   void appendPacked(int upTo);  // rows of packed_ up to (not including) upTo added below the list
   void addSlice();
   void finishFilling();  // the rows still to come added at once
+  void sortRows();       // by sortColumn_ and sortOrder_, the chosen row kept in view
   ListModel* model_;
-  PackedRowsPtr packed_;  // the rows shown (the first rowCount() of them), when they came packed and unsorted
+  // The rows as they were read, when the list came packed: it holds the first rowCount() of them,
+  // in their order or sorted.
+  PackedRowsPtr packed_;
   int sliceRows_ = 2000;
-  bool slicePending_ = false;
+  QTimer* sliceTimer_;           // the next slice
+  bool waitedForPaint_ = false;  // the next slice waits for the paint of the rows on screen
+  static constexpr int kPaintWaitMs = 50;  // at most
+  static constexpr int kFrameMs = 16;
   int sortColumn_ = -1;
   Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 
@@ -164,5 +179,9 @@ private:
   bool shownColumn(int column) const;  // a column of text that is not hidden
   void fitColumnsLater();
   bool fitPending_ = false;
-  bool belowScreen_ = false;  // the rows added since the last layout are all below the screen
+  // What the layout still to be done is owed to: nothing, only rows added below those on screen
+  // (it paints nothing again), or anything else (what is on screen is painted again).
+  enum class Owed { Nothing, RowsBelow, Other };
+  Owed owed_ = Owed::Nothing;
+  bool paintOwed_ = false;  // the rows on screen changed and are not painted yet
 };
