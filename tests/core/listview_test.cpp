@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "core/ui/ListView.h"
@@ -421,6 +422,32 @@ TEST(ListView, ACutColumnWidensIntoTheFreeSpaceAfterALoad) {
     QCoreApplication::processEvents();
     EXPECT_EQ(lv.columnWidth(2), widened);
   }
+}
+
+// A cell whose text is cut shows the whole of it when the mouse rests on it (a server's reason
+// in a monitor's last column, a long name); a cell shown whole shows nothing more.
+TEST(ListView, ACutCellShowsItsWholeTextWhereTheMouseRests) {
+  ListView lv;
+  lv.setColumns({{"", 0}, {"ID", 600}, {"Keterangan", 1500}});
+  lv.resize(260, 200);
+  lv.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
+  const QString reason = QStringLiteral("Lost connection to server at 'handshake: reading initial communication "
+                                        "packet', system error: 111");
+  lv.setRows({{"", "1", reason}});
+  QCoreApplication::processEvents();
+  ASSERT_LT(lv.columnWidth(2), lv.fontMetrics().horizontalAdvance(reason));  // the reason is cut
+  auto restOn = [&](int column) {
+    const QRect cell = lv.visualRect(lv.model()->index(0, column));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), lv.viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(lv.viewport(), &help);
+    QCoreApplication::processEvents();
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(restOn(1), QString());
+  EXPECT_EQ(restOn(2), reason);
+  restOn(1);  // the whole text goes away from a cell shown whole
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
 }
 
 TEST(ListView, ColumnsOfAListNotYetShownFitWhenItIsShown) {

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
@@ -52,6 +54,12 @@ void drawCellText(QPainter* painter, const QRect& box, const QString& text, cons
 // row under the mouse light blue unless it is the chosen one, else the row's own colours. (A
 // style sheet drew the same at several times the cost of a cell, and hid the rows' colours.)
 class CellPainter : public QStyledItemDelegate {
+  // Where a cell's text goes, a little way inside its rules.
+  static QRect textBox(const QStyleOptionViewItem& cell, QStyle* style, const QWidget* view) {
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view).adjusted(margin, 0, -margin, 0);
+  }
+
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -69,8 +77,7 @@ public:
     cell.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
     if (!text.isEmpty()) {
-      const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-      const QRect box = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, view).adjusted(margin, 0, -margin, 0);
+      const QRect box = textBox(cell, style, view);
       const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
                                          : (cell.state & QStyle::State_Active) ? QPalette::Normal
                                                                                : QPalette::Inactive;
@@ -80,6 +87,25 @@ public:
       drawCellText(painter, box, text, cell);
       painter->setPen(pen);
     }
+  }
+
+  // A cell whose text is cut shows the whole text when the mouse rests on it.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.rect.adjust(0, 0, -1, -1);
+    QStyle* style = view ? view->style() : QApplication::style();
+    const QRect box = textBox(cell, style, view);
+    if (!cell.text.isEmpty() && cell.fontMetrics.horizontalAdvance(cell.text) > box.width()) {
+      QToolTip::showText(event->globalPos(), cell.text, view, option.rect);
+      return true;
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return false;
   }
 
 protected:
