@@ -25,6 +25,7 @@
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/ListSearch.h"
 #include "support/HiddenTable.h"
+#include "support/ListPaint.h"
 
 namespace {
 
@@ -536,35 +537,6 @@ TEST_F(BrowserOpenTest, WhatTheClerkDoesWhileTheListFillsHoldsForTheWholeList) {
 
 namespace {
 
-// What of the list's rows was painted since the last look.
-struct PaintWatch : QObject {
-  QRegion painted;
-  explicit PaintWatch(QWidget* viewport) { viewport->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-    return false;
-  }
-  bool paintedAll(const QRect& r) const { return !r.isEmpty() && QRegion(r).subtracted(painted).isEmpty(); }
-};
-
-// The rows on screen, from the first row the viewport shows to the last.
-QRect rowsOnScreen(const ListView* list) {
-  const QModelIndex top = list->indexAt(QPoint(1, 1));
-  QRect r;
-  for (int row = std::max(top.row(), 0); row < list->rowCount(); ++row) {
-    const QRect cell = list->visualRect(list->model()->index(row, 1));
-    if (!cell.intersects(list->viewport()->rect())) break;
-    r = r.united(cell);
-  }
-  return r.intersected(list->viewport()->rect());
-}
-
-void clickHeader(ListView* list, int column) {
-  QHeaderView* h = list->header();
-  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                    QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
-}
-
 std::vector<QStringList> sortedBy(std::vector<QStringList> rows, int column, Qt::SortOrder order) {
   std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& a, const QStringList& b) {
     const int c = QString::compare(a.value(column), b.value(column), Qt::CaseInsensitive);
@@ -593,7 +565,7 @@ TEST_F(BrowserOpenTest, ASortIsShownAtOnceWithItsArrowAndTheClerksRowInView) {
     auto sort = [&] {
       list()->setCurrentRow(list()->findRow(1, clerks));
       watch.painted = {};
-      clickHeader(list(), kAlternatif);
+      clickHeader(*list(), kAlternatif);
     };
     bool sorted = false;
     const auto sliced = QObject::connect(list(), &ListView::sliceShown, [&] {
@@ -610,10 +582,10 @@ TEST_F(BrowserOpenTest, ASortIsShownAtOnceWithItsArrowAndTheClerksRowInView) {
       SCOPED_TRACE(order == Qt::AscendingOrder ? "the first click" : "the second click");
       if (order == Qt::DescendingOrder) {
         watch.painted = {};
-        clickHeader(list(), kAlternatif);
+        clickHeader(*list(), kAlternatif);
       }
-      EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paintedAll(rowsOnScreen(list())); }, 1000))
-          << "painted " << watch.painted.boundingRect().height() << " of " << rowsOnScreen(list()).height() << " px";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paintedAll(rowsOnScreen(*list())); }, 1000))
+          << "painted " << watch.painted.boundingRect().height() << " of " << rowsOnScreen(*list()).height() << " px";
       EXPECT_EQ(listRows(list()), sortedBy(all, kAlternatif, order));
       EXPECT_EQ(list()->header()->sortIndicatorSection(), kAlternatif);
       EXPECT_EQ(list()->header()->sortIndicatorOrder(), order);
@@ -638,8 +610,8 @@ TEST_F(BrowserOpenTest, AReloadOfASortedListKeepsTheOrderAndTheClerksRow) {
     w()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w()));
     settle();
-    clickHeader(list(), kAlternatif);
-    clickHeader(list(), kAlternatif);  // descending
+    clickHeader(*list(), kAlternatif);
+    clickHeader(*list(), kAlternatif);  // descending
     list()->setCurrentRow(list()->findRow(1, clerks));
     PaintWatch watch(list()->viewport());
     DataEvents::announce(DataKind::Accounts, QString());
@@ -649,7 +621,7 @@ TEST_F(BrowserOpenTest, AReloadOfASortedListKeepsTheOrderAndTheClerksRow) {
     EXPECT_EQ(list()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(list()->cell(list()->currentRow(), 1), clerks);
     EXPECT_TRUE(list()->viewport()->rect().contains(list()->visualRect(list()->currentIndex())));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paintedAll(rowsOnScreen(list())); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paintedAll(rowsOnScreen(*list())); }, 1000));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/ui/ListView.h"
+#include "support/ListPaint.h"
 
 TEST(ListView, CellsNumberFromOneAndHiddenColumnsStayReadable) {
   ListView lv;
@@ -88,17 +89,6 @@ TEST(ListView, LazyRowsAreMadeWhenFirstNeeded) {
 
 namespace {
 
-// What of the list's rows was painted since the last look.
-struct PaintWatch : QObject {
-  QRegion painted;
-  explicit PaintWatch(QWidget* viewport) { viewport->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
-    return false;
-  }
-  bool paintedAll(const QRect& r) const { return !r.isEmpty() && QRegion(r).subtracted(painted).isEmpty(); }
-};
-
 // Rows keyed "k000".."k499" whose names run the other way ("n499".."n000"), packed as read.
 PackedRowsPtr keyedRows(int count) {
   auto p = std::make_shared<PackedRows>();
@@ -106,25 +96,6 @@ PackedRowsPtr keyedRows(int count) {
     p->append({QString(), QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')),
                QStringLiteral("n%1").arg(499 - i, 3, 10, QLatin1Char('0'))});
   return p;
-}
-
-// A click on a column's header, as the mouse gives it.
-void clickHeader(ListView& lv, int column) {
-  QHeaderView* h = lv.header();
-  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                    QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
-}
-
-// The rows on screen: from the first to the last row the viewport shows.
-QRect rowsOnScreen(const ListView& lv) {
-  const QModelIndex top = lv.indexAt(QPoint(1, 1));
-  QRect r = lv.visualRect(top);
-  for (int row = top.row(); row < lv.rowCount(); ++row) {
-    const QRect cell = lv.visualRect(lv.model()->index(row, 1));
-    if (!cell.intersects(lv.viewport()->rect())) break;
-    r = r.united(cell);
-  }
-  return r.intersected(lv.viewport()->rect());
 }
 
 }  // namespace
