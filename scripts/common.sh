@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Shared steps of scripts/run and scripts/test: packages, build, a local MariaDB, loading db/.
 set -euo pipefail
+# Debian keeps the server's own programs (mariadbd) in /usr/sbin, which an ordinary user's PATH
+# leaves out; the scripts and the tests they start find them there.
+case ":$PATH:" in *:/usr/sbin:*) ;; *) PATH="$PATH:/usr/sbin" ;; esac
+export PATH
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${OLVENIX_BUILD_DIR:-$ROOT/build}"
 DB_NAME='dizurizo-adm'

@@ -64,4 +64,9 @@ for script in run test; do
   fi
   if grep -q sudo <<<"$out"; then echo "scripts/$script names sudo: $out"; fail=1; fi
 done
+
+# An ordinary user's PATH on Debian has no /usr/sbin, where mariadbd lives: the scripts find it all
+# the same, and so do the tests they start (remote-db.sh).
+found=$(env PATH=/usr/local/bin:/usr/bin:/bin bash -c 'source "$1"; command -v mariadbd' _ "$ROOT/scripts/common.sh" 2>&1) || true
+if [ "$found" != /usr/sbin/mariadbd ]; then echo "an ordinary user's scripts do not find mariadbd: $found"; fail=1; fi
 exit $fail
