@@ -146,8 +146,7 @@ void MonitorDialog::Eksekusi() {
             if (!o.ok) {
               // the server's first error stands in its row
               ListView1->setCell(r, kNoteCol, o.error);
-              ++failed_;
-              if (firstFailed_ < 0 || r < firstFailed_) firstFailed_ = r;
+              failed_.add(r);
             }
             if (!o.connected) return;
             ListView1->setCell(r, kStatusCol, o.ok ? ServerRun::kSukses : ServerRun::kGagal);
@@ -159,8 +158,7 @@ void MonitorDialog::Eksekusi() {
   }
   ticked_ = int(tasks.size());
   done_ = 0;
-  failed_ = 0;
-  firstFailed_ = -1;
+  failed_ = {};
   busy_ = std::make_unique<BusyCursor>();
   if (!ratio) {
     pb1->setValue(0);
@@ -179,13 +177,7 @@ void MonitorDialog::finished() {
   pb1->hide();
   busy_.reset();
   setRunning(false);
-  if (failed_ == 0) {
-    Messages::information(ServerRun::endText(ticked_, failed_), this);
-  } else {
-    // the reasons stand in the last column: brought into view at the first failed row
-    ListView1->scrollTo(ListView1->model()->index(firstFailed_, kNoteCol));
-    Messages::warning(ServerRun::endText(ticked_, failed_), this);
-  }
+  ServerRun::showEnd(this, ListView1, kNoteCol, ticked_, failed_);
 }
 
 void MonitorDialog::reject() {

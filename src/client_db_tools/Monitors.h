@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <memory>
 
+#include "client_db_tools/ServerRun.h"
+
 class BusyCursor;
 class ListView;
 class QLabel;
@@ -48,8 +50,8 @@ private:
   Kind kind_;
   ServerRunner* runner_;
   std::unique_ptr<BusyCursor> busy_;
-  int ticked_ = 0, done_ = 0;          // servers of the run, servers that have had their turn
-  int failed_ = 0, firstFailed_ = -1;  // servers not reached or whose reads failed; the first one's row
+  int ticked_ = 0, done_ = 0;   // servers of the run, servers that have had their turn
+  ServerRun::Failures failed_;  // servers not reached or whose reads failed
 };
 
 class frmQorReport : public MonitorDialog {

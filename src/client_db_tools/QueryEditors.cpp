@@ -227,10 +227,7 @@ void QueryEditor::start(bool whole) {
             self->ListView1->setCell(r, kConnectedCol, o.connected ? ServerRun::kConnected : ServerRun::kDisconnected);
             self->ListView1->setCell(r, kStatusCol, o.status());
             self->ListView1->setCell(r, kNoteCol, o.connected ? o.note() : o.error);
-            if (!o.connected || !o.ok) {
-              ++self->failed_;
-              if (self->firstFailed_ < 0 || r < self->firstFailed_) self->firstFailed_ = r;
-            }
+            if (!o.connected || !o.ok) self->failed_.add(r);
             ++self->done_;
             self->pb1->setValue(self->ticked_ ? self->done_ * 1000 / self->ticked_ : 1000);
           },
@@ -239,8 +236,7 @@ void QueryEditor::start(bool whole) {
   }
   ticked_ = int(tasks.size());
   done_ = 0;
-  failed_ = 0;
-  firstFailed_ = -1;
+  failed_ = {};
   busy_ = std::make_unique<BusyCursor>();
   pb1->setValue(0);
   pb1->show();
@@ -258,13 +254,7 @@ void QueryEditor::setRunning(bool on) {
 void QueryEditor::finished() {
   busy_.reset();
   setRunning(false);
-  if (failed_ == 0) {
-    Messages::information(ServerRun::endText(ticked_, failed_), this);
-  } else {
-    // the reasons stand in the last column: brought into view at the first failed row
-    ListView1->scrollTo(ListView1->model()->index(firstFailed_, kNoteCol));
-    Messages::warning(ServerRun::endText(ticked_, failed_), this);
-  }
+  ServerRun::showEnd(this, ListView1, kNoteCol, ticked_, failed_);
   pb1->hide();
 }
 

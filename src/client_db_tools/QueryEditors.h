@@ -11,6 +11,8 @@
 #include <QString>
 #include <memory>
 
+#include "client_db_tools/ServerRun.h"
+
 class ListView;
 class QComboBox;
 class QLabel;
@@ -59,7 +61,7 @@ private:
   ServerRunner* runner_;
   std::unique_ptr<BusyCursor> busy_;
   int ticked_ = 0, done_ = 0;
-  int failed_ = 0, firstFailed_ = -1;  // servers not reached or with a statement refused; the first one's row
+  ServerRun::Failures failed_;  // servers not reached or with a statement refused
 };
 
 class frmQuery : public QueryEditor {

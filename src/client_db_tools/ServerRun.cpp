@@ -5,6 +5,9 @@
 #include <atomic>
 #include <memory>
 
+#include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
+
 namespace ServerRun {
 
 QString endText(int ticked, int failed) {
@@ -13,6 +16,15 @@ QString endText(int ticked, int failed) {
                         "Alasan kegagalan ada di kolom \"Keterangan\".")
       .arg(ticked - failed)
       .arg(failed);
+}
+
+void showEnd(QWidget* window, ListView* list, int noteCol, int ticked, const Failures& failures) {
+  if (failures.count == 0) {
+    Messages::information(endText(ticked, 0), window);
+    return;
+  }
+  list->scrollTo(list->model()->index(failures.first, noteCol));
+  Messages::warning(endText(ticked, failures.count), window);
 }
 
 QString QueryOutcome::note() const {

@@ -12,6 +12,9 @@
 
 #include "client_db_tools/RemoteServer.h"
 
+class ListView;
+class QWidget;
+
 namespace ServerRun {
 
 inline const QString kConnected = QStringLiteral("Connected");
@@ -25,6 +28,19 @@ inline const QString kSelesai = QStringLiteral("Proses eksekusi selesei");
 // completion text when none failed, else the counts and where each server's reason stands (the
 // list's "Keterangan" column), which the window shows as a warning.
 QString endText(int ticked, int failed);
+
+// The servers of a run over a list that were not reached or failed: how many, and the first one's
+// row.
+struct Failures {
+  int count = 0, first = -1;
+  void add(int row) {
+    ++count;
+    if (first < 0 || row < first) first = row;
+  }
+};
+// The run's end in `window`: endText as information when no server failed; else the list's
+// reasons column (`noteCol`) brought into view at the first failed row, and endText as a warning.
+void showEnd(QWidget* window, ListView* list, int noteCol, int ticked, const Failures& failures);
 
 struct QueryOutcome {
   bool connected = false;

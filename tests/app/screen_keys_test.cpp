@@ -40,6 +40,19 @@ std::unique_ptr<QWidget> make(const QString& form, const ScreenArgs& args = {}) 
   return std::unique_ptr<QWidget>(r.create(form, nullptr, args));
 }
 
+// Each of `forms` that opens without what an opener hands it, shown, then looked at by `check`.
+void eachShownWindow(const QStringList& forms, const std::function<void(QWidget*)>& check) {
+  for (const QString& form : forms) {
+    SCOPED_TRACE(form.toStdString());
+    std::unique_ptr<QWidget> w = make(form);
+    if (!w) continue;  // a screen that needs what it is opened on
+    w->show();
+    QApplication::processEvents();
+    check(w.get());
+    w->hide();
+  }
+}
+
 }  // namespace
 
 // Enter (and keypad Enter) on a focused button presses it, in dialogs and child windows alike,
@@ -87,18 +100,12 @@ TEST_F(ScreenKeys, NoWindowHasADefaultButtonEnterInABoxWouldPress) {
   MessageScript msgs;
   const QStringList forms = ScreenRegistry::instance().modalNames();
   ASSERT_GT(forms.size(), 80);
-  for (const QString& form : forms) {
-    SCOPED_TRACE(form.toStdString());
-    std::unique_ptr<QWidget> w = make(form);
-    if (!w) continue;  // a screen that needs what it is opened on
-    w->show();
-    QApplication::processEvents();
+  eachShownWindow(forms, [](QWidget* w) {
     bool editable = false;
     for (QLineEdit* e : w->findChildren<QLineEdit*>()) editable |= e->isVisible() && !e->isReadOnly();
     for (QPushButton* b : w->findChildren<QPushButton*>())
       EXPECT_FALSE(b->isDefault() && editable) << b->objectName().toStdString();
-    w->hide();
-  }
+  });
 }
 
 // Every window's Tab walk keeps to what a clerk sees at once: along a row it never goes from
@@ -108,18 +115,13 @@ TEST_F(ScreenKeys, NoWindowTabsBackAlongARowOrToAListAboveItsButtons) {
   MessageScript msgs;
   const QStringList forms =
       ScreenRegistry::instance().modalNames() + QStringList{"frmTabTransBrowse", "frmTabTransBrowseVA"};
-  for (const QString& form : forms) {
-    SCOPED_TRACE(form.toStdString());
-    std::unique_ptr<QWidget> w = make(form);
-    if (!w) continue;  // a screen that needs what it is opened on
-    w->show();
-    QApplication::processEvents();
+  eachShownWindow(forms, [](QWidget* w) {
     const auto* start = qobject_cast<const QLineEdit*>(w->focusWidget());
     EXPECT_FALSE(start && start->isReadOnly()) << start->objectName().toStdString();
-    QList<QWidget*> stops = WindowKeys::tabOrder(w.get());
+    QList<QWidget*> stops = WindowKeys::tabOrder(w);
     stops.removeIf(
         [](const QWidget* c) { return !(c->focusPolicy() & Qt::TabFocus) || !c->isVisible() || !c->isEnabled(); });
-    auto place = [&w](const QWidget* c) { return QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size()); };
+    auto place = [w](const QWidget* c) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); };
     for (qsizetype i = 1; i < stops.size(); ++i) {
       const QWidget *from = stops[i - 1], *to = stops[i];
       const QRect a = place(from), b = place(to);
@@ -130,8 +132,7 @@ TEST_F(ScreenKeys, NoWindowTabsBackAlongARowOrToAListAboveItsButtons) {
                    a.top() > b.bottom())
           << "a list after the buttons below it: " << step;
     }
-    w->hide();
-  }
+  });
 }
 
 // The windows are walked with Tab as they read: the boxes top to bottom and left to right (a
