@@ -26,6 +26,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/PhotoBox.h"
 #include "core/ui/Twips.h"
+#include "core/ui/WindowKeys.h"
 #include "ledger/LedgerAccounts.h"
 
 frmTabTagihanTrans::frmTabTagihanTrans(QWidget* parent) : QDialog(parent) {
@@ -129,6 +130,7 @@ frmTabTagihanTrans::frmTabTagihanTrans(QWidget* parent) : QDialog(parent) {
   v->addLayout(top);
   v->addWidget(pb1);
   v->addWidget(ListView1, 1);
+  WindowKeys::readingTabOrder(this);  // as the window reads: a list after the buttons above it
 
   connect(txtBayar, &QLineEdit::textChanged, this, &frmTabTagihanTrans::HitungSaldo);
   connect(txtCif, &QLineEdit::textChanged, this, [this] {

@@ -221,8 +221,13 @@ frmTagihanTrans::frmTagihanTrans(QWidget* parent) : QDialog(parent) {
   // the window gives its lists the room their columns need (the whole bill code among them)
   for (ListView* l : {ListView1, ListView2}) l->setMinimumWidth(l->roomForColumns());
   DialogLook::fixSize(this, 15270, 9750);
-  // Tab: the boxes, the bill list, the history's date and its list, then the buttons as they read
-  WindowKeys::readingTabOrder(this, {cmdValidasi, cmdBaru, cmdReset, cmdKeluar, cmdExport, Command1});
+  // Tab: the boxes, the bill list beside them (it ends above the buttons), the buttons under both,
+  // then the history's date, its export and its list
+  WindowKeys::readingTabOrder(this);
+  QList<QWidget*> order = WindowKeys::tabOrder(this);
+  order.removeOne(ListView2);
+  order.insert(order.indexOf(cmdValidasi), ListView2);
+  WindowKeys::setTabOrder(order);
 }
 
 void frmTagihanTrans::TabelTrans() {

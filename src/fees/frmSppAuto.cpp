@@ -18,6 +18,7 @@
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowKeys.h"
 #include "fees/FeeScreens.h"
 
 frmSppAuto::frmSppAuto(QWidget* parent) : QDialog(parent) {
@@ -49,6 +50,7 @@ frmSppAuto::frmSppAuto(QWidget* parent) : QDialog(parent) {
   v->addLayout(DialogLook::buttonRow({cmdPreview, cmdValidasi, cmdInfo, cmdMutasi, cmdExport, cmdKeluar}));
   v->addWidget(ListView1, 1);
   v->addLayout(bottom);
+  WindowKeys::readingTabOrder(this);  // as the window reads: a list after the buttons above it
   DialogLook::fixSize(this, 15300, 8500);
   pb1->hide();
   TabeTrans();

@@ -16,6 +16,7 @@
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowKeys.h"
 #include "fees/FeeReports.h"
 #include "fees/FeeScreens.h"
 
@@ -83,6 +84,7 @@ frmSppLajur::frmSppLajur(QWidget* parent) : QDialog(parent) {
   v->addLayout(top);
   v->addWidget(ListView1, 1);
   v->addLayout(g);
+  WindowKeys::readingTabOrder(this);  // as the window reads: a list after the buttons above it
   DialogLook::fixSize(this, 15270, 9585);
 
   cboJenis->addItem(QStringLiteral("1. Laporan Lajur Sekolah"));

@@ -18,6 +18,7 @@
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/WindowKeys.h"
 
 frmTabInfoSppHistory::frmTabInfoSppHistory(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabInfoSppHistory"));
@@ -32,7 +33,7 @@ frmTabInfoSppHistory::frmTabInfoSppHistory(QWidget* parent) : QDialog(parent) {
   txtKelas = DialogLook::lockedBox(this, "txtKelas");
   txtQuery = new QPlainTextEdit(this);
   txtQuery->setObjectName(QStringLiteral("txtQuery"));
-  txtQuery->setReadOnly(true);  // shown only: the lists are built from the settings
+  txtQuery->setReadOnly(true);               // shown only: the lists are built from the settings
   txtQuery->setFocusPolicy(Qt::ClickFocus);  // no Tab stop
   txtQuery->setMaximumHeight(70);
   cmdKeluar = DialogLook::button(this, "cmdKeluar", QStringLiteral("Keluar"));
@@ -86,11 +87,9 @@ frmTabInfoSppHistory::frmTabInfoSppHistory(QWidget* parent) : QDialog(parent) {
   v->addWidget(ListView2);
   // wide enough for the lists' columns with room for their whole keys and dates
   DialogLook::fixSize(this, 19800, 9615);
-  // the first focus is the payments list; Tab goes through the lists and their buttons
-  setTabOrder(ListView1, cmdEditSpp);
-  setTabOrder(cmdEditSpp, ListView2);
-  setTabOrder(ListView2, Command1);
-  setTabOrder(Command1, cmdKeluar);
+  // Tab as the window reads ("Keluar" at the top, each list after its button above it); the window
+  // starts on the payments list, what it is opened for
+  WindowKeys::setTabOrder({cmdKeluar, cmdEditSpp, ListView1, Command1, ListView2});
   ListView1->setFocus();
 
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);

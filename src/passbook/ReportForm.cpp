@@ -66,7 +66,7 @@ void ReportForm::arrange(QGridLayout* filters, QGridLayout* figures, int widthTw
   v->addWidget(pb1);
   v->addWidget(ListView1, 1);
   resize(Twips::px(widthTwips), Twips::px(heightTwips));
-  // Tab: the filters as they read, the list, then the buttons
+  // Tab: the filters as they read, the buttons above the list, then the list
   WindowKeys::readingTabOrder(this, buttons);
 }
 

@@ -29,6 +29,7 @@
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
 #include "core/ui/WindowHold.h"
+#include "core/ui/WindowKeys.h"
 
 namespace {
 using Kit::box;
@@ -121,6 +122,7 @@ frmProsesTabBunga::frmProsesTabBunga(QWidget* parent) : QDialog(parent) {
   v->addLayout(totals);
   v->addLayout(prog);
   v->addLayout(buttonRow({cmdCekAll, cmdReset, cmdExport, cmdSimpan, cmdValidasi, cmdKeluar}));
+  WindowKeys::readingTabOrder(this);  // as the window reads: a list after the buttons above it
   fixSize(this, 14500, 8800);
 
   PickerPair::bind(cboKantor, txtKdKantor);

@@ -26,6 +26,7 @@
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PickerPair.h"
+#include "core/ui/WindowKeys.h"
 #include "ledger/LedgerAccounts.h"
 #include "transactions/DailyTransactions.h"
 
@@ -107,6 +108,7 @@ frmTabTransHarian::frmTabTransHarian(QWidget* parent) : QDialog(parent) {
   v->addLayout(t);
   v->addWidget(pb1);
   v->addLayout(buttonRow({cmdMutasi, cmdExport, cmdKeluar}));
+  WindowKeys::readingTabOrder(this);  // as the window reads: a list after the buttons above it
   TabelTrans();
   // Wide enough for every column of the list, "Saldo" included, beside a vertical scroll bar.
   int columns = 0;

@@ -122,12 +122,12 @@ frmVATabungan::frmVATabungan(QWidget* parent) : QDialog(parent) {
   v->addLayout(DialogLook::buttonRow({cmdExport}));
   resize(820, 720);
   txtCallback->setMaximumHeight(90);
-  // Tab: the entry controls in their own order, the inquiry's answer, the payment log, then the
-  // buttons (the log is made after them)
-  WindowKeys::setTabOrder({txtKdBank, cboBank,     txtNorek,     txtStambuk,  txtNumber,   txtNama,
-                           txtEmail,  txtHp,       txtDeskripsi, cboType,     txtAmmount,  txtExpired,
-                           cmdAmbil,  Command1,    txtID,        txtStatus,   txtCallback, ListView1,
-                           txtJumlah, txtJumlahRp, cmdSimpan,    cmdRecreate, cmdKeluar,   cmdExport});
+  // Tab: the entry controls in their own order, the inquiry's answer, the buttons under them, the
+  // payment log below those, then its export
+  WindowKeys::setTabOrder({txtKdBank,   cboBank,   txtNorek,     txtStambuk, txtNumber,   txtNama,
+                           txtEmail,    txtHp,     txtDeskripsi, cboType,    txtAmmount,  txtExpired,
+                           cmdAmbil,    Command1,  txtID,        txtStatus,  txtCallback, cmdSimpan,
+                           cmdRecreate, cmdKeluar, ListView1,    txtJumlah,  txtJumlahRp, cmdExport});
 
   // The number follows the student number in add mode, and every change of the number is cleaned.
   connect(txtStambuk, &QLineEdit::textChanged, this, [this](const QString& s) {

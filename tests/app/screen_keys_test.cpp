@@ -109,8 +109,8 @@ TEST_F(ScreenKeys, NoWindowHasADefaultButtonEnterInABoxWouldPress) {
 }
 
 // Every window's Tab walk keeps to what a clerk sees at once: along a row it never goes from
-// right to left, a list never comes after buttons that stand below it, and no window starts on
-// a box that takes no typing.
+// right to left, a list never comes after buttons that stand below it nor before those that stand
+// above it, and no window starts on a box that takes no typing.
 TEST_F(ScreenKeys, NoWindowTabsBackAlongARowOrToAListAboveItsButtons) {
   MessageScript msgs;
   const QStringList forms =
@@ -132,13 +132,27 @@ TEST_F(ScreenKeys, NoWindowTabsBackAlongARowOrToAListAboveItsButtons) {
                    a.top() > b.bottom())
           << "a list after the buttons below it: " << step;
     }
+    // A list comes where it stands: after every button above it, from where the window starts. A
+    // window that starts where the clerk works (the box typed in, the list looked through) reaches
+    // the buttons above that place last, round from the foot.
+    const int startTop = stops.isEmpty() ? 0 : place(stops.first()).top();
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+      if (!qobject_cast<const QAbstractItemView*>(stops[i])) continue;
+      const QRect list = place(stops[i]);
+      for (qsizetype j = i + 1; j < stops.size(); ++j)
+        EXPECT_FALSE(qobject_cast<const QPushButton*>(stops[j]) && place(stops[j]).bottom() < list.top() &&
+                     place(stops[j]).bottom() >= startTop)
+            << "a list before the buttons above it: "
+            << (stops[i]->objectName() + " .. " + stops[j]->objectName()).toStdString();
+    }
   });
 }
 
 // The windows are walked with Tab as they read: the boxes top to bottom and left to right (a
-// picker and a filter's button in their row, a window of two columns down each column), the
-// lists, then the buttons from left to right, and round to where the window starts again. A
-// window starts on its first box, or on the one where the clerk types (a bill's amount).
+// picker and a filter's button in their row, a window of two columns down each column), each list
+// after the buttons above it and before those below it, the buttons from left to right, and round
+// to where the window starts again. A window starts on its first box, or on the one where the
+// clerk types (a bill's amount).
 TEST_F(ScreenKeys, WindowsTabInReadingOrder) {
   MessageScript msgs;
   struct Case {
@@ -148,38 +162,40 @@ TEST_F(ScreenKeys, WindowsTabInReadingOrder) {
   } cases[] = {
       {"frmTabLapRinci",
        {"dtAwal", "dtAkhir", "txtKdKantor", "cboKantor", "txtKdPemilik", "cboPemilik", "txtKdTrans", "cboTrans",
-        "cboKelas", "cboUser", "txtNoRekening", "cmdCari", "ListView1", "cmdPreview", "cmdCetak", "cmdExport",
-        "cmdKeluar"}},
+        "cboKelas", "cboUser", "txtNoRekening", "cmdCari", "cmdPreview", "cmdCetak", "cmdExport", "cmdKeluar",
+        "ListView1"}},
       {"frmTabLapRekap",
-       {"dtAwal", "dtAkhir", "txtKdJenis", "cboJenis", "txtNorek", "cmdCari", "ListView1", "cmdPreview", "cmdCetak",
-        "cmdExport", "cmdKeluar"}},
+       {"dtAwal", "dtAkhir", "txtKdJenis", "cboJenis", "txtNorek", "cmdCari", "cmdPreview", "cmdCetak", "cmdExport",
+        "cmdKeluar", "ListView1"}},
       {"frmTabLapNominatif",
        {"dtAwal", "txtKdKantor", "cboKantor", "txtKdProduk", "cboProduk", "txtKdPemilik", "cboPemilik", "cboKelas",
-        "ListView1", "cmdPreview", "cmdCetak", "cmdExport", "cmdKeluar"}},
+        "cmdPreview", "cmdCetak", "cmdExport", "cmdKeluar", "ListView1"}},
       {"frmTabLapKhusus",
-       {"dtAwal", "dtAkhir", "txtNorek", "cmdCari", "cboKelas", "ListView1", "cmdPreview", "cmdExport", "cmdKeluar"}},
+       {"dtAwal", "dtAkhir", "txtNorek", "cmdCari", "cboKelas", "cmdPreview", "cmdExport", "cmdKeluar", "ListView1"}},
       {"frmTabBukuCetak",
        {"txtNoRekening", "cmdCari", "dtAwal", "dtAkhir", "ListView1", "txtBarisKe", "chkHalamanBaru", "chkLIst",
         "cmdPreview", "cmdCetak", "cmdCover", "cmdTemplate", "cmdExport", "cmdKeluar"}},
       {"frmSppRekap",
-       {"txtKdJenis", "cboJenis", "txtKdPeriode", "cboPeriode", "ListView1", "cmdPreview", "cmdExport", "cmdMutasi",
-        "cmdMutasiTab", "isButton1", "cmdKeluar"}},
+       {"txtKdJenis", "cboJenis", "txtKdPeriode", "cboPeriode", "cmdPreview", "cmdExport", "cmdMutasi", "cmdMutasiTab",
+        "isButton1", "cmdKeluar", "ListView1"}},
+      // the fee run starts on its first button, above its list (empty until "Preview")
+      {"frmSppAuto", {"cmdPreview", "cmdValidasi", "cmdInfo", "cmdMutasi", "cmdExport", "cmdKeluar", "ListView1"}},
       {"frmVaHistory",
        {"dtAwal", "dtAkhir", "cmdPreview", "ListView1", "cmdExport", "cmdMutasi", "cmdRepost", "cmdKeluar"}},
       // the leg browsers: their buttons are made from the right
       {"frmTabTransBrowse",
-       {"dtAwal", "dtAkhir", "cmdPreview", "ListView1", "ListView2", "cmdInfo", "cmdMutasi", "cmdCetak", "cmdExport",
-        "cmdBatal", "cmdValidasi", "cmdKeluar"}},
+       {"dtAwal", "dtAkhir", "cmdPreview", "ListView1", "cmdInfo", "cmdMutasi", "cmdCetak", "cmdExport", "cmdBatal",
+        "cmdValidasi", "cmdKeluar", "ListView2"}},
       {"frmTabTransBrowseVA",
-       {"dtAwal", "dtAkhir", "cmdPreview", "ListView1", "ListView2", "cmdCetak", "cmdExport", "cmdBatal", "cmdValidasi",
-        "cmdKeluar"}},
+       {"dtAwal", "dtAkhir", "cmdPreview", "ListView1", "cmdCetak", "cmdExport", "cmdBatal", "cmdValidasi", "cmdKeluar",
+        "ListView2"}},
       // windows whose list was made after their buttons
       {"frmQorReport", {"ListView1", "cmdCekAll", "cmdExecute", "cmdKeluar"}},
       {"frmRasio", {"ListView1", "cmdCekAll", "cmdExecute", "cmdExport", "cmdKeluar"}},
       {"frmTabMandiri",
        {"txtNama", "txtRekening", "txtNominal", "chkOtomatis", "txtKdStatus", "cboStatus", "ListView1", "cmdTambah",
         "cmdSimpan", "cmdKeluar"}},
-      {"frmVaTarik", {"txtNominal", "ListView1", "cmdValidasi", "cmdRefresh", "cmdExport", "cmdKeluar"}},
+      {"frmVaTarik", {"txtNominal", "cmdValidasi", "cmdRefresh", "ListView1", "cmdExport", "cmdKeluar"}},
       {"frmAfiliasiKolektor",
        {"txtKdKantor", "cboKantor", "txtNama", "ListView1", "cmdTambah", "cmdHapus", "cmdSimpan", "cmdKeluar"}},
       {"frmSetupPengguna",
@@ -188,7 +204,7 @@ TEST_F(ScreenKeys, WindowsTabInReadingOrder) {
       {"frmTabMonitorJenis", {"txtKode", "txtNama", "ListView1", "cmdTambah", "cmdSimpan", "cmdKeluar"}},
       {"frmVATabungan",
        {"txtKdBank", "cboBank", "txtNama", "txtEmail", "txtHp", "txtDeskripsi", "cboType", "txtAmmount", "txtExpired",
-        "Command1", "txtCallback", "ListView1", "cmdSimpan", "cmdRecreate", "cmdKeluar", "cmdExport"}},
+        "Command1", "txtCallback", "cmdSimpan", "cmdRecreate", "cmdKeluar", "ListView1", "cmdExport"}},
       {"frmTabTransKolektif",
        {"txtKdTransaksi", "cboTransaksi", "txtKdPemilik", "cboPemilik", "cboKelas", "cmdCari", "txtMasuk", "txtKeluar",
         "cmdPreview", "ListView1", "cmdCekAll", "cmdReset", "cmdExport", "cmdValidasi", "cmdKeluar"}},
@@ -210,15 +226,15 @@ TEST_F(ScreenKeys, WindowsTabInReadingOrder) {
         "txtSyahriah2",     "cmdProfil",  "cmdCetak",      "cmdPin",      "cmdMutasi",         "cmdHistory",
         "cmdInfo",          "cmdTopUp",   "cmdFinger",     "cmdTagihan",  "cmdSimpan",         "cmdKeluar"}},
       {"frmTagihanTrans",
-       {"txtKdKantor", "cboKantor", "txtJumlahBayar", "ListView2", "dtHistory", "ListView1", "cmdValidasi", "cmdBaru",
-        "cmdReset", "cmdKeluar", "cmdExport", "Command1"}},
+       {"txtKdKantor", "cboKantor", "txtJumlahBayar", "ListView2", "cmdValidasi", "cmdBaru", "cmdReset", "cmdKeluar",
+        "cmdExport", "dtHistory", "Command1", "ListView1"}},
       {"frmVaKolektif",
-       {"txtExpired", "txtDeskripsi", "ListView1", "ListView2", "cmdSelect", "cmdReset", "cmdPost", "cmdCreate",
+       {"txtExpired", "txtDeskripsi", "ListView1", "cmdSelect", "cmdReset", "cmdPost", "ListView2", "cmdCreate",
         "cmdKeluar"}},
       // pickers above the boxes: the window starts on the box the clerk types in
       {"frmTagihan",
-       {"txtTagihan", "txtKeterangan", "ListView1", "cmdBaru", "cmdSimpan", "cmdHapus", "cmdBayar", "cmdHistory",
-        "cmdExport", "cmdKeluar", "cmdAmbil"}},
+       {"txtTagihan", "txtKeterangan", "cmdBaru", "cmdSimpan", "cmdHapus", "cmdBayar", "cmdHistory", "cmdExport",
+        "cmdKeluar", "ListView1", "cmdAmbil"}},
       {"frmTagihanDaftar", {"txtKeterangan", "txtNominal", "txtRekTujuan", "cmdSimpan", "cmdKeluar", "cmdCari"}},
       {"frmTabTagihanTambah",
        {"txtKeterangan", "txtBayar", "cmdSimpan", "cmdKeluar", "ListView1", "cmdCari", "cmdCari2"}},

@@ -338,9 +338,14 @@ TEST_F(BillScreens, RegisterTakesABillByKeysAloneAndTheAmountIsTypedNext) {
   QApplication::processEvents();
   auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
   EXPECT_EQ(QApplication::focusWidget(), f->txtTagihan);
-  press(Qt::Key_Tab);
-  press(Qt::Key_Tab);
+  // the list stands below the buttons: Tab reaches it after them
+  QStringList passed;
+  for (int i = 0; i < 12 && QApplication::focusWidget() != f->ListView1; ++i) {
+    press(Qt::Key_Tab);
+    passed << QApplication::focusWidget()->objectName();
+  }
   ASSERT_EQ(QApplication::focusWidget(), f->ListView1);
+  EXPECT_TRUE(passed.contains(QStringLiteral("cmdKeluar"))) << passed.join(' ').toStdString();
   press(Qt::Key_Down);
   const int row = f->ListView1->currentRow();
   ASSERT_GE(row, 0);

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -23,12 +24,23 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
+#include "core/ui/Messages.h"
 #include "core/ui/PickerPair.h"
 #include "core/ui/WindowHold.h"
 #include "core/ui/WindowKeys.h"
 #include "support/TabWalk.h"
 
 namespace {
+
+// The auto-repeats of a held Enter: a release and a press, both marked as repeats, `times` over.
+void holdEnter(QWidget* to, int times) {
+  for (int i = 0; i < times; ++i) {
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(to, &up);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(to, &down);
+  }
+}
 
 // A fixed dialog of the given design size with a button row at its foot.
 QDialog* tallDialog(int width, int height, QPushButton** foot = nullptr) {
@@ -248,8 +260,8 @@ TEST(ScreenFit, AScrolledWindowKeepsItsTabOrderAndStartsOnItsFirstControl) {
 }
 
 // Enter (and keypad Enter) on a focused push button presses it, as Space does, in a dialog and in
-// a child window alike, the kit's buttons and plain ones; a held key presses it once, and a
-// disabled button is not pressed.
+// a child window alike, the kit's buttons and plain ones; a held key presses it once, on its
+// release, and a disabled button is not pressed.
 TEST(ScreenKeys, EnterOnAFocusedButtonPressesIt) {
   WindowKeys::pressButtonsOnEnter();  // as the program does when it starts
   QDialog dialog;
@@ -283,16 +295,99 @@ TEST(ScreenKeys, EnterOnAFocusedButtonPressesIt) {
     EXPECT_EQ(clicks.count(), 2);
     QTest::keyClick(c.button, Qt::Key_Space);
     EXPECT_EQ(clicks.count(), 3);
-    // a held key: its repeats press nothing more
-    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
-    QApplication::sendEvent(c.button, &repeat);
+    // a held key is one press, on its release: the press and its repeats press nothing
+    QTest::keyPress(c.button, Qt::Key_Return);
     EXPECT_EQ(clicks.count(), 3);
+    EXPECT_TRUE(c.button->isDown());
+    holdEnter(c.button, 5);
+    EXPECT_EQ(clicks.count(), 3);
+    QTest::keyRelease(c.button, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 4);
+    EXPECT_FALSE(c.button->isDown());
+    // the key went down on the button and the focus moved on before it came up: nothing
+    QTest::keyPress(c.button, Qt::Key_Return);
+    c.button->clearFocus();
+    QTest::keyRelease(c.button, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 4);
+    EXPECT_FALSE(c.button->isDown());
+    c.button->setFocus();
     c.button->setEnabled(false);
     QTest::keyClick(c.button, Qt::Key_Return);
-    EXPECT_EQ(clicks.count(), 3);
+    EXPECT_EQ(clicks.count(), 4);
     c.button->setEnabled(true);
   }
   EXPECT_TRUE(dialog.isVisible());
+}
+
+// A held Enter never answers the question its press opened: on a button the question comes when
+// the key comes up; from a box whose Enter presses the window's own default button the question
+// comes on the press, and the key's repeats that reach it answer nothing. The question's own
+// default button still takes an Enter that goes down and up in it.
+TEST(ScreenKeys, AHeldEnterNeverAnswersTheQuestionItsPressOpened) {
+  WindowKeys::pressButtonsOnEnter();
+  Messages::clearHandler();  // real message boxes
+  QDialog d;
+  auto* v = new QVBoxLayout(&d);
+  auto* box = new QLineEdit(&d);
+  QPushButton* validasi = DialogLook::button(&d, "cmdValidasi", QStringLiteral("Validasi"));
+  QPushButton* ok = DialogLook::button(&d, "cmdOK", QStringLiteral("OK"));
+  ok->setDefault(true);
+  v->addWidget(box);
+  v->addWidget(validasi);
+  v->addWidget(ok);
+  DialogLook::settleScreen(&d);
+  int asked = 0, yes = 0;
+  auto ask = [&] {
+    ++asked;
+    if (Messages::question(QStringLiteral("Apakah yakin akan validasi data ini?"), MsgButtons::YesNo, &d)) ++yes;
+  };
+  QObject::connect(validasi, &QPushButton::clicked, &d, ask);
+  QObject::connect(ok, &QPushButton::clicked, &d, ask);
+  d.show();
+  QApplication::processEvents();
+
+  // What a question meets while it is open: the repeats of the key that is still down, then (when
+  // `answerWithEnter`) an Enter that goes down and up in it, else Esc. A timer looks for it, so a
+  // question opened at any moment is met and closed.
+  bool answerWithEnter = false;
+  bool openThroughRepeats = false;
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, &d, [&] {
+    auto* q = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!q || !q->isVisible()) return;
+    QWidget* focus = q->focusWidget() ? q->focusWidget() : q;
+    const int before = yes;
+    holdEnter(focus, 10);
+    openThroughRepeats = q->isVisible() && yes == before;
+    if (!q->isVisible()) return;
+    if (answerWithEnter)
+      QTest::keyClick(focus, Qt::Key_Return);
+    else
+      QTest::keyClick(q, Qt::Key_Escape);
+  });
+  watch.start();
+
+  SCOPED_TRACE("Enter held on the Validasi button");
+  validasi->setFocus();
+  QTest::keyPress(validasi, Qt::Key_Return);
+  holdEnter(validasi, 10);
+  EXPECT_EQ(asked, 0) << "the question came before the key came up";
+  QTest::keyRelease(validasi, Qt::Key_Return);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(openThroughRepeats);
+  EXPECT_EQ(yes, 0);
+
+  SCOPED_TRACE("Enter held in a box: the window's default button asks on the press");
+  box->setFocus();
+  openThroughRepeats = false;
+  answerWithEnter = true;
+  QTest::keyPress(box, Qt::Key_Return);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(openThroughRepeats);
+  EXPECT_EQ(yes, 1) << "an Enter pressed and let go in the question answers it with its default";
+  QTest::keyRelease(box, Qt::Key_Return);
+  EXPECT_EQ(asked, 2);
 }
 
 // Enter in a box presses no button the window did not make its default: Qt would make the first
@@ -364,7 +459,8 @@ TEST(ScreenKeys, AWindowStartsOnItsFirstTabStopNotOnAReadOnlyBox) {
 }
 
 // Tab walks a window as it reads: top to bottom, left to right (a grid row by row, a group box
-// where it stands), the list, then the button row, whatever order the controls were made in.
+// where it stands), a button above the list before it, the list, then the buttons below it,
+// whatever order the controls were made in.
 TEST(ScreenKeys, TabFollowsTheReadingOrder) {
   QDialog d;
   auto named = [&d](QWidget* w, const char* name) {
@@ -394,15 +490,16 @@ TEST(ScreenKeys, TabFollowsTheReadingOrder) {
   g->addWidget(txtNama, 2, 0);
   auto* v = new QVBoxLayout(&d);
   v->addLayout(g);
-  v->addLayout(DialogLook::buttonRow({cmdPreview, cmdKeluar}));
+  v->addLayout(DialogLook::buttonRow({cmdPreview}));
   v->addWidget(group);
   v->addWidget(list);
+  v->addLayout(DialogLook::buttonRow({cmdKeluar}));
   DialogLook::settleBoxes(&d);
   WindowKeys::readingTabOrder(&d, {cmdPreview, cmdKeluar});
   d.show();
   QApplication::processEvents();
   const QStringList reading{"txtKdKantor", "cboKantor", "txtKdJenis", "cboJenis",
-                            "chkSemua",    "ListView1", "cmdPreview", "cmdKeluar"};
+                            "cmdPreview",  "chkSemua",  "ListView1",  "cmdKeluar"};
   EXPECT_EQ(TabWalk::walk(&d, 9), reading + QStringList{"txtKdKantor"});
   QStringList back = reading;
   std::reverse(back.begin(), back.end());

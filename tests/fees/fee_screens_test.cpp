@@ -30,21 +30,21 @@ protected:
   void SetUp() override {
     FeeTest::SetUp();
     registerFeeScreens();
-    setApp(QStringLiteral("QueryPondok"), QStringLiteral("AND trans_kode = '14' AND trans_ob_rekening = '") +
-                                              kSekolah + QStringLiteral("'"));
-    setApp(QStringLiteral("QueryMakan"), QStringLiteral("AND trans_kode = '14' AND trans_ob_rekening = '") +
-                                             kMakan + QStringLiteral("'"));
+    setApp(QStringLiteral("QueryPondok"),
+           QStringLiteral("AND trans_kode = '14' AND trans_ob_rekening = '") + kSekolah + QStringLiteral("'"));
+    setApp(QStringLiteral("QueryMakan"),
+           QStringLiteral("AND trans_kode = '14' AND trans_ob_rekening = '") + kMakan + QStringLiteral("'"));
     // a validated fee pair under a key of the server's full width, as the fee run writes it
     for (const auto& [kode, rek, masuk, keluar] :
          {std::tuple{"14", kA, 0, 100000}, std::tuple{"15", kSekolah, 100000, 0}})
-      TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                  "trans_rekening, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, "
-                                  "trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, "
-                                  "trans_reg_time, trans_reg_alias) VALUES (?, ?, ?, '01', ?, ?, ?, 1, ?, ?, "
-                                  "'Auto Pembayaran Uang Pondok', 1, NOW(), NOW(), 'AutoSPP')"),
-                   {QStringLiteral("01") + QLatin1String(kode) + kRest, QDate(2026, 12, 28), QLatin1String(kode), rek,
-                    masuk, keluar, QString::fromLatin1(kode) == QLatin1String("14") ? kSekolah : QString(),
-                    QStringLiteral("14") + kA});
+      TestDb::exec(
+          QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                         "trans_rekening, trans_jumlah_masuk, trans_jumlah_keluar, trans_ob_jenis, "
+                         "trans_ob_rekening, trans_kuitansi, trans_uraian, trans_status, trans_reg_date, "
+                         "trans_reg_time, trans_reg_alias) VALUES (?, ?, ?, '01', ?, ?, ?, 1, ?, ?, "
+                         "'Auto Pembayaran Uang Pondok', 1, NOW(), NOW(), 'AutoSPP')"),
+          {QStringLiteral("01") + QLatin1String(kode) + kRest, QDate(2026, 12, 28), QLatin1String(kode), rek, masuk,
+           keluar, QString::fromLatin1(kode) == QLatin1String("14") ? kSekolah : QString(), QStringLiteral("14") + kA});
   }
   const QString kRest = QStringLiteral("S26122800012345");
 
@@ -116,12 +116,14 @@ TEST_F(FeeScreensTest, HistoryStartsOnItsListAndSkipsTheSettingsBox) {
   EXPECT_EQ(QApplication::focusWidget(), h.ListView1);
   const QList<QWidget*> round = tabRound(&h);
   EXPECT_FALSE(round.contains(h.txtQuery));
-  for (QWidget* w : {static_cast<QWidget*>(h.ListView1), static_cast<QWidget*>(h.ListView2),
-                     static_cast<QWidget*>(h.cmdEditSpp), static_cast<QWidget*>(h.Command1),
-                     static_cast<QWidget*>(h.cmdKeluar)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(h.ListView1), static_cast<QWidget*>(h.ListView2), static_cast<QWidget*>(h.cmdEditSpp),
+        static_cast<QWidget*>(h.Command1), static_cast<QWidget*>(h.cmdKeluar)}) {
     SCOPED_TRACE(w->objectName().toStdString());
     EXPECT_TRUE(round.contains(w));
   }
+  // each list after its button above it
+  EXPECT_LT(round.indexOf(h.Command1), round.indexOf(h.ListView2));
 }
 
 // The recap's totals are shown only: Tab goes from the choices to the buttons and the list

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -305,6 +306,59 @@ TEST_F(ProgScreens, ScholarshipWindowAddsPostsOnceAndDeletes) {
   QTest::mouseClick(f.cmdHapus, Qt::LeftButton);
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
   EXPECT_EQ(msgs.texts(), (QStringList{"Tidak ada data!", "Tidak ada data", "Tidak ada data"}));
+}
+
+// A held Enter on "Validasi" posts nothing the clerk did not confirm: the press and its repeats
+// ask nothing, the question comes when the key comes up, and "No" posts nothing; a press and a
+// release still press the button once, and "Yes" posts the row's chain once.
+TEST_F(ProgScreens, AHeldEnterOnValidasiAsksOnItsReleaseAndPostsOnlyWhatIsConfirmed) {
+  TestDb::exec(QStringLiteral("INSERT INTO set_periode (periode_id, periode_tahun) VALUES (2, '2025/2026')"));
+  Session& s = session();
+  s.xRekSumber = kS;
+  s.xRekSekolah = kK;
+  s.xRekMakan = kMA;
+  s.xRekCashout = kC;
+  TestDb::exec(
+      QStringLiteral(
+          "INSERT INTO data_trans_beasiswa (beasiswa_periode, beasiswa_rekening, beasiswa_nama, beasiswa_kelas, "
+          "beasiswa_rek_sumber, beasiswa_rek_sekolah, beasiswa_rek_makan, beasiswa_rek_cashout, beasiswa_bayar_sumber, "
+          "beasiswa_bayar_sekolah, beasiswa_bayar_makan, beasiswa_bayar_cashout, beasiswa_status) "
+          "VALUES ('2025/2026', '%1', 'Nu''man Hakim', 'P-7A', '%2', '%3', '%4', '%5', 1500000, 1000000, 500000, 0, 0)")
+          .arg(kN, kS, kK, kMA, kC));
+  frmTabTransBeasiswa f;
+  f.show();
+  f.cboPeriode->setCurrentIndex(f.cboPeriode->findText("2025/2026"));
+  ASSERT_EQ(f.ListView1->rowCount(), 1);
+  f.ListView1->setChecked(0, true);
+  auto legs = [] {
+    return TestDb::count(
+        QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'"));
+  };
+  MessageScript msgs;
+  f.cmdValidasi->setFocus();
+  QTest::keyPress(f.cmdValidasi, Qt::Key_Return);
+  for (int i = 0; i < 20; ++i) {  // the key held: its repeats, each a release and a press
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(f.cmdValidasi, &up);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(f.cmdValidasi, &down);
+  }
+  EXPECT_EQ(msgs.count(), 0) << "asked while the key was still down";
+  EXPECT_EQ(legs(), 0);
+  msgs.answer(false);
+  QTest::keyRelease(f.cmdValidasi, Qt::Key_Return);
+  ASSERT_EQ(msgs.count(), 1);
+  EXPECT_TRUE(msgs.last().startsWith("Apakah yakin akan validasi data ini?"));
+  EXPECT_EQ(legs(), 0);
+  EXPECT_EQ(f.ListView1->cell(0, 17), "0");
+
+  msgs.clear();
+  f.cmdValidasi->setFocus();
+  QTest::keyClick(f.cmdValidasi, Qt::Key_Return);
+  EXPECT_EQ(msgs.texts().size(), 2);
+  EXPECT_EQ(msgs.last(), "Validasi Sukses");
+  EXPECT_EQ(legs(), 13);
+  expectBalancesEqualLegs();
 }
 
 // The account reads beside the boxes say why they failed (once per look-up), and leave the boxes

@@ -1,5 +1,6 @@
 #include "core/ui/WindowKeys.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -7,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <algorithm>
@@ -15,22 +17,65 @@
 
 namespace {
 
-// Enter on a focused push button that would not press itself presses it.
+// Enter on a focused push button presses it on the key's release, as Space does: the press only
+// holds the button down. A held Enter is one press: its auto-repeats press nothing, and none of
+// them reaches a window other than the one the key went down in (a question that the press of a
+// box's Enter opened, say), so a key the clerk has not let go never answers a question.
 class ButtonKeys : public QObject {
 public:
   using QObject::QObject;
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() != QEvent::KeyPress) return false;
-    auto* button = qobject_cast<QPushButton*>(o);
-    if (!button) return false;
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        break;
+      case QEvent::FocusOut:
+      case QEvent::Hide:
+      case QEvent::EnabledChange:
+        if (o == held_) letGo();  // the focus moved on while the key was down: nothing is pressed
+        return false;
+      default:
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
     const auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
-    if (k->modifiers() & ~Qt::KeypadModifier) return false;
-    if (button->autoDefault() || button->isDefault() || !button->isEnabled()) return false;
+    const bool press = e->type() == QEvent::KeyPress;
+    if (!k->isAutoRepeat()) downIn_ = press ? w->window() : nullptr;
+    if (!press && !k->isAutoRepeat() && w != held_) letGo();  // it came up elsewhere
+    // An auto-repeat that arrives in another window than the key went down in is no key of its.
+    if (k->isAutoRepeat() && w->window() != downIn_) {
+      e->accept();
+      return true;
+    }
+    auto* button = qobject_cast<QPushButton*>(w);
+    if (!button || (k->modifiers() & ~Qt::KeypadModifier)) return false;
+    // A button that presses itself on Enter (a default or auto-default one: Qt's message boxes)
+    // is pressed on the release too.
+    if (!button->isEnabled()) return false;
     e->accept();
-    if (!k->isAutoRepeat()) button->click();  // a held key presses it once
+    if (k->isAutoRepeat()) return true;
+    if (press) {
+      letGo();
+      held_ = button;
+      button->setDown(true);
+      return true;
+    }
+    // The key comes up: the button it went down on is pressed, if it still has the focus.
+    const bool pressed = held_ == button && button->window()->focusWidget() == button;
+    letGo();
+    if (pressed) button->click();
     return true;
   }
+
+private:
+  void letGo() {
+    if (QPushButton* b = held_) b->setDown(false);
+    held_ = nullptr;
+  }
+  QPointer<QPushButton> held_;  // the button an Enter went down on, pressed when it comes up
+  QPointer<QWidget> downIn_;    // the window the Enter that is down went down in
 };
 
 // A widget whose layout places controls of its own (a group box, a plain panel), as opposed to a
@@ -104,10 +149,16 @@ void readingTabOrder(QWidget* window, const QList<QWidget*>& last) {
   if (!window || !window->layout()) return;
   QList<QWidget*> read;
   collect(window->layout(), read);
+  // A list comes where it stands: the buttons the layout reads before a list (a button row above
+  // it) keep their place; only those with no list after them go last.
+  qsizetype lastList = -1;
+  for (qsizetype i = 0; i < read.size(); ++i)
+    if (qobject_cast<QAbstractItemView*>(read[i])) lastList = i;
   QList<QWidget*> chain;
-  for (QWidget* w : read)
-    if (!last.contains(w)) chain << w;
-  chain << last;
+  for (qsizetype i = 0; i < read.size(); ++i)
+    if (!last.contains(read[i]) || i < lastList) chain << read[i];
+  for (QWidget* w : last)
+    if (!chain.contains(w)) chain << w;
   setTabOrder(chain);
 }
 

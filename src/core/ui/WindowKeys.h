@@ -23,8 +23,9 @@ void noSurpriseDefaults(QWidget* window);
 // Sets the Tab order of `window` to the order its layout reads: top to bottom, left to right
 // (box layouts in their order, grid layouts row by row, a group box's own layout where it
 // stands), then the widgets of `last` (the window's button row) in the order given; the window
-// starts on the first of them that Tab stops at. Widgets the layout does not hold keep their
-// place in the Tab order.
+// starts on the first of them that Tab stops at. A widget of `last` that the layout reads before
+// a list (a button row above it) keeps its place before the list instead. Widgets the layout
+// does not hold keep their place in the Tab order.
 void readingTabOrder(QWidget* window, const QList<QWidget*>& last = {});
 
 // The controls of `window` in its Tab order, from the one it starts on (read-only boxes and
