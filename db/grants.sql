@@ -62,8 +62,9 @@ CREATE TABLE IF NOT EXISTS set_program_login (
 DROP PROCEDURE IF EXISTS olvenix_grant_tables;
 DROP PROCEDURE IF EXISTS olvenix_apply_login;
 DELIMITER //
--- Every table of both databases gets its rights, for `account` ('user'@'host', quoted).
-CREATE PROCEDURE olvenix_grant_tables(IN account TEXT)
+-- Every table of both databases gets its rights, for `account` ('user'@'host', quoted); with
+-- `grant_rights` false, it only loses them.
+CREATE PROCEDURE olvenix_grant_tables(IN account TEXT, IN grant_rights BOOLEAN)
 BEGIN
   DECLARE done INT DEFAULT 0;
   DECLARE db VARCHAR(64);
@@ -115,7 +116,7 @@ BEGIN
       SET @olvenix_sql = CONCAT('REVOKE ALL PRIVILEGES ON ', target, ' FROM ', account);
       PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
     END;
-    IF rights IS NOT NULL THEN
+    IF rights IS NOT NULL AND grant_rights THEN
       SET @olvenix_sql = CONCAT('GRANT ', rights, ' ON ', target, ' TO ', account);
       PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
     END IF;
@@ -124,19 +125,34 @@ BEGIN
 END //
 
 -- The login to apply: the one the caller names (@olvenix_login, and @olvenix_host or localhost),
--- else the one applied last, else the shipped one. The shipped login is created when missing;
--- any other must exist already (this file never gives a login a password of its own). Once the
--- applied login is not the shipped one, the shipped login is dropped, and a login applied before
--- and now replaced keeps no right; each is said in a line of output.
+-- else the one applied last (by this file or an earlier version of it), else the shipped one.
+-- The shipped login is created when missing; any other must exist already (this file never gives
+-- a login a password of its own). Once the applied login is not the shipped one, the shipped
+-- login is dropped; a login applied before and now replaced loses every right this file gave it.
+-- Each is said in a line of output.
 CREATE PROCEDURE olvenix_apply_login()
 BEGIN
   DECLARE v_user, v_prev_user VARCHAR(80);
   DECLARE v_host, v_prev_host VARCHAR(255);
-  DECLARE v_account, v_shipped TEXT;
+  DECLARE v_account, v_shipped, v_prev TEXT;
   DECLARE v_is_shipped BOOLEAN;
   SET v_shipped = CONCAT(QUOTE(@olvenix_shipped_user), '@', QUOTE(@olvenix_shipped_host));
   SET v_prev_user = (SELECT login_user FROM set_program_login WHERE login_id = 1),
       v_prev_host = (SELECT login_host FROM set_program_login WHERE login_id = 1);
+  IF v_prev_user IS NULL THEN
+    -- A server an earlier version of this file was applied to, perhaps in a copy with a site's
+    -- login written in: that login is the one its olvenix_program_login() returned, on the host
+    -- its savings legs were granted to.
+    SET v_prev_user = (SELECT SUBSTRING_INDEX(SUBSTRING_INDEX(routine_definition, '''', 2), '''', -1)
+                         FROM information_schema.routines
+                        WHERE routine_schema = DATABASE() AND routine_name = 'olvenix_program_login'
+                          AND routine_definition REGEXP '^[[:space:]]*RETURN[[:space:]]+''[^'']+''[[:space:]]*$');
+    SET v_prev_host = (SELECT MIN(Host) FROM mysql.tables_priv
+                        WHERE User = v_prev_user AND Db = DATABASE() AND Table_name = 'data_tabungan_trans');
+    IF v_prev_host IS NULL THEN
+      SET v_prev_user = NULL;
+    END IF;
+  END IF;
   IF COALESCE(@olvenix_login, '') <> '' THEN
     SET v_user = @olvenix_login, v_host = COALESCE(NULLIF(@olvenix_host, ''), 'localhost');
   ELSEIF v_prev_user IS NOT NULL THEN
@@ -159,7 +175,7 @@ BEGIN
 
   SET @olvenix_sql = CONCAT('GRANT EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* TO ', v_account);
   PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-  CALL olvenix_grant_tables(v_account);
+  CALL olvenix_grant_tables(v_account, TRUE);
   -- The soundness reports read the switching system's office register.
   SET @olvenix_sql = CONCAT('GRANT SELECT ON `switch-qor`.data_kantor_master TO ', v_account);
   PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
@@ -175,10 +191,20 @@ BEGIN
   IF v_prev_user IS NOT NULL AND NOT (v_prev_user = v_user AND v_prev_host = v_host)
      AND NOT (v_prev_user = @olvenix_shipped_user AND v_prev_host = @olvenix_shipped_host)
      AND EXISTS (SELECT 1 FROM mysql.user WHERE User = v_prev_user AND Host = v_prev_host) THEN
-    SET @olvenix_sql = CONCAT('REVOKE ALL PRIVILEGES, GRANT OPTION FROM ', QUOTE(v_prev_user), '@', QUOTE(v_prev_host));
-    PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-    SELECT CONCAT('The login applied before, ', QUOTE(v_prev_user), '@', QUOTE(v_prev_host),
-                  ', holds no right any more: the program''s login is ', v_account, '.') AS olvenix_grants;
+    SET v_prev = CONCAT(QUOTE(v_prev_user), '@', QUOTE(v_prev_host));
+    CALL olvenix_grant_tables(v_prev, FALSE);
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+      SET @olvenix_sql = CONCAT('REVOKE EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* FROM ', v_prev);
+      PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+    END;
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+      SET @olvenix_sql = CONCAT('REVOKE SELECT ON `switch-qor`.data_kantor_master FROM ', v_prev);
+      PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+    END;
+    SELECT CONCAT('The login applied before, ', v_prev, ', lost the program''s rights: the program''s login is ',
+                  v_account, '.') AS olvenix_grants;
   END IF;
 END //
 DELIMITER ;

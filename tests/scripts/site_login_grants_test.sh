@@ -3,7 +3,8 @@
 # from db/ as db_load loads it): the grants refuse a login that does not exist yet and change
 # nothing; once it exists they bind it in every trigger and in VaCallbackPost, the shipped login
 # (whose password is public) can no longer sign in, and a later run of the grants without the
-# login (db_load after an update) keeps the site's login and never brings the shipped one back.
+# login (db_load after an update) keeps the site's login and never brings the shipped one back,
+# also where an earlier version of the grants was applied for the site's login.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 set +e
@@ -80,6 +81,34 @@ expect "the shipped login stays gone" "$(as_root -e "SELECT COUNT(*) FROM mysql.
 check_bound "after db_load again"
 expect "the site's login keeps its rights" "$(as_root -e "SHOW GRANTS FOR 'kantor-app'@'localhost'")" \
   'ON `dizurizo-adm`.`data_tabungan_trans` TO `kantor-app`@`localhost`'
+
+# A server an earlier version of the grants was applied to, in a copy with the site's login
+# written in (the shipped login created beside it, as that version did): db/ updated, db_load
+# keeps the site's login and drops the shipped one.
+as_root -e "DROP TABLE set_program_login;
+  CREATE OR REPLACE FUNCTION olvenix_program_login() RETURNS VARCHAR(80) CHARSET utf8mb4 DETERMINISTIC
+    RETURN 'kantor-app';
+  CREATE USER 'oru-dizurizo'@'localhost' IDENTIFIED BY '$SHIPPED_PASSWORD';
+  GRANT SELECT, INSERT, UPDATE, DELETE ON data_tabungan_trans TO 'oru-dizurizo'@'localhost';"
+out=$(db_load 2>&1)
+expect "an earlier version's site copy: the shipped login dropped" "$out" "shipped login 'oru-dizurizo'@'localhost' was dropped"
+expect "an earlier version's site copy: the site's login kept" "$(as_root -e 'SELECT olvenix_program_login()')" "kantor-app"
+expect "an earlier version's site copy: the shipped login cannot sign in" \
+  "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')" "ERROR 1045"
+check_bound "after an earlier version's site copy"
+
+# The site moves to another login: the one before loses the program's rights, the rest it keeps.
+as_root -e "CREATE USER 'kantor-baru'@'localhost' IDENTIFIED BY '$SITE_PASSWORD';
+  GRANT PROCESS ON *.* TO 'kantor-app'@'localhost'"
+out=$(mariadb --no-defaults -uroot --socket="$DB_SOCKET" --init-command="SET @olvenix_login='kantor-baru'" \
+  "$DB_NAME" < "$ROOT/db/grants.sql" 2>&1)
+expect "another login: the one before is told" "$out" "'kantor-app'@'localhost', lost the program's rights"
+expect "another login: the one before reads no leg" \
+  "$(as_login kantor-app "$SITE_PASSWORD" 'SELECT COUNT(*) FROM data_tabungan_trans')" "ERROR 1044"
+expect "another login: the one before keeps its own rights" \
+  "$(as_root -e "SHOW GRANTS FOR 'kantor-app'@'localhost'")" "GRANT PROCESS ON *.*"
+expect "another login: bound" "$(as_login kantor-baru "$SITE_PASSWORD" \
+  "UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id = 'S9'")" "ERROR 1644"
 
 [ "$fail" -eq 0 ] && echo "site login: ok"
 exit "$fail"
