@@ -321,3 +321,129 @@ TEST_F(Grants, PaymentsBillsPlacementsAndScholarshipsTakeOnlyWhatTheProgramSends
   TestDb::exec(QStringLiteral("DELETE FROM data_aba_trans WHERE trans_id = 'A9'"));
   TestDb::exec(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = 1"));
 }
+
+// A session may clear sql_mode, and the server then stores a NULL as the column's 0. As the
+// program's login in such a session, a NULL new value of a guarded column is refused like any
+// other change the triggers refuse: the row keeps its value and every balance its legs. The
+// program's own moves still go through in that session.
+TEST_F(Grants, NullNewValuesAreRefusedInASessionWithoutStrictMode) {
+  constexpr int kSignal = 1644;
+  DbConnection app;
+  TestDb::openAsApp(app);
+  ASSERT_TRUE(app.Execute(QStringLiteral("SET SESSION sql_mode = ''"))) << app.lastError().toStdString();
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_tabungan_master (tab_rekening, tab_status) VALUES ('01.301.00001', 1), ('01.301.00002', 1)"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, trans_jumlah_masuk, "
+      "trans_jumlah_keluar, trans_kuitansi, trans_status) VALUES "
+      "('N0', CURDATE(), '01', '01.301.00001', 40000, 0, '', 0), "
+      "('N1', CURDATE(), '01', '01.301.00001', 75000, 0, '', 1), "
+      "('N14', CURDATE(), '14', '01.301.00001', 0, 30000, '', 1), "
+      "('N15', CURDATE(), '15', '01.301.00002', 30000, 0, '', 1), "
+      "('NV1', CURDATE(), '13', '01.301.00002', 90000, 0, 'R1', 1), "
+      "('NB1', CURDATE(), '01', '01.301.00002', 50000, 0, 'BEASISWA-201', 1)"));
+  TestDb::exec(QStringLiteral("CALL HitungTabSaldoAll()"));
+  TestDb::exec(QStringLiteral("INSERT INTO data_tagihan_trans (trans_kode, trans_reff, trans_status) VALUES ('NT1', 'R', 1)"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_tagihan_bayar (bayar_trans, bayar_tagihan, bayar_nominal, bayar_status) "
+      "VALUES ('NKB1', 1, 40000, 1)"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_aba_trans (trans_id, trans_debet, trans_status) VALUES ('NA1', 60000, 1), ('NA0', 60000, 0)"));
+  // 11: its posting stands; 12: nothing posted, re-postable; 13: found not valid by the connector
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO va_callback (callback_id, callback_va, callback_tanggal, callback_time, callback_ammount, "
+      "callback_transid, callback_status) VALUES (11, '9891', CURDATE(), NOW(), 90000, 'NV1', 1), "
+      "(12, '9892', CURDATE(), NOW(), 90000, '', 2), (13, '9893', CURDATE(), NOW(), 0, '', 3)"));
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_trans_beasiswa (beasiswa_id, beasiswa_periode, beasiswa_rekening, beasiswa_bayar_sumber, "
+      "beasiswa_status) VALUES (200, 'P', '01.301.00002', 50000, 0), (201, 'P', '01.301.00002', 50000, 1)"));
+  auto snapshot = [] {
+    QString s;
+    for (const char* sql :
+         {"SELECT GROUP_CONCAT(trans_id, ':', trans_jumlah_masuk, ':', trans_jumlah_keluar, ':', trans_status "
+          "ORDER BY trans_id) FROM data_tabungan_trans",
+          "SELECT GROUP_CONCAT(tab_rekening, ':', tab_saldo_efektif ORDER BY tab_rekening) FROM data_tabungan_master "
+          "WHERE tab_rekening LIKE '01.301.%'",
+          "SELECT GROUP_CONCAT(trans_kode, ':', trans_status) FROM data_tagihan_trans",
+          "SELECT GROUP_CONCAT(bayar_trans, ':', bayar_status) FROM data_tagihan_bayar",
+          "SELECT GROUP_CONCAT(trans_id, ':', trans_status ORDER BY trans_id) FROM data_aba_trans",
+          "SELECT GROUP_CONCAT(callback_id, ':', callback_status ORDER BY callback_id) FROM va_callback",
+          "SELECT GROUP_CONCAT(beasiswa_id, ':', beasiswa_periode, ':', beasiswa_rekening, ':', beasiswa_bayar_sumber, "
+          "':', beasiswa_status ORDER BY beasiswa_id) FROM data_trans_beasiswa"})
+      s += TestDb::scalar(QLatin1String(sql)).toString() + QLatin1Char('|');
+    return s;
+  };
+  auto balancesMatchLegs = [] {
+    return TestDb::count(QStringLiteral(
+               "SELECT COUNT(*) FROM data_tabungan_master m WHERE m.tab_rekening LIKE '01.301.%' AND "
+               "m.tab_saldo_efektif <> (SELECT COALESCE(SUM(trans_jumlah_masuk - trans_jumlah_keluar - "
+               "trans_jumlah_bea), 0) FROM data_tabungan_trans t WHERE t.trans_rekening = m.tab_rekening "
+               "AND t.trans_status IN (0, 1))")) == 0;
+  };
+  ASSERT_TRUE(balancesMatchLegs());
+  const QString before = snapshot();
+  struct Case {
+    const char* what;
+    const char* sql;
+  } forbidden[] = {
+      {"a validated leg's status", "UPDATE data_tabungan_trans SET trans_status = NULL WHERE trans_id = 'N1'"},
+      {"a saved leg's status", "UPDATE data_tabungan_trans SET trans_status = NULL WHERE trans_id = 'N0'"},
+      {"a transfer's debit leg's debit", "UPDATE data_tabungan_trans SET trans_jumlah_keluar = NULL WHERE trans_id = 'N14'"},
+      {"a transfer's credit leg's credit", "UPDATE data_tabungan_trans SET trans_jumlah_masuk = NULL WHERE trans_id = 'N15'"},
+      {"a deposit's credit", "UPDATE data_tabungan_trans SET trans_jumlah_masuk = NULL WHERE trans_id = 'N1'"},
+      {"a bill payment's status", "UPDATE data_tagihan_trans SET trans_status = NULL WHERE trans_kode = 'NT1'"},
+      {"a register payment's status", "UPDATE data_tagihan_bayar SET bayar_status = NULL WHERE bayar_trans = 'NKB1'"},
+      {"a counted placement's status", "UPDATE data_aba_trans SET trans_status = NULL WHERE trans_id = 'NA1'"},
+      {"a saved placement's status", "UPDATE data_aba_trans SET trans_status = NULL WHERE trans_id = 'NA0'"},
+      {"a posted callback's status", "UPDATE va_callback SET callback_status = NULL WHERE callback_id = 11"},
+      {"a re-postable callback's status", "UPDATE va_callback SET callback_status = NULL WHERE callback_id = 12"},
+      {"re-post a report found not valid", "UPDATE va_callback SET callback_status = 0 WHERE callback_id = 13"},
+      {"a posted scholarship's status", "UPDATE data_trans_beasiswa SET beasiswa_status = NULL WHERE beasiswa_id = 201"},
+      {"a new scholarship's status", "UPDATE data_trans_beasiswa SET beasiswa_status = NULL WHERE beasiswa_id = 200"},
+      {"a posted scholarship's amount",
+       "UPDATE data_trans_beasiswa SET beasiswa_bayar_sumber = NULL WHERE beasiswa_id = 201"},
+      {"a posted scholarship's account",
+       "UPDATE data_trans_beasiswa SET beasiswa_rekening = NULL WHERE beasiswa_id = 201"},
+      {"a scholarship added without a status",
+       "INSERT INTO data_trans_beasiswa SET beasiswa_periode = 'P', beasiswa_rekening = '01.301.00001', "
+       "beasiswa_status = NULL"},
+  };
+  for (const Case& c : forbidden) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(app.Execute(QLatin1String(c.sql)));
+    EXPECT_EQ(app.lastErrorNumber(), kSignal) << app.lastError().toStdString();
+    EXPECT_EQ(snapshot(), before);
+  }
+  EXPECT_TRUE(balancesMatchLegs());
+
+  // The program's own moves, in the same session.
+  const char* allowed[] = {
+      "UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id = 'N0'",
+      "UPDATE data_tabungan_trans SET trans_jumlah_keluar = 35000 WHERE trans_id = 'N14'",
+      "UPDATE data_tabungan_trans SET trans_jumlah_masuk = 35000 WHERE trans_id = 'N15'",
+      "UPDATE data_tabungan_trans SET trans_status = 9 WHERE trans_id = 'N1'",
+      "UPDATE data_tagihan_trans SET trans_status = 9 WHERE trans_kode = 'NT1'",
+      "UPDATE data_tagihan_bayar SET bayar_status = 9 WHERE bayar_trans = 'NKB1'",
+      "UPDATE data_aba_trans SET trans_status = 9 WHERE trans_id = 'NA1'",
+      "UPDATE va_callback SET callback_status = 0 WHERE callback_id = 12",
+      "UPDATE data_trans_beasiswa SET beasiswa_bayar_sumber = 60000 WHERE beasiswa_id = 200",
+      "UPDATE data_trans_beasiswa SET beasiswa_status = 1 WHERE beasiswa_id = 200",
+  };
+  for (const char* sql : allowed) {
+    SCOPED_TRACE(sql);
+    EXPECT_TRUE(app.Execute(QLatin1String(sql))) << app.lastError().toStdString();
+  }
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(trans_id, ':', trans_jumlah_masuk + trans_jumlah_keluar, "
+                                          "':', trans_status ORDER BY trans_id) FROM data_tabungan_trans "
+                                          "WHERE trans_id IN ('N0', 'N1', 'N14', 'N15')"))
+                .toString(),
+            QStringLiteral("N0:40000.00:1,N1:75000.00:9,N14:35000.00:1,N15:35000.00:1"));
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(callback_id, ':', callback_status ORDER BY callback_id) "
+                                          "FROM va_callback"))
+                .toString(),
+            QStringLiteral("11:1,12:0,13:3"));
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(beasiswa_id, ':', beasiswa_status ORDER BY beasiswa_id) "
+                                          "FROM data_trans_beasiswa"))
+                .toString(),
+            QStringLiteral("200:1,201:1"));
+}

@@ -100,7 +100,9 @@ void runSqlFile(const QString& path) {
 void reset() {
   DbRecordSource rs;
   rs.Open(QStringLiteral("SELECT table_schema, table_name FROM information_schema.tables "
-                         "WHERE table_schema IN ('dizurizo-adm', 'wenara-pelk') AND table_type = 'BASE TABLE'"),
+                         "WHERE table_schema IN ('dizurizo-adm', 'wenara-pelk') AND table_type = 'BASE TABLE' "
+                         // the program's login, as db/grants.sql applied it
+                         "AND table_name <> 'set_program_login'"),
           admin());
   exec(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
   for (; !rs.AtEnd(); rs.MoveNext()) {

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# A site's own login for the program, applied as README says, on a server of its own (loaded
+# from db/ as db_load loads it): the grants refuse a login that does not exist yet and change
+# nothing; once it exists they bind it in every trigger and in VaCallbackPost, the shipped login
+# (whose password is public) can no longer sign in, and a later run of the grants without the
+# login (db_load after an update) keeps the site's login and never brings the shipped one back,
+# also where an earlier version of the grants was applied for the site's login.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
+set +e
+WORK="$(mktemp -d /tmp/olvenix-sitelogin.XXXXXX)"
+trap 'db_stop "$WORK"; rm -rf "$WORK"' EXIT
+db_start "$WORK" >/dev/null || { echo "no server"; exit 1; }
+db_load >"$WORK/load.log" 2>&1 || { cat "$WORK/load.log"; exit 1; }
+
+fail=0
+SHIPPED_PASSWORD=$(sed -n 's/^password="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$ROOT/db/olvenix.ini.default" | head -1)
+SITE_PASSWORD='kantor#rahasia-77'
+as_root() { mariadb --no-defaults -uroot --socket="$DB_SOCKET" -N -B "$DB_NAME" "$@"; }
+as_login() {  # as_login USER PASSWORD SQL: the statement's error line, empty when it went through
+  mariadb --no-defaults -u"$1" -p"$2" --socket="$DB_SOCKET" -N -B "$DB_NAME" -e "$3" 2>&1 >/dev/null
+}
+# README's recipe (the site's host is localhost here: this server listens on its socket alone)
+apply_site_grants() {
+  mariadb --no-defaults -uroot --socket="$DB_SOCKET" \
+    --init-command="SET @olvenix_login='kantor-app', @olvenix_host='localhost'" "$DB_NAME" < "$ROOT/db/grants.sql" 2>&1
+}
+expect() {  # expect WHAT GOT WANTED-SUBSTRING
+  case "$2" in *"$3"*) ;; *) echo "FAIL $1: wanted '$3', got '$2'"; fail=1 ;; esac
+}
+expect_empty() { [ -z "$2" ] || { echo "FAIL $1: $2"; fail=1; }; }
+
+[ -n "$SHIPPED_PASSWORD" ] || { echo "no shipped password in db/olvenix.ini.default"; exit 1; }
+expect_empty "the shipped login signs in after db_load" "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')"
+
+# The site's login must be created first: until then the grants refuse and nothing changes.
+out=$(apply_site_grants)
+expect "grants for a login that does not exist" "$out" "does not exist: create it first"
+expect_empty "the shipped login after the refused grants" "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')"
+expect "the login kept" "$(as_root -e 'SELECT olvenix_program_login()')" "oru-dizurizo"
+
+as_root -e "CREATE USER 'kantor-app'@'localhost' IDENTIFIED BY '$SITE_PASSWORD'"
+out=$(apply_site_grants)
+expect "the grants say the shipped login was dropped" "$out" "shipped login 'oru-dizurizo'@'localhost' was dropped"
+expect "the shipped login cannot sign in" "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')" "ERROR 1045"
+expect "the shipped login is gone" "$(as_root -e "SELECT COUNT(*) FROM mysql.user WHERE User = 'oru-dizurizo'")" "0"
+
+as_root -e "
+  INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, trans_jumlah_masuk,
+    trans_status) VALUES ('S9', CURDATE(), '01', '01.401.00001', 50000, 9), ('S0', CURDATE(), '01', '01.401.00001', 20000, 0);
+  INSERT INTO va_callback (callback_id, callback_va, callback_tanggal, callback_time, callback_ammount,
+    callback_transid, callback_status) VALUES (7, '98871', CURDATE() - INTERVAL 1 DAY, NOW() - INTERVAL 1 DAY, 90000, '', 2);"
+state() {
+  as_root -e "SELECT CONCAT_WS('|',
+    (SELECT GROUP_CONCAT(trans_id, ':', trans_status ORDER BY trans_id) FROM data_tabungan_trans),
+    (SELECT GROUP_CONCAT(callback_id, ':', callback_status) FROM va_callback),
+    (SELECT COUNT(*) FROM data_trans_beasiswa))"
+}
+check_bound() {  # check_bound WHEN: every guard binds the site's login
+  local before; before=$(state)
+  local what sql
+  while IFS='|' read -r what sql; do
+    expect "$1: $what" "$(as_login kantor-app "$SITE_PASSWORD" "$sql")" "ERROR 1644"
+  done <<'CASES'
+a scholarship added posted|INSERT INTO data_trans_beasiswa SET beasiswa_periode = 'P', beasiswa_rekening = '01.401.00001', beasiswa_status = 1
+a cancelled leg set back to 1|UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id = 'S9'
+a re-post of yesterday's callback|UPDATE va_callback SET callback_status = 0 WHERE callback_id = 7
+the connector's posting|CALL VaCallbackPost(7)
+CASES
+  expect "$1: rows unchanged" "$(state)" "$before"
+}
+check_bound "after the site's grants"
+# the refusals are the triggers', not missing rights: the program's own moves go through
+expect_empty "validate a saved leg" "$(as_login kantor-app "$SITE_PASSWORD" "UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id = 'S0'")"
+
+# db/ updated: db_load runs the grants again without the site's login.
+out=$(db_load 2>&1)
+expect_empty "db_load again says nothing of logins" "$(printf '%s' "$out" | grep -i login)"
+expect "the site's login kept" "$(as_root -e 'SELECT olvenix_program_login()')" "kantor-app"
+expect "the shipped login stays gone" "$(as_root -e "SELECT COUNT(*) FROM mysql.user WHERE User = 'oru-dizurizo'")" "0"
+check_bound "after db_load again"
+expect "the site's login keeps its rights" "$(as_root -e "SHOW GRANTS FOR 'kantor-app'@'localhost'")" \
+  'ON `dizurizo-adm`.`data_tabungan_trans` TO `kantor-app`@`localhost`'
+
+# A server an earlier version of the grants was applied to, in a copy with the site's login
+# written in (the shipped login created beside it, as that version did): db/ updated, db_load
+# keeps the site's login and drops the shipped one.
+as_root -e "DROP TABLE set_program_login;
+  CREATE OR REPLACE FUNCTION olvenix_program_login() RETURNS VARCHAR(80) CHARSET utf8mb4 DETERMINISTIC
+    RETURN 'kantor-app';
+  CREATE USER 'oru-dizurizo'@'localhost' IDENTIFIED BY '$SHIPPED_PASSWORD';
+  GRANT SELECT, INSERT, UPDATE, DELETE ON data_tabungan_trans TO 'oru-dizurizo'@'localhost';"
+out=$(db_load 2>&1)
+expect "an earlier version's site copy: the shipped login dropped" "$out" "shipped login 'oru-dizurizo'@'localhost' was dropped"
+expect "an earlier version's site copy: the site's login kept" "$(as_root -e 'SELECT olvenix_program_login()')" "kantor-app"
+expect "an earlier version's site copy: the shipped login cannot sign in" \
+  "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')" "ERROR 1045"
+check_bound "after an earlier version's site copy"
+
+# The site moves to another login: the one before loses the program's rights, the rest it keeps.
+as_root -e "CREATE USER 'kantor-baru'@'localhost' IDENTIFIED BY '$SITE_PASSWORD';
+  GRANT PROCESS ON *.* TO 'kantor-app'@'localhost'"
+out=$(mariadb --no-defaults -uroot --socket="$DB_SOCKET" --init-command="SET @olvenix_login='kantor-baru'" \
+  "$DB_NAME" < "$ROOT/db/grants.sql" 2>&1)
+expect "another login: the one before is told" "$out" "'kantor-app'@'localhost', lost the program's rights"
+expect "another login: the one before reads no leg" \
+  "$(as_login kantor-app "$SITE_PASSWORD" 'SELECT COUNT(*) FROM data_tabungan_trans')" "ERROR 1044"
+expect "another login: the one before keeps its own rights" \
+  "$(as_root -e "SHOW GRANTS FOR 'kantor-app'@'localhost'")" "GRANT PROCESS ON *.*"
+expect "another login: bound" "$(as_login kantor-baru "$SITE_PASSWORD" \
+  "UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id = 'S9'")" "ERROR 1644"
+
+[ "$fail" -eq 0 ] && echo "site login: ok"
+exit "$fail"
