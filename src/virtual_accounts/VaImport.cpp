@@ -287,12 +287,13 @@ bool readCallbacks(DbConnection& conn, const QStringList& numbers, CallbackCount
     // Every payment the connector holds is its own to post, whatever its state: recorded and
     // not posted yet (status 0, no posting), posted, refused, or posted and cancelled since (a
     // re-post from the history posts it again). A report the bank repeated (a negative status)
-    // is no payment, and one the connector left to the import (5) is the import's: its deposit
-    // counts it.
+    // and one refused for its amount (3) are no payment, and one the connector left to the
+    // import (5) is the import's: its deposit counts it.
     const bool ok =
         rs.OpenEach(QStringLiteral("SELECT c.callback_va, DATE_FORMAT(c.callback_time, '%Y-%m-%d %H:%i:%s') AS waktu, "
                                    "c.callback_ammount FROM va_callback c FORCE INDEX (ix_callback_va_time) "
-                                   "WHERE c.callback_va IN (%1) AND c.callback_status >= 0 AND c.callback_status <> 5")
+                                   "WHERE c.callback_va IN (%1) AND c.callback_status >= 0 "
+                                   "AND c.callback_status NOT IN (3, 5)")
                         .arg(marks(int(part.size()))),
                     conn, p, [&](const DbRecordSource& r) {
                       ++(*out)[callbackKey(r.text(QStringLiteral("callback_va")), r.text(QStringLiteral("waktu")),
