@@ -244,7 +244,17 @@ bool readLegs(DbConnection& conn, const QStringList& keys, LegsByKey* out, QStri
   return true;
 }
 
-// The postings of one payment that still count, oldest first.
+// Whether a deposit's description is the import's of the number ("Setor VA dari " + number + " "
+// + name): the number whole, never a part of a longer one (as VaImportHolds reads it).
+bool describesNumber(const QString& uraian, const QString& va) {
+  const QString head = QStringLiteral("Setor VA dari ") + va;
+  return !va.isEmpty() && uraian.startsWith(head, Qt::CaseInsensitive) &&
+         (uraian.size() == head.size() || uraian.at(head.size()) == QLatin1Char(' '));
+}
+
+// The postings of one payment that still count, oldest first: found by the payment's own marks
+// (receipt key, number, amount) on whichever account the deposit went into, so a payment posted
+// before its number moved to another account stays posted.
 std::vector<Posting> postingsOf(const Row& row, const LegsByKey& legs) {
   std::vector<Posting> out;
   const auto it = legs.constFind(row.regId);
@@ -256,13 +266,11 @@ std::vector<Posting> postingsOf(const Row& row, const LegsByKey& legs) {
     return std::nullopt;
   };
   for (const Leg& l : bucket) {
-    if (l.kode != QLatin1String("13") || l.rekening != row.rekening || l.masuk != row.amount ||
-        !l.uraian.contains(row.vaNumber))
-      continue;
+    if (l.kode != QLatin1String("13") || l.masuk != row.amount || !describesNumber(l.uraian, row.vaNumber)) continue;
     Posting p;
     p.deposit = l;
     p.feeDebit = find(keyAfter(l.id, 1), TransPosting::kKodeTransfer);
-    if (p.feeDebit && p.feeDebit->rekening != row.rekening) p.feeDebit.reset();
+    if (p.feeDebit && p.feeDebit->rekening != l.rekening) p.feeDebit.reset();
     p.feeCredit = find(keyAfter(l.id, 2), TransPosting::kKodeTransferMasuk);
     if (p.counts()) out.push_back(p);
   }

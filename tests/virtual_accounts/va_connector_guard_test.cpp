@@ -205,17 +205,29 @@ TEST_F(VaTest, ThePaymentTheImportPostedStaysItsOwnAfterItsNumberMoved) {
     EXPECT_EQ(app.lastErrorNumber(), kSignal) << app.lastError().toStdString();
     EXPECT_EQ(callback(1), QStringLiteral("%1|").arg(status));
   }
+  // The workbook read again finds the payment posted, now that Budi's account carries the
+  // number, and "Insert " leaves it.
+  std::vector<Row> again = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), when, 37000)});
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].rekening, kB);
+  EXPECT_EQ(again[0].status, VaImport::kSimpan);
+  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), again, today());
+  EXPECT_EQ(r.done, 0);
   // Paid once, into the account that carried the number when the import posted it.
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kode = '13' AND trans_status IN (0, 1) "
                   "AND trans_jumlah_masuk = 37000 AND trans_rekening IN (?, ?)",
                   {kA, kB}),
             1);
   EXPECT_EQ(stored(kA), 37000 - 2500);
+  EXPECT_EQ(stored(kB), 0);
   expectMoneyAsLegs();
 
-  // The import's posting cancelled, the payment may be asked of the connector, which pays it
-  // into the account that carries the number now.
-  ASSERT_EQ(VaImport::cancel(KoneksiUtama(), posted, today()).done, 1);
+  // The import's posting cancelled from the list read after the move (its legs are Ahmad's),
+  // the payment may be asked of the connector, which pays it into the account that carries the
+  // number now.
+  ASSERT_EQ(VaImport::cancel(KoneksiUtama(), again, today()).done, 1);
+  EXPECT_EQ(stored(kA), 0);
+  expectMoneyAsLegs();
   ASSERT_TRUE(history.repost(QStringLiteral("1")).ok());
   ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(1)"))) << bank.lastError().toStdString();
   EXPECT_TRUE(callback(1).startsWith(QLatin1String("1|VC13"))) << callback(1).toStdString();
