@@ -339,7 +339,8 @@ void BM_Available(benchmark::State& state) {
   }
   const auto t0 = std::chrono::steady_clock::now();
   rawStatement(
-      QStringLiteral("SELECT (SELECT COALESCE(SUM(callback_ammount), 0) FROM va_callback WHERE callback_status >= 0), "
+      QStringLiteral("SELECT (SELECT COALESCE(SUM(callback_ammount), 0) FROM va_callback WHERE callback_status >= 0 "
+                     "AND callback_status <> 3), "
                      "(SELECT COALESCE(SUM(tarik_total), 0) FROM va_tarik WHERE tarik_status IN (0, 1, 2))"));
   const double plain = ms(t0);
   std::fprintf(stderr,

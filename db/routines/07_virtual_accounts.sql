@@ -45,10 +45,11 @@ CREATE OR REPLACE FUNCTION GetVaTransPostingStatus(p_transid VARCHAR(255)) RETUR
                        WHERE trans_id = p_transid LIMIT 1), 'TIDAK ADA'))//
 
 -- All money the bank received through virtual accounts: every reported payment that was not
--- withdrawn by the connector (callback_status below 0).
+-- withdrawn by the connector (callback_status below 0) nor refused for its amount (3: no money).
 CREATE OR REPLACE FUNCTION GetVaTotalMasuk() RETURNS DECIMAL(18,2)
   READS SQL DATA
-  RETURN (SELECT COALESCE(SUM(callback_ammount), 0) FROM va_callback WHERE callback_status >= 0)//
+  RETURN (SELECT COALESCE(SUM(callback_ammount), 0) FROM va_callback
+           WHERE callback_status >= 0 AND callback_status <> 3)//
 
 -- All money withdrawn from it, fees included: requests waiting (0), being posted (1) and
 -- done (2); a failed request (3) took nothing.
@@ -59,19 +60,20 @@ CREATE OR REPLACE FUNCTION GetVaTotalTarik() RETURNS DECIMAL(18,2)
 -- How many more of a bank payment's postings (its number, time to the second and amount) the
 -- workbook import holds than the connector's reports of it that were left to the import (status
 -- 5), the report p_callback itself not counted: above 0, the import holds the payment that
--- report is of. The import's posting is its deposit (code 13, a key "VA...", the payment time as
--- receipt key, the amount, the number in its description) on an account that carries the
--- number, saved or validated. The connector's posting (VaCallbackPost), the history's "Re-Post"
--- and the program login's guard on va_callback all ask this.
+-- report is of. The import's posting is its deposit, saved or validated, found by the payment's
+-- own marks on whichever account it went into (the number may have moved to another account
+-- since): code 13, a key "VA...", the payment time as receipt key, the amount, and the number as
+-- the description's fourth word ("Setor VA dari <number> <name>": a number is never found inside
+-- a longer one). Read on the receipt key's index. The connector's posting (VaCallbackPost), the
+-- history's "Re-Post" and the program login's guard on va_callback all ask this.
 CREATE OR REPLACE FUNCTION VaImportHolds(p_callback BIGINT, p_va VARCHAR(20), p_time DATETIME,
                                          p_amount DECIMAL(18,2)) RETURNS INT
   READS SQL DATA
-  RETURN (SELECT COUNT(*) FROM data_tabungan_master m
-            JOIN data_tabungan_trans t ON t.trans_rekening = m.tab_rekening
-           WHERE m.tab_va_bni = p_va AND p_va <> ''
-             AND t.trans_kuitansi = DATE_FORMAT(p_time, '%Y%m%d%H%i%s')
+  RETURN (SELECT COUNT(*) FROM data_tabungan_trans t FORCE INDEX (ix_trans_kuitansi)
+           WHERE t.trans_kuitansi = DATE_FORMAT(p_time, '%Y%m%d%H%i%s') AND p_va <> ''
              AND t.trans_id LIKE 'VA%' AND t.trans_kode = '13' AND t.trans_status IN (0, 1)
-             AND t.trans_jumlah_masuk = p_amount AND LOCATE(p_va, t.trans_uraian) > 0)
+             AND t.trans_jumlah_masuk = p_amount
+             AND SUBSTRING_INDEX(t.trans_uraian, ' ', 4) = CONCAT('Setor VA dari ', p_va))
        - (SELECT COUNT(*) FROM va_callback c
            WHERE c.callback_va = p_va AND c.callback_time = p_time AND c.callback_ammount = p_amount
              AND c.callback_status = 5 AND c.callback_id <> p_callback)//
@@ -85,8 +87,15 @@ CREATE OR REPLACE FUNCTION VaImportHolds(p_callback BIGINT, p_va VARCHAR(20), p_
 --       (code 13, key "VC13" + yyyymmdd + number) and the account's stored balance, with
 --       callback_transid the leg's key;
 --    2  no account carries the number;
+--    3  its amount refused, nothing posted: not whole rupiah above zero (the amount is checked
+--       before anything else), or the account's stored balance would no longer fit its column
+--       (DECIMAL(18,2)) once the leg were added (checked where it would post). A report with no
+--       money in it: not counted as received (GetVaTotalMasuk), not held by the connector for the
+--       import, never re-posted;
 --    5  the workbook import posted the payment (VaImportHolds): left to the import;
 --    4  a re-post of another day's payment refused.
+-- A report the bank repeated is one whose earlier report of the number and bank transaction id
+-- stands (status 0 or more, 3 not: a report refused for its amount is no payment).
 -- The accounts that carry the number are locked before the import's postings are read, as the
 -- import locks them before it looks for the connector's reports: whichever of the two comes
 -- second sees what the first committed. A failure rolls the whole back; the caller runs it again on a deadlock, a
@@ -132,8 +141,11 @@ BEGIN
       LEAVE posting;
     END IF;
     SELECT COUNT(*) INTO v_n FROM va_callback
-     WHERE callback_trxid = v_trxid AND callback_va = v_va AND callback_id < p_id AND callback_status >= 0;
-    IF v_n > 0 THEN
+     WHERE callback_trxid = v_trxid AND callback_va = v_va AND callback_id < p_id AND callback_status >= 0
+       AND callback_status <> 3;
+    IF v_amount IS NULL OR v_amount <= 0 OR v_amount <> FLOOR(v_amount) THEN
+      SET v_status = 3;
+    ELSEIF v_n > 0 THEN
       SET v_status = -1;
     ELSEIF v_transid <> '' AND EXISTS (SELECT 1 FROM data_tabungan_trans
                                         WHERE trans_id = v_transid AND trans_status <> 9) THEN
@@ -147,6 +159,9 @@ BEGIN
         SET v_status = 5;
       ELSEIF v_tanggal IS NULL OR v_tanggal <> CURDATE() THEN
         SET v_status = 4;
+      ELSEIF (SELECT COALESCE(tab_saldo_efektif, 0) + v_amount FROM data_tabungan_master
+               WHERE tab_rekening = v_rekening) > 9999999999999999.99 THEN
+        SET v_status = 3;
       ELSE
         SET v_transid = PostingLeg(CONCAT('VC13', DATE_FORMAT(CURDATE(), '%Y%m%d')), 4, 1, CURDATE(), '13', '01',
                                    v_rekening, '', v_amount, 0, 0, 0, 0, '', v_trxid,
@@ -158,6 +173,21 @@ BEGIN
      WHERE callback_id = p_id;
     COMMIT;
   END posting;
+END//
+
+-- A reported payment starts as a request to post it (status 0) with no posting key: whatever
+-- the connector's posting decides it writes itself (VaCallbackPost), so a report written at
+-- another status, or carrying another payment's leg as its posting key, never passes round its
+-- checks. A NULL is refused too (a session that cleared sql_mode would store the column's 0 or
+-- ''). Binds every login but the server's administrator (root loads demo data and fixtures);
+-- the program's own login has no INSERT on the table at all.
+CREATE OR REPLACE TRIGGER va_callback_new BEFORE INSERT ON va_callback FOR EACH ROW
+BEGIN
+  IF SUBSTRING_INDEX(USER(), '@', 1) <> 'root'
+     AND NOT (NEW.callback_status <=> 0 AND NEW.callback_transid <=> '') THEN
+    SIGNAL SQLSTATE '45000'
+      SET MESSAGE_TEXT = 'Callback VA baru harus berstatus 0 tanpa kunci posting (callback_transid kosong)';
+  END IF;
 END//
 
 DELIMITER ;

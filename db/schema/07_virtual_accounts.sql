@@ -34,8 +34,11 @@ CREATE TABLE IF NOT EXISTS va_master (
 ) ENGINE=InnoDB;
 
 -- Payments the bank reported, written by the connector. callback_status: 0 asks the connector to
--- post it (again); the connector's posting (the procedure VaCallbackPost) sets 1 posted
--- (callback_transid the savings leg), 2 no account carries the number, 4 a re-post of another
+-- post it (again); a new row starts at 0 with an empty callback_transid (the trigger
+-- va_callback_new); the connector's posting (the procedure VaCallbackPost) sets 1 posted
+-- (callback_transid the savings leg), 2 no account carries the number, 3 its amount refused
+-- (not whole rupiah above zero, or the account's balance would overflow): nothing posted, no
+-- money received, listed "3 NOMINAL TIDAK VALID" and never re-posted, 4 a re-post of another
 -- day's payment refused, 5 the workbook import had posted the payment (its deposit of the same
 -- number, second and amount stands): left to the import, which counts it as its own; negative
 -- rows (a report the bank repeated, -1) are withdrawn: never listed, never counted.

@@ -11,8 +11,11 @@ const QString VaHistoryService::kSudahPosting =
     QStringLiteral("Transaksi VA ini sudah masuk ke rekening tabungan tujuan!");
 const QString VaHistoryService::kSudahImport =
     QStringLiteral("Transaksi VA ini sudah masuk ke rekening tabungan tujuan melalui import file VA!");
+const QString VaHistoryService::kNominalTidakValid =
+    QStringLiteral("Nominal transaksi VA ini tidak valid, tidak dapat diposting!");
 
 QString VaHistoryService::statusText(qint64 status) {
+  if (status == kNominalDitolak) return QStringLiteral("3 NOMINAL TIDAK VALID");
   if (status == kDitinggalUntukImport) return QStringLiteral("5 VIA IMPORT");
   return QString::number(status);
 }
@@ -60,7 +63,9 @@ bool VaHistoryService::read(const QDate& awal, const QDate& akhir, const QString
                                 x.ammount = r.money(QStringLiteral("callback_ammount"));
                                 x.trxid = r.text(QStringLiteral("callback_trxid"));
                                 x.ntb = r.text(QStringLiteral("callback_ntb"));
-                                x.status = statusText(r.integer(QStringLiteral("callback_status")));
+                                const qint64 status = r.integer(QStringLiteral("callback_status"));
+                                x.status = statusText(status);
+                                x.money = status != kNominalDitolak;
                                 x.updDate = dt(r, "callback_upd_date");
                                 x.transid = r.text(QStringLiteral("callback_transid"));
                                 x.posting = r.text(QStringLiteral("PostingStatus"));
@@ -116,7 +121,7 @@ Result<VaHistoryCells> VaHistoryService::cells(const QDate& awal, const QDate& a
           awal, akhir, capelPrefix,
           [&](const VaCallbackRow& r) {
             rows->append(cellsOf(r));
-            total += r.ammount;
+            if (r.money) total += r.ammount;
           },
           &error))
     return Result<VaHistoryCells>::failure(error);
@@ -126,13 +131,16 @@ Result<VaHistoryCells> VaHistoryService::cells(const QDate& awal, const QDate& a
 ServiceOutcome VaHistoryService::repost(const QString& callbackId) {
   return runTransaction(conn_, [&]() -> ServiceOutcome {
     DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT c.callback_va, (c.callback_tanggal = CURDATE()) AS today, "
+    if (!rs.Open(QStringLiteral("SELECT c.callback_va, c.callback_status, (c.callback_tanggal = CURDATE()) AS today, "
                                 "(SELECT COUNT(*) FROM data_tabungan_trans t WHERE t.trans_id = c.callback_transid "
                                 "AND c.callback_transid <> '' AND t.trans_status <> 9) AS posted "
                                 "FROM va_callback c WHERE c.callback_id = ? AND c.callback_status >= 0 FOR UPDATE"),
                  conn_, {callbackId}))
       return ServiceOutcome::serverError(rs.lastError());
     if (rs.AtEnd()) return ServiceOutcome::notFound();
+    // A report refused for its amount is no payment: the connector would refuse it again.
+    if (rs.integer(QStringLiteral("callback_status")) == kNominalDitolak)
+      return ServiceOutcome::refuse(kNominalTidakValid);
     if (rs.integer(QStringLiteral("today")) != 1) return ServiceOutcome::refuse(kBukanHariIni);
     if (rs.integer(QStringLiteral("posted")) > 0) return ServiceOutcome::refuse(kSudahPosting);
     const QString va = rs.text(QStringLiteral("callback_va"));

@@ -29,10 +29,12 @@ struct VaCallbackRow {
   QString lembaga;  // prefix, a blank, the institution's name
   QString respon;
   Money admin;
+  bool money = true;  // false for a report refused for its amount (status 3)
 };
 
 // The list as the screen shows it: the cells of each row (cell 0 empty, amounts "#,##0") packed
-// as they are read, and the total of "Ammount".
+// as they are read, and the total of "Ammount" over the reports that are money (a report refused
+// for its amount, status 3, is listed but not added).
 struct VaHistoryCells {
   PackedRowsPtr rows;
   Money total;
@@ -42,10 +44,14 @@ class VaHistoryService {
 public:
   explicit VaHistoryService(DbConnection& conn) : conn_(conn) {}
 
-  static const QString kBukanHariIni;  // a re-post of another day's payment
-  static const QString kSudahPosting;  // a re-post of a payment whose posting stands
-  static const QString kSudahImport;   // a re-post of a payment the workbook import posted
+  static const QString kBukanHariIni;       // a re-post of another day's payment
+  static const QString kSudahPosting;       // a re-post of a payment whose posting stands
+  static const QString kSudahImport;        // a re-post of a payment the workbook import posted
+  static const QString kNominalTidakValid;  // a re-post of a report refused for its amount
 
+  // The status the connector gives a report whose amount it refused (not whole rupiah above
+  // zero, or the account would overflow): nothing posted, no money received.
+  static constexpr qint64 kNominalDitolak = 3;
   // The status the connector gives a payment the workbook import had posted (left to the import).
   static constexpr qint64 kDitinggalUntukImport = 5;
   // A status as the list shows it: the number, with a text where the number alone says too little.
@@ -61,10 +67,10 @@ public:
   static QStringList cellsOf(const VaCallbackRow& r);
 
   // callback_status 0 on the row, asking the connector to post it again: only a payment of the
-  // server's today whose posting does not stand (none, or cancelled), and that the workbook
-  // import does not hold (VaImportHolds: a standing deposit of the same number, time and amount
-  // not matched by another report the connector left to it). Refusals change nothing; the
-  // program login's guard on va_callback (db/grants.sql) refuses the same.
+  // server's today, not refused for its amount (status 3), whose posting does not stand (none,
+  // or cancelled), and that the workbook import does not hold (VaImportHolds: a standing deposit of the same number,
+  // time and amount not matched by another report the connector left to it). Refusals change nothing; the program
+  // login's guard on va_callback (db/grants.sql) refuses the same.
   ServiceOutcome repost(const QString& callbackId);
 
 private:

@@ -244,7 +244,17 @@ bool readLegs(DbConnection& conn, const QStringList& keys, LegsByKey* out, QStri
   return true;
 }
 
-// The postings of one payment that still count, oldest first.
+// Whether a deposit's description is the import's of the number ("Setor VA dari " + number + " "
+// + name): the number whole, never a part of a longer one (as VaImportHolds reads it).
+bool describesNumber(const QString& uraian, const QString& va) {
+  const QString head = QStringLiteral("Setor VA dari ") + va;
+  return !va.isEmpty() && uraian.startsWith(head, Qt::CaseInsensitive) &&
+         (uraian.size() == head.size() || uraian.at(head.size()) == QLatin1Char(' '));
+}
+
+// The postings of one payment that still count, oldest first: found by the payment's own marks
+// (receipt key, number, amount) on whichever account the deposit went into, so a payment posted
+// before its number moved to another account stays posted.
 std::vector<Posting> postingsOf(const Row& row, const LegsByKey& legs) {
   std::vector<Posting> out;
   const auto it = legs.constFind(row.regId);
@@ -256,13 +266,11 @@ std::vector<Posting> postingsOf(const Row& row, const LegsByKey& legs) {
     return std::nullopt;
   };
   for (const Leg& l : bucket) {
-    if (l.kode != QLatin1String("13") || l.rekening != row.rekening || l.masuk != row.amount ||
-        !l.uraian.contains(row.vaNumber))
-      continue;
+    if (l.kode != QLatin1String("13") || l.masuk != row.amount || !describesNumber(l.uraian, row.vaNumber)) continue;
     Posting p;
     p.deposit = l;
     p.feeDebit = find(keyAfter(l.id, 1), TransPosting::kKodeTransfer);
-    if (p.feeDebit && p.feeDebit->rekening != row.rekening) p.feeDebit.reset();
+    if (p.feeDebit && p.feeDebit->rekening != l.rekening) p.feeDebit.reset();
     p.feeCredit = find(keyAfter(l.id, 2), TransPosting::kKodeTransferMasuk);
     if (p.counts()) out.push_back(p);
   }
@@ -287,12 +295,13 @@ bool readCallbacks(DbConnection& conn, const QStringList& numbers, CallbackCount
     // Every payment the connector holds is its own to post, whatever its state: recorded and
     // not posted yet (status 0, no posting), posted, refused, or posted and cancelled since (a
     // re-post from the history posts it again). A report the bank repeated (a negative status)
-    // is no payment, and one the connector left to the import (5) is the import's: its deposit
-    // counts it.
+    // and one refused for its amount (3) are no payment, and one the connector left to the
+    // import (5) is the import's: its deposit counts it.
     const bool ok =
         rs.OpenEach(QStringLiteral("SELECT c.callback_va, DATE_FORMAT(c.callback_time, '%Y-%m-%d %H:%i:%s') AS waktu, "
                                    "c.callback_ammount FROM va_callback c FORCE INDEX (ix_callback_va_time) "
-                                   "WHERE c.callback_va IN (%1) AND c.callback_status >= 0 AND c.callback_status <> 5")
+                                   "WHERE c.callback_va IN (%1) AND c.callback_status >= 0 "
+                                   "AND c.callback_status NOT IN (3, 5)")
                         .arg(marks(int(part.size()))),
                     conn, p, [&](const DbRecordSource& r) {
                       ++(*out)[callbackKey(r.text(QStringLiteral("callback_va")), r.text(QStringLiteral("waktu")),

@@ -6,13 +6,14 @@
 // each scoped to its own legs.
 //
 // A payment is told by its account, RegID, virtual-account number and amount. It counts as
-// posted while a deposit of it (code 13, the account, the RegID, the number in its description,
-// the amount) or its fee debit is saved or validated, or while the bank connector holds it (a
-// va_callback row of the number, time and amount, whatever its state, except a report the bank
-// repeated and one the connector left to the import because the import had posted it: that
-// one is the import's deposit). Two equal payments in one workbook (one number paid twice in
-// one second with the same amount) are told apart by count: the first posting belongs to the
-// first row, and so on.
+// posted while a deposit of it (code 13, the RegID, the number as its description gives it, the
+// amount, on whichever account: the number may have moved since) or its fee debit is saved or
+// validated, or while the bank connector holds it (a va_callback row of the number, time and
+// amount, whatever its state, except a report the bank repeated, one the connector refused for
+// its amount (no money), and one the connector left to the import because the import had posted
+// it: that one is the import's deposit). Two equal payments in one workbook (one number paid
+// twice in one second with the same amount) are told apart by count: the first posting belongs
+// to the first row, and so on.
 
 #include <QDate>
 #include <QString>

@@ -1,0 +1,320 @@
+// What the server holds against a faulty or hostile bank connector: a report whose amount is no
+// money (not whole rupiah above zero, or more than the account can hold) is refused without
+// posting and never re-posted; a payment the workbook import posted is found wherever its number
+// lives now; the connector's login writes new reports only as requests to post them; and the
+// connector's posting refuses the program's login by itself.
+#include <QDir>
+
+#include "VaConnFixture.h"
+#include "VaFixture.h"
+#include "core/db/Koneksi.h"
+#include "transactions/LedgerCheck.h"
+#include "virtual_accounts/VaHistoryService.h"
+
+using namespace VaFixture;
+using VaImport::Row;
+
+namespace {
+
+constexpr int kSignal = 1644;
+
+int count(const QString& sql, const QVariantList& p = {}) { return TestDb::count(sql, p); }
+
+VaImport::Settings today() {
+  VaImport::Settings s = settings();
+  s.today = QDate::currentDate();
+  return s;
+}
+
+// The bank connector's own login (tests/support/va_connector_account.sql).
+void openBank(DbConnection& bank) {
+  TestDb::runSqlFile(QDir(TestDb::sourceDir()).filePath(QStringLiteral("tests/support/va_connector_account.sql")));
+  DbOptions o;
+  o.socket = TestDb::socket();
+  bank.Open(QString(), QStringLiteral("olvenix-bank"), QStringLiteral("bank-standin"), QStringLiteral("dizurizo-adm"),
+            0, o);
+}
+
+// The bank reports a payment through the connector's login, as the connector writes it.
+void report(DbConnection& bank, qint64 id, const QString& va, const QDateTime& when, const QString& amount) {
+  ASSERT_TRUE(bank.Execute(QStringLiteral("INSERT INTO va_callback (callback_id, callback_va, callback_nama, "
+                                          "callback_tanggal, callback_time, callback_trxid, callback_ammount) "
+                                          "VALUES (?, ?, 'SANTRI', CURDATE(), ?, ?, ?)"),
+                           {id, va, when, QStringLiteral("TRX%1").arg(id), amount}))
+      << bank.lastError().toStdString();
+}
+
+QString callback(qint64 id) {
+  return TestDb::scalar(QStringLiteral("SELECT CONCAT(callback_status, '|', callback_transid) FROM va_callback "
+                                       "WHERE callback_id = ?"),
+                        {id})
+      .toString();
+}
+
+QString legsOf(const QString& rekening) {
+  return TestDb::scalar(QStringLiteral("SELECT COALESCE(GROUP_CONCAT(CONCAT(trans_id, ':', trans_jumlah_masuk, ':', "
+                                       "trans_status) ORDER BY trans_id), '') FROM data_tabungan_trans "
+                                       "WHERE trans_rekening = ?"),
+                        {rekening})
+      .toString();
+}
+
+void expectMoneyAsLegs() {
+  expectBalancesMatchLegs();
+  LedgerCheck::expectStoredBalancesAsRecomputed();
+}
+
+}  // namespace
+
+// Reports of no money are refused, nothing posted and the row marked 3: the history lists it in
+// words and leaves it out of its total, "Re-Post" refuses it, it is not money received, and the
+// workbook import does not take it for the connector's payment. A good report beside them, and
+// one that fills the account to its last rupiah, are still posted.
+TEST_F(VaTest, TheConnectorRefusesAReportThatIsNoMoneyWithoutPostingIt) {
+  DbConnection bank;
+  openBank(bank);
+  ASSERT_TRUE(bank.isOpen()) << bank.lastError().toStdString();
+  // Ahmad's account has room for 10,000.99 more in its balance column.
+  TestDb::exec(
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+          "trans_jumlah_masuk, trans_status) VALUES ('0101BESAR001', CURDATE(), '01', '01', ?, 9999999999989999, 1)"),
+      {kA});
+  TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {kA});
+  const QDateTime when(QDate::currentDate(), QTime(9, 30, 0));
+  struct Case {
+    const char* what;
+    const char* va;
+    const char* amount;
+    bool posted;
+  } cases[] = {
+      {"a negative report", "0088000001100002", "-5000000", false},
+      {"nothing", "0088000001100002", "0", false},
+      {"a cent", "0088000001100002", "0.01", false},
+      {"a rupiah and a half", "0088000001100002", "1.50", false},
+      {"more than the account can hold", "8808000001100001", "10001", false},
+      {"far more than the account can hold", "8808000001100001", "9999999999999999", false},
+      {"a good payment", "0088000001100002", "80000", true},
+      {"the account filled to its last rupiah", "8808000001100001", "10000", true},
+  };
+  const QString beforeA = legsOf(kA);
+  const QString beforeB = legsOf(kB);
+  qint64 id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++id;
+    report(bank, id, QString::fromLatin1(c.va), when.addSecs(id), QString::fromLatin1(c.amount));
+    ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {id})) << bank.lastError().toStdString();
+    const QString row = callback(id);
+    if (c.posted) {
+      EXPECT_TRUE(row.startsWith(QLatin1String("1|VC13"))) << row.toStdString();
+    } else {
+      EXPECT_EQ(row, QStringLiteral("3|"));
+      EXPECT_EQ(legsOf(kA), beforeA);
+      EXPECT_EQ(legsOf(kB), beforeB);
+    }
+    // Asked again, the refused report stays refused.
+    ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {id})) << bank.lastError().toStdString();
+    EXPECT_EQ(callback(id), row);
+    expectMoneyAsLegs();
+  }
+  EXPECT_EQ(stored(kB), 80000);
+  EXPECT_EQ(
+      TestDb::scalar(QStringLiteral("SELECT tab_saldo_efektif FROM data_tabungan_master WHERE tab_rekening = ?"), {kA})
+          .toString(),
+      QStringLiteral("9999999999999999.00"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id LIKE 'VC13%'"), 2);
+
+  // The history names the refusal and totals only the money; "Re-Post" refuses it, and so does
+  // a second connector's posting of it.
+  VaHistoryService history(KoneksiUtama());
+  const auto listed = history.cells(QDate::currentDate(), QDate::currentDate(), QString());
+  ASSERT_TRUE(listed.ok()) << listed.error().toStdString();
+  ASSERT_EQ(listed->rows->size(), 8);
+  for (int r = 0; r < 8; ++r) {
+    SCOPED_TRACE(cases[r].what);
+    EXPECT_EQ(listed->rows->row(r).value(9),
+              cases[r].posted ? QStringLiteral("1") : QStringLiteral("3 NOMINAL TIDAK VALID"));
+  }
+  EXPECT_EQ(listed->total, Money::fromRupiah(90000));
+  for (qint64 refused = 1; refused <= 6; ++refused) {
+    SCOPED_TRACE(refused);
+    const ServiceOutcome o = history.repost(QString::number(refused));
+    EXPECT_EQ(o.kind, ServiceOutcome::Refused);
+    EXPECT_EQ(o.message, VaHistoryService::kNominalTidakValid);
+    EXPECT_EQ(callback(refused), QStringLiteral("3|"));
+  }
+
+  // Not money received: the withdrawals' total counts the two payments only.
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CAST(GetVaTotalMasuk() AS CHAR)")).toString(),
+            QStringLiteral("90000.00"));
+
+  // The bank's workbook carries the payment the account could not hold: not the connector's, it
+  // is the import's to post once the account has room.
+  std::vector<Row> rows = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), when.addSecs(5), 10001)});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].status, VaImport::kNone);
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 WHERE trans_id = '0101BESAR001'"));
+  TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {kA});
+  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, today());
+  EXPECT_EQ(r.done, 1) << r.firstError.toStdString();
+  EXPECT_EQ(r.connector, 0);
+  EXPECT_EQ(stored(kA), 10000 + 10001 - 2500);
+  EXPECT_EQ(callback(5), QStringLiteral("3|"));
+  expectMoneyAsLegs();
+}
+
+// The import posted a payment into Ahmad's account; the number then moved to Budi's. The
+// connector's report of it is left to the import and "Re-Post" refuses it: paid once. A payment
+// of the same second and amount into a number the first one contains is another payment.
+TEST_F(VaTest, ThePaymentTheImportPostedStaysItsOwnAfterItsNumberMoved) {
+  DbConnection bank;
+  openBank(bank);
+  ASSERT_TRUE(bank.isOpen()) << bank.lastError().toStdString();
+  const QDateTime when(QDate::currentDate(), QTime(9, 30, 0));
+  std::vector<Row> posted = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), when, 37000)});
+  ASSERT_EQ(VaImport::post(KoneksiUtama(), posted, today()).done, 1);
+  ASSERT_EQ(stored(kA), 37000 - 2500);
+
+  const QString inner = kVaA.mid(3);  // "8000001100001": inside the number, at its end
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = '' WHERE tab_rekening = ?"), {kA});
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = ? WHERE tab_rekening = ?"), {kVaA, kB});
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = ? WHERE tab_rekening = ?"), {inner, kC});
+
+  report(bank, 1, kVaA, when, QStringLiteral("37000"));
+  report(bank, 2, inner, when, QStringLiteral("37000"));
+  for (qint64 id : {1, 2})
+    ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {id})) << bank.lastError().toStdString();
+  EXPECT_EQ(callback(1), QStringLiteral("5|"));
+  EXPECT_TRUE(callback(2).startsWith(QLatin1String("1|VC13"))) << callback(2).toStdString();
+  EXPECT_EQ(legsOf(kB), QString());
+  EXPECT_EQ(stored(kB), 0);
+  EXPECT_EQ(stored(kC), 37000);
+
+  // Whatever the connector made of it then, neither the history nor the program's login asks it
+  // again while the import's deposit stands.
+  VaHistoryService history(KoneksiUtama());
+  DbConnection& app = KoneksiUtama();
+  for (int status : {5, 2}) {
+    SCOPED_TRACE(status);
+    TestDb::exec(QStringLiteral("UPDATE va_callback SET callback_status = ? WHERE callback_id = 1"), {status});
+    const ServiceOutcome o = history.repost(QStringLiteral("1"));
+    EXPECT_EQ(o.kind, ServiceOutcome::Refused);
+    EXPECT_EQ(o.message, VaHistoryService::kSudahImport);
+    EXPECT_FALSE(app.Execute(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = 1")));
+    EXPECT_EQ(app.lastErrorNumber(), kSignal) << app.lastError().toStdString();
+    EXPECT_EQ(callback(1), QStringLiteral("%1|").arg(status));
+  }
+  // The workbook read again finds the payment posted, now that Budi's account carries the
+  // number, and "Insert " leaves it.
+  std::vector<Row> again = importRows(dir_, {pay(kVaA, QStringLiteral("AHMAD"), when, 37000)});
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].rekening, kB);
+  EXPECT_EQ(again[0].status, VaImport::kSimpan);
+  const VaImport::RunResult r = VaImport::post(KoneksiUtama(), again, today());
+  EXPECT_EQ(r.done, 0);
+  // Paid once, into the account that carried the number when the import posted it.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kode = '13' AND trans_status IN (0, 1) "
+                  "AND trans_jumlah_masuk = 37000 AND trans_rekening IN (?, ?)",
+                  {kA, kB}),
+            1);
+  EXPECT_EQ(stored(kA), 37000 - 2500);
+  EXPECT_EQ(stored(kB), 0);
+  expectMoneyAsLegs();
+
+  // The import's posting cancelled from the list read after the move (its legs are Ahmad's),
+  // the payment may be asked of the connector, which pays it into the account that carries the
+  // number now.
+  ASSERT_EQ(VaImport::cancel(KoneksiUtama(), again, today()).done, 1);
+  EXPECT_EQ(stored(kA), 0);
+  expectMoneyAsLegs();
+  ASSERT_TRUE(history.repost(QStringLiteral("1")).ok());
+  ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(1)"))) << bank.lastError().toStdString();
+  EXPECT_TRUE(callback(1).startsWith(QLatin1String("1|VC13"))) << callback(1).toStdString();
+  EXPECT_EQ(stored(kA), 0);
+  EXPECT_EQ(stored(kB), 37000);
+  expectMoneyAsLegs();
+}
+
+// The connector's login writes a report only as a request to post it: at status 0 with no
+// posting key. A report at another status, or carrying a leg as its posting key, would pass
+// round the posting's checks; a session that cleared sql_mode does not get a NULL through. The
+// server's administrator still loads rows of any status.
+TEST_F(VaTest, TheConnectorsLoginWritesNewReportsOnlyAsRequestsToPostThem) {
+  DbConnection bank;
+  openBank(bank);
+  ASSERT_TRUE(bank.isOpen()) << bank.lastError().toStdString();
+  TestDb::exec(
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+          "trans_jumlah_masuk, trans_status) VALUES ('VC1320260101001', CURDATE(), '13', '01', ?, 80000, 1)"),
+      {kA});
+  const QString columns = QStringLiteral(
+      "INSERT INTO va_callback (callback_va, callback_tanggal, callback_time, callback_trxid, callback_ammount, "
+      "callback_status, callback_transid) VALUES ");
+  struct Case {
+    const char* what;
+    const char* sqlMode;
+    const char* values;
+  } refused[] = {
+      {"left to the import already", nullptr, "('8808000001100001', CURDATE(), NOW(), 'T1', 80000, 5, '')"},
+      {"posted, with another payment's leg", nullptr,
+       "('8808000001100001', CURDATE(), NOW(), 'T2', 80000, 1, 'VC1320260101001')"},
+      {"to post, with another payment's leg", nullptr,
+       "('8808000001100001', CURDATE(), NOW(), 'T3', 80000, 0, 'VC1320260101001')"},
+      {"withdrawn", nullptr, "('8808000001100001', CURDATE(), NOW(), 'T4', 80000, -1, '')"},
+      {"no status, sql_mode cleared", "", "('8808000001100001', CURDATE(), NOW(), 'T5', 80000, NULL, '')"},
+      {"no status, two rows, sql_mode cleared", "",
+       "('8808000001100001', CURDATE(), NOW(), 'T6', 80000, NULL, ''), "
+       "('8808000001100001', CURDATE(), NOW(), 'T7', 80000, 0, '')"},
+      {"no posting key, sql_mode cleared", "", "('8808000001100001', CURDATE(), NOW(), 'T8', 80000, 0, NULL)"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    if (c.sqlMode) ASSERT_TRUE(bank.Execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(c.sqlMode)));
+    EXPECT_FALSE(bank.Execute(columns + QLatin1String(c.values)));
+    EXPECT_EQ(bank.lastErrorNumber(), kSignal) << bank.lastError().toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM va_callback"), 0);
+    ASSERT_TRUE(bank.Execute(QStringLiteral("SET SESSION sql_mode = DEFAULT")));
+  }
+  // A request to post it, also with the columns left to their defaults.
+  ASSERT_TRUE(bank.Execute(columns + QStringLiteral("('8808000001100001', CURDATE(), NOW(), 'T9', 80000, 0, '')")))
+      << bank.lastError().toStdString();
+  ASSERT_TRUE(
+      bank.Execute(QStringLiteral("INSERT INTO va_callback (callback_va, callback_tanggal, callback_time, "
+                                  "callback_trxid, callback_ammount) "
+                                  "VALUES ('8808000001100001', CURDATE(), NOW(), 'T10', 1000)")))
+      << bank.lastError().toStdString();
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(callback_status, '|', callback_transid) "
+                                          "ORDER BY callback_id) FROM va_callback"))
+                .toString(),
+            QStringLiteral("0|,0|"));
+  // The server's administrator loads a report of any state.
+  TestDb::exec(columns + QStringLiteral("('8808000001100001', CURDATE(), NOW(), 'T11', 80000, 1, 'VC1320260101001')"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM va_callback"), 3);
+}
+
+// The connector's posting refuses the program's login by itself, not only through the program
+// login's guard on va_callback: also on a report that the guard would let through, where the
+// posting would otherwise end without a word.
+TEST_F(VaTest, TheConnectorsPostingRefusesTheProgramsLoginByItself) {
+  const QDateTime when(QDate::currentDate(), QTime(9, 30, 0));
+  TestDb::exec(
+      QStringLiteral(
+          "INSERT INTO va_callback (callback_id, callback_va, callback_tanggal, callback_time, callback_trxid, "
+          "callback_ammount, callback_status) VALUES (1, ?, CURDATE(), ?, 'P1', 80000, 0), "
+          "(2, ?, CURDATE(), ?, 'P2', 90000, 2), (3, ?, CURDATE(), ?, 'P3', 70000, 4)"),
+      {kVaA, when, kVaA, when.addSecs(1), kVaB, when.addSecs(2)});
+  DbConnection& app = KoneksiUtama();
+  for (const char* id : {"1", "2", "3"}) {
+    SCOPED_TRACE(id);
+    EXPECT_FALSE(app.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {QString::fromLatin1(id)}));
+    EXPECT_EQ(app.lastErrorNumber(), kSignal) << app.lastError().toStdString();
+    EXPECT_TRUE(app.lastError().contains(QLatin1String("Posting callback VA hanya oleh konektor bank")))
+        << app.lastError().toStdString();
+  }
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(callback_status ORDER BY callback_id) FROM va_callback"))
+                .toString(),
+            QStringLiteral("0,2,4"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), 0);
+}
