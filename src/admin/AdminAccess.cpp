@@ -66,6 +66,10 @@ Result<bool> someoneManagesGroups(DbConnection& conn) {
   return false;
 }
 
+QString changedText() {
+  return QStringLiteral("Data hak akses telah diubah pengguna lain, muat ulang lalu simpan lagi.");
+}
+
 QString busyText() { return QStringLiteral("Data hak akses sedang disimpan pengguna lain, coba lagi."); }
 
 namespace {

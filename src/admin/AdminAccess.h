@@ -25,6 +25,10 @@ Result<bool> someoneManagesGroups(DbConnection& conn);
 // The refusal of a save that waited as long as it may for another administrator's save.
 QString busyText();
 
+// The refusal of a save of a group whose rights another administrator saved since the editor
+// read them.
+QString changedText();
+
 // How long a save waits in all for another administrator's save of the rights (seconds).
 inline constexpr int kLockWaitSec = 5;
 

@@ -10,4 +10,8 @@ inline QString keyFullText() { return QStringLiteral("Nomor urut sudah penuh!");
 inline QString userExistsText() { return QStringLiteral("User sudah tersedia"); }
 // A reset while the settings carry no reset password.
 inline QString resetOffText() { return QStringLiteral("Password reset belum diatur!"); }
+// An edit of a user whom another administrator saved since the editor read him.
+inline QString userChangedText() {
+  return QStringLiteral("Data pengguna telah diubah pengguna lain, muat ulang lalu simpan lagi.");
+}
 }  // namespace AdminKeys

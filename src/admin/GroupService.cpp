@@ -1,5 +1,7 @@
 #include "admin/GroupService.h"
 
+#include <QCryptographicHash>
+
 #include "admin/AdminAccess.h"
 #include "admin/AdminKeys.h"
 #include "core/DataEvents.h"
@@ -18,6 +20,42 @@ ServiceOutcome refused(const char* message, const char* focus) {
 constexpr qint64 kLastGroupCode = 99999;
 // Rows per insert of the rights rewrite.
 constexpr int kRowsPerInsert = 500;
+
+// The group's row and its rights rows as one digest (GroupService::version); `lock` reads them
+// under the save's locks.
+Result<QString> versionOf(DbConnection& conn, const QString& group, bool lock) {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  const auto add = [&h](const QString& text) {
+    const QByteArray b = text.toUtf8();
+    h.addData(QByteArray::number(b.size()) + ':');
+    h.addData(b);
+  };
+  const QString forUpdate = lock ? QStringLiteral(" FOR UPDATE") : QString();
+  DbRecordSource g;
+  if (!g.Open(QStringLiteral("SELECT group_nama, group_akses, group_keterangan FROM data_pengguna_group "
+                             "WHERE group_kode = ?") +
+                  forUpdate,
+              conn, {group}))
+    return Result<QString>::failure(g.lastError());
+  if (g.AtEnd()) {
+    add(QStringLiteral("-"));
+  } else {
+    add(g.text(QStringLiteral("group_nama")));
+    add(g.text(QStringLiteral("group_akses")));
+    add(g.text(QStringLiteral("group_keterangan")));
+  }
+  g.Close();
+  DbRecordSource rs;
+  const bool ok = rs.OpenEach(
+      QStringLiteral("SELECT menu_kode, menu_set FROM kode_menu WHERE menu_group = ? ORDER BY menu_kode") + forUpdate,
+      conn, {group}, [&add](const DbRecordSource& r) {
+        add(r.text(QStringLiteral("menu_kode")));
+        add(r.text(QStringLiteral("menu_set")));
+        return true;
+      });
+  if (!ok) return Result<QString>::failure(rs.lastError());
+  return QString::fromLatin1(h.result().toHex());
+}
 
 }  // namespace
 
@@ -109,6 +147,8 @@ Result<QList<QStringList>> GroupService::rights(const QString& group) {
   return rows;
 }
 
+Result<QString> GroupService::version(const QString& group) { return versionOf(conn_, group, false); }
+
 ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std::vector<RightChoice>& nodes,
                                   const QString& loadError, const std::function<void()>& waiting) {
   if (in.nama.isEmpty()) return refused("Nama group belum diisi!", "txtNama");
@@ -118,6 +158,7 @@ ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std
   if (!loadError.isNull()) return ServiceOutcome::serverError(loadError);
 
   QString kode = in.kode;
+  QString saved;  // the group's version as this save leaves it
   const auto writes = [&]() -> ServiceOutcome {
     if (adding) {
       // The largest code read under lock: two administrators adding at once draw one after the
@@ -143,6 +184,13 @@ ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std
                    {kode}))
         return ServiceOutcome::serverError(rs.lastError());
       if (rs.AtEnd()) return ServiceOutcome::notFound();
+      rs.Close();
+      // Another administrator's save since the editor read the group would be undone: refused.
+      if (!in.version.isNull()) {
+        const Result<QString> now = versionOf(conn_, kode, true);
+        if (!now) return ServiceOutcome::serverError(now.error());
+        if (*now != in.version) return ServiceOutcome::refuse(AdminAccess::changedText());
+      }
       if (!conn_.Execute(QStringLiteral("UPDATE data_pengguna_group SET group_nama = ?, group_akses = ?, "
                                         "group_keterangan = ?, group_upd_date = NOW(), group_upd_ip = ?, "
                                         "group_upd_alias = ? WHERE group_kode = ?"),
@@ -165,6 +213,9 @@ ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std
       }
       if (!conn_.Execute(sql, params)) return ServiceOutcome::serverError(conn_.lastError());
     }
+    const Result<QString> after = versionOf(conn_, kode, false);
+    if (!after) return ServiceOutcome::serverError(after.error());
+    saved = *after;
     return {};
   };
   // Decided from the database inside the transaction: the rights as this save leaves them and
@@ -172,6 +223,7 @@ ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std
   const ServiceOutcome r = AdminAccess::save(conn_, writes, QStringLiteral("treeview1"), waiting);
   if (!r.ok()) return r;
   in.kode = kode;
+  in.version = saved;
   DataEvents::announce(DataKind::Users, kode);
   return {};
 }

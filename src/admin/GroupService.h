@@ -43,6 +43,10 @@ struct GroupInput {
   QString nama;
   QString akses;  // chosen access code: "1" all offices, "2" own office
   QString keterangan;
+  // What version() gave when the editor read the group; an edit of a group whose row or rights
+  // changed since is refused and writes nothing. A successful save sets it to the group as saved.
+  // Null: not compared (a new group).
+  QString version;
 };
 
 // One node of the tree as the save writes it.
@@ -60,11 +64,16 @@ public:
   // The rights list of a group: the granted keys in the order they were written, each as the
   // list's cells (cell 0 empty, "Kode", "Menu", "Nama").
   Result<QList<QStringList>> rights(const QString& group);
+  // The group as a save writes it over: its name, access and description and every rights row
+  // (key and tick), as one digest. Read by the editor before the rights list.
+  Result<QString> version(const QString& group);
 
   // Checks in their order, then in one transaction: the group row (an add draws its code), the
   // group's old rights removed and one row per tree node written. `loadError` is the server's
   // text when the editor could not load its tree or the group's rights: the save is then
-  // refused, since it would write every right as not granted. A save that would leave no active user
+  // refused, since it would write every right as not granted. An edit whose group another
+  // administrator saved since the editor read it (in.version) is refused with
+  // AdminAccess::changedText(), decided after the rights lock. A save that would leave no active user
   // able to open the group editor is refused (AdminAccess), and writes nothing; so is one that
   // waited as long as it may for another administrator's save (`waiting` is called when it starts
   // to wait).

@@ -1,5 +1,7 @@
 #include "admin/UserService.h"
 
+#include <QCryptographicHash>
+
 #include "admin/AdminAccess.h"
 #include "admin/AdminKeys.h"
 #include "core/DataEvents.h"
@@ -21,6 +23,17 @@ QString cleaned(const QString& text) {
   QString t = text.trimmed();
   t.remove(QLatin1Char('\''));
   return t;
+}
+
+// What an edit writes of a user, as one digest (UserInput::version).
+QString versionOf(const QString& group, const QString& kantor, const QString& nama, const QString& status) {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  for (const QString& t : {group, kantor, nama, status}) {
+    const QByteArray b = t.toUtf8();
+    h.addData(QByteArray::number(b.size()) + ':');
+    h.addData(b);
+  }
+  return QString::fromLatin1(h.result().toHex());
 }
 
 }  // namespace
@@ -49,6 +62,8 @@ Result<std::optional<UserRecord>> UserService::load(const QString& id) {
   r.updAlias = cell(rs, "user_upd_alias");
   r.expired = cell(rs, "user_exp_date");
   r.lastLogin = cell(rs, "user_last_login");
+  r.input.version = versionOf(rs.text(QStringLiteral("user_group")), rs.text(QStringLiteral("user_kantor")),
+                              rs.text(QStringLiteral("user_nama")), rs.text(QStringLiteral("user_status")));
   return std::optional<UserRecord>(r);
 }
 
@@ -117,17 +132,33 @@ ServiceOutcome UserService::save(const QString& view, UserInput& in, const std::
     if (!r.ok()) return r;
     in.id = id;
   } else {
+    QString saved;  // the user's version as this edit leaves him
     const auto writes = [&]() -> ServiceOutcome {
       DbRecordSource rs;
-      if (!rs.Open(QStringLiteral("SELECT user_id FROM data_pengguna_alias WHERE user_id = ? FOR UPDATE"), conn_,
-                   {in.id}))
+      if (!rs.Open(QStringLiteral("SELECT user_id, user_group, user_kantor, user_nama, user_status "
+                                  "FROM data_pengguna_alias WHERE user_id = ? FOR UPDATE"),
+                   conn_, {in.id}))
         return ServiceOutcome::serverError(rs.lastError());
       if (rs.AtEnd()) return ServiceOutcome::notFound();
+      // Another administrator's save since the editor read the user would be undone: refused.
+      if (!in.version.isNull() &&
+          versionOf(rs.text(QStringLiteral("user_group")), rs.text(QStringLiteral("user_kantor")),
+                    rs.text(QStringLiteral("user_nama")), rs.text(QStringLiteral("user_status"))) != in.version)
+        return ServiceOutcome::refuse(AdminKeys::userChangedText());
+      rs.Close();
       if (!conn_.Execute(QStringLiteral("UPDATE data_pengguna_alias SET user_kantor = ?, user_group = ?, "
                                         "user_nama = ?, user_status = ?, user_upd_date = NOW(), "
                                         "user_upd_alias = ?, user_upd_ip = ? WHERE user_id = ?"),
                          {in.kantor, in.group, in.nama, in.status, session_.xUserAlias, session_.xIp, in.id}))
         return ServiceOutcome::serverError(conn_.lastError());
+      // the user as stored now, as load() would read him
+      DbRecordSource now;
+      if (!now.Open(QStringLiteral("SELECT user_group, user_kantor, user_nama, user_status FROM data_pengguna_alias "
+                                   "WHERE user_id = ?"),
+                    conn_, {in.id}))
+        return ServiceOutcome::serverError(now.lastError());
+      saved = versionOf(now.text(QStringLiteral("user_group")), now.text(QStringLiteral("user_kantor")),
+                        now.text(QStringLiteral("user_nama")), now.text(QStringLiteral("user_status")));
       return {};
     };
     // Deactivating or regrouping the last user who can open the group editor is refused, decided
@@ -135,6 +166,7 @@ ServiceOutcome UserService::save(const QString& view, UserInput& in, const std::
     const QString focus = in.status == QLatin1String("1") ? QStringLiteral("cboLevel") : QStringLiteral("cboStatus");
     const ServiceOutcome r = AdminAccess::save(conn_, writes, focus, waiting);
     if (!r.ok()) return r;
+    in.version = saved;
   }
   DataEvents::announce(DataKind::Users, in.id);
   return {};

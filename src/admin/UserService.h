@@ -24,6 +24,10 @@ struct UserInput {
   QString kantor;  // chosen office code
   QString nama;
   QString status;  // chosen status code
+  // The user as the editor read him (load() gives it): an edit of a user whose group, office, name
+  // or status another administrator changed since is refused and writes nothing. A successful
+  // edit sets it to the user as saved. Null: not compared.
+  QString version;
 };
 
 struct UserRecord {
@@ -45,7 +49,8 @@ public:
   // other user has; it draws the id into in.id. An edit changes group, office, name and status;
   // one that would leave no active user able to open the group editor is refused (AdminAccess), and
   // so is one that waited as long as it may for another administrator's save (`waiting` is called
-  // when it starts to wait). The password is stored as the server's MD5 digest of its UTF-8 text,
+  // when it starts to wait); and one whose user another administrator saved since in.version was
+  // read (AdminKeys::userChangedText()). The password is stored as the server's MD5 digest of its UTF-8 text,
   // the text bound.
   ServiceOutcome save(const QString& view, UserInput& in, const std::function<void()>& waiting = {});
 

@@ -158,6 +158,15 @@ void frmSetupGroup::TreeALL() {
 
 void frmSetupGroup::DataGroup() {
   GroupService svc(KoneksiUtama(), session());
+  // Read before the rights: a save that lands between the two makes this one refused, never
+  // undone unseen.
+  const Result<QString> version = svc.version(txtKode->text());
+  if (!version) {
+    if (loadError_.isNull()) loadError_ = version.error();
+    Messages::dbError(version.error(), this);
+    return;
+  }
+  version_ = *version;
   const Result<QList<QStringList>> rows = svc.rights(txtKode->text());
   if (!rows) {
     if (loadError_.isNull()) loadError_ = rows.error();
@@ -197,12 +206,14 @@ void frmSetupGroup::Simpan() {
   in.nama = txtNama->text();
   in.akses = cboJenis->currentText().isEmpty() ? QString() : cboJenis->currentText().left(1);
   in.keterangan = txtKet->text();
+  if (view == QLatin1String("edit")) in.version = version_;
   RightsSaveWait wait(this);
   // A save after the tree or the rights list failed to load is refused by the service.
   const ServiceOutcome r = GroupService(KoneksiUtama(), session()).save(view, in, choices(), loadError_, wait.notice());
   wait.end();
   if (!showOutcome(r, this)) return;
   txtKode->setText(in.kode);
+  version_ = in.version;
   PesanSimpan(this);
   accept();  // the browser's list reloads on the change the save announced
 }

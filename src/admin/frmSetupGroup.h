@@ -50,4 +50,7 @@ public:
 private:
   // The server's text when the tree or the rights list could not be loaded; null when both were.
   QString loadError_;
+  // The group as the editor read it (GroupService::version); the save refuses when another
+  // administrator saved the group since.
+  QString version_;
 };

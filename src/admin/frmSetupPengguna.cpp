@@ -160,7 +160,10 @@ void frmSetupPengguna::LoadData() {
     Messages::dbError(r.error(), this);
     return;
   }
-  if (*r) showRecord(**r);  // a user gone: the save says so
+  if (*r) {  // a user gone: the save says so
+    showRecord(**r);
+    version_ = (*r)->input.version;
+  }
 }
 
 void frmSetupPengguna::showRecord(const UserRecord& r) {
@@ -200,6 +203,7 @@ UserInput frmSetupPengguna::input() const {
   in.kantor = chosen(cboKantor);
   in.nama = txtNama->text();
   in.status = chosen(cboStatus);
+  if (view == QLatin1String("edit")) in.version = version_;
   return in;
 }
 
@@ -220,6 +224,7 @@ void frmSetupPengguna::Simpan() {
   if (in.password != txtPassword->text()) txtPassword->setText(in.password);
   if (!showUserOutcome(r, this)) return;
   txtNo->setText(in.id);
+  version_ = in.version;
   PesanSimpan(this);
   accept();  // the browser's list reloads on the change the save announced
 }

@@ -54,4 +54,5 @@ public:
 
 private:
   QString loadError_;  // the server's text when the user could not be read; null when he was
+  QString version_;    // the user as read (UserInput::version): the save refuses when he changed since
 };

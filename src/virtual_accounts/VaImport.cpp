@@ -885,6 +885,27 @@ bool postChunk(PostRun& run, std::vector<Row>& rows, const std::vector<size_t>& 
 
 }  // namespace
 
+RunResult unposted(const std::vector<Row>& rows) {
+  RunResult r;
+  for (const Row& row : rows) {
+    if (row.postable()) continue;
+    if (row.vaOk && row.rekening.isEmpty()) {
+      ++r.unknown;
+      if (!r.unknownNumbers.contains(row.vaNumber)) r.unknownNumbers << row.vaNumber;
+    } else if (row.status == kValidasi || row.status == kSimpan) {
+      ++r.postedBefore;
+    } else if (row.status == kCallback) {
+      ++r.connectorBefore;
+    } else if (row.status == kTidakValid) {
+      const QString* read[] = {&row.account,     &row.prefix,  &row.client,     &row.vaNumber,  &row.customer,
+                               &row.paymentDate, &row.journal, &row.amountText, &row.billingId, &row.currency};
+      if (std::any_of(std::begin(read), std::end(read), [](const QString* c) { return !c->trimmed().isEmpty(); }))
+        ++r.invalid;
+    }
+  }
+  return r;
+}
+
 RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
                const std::function<ServiceOutcome(const Row&)>& afterEach, const Progress& progress) {
   PostRun run{conn, s, Money(), QDate(), QString(), Uraian(conn), ordinals(rows), afterEach, {}, {}, {}};
@@ -899,14 +920,18 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
   run.tanggal = today.Value(QStringLiteral("hari")).toDate();
   run.holdingNasabah = today.text(QStringLiteral("holder"));
   today.Close();
-  std::vector<size_t> todo;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].postable()) todo.push_back(i);
-    if (rows[i].vaOk && rows[i].rekening.isEmpty()) {
-      ++result.unknown;
-      if (!result.unknownNumbers.contains(rows[i].vaNumber)) result.unknownNumbers << rows[i].vaNumber;
-    }
+  {
+    // the rows left aside before the run, counted with the run's own
+    const RunResult before = unposted(rows);
+    result.unknown = before.unknown;
+    result.unknownNumbers = before.unknownNumbers;
+    result.postedBefore = before.postedBefore;
+    result.connectorBefore = before.connectorBefore;
+    result.invalid = before.invalid;
   }
+  std::vector<size_t> todo;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].postable()) todo.push_back(i);
   const int total = int(todo.size());
   const size_t size = size_t(qMax(1, s.chunk));
   int handled = 0;
@@ -1067,12 +1092,15 @@ void voidPlacementsOnCancel() {
 
 QString postMessage(const RunResult& r) {
   if (r.complete()) return QStringLiteral("Transaksi sukses!\n%1 pembayaran terposting.").arg(r.done);
-  QString t = r.nothingToDo() ? kTidakAdaYangDiposting
-                              : QStringLiteral("Transaksi selesai: %1 pembayaran terposting, %2 ditolak.")
-                                    .arg(r.done)
-                                    .arg(r.skipped + r.connector + r.failed + r.unknown);
-  if (r.skipped > 0) t += QStringLiteral("\n%1 pembayaran sudah terposting sebelumnya.").arg(r.skipped);
-  if (r.connector > 0) t += QStringLiteral("\n%1 pembayaran milik konektor bank (CALLBACK).").arg(r.connector);
+  QString t =
+      r.nothingToDo()
+          ? kTidakAdaYangDiposting
+          : QStringLiteral("Transaksi selesai: %1 pembayaran terposting, %2 ditolak.").arg(r.done).arg(r.notPosted());
+  // Found so when the list was read or only under the lock: one count each.
+  if (const int before = r.skipped + r.postedBefore; before > 0)
+    t += QStringLiteral("\n%1 pembayaran sudah terposting sebelumnya.").arg(before);
+  if (const int held = r.connector + r.connectorBefore; held > 0)
+    t += QStringLiteral("\n%1 pembayaran milik konektor bank (CALLBACK).").arg(held);
   if (r.failed > 0) t += QStringLiteral("\n%1 pembayaran gagal: %2").arg(r.failed).arg(r.firstError);
   if (r.unknown > 0) {
     // The numbers named, a few of them when there are many.
@@ -1084,6 +1112,11 @@ QString postMessage(const RunResult& r) {
              .arg(r.unknown)
              .arg(named);
   }
+  if (r.invalid > 0)
+    t += QStringLiteral(
+             "\n%1 baris TIDAK VALID: nomor VA, tanggal bayar, jumlah atau nomor registrasi santri tidak dapat "
+             "dipakai.")
+             .arg(r.invalid);
   return t;
 }
 

@@ -122,10 +122,25 @@ struct RunResult {
   // The list's rows whose number no account carries (never posted), and those numbers, each once.
   int unknown = 0;
   QStringList unknownNumbers;
+  // The list's rows that were not postable when the workbook was read (or when the list was last
+  // tested): posted already by the import (VALIDASI, SIMPAN), the connector's (CALLBACK), and
+  // "TIDAK VALID" rows whose number some account carries or that have no number at all (a wholly
+  // empty row is no payment and is not counted).
+  int postedBefore = 0;
+  int connectorBefore = 0;
+  int invalid = 0;
+  // The run itself found nothing to post (nothing posted, refused or failed).
   bool nothingToDo() const { return done == 0 && skipped == 0 && connector == 0 && failed == 0; }
+  // Every row not posted now, whatever the reason.
+  int notPosted() const { return skipped + connector + failed + unknown + postedBefore + connectorBefore + invalid; }
   // Everything asked was done: something posted, nothing refused or failed, no row left aside.
-  bool complete() const { return done > 0 && skipped == 0 && connector == 0 && failed == 0 && unknown == 0; }
+  bool complete() const { return done > 0 && notPosted() == 0; }
 };
+
+// The rows of the list that a run would leave unposted as they stand (their statuses as read or
+// last tested), counted by reason: the counts post() starts from, and what "Insert " says when
+// nothing is left to post.
+RunResult unposted(const std::vector<Row>& rows);
 
 // The run's progress: payments handled so far of all it handles. Returning false stops the run
 // after the payment in hand (the window went away); what was posted stays posted.
@@ -156,9 +171,11 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
 void voidPlacementsOnCancel();
 
 // The texts a run ends with, with its counts; "Insert " that found nothing to post says so. A
-// posting run that did less than it was asked (a payment refused or failed, a row whose number no
-// account carries) gives each count, the connector's payments apart from those the import posted
-// before; one that did all of it says "Transaksi sukses!" with the count posted.
+// posting run that left any row of the workbook unposted, whether so when the list was read or
+// only under the lock (posted before by the import, the connector's, refused or failed, a number
+// no account carries, "TIDAK VALID"), gives each count with its reason, the connector's payments
+// apart from those the import posted before; one that posted every row says "Transaksi sukses!"
+// with the count posted.
 QString postMessage(const RunResult& r);
 QString cancelMessage(const RunResult& r);
 inline const QString kTidakAdaYangDiposting = QStringLiteral("Tidak ada pembayaran yang dapat diposting!");

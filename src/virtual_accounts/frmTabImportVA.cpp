@@ -207,6 +207,10 @@ void frmTabImportVA::endProgress() {
 
 void frmTabImportVA::Insert() {
   const int count = VaImport::postableCount(rows_);
+  if (count == 0) {  // no question about 0 accounts: what stands of the list, with its reasons
+    Messages::warning(VaImport::postMessage(VaImport::unposted(rows_)), this);
+    return;
+  }
   if (!Messages::question(QStringLiteral("Terdapat ") + QString::number(count) +
                               QStringLiteral(" rekening yang akan di validasi,\r\n"
                                              "Yakin akan melanjutkan validasi VA ini ke rekening tabungan?"),

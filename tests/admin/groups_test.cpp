@@ -10,12 +10,15 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <latch>
 #include <thread>
 
+#include "admin/AdminAccess.h"
 #include "admin/GroupService.h"
 #include "admin/frmSetupGroup.h"
 #include "core/Session.h"
 #include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/WorkbookReader.h"
 #include "core/ui/FileChooser.h"
@@ -100,6 +103,22 @@ protected:
     return TestDb::scalar(
                "SELECT GROUP_CONCAT(CONCAT(menu_kode, '=', menu_set) ORDER BY menu_id SEPARATOR ' ') "
                "FROM kode_menu WHERE menu_group = ?",
+               {group})
+        .toString();
+  }
+  // Every node ticked but the named ones.
+  std::vector<RightChoice> allBut(const QStringList& unticked) {
+    std::vector<RightChoice> out = choices([](int) { return true; });
+    for (RightChoice& c : out) c.set = !unticked.contains(c.kode);
+    return out;
+  }
+  // The group's unticked keys and its description, as stored.
+  QString stateOf(const QString& group) {
+    return TestDb::scalar(
+               "SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM kode_menu WHERE menu_group = g.group_kode), "
+               "COALESCE((SELECT GROUP_CONCAT(menu_kode ORDER BY menu_kode) FROM kode_menu WHERE menu_group = "
+               "g.group_kode AND menu_set = 0), ''), g.group_keterangan) "
+               "FROM data_pengguna_group g WHERE g.group_kode = ?",
                {group})
         .toString();
   }
@@ -253,6 +272,145 @@ TEST_F(GroupsTest, TwoAdministratorsSavingOneGroupLeaveOneWholeSet) {
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM kode_menu WHERE menu_group = '02'"), 500);
   const int set = TestDb::count("SELECT COUNT(*) FROM kode_menu WHERE menu_group = '02' AND menu_set = 1");
   EXPECT_TRUE(set == 250 || set == 500) << set;
+}
+
+// Two administrators read group 02 and save it at the same moment, each unticking another top
+// node: the later save finds the group changed since its editor read it and is refused, writing
+// nothing of its own. Read again, it goes through; a save holds the group as it left it, so a
+// second save from the same editor goes through too, and the other editor's is now the stale one.
+TEST_F(GroupsTest, TheLaterOfTwoSavesOfOneGroupIsRefusedUntilItReadsTheGroupAgain) {
+  catalogue(3);
+  GroupInput first = group("02");
+  first.keterangan = "Semua menu";
+  ASSERT_TRUE(GroupService(KoneksiUtama(), session()).save("edit", first, allBut({})).ok());
+  const Result<QString> read = GroupService(KoneksiUtama(), session()).version("02");
+  ASSERT_TRUE(read) << read.error().toStdString();
+  EXPECT_EQ(*read, first.version);  // the save holds the group as the editor reads it
+  struct Admin {
+    QString top, ket;
+    std::vector<RightChoice> nodes;
+    GroupInput in;
+    ServiceOutcome r;
+  };
+  Admin admins[2] = {{"mn03", "Tanpa menu 03", allBut({"mn03"}), {}, {}},
+                     {"mn07", "Tanpa menu 07", allBut({"mn07"}), {}, {}}};
+  const Session s = session();
+  std::latch start(2);
+  auto save = [&](Admin* a) {
+    DbConnection conn;
+    TestDb::openAsApp(conn);
+    a->in = group("02");
+    a->in.keterangan = a->ket;
+    a->in.version = *read;
+    start.arrive_and_wait();
+    a->r = GroupService(conn, s).save("edit", a->in, a->nodes);
+    conn.Close();
+  };
+  std::thread t0(save, &admins[0]), t1(save, &admins[1]);
+  t0.join();
+  t1.join();
+  ASSERT_EQ(int(admins[0].r.ok()) + int(admins[1].r.ok()), 1)
+      << admins[0].r.message.toStdString() << " / " << admins[1].r.message.toStdString();
+  Admin& won = admins[0].r.ok() ? admins[0] : admins[1];
+  Admin& lost = admins[0].r.ok() ? admins[1] : admins[0];
+  EXPECT_EQ(lost.r.kind, ServiceOutcome::Refused);
+  EXPECT_EQ(lost.r.message, AdminAccess::changedText());
+  EXPECT_EQ(lost.in.version, *read);
+  // the group as the saved one left it, nothing of the refused one
+  EXPECT_EQ(stateOf("02"), QStringLiteral("30|%1|%2").arg(won.top, won.ket));
+
+  // the refused administrator reads the group again and saves both changes
+  const Result<QString> again = GroupService(KoneksiUtama(), session()).version("02");
+  ASSERT_TRUE(again);
+  lost.in.version = *again;
+  ASSERT_TRUE(GroupService(KoneksiUtama(), session()).save("edit", lost.in, allBut({"mn03", "mn07"})).ok());
+  EXPECT_EQ(stateOf("02"), QStringLiteral("30|mn03,mn07|%1").arg(lost.ket));
+  // and once more from the same editor
+  lost.in.keterangan = "Tanpa menu 03 dan 07";
+  ASSERT_TRUE(GroupService(KoneksiUtama(), session()).save("edit", lost.in, allBut({"mn03", "mn07"})).ok());
+  EXPECT_EQ(stateOf("02"), "30|mn03,mn07|Tanpa menu 03 dan 07");
+  // the first one's editor has not seen those saves
+  const ServiceOutcome stale = GroupService(KoneksiUtama(), session()).save("edit", won.in, allBut({}));
+  EXPECT_EQ(stale.message, AdminAccess::changedText());
+  EXPECT_EQ(stateOf("02"), "30|mn03,mn07|Tanpa menu 03 dan 07");
+}
+
+// The editor keeps the group as it read it: a second editor of the same group, opened before the
+// first saved, is told to load again, keeps its ticks and writes nothing; opened again, it saves.
+TEST_F(GroupsTest, TheEditorRefusesASaveOverAnotherAdministratorsAndSavesAfterItIsOpenedAgain) {
+  catalogue(3);
+  TestDb::exec("DELETE FROM kode_menu");
+  TestDb::exec(
+      "INSERT INTO kode_menu (menu_group, menu_kode, menu_set) SELECT '02', menu_kode, 1 FROM data_menu_master");
+  MessageScript msgs;
+  auto open = [](frmSetupGroup& f) {
+    f.view = "edit";
+    f.openerRow = QStringList{"", "02", "KASIR", "2", "30", "Teller"};
+    f.Form_Load();
+  };
+  auto untick = [](frmSetupGroup& f, int top) { f.treeview1->topLevelItem(top)->setCheckState(0, Qt::Unchecked); };
+  frmSetupGroup a, b;
+  open(a);
+  open(b);
+  untick(a, 3);
+  QTest::mouseClick(a.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(msgs.last(), "Data telah disimpan");
+  const QString saved = stateOf("02");
+  EXPECT_EQ(saved, "30|mn03|Teller");
+  msgs.clear();
+  untick(b, 7);
+  QTest::mouseClick(b.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{AdminAccess::changedText()});
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+  EXPECT_NE(b.result(), QDialog::Accepted);
+  EXPECT_EQ(b.treeview1->topLevelItem(7)->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(stateOf("02"), saved);
+  msgs.clear();
+  frmSetupGroup c;
+  open(c);
+  EXPECT_EQ(c.treeview1->topLevelItem(3)->checkState(0), Qt::Unchecked);  // the first one's change, read
+  untick(c, 7);
+  QTest::mouseClick(c.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(msgs.last(), "Data telah disimpan");
+  EXPECT_EQ(stateOf("02"), "30|mn03,mn07|Teller");
+}
+
+// Another administrator's save holds the rights lock on a connection of its own, and this
+// connection's sessions would wait for a lock for years: the save gives up on its own bound with
+// the refusal while the lock is still held, and writes nothing. (A save without its bound would
+// wait here until the test run's time-out ends the test.)
+TEST_F(GroupsTest, ASaveGivesUpOnTheRightsLockByItsOwnBoundWhateverTheSessionWaits) {
+  catalogue(2);
+  TestDb::exec("INSERT IGNORE INTO admin_rights_lock (lock_id, lock_count) VALUES (1, 0)");
+  DbConnection holder;
+  TestDb::openAsApp(holder);
+  ASSERT_TRUE(holder.Execute("START TRANSACTION"));
+  ASSERT_TRUE(holder.Execute("SELECT lock_id FROM admin_rights_lock WHERE lock_id = 1 FOR UPDATE"));
+  const qint64 holderId = [&] {
+    DbRecordSource rs;
+    EXPECT_TRUE(rs.Open("SELECT CONNECTION_ID() AS id", holder));
+    return rs.integer("id");
+  }();
+  DbConnection conn;
+  TestDb::openAsApp(conn);
+  ASSERT_TRUE(conn.Execute("SET SESSION innodb_lock_wait_timeout = 1073741824"));
+  const QString before = stateOf("02");
+  int waits = 0;
+  GroupInput in = group("02");
+  in.keterangan = "Diubah";
+  const ServiceOutcome r = GroupService(conn, session()).save("edit", in, allBut({}), {}, [&] { ++waits; });
+  EXPECT_EQ(r.kind, ServiceOutcome::Refused);
+  EXPECT_EQ(r.message, AdminAccess::busyText());
+  EXPECT_EQ(waits, 1);
+  // the holder's transaction still stands: the save did not outwait it
+  EXPECT_EQ(
+      TestDb::count("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_mysql_thread_id = ?", {holderId}), 1);
+  EXPECT_EQ(stateOf("02"), before);
+  ASSERT_TRUE(holder.Execute("ROLLBACK"));
+  holder.Close();
+  EXPECT_TRUE(GroupService(conn, session()).save("edit", in, allBut({})).ok());
+  EXPECT_EQ(stateOf("02"), "20||Diubah");
+  conn.Close();
 }
 
 TEST_F(GroupsTest, EditorTicksTheGroupsRightsAndExportsThemToXlsx) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "admin/AdminKeys.h"
 #include "admin/UserService.h"
 #include "admin/frmSetupPengguna.h"
 #include "core/AppSettings.h"
@@ -215,6 +216,57 @@ TEST_F(UsersTest, HistoryListsTheAliasNewestFirst) {
   EXPECT_EQ((*rows)->row(0).value(7), "10.0.0.2");
   EXPECT_EQ((*rows)->row(1).value(2), "2026-01-01 08:00:00");
   EXPECT_EQ((*UserService(KoneksiUtama(), session()).loginHistory("baru"))->size(), 0);
+}
+
+// Two administrators edit the same user from what each read: the later save would undo the
+// earlier one's change and is refused, writing nothing; read again, it goes through, and once more
+// from the same reading. A password reset between is no change of what the editor saves.
+TEST_F(UsersTest, AnEditOverAnotherAdministratorsSaveIsRefusedUntilTheUserIsReadAgain) {
+  const QString id = TestDb::scalar("SELECT user_id FROM data_pengguna_alias WHERE user_alias = 'kasir'").toString();
+  auto load = [&] {
+    const auto r = UserService(KoneksiUtama(), session()).load(id);
+    EXPECT_TRUE(r && *r);
+    return (**r).input;
+  };
+  auto stored = [&] {
+    return TestDb::scalar(
+               "SELECT CONCAT_WS('|', user_group, user_kantor, user_nama, user_status) "
+               "FROM data_pengguna_alias WHERE user_id = ?",
+               {id})
+        .toString();
+  };
+  UserInput a = load(), b = load();
+  ASSERT_FALSE(a.version.isEmpty());
+  a.nama = "Kasir Pagi";
+  ASSERT_TRUE(UserService(KoneksiUtama(), session()).save("edit", a).ok());
+  EXPECT_EQ(a.version, load().version);
+  b.status = "9";
+  const ServiceOutcome r = UserService(KoneksiUtama(), session()).save("edit", b);
+  EXPECT_EQ(r.kind, ServiceOutcome::Refused);
+  EXPECT_EQ(r.message, AdminKeys::userChangedText());
+  EXPECT_EQ(stored(), "02|01|Kasir Pagi|1");
+  // read again, the same change goes through; then another from the same reading
+  b = load();
+  b.status = "9";
+  ASSERT_TRUE(UserService(KoneksiUtama(), session()).save("edit", b).ok());
+  ASSERT_TRUE(UserService(KoneksiUtama(), session()).reset(id, "kasir", "01", "480917").ok());
+  b.kantor = "02";
+  ASSERT_TRUE(UserService(KoneksiUtama(), session()).save("edit", b).ok());
+  EXPECT_EQ(stored(), "02|02|Kasir Pagi|9");
+  // the first editor's reading is stale now
+  EXPECT_EQ(UserService(KoneksiUtama(), session()).save("edit", a).message, AdminKeys::userChangedText());
+  EXPECT_EQ(stored(), "02|02|Kasir Pagi|9");
+  // the editor saves from what it read
+  MessageScript msgs;
+  frmSetupPengguna f;
+  f.view = "edit";
+  f.openerRow = QStringList{"", id};
+  f.Form_Load();
+  TestDb::exec("UPDATE data_pengguna_alias SET user_nama = 'Kasir Sore' WHERE user_id = ?", {id});
+  QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{AdminKeys::userChangedText()});
+  EXPECT_NE(f.result(), QDialog::Accepted);
+  EXPECT_EQ(stored(), "02|02|Kasir Sore|9");
 }
 
 TEST_F(UsersTest, EditorShowsRefusalsAsInformationAndSavesThroughTheBoxes) {

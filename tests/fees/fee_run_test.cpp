@@ -401,6 +401,45 @@ TEST_F(FeeRunTest, TheWindowWarnsWithTheCountsWhenARunPostedLessThanListed) {
   expectBalancesAddUp();
 }
 
+// A run that posted less than its list without any failure warns too: another desk paid Ahmad's
+// listed fees between Preview and Validasi, so he is not posted and the others are.
+TEST_F(FeeRunTest, TheWindowWarnsWhenAnotherDeskPaidAListedStudentWithNoFailure) {
+  cashLeg(kA, 150000, 0);
+  cashLeg(kB, 300000, 0);
+  MessageScript script;
+  frmSppAuto f;
+  f.show();
+  f.cmdPreview->click();
+  ASSERT_EQ(f.ListView1->rowCount(), 3);
+  DbConnection other;
+  TestDb::openAsApp(other);
+  for (const auto& [amount, tujuan] : {std::pair{qint64(100000), kSekolah}, std::pair{qint64(50000), kMakan}}) {
+    TransLeg d;
+    d.serverKey = true;
+    d.tanggal = serverToday();
+    d.kode = TransPosting::kKodeTransfer;
+    d.kantor = QStringLiteral("01");
+    d.rekening = kA;
+    d.keluar = Money::fromRupiah(amount);
+    d.obJenis = 1;
+    d.obRekening = tujuan;
+    d.uraian = QStringLiteral("Bayar di meja 2");
+    d.alias = QStringLiteral("meja2");
+    ASSERT_TRUE(TransPosting::post(other, TransPosting::transferPair(d, tujuan)).ok());
+  }
+  other.Close();
+  script.clear();
+  f.cmdValidasi->click();
+  EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"),
+                                         QStringLiteral("Proses validasi selesai: 1 dari 2 santri terposting.\n"
+                                                        "1 santri tidak dipotong: tagihannya sudah dibayar sejak "
+                                                        "Preview")}));
+  EXPECT_EQ(script.lastIcon(), MsgIcon::Warning);
+  EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 150000);  // once, by the other desk
+  EXPECT_EQ(paid(kB, kSekolah) + paid(kB, kMakan), 300000);
+  expectBalancesAddUp();
+}
+
 // The run's checks are made under the locks for every student of a chunk at once: a student that
 // may no longer be posted is listed with its reason and nothing of it is posted, whatever its place
 // in the chunk; the others are posted.

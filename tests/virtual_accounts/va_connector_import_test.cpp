@@ -280,7 +280,10 @@ TEST_F(VaTest, TheImportsEndTextCountsTheConnectorsPaymentsAndTheUnknownNumbers)
   EXPECT_EQ(w.ListView1->cell(1, 16), VaImport::kCallback);
   msgs.clear();
   w.Insert();
-  EXPECT_EQ(msgs.last(), VaImport::kTidakAdaYangDiposting + unknownLine);
+  EXPECT_EQ(msgs.texts(), QStringList{VaImport::kTidakAdaYangDiposting +
+                                      QStringLiteral("\n1 pembayaran sudah terposting sebelumnya.\n"
+                                                     "1 pembayaran milik konektor bank (CALLBACK).") +
+                                      unknownLine});
   EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
   expectBalancesMatchLegs();
 }

@@ -217,10 +217,13 @@ TEST_F(VaTest, AmountCellsMustBeWholeRupiahAboveZero) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kode = '14'"), 3);
   EXPECT_EQ(stored(kA), total - 3 * 2500);
   expectBalancesMatchLegs();
-  // "Insert " again: nothing left to post, and it says so.
+  // "Insert " again: nothing left to post, and it says so with what stands of each row.
   const VaImport::RunResult again = VaImport::post(KoneksiUtama(), rows, settings());
   EXPECT_TRUE(again.nothingToDo());
-  EXPECT_EQ(VaImport::postMessage(again), VaImport::kTidakAdaYangDiposting);
+  EXPECT_EQ(VaImport::postMessage(again),
+            VaImport::kTidakAdaYangDiposting +
+                QStringLiteral("\n3 pembayaran sudah terposting sebelumnya.\n8 baris TIDAK VALID: nomor VA, tanggal "
+                               "bayar, jumlah atau nomor registrasi santri tidak dapat dipakai."));
 }
 
 // "Batal " voids a payment's placement row with its legs, in the same transaction; another
@@ -464,10 +467,11 @@ TEST_F(VaTest, ARunShowsItsProgressAndEndsWithItsCounts) {
   w.Batal();
   EXPECT_EQ(msgs.last(), QStringLiteral("Proses pembatalan transaksi VA selesai\n3 pembayaran dibatalkan."));
   msgs.clear();
-  // Nothing to post: said so, not "Transaksi sukses!".
+  // Nothing to post: said so with the counts, not "Transaksi sukses!".
   w.Insert();
   w.Insert();
-  EXPECT_EQ(msgs.last(), VaImport::kTidakAdaYangDiposting);
+  EXPECT_EQ(msgs.last(),
+            VaImport::kTidakAdaYangDiposting + QStringLiteral("\n3 pembayaran sudah terposting sebelumnya."));
   expectBalancesMatchLegs();
 }
 

@@ -57,8 +57,10 @@ TEST_F(VaTest, ImportWindowReadsPostsAndCancels) {
   EXPECT_FALSE(w.ListView1->cell(0, 17).isEmpty());
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_tabungan_trans"), 6);
   msgs.clear();
-  w.Insert();  // nothing left to post
-  EXPECT_TRUE(msgs.texts().first().startsWith(QStringLiteral("Terdapat 0 rekening")));
+  w.Insert();  // nothing left to post: no question, what stands of the list
+  EXPECT_EQ(msgs.texts(), QStringList{VaImport::kTidakAdaYangDiposting +
+                                      QStringLiteral("\n2 pembayaran sudah terposting sebelumnya.")});
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_tabungan_trans"), 6);
   msgs.clear();
   w.Batal();
