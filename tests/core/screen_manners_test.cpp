@@ -42,6 +42,20 @@ void holdEnter(QWidget* to, int times) {
   }
 }
 
+// An Enter as the window system sends it, at a moment (ms) of its clock; a busy program gets the
+// repeats of a held key unmarked: a release and a press of one moment.
+void windowEnter(QWidget* to, QEvent::Type type, ulong at) {
+  QKeyEvent k(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  k.setTimestamp(at);
+  QApplication::sendEvent(to, &k);
+}
+void holdEnterUnmarked(QWidget* to, ulong from, int times) {
+  for (int i = 0; i < times; ++i) {
+    windowEnter(to, QEvent::KeyRelease, from + 40 * i);
+    windowEnter(to, QEvent::KeyPress, from + 40 * i);
+  }
+}
+
 // A fixed dialog of the given design size with a button row at its foot.
 QDialog* tallDialog(int width, int height, QPushButton** foot = nullptr) {
   auto* d = new QDialog;
@@ -304,16 +318,29 @@ TEST(ScreenKeys, EnterOnAFocusedButtonPressesIt) {
     QTest::keyRelease(c.button, Qt::Key_Return);
     EXPECT_EQ(clicks.count(), 4);
     EXPECT_FALSE(c.button->isDown());
+    // the window system's repeats unmarked: the key is up when no press of the same moment
+    // follows its release
+    QApplication::setActiveWindow(c.button->window());
+    QApplication::processEvents();
+    c.button->setFocus();
+    windowEnter(c.button, QEvent::KeyPress, 1000);
+    holdEnterUnmarked(c.button, 1600, 8);
+    EXPECT_EQ(clicks.count(), 4);
+    windowEnter(c.button, QEvent::KeyRelease, 2000);
+    EXPECT_EQ(clicks.count(), 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.count() == 5; }, 1000));
+    QTest::qWait(100);
+    EXPECT_EQ(clicks.count(), 5);
     // the key went down on the button and the focus moved on before it came up: nothing
     QTest::keyPress(c.button, Qt::Key_Return);
     c.button->clearFocus();
     QTest::keyRelease(c.button, Qt::Key_Return);
-    EXPECT_EQ(clicks.count(), 4);
+    EXPECT_EQ(clicks.count(), 5);
     EXPECT_FALSE(c.button->isDown());
     c.button->setFocus();
     c.button->setEnabled(false);
     QTest::keyClick(c.button, Qt::Key_Return);
-    EXPECT_EQ(clicks.count(), 4);
+    EXPECT_EQ(clicks.count(), 5);
     c.button->setEnabled(true);
   }
   EXPECT_TRUE(dialog.isVisible());
@@ -351,6 +378,7 @@ TEST(ScreenKeys, AHeldEnterNeverAnswersTheQuestionItsPressOpened) {
   // question opened at any moment is met and closed.
   bool answerWithEnter = false;
   bool openThroughRepeats = false;
+  ulong repeatsFrom = 1600;  // the moment the held key's unmarked repeats start
   QTimer watch;
   watch.setInterval(5);
   QObject::connect(&watch, &QTimer::timeout, &d, [&] {
@@ -359,6 +387,8 @@ TEST(ScreenKeys, AHeldEnterNeverAnswersTheQuestionItsPressOpened) {
     QWidget* focus = q->focusWidget() ? q->focusWidget() : q;
     const int before = yes;
     holdEnter(focus, 10);
+    holdEnterUnmarked(focus, repeatsFrom, 10);
+    QTest::qWait(100);
     openThroughRepeats = q->isVisible() && yes == before;
     if (!q->isVisible()) return;
     if (answerWithEnter)
@@ -382,11 +412,13 @@ TEST(ScreenKeys, AHeldEnterNeverAnswersTheQuestionItsPressOpened) {
   box->setFocus();
   openThroughRepeats = false;
   answerWithEnter = true;
-  QTest::keyPress(box, Qt::Key_Return);
+  repeatsFrom = 5600;
+  windowEnter(box, QEvent::KeyPress, 5000);
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(openThroughRepeats);
   EXPECT_EQ(yes, 1) << "an Enter pressed and let go in the question answers it with its default";
-  QTest::keyRelease(box, Qt::Key_Return);
+  windowEnter(box, QEvent::KeyRelease, 6100);
+  QTest::qWait(100);
   EXPECT_EQ(asked, 2);
 }
 

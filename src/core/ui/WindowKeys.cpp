@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <algorithm>
 #include <numeric>
 #include <tuple>
@@ -21,9 +22,20 @@ namespace {
 // holds the button down. A held Enter is one press: its auto-repeats press nothing, and none of
 // them reaches a window other than the one the key went down in (a question that the press of a
 // box's Enter opened, say), so a key the clerk has not let go never answers a question.
+//
+// The window system repeats a held key as a release and a press of one moment. Qt marks such a
+// pair as a repeat only when the press is already queued behind the release, which a busy
+// program misses: a release from the window system is therefore taken as the key coming up only
+// when no press of the same moment follows it within kUpAfterMs. Events that come from no window
+// system (timestamp 0: made by the program or its tests) are taken as they are marked.
 class ButtonKeys : public QObject {
 public:
-  using QObject::QObject;
+  explicit ButtonKeys(QObject* parent) : QObject(parent) {
+    up_.setSingleShot(true);
+    up_.setInterval(kUpAfterMs);
+    connect(&up_, &QTimer::timeout, this, [this] { keyUp(); });
+  }
+
   bool eventFilter(QObject* o, QEvent* e) override {
     switch (e->type()) {
       case QEvent::KeyPress:
@@ -41,41 +53,75 @@ public:
     if (!w) return false;
     const auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+    auto* button = qobject_cast<QPushButton*>(w);
+    // A button that presses itself on Enter (a default or auto-default one: Qt's message boxes)
+    // is pressed on the release too.
+    const bool ours = button && button->isEnabled() && !(k->modifiers() & ~Qt::KeypadModifier);
     const bool press = e->type() == QEvent::KeyPress;
-    if (!k->isAutoRepeat()) downIn_ = press ? w->window() : nullptr;
-    if (!press && !k->isAutoRepeat() && w != held_) letGo();  // it came up elsewhere
-    // An auto-repeat that arrives in another window than the key went down in is no key of its.
-    if (k->isAutoRepeat() && w->window() != downIn_) {
+    const ulong at = k->timestamp();
+    bool repeat = k->isAutoRepeat();
+    if (press && !repeat && at != 0 && upAt_ != 0 && at >= upAt_ && at - upAt_ <= kSameMomentMs) {
+      repeat = true;  // the press of a repeat whose release came first, unmarked
+      up_.stop();     // so the key did not come up
+    }
+    if (!press) {
+      if (repeat) {
+        if (!ours) return false;
+        e->accept();
+        return true;
+      }
+      upOn_ = w;
+      if (at != 0) {
+        upAt_ = at;  // decided when no press of this moment follows it
+        up_.start();
+      } else {
+        keyUp();
+      }
+      if (!ours) return false;
       e->accept();
       return true;
     }
-    auto* button = qobject_cast<QPushButton*>(w);
-    if (!button || (k->modifiers() & ~Qt::KeypadModifier)) return false;
-    // A button that presses itself on Enter (a default or auto-default one: Qt's message boxes)
-    // is pressed on the release too.
-    if (!button->isEnabled()) return false;
-    e->accept();
-    if (k->isAutoRepeat()) return true;
-    if (press) {
-      letGo();
-      held_ = button;
-      button->setDown(true);
+    if (repeat) {
+      // No repeat presses a button, and none reaches another window than the key went down in.
+      if (!ours && w->window() == downIn_) return false;
+      e->accept();
       return true;
     }
-    // The key comes up: the button it went down on is pressed, if it still has the focus.
-    const bool pressed = held_ == button && button->window()->focusWidget() == button;
+    if (up_.isActive()) {  // a new press: the one before came up
+      up_.stop();
+      keyUp();
+    }
+    downIn_ = w->window();
+    if (!ours) return false;
+    e->accept();
     letGo();
-    if (pressed) button->click();
+    held_ = button;
+    button->setDown(true);
     return true;
   }
 
 private:
+  static constexpr int kUpAfterMs = 60;  // shorter than any key's repeat delay
+  static constexpr ulong kSameMomentMs = 2;
+
+  // The key came up (on upOn_): the button it went down on is pressed if the key came up on it
+  // and it still has the focus.
+  void keyUp() {
+    QPushButton* b = held_;
+    const bool pressed = b && upOn_ == b && b->isEnabled() && b->window()->focusWidget() == b;
+    downIn_ = nullptr;
+    letGo();
+    if (pressed) b->click();
+  }
   void letGo() {
     if (QPushButton* b = held_) b->setDown(false);
     held_ = nullptr;
   }
   QPointer<QPushButton> held_;  // the button an Enter went down on, pressed when it comes up
   QPointer<QWidget> downIn_;    // the window the Enter that is down went down in
+  QPointer<QWidget> upOn_;      // where the key came up
+  ulong upAt_ = 0;              // when the window system last said it came up
+  QTimer up_;
 };
 
 // A widget whose layout places controls of its own (a group box, a plain panel), as opposed to a
