@@ -296,6 +296,8 @@ int postTellerTransactions() {
   const int clerks = kClerksPerNode * g_sockets.size();
   std::atomic<int> shown{0}, mostRuns{1};
   std::vector<QString> firstErrors(clerks);
+  std::vector<qint64> firstErrorAt(clerks, -1);
+  std::vector<int> firstErrorPosting(clerks, -1);
   std::latch start(clerks);
   QElapsedTimer t;
   t.start();
@@ -342,7 +344,11 @@ int postTellerTransactions() {
         }
         if (!o.ok()) {
           ++shown;
-          if (firstErrors[k].isEmpty()) firstErrors[k] = o.message;
+          if (firstErrors[k].isEmpty()) {
+            firstErrors[k] = o.message;
+            firstErrorAt[k] = t.elapsed();
+            firstErrorPosting[k] = i;
+          }
         }
       }
       conn.release();
@@ -364,7 +370,9 @@ int postTellerTransactions() {
               BenchGoal::holds("teller postings, errors shown to clerks", shown.load() == 0,
                                std::to_string(shown.load()) + " (goal 0)"));
   for (int k = 0; k < clerks; ++k)
-    if (!firstErrors[k].isEmpty()) std::printf("    clerk %d first error: %s\n", k, qPrintable(firstErrors[k]));
+    if (!firstErrors[k].isEmpty())
+      std::printf("    clerk %d (node %d) first error, posting %d at %.2f s: %s\n", k, k % int(g_sockets.size()) + 1,
+                  firstErrorPosting[k] + 1, double(firstErrorAt[k]) / 1000.0, qPrintable(firstErrors[k]));
   std::printf(
       "  runs again: %d (%.1f per 100 postings, at most %d runs of one posting of the 20 allowed); %lld "
       "certification failures at COMMIT, %lld transactions aborted by replicated writes\n",

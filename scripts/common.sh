@@ -34,6 +34,23 @@ ensure_packages() {
   fi
 }
 
+# A checkout copied or moved with its build folder: CMake refuses a cache made for another source
+# or build folder. The cache and CMake's own files are removed and the build is configured afresh
+# (the compiled files stay; ccache makes the rebuild cheap).
+forget_foreign_build() {
+  local cache="$BUILD_DIR/CMakeCache.txt"
+  [ -f "$cache" ] || return 0
+  local home dir
+  home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+  dir=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache")
+  # -ef: the same folder, whatever symbolic links lead to it
+  if [ -n "$home" ] && [ "$home" -ef "$ROOT" ] && { [ -z "$dir" ] || [ "$dir" -ef "$BUILD_DIR" ]; }; then
+    return 0
+  fi
+  echo "build: $BUILD_DIR was made for ${home:-another folder}; configuring it afresh for $ROOT"
+  rm -rf "$cache" "$BUILD_DIR/CMakeFiles"
+}
+
 # build [TARGET...]: configure, then build the named targets (everything when none is named).
 # The program's targets: olvenix. The tests': olvenix_tests. The benchmarks': olvenix_benches.
 build() {
@@ -44,6 +61,7 @@ build() {
   local launcher=()
   # ccache, where the machine has it, makes rebuilds of several checkouts cheap.
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  forget_foreign_build
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
   # Let moc look at the sources again: a class added by a merge is otherwise missed.
   find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
@@ -83,14 +101,20 @@ db_start() {
   DB_FRESH=$fresh
 }
 
+# db_stop DATADIR: stop the server of DATADIR. Returns 1 when none was running (no pid file, or
+# its process is gone or is not a MariaDB server: a pid left by a crash may belong to anything).
 db_stop() {
   local dir="$1"
-  if [ -f "$dir/mysqld.pid" ]; then
-    local pid; pid=$(cat "$dir/mysqld.pid")
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-  fi
+  [ -f "$dir/mysqld.pid" ] || return 1
+  local pid; pid=$(cat "$dir/mysqld.pid")
+  case "$(cat "/proc/$pid/comm" 2>/dev/null)" in
+    mariadbd|mysqld) ;;
+    *) rm -f "$dir/mysqld.pid"; return 1 ;;
+  esac
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  return 0
 }
 
 sql_root() { mariadb --no-defaults -uroot --socket="$DB_SOCKET" "$@"; }
@@ -114,12 +138,20 @@ db_load() {
   fi
 }
 
-# write_config DIR SOCKET: conn.dat and olvenix.ini for a local server, when missing.
+# write_config DIR SOCKET: conn.dat and olvenix.ini for a local server, when missing. An
+# olvenix.ini written for the local database of another checkout (this one copied or moved with
+# its build folder) is pointed at this checkout's socket; any other socket is the user's choice.
 write_config() {
   local dir="$1" sock="$2"
   mkdir -p "$dir"
   [ -f "$dir/conn.dat" ] || echo "0" > "$dir/conn.dat"
   if [ ! -f "$dir/olvenix.ini" ]; then
     sed "s#^socket=.*#socket=$sock#" "$ROOT/db/olvenix.ini.default" > "$dir/olvenix.ini"
+    return 0
+  fi
+  local old; old=$(sed -n 's/^socket=//p' "$dir/olvenix.ini" | head -1)
+  if [[ "$old" == */.localdb/mysqld.sock && "$old" != "$sock" ]]; then
+    echo "olvenix.ini named the local database of $(dirname "$(dirname "$old")"); it now names this checkout's"
+    sed -i "s#^socket=.*#socket=$sock#" "$dir/olvenix.ini"
   fi
 }
