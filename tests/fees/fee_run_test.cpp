@@ -63,6 +63,28 @@ protected:
                               {rek, tujuan}))
         .roundedRupiah();
   }
+  // A second desk pays Ahmad's fees (an amount to the school account, one to the meal account;
+  // 0 pays nothing) by transfers through the ledger, on a connection of its own.
+  void payAtAnotherDesk(qint64 spp, qint64 makan, const QString& uraian) {
+    DbConnection other;
+    TestDb::openAsApp(other);
+    for (const auto& [amount, tujuan] : {std::pair{spp, kSekolah}, std::pair{makan, kMakan}}) {
+      if (amount == 0) continue;
+      TransLeg d;
+      d.serverKey = true;
+      d.tanggal = serverToday();
+      d.kode = TransPosting::kKodeTransfer;
+      d.kantor = QStringLiteral("01");
+      d.rekening = kA;
+      d.keluar = Money::fromRupiah(amount);
+      d.obJenis = 1;
+      d.obRekening = tujuan;
+      d.uraian = uraian;
+      d.alias = QStringLiteral("meja2");
+      EXPECT_TRUE(TransPosting::post(other, TransPosting::transferPair(d, tujuan)).ok());
+    }
+    other.Close();
+  }
 };
 
 }  // namespace
@@ -193,7 +215,8 @@ TEST_F(FeeRunTest, AFailingStudentLeavesTheOthersPosted) {
 TEST_F(FeeRunTest, ARunCutOffAndStartedAgainPostsNothingTwice) {
   for (const QString& rek : {kA, kN, kB}) cashLeg(rek, 450000, 0);
   const std::vector<FeeBillRow> first = bills();
-  const FeeRunResult cut = run(first, [](int i, int) { return i < 1; }, 1);  // a student to a chunk
+  const FeeRunResult cut = run(
+      first, [](int i, int) { return i < 1; }, 1);  // a student to a chunk
   EXPECT_TRUE(cut.stopped);
   EXPECT_EQ(cut.posted, 1);
   expectBalancesAddUp();
@@ -251,24 +274,7 @@ TEST_F(FeeRunTest, FeesPaidByAnotherDeskSincePreviewAreNotCollectedAgain) {
     const std::vector<FeeBillRow> rows = bills();
     ASSERT_EQ(rows.size(), 8u);
     // the second desk: a transfer from Ahmad to the school (and the meal) account, through the ledger
-    DbConnection other;
-    TestDb::openAsApp(other);
-    for (const auto& [amount, tujuan] : {std::pair{c.spp, kSekolah}, std::pair{c.makan, kMakan}}) {
-      if (amount == 0) continue;
-      TransLeg d;
-      d.serverKey = true;
-      d.tanggal = serverToday();
-      d.kode = TransPosting::kKodeTransfer;
-      d.kantor = QStringLiteral("01");
-      d.rekening = kA;
-      d.keluar = Money::fromRupiah(amount);
-      d.obJenis = 1;
-      d.obRekening = tujuan;
-      d.uraian = QStringLiteral("Beasiswa");
-      d.alias = QStringLiteral("meja2");
-      ASSERT_TRUE(TransPosting::post(other, TransPosting::transferPair(d, tujuan)).ok());
-    }
-    other.Close();
+    payAtAnotherDesk(c.spp, c.makan, QStringLiteral("Beasiswa"));
     const FeeRunResult r = run(rows);
     EXPECT_EQ(r.units, 2);
     EXPECT_EQ(r.posted, c.posted);
@@ -411,23 +417,7 @@ TEST_F(FeeRunTest, TheWindowWarnsWhenAnotherDeskPaidAListedStudentWithNoFailure)
   f.show();
   f.cmdPreview->click();
   ASSERT_EQ(f.ListView1->rowCount(), 3);
-  DbConnection other;
-  TestDb::openAsApp(other);
-  for (const auto& [amount, tujuan] : {std::pair{qint64(100000), kSekolah}, std::pair{qint64(50000), kMakan}}) {
-    TransLeg d;
-    d.serverKey = true;
-    d.tanggal = serverToday();
-    d.kode = TransPosting::kKodeTransfer;
-    d.kantor = QStringLiteral("01");
-    d.rekening = kA;
-    d.keluar = Money::fromRupiah(amount);
-    d.obJenis = 1;
-    d.obRekening = tujuan;
-    d.uraian = QStringLiteral("Bayar di meja 2");
-    d.alias = QStringLiteral("meja2");
-    ASSERT_TRUE(TransPosting::post(other, TransPosting::transferPair(d, tujuan)).ok());
-  }
-  other.Close();
+  payAtAnotherDesk(100000, 50000, QStringLiteral("Bayar di meja 2"));
   script.clear();
   f.cmdValidasi->click();
   EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"),
@@ -462,9 +452,9 @@ TEST_F(FeeRunTest, RefusedStudentsAreListedWithTheirReasonAndNothingOfThemPosted
   EXPECT_EQ(r.posted, 1);
   EXPECT_EQ(r.failed, 3);
   // in the list's order: class, then name
-  EXPECT_EQ(r.failures, (QStringList{kC + QStringLiteral(": Saldo tidak mencukupi"),
-                                     kN + QStringLiteral(": Rekening tidak aktif"),
-                                     kB + QStringLiteral(": Saldo tidak mencukupi")}));
+  EXPECT_EQ(r.failures,
+            (QStringList{kC + QStringLiteral(": Saldo tidak mencukupi"), kN + QStringLiteral(": Rekening tidak aktif"),
+                         kB + QStringLiteral(": Saldo tidak mencukupi")}));
   EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 300000);
   for (const QString& rek : {kN, kB, kC}) {
     SCOPED_TRACE(rek.toStdString());
@@ -481,13 +471,15 @@ class FeeChunkTest : public FeeRunTest {
 protected:
   void SetUp() override {
     FeeRunTest::SetUp();
-    TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, "
-                                "nasabah_kelas) SELECT CONCAT('01.9.', LPAD(seq, 5, '0')), '01', "
-                                "CONCAT('Santri ', LPAD(seq, 3, '0')), 'K-1' FROM seq_1_to_501"));
-    TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
-                                "tab_status, tab_syahriah, tab_syahriah2, tab_saldo_efektif) "
-                                "SELECT CONCAT('01.109.', LPAD(seq, 5, '0')), '01', CONCAT('01.9.', LPAD(seq, 5, '0')), "
-                                "'01', 1, 100000, 50000, 300000 FROM seq_1_to_501"));
+    TestDb::exec(
+        QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, "
+                       "nasabah_kelas) SELECT CONCAT('01.9.', LPAD(seq, 5, '0')), '01', "
+                       "CONCAT('Santri ', LPAD(seq, 3, '0')), 'K-1' FROM seq_1_to_501"));
+    TestDb::exec(
+        QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
+                       "tab_status, tab_syahriah, tab_syahriah2, tab_saldo_efektif) "
+                       "SELECT CONCAT('01.109.', LPAD(seq, 5, '0')), '01', CONCAT('01.9.', LPAD(seq, 5, '0')), "
+                       "'01', 1, 100000, 50000, 300000 FROM seq_1_to_501"));
     TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
                                 "trans_rekening, trans_jumlah_masuk, trans_status, trans_reg_alias) "
                                 "SELECT CONCAT('0101U', LPAD(seq, 6, '0')), ?, '01', '01', "
@@ -501,13 +493,15 @@ protected:
     EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' "
                                            "AND trans_rekening LIKE '01.109.%'")),
               501 * 4);  // two periods, two fees: four debits each
-    EXPECT_EQ(TestDb::count(QStringLiteral(
-                  "SELECT COUNT(*) FROM (SELECT trans_rekening, SUM(IF(trans_ob_rekening = ?, trans_jumlah_keluar, 0)) "
-                  "s, SUM(IF(trans_ob_rekening = ?, trans_jumlah_keluar, 0)) m FROM data_tabungan_trans "
-                  "WHERE trans_rekening LIKE '01.109.%' AND trans_kode = '14' AND trans_status IN (0, 1) "
-                  "GROUP BY trans_rekening) x WHERE x.s = 200000 AND x.m = 100000"),
-                              {kSekolah, kMakan}),
-              501);
+    EXPECT_EQ(
+        TestDb::count(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM (SELECT trans_rekening, SUM(IF(trans_ob_rekening = ?, trans_jumlah_keluar, 0)) "
+                "s, SUM(IF(trans_ob_rekening = ?, trans_jumlah_keluar, 0)) m FROM data_tabungan_trans "
+                "WHERE trans_rekening LIKE '01.109.%' AND trans_kode = '14' AND trans_status IN (0, 1) "
+                "GROUP BY trans_rekening) x WHERE x.s = 200000 AND x.m = 100000"),
+            {kSekolah, kMakan}),
+        501);
     // every credit pairs with its debit, each key once
     EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans c JOIN data_tabungan_trans d "
                                            "ON c.trans_id = CONCAT('0115', SUBSTRING(d.trans_id, 5, 15)) "
@@ -551,8 +545,9 @@ TEST_F(FeeChunkTest, ARunCutBetweenChunksPostsNothingTwice) {
                         Case{"failing insert in the second chunk, the same list", FailingInsert, true, 500, 1}}) {
     SCOPED_TRACE(c.name);
     TestDb::exec(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP'"));
-    TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = IF(tab_rekening LIKE "
-                                "'01.109.%', 300000, 0)"));
+    TestDb::exec(
+        QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = IF(tab_rekening LIKE "
+                       "'01.109.%', 300000, 0)"));
     const std::vector<FeeBillRow> first = bills();
     ASSERT_EQ(FeeRun::units(first).size(), 501u);
     const qint64 id = KoneksiUtama().serverConnectionId();
