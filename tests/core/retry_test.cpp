@@ -1,5 +1,7 @@
 // A service transaction that the server aborts (lock-wait timeout, deadlock) runs again from its
 // start; everything else is reported once and leaves nothing behind.
+#include <QDir>
+#include <QFile>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -190,4 +192,68 @@ TEST_F(RetryTest, WorkAfterTheServerEndedTheTransactionIsUndoneAndRunAgain) {
   }
   EXPECT_EQ(n(1), 2);
   conn.setGuardTransactions(false);
+}
+
+// A table whose triggers the server could not read (a cluster node keeps an open table whose
+// triggers a replicated abort cut off while a session read them) is closed on the server once and
+// the work runs again on the table opened afresh; a trigger that stays unreadable is reported,
+// the server's text with it, after that one more run. Made here by spoiling the trigger's file
+// while the server reads it, then mending the file behind the open table's back.
+TEST_F(RetryTest, ATableWhoseTriggersCouldNotBeReadIsOpenedAfreshAndTheWorkRunsAgain) {
+  TestDb::exec(
+      QStringLiteral("CREATE OR REPLACE TRIGGER t_retry_bu BEFORE UPDATE ON t_retry FOR EACH ROW "
+                     "SET NEW.n = NEW.n"));
+  const QString dir = TestDb::scalar(QStringLiteral("SELECT @@datadir")).toString();
+  const QString db = TestDb::scalar(QStringLiteral("SELECT DATABASE()")).toString();
+  QFile file(QDir(dir).filePath(QString(db).replace(QLatin1Char('-'), QStringLiteral("@002d")) +
+                                QStringLiteral("/t_retry.TRG")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+  const QByteArray good = file.readAll();
+  file.close();
+  QByteArray spoilt = good;
+  spoilt.replace("FOR EACH ROW SET", "FOR EACH ROW BEGIN SET");  // a body the server cannot read
+  ASSERT_NE(spoilt, good);
+  auto write = [&file](const QByteArray& bytes) {
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+  };
+  auto spoil = [&] {
+    write(spoilt);
+    TestDb::exec(QStringLiteral("FLUSH TABLES t_retry"));  // the next open reads the spoilt file
+  };
+  DbConnection& conn = KoneksiUtama();
+  const QString update = QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 1");
+
+  SCOPED_TRACE("the trigger's file mended behind the open table");
+  spoil();
+  EXPECT_FALSE(conn.Execute(update));
+  EXPECT_TRUE(DbErr::isUnreadableTrigger(conn.lastErrorNumber(), conn.lastError()))
+      << conn.lastErrorNumber() << " " << conn.lastError().toStdString();
+  write(good);
+  EXPECT_FALSE(conn.Execute(update)) << "the server keeps the open table with the trigger it could not read";
+  int attempts = 0;
+  ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    ++attempts;
+    if (!conn.Execute(update)) return failed(conn);
+    return {};
+  });
+  EXPECT_TRUE(o.ok()) << o.message.toStdString();
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(n(1), 1);
+
+  SCOPED_TRACE("the trigger stays unreadable");
+  spoil();
+  attempts = 0;
+  o = runTransaction(conn, [&]() -> ServiceOutcome {
+    ++attempts;
+    if (!conn.Execute(update)) return failed(conn);
+    return {};
+  });
+  EXPECT_EQ(o.kind, ServiceOutcome::ServerError);
+  EXPECT_TRUE(o.message.contains(QStringLiteral("t_retry_bu"))) << o.message.toStdString();
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(n(1), 1);
+  write(good);
+  TestDb::exec(QStringLiteral("FLUSH TABLES t_retry"));
 }

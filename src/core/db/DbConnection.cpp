@@ -22,6 +22,11 @@ int errorNumber(const QSqlError& e) {
 }  // namespace
 
 namespace DbErr {
+bool isUnreadableTrigger(int n, const QString& serverText) {
+  return (n == TriggerBody || n == UnknownTriggerBody || n == ParseError) &&
+         serverText.contains(QLatin1String("has an error in its body"));
+}
+
 bool isConnectionLost(int n) {
   switch (n) {
     case ServerGone:

@@ -173,6 +173,14 @@ namespace DbErr {
 constexpr int DuplicateKey = 1062;
 constexpr int Deadlock = 1213;
 constexpr int LockWaitTimeout = 1205;
+// A table's trigger that could not be read: "Trigger '…' has an error in its body: …" (sent as
+// 1710, or as the parse error 1064 with that text) or "Unknown trigger has an error in its body"
+// (1711). On a cluster node, an open table whose triggers a replicated abort cut off
+// (olvenix_reopen_trigger_tables).
+constexpr int TriggerBody = 1710;
+constexpr int UnknownTriggerBody = 1711;
+constexpr int ParseError = 1064;
+bool isUnreadableTrigger(int errorNumber, const QString& serverText);
 constexpr int ServerGone = 2006;    // CR_SERVER_GONE_ERROR
 constexpr int ServerLost = 2013;    // CR_SERVER_LOST
 constexpr int LocalConnect = 2002;  // CR_CONNECTION_ERROR: no server on the local socket

@@ -20,6 +20,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
   if (conn.inTransaction()) return body();
 
   ServiceOutcome last = ServiceOutcome::serverError(conn.lastError());
+  bool reopened = false;
   for (int attempt = 1; attempt <= options.attempts; ++attempt) {
     // A growing pause, drawn at random so that two clerks who clashed do not meet again in step.
     if (attempt > 1)
@@ -52,6 +53,14 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     }
     last = o;
     if (o.kind != ServiceOutcome::ServerError) return o;
+    if (!reopened && DbErr::isUnreadableTrigger(n, o.message)) {
+      // A cluster node kept a table whose triggers it never finished reading: the node closes its
+      // tables with triggers, and the work runs again on tables opened afresh (once).
+      reopened = true;
+      qCWarning(lcDb) << "a table's triggers could not be read (" << n << "); reopening the tables with triggers";
+      if (conn.Execute(QStringLiteral("CALL olvenix_reopen_trigger_tables()"))) continue;
+      return o;
+    }
     if (!(isTransientError(n) || (options.retryOnDuplicateKey && n == DbErr::DuplicateKey))) return o;
     qCInfo(lcDb) << "transaction aborted by the server (" << n << "), running it again";
   }

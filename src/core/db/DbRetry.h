@@ -2,7 +2,8 @@
 // Runs a service's writes as one database transaction, again from its start when the server
 // aborts it with a deadlock or a lock-wait timeout at any statement, COMMIT included (a Galera
 // cluster reports a clash between two nodes this way, at COMMIT), and, for writers that draw
-// keys, on a duplicate key.
+// keys, on a duplicate key. A table whose triggers the server could not read (a cluster node's
+// spoilt open table) is closed on the server once and the work runs again.
 
 #include <functional>
 
