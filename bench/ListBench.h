@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -211,8 +212,11 @@ public:
       auto next = std::chrono::steady_clock::now();
       while (running_) {
         next += std::chrono::milliseconds(everyMs_);
-        std::this_thread::sleep_until(next);
-        if (!running_) break;
+        {
+          // woken at once by stop(): the window's thread never waits for this one's sleep
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (stopped_.wait_until(lock, next, [this] { return !running_; })) break;
+        }
         {
           std::lock_guard<std::mutex> lock(mutex_);
           posted_.push_back(clock_.nsecsElapsed());
@@ -223,7 +227,11 @@ public:
   }
   // No more keys; those posted are still answered by the loop that runs after.
   void stop() {
-    running_ = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      running_ = false;
+    }
+    stopped_.notify_all();
     if (poster_.joinable()) poster_.join();
   }
   std::vector<double> answersMs;  // of every key that moved the row, in ms
@@ -265,6 +273,7 @@ private:
   std::thread poster_;
   std::atomic<bool> running_{false};
   std::mutex mutex_;
+  std::condition_variable stopped_;
   std::deque<qint64> posted_;       // the keys posted and not yet handled
   qint64 handling_ = -1;            // the key being handled (its posting)
   std::vector<qint64> moved_keys_;  // keys that moved the row, not yet painted

@@ -166,11 +166,15 @@ void run(const Case& c) {
       delete w;
     }
     load = std::max(load, ListBench::loadAverage());
-    ListBench::KeyAnswers::Figures all(answers);
-    BenchCheck::rows(title.toStdString() + " keys answered while opening", double(answers.size()));
-    ListBench::answerLine("  keys while opening", all, load,
-                          view.title.toStdString() + ", a key's answer while the rest is read");
-    std::printf("  %-34s (%d opens)\n", "", opens);
+    // (a list whose rest comes within a key's 20 ms answers no key: nothing to judge)
+    if (answers.empty())
+      std::printf("  %-34s a key's answer: no key came while the rest was read (%d opens)\n", "  keys while opening",
+                  opens);
+    else {
+      ListBench::answerLine("  keys while opening", ListBench::KeyAnswers::Figures(answers), load,
+                            view.title.toStdString() + ", a key's answer while the rest is read");
+      std::printf("  %-34s (%d opens)\n", "", opens);
+    }
   }
 
   // memory: what the list holds once whole (steady) and the most the process held while a reload
