@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSqlError>
@@ -14,13 +15,20 @@
 #include <QThread>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchMain.h"
 #include "core/db/DbConnection.h"
+#include "core/ui/ListView.h"
 
 namespace ListBench {
 
@@ -163,6 +171,123 @@ struct Turns {
 inline void turnLine(const char* what, double longestMs, const std::string& goal) {
   std::printf("  %-34s longest turn of the window's own work %.1f ms (goal 16 ms: %s)\n", what, longestMs,
               BenchGoal::atMost(atScale(goal), longestMs, 16, "ms"));
+}
+
+// The machine's load (the one-minute average) as a figure is taken: a key's answer depends on it.
+inline double loadAverage() {
+  double load = -1;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+    std::fclose(f);
+  }
+  return load;
+}
+
+// A key's answer: Down keys posted to a list every `everyMs` from a thread of their own, as the
+// keyboard delivers them whatever the window is doing, each timed from its posting until the
+// list's current row has moved and the list's screen is painted with it (the paint's end). A key
+// that moves no row (the list's last row) is not counted.
+class KeyAnswers : public QObject {
+public:
+  KeyAnswers(ListView* list, int everyMs) : list_(list), everyMs_(everyMs) {
+    clock_.start();
+    list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
+    moved_ = QObject::connect(list_, &ListView::currentRowChanged, list_, [this] {
+      if (handling_ >= 0) moved_keys_.push_back(handling_);
+      handling_ = -1;
+    });
+  }
+  ~KeyAnswers() override {
+    stop();
+    QObject::disconnect(moved_);
+    list_->removeEventFilter(this);
+    list_->viewport()->removeEventFilter(this);
+  }
+  void start() {
+    stop();
+    (void)QInputDevice::primaryKeyboard();  // made here, on the window's thread, before a key needs it
+    running_ = true;
+    poster_ = std::thread([this] {
+      auto next = std::chrono::steady_clock::now();
+      while (running_) {
+        next += std::chrono::milliseconds(everyMs_);
+        {
+          // woken at once by stop(): the window's thread never waits for this one's sleep
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (stopped_.wait_until(lock, next, [this] { return !running_; })) break;
+        }
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          posted_.push_back(clock_.nsecsElapsed());
+        }
+        QCoreApplication::postEvent(list_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+      }
+    });
+  }
+  // No more keys; those posted are still answered by the loop that runs after.
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      running_ = false;
+    }
+    stopped_.notify_all();
+    if (poster_.joinable()) poster_.join();
+  }
+  std::vector<double> answersMs;  // of every key that moved the row, in ms
+
+  // The figures of a set of answers.
+  struct Figures {
+    std::vector<double> ms;  // sorted
+    explicit Figures(std::vector<double> answers) : ms(std::move(answers)) { std::sort(ms.begin(), ms.end()); }
+    double longest() const { return ms.empty() ? 0 : ms.back(); }
+    double percentile(double p) const { return ms.empty() ? 0 : ms[std::min(ms.size() - 1, size_t(p * double(ms.size())))]; }
+    int over(double limit) const { return int(ms.end() - std::upper_bound(ms.begin(), ms.end(), limit)); }
+  };
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == list_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      handling_ = posted_.empty() ? -1 : posted_.front();
+      if (!posted_.empty()) posted_.pop_front();
+      return false;
+    }
+    if (o == list_->viewport() && e->type() == QEvent::Paint && !painting_) {
+      // the paint itself, then the time of its end
+      painting_ = true;
+      QCoreApplication::sendEvent(o, e);
+      painting_ = false;
+      const qint64 now = clock_.nsecsElapsed();
+      for (const qint64 t : moved_keys_) answersMs.push_back(double(now - t) / 1e6);
+      moved_keys_.clear();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  ListView* list_;
+  int everyMs_;
+  QElapsedTimer clock_;
+  std::thread poster_;
+  std::atomic<bool> running_{false};
+  std::mutex mutex_;
+  std::condition_variable stopped_;
+  std::deque<qint64> posted_;       // the keys posted and not yet handled
+  qint64 handling_ = -1;            // the key being handled (its posting)
+  std::vector<qint64> moved_keys_;  // keys that moved the row, not yet painted
+  bool painting_ = false;
+  QMetaObject::Connection moved_;
+};
+
+// The key's answer against the goal of 16 ms (a frame), with the load it was taken at.
+inline void answerLine(const char* what, const KeyAnswers::Figures& k, double load, const std::string& goal) {
+  std::printf(
+      "  %-34s a key's answer (a Down every 20 ms, posted to painted): longest %.1f ms, 99th %.1f, median %.1f; "
+      "%d of %d keys over 16 ms; load %.1f (goal 16 ms: %s)\n",
+      what, k.longest(), k.percentile(0.99), k.percentile(0.5), k.over(16), int(k.ms.size()), load,
+      BenchGoal::atMost(atScale(goal), k.longest(), 16, "ms"));
 }
 
 inline void header(const char* what) {

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QEventLoop>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
@@ -139,6 +141,41 @@ void run(const Case& c) {
                       view.title.toStdString() + ", longest turn while the rest is read");
   std::printf("  %-34s (the longest of the %d runs %.1f ms)\n", "", int(longest.size()), longest.back());
   BenchCheck::same(title.toStdString() + " open", rows, fetched);
+
+  // a key's answer while the rest comes: from the open until every row is in, a Down key every
+  // 20 ms posted to the list from a thread of its own (a key the clerk presses comes whatever the
+  // window is doing), each timed until the list shows the moved row painted; opened again until
+  // enough keys are answered
+  {
+    std::vector<double> answers;
+    double load = ListBench::loadAverage();
+    int opens = 0;
+    for (; opens < 60 && answers.size() < 200; ++opens) {
+      frmData* w = openBrowser(c.view);
+      ListBench::showAndPaint(w);
+      {
+        ListBench::KeyAnswers keys(w->ListView1, 20);
+        keys.start();
+        QEventLoop loop;
+        QObject::connect(w, &frmData::fillEnded, &loop, &QEventLoop::quit);
+        if (w->searchPending()) loop.exec();
+        keys.stop();
+        QTest::qWait(40);  // the keys posted last are answered
+        answers.insert(answers.end(), keys.answersMs.begin(), keys.answersMs.end());
+      }
+      delete w;
+    }
+    load = std::max(load, ListBench::loadAverage());
+    // (a list whose rest comes within a key's 20 ms answers no key: nothing to judge)
+    if (answers.empty())
+      std::printf("  %-34s a key's answer: no key came while the rest was read (%d opens)\n", "  keys while opening",
+                  opens);
+    else {
+      ListBench::answerLine("  keys while opening", ListBench::KeyAnswers::Figures(answers), load,
+                            view.title.toStdString() + ", a key's answer while the rest is read");
+      std::printf("  %-34s (%d opens)\n", "", opens);
+    }
+  }
 
   // memory: what the list holds once whole (steady) and the most the process held while a reload
   // read it again (peak), from the allocator's count of bytes in use

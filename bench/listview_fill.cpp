@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTest>
 #include <chrono>
 #include <cstdio>
 #include <algorithm>
@@ -67,6 +68,12 @@ bool setUp() {
 double g_fillMs = 0, g_rawMs = 0;
 double g_turnMs = 0, g_worstTurnMs = 0;  // the longest turn of a fill: the median fill's, the worst fill's
 double g_paintMs = 0;                    // a paint of the list's screen
+// A header click on every row in (ms): the first sort (every row's cells made on the way), then
+// each column again with the rows made, median of three: amounts, names (text), dates.
+double g_firstSortMs = 0, g_sortAmountMs = 0, g_sortTextMs = 0, g_sortDateMs = 0;
+std::vector<double> g_answers;  // a key's answer while the rows are added (ms)
+double g_answersLoad = 0;
+int g_answerFills = 0;
 
 void tearDown() {
   ListBench::header("ListView filled from a query (15 columns)");
@@ -78,6 +85,12 @@ void tearDown() {
   ListBench::turnLine("  keys while filling", g_turnMs, "list of 15 columns, longest turn while the rows are added");
   std::printf("  %-34s (the worst fill's %.1f ms; a paint of the list's screen alone %.1f ms)\n", "", g_worstTurnMs,
               g_paintMs);
+  std::printf("  %-34s first %.1f ms (the rows' cells made on the way); then amounts %.1f, names %.1f, dates %.1f ms "
+              "(%d rows)\n",
+              "  a header click sorts", g_firstSortMs, g_sortAmountMs, g_sortTextMs, g_sortDateMs, kRows);
+  if (!g_answers.empty())
+    ListBench::answerLine("  keys while filling", ListBench::KeyAnswers::Figures(g_answers), g_answersLoad,
+                          "list of 15 columns, a key's answer while the rows are added");
   if (conn().isOpen()) conn().Execute(QStringLiteral("DROP TABLE IF EXISTS bench_list_fill"));
   conn().release();
 }
@@ -195,6 +208,43 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
   g_rawMs = raw / n * 1e3;
   // the most a turn holds: a paint of the rows on screen (rows added below them paint nothing)
   g_paintMs = ListBench::medianMs(9, [&] { lv.viewport()->repaint(); });
+
+  // header clicks on the whole list: the sort's own turn, then its paint in a turn of its own
+  auto click = [&](int column) {
+    const double t = ListBench::ms([&] { lv.sortBy(column); });
+    QCoreApplication::processEvents();
+    return t;
+  };
+  g_firstSortMs = click(8);
+  std::vector<double> amount, text, date;
+  for (int i = 0; i < 3; ++i) {
+    text.push_back(click(3));
+    date.push_back(click(10));
+    amount.push_back(click(8));
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  g_sortAmountMs = median(amount);
+  g_sortTextMs = median(text);
+  g_sortDateMs = median(date);
+
+  // a key's answer while the rows are added, over fills until enough keys are answered
+  lv.setColumns(cols);  // unsorted again
+  g_answersLoad = ListBench::loadAverage();
+  for (g_answerFills = 0; g_answerFills < 10 && g_answers.size() < 200; ++g_answerFills) {
+    lv.clear();
+    QCoreApplication::processEvents();
+    ListBench::KeyAnswers keys(&lv, 20);
+    keys.start();
+    FillParts unused;
+    fillList(lv, bg, unused);
+    keys.stop();
+    QTest::qWait(40);
+    g_answers.insert(g_answers.end(), keys.answersMs.begin(), keys.answersMs.end());
+  }
+  g_answersLoad = std::max(g_answersLoad, ListBench::loadAverage());
 }
 BENCHMARK(BM_FillListViewFromQuery)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 

@@ -266,16 +266,16 @@ TEST_F(BrowserTest, EditorsReloadTheirViewWithTheSearchTextStillInTheBox) {
   for (int r = 0; r < 3; ++r) EXPECT_EQ(list()->cell(r, 7), "");
 }
 
-TEST_F(BrowserTest, HeaderClicksSortByTextAscendingThenDescending) {
+TEST_F(BrowserTest, HeaderClicksSortAscendingThenDescending) {
   TestDb::exec(
       "INSERT INTO data_bpr_master (server_id, server_ip, server_nama, server_kota, server_status) VALUES"
       " (2, '10.0.0.2', 'BPR DUA', 'BONE', 1)");
   open("06");
   QHeaderView* h = list()->header();
   emit h->sectionClicked(1);
-  EXPECT_EQ(column(1), QStringList({"10", "2", "9"}));  // as text: "10" before "9"
+  EXPECT_EQ(column(1), QStringList({"2", "9", "10"}));  // numbers by value: "9" before "10"
   emit h->sectionClicked(1);
-  EXPECT_EQ(column(1), QStringList({"9", "2", "10"}));
+  EXPECT_EQ(column(1), QStringList({"10", "9", "2"}));
   emit h->sectionClicked(4);
   EXPECT_EQ(column(4), QStringList({"BONE", "GOWA", "MAROS"}));
   w()->DataServer();  // the sort stays after a reload

@@ -30,14 +30,14 @@ TEST(ListView, CellsNumberFromOneAndHiddenColumnsStayReadable) {
   EXPECT_EQ(lv.currentRow(), 1);
 }
 
-TEST(ListView, HeaderClickSortsByTextAndSecondClickReverses) {
+TEST(ListView, HeaderClickSortsAndSecondClickReverses) {
   ListView lv;
   lv.setColumns({{"", 0}, {"Nomor", 1000}});
   for (QString n : {"9", "10", "2"}) lv.addRow({"", n});
+  lv.sortBy(1);  // numbers by their value
+  EXPECT_EQ(QStringList({lv.cell(0, 1), lv.cell(1, 1), lv.cell(2, 1)}), QStringList({"2", "9", "10"}));
   lv.sortBy(1);
-  EXPECT_EQ(QStringList({lv.cell(0, 1), lv.cell(1, 1), lv.cell(2, 1)}), QStringList({"10", "2", "9"}));
-  lv.sortBy(1);
-  EXPECT_EQ(QStringList({lv.cell(0, 1), lv.cell(1, 1), lv.cell(2, 1)}), QStringList({"9", "2", "10"}));
+  EXPECT_EQ(QStringList({lv.cell(0, 1), lv.cell(1, 1), lv.cell(2, 1)}), QStringList({"10", "9", "2"}));
   // a refill keeps the chosen order
   lv.setRows({{"", "1"}, {"", "3"}});
   EXPECT_EQ(lv.cell(0, 1), "3");
@@ -72,17 +72,108 @@ TEST(ListView, LazyRowsAreMadeWhenFirstNeeded) {
   EXPECT_EQ(made, 1);
   EXPECT_EQ(lv.model()->data(lv.model()->index(7, 1), Qt::DisplayRole).toString(), "7");
   EXPECT_EQ(made, 2);
-  // sorting needs every row's text: all are made once, and the order is by text
+  // sorting needs every row's text: all are made once, and the numbers are ordered by value
   lv.sortBy(1);
   EXPECT_EQ(made, 5000);
   EXPECT_EQ(lv.cell(0, 1), "0");
   EXPECT_EQ(lv.cell(1, 1), "1");
-  EXPECT_EQ(lv.cell(2, 1), "10");
+  EXPECT_EQ(lv.cell(2, 1), "2");
   EXPECT_EQ(made, 5000);
   // a later plain fill forgets the maker
   lv.setRows({{"", "x"}});
   EXPECT_EQ(lv.rowCount(), 1);
   EXPECT_EQ(lv.cell(0, 1), "x");
+}
+
+// A header click orders a column by what its cells say: amounts and counts by value, dates by
+// their date, text as text (case aside), codes written with a leading zero as text; empty cells
+// first, and last when the second click reverses. The clerk's row stays chosen.
+TEST(ListView, AHeaderClickSortsNumbersByValueDatesByDateAndTextAsText) {
+  struct Column {
+    const char* name;
+    Qt::Alignment align;
+    QStringList cells;      // row i's cell
+    QStringList ascending;  // the column read top to bottom after one click
+  } columns[] = {
+      {"amounts \"#,##0\"", Qt::AlignRight,
+       {"1.975.000", "102.925.000", "", "158.300.000", "2.040.500", "-5.000", "1.234,50", "0"},
+       {"", "-5.000", "0", "1.234,50", "1.975.000", "2.040.500", "102.925.000", "158.300.000"}},
+      {"counts, centred", Qt::AlignHCenter,
+       {"9", "10", "2", "100", "", "11", "1", "20"},
+       {"", "1", "2", "9", "10", "11", "20", "100"}},
+      {"rates as the server writes them", Qt::AlignHCenter,
+       {"2.50 %", "10.00 %", "7.5 %", "0.75 %", "12 %", "", "1.25 %", "3.00 %"},
+       {"", "0.75 %", "1.25 %", "2.50 %", "3.00 %", "7.5 %", "10.00 %", "12 %"}},
+      {"dates dd-MM-yyyy", Qt::AlignHCenter,
+       {"02-01-2025", "15-12-2024", "01-02-2024", "", "31-01-2025", "09-11-2023", "10-01-2025", "01-01-2025"},
+       {"", "09-11-2023", "01-02-2024", "15-12-2024", "01-01-2025", "02-01-2025", "10-01-2025", "31-01-2025"}},
+      {"dates with a time, dd/MM/yyyy and yyyy-MM-dd", Qt::AlignLeft,
+       {"02/01/2025 08:00:00", "02/01/2025 17:30:05", "2024-12-31 23:59:59", "15/12/2024", "01/01/2025 9:05",
+        "2025-01-02 08:00:01", "", "31/12/2024"},
+       {"", "15/12/2024", "31/12/2024", "2024-12-31 23:59:59", "01/01/2025 9:05", "02/01/2025 08:00:00",
+        "2025-01-02 08:00:01", "02/01/2025 17:30:05"}},
+      {"names", Qt::AlignLeft,
+       {"budi", "Ahmad", "citra", "Bayu", "", "ahmad Zaki", "10 Maret", "9 Maret"},
+       {"", "10 Maret", "9 Maret", "Ahmad", "ahmad Zaki", "Bayu", "budi", "citra"}},
+      {"codes with leading zeros stay text", Qt::AlignRight,
+       {"010", "002", "1", "0100", "2", "", "01.1.00010", "01.1.00002"},
+       {"", "002", "01.1.00002", "01.1.00010", "010", "0100", "1", "2"}},
+      {"numbers beside a word sort as text", Qt::AlignRight,
+       {"9", "10", "-", "2", "", "1.000", "100", "20"},
+       {"", "-", "1.000", "10", "100", "2", "20", "9"}},
+  };
+  QList<ListColumn> header{{QString(), 0}, {QStringLiteral("ID"), 0}};
+  for (const Column& c : columns) header << ListColumn{QString::fromLatin1(c.name), 1500, c.align};
+  const int rows = int(columns[0].cells.size());
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "rows packed as read" : "rows added one by one");
+    ListView lv;
+    lv.setColumns(header);
+    auto all = std::make_shared<PackedRows>();
+    for (int r = 0; r < rows; ++r) {
+      QStringList cells{QString(), QString::number(r)};
+      for (const Column& c : columns) cells << c.cells[r];
+      if (packed)
+        all->append(cells);
+      else
+        lv.addRow(cells);
+    }
+    if (packed) lv.showRows(all);
+    for (int k = 0; k < int(std::size(columns)); ++k) {
+      const Column& c = columns[k];
+      SCOPED_TRACE(c.name);
+      const int column = k + 2;
+      lv.setCurrentRow(lv.findRow(1, QStringLiteral("3")));  // the clerk's row
+      for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "the second click" : "the first click");
+        lv.sortBy(column);
+        QStringList shown;
+        for (int r = 0; r < lv.rowCount(); ++r) shown << lv.cell(r, column);
+        QStringList expected = c.ascending;
+        if (reversed) std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(lv.cell(lv.currentRow(), 1), "3");
+        EXPECT_EQ(lv.cell(lv.currentRow(), column), c.cells[3]);
+      }
+    }
+  }
+}
+
+// Rows whose cells tie keep the order they had, either way.
+TEST(ListView, RowsOfEqualValueKeepTheirOrder) {
+  ListView lv;
+  lv.setColumns({{QString(), 0}, {QStringLiteral("ID"), 600}, {QStringLiteral("Saldo"), 1200, Qt::AlignRight}});
+  const QStringList saldo{"1.000", "500", "1.000", "", "500", "1.000"};
+  for (int r = 0; r < saldo.size(); ++r) lv.addRow({QString(), QString::number(r), saldo[r]});
+  auto ids = [&] {
+    QStringList out;
+    for (int r = 0; r < lv.rowCount(); ++r) out << lv.cell(r, 1);
+    return out.join(' ');
+  };
+  lv.sortBy(2);
+  EXPECT_EQ(ids(), "3 1 4 0 2 5");
+  lv.sortBy(2);
+  EXPECT_EQ(ids(), "0 2 5 1 4 3");
 }
 
 // ---- a sort as the clerk sees it ------------------------------------------------------------
@@ -174,6 +265,46 @@ TEST(ListView, ASortIsPaintedAtOnceShowsItsArrowAndKeepsTheClerksRowInView) {
     EXPECT_FALSE(lv.header()->isSortIndicatorShown());
     EXPECT_EQ(lv.header()->sortIndicatorSection(), -1);
   }
+}
+
+// A header click while the rest of a long list still comes in slices, no row chosen: the whole
+// list is sorted there and then, and the rows on screen are painted again at once with the sorted
+// rows (no chosen row to bring into view paints them on the way).
+TEST(ListView, ASortWhileRowsStillComeWithNoRowChosenIsPaintedAtOnce) {
+  ListView lv;
+  lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 1200}, {QStringLiteral("Nama"), 1200}});
+  lv.setSliceRows(100);
+  lv.resize(400, 300);
+  lv.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
+  const PackedRowsPtr all = keyedRows(500);
+  auto firstScreen = std::make_shared<PackedRows>();
+  for (int i = 0; i < 30; ++i) firstScreen->append(all->row(i));
+  lv.showRows(firstScreen);
+  QCoreApplication::processEvents();
+  lv.setCurrentRow(-1);
+  QCoreApplication::processEvents();  // what the rows shown so far owe is painted
+  PaintWatch watch(lv.viewport());
+  bool clicked = false;
+  QObject::connect(&lv, &ListView::sliceShown, &lv, [&] {
+    if (clicked) return;
+    clicked = true;
+    ASSERT_EQ(lv.currentRow(), -1);
+    ASSERT_TRUE(lv.filling());
+    watch.painted = {};
+    clickHeader(lv, 2);
+  });
+  lv.showRows(all, ListView::Adding::InSlices);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return clicked; }, 5000));
+  EXPECT_FALSE(lv.filling());
+  EXPECT_EQ(lv.rowCount(), 500);
+  EXPECT_EQ(lv.cell(0, 2), "n000");
+  // the turns that follow the click paint the rows on screen, sorted
+  for (int i = 0; i < 3 && !watch.paintedAll(rowsOnScreen(lv)); ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(watch.paintedAll(rowsOnScreen(lv)))
+      << "painted " << watch.painted.boundingRect().height() << " of " << rowsOnScreen(lv).height() << " px";
+  EXPECT_EQ(lv.currentRow(), -1);
+  EXPECT_EQ(lv.indexAt(QPoint(1, 1)).row(), 0);  // the list shows its first rows, now "n000" on
 }
 
 // The cells as the clerk sees them: the rows' own colours (bands, a row's colour) inside grey

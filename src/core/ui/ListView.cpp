@@ -1,6 +1,7 @@
 #include "core/ui/ListView.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 
 #include "core/ui/Twips.h"
 
@@ -115,6 +117,207 @@ protected:
       option->backgroundBrush = QColor(0xe5, 0xf1, 0xfb);
   }
 };
+// The cell k of a row; "" for a cell the row lacks.
+const QString& cellOf(const QStringList& cells, int k) {
+  static const QString none;
+  return k >= 0 && k < cells.size() ? cells[k] : none;
+}
+
+// How a header click orders a column. By what its cells say, not by the column's alignment:
+// every non-empty cell a number (an amount "#,##0" with "." between the thousands and "," before
+// decimals, a count, a decimal as the server writes it, a rate followed by "%") sorts by value;
+// every non-empty cell a date (dd-MM-yyyy, dd/MM/yyyy, yyyy-MM-dd or yyyy/MM/dd, with or without
+// a time of day) by its date and time; every non-empty cell a time of day by the time; anything
+// else as text, case aside. A number written with a leading zero ("01", "007") is a code: its
+// column sorts as text, so offices, accounts and telephone numbers keep their text order. Empty
+// cells come first ascending, last descending; rows with equal keys keep their order.
+namespace SortKeys {
+
+bool digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// A value held exactly enough to order amounts of DECIMAL(18,2) and counts: the whole part and
+// nine decimals, both carrying the sign.
+struct Value {
+  qint64 whole = 0, part = 0;
+  bool operator<(const Value& o) const { return whole != o.whole ? whole < o.whole : part < o.part; }
+};
+
+QStringView trimmed(QStringView t) {
+  qsizetype a = 0, b = t.size();
+  while (a < b && t[a].isSpace()) ++a;
+  while (b > a && t[b - 1].isSpace()) --b;
+  return t.mid(a, b - a);
+}
+
+// The number a cell writes. grouped: "." between thousands and "," before decimals (the lists'
+// "#,##0"); else "." before decimals and no grouping (the server's own text of a decimal).
+bool readNumber(QStringView t, bool grouped, Value& v) {
+  t = trimmed(t);
+  if (t.endsWith(QLatin1Char('%'))) t = trimmed(t.chopped(1));
+  qsizetype i = 0;
+  const bool negative = i < t.size() && t[i] == QLatin1Char('-');
+  if (negative) ++i;
+  const QChar point = grouped ? QLatin1Char(',') : QLatin1Char('.');
+  const QChar thousands = QLatin1Char('.');
+  qint64 whole = 0;
+  int digits = 0, group = 0, groups = 0;
+  const qsizetype first = i;
+  for (; i < t.size() && t[i] != point; ++i) {
+    if (digit(t[i])) {
+      if (++digits > 18) return false;
+      whole = whole * 10 + (t[i].unicode() - '0');
+      ++group;
+    } else if (grouped && t[i] == thousands) {
+      // the first group has 1 to 3 digits, every later one 3
+      if (groups == 0 ? (group < 1 || group > 3) : group != 3) return false;
+      ++groups;
+      group = 0;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || (groups > 0 && group != 3)) return false;
+  if (t[first] == QLatin1Char('0') && digits > 1) return false;  // a code, not a number
+  qint64 part = 0;
+  if (i < t.size()) {  // the decimals
+    int decimals = 0;
+    for (++i; i < t.size(); ++i, ++decimals) {
+      if (!digit(t[i])) return false;
+      if (decimals < 9) part = part * 10 + (t[i].unicode() - '0');
+    }
+    if (decimals == 0) return false;
+    for (; decimals < 9; ++decimals) part *= 10;
+  }
+  v.whole = negative ? -whole : whole;
+  v.part = negative ? -part : part;
+  return true;
+}
+
+// Digits from t[i] on, at least min and at most max of them, read into n.
+bool readDigits(QStringView t, qsizetype& i, int min, int max, int& n) {
+  n = 0;
+  int k = 0;
+  for (; i < t.size() && k < max && digit(t[i]); ++i, ++k) n = n * 10 + (t[i].unicode() - '0');
+  return k >= min && (i == t.size() || !digit(t[i]));
+}
+
+// A time of day "H:mm" or "H:mm:ss" (a fraction of a second after it is read past) from t[i] to
+// the end: its seconds.
+bool readTime(QStringView t, qsizetype i, qint64& seconds) {
+  int h, m, s = 0;
+  if (!readDigits(t, i, 1, 2, h) || i >= t.size() || t[i++] != QLatin1Char(':') || !readDigits(t, i, 2, 2, m))
+    return false;
+  if (i < t.size() && t[i] == QLatin1Char(':')) {
+    ++i;
+    if (!readDigits(t, i, 2, 2, s)) return false;
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+      int ms;
+      ++i;
+      if (!readDigits(t, i, 1, 6, ms)) return false;
+    }
+  }
+  if (i != t.size() || h > 23 || m > 59 || s > 59) return false;
+  seconds = h * 3600 + m * 60 + s;
+  return true;
+}
+
+enum class When { None, Date, Time };
+
+// A date (with or without its time of day), or a time of day alone: its seconds.
+When readWhen(QStringView t, qint64& key) {
+  t = trimmed(t);
+  qsizetype i = 0;
+  int a, b, c;
+  if (!readDigits(t, i, 1, 4, a)) return When::None;
+  if (i < t.size() && t[i] == QLatin1Char(':')) return readTime(t, 0, key) ? When::Time : When::None;
+  const qsizetype aDigits = i;
+  if (i >= t.size() || (t[i] != QLatin1Char('-') && t[i] != QLatin1Char('/'))) return When::None;
+  const QChar sep = t[i++];
+  if (!readDigits(t, i, 1, 2, b) || i >= t.size() || t[i++] != sep) return When::None;
+  const qsizetype cFrom = i;
+  if (!readDigits(t, i, 1, 4, c)) return When::None;
+  const bool yearFirst = aDigits == 4;
+  if (!yearFirst && i - cFrom != 4) return When::None;
+  const QDate d = yearFirst ? QDate(a, b, c) : QDate(c, b, a);
+  if (!d.isValid()) return When::None;
+  qint64 seconds = 0;
+  if (i < t.size()) {
+    if (t[i] != QLatin1Char(' ') && t[i] != QLatin1Char('T')) return When::None;
+    while (i < t.size() && (t[i] == QLatin1Char(' ') || t[i] == QLatin1Char('T'))) ++i;
+    if (!readTime(t, i, seconds)) return When::None;
+  }
+  key = d.toJulianDay() * 86400 + seconds;
+  return When::Date;
+}
+
+// The rows 0..count-1 in the order of their cells (cell(r)) as the column is read.
+std::vector<int> order(int count, const std::function<const QString&(int)>& cell, Qt::SortOrder way) {
+  // What the column holds: every non-empty cell read each way until one does not read so.
+  bool grouped = true, plain = true, dates = true, times = true;
+  bool any = false;
+  for (int r = 0; r < count && (grouped || plain || dates || times); ++r) {
+    const QString& t = cell(r);
+    if (trimmed(t).isEmpty()) continue;
+    any = true;
+    Value v;
+    if (grouped) grouped = readNumber(t, true, v);
+    if (plain) plain = readNumber(t, false, v);
+    if (dates || times) {
+      qint64 k;
+      const When w = readWhen(t, k);
+      dates = dates && w == When::Date;
+      times = times && w == When::Time;
+    }
+  }
+  const bool descending = way == Qt::DescendingOrder;
+  std::vector<int> rank;
+  rank.reserve(size_t(count));
+  if (!any || !(grouped || plain || dates || times)) {
+    // As text, case aside: each cell folded once, then compared as it stands.
+    struct Keyed {
+      QString text;
+      int row;
+    };
+    std::vector<Keyed> keys(static_cast<size_t>(count));
+    for (int r = 0; r < count; ++r) keys[size_t(r)] = {cell(r).toCaseFolded(), r};
+    std::stable_sort(keys.begin(), keys.end(), [descending](const Keyed& x, const Keyed& y) {
+      const int c = QtPrivate::compareStrings(x.text, y.text, Qt::CaseSensitive);
+      return descending ? c > 0 : c < 0;
+    });
+    for (const Keyed& k : keys) rank.push_back(k.row);
+    return rank;
+  }
+  // By value or by date: the empty cells before the others (after them descending).
+  struct Keyed {
+    Value value;
+    int row;
+  };
+  std::vector<Keyed> keys;
+  keys.reserve(size_t(count));
+  std::vector<int> empty;
+  for (int r = 0; r < count; ++r) {
+    const QString& t = cell(r);
+    Keyed k{{}, r};
+    if (trimmed(t).isEmpty()) {
+      empty.push_back(r);
+      continue;
+    }
+    if (grouped || plain)
+      readNumber(t, grouped, k.value);
+    else
+      readWhen(t, k.value.whole);
+    keys.push_back(k);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [descending](const Keyed& x, const Keyed& y) {
+    return descending ? y.value < x.value : x.value < y.value;
+  });
+  if (!descending) rank = empty;
+  for (const Keyed& k : keys) rank.push_back(k.row);
+  if (descending) rank.insert(rank.end(), empty.begin(), empty.end());
+  return rank;
+}
+
+}  // namespace SortKeys
 }  // namespace
 
 QVariant ListModel::data(const QModelIndex& i, int role) const {
@@ -184,14 +387,11 @@ void ListModel::makeAll() const {
 
 void ListModel::sort(int column, Qt::SortOrder order) {
   makeAll();
+  // Each row's key is read once, then the keys are sorted (ties keep their order).
+  const std::vector<int> rank = SortKeys::order(
+      int(rows_.size()), [this, column](int r) -> const QString& { return cellOf(rows_[size_t(r)].cells, column); },
+      order);
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  // By the column's text, as the list shows it ("10" before "9").
-  std::vector<int> rank(rows_.size());
-  for (size_t i = 0; i < rank.size(); ++i) rank[i] = int(i);
-  std::stable_sort(rank.begin(), rank.end(), [&](int a, int b) {
-    const int c = QString::compare(rows_[a].cells.value(column), rows_[b].cells.value(column), Qt::CaseInsensitive);
-    return order == Qt::AscendingOrder ? c < 0 : c > 0;
-  });
   std::vector<Row> sorted;
   sorted.reserve(rows_.size());
   std::vector<int> newRowOf(rows_.size());
@@ -534,8 +734,27 @@ void ListView::showRows(PackedRowsPtr rows, Adding adding) {
   }
   if (!filling() || sliceTimer_->isActive()) return;
   model_->rows_.reserve(size_t(packed_->size()));
-  // A zero timer: the input and the paints that wait are taken before the next slice.
-  sliceTimer_->start(0);
+  nextSliceAfterInput();
+}
+
+void ListView::nextSliceAfterInput() {
+  // Posted below every other event: the keys and the paints that wait (a paint is posted too) go
+  // first; then the slice comes by a zero timer, in a turn of its own after them.
+  if (slicePosted_ || sliceTimer_->isActive()) return;
+  slicePosted_ = true;
+  QCoreApplication::postEvent(this, new QEvent(nextSliceEvent()), std::numeric_limits<int>::min());
+}
+
+QEvent::Type ListView::nextSliceEvent() {
+  static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+  return type;
+}
+
+bool ListView::event(QEvent* e) {
+  if (e->type() != nextSliceEvent()) return QTreeView::event(e);
+  slicePosted_ = false;
+  if (filling() && !sliceTimer_->isActive()) sliceTimer_->start(0);
+  return true;
 }
 
 void ListView::addSlice() {
@@ -549,8 +768,11 @@ void ListView::addSlice() {
   }
   waitedForPaint_ = false;
   appendPacked(int(std::min<qint64>(packed_->size(), qint64(rowCount()) + sliceRows_)));
+  // The view lays the rows out in this turn, not in a turn of its own that a key would find
+  // queued behind the slice.
+  executeDelayedItemsLayout();
   if (filling()) {
-    sliceTimer_->start(0);
+    nextSliceAfterInput();
     emit sliceShown();
     return;
   }

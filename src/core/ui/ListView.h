@@ -1,8 +1,11 @@
 #pragma once
 // The multi-column list of every screen: report view with grid lines, whole-row selection,
 // column 0 an empty placeholder (or the tick column "V") so that cell k is column k, a click on a
-// header sorts by that column's text (a second click on it reverses; the header's arrow shows
-// the column and the way, the chosen row stays chosen and in view), optional banded colours.
+// header sorts by that column (a second click on it reverses; the header's arrow shows the column
+// and the way, the chosen row stays chosen and in view), optional banded colours. A column whose
+// cells are all numbers (amounts "#,##0", counts, rates) sorts by their value, one whose cells are
+// all dates by their date, any other by its text; numbers written with a leading zero are codes
+// and sort as text; empty cells come first (ListView.cpp, SortKeys).
 // Model/view underneath: tens of thousands of rows fill at once.
 // By keyboard: Enter on the current row does what a double-click on it does (unless the screen
 // takes Enter itself); Space toggles the tick in a list with tick boxes and picks the row as
@@ -11,6 +14,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QEvent>
 #include <QList>
 #include <QStringList>
 #include <QTreeView>
@@ -83,8 +87,9 @@ public:
   // Rows packed as they were read (cell 0 included), shown as they come: rows already shown
   // that are the first rows of `rows` stay where they are (the clerk's row and place too) and
   // the rest are added below them; the same rows change nothing; other rows replace the list.
-  // `InSlices` adds them a slice at a time (sliceRows() a turn of the event loop, each next slice
-  // after the input that waits), so the window takes keys and paints while a long list fills:
+  // `InSlices` adds them a slice at a time (sliceRows() a turn of the event loop, laid out in that
+  // turn; each next slice after the input and the paints that wait), so the window takes keys and
+  // paints while a long list fills:
   // filling() says rows are still to come, sliceShown follows each slice and allRowsShown the
   // last. A sorted list takes them at once and is sorted again, the clerk's row kept and in view.
   // Whatever else changes the rows (another showRows, a refill, clear, ...) ends the slices of
@@ -148,6 +153,7 @@ signals:
   void allRowsShown();  // the last slice of rows shown InSlices was added
 
 protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -158,6 +164,10 @@ private:
   void setPacked(PackedRowsPtr rows, int count = -1);
   void appendPacked(int upTo);  // rows of packed_ up to (not including) upTo added below the list
   void addSlice();
+  // The next slice, once the input and the paints that wait are taken.
+  void nextSliceAfterInput();
+  static QEvent::Type nextSliceEvent();
+  bool slicePosted_ = false;
   void finishFilling();  // the rows still to come added at once
   void sortRows();       // by sortColumn_ and sortOrder_, the chosen row kept in view
   ListModel* model_;
