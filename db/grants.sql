@@ -61,7 +61,23 @@ CREATE TABLE IF NOT EXISTS set_program_login (
 
 DROP PROCEDURE IF EXISTS olvenix_grant_tables;
 DROP PROCEDURE IF EXISTS olvenix_apply_login;
+DROP PROCEDURE IF EXISTS olvenix_exec;
 DELIMITER //
+-- Runs one statement built here (grants, revokes, users); with `may_fail`, a failure is no
+-- failure (a right revoked that was never held).
+CREATE PROCEDURE olvenix_exec(IN stmt TEXT, IN may_fail BOOLEAN)
+BEGIN
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    IF NOT may_fail THEN
+      RESIGNAL;
+    END IF;
+  END;
+  SET @olvenix_sql = stmt;
+  PREPARE s FROM @olvenix_sql;
+  EXECUTE s;
+  DEALLOCATE PREPARE s;
+END //
 -- Every table of both databases gets its rights, for `account` ('user'@'host', quoted); with
 -- `grant_rights` false, it only loses them.
 CREATE PROCEDURE olvenix_grant_tables(IN account TEXT, IN grant_rights BOOLEAN)
@@ -75,17 +91,9 @@ BEGIN
     SELECT table_schema, table_name FROM information_schema.tables
      WHERE table_schema IN ('dizurizo-adm', 'wenara-pelk') ORDER BY table_schema, table_name;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;
-  BEGIN
-    -- Row rights granted database-wide by an earlier version of this file.
-    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-    SET @olvenix_sql = CONCAT('REVOKE SELECT, INSERT, UPDATE, DELETE ON `dizurizo-adm`.* FROM ', account);
-    PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-  END;
-  BEGIN
-    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-    SET @olvenix_sql = CONCAT('REVOKE SELECT, INSERT, UPDATE, DELETE ON `wenara-pelk`.* FROM ', account);
-    PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-  END;
+  -- row rights granted database-wide by an earlier version of this file
+  CALL olvenix_exec(CONCAT('REVOKE SELECT, INSERT, UPDATE, DELETE ON `dizurizo-adm`.* FROM ', account), TRUE);
+  CALL olvenix_exec(CONCAT('REVOKE SELECT, INSERT, UPDATE, DELETE ON `wenara-pelk`.* FROM ', account), TRUE);
   OPEN cur;
   grant_loop: LOOP
     FETCH cur INTO db, tbl;
@@ -110,15 +118,9 @@ BEGIN
       WHEN tbl = 'data_tabungan_master' THEN 'SELECT, INSERT, UPDATE'
       ELSE 'SELECT, INSERT, UPDATE, DELETE'
     END;
-    BEGIN
-      -- None held is no failure.
-      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-      SET @olvenix_sql = CONCAT('REVOKE ALL PRIVILEGES ON ', target, ' FROM ', account);
-      PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-    END;
+    CALL olvenix_exec(CONCAT('REVOKE ALL PRIVILEGES ON ', target, ' FROM ', account), TRUE);  -- none held is no failure
     IF rights IS NOT NULL AND grant_rights THEN
-      SET @olvenix_sql = CONCAT('GRANT ', rights, ' ON ', target, ' TO ', account);
-      PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+      CALL olvenix_exec(CONCAT('GRANT ', rights, ' ON ', target, ' TO ', account), FALSE);
     END IF;
   END LOOP;
   CLOSE cur;
@@ -163,8 +165,7 @@ BEGIN
   SET v_account = CONCAT(QUOTE(v_user), '@', QUOTE(v_host));
   SET v_is_shipped = (v_user = @olvenix_shipped_user AND v_host = @olvenix_shipped_host);
   IF v_is_shipped THEN
-    SET @olvenix_sql = CONCAT('CREATE USER IF NOT EXISTS ', v_shipped, ' IDENTIFIED BY ', QUOTE(@olvenix_shipped_password));
-    PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+    CALL olvenix_exec(CONCAT('CREATE USER IF NOT EXISTS ', v_shipped, ' IDENTIFIED BY ', QUOTE(@olvenix_shipped_password)), FALSE);
   ELSEIF NOT EXISTS (SELECT 1 FROM mysql.user WHERE User = v_user AND Host = v_host) THEN
     SET @olvenix_sql = CONCAT('The login ', v_account, ' does not exist: create it first with a password of its own ',
                               '(CREATE USER ', v_account, ' IDENTIFIED BY ...), then apply the grants again');
@@ -173,17 +174,14 @@ BEGIN
   INSERT INTO set_program_login (login_id, login_user, login_host) VALUES (1, v_user, v_host)
     ON DUPLICATE KEY UPDATE login_user = VALUES(login_user), login_host = VALUES(login_host);
 
-  SET @olvenix_sql = CONCAT('GRANT EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* TO ', v_account);
-  PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+  CALL olvenix_exec(CONCAT('GRANT EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* TO ', v_account), FALSE);
   CALL olvenix_grant_tables(v_account, TRUE);
   -- The soundness reports read the switching system's office register.
-  SET @olvenix_sql = CONCAT('GRANT SELECT ON `switch-qor`.data_kantor_master TO ', v_account);
-  PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+  CALL olvenix_exec(CONCAT('GRANT SELECT ON `switch-qor`.data_kantor_master TO ', v_account), FALSE);
 
   IF NOT v_is_shipped THEN
     IF EXISTS (SELECT 1 FROM mysql.user WHERE User = @olvenix_shipped_user AND Host = @olvenix_shipped_host) THEN
-      SET @olvenix_sql = CONCAT('DROP USER IF EXISTS ', v_shipped);
-      PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
+      CALL olvenix_exec(CONCAT('DROP USER IF EXISTS ', v_shipped), FALSE);
       SELECT CONCAT('The shipped login ', v_shipped, ' was dropped: the program''s login is ', v_account, '.')
           AS olvenix_grants;
     END IF;
@@ -193,16 +191,8 @@ BEGIN
      AND EXISTS (SELECT 1 FROM mysql.user WHERE User = v_prev_user AND Host = v_prev_host) THEN
     SET v_prev = CONCAT(QUOTE(v_prev_user), '@', QUOTE(v_prev_host));
     CALL olvenix_grant_tables(v_prev, FALSE);
-    BEGIN
-      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-      SET @olvenix_sql = CONCAT('REVOKE EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* FROM ', v_prev);
-      PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-    END;
-    BEGIN
-      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-      SET @olvenix_sql = CONCAT('REVOKE SELECT ON `switch-qor`.data_kantor_master FROM ', v_prev);
-      PREPARE s FROM @olvenix_sql; EXECUTE s; DEALLOCATE PREPARE s;
-    END;
+    CALL olvenix_exec(CONCAT('REVOKE EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* FROM ', v_prev), TRUE);
+    CALL olvenix_exec(CONCAT('REVOKE SELECT ON `switch-qor`.data_kantor_master FROM ', v_prev), TRUE);
     SELECT CONCAT('The login applied before, ', v_prev, ', lost the program''s rights: the program''s login is ',
                   v_account, '.') AS olvenix_grants;
   END IF;
@@ -211,6 +201,7 @@ DELIMITER ;
 CALL olvenix_apply_login();
 DROP PROCEDURE olvenix_apply_login;
 DROP PROCEDURE olvenix_grant_tables;
+DROP PROCEDURE olvenix_exec;
 FLUSH PRIVILEGES;
 
 -- The program's login, for the triggers below and for the server's routines that must refuse it

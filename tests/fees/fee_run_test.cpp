@@ -384,50 +384,49 @@ TEST_F(FeeRunTest, TheWindowPreviewsValidatesAndHoldsTheRun) {
   other.Close();
 }
 
-// A run that posted less than its list ends with a warning giving the counts and the reasons.
+// A run that posted less than its list ends with a warning giving the counts and the reasons,
+// whether a student failed (Budi's account closed between Preview and Validasi) or was not
+// posted without a failure (another desk paid Ahmad's listed fees meanwhile).
 TEST_F(FeeRunTest, TheWindowWarnsWithTheCountsWhenARunPostedLessThanListed) {
-  cashLeg(kA, 150000, 0);
-  cashLeg(kB, 300000, 0);
-  MessageScript script;
-  frmSppAuto f;
-  f.show();
-  f.cmdPreview->click();
-  ASSERT_EQ(f.ListView1->rowCount(), 3);
-  // between Preview and Validasi Budi's account is closed
-  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_status = 4 WHERE tab_rekening = ?"), {kB});
-  script.clear();
-  f.cmdValidasi->click();
-  EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"),
-                                         QStringLiteral("Proses validasi selesai: 1 dari 2 santri terposting.\n"
-                                                        "1 santri gagal diproses:\n") +
-                                             kB + QStringLiteral(": Rekening tidak aktif")}));
-  EXPECT_EQ(script.lastIcon(), MsgIcon::Warning);
-  EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 150000);
-  EXPECT_EQ(paid(kB, kSekolah) + paid(kB, kMakan), 0);
-  expectBalancesAddUp();
-}
-
-// A run that posted less than its list without any failure warns too: another desk paid Ahmad's
-// listed fees between Preview and Validasi, so he is not posted and the others are.
-TEST_F(FeeRunTest, TheWindowWarnsWhenAnotherDeskPaidAListedStudentWithNoFailure) {
-  cashLeg(kA, 150000, 0);
-  cashLeg(kB, 300000, 0);
-  MessageScript script;
-  frmSppAuto f;
-  f.show();
-  f.cmdPreview->click();
-  ASSERT_EQ(f.ListView1->rowCount(), 3);
-  payAtAnotherDesk(100000, 50000, QStringLiteral("Bayar di meja 2"));
-  script.clear();
-  f.cmdValidasi->click();
-  EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"),
-                                         QStringLiteral("Proses validasi selesai: 1 dari 2 santri terposting.\n"
-                                                        "1 santri tidak dipotong: tagihannya sudah dibayar sejak "
-                                                        "Preview")}));
-  EXPECT_EQ(script.lastIcon(), MsgIcon::Warning);
-  EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 150000);  // once, by the other desk
-  EXPECT_EQ(paid(kB, kSekolah) + paid(kB, kMakan), 300000);
-  expectBalancesAddUp();
+  struct Case {
+    const char* what;
+    bool paidElsewhere;  // else Budi's account is closed
+    QString end;
+    qint64 paidA, paidB;  // what Ahmad and Budi paid to the school and meal accounts in all
+  } cases[] = {
+      {"Budi's account closed", false,
+       QStringLiteral("Proses validasi selesai: 1 dari 2 santri terposting.\n1 santri gagal diproses:\n") + kB +
+           QStringLiteral(": Rekening tidak aktif"),
+       150000, 0},
+      {"Ahmad paid at another desk, no failure", true,
+       QStringLiteral("Proses validasi selesai: 1 dari 2 santri terposting.\n"
+                      "1 santri tidak dipotong: tagihannya sudah dibayar sejak Preview"),
+       150000,  // once, by the other desk
+       300000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    cashLeg(kA, 150000, 0);
+    cashLeg(kB, 300000, 0);
+    MessageScript script;
+    frmSppAuto f;
+    f.show();
+    f.cmdPreview->click();
+    ASSERT_EQ(f.ListView1->rowCount(), 3);
+    if (c.paidElsewhere)
+      payAtAnotherDesk(100000, 50000, QStringLiteral("Bayar di meja 2"));
+    else
+      TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_status = 4 WHERE tab_rekening = ?"), {kB});
+    script.clear();
+    f.cmdValidasi->click();
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"), c.end}));
+    EXPECT_EQ(script.lastIcon(), MsgIcon::Warning);
+    EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), c.paidA);
+    EXPECT_EQ(paid(kB, kSekolah) + paid(kB, kMakan), c.paidB);
+    expectBalancesAddUp();
+  }
 }
 
 // The run's checks are made under the locks for every student of a chunk at once: a student that

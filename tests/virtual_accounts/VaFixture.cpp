@@ -1,5 +1,6 @@
 #include "VaFixture.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "core/Money.h"
@@ -107,6 +108,14 @@ void expectBalancesMatchLegs() {
     SCOPED_TRACE(a.toStdString());
     EXPECT_EQ(stored(a), legsSum(a));
   }
+}
+
+void openBank(DbConnection& bank) {
+  TestDb::runSqlFile(QDir(TestDb::sourceDir()).filePath(QStringLiteral("tests/support/va_connector_account.sql")));
+  DbOptions o;
+  o.socket = TestDb::socket();
+  bank.Open(QString(), QStringLiteral("olvenix-bank"), QStringLiteral("bank-standin"), QStringLiteral("dizurizo-adm"),
+            0, o);
 }
 
 }  // namespace VaFixture

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/db/DbConnection.h"
 #include "support/TestDb.h"
 #include "virtual_accounts/VaImport.h"
 
@@ -42,6 +43,9 @@ qint64 stored(const QString& rekening);   // tab_saldo_efektif
 qint64 legsSum(const QString& rekening);  // counted legs
 // Every account's stored balance against its legs.
 void expectBalancesMatchLegs();
+// Opens `bank` as the bank connector's own login (tests/support/va_connector_account.sql, applied
+// first).
+void openBank(DbConnection& bank);
 }  // namespace VaFixture
 
 class VaTest : public DbTest {

@@ -26,15 +26,6 @@ VaImport::Settings today() {
   return s;
 }
 
-// The bank connector's own login (tests/support/va_connector_account.sql).
-void openBank(DbConnection& bank) {
-  TestDb::runSqlFile(QDir(TestDb::sourceDir()).filePath(QStringLiteral("tests/support/va_connector_account.sql")));
-  DbOptions o;
-  o.socket = TestDb::socket();
-  bank.Open(QString(), QStringLiteral("olvenix-bank"), QStringLiteral("bank-standin"), QStringLiteral("dizurizo-adm"),
-            0, o);
-}
-
 // The bank reports a payment through the connector's login, as the connector writes it.
 void report(DbConnection& bank, qint64 id, const QString& va, const QDateTime& when, const QString& amount) {
   ASSERT_TRUE(bank.Execute(QStringLiteral("INSERT INTO va_callback (callback_id, callback_va, callback_nama, "
@@ -271,7 +262,9 @@ TEST_F(VaTest, TheConnectorsLoginWritesNewReportsOnlyAsRequestsToPostThem) {
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
-    if (c.sqlMode) ASSERT_TRUE(bank.Execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(c.sqlMode)));
+    if (c.sqlMode) {
+      ASSERT_TRUE(bank.Execute(QStringLiteral("SET SESSION sql_mode = '%1'").arg(c.sqlMode)));
+    }
     EXPECT_FALSE(bank.Execute(columns + QLatin1String(c.values)));
     EXPECT_EQ(bank.lastErrorNumber(), kSignal) << bank.lastError().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM va_callback"), 0);

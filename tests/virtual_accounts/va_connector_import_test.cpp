@@ -207,12 +207,8 @@ TEST_F(VaTest, TheProgramsLoginAsksNoRepostTheHistoryRefuses) {
 // The connector's login posts only through VaCallbackPost, which runs in a transaction of its
 // own; the program's login may not call it.
 TEST_F(VaTest, TheConnectorsLoginReachesTheSavingsOnlyThroughItsPosting) {
-  TestDb::runSqlFile(QDir(TestDb::sourceDir()).filePath(QStringLiteral("tests/support/va_connector_account.sql")));
   DbConnection bank;
-  DbOptions o;
-  o.socket = TestDb::socket();
-  bank.Open(QString(), QStringLiteral("olvenix-bank"), QStringLiteral("bank-standin"), QStringLiteral("dizurizo-adm"),
-            0, o);
+  openBank(bank);
   ASSERT_TRUE(bank.isOpen()) << bank.lastError().toStdString();
   report(1, kVaA, QDateTime(QDate::currentDate(), QTime(9, 30, 0)), 80000);
   struct Case {
