@@ -13,7 +13,7 @@ MOBILE_DB='wenara-pelk'
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libqt6sql6-mysql mariadb-server
   mariadb-client libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev libgtest-dev libgmock-dev
   libbenchmark-dev fonts-dejavu-core fonts-liberation2 poppler-utils libfprint-2-dev libglib2.0-dev
-  libmariadb-dev)
+  libmariadb-dev ccache)
 
 ensure_packages() {
   local missing=()
@@ -59,8 +59,12 @@ build() {
   local t
   for t in "$@"; do targets+=(--target "$t"); done
   local launcher=()
-  # ccache, where the machine has it, makes rebuilds of several checkouts cheap.
-  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # ccache makes rebuilds cheap, also of a checkout copied or moved to another folder: paths
+  # below the checkout are hashed relative to it, and the working folder is not hashed at all.
+  if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
+  fi
   forget_foreign_build
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
   # Let moc look at the sources again: a class added by a merge is otherwise missed.
