@@ -121,6 +121,13 @@ TEST_F(VaConnTest, TheCollectiveFormStagesTheTickedAndCreates) {
   f.cmdPost->click();
   EXPECT_EQ(msgs.last(), QStringLiteral("Posting Sukses"));
   EXPECT_EQ(f.txtJumlah2->text(), QStringLiteral("2"));
+  // A box the requests would be written with, emptied: refused before the question.
+  f.txtDeskripsi->clear();
+  msgs.clear();
+  f.cmdCreate->click();
+  EXPECT_EQ(msgs.texts(), QStringList({QStringLiteral("Deskripsi harus diisi!")}));
+  EXPECT_EQ(link(kA), QString());
+  f.txtDeskripsi->setText(QStringLiteral("Tabungan"));
   f.cmdCreate->click();
   EXPECT_EQ(msgs.last(), QStringLiteral("Create VA Sukses"));
   EXPECT_EQ(f.txtJumlah1->text(), QStringLiteral("0"));
