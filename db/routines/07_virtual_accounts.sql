@@ -82,7 +82,8 @@ CREATE OR REPLACE FUNCTION VaImportHolds(p_callback BIGINT, p_va VARCHAR(20), p_
 -- posting (status 0), is decided and marked, and a payment to post is posted into the savings
 -- account that carries its number, all in one transaction of its own (the call refuses to run
 -- inside an open one). The row gets:
---   -1  a report the bank repeated (an earlier report of the number and bank transaction id);
+--   -1  a report the bank repeated: another report of the number and bank transaction id is the
+--       payment (below);
 --    1  its earlier posting still stands (callback_transid), or posted now: one deposit leg
 --       (code 13, key "VC13" + yyyymmdd + number) and the account's stored balance, with
 --       callback_transid the leg's key;
@@ -94,14 +95,19 @@ CREATE OR REPLACE FUNCTION VaImportHolds(p_callback BIGINT, p_va VARCHAR(20), p_
 --       import, never re-posted;
 --    5  the workbook import posted the payment (VaImportHolds): left to the import;
 --    4  a re-post of another day's payment refused.
--- A report the bank repeated is one whose earlier report of the number and bank transaction id
--- stands (status 0 or more, 3 not: a report refused for its amount is no payment).
--- The accounts that carry the number are locked before the import's postings are read, as the
--- import locks them before it looks for the connector's reports: whichever of the two comes
--- second sees what the first committed. A failure rolls the whole back; the caller runs it again on a deadlock, a
--- lock wait or a duplicate key (two connectors drawing the day's first key at once). Runs with
--- its definer's rights: a connector's login needs EXECUTE on it and no right on the savings
--- tables. The program's own login may not call it.
+-- Of the reports of one number and bank transaction id the payment is the first by id that is
+-- money: decided as money (status 0 or more, 3 not), or still waiting (0) with an amount of whole
+-- rupiah above zero that the account has room for. A report refused for its amount is no
+-- payment, whichever order the connector calls the reports in, so it never makes another a
+-- repeat. A report about to post is a repeat too when a later report of the payment was posted
+-- or left to the import meanwhile (called out of order): a payment is posted once.
+-- The accounts that carry the number are locked before anything of them or of the import's
+-- postings is read, as the import locks them before it looks for the connector's reports:
+-- whichever of the two comes second sees what the first committed. A failure rolls the whole
+-- back; the caller runs it again on a deadlock, a lock wait or a duplicate key (two connectors
+-- drawing the day's first key at once). Runs with its definer's rights: a connector's login
+-- needs EXECUTE on it and no right on the savings tables. The program's own login may not call
+-- it.
 CREATE OR REPLACE PROCEDURE VaCallbackPost(IN p_id BIGINT)
   SQL SECURITY DEFINER NOT DETERMINISTIC MODIFIES SQL DATA
 BEGIN
@@ -125,6 +131,7 @@ BEGIN
     DECLARE v_transid VARCHAR(30);
     DECLARE v_rekening VARCHAR(20);
     DECLARE v_n INT;
+    DECLARE v_room DECIMAL(20,2);
     DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
@@ -140,28 +147,36 @@ BEGIN
       COMMIT;
       LEAVE posting;
     END IF;
-    SELECT COUNT(*) INTO v_n FROM va_callback
-     WHERE callback_trxid = v_trxid AND callback_va = v_va AND callback_id < p_id AND callback_status >= 0
-       AND callback_status <> 3;
     IF v_amount IS NULL OR v_amount <= 0 OR v_amount <> FLOOR(v_amount) THEN
       SET v_status = 3;
-    ELSEIF v_n > 0 THEN
-      SET v_status = -1;
-    ELSEIF v_transid <> '' AND EXISTS (SELECT 1 FROM data_tabungan_trans
-                                        WHERE trans_id = v_transid AND trans_status <> 9) THEN
-      SET v_status = 1;
     ELSE
       SELECT COUNT(*) INTO v_n FROM data_tabungan_master WHERE tab_va_bni = v_va AND v_va <> '' FOR UPDATE;
       SET v_rekening = GetVaRekening(v_va);
-      IF v_n = 0 OR v_rekening = '' THEN
+      -- what the account's balance column still holds; NULL when no account carries the number
+      SET v_room = (SELECT 9999999999999999.99 - COALESCE(tab_saldo_efektif, 0) FROM data_tabungan_master
+                     WHERE tab_rekening = v_rekening AND v_rekening <> '');
+      IF EXISTS (SELECT 1 FROM va_callback c
+                  WHERE c.callback_va = v_va AND c.callback_trxid = v_trxid AND c.callback_id < p_id
+                    AND c.callback_status >= 0 AND c.callback_status <> 3
+                    AND (c.callback_status <> 0
+                         OR (c.callback_ammount > 0 AND c.callback_ammount = FLOOR(c.callback_ammount)
+                             AND NOT c.callback_ammount > COALESCE(v_room, c.callback_ammount)))) THEN
+        SET v_status = -1;
+      ELSEIF v_transid <> '' AND EXISTS (SELECT 1 FROM data_tabungan_trans
+                                          WHERE trans_id = v_transid AND trans_status <> 9) THEN
+        SET v_status = 1;
+      ELSEIF v_n = 0 OR v_rekening = '' THEN
         SET v_status = 2;
       ELSEIF VaImportHolds(p_id, v_va, v_time, v_amount) > 0 THEN
         SET v_status = 5;
       ELSEIF v_tanggal IS NULL OR v_tanggal <> CURDATE() THEN
         SET v_status = 4;
-      ELSEIF (SELECT COALESCE(tab_saldo_efektif, 0) + v_amount FROM data_tabungan_master
-               WHERE tab_rekening = v_rekening) > 9999999999999999.99 THEN
+      ELSEIF v_amount > v_room THEN
         SET v_status = 3;
+      ELSEIF EXISTS (SELECT 1 FROM va_callback c
+                      WHERE c.callback_va = v_va AND c.callback_trxid = v_trxid AND c.callback_id > p_id
+                        AND c.callback_status IN (1, 5)) THEN
+        SET v_status = -1;
       ELSE
         SET v_transid = PostingLeg(CONCAT('VC13', DATE_FORMAT(CURDATE(), '%Y%m%d')), 4, 1, CURDATE(), '13', '01',
                                    v_rekening, '', v_amount, 0, 0, 0, 0, '', v_trxid,

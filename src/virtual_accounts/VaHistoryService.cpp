@@ -1,9 +1,9 @@
 #include "virtual_accounts/VaHistoryService.h"
 
-#include "core/Format.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "virtual_accounts/VaAmount.h"
 
 const QString VaHistoryService::kBukanHariIni =
     QStringLiteral("Repost hanya berlaku untuk transaksi VA tanggal hari ini!");
@@ -65,7 +65,7 @@ bool VaHistoryService::read(const QDate& awal, const QDate& akhir, const QString
                                 x.ntb = r.text(QStringLiteral("callback_ntb"));
                                 const qint64 status = r.integer(QStringLiteral("callback_status"));
                                 x.status = statusText(status);
-                                x.money = status != kNominalDitolak;
+                                x.money = isMoney(status, x.ammount);
                                 x.updDate = dt(r, "callback_upd_date");
                                 x.transid = r.text(QStringLiteral("callback_transid"));
                                 x.posting = r.text(QStringLiteral("PostingStatus"));
@@ -99,7 +99,7 @@ QStringList VaHistoryService::cellsOf(const VaCallbackRow& r) {
           r.va,
           r.nama,
           r.kelas,
-          Fmt::angka(r.ammount),
+          VaAmount::text(r.ammount),
           r.trxid,
           r.ntb,
           r.status,
@@ -110,7 +110,7 @@ QStringList VaHistoryService::cellsOf(const VaCallbackRow& r) {
           r.id,
           r.lembaga,
           r.respon,
-          Fmt::angka(r.admin)};
+          VaAmount::text(r.admin)};
 }
 
 Result<VaHistoryCells> VaHistoryService::cells(const QDate& awal, const QDate& akhir, const QString& capelPrefix) {
@@ -128,38 +128,56 @@ Result<VaHistoryCells> VaHistoryService::cells(const QDate& awal, const QDate& a
   return VaHistoryCells{rows, total};
 }
 
-ServiceOutcome VaHistoryService::repost(const QString& callbackId) {
-  return runTransaction(conn_, [&]() -> ServiceOutcome {
-    DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT c.callback_va, c.callback_status, (c.callback_tanggal = CURDATE()) AS today, "
-                                "(SELECT COUNT(*) FROM data_tabungan_trans t WHERE t.trans_id = c.callback_transid "
-                                "AND c.callback_transid <> '' AND t.trans_status <> 9) AS posted "
-                                "FROM va_callback c WHERE c.callback_id = ? AND c.callback_status >= 0 FOR UPDATE"),
-                 conn_, {callbackId}))
-      return ServiceOutcome::serverError(rs.lastError());
-    if (rs.AtEnd()) return ServiceOutcome::notFound();
-    // A report refused for its amount is no payment: the connector would refuse it again.
-    if (rs.integer(QStringLiteral("callback_status")) == kNominalDitolak)
-      return ServiceOutcome::refuse(kNominalTidakValid);
-    if (rs.integer(QStringLiteral("today")) != 1) return ServiceOutcome::refuse(kBukanHariIni);
-    if (rs.integer(QStringLiteral("posted")) > 0) return ServiceOutcome::refuse(kSudahPosting);
-    const QString va = rs.text(QStringLiteral("callback_va"));
-    rs.Close();
+bool VaHistoryService::isMoney(qint64 status, const Money& ammount) {
+  if (status == kNominalDitolak) return false;
+  // waiting for the connector, which will refuse it for its amount
+  return status != 0 || VaAmount::payable(ammount);
+}
+
+ServiceOutcome VaHistoryService::refusal(const QString& callbackId, bool lock) {
+  const QString forUpdate = lock ? QStringLiteral(" FOR UPDATE") : QString();
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT c.callback_va, c.callback_status, (c.callback_tanggal = CURDATE()) AS today, "
+                              "(SELECT COUNT(*) FROM data_tabungan_trans t WHERE t.trans_id = c.callback_transid "
+                              "AND c.callback_transid <> '' AND t.trans_status <> 9) AS posted "
+                              "FROM va_callback c WHERE c.callback_id = ? AND c.callback_status >= 0") +
+                   forUpdate,
+               conn_, {callbackId}))
+    return ServiceOutcome::serverError(rs.lastError());
+  if (rs.AtEnd()) return ServiceOutcome::notFound();
+  // A report refused for its amount is no payment: the connector would refuse it again.
+  if (rs.integer(QStringLiteral("callback_status")) == kNominalDitolak)
+    return ServiceOutcome::refuse(kNominalTidakValid);
+  if (rs.integer(QStringLiteral("today")) != 1) return ServiceOutcome::refuse(kBukanHariIni);
+  if (rs.integer(QStringLiteral("posted")) > 0) return ServiceOutcome::refuse(kSudahPosting);
+  const QString va = rs.text(QStringLiteral("callback_va"));
+  rs.Close();
+  if (lock) {
     // The workbook import posts under the locks of the accounts carrying the number: held here
     // too, its posting of the same payment (number, time to the second, amount) is seen once
     // committed, and one that starts later finds this callback and leaves the payment alone.
-    DbRecordSource lock;
-    if (!lock.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_va_bni = ? AND ? <> '' "
-                                  "ORDER BY tab_rekening FOR UPDATE"),
-                   conn_, {va, va}))
-      return ServiceOutcome::serverError(lock.lastError());
-    lock.Close();
-    DbRecordSource imported;
-    if (!imported.Open(QStringLiteral("SELECT VaImportHolds(callback_id, callback_va, callback_time, callback_ammount) "
-                                      "AS n FROM va_callback WHERE callback_id = ?"),
-                       conn_, {callbackId}))
-      return ServiceOutcome::serverError(imported.lastError());
-    if (imported.integer(QStringLiteral("n")) > 0) return ServiceOutcome::refuse(kSudahImport);
+    DbRecordSource accounts;
+    if (!accounts.Open(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_va_bni = ? AND ? <> '' "
+                                      "ORDER BY tab_rekening FOR UPDATE"),
+                       conn_, {va, va}))
+      return ServiceOutcome::serverError(accounts.lastError());
+    accounts.Close();
+  }
+  DbRecordSource imported;
+  if (!imported.Open(QStringLiteral("SELECT VaImportHolds(callback_id, callback_va, callback_time, callback_ammount) "
+                                    "AS n FROM va_callback WHERE callback_id = ?"),
+                     conn_, {callbackId}))
+    return ServiceOutcome::serverError(imported.lastError());
+  if (imported.integer(QStringLiteral("n")) > 0) return ServiceOutcome::refuse(kSudahImport);
+  return {};
+}
+
+ServiceOutcome VaHistoryService::mayRepost(const QString& callbackId) { return refusal(callbackId, false); }
+
+ServiceOutcome VaHistoryService::repost(const QString& callbackId) {
+  return runTransaction(conn_, [&]() -> ServiceOutcome {
+    const ServiceOutcome refused = refusal(callbackId, true);
+    if (!refused.ok()) return refused;
     if (!conn_.Execute(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = ?"),
                        {callbackId}))
       return ServiceOutcome::serverError(conn_.lastError());

@@ -29,12 +29,13 @@ struct VaCallbackRow {
   QString lembaga;  // prefix, a blank, the institution's name
   QString respon;
   Money admin;
-  bool money = true;  // false for a report refused for its amount (status 3)
+  bool money = true;  // false for a report refused for its amount (status 3, or waiting with no money in it)
 };
 
-// The list as the screen shows it: the cells of each row (cell 0 empty, amounts "#,##0") packed
-// as they are read, and the total of "Ammount" over the reports that are money (a report refused
-// for its amount, status 3, is listed but not added).
+// The list as the screen shows it: the cells of each row (cell 0 empty, amounts as VaAmount::text
+// shows them: "#,##0", with the fraction of an amount that has one) packed as they are read, and
+// the total of "Ammount" over the reports that are money (a report refused for its amount, status
+// 3, or one still waiting whose amount is not whole rupiah above zero, is listed but not added).
 struct VaHistoryCells {
   PackedRowsPtr rows;
   Money total;
@@ -70,10 +71,19 @@ public:
   // server's today, not refused for its amount (status 3), whose posting does not stand (none,
   // or cancelled), and that the workbook import does not hold (VaImportHolds: a standing deposit of the same number,
   // time and amount not matched by another report the connector left to it). Refusals change nothing; the program
-  // login's guard on va_callback (db/grants.sql) refuses the same.
+  // login's guard on va_callback (db/grants.sql) refuses the same. A row the connector withdrew
+  // (below 0) or that is gone is not found.
   ServiceOutcome repost(const QString& callbackId);
+  // What repost would refuse of the row as it stands now, in the same order and words, without
+  // writing or locking: the screen asks its question only of a row this lets through (repost
+  // checks again under the locks).
+  ServiceOutcome mayRepost(const QString& callbackId);
+
+  // Whether a report counts as money received in the list's total.
+  static bool isMoney(qint64 status, const Money& ammount);
 
 private:
+  ServiceOutcome refusal(const QString& callbackId, bool lock);
   bool read(const QDate& awal, const QDate& akhir, const QString& capelPrefix,
             const std::function<void(const VaCallbackRow&)>& each, QString* error);
   DbConnection& conn_;

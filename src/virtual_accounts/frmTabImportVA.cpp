@@ -21,6 +21,7 @@
 #include "core/ui/FileChooser.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
 #include "core/ui/Twips.h"
 #include "core/ui/WindowHold.h"
 
@@ -211,6 +212,8 @@ void frmTabImportVA::Insert() {
     Messages::warning(VaImport::postMessage(VaImport::unposted(rows_)), this);
     return;
   }
+  // settings the run would refuse: refused before the question
+  if (!showOutcome(VaImport::checkSettings(KoneksiUtama(), settings(), nullptr), this)) return;
   if (!Messages::question(QStringLiteral("Terdapat ") + QString::number(count) +
                               QStringLiteral(" rekening yang akan di validasi,\r\n"
                                              "Yakin akan melanjutkan validasi VA ini ke rekening tabungan?"),

@@ -28,6 +28,7 @@
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
 #include "core/ui/WindowKeys.h"
+#include "virtual_accounts/VaAmount.h"
 #include "virtual_accounts/VaEditorService.h"
 
 frmVATabungan::frmVATabungan(QWidget* parent) : QDialog(parent) {
@@ -259,12 +260,12 @@ void frmVATabungan::DataCallback() {
   std::vector<QStringList> cells;
   Money total;
   for (const VaPayment& p : *rows) {
-    cells.push_back({QString(), p.time, p.trxid, p.ntb, Fmt::angka(p.ammount), p.respon});
+    cells.push_back({QString(), p.time, p.trxid, p.ntb, VaAmount::text(p.ammount), p.respon});
     total += p.ammount;
   }
   ListView1->setRows(std::move(cells));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
-  txtJumlahRp->setText(Fmt::angka(total));
+  txtJumlahRp->setText(VaAmount::text(total));
 }
 
 void frmVATabungan::Ambil() {

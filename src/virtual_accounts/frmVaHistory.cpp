@@ -24,6 +24,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/WindowKeys.h"
+#include "virtual_accounts/VaAmount.h"
 #include "virtual_accounts/VaHistoryService.h"
 
 namespace {
@@ -150,7 +151,7 @@ void frmVaHistory::DataVA() {
   if (list) ListView1->showRows(list->rows);
   busy.end();
   txtJumlah1->setText(QString::number(ListView1->rowCount()));
-  txtTotal->setText(Fmt::angka(list ? list->total : Money()));
+  txtTotal->setText(VaAmount::text(list ? list->total : Money()));
   if (!list) Messages::dbError(list.error(), this);
 }
 
@@ -177,13 +178,16 @@ void frmVaHistory::Repost() {
     return;
   }
   const int r = qMax(0, ListView1->currentRow());
+  const QString id = ListView1->cell(r, ID);
+  VaHistoryService svc(KoneksiUtama());
+  // A row that may not be re-posted is refused before the clerk is asked about it.
+  if (!showOutcome(svc.mayRepost(id), this)) return;
   if (!Messages::question(QStringLiteral("Apakah yakin akan merepost transaksi VA ini? \r\n"
                                          "Transaksi repost ini hanya berlaku untuk VA tanggal hari ini, \r\n"
                                          "Pastikan transaksi VA ini belum masuk ke rekening tabungan tujuan!"),
                           MsgButtons::YesNo, this, windowTitle()))
     return;
-  VaHistoryService svc(KoneksiUtama());
-  if (!showOutcome(svc.repost(ListView1->cell(r, ID)), this)) return;
+  if (!showOutcome(svc.repost(id), this)) return;
   Messages::information(QStringLiteral("Repost sukses, tunggu beberapa saat kemudian klik PREVIEW"), this);
   DataVA();
 }

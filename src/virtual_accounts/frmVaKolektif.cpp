@@ -229,6 +229,8 @@ void frmVaKolektif::Post() {
 }
 
 void frmVaKolektif::Create() {
+  // the boxes the requests are written with: refused before the question, as ">>" refuses them
+  if (!showOutcome(VaKolektifService::checkBoxes(txtExpired->text(), txtDeskripsi->text()), this)) return;
   if (!Messages::question(QStringLiteral("Apakah yakin akan memproses data VA ini?"), MsgButtons::YesNo, this,
                           windowTitle()))
     return;

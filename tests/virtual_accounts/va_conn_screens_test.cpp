@@ -15,6 +15,7 @@
 #include "core/ui/PickerDialog.h"
 #include "support/HiddenTable.h"
 #include "support/MessageScript.h"
+#include "virtual_accounts/VaHistoryService.h"
 #include "virtual_accounts/frmTabTransBrowseVA.h"
 #include "virtual_accounts/frmVATabungan.h"
 #include "virtual_accounts/frmVaHistory.h"
@@ -120,6 +121,13 @@ TEST_F(VaConnTest, TheCollectiveFormStagesTheTickedAndCreates) {
   f.cmdPost->click();
   EXPECT_EQ(msgs.last(), QStringLiteral("Posting Sukses"));
   EXPECT_EQ(f.txtJumlah2->text(), QStringLiteral("2"));
+  // A box the requests would be written with, emptied: refused before the question.
+  f.txtDeskripsi->clear();
+  msgs.clear();
+  f.cmdCreate->click();
+  EXPECT_EQ(msgs.texts(), QStringList({QStringLiteral("Deskripsi harus diisi!")}));
+  EXPECT_EQ(link(kA), QString());
+  f.txtDeskripsi->setText(QStringLiteral("Tabungan"));
   f.cmdCreate->click();
   EXPECT_EQ(msgs.last(), QStringLiteral("Create VA Sukses"));
   EXPECT_EQ(f.txtJumlah1->text(), QStringLiteral("0"));
@@ -146,6 +154,84 @@ TEST_F(VaConnTest, TheHistoryListsTheDayAndAsksARepost) {
   f.cmdRepost->click();
   EXPECT_EQ(msgs.last(), QStringLiteral("Repost sukses, tunggu beberapa saat kemudian klik PREVIEW"));
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT callback_status FROM va_callback WHERE callback_id = 7")).toInt(), 0);
+}
+
+// "Re-Post" refuses a row it may not re-post with its own text before it asks anything: one
+// refused for its amount, one of another day, one whose posting stands, one the workbook import
+// posted, one the connector withdrew since the list was read. Only a row it may re-post gets the
+// question, and No leaves it as it was.
+TEST_F(VaConnTest, RepostRefusesARowItMayNotRepostBeforeItAsks) {
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+      "trans_jumlah_masuk, trans_status, trans_kuitansi, trans_uraian) VALUES "
+      "('VC13X1', CURDATE(), '13', '01', ?, 20000, 1, '', ''), "
+      "('VA0001', CURDATE(), '13', '01', ?, 40000, 1, CONCAT(DATE_FORMAT(CURDATE(), '%Y%m%d'), '090000'), "
+      "'Setor VA dari 9881000000000003 Ibu Citra')"),
+      {kC, kC});
+  TestDb::exec(QStringLiteral(
+      "INSERT INTO va_callback (callback_id, callback_va, callback_nama, callback_tanggal, callback_time, "
+      "callback_ammount, callback_transid, callback_status) VALUES "
+      "(1, '9881000000000003', 'Ibu', CURDATE(), NOW(), 0.50, '', 3), "
+      "(2, '9881000000000003', 'Ibu', CURDATE() - INTERVAL 1 DAY, NOW() - INTERVAL 1 DAY, 10000, '', 2), "
+      "(3, '9881000000000003', 'Ibu', CURDATE(), NOW(), 20000, 'VC13X1', 1), "
+      "(4, '9881000000000003', 'Ibu', CURDATE(), TIMESTAMP(CURDATE(), '09:00:00'), 40000, '', 2), "
+      "(5, '9881000000000003', 'Ibu', CURDATE(), NOW(), 50000, '', 2), "
+      "(6, '9881000000000003', 'Ibu', CURDATE(), NOW(), 60000, '', 2)"));
+  MessageScript msgs;
+  frmVaHistory f;
+  f.show();
+  f.dtAwal->setDate(QDate::currentDate().addDays(-1));
+  f.cmdPreview->click();
+  ASSERT_EQ(f.ListView1->rowCount(), 6);
+  // the connector withdraws one after the list was read
+  TestDb::exec(QStringLiteral("UPDATE va_callback SET callback_status = -1 WHERE callback_id = 5"));
+  auto rowOf = [&](const QString& id) {
+    for (int r = 0; r < f.ListView1->rowCount(); ++r)
+      if (f.ListView1->cell(r, 14) == id) return r;
+    return -1;
+  };
+  auto statuses = [] {
+    return TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(callback_status ORDER BY callback_id) FROM va_callback"))
+        .toString();
+  };
+  auto asked = [&] {
+    int n = 0;
+    for (const MessageRecord& m : msgs.all()) n += m.buttons == MsgButtons::YesNo;
+    return n;
+  };
+  struct Case {
+    const char* id;
+    QString refusal;
+  } refused[] = {
+      {"1", VaHistoryService::kNominalTidakValid}, {"2", VaHistoryService::kBukanHariIni},
+      {"3", VaHistoryService::kSudahPosting},      {"4", VaHistoryService::kSudahImport},
+      {"5", QStringLiteral("Data tidak ditemukan!")},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.id);
+    const int r = rowOf(QString::fromLatin1(c.id));
+    ASSERT_GE(r, 0);
+    f.ListView1->setCurrentRow(r);
+    msgs.clear();
+    f.cmdRepost->click();
+    EXPECT_EQ(asked(), 0);
+    EXPECT_EQ(msgs.texts(), QStringList({c.refusal}));
+    EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+    EXPECT_EQ(statuses(), QStringLiteral("3,2,1,2,-1,2"));
+  }
+  // A row it may re-post: the question, and No changes nothing; Yes asks the connector.
+  f.ListView1->setCurrentRow(rowOf(QStringLiteral("6")));
+  msgs.clear();
+  msgs.answer(false);
+  f.cmdRepost->click();
+  EXPECT_EQ(asked(), 1);
+  EXPECT_EQ(msgs.count(), 1);
+  EXPECT_EQ(statuses(), QStringLiteral("3,2,1,2,-1,2"));
+  msgs.clear();
+  f.cmdRepost->click();
+  EXPECT_EQ(asked(), 1);
+  EXPECT_EQ(msgs.last(), QStringLiteral("Repost sukses, tunggu beberapa saat kemudian klik PREVIEW"));
+  EXPECT_EQ(statuses(), QStringLiteral("3,2,1,2,-1,0"));
 }
 
 TEST_F(VaConnTest, AFailedReadSaysTheServersTextAndAnUnloadedRequestCannotBeSavedOver) {

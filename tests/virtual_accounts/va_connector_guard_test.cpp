@@ -26,12 +26,14 @@ VaImport::Settings today() {
   return s;
 }
 
-// The bank reports a payment through the connector's login, as the connector writes it.
-void report(DbConnection& bank, qint64 id, const QString& va, const QDateTime& when, const QString& amount) {
+// The bank reports a payment through the connector's login, as the connector writes it; its
+// bank transaction id "TRX<id>" unless given.
+void report(DbConnection& bank, qint64 id, const QString& va, const QDateTime& when, const QString& amount,
+            const QString& trxid = {}) {
   ASSERT_TRUE(bank.Execute(QStringLiteral("INSERT INTO va_callback (callback_id, callback_va, callback_nama, "
                                           "callback_tanggal, callback_time, callback_trxid, callback_ammount) "
                                           "VALUES (?, ?, 'SANTRI', CURDATE(), ?, ?, ?)"),
-                           {id, va, when, QStringLiteral("TRX%1").arg(id), amount}))
+                           {id, va, when, trxid.isEmpty() ? QStringLiteral("TRX%1").arg(id) : trxid, amount}))
       << bank.lastError().toStdString();
 }
 
@@ -152,6 +154,84 @@ TEST_F(VaTest, TheConnectorRefusesAReportThatIsNoMoneyWithoutPostingIt) {
   EXPECT_EQ(r.connector, 0);
   EXPECT_EQ(stored(kA), 10000 + 10001 - 2500);
   EXPECT_EQ(callback(5), QStringLiteral("3|"));
+  expectMoneyAsLegs();
+}
+
+// Two reports of one number and bank transaction id, the first (by id) refused for its amount:
+// whichever of the two the connector calls first, the good one is the payment and is posted once,
+// the bad one ends refused for its amount. Two good reports of one payment still make the later a
+// repeat, in either order. Ahmad's account has room for 10,000.99 more.
+TEST_F(VaTest, AReportRefusedForItsAmountNeverMakesAnotherOfThePaymentARepeat) {
+  DbConnection bank;
+  openBank(bank);
+  ASSERT_TRUE(bank.isOpen()) << bank.lastError().toStdString();
+  TestDb::exec(
+      QStringLiteral(
+          "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+          "trans_jumlah_masuk, trans_status) VALUES ('0101BESAR001', CURDATE(), '01', '01', ?, 9999999999989999, 1)"),
+      {kA});
+  TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {kA});
+  const QDateTime when(QDate::currentDate(), QTime(10, 0, 0));
+  auto legs = [] { return count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id LIKE 'VC13%'"); };
+  auto post = [&](qint64 id) {
+    ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {id})) << bank.lastError().toStdString();
+  };
+  struct Case {
+    const char* what;
+    const char* first;   // amount of the report with the lower id
+    const char* second;  // amount of the one with the higher id
+    bool reverse;        // the connector calls the higher id first
+    const char* firstEnds;
+    const char* secondEnds;  // "1" posted
+  } cases[] = {
+      {"a negative report, then the payment, called in id order", "-5000000", "1000", false, "3", "1"},
+      {"a negative report, then the payment, called the other way", "-5000000", "1000", true, "3", "1"},
+      {"an overflowing report, then the payment, called in id order", "9999999", "1000", false, "3", "1"},
+      {"an overflowing report, then the payment, called the other way", "9999999", "1000", true, "3", "1"},
+      {"two good reports, called in id order", "1000", "1000", false, "1", "-1"},
+      {"two good reports, called the other way", "1000", "1000", true, "1", "-1"},
+  };
+  qint64 id = 100;
+  qint64 balance = stored(kA);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const qint64 a = ++id, b = ++id;
+    const QString trxid = QStringLiteral("PAY%1").arg(a);
+    report(bank, a, kVaA, when.addSecs(a), QString::fromLatin1(c.first), trxid);
+    report(bank, b, kVaA, when.addSecs(a), QString::fromLatin1(c.second), trxid);
+    const int before = legs();
+    for (qint64 called : c.reverse ? QList<qint64>{b, a} : QList<qint64>{a, b}) post(called);
+    const QString ends = QStringLiteral("%1,%2").arg(QString::fromLatin1(c.firstEnds), QString::fromLatin1(c.secondEnds));
+    EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CONCAT(s1.callback_status, ',', s2.callback_status) FROM va_callback "
+                                            "s1, va_callback s2 WHERE s1.callback_id = ? AND s2.callback_id = ?"),
+                             {a, b})
+                  .toString(),
+              ends);
+    // posted once: one leg of 1,000, the posted report's own
+    EXPECT_EQ(legs(), before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM va_callback c JOIN data_tabungan_trans t ON t.trans_id = c.callback_transid "
+                    "WHERE c.callback_id IN (?, ?) AND c.callback_status = 1 AND t.trans_jumlah_masuk = 1000 "
+                    "AND t.trans_rekening = ?",
+                    {a, b, kA}),
+              1);
+    balance += 1000;
+    EXPECT_EQ(stored(kA), balance);
+    expectMoneyAsLegs();
+  }
+
+  // An overflowing report the connector called after the payment was posted, once the account
+  // has room for it: the payment stands posted, this one is no second posting of it.
+  const qint64 a = ++id, b = ++id;
+  report(bank, a, kVaA, when.addSecs(a), QStringLiteral("9999999"), QStringLiteral("LATE"));
+  report(bank, b, kVaA, when.addSecs(a), QStringLiteral("1000"), QStringLiteral("LATE"));
+  post(b);
+  EXPECT_TRUE(callback(b).startsWith(QLatin1String("1|VC13"))) << callback(b).toStdString();
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 WHERE trans_id = '0101BESAR001'"));
+  TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {kA});
+  const int before = legs();
+  post(a);
+  EXPECT_EQ(callback(a), QStringLiteral("-1|"));
+  EXPECT_EQ(legs(), before);
   expectMoneyAsLegs();
 }
 

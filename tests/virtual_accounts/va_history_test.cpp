@@ -1,10 +1,16 @@
 // The payment history's statement (joins) gives the rows and texts of the statement written with
-// the server's lookup functions, over callbacks of every kind.
+// the server's lookup functions, over callbacks of every kind; the amounts as the bank reported them.
 #include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include "VaConnFixture.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/ListView.h"
+#include "support/MessageScript.h"
 #include "virtual_accounts/VaHistoryService.h"
+#include "virtual_accounts/frmVATabungan.h"
+#include "virtual_accounts/frmVaHistory.h"
 
 using namespace VaConn;
 
@@ -85,4 +91,53 @@ TEST_F(VaConnTest, TheHistoryStatementGivesTheRowsOfTheLookups) {
   EXPECT_EQ(seen, QStringList({"01.101.00001|AYAH AHMAD||9881 PONDOK PESANTREN CONTOH|Validasi|7A",
                                "01.101.00003|Ibu||777 YAYASAN LAIN|Delete|9C", "|Calon|CAPEL| |BELUM POSTING|",
                                "|Siapa||XX |TIDAK ADA|"}));
+}
+
+// What the bank reported is shown as it stands: an amount with a fraction keeps it ("0,50", not
+// "1"), a whole one stays "#,##0", in the history and in the number's payment log of the request
+// editor. The history's total counts the money (a report refused for its amount, or still waiting
+// with an amount that is no whole rupiah above zero, is left out) and shows a fraction too; the
+// log's total counts every report, as its list does.
+TEST_F(VaConnTest, TheHistoryShowsAReportedAmountWithItsFraction) {
+  struct Case {
+    const char* amount;
+    int status;
+    const char* shown;
+  } cases[] = {
+      {"0.01", 3, "0,01"},        {"0.50", 3, "0,50"},        {"1.50", 3, "1,50"},
+      {"-0.50", 3, "-0,50"},      {"0.50", 0, "0,50"},        {"80000", 1, "80.000"},
+      {"1234567.50", 1, "1.234.567,50"},
+  };
+  qint64 id = 0;
+  for (const Case& c : cases)
+    TestDb::exec(QStringLiteral("INSERT INTO va_callback (callback_id, callback_va, callback_nama, callback_tanggal, "
+                                "callback_time, callback_ammount, callback_status) VALUES "
+                                "(?, '9881000000000003', 'Ibu Citra', CURDATE(), NOW(), ?, ?)"),
+                 {++id, QString::fromLatin1(c.amount), c.status});
+  MessageScript msgs;
+  frmVaHistory f;
+  f.cmdPreview->click();
+  ASSERT_EQ(f.ListView1->rowCount(), int(std::size(cases)));
+  for (int r = 0; r < f.ListView1->rowCount(); ++r) {
+    SCOPED_TRACE(cases[r].amount);
+    EXPECT_EQ(f.ListView1->cell(r, 6), QString::fromLatin1(cases[r].shown));
+  }
+  // 80,000 and 1,234,567.50
+  EXPECT_EQ(f.txtTotal->text(), QStringLiteral("1.314.567,50"));
+
+  const QString va =
+      TestDb::scalar(QStringLiteral("SELECT va_id FROM va_master WHERE va_number = '9881000000000003'")).toString();
+  frmVATabungan editor;
+  editor.view = QStringLiteral("edit");
+  editor.openerRow = QStringList(12);
+  editor.openerRow[10] = va;
+  editor.Form_Load();
+  ASSERT_EQ(editor.ListView1->rowCount(), int(std::size(cases)));
+  for (int r = 0; r < editor.ListView1->rowCount(); ++r) {
+    const Case& c = cases[std::size(cases) - 1 - r];  // newest first
+    SCOPED_TRACE(c.amount);
+    EXPECT_EQ(editor.ListView1->cell(r, 4), QString::fromLatin1(c.shown));
+  }
+  EXPECT_EQ(editor.txtJumlahRp->text(), QStringLiteral("1.314.569,51"));
+  EXPECT_EQ(msgs.count(), 0) << msgs.texts().join(" | ").toStdString();
 }

@@ -88,7 +88,8 @@ TEST_F(VaTest, ImportWindowRefusesARunWithBadSettings) {
   frmTabImportVA w;
   ASSERT_TRUE(w.readFile(dir_.filePath(QStringLiteral("bayar1.xlsx"))));
   w.Insert();
-  EXPECT_EQ(msgs.last(), QStringLiteral("Biaya admin VA (VaBiayaAdmin) harus berupa angka bulat!"));
+  // refused before the question about the accounts to post
+  EXPECT_EQ(msgs.texts(), QStringList({QStringLiteral("Biaya admin VA (VaBiayaAdmin) harus berupa angka bulat!")}));
   EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_tabungan_trans"), 0);
 }
