@@ -3,8 +3,8 @@
 //  - one teller posting (key draw, leg, recompute, commit): median and 95th percentile beside a
 //    bare single-row insert and commit on the same table (goal within 3x), and the round trips of
 //    each as the server counts them;
-//  - the key draw alone, by the key's index (LIKE 'prefix%', descending) beside the scan
-//    MAX(RIGHT(trans_id, 4)) ... WHERE LEFT(trans_id, 12) = prefix;
+//  - the key draw alone on a deposit's prefix (its counter row, made by the day's first draw)
+//    beside the scan MAX(RIGHT(trans_id, 4)) ... WHERE LEFT(trans_id, 12) = prefix;
 //  - 8 connections posting 500 teller transactions each (a third transfers) at once: postings
 //    per second, then the checks (no duplicate key, no half transfer, every stored balance equal
 //    to the sum of its account's legs);
@@ -184,14 +184,18 @@ BENCHMARK(BM_TellerPostingVsBareInsert)->Iterations(1)->Unit(benchmark::kMillise
 void BM_KeyDrawIndexVsLeftScan(benchmark::State& state) {
   // a busy day's prefix of the seeded deposits (about 274 keys) among 2 million rows
   const QString prefix = QStringLiteral("070120240515");
+  const KeyDrawSpec rule{QStringLiteral("data_tabungan_trans"), QStringLiteral("trans_id"), prefix, 4, false};
   std::vector<double> like, left;
   QString a, b;
+  // the prefix's counter made once, as the day's first deposit makes it (a draw that commits)
+  KoneksiUtama().beginTransaction();
+  drawKey(KoneksiUtama(), rule);
+  KoneksiUtama().commit();
   for (auto _ : state) {
     for (int i = 0; i < 50; ++i) {
       KoneksiUtama().beginTransaction();
       auto t0 = Clk::now();
-      const KeyDraw d = drawKey(KoneksiUtama(), KeyDrawSpec{QStringLiteral("data_tabungan_trans"),
-                                                            QStringLiteral("trans_id"), prefix, 4, false});
+      const KeyDraw d = drawKey(KoneksiUtama(), rule);
       like.push_back(ms(t0));
       KoneksiUtama().rollback();
       a = d.key;
