@@ -269,7 +269,8 @@ void BM_DepositByDayKeys(benchmark::State& state) {
     if (failure.isEmpty()) {
       const PostingResult r = Teller::post(KoneksiUtama(), deposit(n * 11 + 3, day));
       if (r.outcome.message != keyFullText())
-        failure = QStringLiteral("the deposit after 9999 was not refused: %1").arg(r.ok() ? r.keys.value(0) : r.outcome.message);
+        failure = QStringLiteral("the deposit after 9999 was not refused: %1")
+                      .arg(r.ok() ? r.keys.value(0) : r.outcome.message);
     }
   }
   root.Close();
@@ -282,17 +283,17 @@ void BM_DepositByDayKeys(benchmark::State& state) {
   for (const Level& l : levels) {
     const double p = percentile(l.post, 0.5), b = percentile(l.bare, 0.5);
     posts += double(l.post.size());
-    std::printf("  %5d-%5d keys: deposit %.2f ms (95th %.2f), bare insert and commit %.2f ms, %.2fx\n", l.from, l.to,
-                p, percentile(l.post, 0.95), b, p / std::max(1e-9, b));
+    std::printf("  %5d-%5d keys: deposit %.2f ms (95th %.2f), bare insert and commit %.2f ms, %.2fx\n", l.from, l.to, p,
+                percentile(l.post, 0.95), b, p / std::max(1e-9, b));
     state.counters["post_ms_" + std::to_string(l.from)] = p;
     state.counters["bare_ms_" + std::to_string(l.from)] = b;
   }
   const Level &first = levels.front(), &last = levels.back();
   const double lastRatio = percentile(last.post, 0.5) / std::max(1e-9, percentile(last.bare, 0.5));
   const double growth = percentile(last.post, 0.5) / std::max(1e-9, percentile(first.post, 0.5));
-  std::printf("  at 9,100-9,999 keys against the bare insert: %.2fx (goal 3x: %s)\n", lastRatio,
-              BenchGoal::atMost("a deposit at 9,100-9,999 keys of its day, against the bare insert and commit",
-                                lastRatio, 3));
+  std::printf(
+      "  at 9,100-9,999 keys against the bare insert: %.2fx (goal 3x: %s)\n", lastRatio,
+      BenchGoal::atMost("a deposit at 9,100-9,999 keys of its day, against the bare insert and commit", lastRatio, 3));
   std::printf("  at 9,100-9,999 keys against 100-400 keys: %.2fx (goal 1.5x: %s)\n", growth,
               BenchGoal::atMost("a deposit at 9,100-9,999 keys of its day, against one at 100-400 keys", growth, 1.5));
   benchRows(state, posts);

@@ -10,9 +10,9 @@
 
 #include "LedgerCheck.h"
 #include "TransFixture.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
-#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "ledger/TransPosting.h"
 
@@ -32,7 +32,8 @@ protected:
 TransLeg deposit(const QDate& day, bool topup, qint64 amount = 1000) {
   TransLeg l;
   l.kode = QStringLiteral("01");
-  l.key = topup ? TransKeys::topup(QStringLiteral("01"), l.kode, day) : TransKeys::teller(QStringLiteral("01"), l.kode, day);
+  l.key = topup ? TransKeys::topup(QStringLiteral("01"), l.kode, day)
+                : TransKeys::teller(QStringLiteral("01"), l.kode, day);
   l.tanggal = day;
   l.kantor = QStringLiteral("01");
   l.rekening = topup ? kB : kA;
@@ -63,30 +64,31 @@ void fill(const QString& prefix, int from, int to, int width = 4) {
 TEST_F(SharedKeys, EachWidthContinuesFromTheLargestOfItsDigitsAmongAllKeysOfThePrefix) {
   enum Who { Teller, Topup, RootInsert, RootDelete };
   struct Step {
+    const char* what;
     Who who;
-    QString rest;  // after the prefix: the key expected, written or taken away
+    QString rest;  // after the prefix: the key expected ("" refused), written or taken away
   } steps[] = {
-      {RootInsert, "007"},   // a top-up key lends the teller's window the prefix's last digit
-      {Teller, "5008"},      // "5007" + 1
-      {Topup, "009"},        // the teller's key gives its last three digits
-      {Teller, "5010"},
-      {RootInsert, "5042"},  // a key another writer put in, after the counters exist
-      {Topup, "043"},
-      {Teller, "5044"},
-      {RootInsert, "500"},   // a shorter key above the teller's window
-      {Teller, "5501"},
-      {RootInsert, "55AB"},  // a key whose window holds no number counts for no width
-      {Topup, "502"},
-      {RootDelete, "5501"},  // taken away: the largest left on file counts
-      {RootDelete, "502"},
-      {Teller, "5501"},
-      {RootInsert, "0999"},  // the top-up's three digits are full through a teller's key
-      {Topup, ""},
-      {Teller, "5502"},
-      {Topup, ""},
-      {RootInsert, "9999"},  // and the teller's four
-      {Teller, ""},
-      {Topup, ""},
+      {"a top-up key on file", RootInsert, "007"},
+      {"it lends the teller's window the prefix's last digit", Teller, "5008"},
+      {"the teller's key gives the top-up its last three digits", Topup, "009"},
+      {"and the top-up's the teller", Teller, "5010"},
+      {"a key another writer puts in once the counters exist", RootInsert, "5042"},
+      {"the top-up continues after it", Topup, "043"},
+      {"the teller too", Teller, "5044"},
+      {"a shorter key above the teller's window", RootInsert, "500"},
+      {"the teller continues after it", Teller, "5501"},
+      {"a key whose window holds no number", RootInsert, "55AB"},
+      {"counts for no width", Topup, "502"},
+      {"the largest keys taken away", RootDelete, "5501"},
+      {"of both widths", RootDelete, "502"},
+      {"the largest left on file counts", Teller, "5501"},
+      {"a teller's key fills the top-up's three digits", RootInsert, "0999"},
+      {"the top-up is refused", Topup, ""},
+      {"the teller goes on", Teller, "5502"},
+      {"the top-up stays refused", Topup, ""},
+      {"the teller's four digits filled", RootInsert, "9999"},
+      {"the teller is refused", Teller, ""},
+      {"and the top-up", Topup, ""},
   };
   struct Form {
     const char* what;
@@ -100,7 +102,7 @@ TEST_F(SharedKeys, EachWidthContinuesFromTheLargestOfItsDigitsAmongAllKeysOfTheP
     conn.setGuardTransactions(f.guarded);
     int i = 0;
     for (const Step& s : steps) {
-      SCOPED_TRACE(std::string(f.what) + ", step " + std::to_string(++i) + " " + s.rest.toStdString());
+      SCOPED_TRACE(std::string(f.what) + ", step " + std::to_string(++i) + ": " + s.what);
       if (s.who == RootInsert) {
         TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode) "
                                     "VALUES (?, ?, '01')"),
