@@ -3,11 +3,14 @@
 //  - one teller posting (key draw, leg, recompute, commit): median and 95th percentile beside a
 //    bare single-row insert and commit on the same table (goal within 3x), and the round trips of
 //    each as the server counts them;
-//  - the key draw alone, by the key's index (LIKE 'prefix%', descending) beside the scan
-//    MAX(RIGHT(trans_id, 4)) ... WHERE LEFT(trans_id, 12) = prefix;
+//  - the key draw alone on a deposit's prefix (its counter row, made by the day's first draw)
+//    beside the scan MAX(RIGHT(trans_id, 4)) ... WHERE LEFT(trans_id, 12) = prefix;
 //  - 8 connections posting 500 teller transactions each (a third transfers) at once: postings
 //    per second, then the checks (no duplicate key, no half transfer, every stored balance equal
 //    to the sum of its account's legs);
+//  - a deposit by the keys its day already holds under its prefix (about 100, 1,100, 3,100 and
+//    9,100 to 9,999), each beside a bare insert and commit (goal within 3x at the last level, and
+//    no growth: the last level within 1.5x of the first), the width's end refused;
 //  - the transaction browser over one month (about 80,000 rows) on screen beside its raw
 //    statement (goal under 1.5), and the statement of the busiest receiving account over 12
 //    months on screen beside its raw statement (the same goal).
@@ -181,14 +184,18 @@ BENCHMARK(BM_TellerPostingVsBareInsert)->Iterations(1)->Unit(benchmark::kMillise
 void BM_KeyDrawIndexVsLeftScan(benchmark::State& state) {
   // a busy day's prefix of the seeded deposits (about 274 keys) among 2 million rows
   const QString prefix = QStringLiteral("070120240515");
+  const KeyDrawSpec rule{QStringLiteral("data_tabungan_trans"), QStringLiteral("trans_id"), prefix, 4, false};
   std::vector<double> like, left;
   QString a, b;
+  // the prefix's counter made once, as the day's first deposit makes it (a draw that commits)
+  KoneksiUtama().beginTransaction();
+  drawKey(KoneksiUtama(), rule);
+  KoneksiUtama().commit();
   for (auto _ : state) {
     for (int i = 0; i < 50; ++i) {
       KoneksiUtama().beginTransaction();
       auto t0 = Clk::now();
-      const KeyDraw d = drawKey(KoneksiUtama(), KeyDrawSpec{QStringLiteral("data_tabungan_trans"),
-                                                            QStringLiteral("trans_id"), prefix, 4, false});
+      const KeyDraw d = drawKey(KoneksiUtama(), rule);
       like.push_back(ms(t0));
       KoneksiUtama().rollback();
       a = d.key;
@@ -208,6 +215,90 @@ void BM_KeyDrawIndexVsLeftScan(benchmark::State& state) {
   state.counters["left_over_like"] = percentile(left, 0.5) / std::max(1e-9, percentile(like, 0.5));
 }
 BENCHMARK(BM_KeyDrawIndexVsLeftScan)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A deposit (the teller's posting of code 01) by the number of keys its day already holds under
+// its prefix, office 07 on 1 March 2030 ("070120300301", which the counter top-up shares with 3
+// digits): the server fills the prefix up to 100, 1,100, 3,100 and 9,100 keys (status 9, no
+// amount), and at each level the teller posts 300 deposits, at the last up to 9,999 (the end of
+// its 4 digits), each beside a bare insert and commit. Every deposit must get the next number;
+// the one after 9,999 must be refused.
+void BM_DepositByDayKeys(benchmark::State& state) {
+  const QDate day(2030, 3, 1);
+  const QString prefix = QStringLiteral("070120300301");
+  struct Level {
+    int from;  // keys on file when its deposits begin
+    int to;    // keys on file after them
+    std::vector<double> post, bare;
+  };
+  std::vector<Level> levels{{100, 400, {}, {}}, {1100, 1400, {}, {}}, {3100, 3400, {}, {}}, {9100, 9999, {}, {}}};
+  DbConnection root;
+  if (!openBenchRoot(root)) {
+    state.SkipWithError("no root connection");
+    return;
+  }
+  QString failure;
+  int n = 0, onFile = 0;
+  for (auto _ : state) {
+    for (Level& l : levels) {
+      // the keys up to the level, written as another desk or the server would (no draw)
+      if (!root.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, "
+                                       "trans_kantor, trans_rekening, trans_reg_alias, trans_status) "
+                                       "SELECT CONCAT(?, LPAD(seq, 4, '0')), ?, '01', '07', '', 'bench', 9 "
+                                       "FROM seq_%1_to_%2")
+                            .arg(onFile + 1)
+                            .arg(l.from),
+                        {prefix, day})) {
+        failure = root.lastError();
+        break;
+      }
+      for (onFile = l.from; onFile < l.to && failure.isEmpty(); ++onFile, ++n) {
+        auto t0 = Clk::now();
+        const PostingResult r = Teller::post(KoneksiUtama(), deposit(n * 11 + 3, day));
+        l.post.push_back(ms(t0));
+        const QString expected = prefix + QString::number(onFile + 1).rightJustified(4, QLatin1Char('0'));
+        if (!r.ok())
+          failure = r.outcome.message;
+        else if (r.keys.value(0) != expected)
+          failure = QStringLiteral("deposit drew %1 where %2 is next").arg(r.keys.value(0), expected);
+        t0 = Clk::now();
+        bareInsert(1000000 + n);
+        l.bare.push_back(ms(t0));
+      }
+      if (!failure.isEmpty()) break;
+    }
+    if (failure.isEmpty()) {
+      const PostingResult r = Teller::post(KoneksiUtama(), deposit(n * 11 + 3, day));
+      if (r.outcome.message != keyFullText())
+        failure = QStringLiteral("the deposit after 9999 was not refused: %1")
+                      .arg(r.ok() ? r.keys.value(0) : r.outcome.message);
+    }
+  }
+  root.Close();
+  if (!failure.isEmpty()) {
+    state.SkipWithError(qPrintable(failure));
+    return;
+  }
+  std::printf("\na deposit by the keys its day already holds under its prefix (medians):\n");
+  double posts = 0;
+  for (const Level& l : levels) {
+    const double p = percentile(l.post, 0.5), b = percentile(l.bare, 0.5);
+    posts += double(l.post.size());
+    std::printf("  %5d-%5d keys: deposit %.2f ms (95th %.2f), bare insert and commit %.2f ms, %.2fx\n", l.from, l.to, p,
+                percentile(l.post, 0.95), b, p / std::max(1e-9, b));
+    state.counters["post_ms_" + std::to_string(l.from)] = p;
+    state.counters["bare_ms_" + std::to_string(l.from)] = b;
+  }
+  const Level &first = levels.front(), &last = levels.back();
+  const double lastRatio = percentile(last.post, 0.5) / std::max(1e-9, percentile(last.bare, 0.5));
+  const double growth = percentile(last.post, 0.5) / std::max(1e-9, percentile(first.post, 0.5));
+  std::printf(
+      "  at 9,100-9,999 keys against the bare insert: %.2fx (goal 3x: %s)\n", lastRatio,
+      BenchGoal::atMost("a deposit at 9,100-9,999 keys of its day, against the bare insert and commit", lastRatio, 3));
+  std::printf("  at 9,100-9,999 keys against 100-400 keys: %.2fx (goal 1.5x: %s)\n", growth,
+              BenchGoal::atMost("a deposit at 9,100-9,999 keys of its day, against one at 100-400 keys", growth, 1.5));
+  benchRows(state, posts);
+}
+BENCHMARK(BM_DepositByDayKeys)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 8 clerks, 500 transactions each, every third a transfer to another student; all at once.
 void BM_EightClerks(benchmark::State& state) {

@@ -134,12 +134,88 @@ BEGIN
   END LOOP;
 END//
 
+-- The number a key of p_width digits under p_prefix continues from, where writers of other widths
+-- share the prefix: the largest value of the last p_width characters, where they are digits,
+-- among all savings keys under p_prefix whatever their length; 0 when there is none. A prefix of
+-- 12 characters (office, code, date) keeps it in seq_trans_prefix, a counter row per width beside
+-- the prefix's own row (width 0). Every row of the prefix is read and locked until the
+-- transaction ends, so the prefix's writers of every width queue there as they queued on the
+-- keys, and a draw reads those few rows however many keys the day holds; the triggers below raise
+-- the counters with every key written under the prefix, by any writer. The first draw of a width
+-- makes its counter (and the prefix's row) from the keys on file, read under lock, and reads them
+-- once more after the rows are in: a key another writer committed in between raised no counter.
+-- A counter found behind the keys (the key after it already on file) is passed by the same read
+-- of the keys; the caller's key, inserted, raises it past them. Other prefixes read their keys
+-- each time.
+CREATE OR REPLACE FUNCTION PostingKeyShared(p_prefix VARCHAR(30), p_width INT) RETURNS BIGINT
+  SQL SECURITY INVOKER NOT DETERMINISTIC MODIFIES SQL DATA
+BEGIN
+  DECLARE v_counted TINYINT DEFAULT CHAR_LENGTH(p_prefix) = 12;
+  DECLARE v_counter BIGINT DEFAULT NULL;
+  DECLARE v_keys BIGINT DEFAULT NULL;
+  DECLARE v_next VARCHAR(30) DEFAULT NULL;
+  DECLARE v_made TINYINT DEFAULT 0;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  IF v_counted THEN
+    SELECT MAX(IF(width = p_width, largest, NULL)) INTO v_counter
+      FROM seq_trans_prefix WHERE prefix = p_prefix FOR UPDATE;
+    IF v_counter IS NOT NULL THEN
+      IF v_counter < CAST(REPEAT('9', p_width) AS UNSIGNED) THEN
+        SELECT trans_id INTO v_next FROM data_tabungan_trans
+         WHERE trans_id = CONCAT(p_prefix, LPAD(v_counter + 1, p_width, '0')) FOR UPDATE;
+      END IF;
+      IF v_next IS NULL THEN
+        RETURN v_counter;
+      END IF;
+    END IF;
+  END IF;
+  reading: LOOP
+    SELECT MAX(CAST(RIGHT(trans_id, p_width) AS UNSIGNED)) INTO v_keys FROM data_tabungan_trans
+     WHERE trans_id LIKE CONCAT(REPLACE(REPLACE(REPLACE(p_prefix, '\\', '\\\\'), '%', '\\%'), '_', '\\_'), '%')
+       AND RIGHT(trans_id, p_width) REGEXP CONCAT('^[0-9]{', p_width, '}$') FOR UPDATE;
+    IF NOT v_counted OR v_counter IS NOT NULL OR v_made THEN
+      LEAVE reading;
+    END IF;
+    -- A draw of another width making the prefix's row at the same moment: the later waits here
+    -- for the earlier's end, and its second read of the keys sees the earlier's key. A row
+    -- another draw made stays, and is read and locked as it is.
+    INSERT IGNORE INTO seq_trans_prefix (prefix, width, largest)
+      VALUES (p_prefix, 0, 0), (p_prefix, p_width, COALESCE(v_keys, 0));
+    SELECT MAX(IF(width = p_width, largest, NULL)) INTO v_counter
+      FROM seq_trans_prefix WHERE prefix = p_prefix FOR UPDATE;
+    SET v_made = 1;
+  END LOOP;
+  RETURN GREATEST(COALESCE(v_counter, 0), COALESCE(v_keys, 0));
+END//
+
+-- The counters of the shared prefixes (seq_trans_prefix, see PostingKeyShared) follow every key
+-- written, whoever writes it (the program, the server's routines, a peer, an administrator): a
+-- new key raises each counter of its first 12 characters whose width its last characters fill
+-- with digits (the prefix's own row, width 0, is no counter); a prefix without counters costs
+-- one look in that table's primary key. A key taken
+-- away or renamed (the program never does either) drops the counters of its prefix, and the next
+-- draw makes them again from the keys on file.
+CREATE OR REPLACE TRIGGER data_tabungan_trans_prefix_new AFTER INSERT ON data_tabungan_trans FOR EACH ROW
+  UPDATE seq_trans_prefix SET largest = GREATEST(largest, CAST(RIGHT(NEW.trans_id, width) AS UNSIGNED))
+   WHERE prefix = LEFT(NEW.trans_id, 12) AND width > 0
+     AND RIGHT(NEW.trans_id, width) REGEXP CONCAT('^[0-9]{', width, '}$')//
+
+CREATE OR REPLACE TRIGGER data_tabungan_trans_prefix_gone AFTER DELETE ON data_tabungan_trans FOR EACH ROW
+  DELETE FROM seq_trans_prefix WHERE prefix = LEFT(OLD.trans_id, 12)//
+
+CREATE OR REPLACE TRIGGER data_tabungan_trans_prefix_moved AFTER UPDATE ON data_tabungan_trans FOR EACH ROW
+BEGIN
+  IF CAST(NEW.trans_id AS BINARY) <> CAST(OLD.trans_id AS BINARY) THEN
+    DELETE FROM seq_trans_prefix WHERE prefix IN (LEFT(OLD.trans_id, 12), LEFT(NEW.trans_id, 12));
+  END IF;
+END//
+
 -- One leg of a posting in one trip, inside the caller's transaction: its key drawn by the key
 -- draw's rules (KeyDraw.h: p_prefix followed by the next number of p_width digits; p_widen = 0
 -- for a prefix shared with writers of other widths, whose number counts the last p_width
--- characters of every key under it and which refuses when full), the leg inserted with status 0,
--- then the account's stored balance moved by the leg's amounts under the row lock the update
--- holds to the commit. p_nasabah '' takes the holder from the account. With p_check = 1 the
+-- characters of every key under it, kept by PostingKeyShared, and which refuses when full), the
+-- leg inserted with status 0, then the account's stored balance moved by the leg's amounts under
+-- the row lock the update holds to the commit. p_nasabah '' takes the holder from the account. With p_check = 1 the
 -- account's row is locked and its balance read first: the leg is refused when the balance at the
 -- end of its date, or for a debit the current balance (every counted leg, later dates included),
 -- would go below zero, and otherwise carries the balance at the end of its date after it as
@@ -198,10 +274,7 @@ BEGIN
       END WHILE;
     END IF;
   ELSE
-    SELECT MAX(CAST(RIGHT(trans_id, p_width) AS UNSIGNED)) INTO v_n FROM data_tabungan_trans
-     WHERE trans_id LIKE CONCAT(REPLACE(REPLACE(REPLACE(p_prefix, '\\', '\\\\'), '%', '\\%'), '_', '\\_'), '%')
-       AND RIGHT(trans_id, p_width) REGEXP CONCAT('^[0-9]{', p_width, '}$') FOR UPDATE;
-    SET v_largest = COALESCE(v_n, 0);
+    SET v_largest = PostingKeyShared(p_prefix, p_width);
   END IF;
   SET v_next = v_largest + 1;
   IF v_next > CAST(REPEAT('9', v_width) AS UNSIGNED) THEN

@@ -38,3 +38,17 @@ CREATE TABLE IF NOT EXISTS seq_trans_tabungan (
   seq_id  TINYINT  NOT NULL PRIMARY KEY,
   seq_no  BIGINT   NOT NULL DEFAULT 0
 ) ENGINE=InnoDB;
+
+-- The counters of the key prefixes that writers of different widths share (office, code 01 or
+-- 14, date: the teller with 4 digits, the counter top-up and the re-registration with 3): for
+-- each prefix and width, the largest value of the last `width` characters, where they are
+-- digits, among all savings keys under the prefix, whatever their length; and the prefix's own
+-- row (width 0), which every draw on the prefix locks whatever its width. The first draw of a
+-- width makes its row from the keys on file (PostingKeyShared); the triggers on
+-- data_tabungan_trans keep it (db/routines/04_transactions.sql).
+CREATE TABLE IF NOT EXISTS seq_trans_prefix (
+  prefix   VARCHAR(30)  NOT NULL,
+  width    TINYINT      NOT NULL,
+  largest  BIGINT       NOT NULL DEFAULT 0,
+  PRIMARY KEY (prefix, width)
+) ENGINE=InnoDB;

@@ -72,19 +72,28 @@ bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64*
 
 // A prefix shared with writers of other widths: the largest value of the last `width` characters
 // among all keys under the prefix, whatever their length (a shorter key lends the window its
-// prefix's last characters, a longer one gives its last digits). The read walks the prefix's
-// range of the key's index; every writer of such a prefix refuses when its width is full, so the
-// range never holds more than the widths allow, however large the table grows.
+// prefix's last characters, a longer one gives its last digits). The savings keys' prefixes keep
+// it in a counter row on the server, read and locked by PostingKeyShared (the same function
+// PostingLeg draws with), so the draw reads one row however many keys the day holds. Elsewhere
+// (small tables of records) the read walks the prefix's range of the key's index; every writer of
+// such a prefix refuses when its width is full, so the range never holds more than the widths
+// allow.
 bool largestAcrossWidths(DbConnection& conn, const KeyDrawSpec& s, qint64* number, bool* found) {
-  const QString sql = QStringLiteral(
-                          "SELECT MAX(CAST(RIGHT(%2, ?) AS UNSIGNED)) AS n FROM %1 "
-                          "WHERE %2 LIKE ? AND RIGHT(%2, ?) REGEXP ? FOR UPDATE")
-                          .arg(s.table, s.column);
-  const QString digits = QStringLiteral("^[0-9]{%1}$").arg(s.width);
-  QSqlQuery* q = conn.runKept(sql, {s.width, likeLiteral(s.prefix) + QLatin1Char('%'), s.width, digits});
+  QSqlQuery* q = nullptr;
+  if (s.table == QLatin1String("data_tabungan_trans") && s.column == QLatin1String("trans_id")) {
+    q = conn.runKept(QStringLiteral("SELECT PostingKeyShared(?, ?) AS n"), {s.prefix, s.width});
+  } else {
+    const QString sql = QStringLiteral(
+                            "SELECT MAX(CAST(RIGHT(%2, ?) AS UNSIGNED)) AS n FROM %1 "
+                            "WHERE %2 LIKE ? AND RIGHT(%2, ?) REGEXP ? FOR UPDATE")
+                            .arg(s.table, s.column);
+    const QString digits = QStringLiteral("^[0-9]{%1}$").arg(s.width);
+    q = conn.runKept(sql, {s.width, likeLiteral(s.prefix) + QLatin1Char('%'), s.width, digits});
+  }
   if (!q) return false;
   *found = q->next() && !q->value(0).isNull();
   *number = *found ? q->value(0).toLongLong() : 0;
+  q->finish();
   return true;
 }
 

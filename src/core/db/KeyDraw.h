@@ -17,7 +17,11 @@
 // A posting's legs of the savings table are drawn by the same rules on the server, in the call
 // that inserts them (PostingLeg, db/routines/04_transactions.sql, used by TransPosting::post): a
 // change of the rules here is made there too; tests/ledger/posting_trips_test.cpp holds the two
-// alike.
+// alike. A savings prefix that writers of other widths share (office, code 01 or 14, date) is
+// not read key by key: its largest number of each width is a counter row on the server, which
+// the draw reads and locks (PostingKeyShared, here and in PostingLeg) and every key written under
+// the prefix raises (triggers of data_tabungan_trans), so such a draw too costs the same however
+// many keys the day already holds.
 
 #include <QString>
 
