@@ -17,9 +17,9 @@ CREATE OR REPLACE FUNCTION GetMenuLabel(p_kode VARCHAR(22)) RETURNS VARCHAR(100)
 -- time on a node (a call while another runs returns at once, doing nothing), a close that waits
 -- at most 1 s for open transactions (then gives up with the server's lock-wait error), and at
 -- most one close every 10 s (a call within 10 s of the last close begun on the node does nothing).
--- When the last close began is kept in set_trigger_reopen, one row per node: MEMORY, so never
--- replicated to the other nodes and empty after a restart; the program's login holds no right on it
--- (db/grants.sql).
+-- The time the last close began is kept in set_trigger_reopen, one row per node: MEMORY, so never
+-- replicated to the other nodes and empty after a restart; the program's login holds no right on
+-- it (db/grants.sql).
 CREATE TABLE IF NOT EXISTS set_trigger_reopen (
   reopen_id    TINYINT      NOT NULL PRIMARY KEY,
   reopen_time  DATETIME(6)  NOT NULL
