@@ -34,11 +34,23 @@
 --                          never set back and its period, account and amounts never change; a
 --                          posted row, or one whose chain still counts, is never deleted.
 --   data_tabungan_master   accounts are closed by their status, never deleted: no DELETE.
+--   seq_trans_prefix       the deposits' key counters: SELECT, INSERT, UPDATE; no DELETE.
 --   `wenara-pelk`          the mobile application's users: SELECT, INSERT, UPDATE; no DELETE.
 --   set_program_login      the login this file was applied for (below): no right at all.
--- Each table first loses every right an earlier version of this file gave it (whole-row and
--- column rights alike), then gets its own: a database loaded by an earlier version ends with
--- exactly these.
+--   set_trigger_reopen     when this server last reopened its tables with triggers
+--                          (olvenix_reopen_trigger_tables): no right at all.
+-- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
+-- switching system's office register), CREATE TEMPORARY TABLES on the database (the reports'
+-- and the transactions' work tables), and EXECUTE on each server routine the program calls, and
+-- on each routine that a routine it calls running with its caller's rights (SQL SECURITY
+-- INVOKER) calls in turn; the lists below name them. No EXECUTE on the whole database (the
+-- connector's VaCallbackPost, the grants' and the triggers' own routines stay out of reach),
+-- no LOCK TABLES.
+-- The login ends with exactly these: a right it holds beyond them in these two databases (the
+-- database-wide rights and the LOCK TABLES of earlier versions of this file, an EXECUTE on a
+-- routine the program no longer calls) is revoked, and only what it holds is revoked or granted,
+-- so that no statement of this file fails: a table, routine or database whose rights are already
+-- right is left as it is.
 -- Run after the schema and the routines (db_load does).
 --
 -- The login is named in one place, the line below: its name and host, and the password it is
@@ -49,112 +61,71 @@
 -- which olvenix_program_login() reads for the triggers below and for the server's routines
 -- (VaCallbackPost): a later run of this file without the two variables (db_load after an update)
 -- keeps that login and never brings the shipped one back.
+-- The login applied may be neither the database's root nor a login that serves the bank's
+-- connector (one that may add payments to va_callback or call VaCallbackPost, by a grant on the
+-- table or routine, on the database, on every database, or through a role): such a run stops
+-- before it changes anything, with a line saying why, as it does for a login that does not exist.
+--
+-- Everything below is run by the client that reads this file, with its own rights: the work is
+-- one block of statements, not a routine kept on the server, so nothing of it is left for
+-- another login to call, whether a run ends or stops part way.
 SET @olvenix_shipped_user = 'oru-dizurizo', @olvenix_shipped_host = 'localhost', @olvenix_shipped_password = 'ranumkec3158$$';
 
--- One row: the program's login as last applied. No login but root's reads or writes it.
-CREATE TABLE IF NOT EXISTS set_program_login (
-  login_id    TINYINT       NOT NULL DEFAULT 1 PRIMARY KEY,
-  login_user  VARCHAR(80)   NOT NULL,
-  login_host  VARCHAR(255)  NOT NULL,
-  CONSTRAINT set_program_login_one CHECK (login_id = 1)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
-
+-- The helpers of earlier versions of this file, kept on the server (and left behind by a run
+-- that stopped part way): they ran the statements they were given with root's rights.
+DROP PROCEDURE IF EXISTS olvenix_exec;
 DROP PROCEDURE IF EXISTS olvenix_grant_tables;
 DROP PROCEDURE IF EXISTS olvenix_apply_login;
-DROP PROCEDURE IF EXISTS olvenix_exec;
-DELIMITER //
--- Runs one statement built here (grants, revokes, users); with `may_fail`, a failure is no
--- failure (a right revoked that was never held).
-CREATE PROCEDURE olvenix_exec(IN stmt TEXT, IN may_fail BOOLEAN)
-BEGIN
-  DECLARE EXIT HANDLER FOR SQLEXCEPTION
-  BEGIN
-    IF NOT may_fail THEN
-      RESIGNAL;
-    END IF;
-  END;
-  SET @olvenix_sql = stmt;
-  PREPARE s FROM @olvenix_sql;
-  EXECUTE s;
-  DEALLOCATE PREPARE s;
-END //
--- Every table of both databases gets its rights, for `account` ('user'@'host', quoted); with
--- `grant_rights` false, it only loses them.
-CREATE PROCEDURE olvenix_grant_tables(IN account TEXT, IN grant_rights BOOLEAN)
-BEGIN
-  DECLARE done INT DEFAULT 0;
-  DECLARE db VARCHAR(64);
-  DECLARE tbl VARCHAR(64);
-  DECLARE rights TEXT;
-  DECLARE target TEXT;
-  DECLARE cur CURSOR FOR
-    SELECT table_schema, table_name FROM information_schema.tables
-     WHERE table_schema IN ('dizurizo-adm', 'wenara-pelk') ORDER BY table_schema, table_name;
-  DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1;
-  -- row rights granted database-wide by an earlier version of this file
-  CALL olvenix_exec(CONCAT('REVOKE SELECT, INSERT, UPDATE, DELETE ON `dizurizo-adm`.* FROM ', account), TRUE);
-  CALL olvenix_exec(CONCAT('REVOKE SELECT, INSERT, UPDATE, DELETE ON `wenara-pelk`.* FROM ', account), TRUE);
-  OPEN cur;
-  grant_loop: LOOP
-    FETCH cur INTO db, tbl;
-    IF done THEN LEAVE grant_loop; END IF;
-    SET target = CONCAT('`', REPLACE(db, '`', '``'), '`.`', REPLACE(tbl, '`', '``'), '`');
-    SET rights = CASE
-      WHEN db = 'dizurizo-adm' AND tbl = 'set_program_login' THEN NULL
-      WHEN tbl LIKE 'log\_%' THEN 'SELECT, INSERT'
-      WHEN db = 'wenara-pelk' THEN 'SELECT, INSERT, UPDATE'
-      WHEN tbl = 'data_tabungan_trans' THEN
-        'SELECT, INSERT, UPDATE (trans_status, trans_jumlah_masuk, trans_jumlah_keluar, trans_reg_alias)'
-      WHEN tbl = 'data_tagihan_trans' THEN 'SELECT, INSERT, UPDATE (trans_status)'
-      WHEN tbl = 'data_tagihan_bayar' THEN 'SELECT, INSERT, UPDATE (bayar_status)'
-      WHEN tbl = 'data_tagihan_master' THEN 'SELECT, INSERT'
-      WHEN tbl = 'data_aba_trans' THEN 'SELECT, INSERT, UPDATE (trans_status)'
-      WHEN tbl = 'va_callback' THEN 'SELECT, UPDATE (callback_status)'
-      WHEN tbl = 'data_trans_beasiswa' THEN
-        CONCAT('SELECT, INSERT, DELETE, UPDATE (beasiswa_periode, beasiswa_rekening, beasiswa_nama, ',
-               'beasiswa_kelas, beasiswa_rek_sumber, beasiswa_rek_sekolah, beasiswa_rek_makan, ',
-               'beasiswa_rek_cashout, beasiswa_bayar_sumber, beasiswa_bayar_sekolah, beasiswa_bayar_makan, ',
-               'beasiswa_bayar_cashout, beasiswa_status, beasiswa_upd_alias, beasiswa_upd_date)')
-      WHEN tbl = 'data_tabungan_master' THEN 'SELECT, INSERT, UPDATE'
-      ELSE 'SELECT, INSERT, UPDATE, DELETE'
-    END;
-    CALL olvenix_exec(CONCAT('REVOKE ALL PRIVILEGES ON ', target, ' FROM ', account), TRUE);  -- none held is no failure
-    IF rights IS NOT NULL AND grant_rights THEN
-      CALL olvenix_exec(CONCAT('GRANT ', rights, ' ON ', target, ' TO ', account), FALSE);
-    END IF;
-  END LOOP;
-  CLOSE cur;
-END //
 
--- The login to apply: the one the caller names (@olvenix_login, and @olvenix_host or localhost),
--- else the one applied last (by this file or an earlier version of it), else the shipped one.
--- The shipped login is created when missing; any other must exist already (this file never gives
--- a login a password of its own). Once the applied login is not the shipped one, the shipped
--- login is dropped; a login applied before and now replaced loses every right this file gave it.
--- Each is said in a line of output.
-CREATE PROCEDURE olvenix_apply_login()
-BEGIN
+DELIMITER //
+BEGIN NOT ATOMIC
+  -- The routines the program calls (src/), with those that PostingLeg, PostingBegin,
+  -- PostingCommit and PostingRollback (SQL SECURITY INVOKER) call. A routine named here that the
+  -- database does not hold (yet) is skipped.
+  DECLARE v_functions TEXT DEFAULT CONCAT_WS(',',
+    'CetakValidasiTabungan', 'CreateIDTagihan', 'CreateIDTagihanTrans', 'CreateIDTransTabungan',
+    'GetAppAngka', 'GetAppInfo', 'GetJajanKuotaMinggu', 'GetJajanKuotaSisa', 'GetJajanKuotaTerpakai',
+    'GetMenuLabel', 'GetNasabahAnggota', 'GetNasabahKecamatan', 'GetNasabahKelas',
+    'GetNasabahLahirTanggal', 'GetNasabahPns', 'GetSppMakanTunggakan', 'GetSppTunggakan',
+    'GetStatusTrans', 'GetTabAdmBulanan', 'GetTabAdmPasif', 'GetTabBungaPosting', 'GetTabJajanLimit',
+    'GetTabNasabahID', 'GetTabNasabahNama', 'GetTabSaldoAktif', 'GetTabTransferLimit',
+    'GetTagihanBayar', 'GetTagihanDibayar', 'GetTagihanSisa', 'GetVaStatus', 'GetVaTotalMasuk',
+    'GetVaTotalTarik', 'HitungNilaiKredit', 'HitungRasioBOPO', 'HitungRasioHTI', 'HitungRasioLCR',
+    'HitungRasioLDR', 'HitungRasioNIM', 'HitungRasioROA', 'HitungRasioROE', 'HitungTabBunga',
+    'HitungTabPajak', 'HitungTabPajakPersen', 'HitungTKS', 'HitungTksManajemen', 'PostingKeyShared',
+    'PostingLeg', 'VaImportHolds');
+  DECLARE v_procedures TEXT DEFAULT CONCAT_WS(',',
+    'CreateJadwalSpp', 'CreateTksAll', 'DoNasabahProfil', 'HitungSppMakan', 'HitungStatusTagihan',
+    'HitungTabSaldoAll', 'HitungTabSaldoNasabah', 'HitungTagihanBayar', 'LaporanMakanLajur',
+    'LaporanSppLajur', 'LaporanTabRekapBulanan', 'olvenix_reopen_trigger_tables', 'PostingBegin',
+    'PostingCommit', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
+    'TarikTagihanSPP');
   DECLARE v_user, v_prev_user VARCHAR(80);
   DECLARE v_host, v_prev_host VARCHAR(255);
-  DECLARE v_account, v_shipped, v_prev TEXT;
-  DECLARE v_is_shipped BOOLEAN;
+  DECLARE v_account, v_shipped, v_prev, v_why, v_revoke, v_target, v_cols TEXT;
+  DECLARE v_is_shipped, v_same, v_serves, v_connector, v_prev_connector, v_held_right BOOLEAN DEFAULT FALSE;
+  DECLARE v_db VARCHAR(64) DEFAULT DATABASE();
+
   SET v_shipped = CONCAT(QUOTE(@olvenix_shipped_user), '@', QUOTE(@olvenix_shipped_host));
-  SET v_prev_user = (SELECT login_user FROM set_program_login WHERE login_id = 1),
-      v_prev_host = (SELECT login_host FROM set_program_login WHERE login_id = 1);
+  IF EXISTS (SELECT 1 FROM information_schema.tables WHERE table_schema = v_db AND table_name = 'set_program_login') THEN
+    SELECT login_user, login_host INTO v_prev_user, v_prev_host FROM set_program_login WHERE login_id = 1;
+  END IF;
   IF v_prev_user IS NULL THEN
     -- A server an earlier version of this file was applied to, perhaps in a copy with a site's
     -- login written in: that login is the one its olvenix_program_login() returned, on the host
     -- its savings legs were granted to.
     SET v_prev_user = (SELECT SUBSTRING_INDEX(SUBSTRING_INDEX(routine_definition, '''', 2), '''', -1)
                          FROM information_schema.routines
-                        WHERE routine_schema = DATABASE() AND routine_name = 'olvenix_program_login'
+                        WHERE routine_schema = v_db AND routine_name = 'olvenix_program_login'
                           AND routine_definition REGEXP '^[[:space:]]*RETURN[[:space:]]+''[^'']+''[[:space:]]*$');
     SET v_prev_host = (SELECT MIN(Host) FROM mysql.tables_priv
-                        WHERE User = v_prev_user AND Db = DATABASE() AND Table_name = 'data_tabungan_trans');
+                        WHERE User = v_prev_user AND Db = v_db AND Table_name = 'data_tabungan_trans');
     IF v_prev_host IS NULL THEN
       SET v_prev_user = NULL;
     END IF;
   END IF;
+  -- The login to apply: the one the caller names (@olvenix_login, and @olvenix_host or
+  -- localhost), else the one applied last, else the shipped one.
   IF COALESCE(@olvenix_login, '') <> '' THEN
     SET v_user = @olvenix_login, v_host = COALESCE(NULLIF(@olvenix_host, ''), 'localhost');
   ELSEIF v_prev_user IS NOT NULL THEN
@@ -164,45 +135,216 @@ BEGIN
   END IF;
   SET v_account = CONCAT(QUOTE(v_user), '@', QUOTE(v_host));
   SET v_is_shipped = (v_user = @olvenix_shipped_user AND v_host = @olvenix_shipped_host);
-  IF v_is_shipped THEN
-    CALL olvenix_exec(CONCAT('CREATE USER IF NOT EXISTS ', v_shipped, ' IDENTIFIED BY ', QUOTE(@olvenix_shipped_password)), FALSE);
-  ELSEIF NOT EXISTS (SELECT 1 FROM mysql.user WHERE User = v_user AND Host = v_host) THEN
-    SET @olvenix_sql = CONCAT('The login ', v_account, ' does not exist: create it first with a password of its own ',
-                              '(CREATE USER ', v_account, ' IDENTIFIED BY ...), then apply the grants again');
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = @olvenix_sql;
+  SET v_same = (v_user <=> v_prev_user AND v_host <=> v_prev_host);
+
+  -- Does the login (or the one applied before) serve the bank's connector: may it add a
+  -- payment to va_callback or call VaCallbackPost, by a grant of its own or of a role it holds?
+  -- What earlier versions of this file gave the program's login (INSERT and EXECUTE on the whole
+  -- database, INSERT on va_callback) does not count for the login they gave it to; they never
+  -- gave EXECUTE on VaCallbackPost alone, the connector's own right.
+  FOR w IN (SELECT 1 AS k, v_user AS u, v_host AS h, (v_is_shipped OR v_same) AS ours
+            UNION ALL SELECT 2, v_prev_user, v_prev_host, TRUE FROM DUAL WHERE v_prev_user IS NOT NULL) DO
+    WITH RECURSIVE who (u, h) AS (
+      SELECT w.u, w.h
+      UNION SELECT m.Role, '' FROM mysql.roles_mapping m JOIN who ON m.User = who.u AND m.Host = who.h)
+    SELECT EXISTS (SELECT 1 FROM mysql.user g JOIN who ON g.User = who.u AND g.Host = who.h
+                    WHERE g.Insert_priv = 'Y' OR g.Execute_priv = 'Y')
+        OR EXISTS (SELECT 1 FROM mysql.db d JOIN who ON d.User = who.u AND d.Host = who.h
+                    WHERE v_db LIKE d.Db AND (d.Insert_priv = 'Y' OR d.Execute_priv = 'Y')
+                      AND NOT (w.ours AND d.User = w.u AND d.Host = w.h AND d.Db = v_db))
+        OR EXISTS (SELECT 1 FROM mysql.tables_priv t JOIN who ON t.User = who.u AND t.Host = who.h
+                    WHERE t.Db = v_db AND t.Table_name = 'va_callback'
+                      AND (FIND_IN_SET('Insert', t.Table_priv) OR FIND_IN_SET('Insert', t.Column_priv))
+                      AND NOT (w.ours AND t.User = w.u AND t.Host = w.h))
+        OR EXISTS (SELECT 1 FROM mysql.procs_priv p JOIN who ON p.User = who.u AND p.Host = who.h
+                    WHERE p.Db = v_db AND p.Routine_type = 'PROCEDURE' AND p.Routine_name = 'VaCallbackPost'
+                      AND FIND_IN_SET('Execute', p.Proc_priv))
+      INTO v_serves;
+    IF w.k = 1 THEN
+      SET v_connector = v_serves;
+    ELSE
+      SET v_prev_connector = v_serves;
+    END IF;
+  END FOR;
+
+  -- Refused before anything changes.
+  SET v_why = CASE
+    WHEN v_user = 'root' THEN
+      CONCAT('The login ', v_account, ' is the database''s root: the program needs a login of its own ',
+             '(CREATE USER ... IDENTIFIED BY ...); nothing was changed')
+    WHEN NOT v_is_shipped AND NOT EXISTS (SELECT 1 FROM mysql.user WHERE User = v_user AND Host = v_host AND is_role = 'N') THEN
+      CONCAT('The login ', v_account, ' does not exist: create it first with a password of its own ',
+             '(CREATE USER ', v_account, ' IDENTIFIED BY ...), then apply the grants again; nothing was changed')
+    WHEN v_connector THEN
+      CONCAT('The login ', v_account, ' serves the bank''s connector (it may add payments to va_callback or ',
+             'call VaCallbackPost): the program needs a login of its own; nothing was changed')
+  END;
+  IF v_why IS NOT NULL THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_why;
+  END IF;
+
+  -- One row: the program's login as last applied. No login but root's reads or writes it.
+  CREATE TABLE IF NOT EXISTS set_program_login (
+    login_id    TINYINT       NOT NULL DEFAULT 1 PRIMARY KEY,
+    login_user  VARCHAR(80)   NOT NULL,
+    login_host  VARCHAR(255)  NOT NULL,
+    CONSTRAINT set_program_login_one CHECK (login_id = 1)
+  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  IF v_is_shipped AND NOT EXISTS (SELECT 1 FROM mysql.user WHERE User = v_user AND Host = v_host) THEN
+    EXECUTE IMMEDIATE CONCAT('CREATE USER ', v_shipped, ' IDENTIFIED BY ', QUOTE(@olvenix_shipped_password));
   END IF;
   INSERT INTO set_program_login (login_id, login_user, login_host) VALUES (1, v_user, v_host)
     ON DUPLICATE KEY UPDATE login_user = VALUES(login_user), login_host = VALUES(login_host);
 
-  CALL olvenix_exec(CONCAT('GRANT EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* TO ', v_account), FALSE);
-  CALL olvenix_grant_tables(v_account, TRUE);
-  -- The soundness reports read the switching system's office register.
-  CALL olvenix_exec(CONCAT('GRANT SELECT ON `switch-qor`.data_kantor_master TO ', v_account), FALSE);
-
-  IF NOT v_is_shipped THEN
-    IF EXISTS (SELECT 1 FROM mysql.user WHERE User = @olvenix_shipped_user AND Host = @olvenix_shipped_host) THEN
-      CALL olvenix_exec(CONCAT('DROP USER IF EXISTS ', v_shipped), FALSE);
-      SELECT CONCAT('The shipped login ', v_shipped, ' was dropped: the program''s login is ', v_account, '.')
-          AS olvenix_grants;
+  -- Database-wide: what earlier versions gave goes, CREATE TEMPORARY TABLES stays.
+  FOR d IN (SELECT Db AS db, Select_priv, Insert_priv, Update_priv, Delete_priv, Execute_priv, Lock_tables_priv
+              FROM mysql.db WHERE User = v_user AND Host = v_host AND Db IN (v_db, 'wenara-pelk')) DO
+    SET v_revoke = CONCAT_WS(', ', IF(d.Select_priv = 'Y', 'SELECT', NULL), IF(d.Insert_priv = 'Y', 'INSERT', NULL),
+                             IF(d.Update_priv = 'Y', 'UPDATE', NULL), IF(d.Delete_priv = 'Y', 'DELETE', NULL),
+                             IF(d.Execute_priv = 'Y', 'EXECUTE', NULL), IF(d.Lock_tables_priv = 'Y', 'LOCK TABLES', NULL));
+    IF v_revoke <> '' THEN
+      EXECUTE IMMEDIATE CONCAT('REVOKE ', v_revoke, ' ON `', REPLACE(d.db, '`', '``'), '`.* FROM ', v_account);
     END IF;
+  END FOR;
+  IF NOT EXISTS (SELECT 1 FROM mysql.db WHERE User = v_user AND Host = v_host AND Db = v_db AND Create_tmp_table_priv = 'Y') THEN
+    EXECUTE IMMEDIATE CONCAT('GRANT CREATE TEMPORARY TABLES ON `', REPLACE(v_db, '`', '``'), '`.* TO ', v_account);
   END IF;
+
+  -- Table by table: every table of both databases (and the office register of the switching
+  -- system), and every table the login holds a right on there that is gone since.
+  FOR t IN (SELECT x.db, x.tbl,
+                   CASE
+                     WHEN NOT EXISTS (SELECT 1 FROM information_schema.tables i
+                                       WHERE i.table_schema = x.db AND i.table_name = x.tbl) THEN NULL
+                     WHEN x.db = 'switch-qor' THEN 'SELECT'
+                     WHEN x.db = v_db AND x.tbl IN ('set_program_login', 'set_trigger_reopen') THEN NULL
+                     WHEN x.tbl LIKE 'log\_%' THEN 'SELECT, INSERT'
+                     WHEN x.db = 'wenara-pelk' THEN 'SELECT, INSERT, UPDATE'
+                     WHEN x.tbl IN ('data_tabungan_trans', 'data_tagihan_trans', 'data_tagihan_bayar',
+                                    'data_tagihan_master', 'data_aba_trans') THEN 'SELECT, INSERT'
+                     WHEN x.tbl = 'va_callback' THEN 'SELECT'
+                     WHEN x.tbl = 'data_trans_beasiswa' THEN 'SELECT, INSERT, DELETE'
+                     WHEN x.tbl IN ('data_tabungan_master', 'seq_trans_prefix') THEN 'SELECT, INSERT, UPDATE'
+                     ELSE 'SELECT, INSERT, UPDATE, DELETE'
+                   END AS t_rights,
+                   CASE x.tbl
+                     WHEN 'data_tabungan_trans' THEN 'trans_status,trans_jumlah_masuk,trans_jumlah_keluar,trans_reg_alias'
+                     WHEN 'data_tagihan_trans' THEN 'trans_status'
+                     WHEN 'data_tagihan_bayar' THEN 'bayar_status'
+                     WHEN 'data_aba_trans' THEN 'trans_status'
+                     WHEN 'va_callback' THEN 'callback_status'
+                     WHEN 'data_trans_beasiswa' THEN
+                       CONCAT('beasiswa_periode,beasiswa_rekening,beasiswa_nama,beasiswa_kelas,beasiswa_rek_sumber,',
+                              'beasiswa_rek_sekolah,beasiswa_rek_makan,beasiswa_rek_cashout,beasiswa_bayar_sumber,',
+                              'beasiswa_bayar_sekolah,beasiswa_bayar_makan,beasiswa_bayar_cashout,beasiswa_status,',
+                              'beasiswa_upd_alias,beasiswa_upd_date')
+                     ELSE ''
+                   END AS t_cols
+              FROM (SELECT CONVERT(table_schema USING utf8mb4) COLLATE utf8mb4_bin AS db,
+                           CONVERT(table_name USING utf8mb4) COLLATE utf8mb4_bin AS tbl
+                      FROM information_schema.tables
+                     WHERE table_schema IN (v_db, 'wenara-pelk')
+                        OR (table_schema = 'switch-qor' AND table_name = 'data_kantor_master')
+                    UNION
+                    SELECT CONVERT(Db USING utf8mb4) COLLATE utf8mb4_bin, CONVERT(Table_name USING utf8mb4) COLLATE utf8mb4_bin
+                      FROM mysql.tables_priv
+                     WHERE User = v_user AND Host = v_host
+                       AND (Db IN (v_db, 'wenara-pelk') OR (Db = 'switch-qor' AND Table_name = 'data_kantor_master'))) x
+             ORDER BY x.db, x.tbl) DO
+    SET v_cols = IF(t.t_rights IS NULL, '', t.t_cols);
+    -- What the login holds on the table now, the same as what it is to hold?
+    SET v_held_right = t.t_rights IS NOT NULL AND EXISTS (
+          SELECT 1 FROM mysql.tables_priv p
+           WHERE p.User = v_user AND p.Host = v_host AND p.Db = t.db AND p.Table_name = t.tbl
+             AND UPPER(REPLACE(CONCAT(p.Table_priv), ',', ', ')) = t.t_rights
+             AND CONCAT(p.Column_priv) = IF(v_cols = '', '', 'Update'))
+        AND (SELECT COUNT(*) FROM mysql.columns_priv c
+              WHERE c.User = v_user AND c.Host = v_host AND c.Db = t.db AND c.Table_name = t.tbl
+                AND CONCAT(c.Column_priv) = 'Update' AND FIND_IN_SET(c.Column_name, v_cols))
+            = IF(v_cols = '', 0, LENGTH(v_cols) - LENGTH(REPLACE(v_cols, ',', '')) + 1)
+        AND NOT EXISTS (SELECT 1 FROM mysql.columns_priv c
+                         WHERE c.User = v_user AND c.Host = v_host AND c.Db = t.db AND c.Table_name = t.tbl
+                           AND (CONCAT(c.Column_priv) <> 'Update' OR NOT FIND_IN_SET(c.Column_name, v_cols)));
+    IF NOT v_held_right THEN
+      SET v_target = CONCAT('`', REPLACE(t.db, '`', '``'), '`.`', REPLACE(t.tbl, '`', '``'), '`');
+      IF EXISTS (SELECT 1 FROM mysql.tables_priv p
+                  WHERE p.User = v_user AND p.Host = v_host AND p.Db = t.db AND p.Table_name = t.tbl) THEN
+        EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON ', v_target, ' FROM ', v_account);
+      END IF;
+      IF t.t_rights IS NOT NULL THEN
+        EXECUTE IMMEDIATE CONCAT('GRANT ', t.t_rights, IF(v_cols = '', '', CONCAT(', UPDATE (', v_cols, ')')),
+                                 ' ON ', v_target, ' TO ', v_account);
+      END IF;
+    END IF;
+  END FOR;
+
+  -- Routine by routine: EXECUTE on those listed above that the database holds, nothing else.
+  FOR r IN (SELECT Routine_type AS kind, Routine_name AS name FROM mysql.procs_priv p
+             WHERE User = v_user AND Host = v_host AND Db = v_db AND Routine_type IN ('FUNCTION', 'PROCEDURE')
+               AND NOT (CONCAT(Proc_priv) = 'Execute'
+                        AND FIND_IN_SET(Routine_name, IF(Routine_type = 'FUNCTION', v_functions, v_procedures))
+                        AND EXISTS (SELECT 1 FROM information_schema.routines i
+                                     WHERE i.routine_schema = v_db AND i.routine_type = p.Routine_type
+                                       AND i.routine_name = p.Routine_name))) DO
+    EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON ', r.kind, ' `', REPLACE(v_db, '`', '``'), '`.`',
+                             REPLACE(r.name, '`', '``'), '` FROM ', v_account);
+  END FOR;
+  FOR r IN (SELECT routine_type AS kind, routine_name AS name FROM information_schema.routines i
+             WHERE routine_schema = v_db
+               AND FIND_IN_SET(routine_name, IF(routine_type = 'FUNCTION', v_functions, v_procedures))
+               AND NOT EXISTS (SELECT 1 FROM mysql.procs_priv p
+                                WHERE p.User = v_user AND p.Host = v_host AND p.Db = v_db
+                                  AND p.Routine_type = i.routine_type AND p.Routine_name = i.routine_name)) DO
+    EXECUTE IMMEDIATE CONCAT('GRANT EXECUTE ON ', r.kind, ' `', REPLACE(v_db, '`', '``'), '`.`',
+                             REPLACE(r.name, '`', '``'), '` TO ', v_account);
+  END FOR;
+
+  -- Once the applied login is not the shipped one, the shipped login is dropped.
+  IF NOT v_is_shipped AND EXISTS (SELECT 1 FROM mysql.user WHERE User = @olvenix_shipped_user AND Host = @olvenix_shipped_host) THEN
+    EXECUTE IMMEDIATE CONCAT('DROP USER ', v_shipped);
+    SELECT CONCAT('The shipped login ', v_shipped, ' was dropped: the program''s login is ', v_account, '.')
+        AS olvenix_grants;
+  END IF;
+  -- A login applied before and now replaced loses every right this file gave it; the database's
+  -- root and the connector's login (an earlier version of this file took either) keep theirs.
   IF v_prev_user IS NOT NULL AND NOT (v_prev_user = v_user AND v_prev_host = v_host)
      AND NOT (v_prev_user = @olvenix_shipped_user AND v_prev_host = @olvenix_shipped_host)
      AND EXISTS (SELECT 1 FROM mysql.user WHERE User = v_prev_user AND Host = v_prev_host) THEN
     SET v_prev = CONCAT(QUOTE(v_prev_user), '@', QUOTE(v_prev_host));
-    CALL olvenix_grant_tables(v_prev, FALSE);
-    CALL olvenix_exec(CONCAT('REVOKE EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON `dizurizo-adm`.* FROM ', v_prev), TRUE);
-    CALL olvenix_exec(CONCAT('REVOKE SELECT ON `switch-qor`.data_kantor_master FROM ', v_prev), TRUE);
-    SELECT CONCAT('The login applied before, ', v_prev, ', lost the program''s rights: the program''s login is ',
-                  v_account, '.') AS olvenix_grants;
+    IF v_prev_user = 'root' OR v_prev_connector THEN
+      SELECT CONCAT('The login applied before, ', v_prev, ', keeps its rights (it is ',
+                    IF(v_prev_user = 'root', 'the database''s root', 'the bank connector''s login'),
+                    '): the program''s login is ', v_account, '.') AS olvenix_grants;
+    ELSE
+      FOR d IN (SELECT Db AS db, Select_priv, Insert_priv, Update_priv, Delete_priv, Execute_priv, Lock_tables_priv,
+                       Create_tmp_table_priv
+                  FROM mysql.db WHERE User = v_prev_user AND Host = v_prev_host AND Db IN (v_db, 'wenara-pelk')) DO
+        SET v_revoke = CONCAT_WS(', ', IF(d.Select_priv = 'Y', 'SELECT', NULL), IF(d.Insert_priv = 'Y', 'INSERT', NULL),
+                                 IF(d.Update_priv = 'Y', 'UPDATE', NULL), IF(d.Delete_priv = 'Y', 'DELETE', NULL),
+                                 IF(d.Execute_priv = 'Y', 'EXECUTE', NULL), IF(d.Lock_tables_priv = 'Y', 'LOCK TABLES', NULL),
+                                 IF(d.Create_tmp_table_priv = 'Y', 'CREATE TEMPORARY TABLES', NULL));
+        IF v_revoke <> '' THEN
+          EXECUTE IMMEDIATE CONCAT('REVOKE ', v_revoke, ' ON `', REPLACE(d.db, '`', '``'), '`.* FROM ', v_prev);
+        END IF;
+      END FOR;
+      FOR t IN (SELECT Db AS db, Table_name AS tbl FROM mysql.tables_priv
+                 WHERE User = v_prev_user AND Host = v_prev_host
+                   AND (Db IN (v_db, 'wenara-pelk') OR (Db = 'switch-qor' AND Table_name = 'data_kantor_master'))) DO
+        EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', REPLACE(t.db, '`', '``'), '`.`',
+                                 REPLACE(t.tbl, '`', '``'), '` FROM ', v_prev);
+      END FOR;
+      FOR r IN (SELECT Routine_type AS kind, Routine_name AS name FROM mysql.procs_priv
+                 WHERE User = v_prev_user AND Host = v_prev_host AND Db = v_db AND Routine_type IN ('FUNCTION', 'PROCEDURE')
+                   AND FIND_IN_SET(Routine_name, IF(Routine_type = 'FUNCTION', v_functions, v_procedures))) DO
+        EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON ', r.kind, ' `', REPLACE(v_db, '`', '``'), '`.`',
+                                 REPLACE(r.name, '`', '``'), '` FROM ', v_prev);
+      END FOR;
+      SELECT CONCAT('The login applied before, ', v_prev, ', lost the program''s rights: the program''s login is ',
+                    v_account, '.') AS olvenix_grants;
+    END IF;
   END IF;
 END //
 DELIMITER ;
-CALL olvenix_apply_login();
-DROP PROCEDURE olvenix_apply_login;
-DROP PROCEDURE olvenix_grant_tables;
-DROP PROCEDURE olvenix_exec;
-FLUSH PRIVILEGES;
 
 -- The program's login, for the triggers below and for the server's routines that must refuse it
 -- (VaCallbackPost): the one applied above. Should its row ever be lost, every session is held to

@@ -48,10 +48,12 @@ QString functionForm(const QString& mode) {
   return sql + QStringLiteral("WHERE ") + cond;
 }
 
-QStringList rowsOf(const QString& sql, const QString& text) {
+// The lookup functions' form runs as root: the program's login may call only what the program
+// calls.
+QStringList rowsOf(const QString& sql, const QString& text, DbConnection& conn = KoneksiUtama()) {
   const QString p = likeContains(text);
   DbRecordSource rs;
-  EXPECT_TRUE(rs.Open(sql, KoneksiUtama(), {p, p, p, p})) << rs.lastError().toStdString();
+  EXPECT_TRUE(rs.Open(sql, conn, {p, p, p, p})) << rs.lastError().toStdString();
   QStringList out;
   for (; !rs.AtEnd(); rs.MoveNext()) {
     QStringList c;
@@ -79,7 +81,7 @@ TEST_F(AccountPicker, JoinGivesTheRowsOfTheLookupFunctions) {
     for (const char* text : {"", "ahm", "01.1", "'", "%", "Melati No", "zzz", "  Asri", "\\"}) {
       SCOPED_TRACE(std::string(mode) + " / " + text);
       EXPECT_EQ(rowsOf(AccountSearch::statement(QLatin1String(mode)), QString::fromUtf8(text)),
-                rowsOf(functionForm(QLatin1String(mode)), QString::fromUtf8(text)));
+                rowsOf(functionForm(QLatin1String(mode)), QString::fromUtf8(text), TestDb::admin()));
     }
 }
 

@@ -46,12 +46,15 @@ const FunctionForm kFunctionForms[] = {
 };
 
 // The rows a statement lists through a view's cells, the search text bound in each "?".
+// The lookup functions' form runs as root: the program's login may call only what the program
+// calls.
 QStringList listed(const QString& sql, const QString& text,
-                   const std::function<QStringList(const DbRecordSource&)>& cells) {
+                   const std::function<QStringList(const DbRecordSource&)>& cells,
+                   DbConnection& conn = KoneksiUtama()) {
   QVariantList params;
   for (qsizetype i = sql.count(QLatin1Char('?')); i > 0; --i) params << likeContains(text);
   DbRecordSource rs;
-  EXPECT_TRUE(rs.Open(sql, KoneksiUtama(), params)) << rs.lastError().toStdString();
+  EXPECT_TRUE(rs.Open(sql, conn, params)) << rs.lastError().toStdString();
   QStringList out;
   for (; !rs.AtEnd(); rs.MoveNext()) out << cells(rs).join(QLatin1Char('|'));
   return out;
@@ -91,7 +94,7 @@ TEST_F(AccountViewsTest, JoinsListWhatTheFunctionStatementsListed) {
       const QString a = searches ? mine->statement + mine->searchCondition : mine->statement;
       const QString b = QLatin1String(f.statement) + (searches ? QLatin1String(f.search) : QLatin1String(""));
       const QStringList rowsA = listed(a, QString::fromUtf8(text), mine->cells);
-      EXPECT_EQ(rowsA, listed(b, QString::fromUtf8(text), mine->cells));
+      EXPECT_EQ(rowsA, listed(b, QString::fromUtf8(text), mine->cells, TestDb::admin()));
       if (QByteArray(f.code) == "TabunganMaster" && !searches) {
         EXPECT_EQ(rowsA.size(), 4);
       }

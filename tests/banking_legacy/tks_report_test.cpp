@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <functional>
@@ -206,10 +207,9 @@ public:
                "'rumus %1 rusak'; RETURN ''; END")
         .arg(name, parameters);
   }
-  ~ReplacedFunction() {
-    TestDb::exec(QStringLiteral("DROP FUNCTION IF EXISTS %1").arg(name_));
-    TestDb::exec(saved_);
-  }
+  // Replaced, not dropped and made again: the program's login keeps its EXECUTE on it.
+  ~ReplacedFunction() { TestDb::exec(QString(saved_).replace(QRegularExpression(QStringLiteral("^CREATE ")),
+                                                             QStringLiteral("CREATE OR REPLACE "))); }
 
 private:
   QString name_, saved_;

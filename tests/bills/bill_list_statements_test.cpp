@@ -17,9 +17,12 @@ using namespace BillFixture;
 
 namespace {
 
-std::vector<QStringList> rowsOf(const QString& sql, const QStringList& columns, const QVariantList& params = {}) {
+// The lookup functions' form runs as root: the program's login may call only what the program
+// calls.
+std::vector<QStringList> rowsOf(const QString& sql, const QStringList& columns, const QVariantList& params = {},
+                                DbConnection& conn = KoneksiUtama()) {
   DbRecordSource rs;
-  EXPECT_TRUE(rs.Open(sql, KoneksiUtama(), params)) << rs.lastError().toStdString();
+  EXPECT_TRUE(rs.Open(sql, conn, params)) << rs.lastError().toStdString();
   std::vector<QStringList> out;
   for (; !rs.AtEnd(); rs.MoveNext()) {
     QStringList r;
@@ -30,7 +33,7 @@ std::vector<QStringList> rowsOf(const QString& sql, const QStringList& columns, 
 }
 
 void expectSameRows(const QString& functionForm, const QString& joinForm, const QStringList& columns) {
-  const std::vector<QStringList> before = rowsOf(functionForm, columns);
+  const std::vector<QStringList> before = rowsOf(functionForm, columns, {}, TestDb::admin());
   const std::vector<QStringList> after = rowsOf(joinForm, columns);
   ASSERT_EQ(before.size(), after.size());
   for (size_t i = 0; i < before.size(); ++i) {
@@ -131,7 +134,8 @@ TEST_F(BillLists, MasterDeskListsGiveTheRowsOfTheirLookupForms) {
                                "Kelas",
                                "Dibayar",
                                "Sisa"};
-  std::vector<QStringList> before = rowsOf(open, columns), after = rowsOf(MasterBills::openBillsStatement(), columns);
+  std::vector<QStringList> before = rowsOf(open, columns, {}, TestDb::admin()),
+                           after = rowsOf(MasterBills::openBillsStatement(), columns);
   ASSERT_EQ(before.size(), 4u);
   ASSERT_EQ(before.size(), after.size());
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].first(), after[i].first()) << i;
@@ -163,7 +167,7 @@ TEST_F(BillLists, MasterDeskListsGiveTheRowsOfTheirLookupForms) {
                                   "Nama",
                                   "Status"};
   const QVariantList today = {Clock::today().toString(Qt::ISODate)};
-  before = rowsOf(day, dayColumns, today);
+  before = rowsOf(day, dayColumns, today, TestDb::admin());
   after = rowsOf(MasterBills::dayPaymentsStatement(), dayColumns, today);
   ASSERT_EQ(before.size(), 3u);
   ASSERT_EQ(before.size(), after.size());

@@ -1,6 +1,7 @@
-// The bill routines of the server as tables of cases, called through the program's own login:
-// keys shared by both bill tables, what counts as paid on a register and a master bill, and
-// the status of additional bills following the account's payments through the triggers.
+// The bill routines of the server as tables of cases, called through the program's own login
+// (those the program no longer calls as root): keys shared by both bill tables, what counts as
+// paid on a register and a master bill, and the status of additional bills following the
+// account's payments through the triggers.
 
 #include <QVariantList>
 #include <vector>
@@ -80,12 +81,13 @@ TEST_F(BillTest, PaymentAndLegKeysAreNewOnEveryCall) {
     QString call;
     QString onFile;    // a key already on file before the counter exists
     QString expected;  // the first key drawn afterwards
+    bool program;      // the program calls it (else asked as root)
   };
   const std::vector<Case> cases = {
       {"payment keys", QStringLiteral("CreateIDTagihanTrans()"), QStringLiteral("BT0000000041"),
-       QStringLiteral("BT0000000042")},
+       QStringLiteral("BT0000000042"), true},
       {"master-bill legs", QStringLiteral("CreateIDTransTagihan()"), QStringLiteral("TGM000000000077"),
-       QStringLiteral("TGM000000000078")},
+       QStringLiteral("TGM000000000078"), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +97,9 @@ TEST_F(BillTest, PaymentAndLegKeysAreNewOnEveryCall) {
     else
       leg(c.onFile, kA, QStringLiteral("01"), 1000, 0);
     QStringList keys;
-    for (int i = 0; i < 4; ++i) keys << appValue(QStringLiteral("SELECT ") + c.call).toString();
+    for (int i = 0; i < 4; ++i)
+      keys << (c.program ? appValue(QStringLiteral("SELECT ") + c.call) : TestDb::scalar(QStringLiteral("SELECT ") + c.call))
+                  .toString();
     EXPECT_EQ(keys.first(), c.expected);
     QStringList sorted = keys;
     sorted.sort();
@@ -105,7 +109,7 @@ TEST_F(BillTest, PaymentAndLegKeysAreNewOnEveryCall) {
   // the two legs of one master-bill payment, each drawing inside its own insert
   const QString bill = masterBill(kA, 50000);
   for (const char* kode : {"14", "15"})
-    appExec(QStringLiteral("INSERT INTO data_tabungan_trans SET trans_id = CreateIDTransTagihan(), "
+    TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans SET trans_id = CreateIDTransTagihan(), "
                            "trans_tanggal = CURDATE(), trans_kode = ?, trans_kantor = '01', trans_rekening = ?, "
                            "trans_kuitansi = ?, trans_status = 0, trans_reg_alias = 'TGH|uji'"),
             {QString::fromLatin1(kode), kA, bill});
@@ -139,11 +143,12 @@ TEST_F(BillTest, AmountPaidByIdAndByCode) {
     QString sql;
     QVariant arg;
     QVariant expected;
+    bool program = true;  // the program calls it (else asked as root)
   };
   const std::vector<Case> cases = {
       {"register bill paid", QStringLiteral("SELECT GetTagihanDibayar(?)"), QString::number(reg), 80000},
       {"register bill rest", QStringLiteral("SELECT GetTagihanSisa(?)"), reg, 120000},
-      {"register bill status", QStringLiteral("SELECT GetTagihanStatus(?)"), reg, QStringLiteral("BELUM")},
+      {"register bill status", QStringLiteral("SELECT GetTagihanStatus(?)"), reg, QStringLiteral("BELUM"), false},
       {"master bill paid", QStringLiteral("SELECT GetTagihanDibayar(?)"), master, 100000},
       {"unknown code", QStringLiteral("SELECT GetTagihanDibayar(?)"), QStringLiteral("TG9999999999"), 0},
       {"unknown id", QStringLiteral("SELECT GetTagihanDibayar(?)"), QStringLiteral("99999"), 0},
@@ -151,7 +156,7 @@ TEST_F(BillTest, AmountPaidByIdAndByCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QVariant v = appValue(c.sql, {c.arg});
+    const QVariant v = c.program ? appValue(c.sql, {c.arg}) : TestDb::scalar(c.sql, {c.arg});
     if (c.expected.typeId() == QMetaType::QString)
       EXPECT_EQ(v.toString(), c.expected.toString());
     else
@@ -160,7 +165,7 @@ TEST_F(BillTest, AmountPaidByIdAndByCode) {
   // paid up: the rest 0 and the status text
   registerPayment(reg, QStringLiteral("KTGH20260101080004"), 120000, 0);
   EXPECT_EQ(appMoney(QStringLiteral("SELECT GetTagihanSisa(?)"), {reg}), 0);
-  EXPECT_EQ(appValue(QStringLiteral("SELECT GetTagihanStatus(?)"), {reg}).toString(), QStringLiteral("LUNAS"));
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GetTagihanStatus(?)"), {reg}).toString(), QStringLiteral("LUNAS"));
   for (const QString& r : {kA, kKoperasi}) EXPECT_EQ(stored(r), legsSum(r)) << r.toStdString();
 }
 

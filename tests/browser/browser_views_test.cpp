@@ -432,8 +432,9 @@ TEST_F(BrowserTest, AFailingStatementLeavesAnEmptyListAndShowsTheDatabaseError) 
   }
 }
 
-// The lookups the view statements call row by row answer a text for every key, '' for a key
-// they do not know (never NULL, never an error), through the program's own login.
+// The server's lookups (the views' statements once called them row by row) answer a text for
+// every key, '' for a key they do not know (never NULL, never an error). Asked as root: the
+// program's login may call only the routines the program calls.
 TEST_F(BrowserTest, ServerLookupsAnswerEmptyTextForKeysTheyDoNotKnow) {
   // a customer stored without alternative numbers, with an account: an empty login is no student's
   TestDb::exec(
@@ -494,7 +495,7 @@ TEST_F(BrowserTest, ServerLookupsAnswerEmptyTextForKeysTheyDoNotKnow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(QString("%1 / %2").arg(c.call, c.key.isNull() ? "NULL" : c.key.toString()).toStdString());
     DbRecordSource rs;
-    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT %1 AS v").arg(QLatin1String(c.call)), KoneksiUtama(), {c.key}))
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT %1 AS v").arg(QLatin1String(c.call)), TestDb::admin(), {c.key}))
         << rs.lastError().toStdString();
     ASSERT_FALSE(rs.AtEnd());
     EXPECT_FALSE(rs.isNull("v"));

@@ -129,8 +129,11 @@ protected:
     for (const char* r : rows) TestDb::exec(QString::fromUtf8(r));
   }
 
-  static std::vector<QStringList> rowsOf(const Browser::View& v, const QString& text, bool sorted) {
-    Browser::FillResult r = Browser::fill(v, text, KoneksiUtama());
+  // The lookup functions' form is filled as root: the program's login may call only what the
+  // program calls.
+  static std::vector<QStringList> rowsOf(const Browser::View& v, const QString& text, bool sorted,
+                                         DbConnection& conn = KoneksiUtama()) {
+    Browser::FillResult r = Browser::fill(v, text, conn);
     EXPECT_TRUE(r.ok) << v.code.toStdString() << ": " << r.error.toStdString();
     std::vector<QStringList> out;
     for (int i = 0; i < r.count; ++i) out.push_back(r.row(i));
@@ -155,7 +158,7 @@ TEST_F(ListStatements, JoinedViewsListWhatTheirLookupsListed) {
     const QStringList texts = joined->search == Browser::SearchBox::Reloads ? kSearches : QStringList{""};
     for (const QString& text : texts) {
       SCOPED_TRACE(QString("%1 / '%2'").arg(f.view, text).toStdString());
-      const std::vector<QStringList> expected = rowsOf(old, text, !f.ordered);
+      const std::vector<QStringList> expected = rowsOf(old, text, !f.ordered, TestDb::admin());
       expectSameRows(rowsOf(*joined, text, !f.ordered), expected);
       if (text.isEmpty()) {
         EXPECT_FALSE(expected.empty());  // the demo fills every view compared

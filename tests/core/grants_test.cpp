@@ -1,8 +1,15 @@
 // What the program's own database login may do with the audit tables: add rows and read them,
 // never change or delete them.
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
+#include <map>
+#include <set>
 
+#include "core/AppSettings.h"
 #include "core/db/Koneksi.h"
 #include "support/TestDb.h"
 
@@ -10,6 +17,44 @@ namespace {
 constexpr int kTableAccessDenied = 1142;
 
 class Grants : public DbTest {};
+
+// The text of a C++ source's string literals, its comments left out: literals that follow one
+// another (only blanks between them) are one text, as the compiler joins them; others are kept
+// apart by a blank.
+QString literalsOf(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QString s = QString::fromUtf8(f.readAll());
+  QString out;
+  bool joined = false;  // only blanks since the last literal
+  for (qsizetype i = 0; i < s.size();) {
+    const QChar c = s[i];
+    if (s.mid(i, 2) == QLatin1String("//")) {
+      const qsizetype e = s.indexOf(QLatin1Char('\n'), i);
+      i = e < 0 ? s.size() : e;
+    } else if (s.mid(i, 2) == QLatin1String("/*")) {
+      const qsizetype e = s.indexOf(QLatin1String("*/"), i + 2);
+      i = e < 0 ? s.size() : e + 2;
+    } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+      QString text;
+      for (++i; i < s.size() && s[i] != c && s[i] != QLatin1Char('\n'); ++i) {
+        if (s[i] == QLatin1Char('\\') && i + 1 < s.size()) ++i;
+        text += s[i];
+      }
+      ++i;
+      if (c == QLatin1Char('"')) {
+        out += (joined ? QString() : QStringLiteral(" ")) + text;
+        joined = true;
+      } else {
+        joined = false;
+      }
+    } else {
+      if (!c.isSpace()) joined = false;
+      ++i;
+    }
+  }
+  return out;
+}
 }  // namespace
 
 TEST_F(Grants, AuditRowsAreAddedAndReadButNeverChangedOrDeleted) {
@@ -446,4 +491,104 @@ TEST_F(Grants, NullNewValuesAreRefusedInASessionWithoutStrictMode) {
                                           "FROM data_trans_beasiswa"))
                 .toString(),
             QStringLiteral("200:1,201:1"));
+}
+
+// The program's login may call the server routines the program's statements name, and those a
+// routine it calls with the caller's rights (SQL SECURITY INVOKER) names in turn, as each
+// routine's EXECUTE, and nothing more: no EXECUTE on the whole database (the connector's
+// posting, the grants' and the triggers' own routines), no LOCK TABLES. The routines named are
+// read from every string of src/ and from the routines' bodies, so a call the program gains
+// without its grant, or a grant left for a call it lost, is found here.
+TEST_F(Grants, TheLoginCallsTheRoutinesTheProgramNamesAndNoOther) {
+  constexpr int kRoutineAccessDenied = 1370;
+  constexpr int kDatabaseAccessDenied = 1044;
+  struct Routine {
+    QString type, name;
+    bool invoker = false;
+    QString body;
+  };
+  std::vector<Routine> routines;
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT routine_type, routine_name, security_type, routine_definition "
+                                     "FROM information_schema.routines WHERE routine_schema = DATABASE()"),
+                      TestDb::admin()))
+      << rs.lastError().toStdString();
+  for (; !rs.AtEnd(); rs.MoveNext())
+    routines.push_back({rs.text(QStringLiteral("routine_type")), rs.text(QStringLiteral("routine_name")),
+                        rs.text(QStringLiteral("security_type")) == QLatin1String("INVOKER"),
+                        rs.text(QStringLiteral("routine_definition"))});
+  ASSERT_GE(routines.size(), 50u);
+  // "FUNCTION getstatustrans" and the like: routine names are case-blind.
+  auto key = [](const Routine& r) { return (r.type + QLatin1Char(' ') + r.name).toLower(); };
+  std::vector<QRegularExpression> calls;
+  for (const Routine& r : routines)
+    calls.emplace_back(QStringLiteral("(?<![\\w.`])%1\\s*\\(|\\bCALL\\s+`?%1\\b").arg(QRegularExpression::escape(r.name)),
+                       QRegularExpression::CaseInsensitiveOption);
+  auto named = [&](const QString& text, std::set<QString>* out, std::vector<const Routine*>* added) {
+    for (size_t i = 0; i < routines.size(); ++i)
+      if (text.contains(calls[i]) && out->insert(key(routines[i])).second) added->push_back(&routines[i]);
+  };
+
+  std::set<QString> wanted;
+  std::vector<const Routine*> todo;
+  const QString src = QDir(TestDb::sourceDir()).filePath(QStringLiteral("src"));
+  int files = 0;
+  for (QDirIterator it(src, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+       it.hasNext(); ++files)
+    named(literalsOf(it.next()), &wanted, &todo);
+  ASSERT_GE(files, 100) << src.toStdString();
+  // What a routine running with the caller's rights calls is checked against the caller's rights.
+  while (!todo.empty()) {
+    const Routine* r = todo.back();
+    todo.pop_back();
+    if (r->invoker) named(r->body, &wanted, &todo);
+  }
+  for (const char* must : {"procedure postingbegin", "function postingleg", "function gettabsaldoaktif",
+                           "procedure postingrelease", "procedure olvenix_reopen_trigger_tables"}) {
+    SCOPED_TRACE(must);
+    EXPECT_EQ(wanted.count(QLatin1String(must)), 1u);
+  }
+
+  const QString login = AppSettings::current().dbUser;
+  std::set<QString> held;
+  DbRecordSource p;
+  ASSERT_TRUE(p.Open(QStringLiteral("SELECT Routine_type, Routine_name, Proc_priv FROM mysql.procs_priv "
+                                    "WHERE User = ? AND Host = 'localhost' AND Db = DATABASE()"),
+                     TestDb::admin(), {login}))
+      << p.lastError().toStdString();
+  for (; !p.AtEnd(); p.MoveNext()) {
+    const QString k = (p.text(QStringLiteral("Routine_type")) + QLatin1Char(' ') +
+                       p.text(QStringLiteral("Routine_name")))
+                          .toLower();
+    held.insert(k);
+    EXPECT_EQ(p.text(QStringLiteral("Proc_priv")), QStringLiteral("Execute")) << k.toStdString();
+  }
+  for (const QString& k : wanted) EXPECT_EQ(held.count(k), 1u) << "not granted: " << k.toStdString();
+  for (const QString& k : held) EXPECT_EQ(wanted.count(k), 1u) << "granted, never called: " << k.toStdString();
+
+  // On the whole database the login may make its work tables, nothing else.
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', Db, Select_priv, Insert_priv, "
+                                          "Update_priv, Delete_priv, Execute_priv, Lock_tables_priv, "
+                                          "Create_tmp_table_priv)) FROM mysql.db WHERE User = ?"),
+                           {login})
+                .toString(),
+            QStringLiteral("dizurizo-adm:N:N:N:N:N:N:Y"));
+  DbConnection& app = KoneksiUtama();
+  struct Case {
+    const char* what;
+    const char* sql;
+    int error;
+  } refused[] = {
+      {"the connector's posting", "CALL VaCallbackPost(0)", kRoutineAccessDenied},
+      {"the login the triggers bind", "SELECT olvenix_program_login()", kRoutineAccessDenied},
+      {"a routine of the server the program never calls", "SELECT GetNasabahNama('x')", kRoutineAccessDenied},
+      {"LOCK TABLES", "LOCK TABLES log_login READ", kDatabaseAccessDenied},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(app.Execute(QLatin1String(c.sql)));
+    EXPECT_EQ(app.lastErrorNumber(), c.error) << app.lastError().toStdString();
+  }
+  app.Execute(QStringLiteral("UNLOCK TABLES"));
 }

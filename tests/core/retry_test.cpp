@@ -196,9 +196,10 @@ TEST_F(RetryTest, WorkAfterTheServerEndedTheTransactionIsUndoneAndRunAgain) {
 
 // A table whose triggers the server could not read (a cluster node keeps an open table whose
 // triggers a replicated abort cut off while a session read them) is closed on the server once and
-// the work runs again on the table opened afresh; a trigger that stays unreadable is reported,
-// the server's text with it, after that one more run. Made here by spoiling the trigger's file
-// while the server reads it, then mending the file behind the open table's back.
+// the work runs again on the table opened afresh. A trigger that stays unreadable after that one
+// more run, or tables the server could not close (a transaction holds one open), end with a plain
+// request to try again, not the server's text. Made here by spoiling the trigger's file while the
+// server reads it, then mending the file behind the open table's back.
 TEST_F(RetryTest, ATableWhoseTriggersCouldNotBeReadIsOpenedAfreshAndTheWorkRunsAgain) {
   TestDb::exec(
       QStringLiteral("CREATE OR REPLACE TRIGGER t_retry_bu BEFORE UPDATE ON t_retry FOR EACH ROW "
@@ -251,9 +252,27 @@ TEST_F(RetryTest, ATableWhoseTriggersCouldNotBeReadIsOpenedAfreshAndTheWorkRunsA
     return {};
   });
   EXPECT_EQ(o.kind, ServiceOutcome::ServerError);
-  EXPECT_TRUE(o.message.contains(QStringLiteral("t_retry_bu"))) << o.message.toStdString();
+  EXPECT_EQ(o.message, unreadableTriggerText());
   EXPECT_EQ(attempts, 2);
   EXPECT_EQ(n(1), 1);
+
+  SCOPED_TRACE("the tables cannot be closed: another session's transaction holds one");
+  spoil();
+  EXPECT_FALSE(conn.Execute(update));
   write(good);
+  TestDb::exec(QStringLiteral("DELETE FROM set_trigger_reopen"));  // no close a moment ago
+  TestDb::exec(QStringLiteral("START TRANSACTION"));
+  TestDb::scalar(QStringLiteral("SELECT COUNT(*) FROM data_tagihan_trans"));  // a table with triggers
+  attempts = 0;
+  o = runTransaction(conn, [&]() -> ServiceOutcome {
+    ++attempts;
+    if (!conn.Execute(update)) return failed(conn);
+    return {};
+  });
+  TestDb::exec(QStringLiteral("ROLLBACK"));
+  EXPECT_EQ(o.kind, ServiceOutcome::ServerError);
+  EXPECT_EQ(o.message, unreadableTriggerText());
+  EXPECT_EQ(attempts, 1);
+  EXPECT_EQ(n(1), 1);
   TestDb::exec(QStringLiteral("FLUSH TABLES t_retry"));
 }

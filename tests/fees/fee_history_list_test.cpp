@@ -41,9 +41,12 @@ const char* const kColumns[] = {"trans_id",
                                 "Nama",
                                 "Status"};
 
-std::vector<QStringList> rowsOf(const QString& sql, const QString& rekening, const QString& awal) {
+// The lookup functions' form runs as root: the program's login may call only what the program
+// calls.
+std::vector<QStringList> rowsOf(const QString& sql, const QString& rekening, const QString& awal,
+                                DbConnection& conn = KoneksiUtama()) {
   DbRecordSource rs;
-  EXPECT_TRUE(rs.Open(sql, KoneksiUtama(), {rekening, awal})) << rs.lastError().toStdString();
+  EXPECT_TRUE(rs.Open(sql, conn, {rekening, awal})) << rs.lastError().toStdString();
   std::vector<QStringList> out;
   for (; rs.IsOpen() && !rs.AtEnd(); rs.MoveNext()) {
     QStringList cells;
@@ -114,7 +117,7 @@ TEST_F(FeeHistoryList, JoinedListGivesWhatItsLookupsGave) {
       const bool ordered = fragment.contains(QLatin1String("trans_id"));
       for (const QString& rek : rekenings) {
         SCOPED_TRACE((awal + " / " + rek + " / " + fragment).toStdString());
-        std::vector<QStringList> expected = rowsOf(lookupForm(fragment), rek, awal);
+        std::vector<QStringList> expected = rowsOf(lookupForm(fragment), rek, awal, TestDb::admin());
         std::vector<QStringList> joined = rowsOf(FeeHistory::listStatement(fragment), rek, awal);
         if (!ordered) {
           // the settings' order (date and time of the leg) still holds, row for row

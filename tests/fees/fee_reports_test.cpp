@@ -120,7 +120,7 @@ TEST_F(FeeReportTest, HolderNameMatchesTheServersLookup) {
     DbRecordSource rs;
     ASSERT_TRUE(rs.Open(QStringLiteral("SELECT GetNasabahNama(tab_nasabah) as Nama FROM data_tabungan_master  "
                                        "WHERE tab_rekening = ? "),
-                        KoneksiUtama(), {rek}));
+                        TestDb::admin(), {rek}));
     EXPECT_EQ(nama, rs.text(QStringLiteral("Nama")));
   }
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # A site's own login for the program, applied as README says, on a server of its own (loaded
-# from db/ as db_load loads it): the grants refuse a login that does not exist yet and change
-# nothing; once it exists they bind it in every trigger and in VaCallbackPost, the shipped login
-# (whose password is public) can no longer sign in, and a later run of the grants without the
-# login (db_load after an update) keeps the site's login and never brings the shipped one back,
-# also where an earlier version of the grants was applied for the site's login.
+# from db/ as db_load loads it): the grants refuse a login that does not exist yet, the
+# database's root and a login that serves the bank's connector, each with a line saying why, and
+# change nothing (no right, no login, no routine left behind); once the site's login exists they
+# bind it in every trigger, the shipped login (whose password is public) can no longer sign in,
+# and a later run of the grants without the login (db_load after an update) keeps the site's
+# login and never brings the shipped one back, also where an earlier version of the grants was
+# applied for the site's login.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 set +e
@@ -29,15 +31,88 @@ expect() {  # expect WHAT GOT WANTED-SUBSTRING
   case "$2" in *"$3"*) ;; *) echo "FAIL $1: wanted '$3', got '$2'"; fail=1 ;; esac
 }
 expect_empty() { [ -z "$2" ] || { echo "FAIL $1: $2"; fail=1; }; }
+# Every right and login of the server, the login the grants applied last and the routines: what a
+# refused run must leave as it found it.
+server_state() {
+  as_root -e "SET SESSION group_concat_max_len = 16777216;
+    SELECT CONCAT_WS('\n',
+      (SELECT GROUP_CONCAT(User, '@', Host, ':', Priv ORDER BY User, Host SEPARATOR ';') FROM mysql.global_priv),
+      (SELECT GROUP_CONCAT(CONCAT_WS(':', User, Host, Db, Select_priv, Insert_priv, Update_priv, Delete_priv,
+         Execute_priv, Lock_tables_priv, Create_tmp_table_priv) ORDER BY User, Host, Db SEPARATOR ';') FROM mysql.db),
+      (SELECT GROUP_CONCAT(CONCAT_WS(':', User, Host, Db, Table_name, Table_priv, Column_priv)
+         ORDER BY User, Host, Db, Table_name SEPARATOR ';') FROM mysql.tables_priv),
+      (SELECT GROUP_CONCAT(CONCAT_WS(':', User, Host, Db, Table_name, Column_name, Column_priv)
+         ORDER BY User, Host, Db, Table_name, Column_name SEPARATOR ';') FROM mysql.columns_priv),
+      (SELECT GROUP_CONCAT(CONCAT_WS(':', User, Host, Db, Routine_type, Routine_name, Proc_priv)
+         ORDER BY User, Host, Db, Routine_type, Routine_name SEPARATOR ';') FROM mysql.procs_priv),
+      (SELECT GROUP_CONCAT(CONCAT_WS(':', User, Host, Role) ORDER BY User, Host, Role SEPARATOR ';') FROM mysql.roles_mapping),
+      (SELECT CONCAT(login_user, '@', login_host) FROM set_program_login),
+      (SELECT GROUP_CONCAT(routine_name ORDER BY routine_name) FROM information_schema.routines
+        WHERE routine_schema = DATABASE()))"
+}
+# The routines earlier versions of the grants kept on the server while they ran (and left there
+# when a run stopped part way): any login that could call them ran statements as root.
+helpers_left() {
+  as_root -e "SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema = DATABASE()
+                AND routine_name IN ('olvenix_exec', 'olvenix_grant_tables', 'olvenix_apply_login')"
+}
+# refused WHAT OUTPUT WHY BEFORE: a run of the grants that stopped with a line saying why and
+# changed nothing
+refused() {
+  expect "$1: the line" "$2" "$3"
+  local now; now=$(server_state)
+  if [ "$now" != "$4" ]; then
+    echo "FAIL $1: changed:"
+    diff <(printf '%s\n' "$4" | tr ';' '\n') <(printf '%s\n' "$now" | tr ';' '\n') | head -20
+    fail=1
+  fi
+  expect "$1: no helper left" "$(helpers_left)" "0"
+}
 
 [ -n "$SHIPPED_PASSWORD" ] || { echo "no shipped password in db/olvenix.ini.default"; exit 1; }
 expect_empty "the shipped login signs in after db_load" "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')"
 
 # The site's login must be created first: until then the grants refuse and nothing changes.
+before=$(server_state)
 out=$(apply_site_grants)
-expect "grants for a login that does not exist" "$out" "does not exist: create it first"
+refused "grants for a login that does not exist" "$out" "does not exist: create it first" "$before"
 expect_empty "the shipped login after the refused grants" "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')"
 expect "the login kept" "$(as_root -e 'SELECT olvenix_program_login()')" "oru-dizurizo"
+# a plain re-apply after the site's login went (renamed or dropped) stops the same way
+as_root -e "CREATE USER 'kantor-lama'@'localhost' IDENTIFIED BY '$SITE_PASSWORD'"
+mariadb --no-defaults -uroot --socket="$DB_SOCKET" --init-command="SET @olvenix_login='kantor-lama'" \
+  "$DB_NAME" < "$ROOT/db/grants.sql" >/dev/null 2>&1
+as_root -e "RENAME USER 'kantor-lama'@'localhost' TO 'kantor-lain'@'localhost'"
+before=$(server_state)
+out=$(mariadb --no-defaults -uroot --socket="$DB_SOCKET" "$DB_NAME" < "$ROOT/db/grants.sql" 2>&1)
+refused "a re-apply after the site's login was renamed" "$out" "'kantor-lama'@'localhost' does not exist" "$before"
+# (the server as db_load left it, for what follows: the shipped login applied)
+as_root -e "DROP USER 'kantor-lain'@'localhost'; UPDATE set_program_login SET login_user = 'oru-dizurizo'"
+db_load >/dev/null 2>&1
+expect_empty "the shipped login back" "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')"
+
+# Neither the database's root nor a login that serves the bank's connector: one that may add a
+# payment to va_callback or call VaCallbackPost, by a grant on the table or routine, the
+# database, every database, or a role. The connector's own login first, as the tests make it.
+as_root < "$ROOT/tests/support/va_connector_account.sql"
+while IFS='|' read -r what login setup why; do
+  [ -n "$setup" ] && as_root -e "$setup"
+  before=$(server_state)
+  out=$(mariadb --no-defaults -uroot --socket="$DB_SOCKET" --init-command="SET @olvenix_login='$login'" \
+    "$DB_NAME" < "$ROOT/db/grants.sql" 2>&1)
+  refused "$what" "$out" "$why" "$before"
+  expect_empty "$what: the shipped login stays" "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')"
+done <<'CASES'
+the database's root|root||'root'@'localhost' is the database's root
+the connector's login|olvenix-bank||'olvenix-bank'@'localhost' serves the bank's connector
+a login that may call VaCallbackPost|bank-2|CREATE USER 'bank-2'@'localhost' IDENTIFIED BY 'x'; GRANT EXECUTE ON PROCEDURE VaCallbackPost TO 'bank-2'@'localhost'|serves the bank's connector
+a login that may add payments by a column|bank-3|CREATE USER 'bank-3'@'localhost' IDENTIFIED BY 'x'; GRANT INSERT (callback_va) ON va_callback TO 'bank-3'@'localhost'|serves the bank's connector
+a login with INSERT on the whole database|bank-4|CREATE USER 'bank-4'@'localhost' IDENTIFIED BY 'x'; GRANT INSERT ON `dizurizo-adm`.* TO 'bank-4'@'localhost'|serves the bank's connector
+a login with EXECUTE on every database|bank-5|CREATE USER 'bank-5'@'localhost' IDENTIFIED BY 'x'; GRANT EXECUTE ON *.* TO 'bank-5'@'localhost'|serves the bank's connector
+a login whose role may add payments|bank-6|CREATE ROLE olvenix_bank_role; GRANT INSERT ON va_callback TO olvenix_bank_role; CREATE USER 'bank-6'@'localhost' IDENTIFIED BY 'x'; GRANT olvenix_bank_role TO 'bank-6'@'localhost'|serves the bank's connector
+CASES
+expect "the connector keeps its own rights" "$(as_root -e "SHOW GRANTS FOR 'olvenix-bank'@'localhost'")" \
+  'GRANT SELECT, INSERT ON `dizurizo-adm`.`va_callback` TO `olvenix-bank`@`localhost`'
 
 as_root -e "CREATE USER 'kantor-app'@'localhost' IDENTIFIED BY '$SITE_PASSWORD'"
 out=$(apply_site_grants)
@@ -65,8 +140,9 @@ check_bound() {  # check_bound WHEN: every guard binds the site's login
 a scholarship added posted|INSERT INTO data_trans_beasiswa SET beasiswa_periode = 'P', beasiswa_rekening = '01.401.00001', beasiswa_status = 1
 a cancelled leg set back to 1|UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id = 'S9'
 a re-post of yesterday's callback|UPDATE va_callback SET callback_status = 0 WHERE callback_id = 7
-the connector's posting|CALL VaCallbackPost(7)
 CASES
+  # the connector's posting is not for this login at all
+  expect "$1: the connector's posting" "$(as_login kantor-app "$SITE_PASSWORD" 'CALL VaCallbackPost(7)')" "ERROR 1370"
   expect "$1: rows unchanged" "$(state)" "$before"
 }
 check_bound "after the site's grants"

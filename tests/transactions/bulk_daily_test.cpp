@@ -91,7 +91,7 @@ TEST_F(DailyTest, SameRowsAsTheStatementOnTheServersLookupFunctions) {
                                      "LEFT JOIN data_tabungan_master ON tab_rekening = trans_rekening "
                                      "WHERE trans_tanggal = ? AND GetNasabahNama(tab_nasabah) <> '' "
                                      "GROUP BY trans_rekening ORDER BY SUM(trans_jumlah_keluar) DESC"),
-                      KoneksiUtama(), {QStringLiteral("2024-04-15")}));
+                      TestDb::admin(), {QStringLiteral("2024-04-15")}));
   DailyTransactions d(KoneksiUtama());
   const Result<std::vector<QStringList>> read = d.list({kDay, {}, {}, {}});
   ASSERT_TRUE(read) << read.error().toStdString();

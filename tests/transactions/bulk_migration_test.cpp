@@ -58,7 +58,7 @@ TEST_F(MigrationTest, ListsValidatedOpeningBalancesOfTheMigrationDateAsTheServer
                   "LEFT JOIN data_tabungan_trans ON trans_rekening = tab_rekening "
                   "WHERE trans_kode = '00' AND trans_status = 1 AND tab_produk = ? AND trans_tanggal = ? "
                   "ORDER BY tab_rekening"),
-              KoneksiUtama(), {QStringLiteral("01"), QStringLiteral("2024-01-01")}));
+              TestDb::admin(), {QStringLiteral("01"), QStringLiteral("2024-01-01")}));
   for (const QStringList& r : rows) {
     ASSERT_FALSE(rs.AtEnd());
     EXPECT_EQ(r[1], rs.text(QStringLiteral("tab_rekening")));

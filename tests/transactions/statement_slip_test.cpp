@@ -163,7 +163,7 @@ TEST_F(Statement, JoinsGiveTheTextsOfTheLookupFunctions) {
       ref.Open("SELECT trans_id, GetTabNasabahKelas(trans_rekening) AS Kelas, "
                "GetTabNasabahNama(trans_rekening) AS Nama, GetStatusTrans(trans_status) AS Status "
                "FROM data_tabungan_trans WHERE (trans_tanggal BETWEEN ? AND ?) ORDER BY trans_reg_time ASC, trans_urut",
-               KoneksiUtama(), {from, to}));
+               TestDb::admin(), {from, to}));
   ASSERT_EQ(rows.count, ref.Count());
   for (int i = 0; i < rows.count; ++i, ref.MoveNext()) {
     const QStringList c = rows.row(i);
@@ -185,7 +185,7 @@ TEST_F(Statement, JoinsGiveTheTextsOfTheLookupFunctions) {
                 "GetNasabahKelas(GetTabNasabahCif(trans_ob_rekening)) AS Kelas1 FROM data_tabungan_trans "
                 "WHERE trans_rekening = ? AND trans_status = 1 AND (trans_tanggal BETWEEN ? AND ?) "
                 "ORDER BY trans_reg_time ASC, trans_urut",
-                KoneksiUtama(), {rek, from, to}));
+                TestDb::admin(), {rek, from, to}));
     ASSERT_EQ(s.count, st.Count());
     for (int i = 0; i < s.count; ++i, st.MoveNext()) {
       const QStringList c = s.row(i);

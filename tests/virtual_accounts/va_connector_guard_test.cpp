@@ -7,6 +7,7 @@
 
 #include "VaConnFixture.h"
 #include "VaFixture.h"
+#include "core/AppSettings.h"
 #include "core/db/Koneksi.h"
 #include "transactions/LedgerCheck.h"
 #include "virtual_accounts/VaHistoryService.h"
@@ -17,6 +18,7 @@ using VaImport::Row;
 namespace {
 
 constexpr int kSignal = 1644;
+constexpr int kRoutineAccessDenied = 1370;
 
 int count(const QString& sql, const QVariantList& p = {}) { return TestDb::count(sql, p); }
 
@@ -367,9 +369,10 @@ TEST_F(VaTest, TheConnectorsLoginWritesNewReportsOnlyAsRequestsToPostThem) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM va_callback"), 3);
 }
 
-// The connector's posting refuses the program's login by itself, not only through the program
-// login's guard on va_callback: also on a report that the guard would let through, where the
-// posting would otherwise end without a word.
+// The connector's posting is not the program's login's to call, and refuses that login by itself
+// too (should a site grant it by hand), not only through the program login's guard on
+// va_callback: also on a report that the guard would let through, where the posting would
+// otherwise end without a word.
 TEST_F(VaTest, TheConnectorsPostingRefusesTheProgramsLoginByItself) {
   const QDateTime when(QDate::currentDate(), QTime(9, 30, 0));
   TestDb::exec(
@@ -382,10 +385,18 @@ TEST_F(VaTest, TheConnectorsPostingRefusesTheProgramsLoginByItself) {
   for (const char* id : {"1", "2", "3"}) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(app.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {QString::fromLatin1(id)}));
+    EXPECT_EQ(app.lastErrorNumber(), kRoutineAccessDenied) << app.lastError().toStdString();
+  }
+  const QString login = QStringLiteral("'%1'@'localhost'").arg(AppSettings::current().dbUser);
+  TestDb::exec(QStringLiteral("GRANT EXECUTE ON PROCEDURE VaCallbackPost TO %1").arg(login));
+  for (const char* id : {"1", "2", "3"}) {
+    SCOPED_TRACE(QStringLiteral("granted by hand: %1").arg(QLatin1String(id)).toStdString());
+    EXPECT_FALSE(app.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {QString::fromLatin1(id)}));
     EXPECT_EQ(app.lastErrorNumber(), kSignal) << app.lastError().toStdString();
     EXPECT_TRUE(app.lastError().contains(QLatin1String("Posting callback VA hanya oleh konektor bank")))
         << app.lastError().toStdString();
   }
+  TestDb::exec(QStringLiteral("REVOKE EXECUTE ON PROCEDURE VaCallbackPost FROM %1").arg(login));
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(callback_status ORDER BY callback_id) FROM va_callback"))
                 .toString(),
             QStringLiteral("0,2,4"));

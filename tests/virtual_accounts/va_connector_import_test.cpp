@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kSignal = 1644;
 constexpr int kTableAccessDenied = 1142;
+constexpr int kRoutineAccessDenied = 1370;
 
 int count(const QString& sql, const QVariantList& p = {}) { return TestDb::count(sql, p); }
 
@@ -226,7 +227,7 @@ TEST_F(VaTest, TheConnectorsLoginReachesTheSavingsOnlyThroughItsPosting) {
        kTableAccessDenied},
       {"the connector marks a payment posted itself", &bank,
        "UPDATE va_callback SET callback_status = 1 WHERE callback_id = 1", kTableAccessDenied},
-      {"the program's login posts a payment", &KoneksiUtama(), "CALL VaCallbackPost(1)", kSignal},
+      {"the program's login posts a payment", &KoneksiUtama(), "CALL VaCallbackPost(1)", kRoutineAccessDenied},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);

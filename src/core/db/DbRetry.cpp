@@ -8,6 +8,11 @@
 
 bool isTransientError(int n) { return n == DbErr::Deadlock || n == DbErr::LockWaitTimeout; }
 
+QString unreadableTriggerText() {
+  return QStringLiteral(
+      "Server sedang menyegarkan tabelnya; tidak ada data yang disimpan. Tunggu beberapa detik, lalu coba lagi.");
+}
+
 ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
                               const TxOptions& options) {
   return runTransaction(conn, body, options, TxCalls{});
@@ -53,13 +58,19 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     }
     last = o;
     if (o.kind != ServiceOutcome::ServerError) return o;
-    if (!reopened && DbErr::isUnreadableTrigger(n, o.message)) {
+    if (DbErr::isUnreadableTrigger(n, o.message)) {
       // A cluster node kept a table whose triggers it never finished reading: the node closes its
-      // tables with triggers, and the work runs again on tables opened afresh (once).
+      // tables with triggers, and the work runs again on tables opened afresh (once). When the
+      // node could not close them (another session holds one open, or it closed them moments
+      // ago) or the table is still unreadable, the clerk is asked to try again: nothing was
+      // written, and the server's text says nothing to a clerk.
+      qCWarning(lcDb) << "a table's triggers could not be read (" << n << "):" << o.message;
+      if (reopened) return ServiceOutcome::serverError(unreadableTriggerText());
       reopened = true;
-      qCWarning(lcDb) << "a table's triggers could not be read (" << n << "); reopening the tables with triggers";
       if (conn.Execute(QStringLiteral("CALL olvenix_reopen_trigger_tables()"))) continue;
-      return o;
+      qCWarning(lcDb) << "the tables with triggers could not be reopened:" << conn.lastErrorNumber()
+                      << conn.lastError();
+      return ServiceOutcome::serverError(unreadableTriggerText());
     }
     if (!(isTransientError(n) || (options.retryOnDuplicateKey && n == DbErr::DuplicateKey))) return o;
     qCInfo(lcDb) << "transaction aborted by the server (" << n << "), running it again";

@@ -3,7 +3,8 @@
 // aborts it with a deadlock or a lock-wait timeout at any statement, COMMIT included (a Galera
 // cluster reports a clash between two nodes this way, at COMMIT), and, for writers that draw
 // keys, on a duplicate key. A table whose triggers the server could not read (a cluster node's
-// spoilt open table) is closed on the server once and the work runs again.
+// spoilt open table) is closed on the server once and the work runs again; when the server could
+// not close it, or the work meets it again, the outcome is unreadableTriggerText().
 
 #include <functional>
 
@@ -34,3 +35,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
 
 // Deadlock (1213) or lock-wait timeout (1205).
 bool isTransientError(int errorNumber);
+
+// What the clerk is told when a table's triggers stayed unreadable (a ServerError outcome, so
+// nothing was written): the server is mending its tables, try again in a few seconds.
+QString unreadableTriggerText();
