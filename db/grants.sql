@@ -34,7 +34,8 @@
 --                          never set back and its period, account and amounts never change; a
 --                          posted row, or one whose chain still counts, is never deleted.
 --   data_tabungan_master   accounts are closed by their status, never deleted: no DELETE.
---   seq_trans_prefix       the deposits' key counters: SELECT, INSERT, UPDATE; no DELETE.
+--   seq_trans_prefix       the shared prefixes' key counters: SELECT, INSERT (a draw makes a
+--                          prefix's rows; the triggers, with their definer's rights, raise them).
 --   `wenara-pelk`          the mobile application's users: SELECT, INSERT, UPDATE; no DELETE.
 --   set_program_login      the login this file was applied for (below): no right at all.
 --   set_trigger_reopen     when this server last reopened its tables with triggers
@@ -224,7 +225,8 @@ BEGIN NOT ATOMIC
                                     'data_tagihan_master', 'data_aba_trans') THEN 'SELECT, INSERT'
                      WHEN x.tbl = 'va_callback' THEN 'SELECT'
                      WHEN x.tbl = 'data_trans_beasiswa' THEN 'SELECT, INSERT, DELETE'
-                     WHEN x.tbl IN ('data_tabungan_master', 'seq_trans_prefix') THEN 'SELECT, INSERT, UPDATE'
+                     WHEN x.tbl = 'data_tabungan_master' THEN 'SELECT, INSERT, UPDATE'
+                     WHEN x.tbl = 'seq_trans_prefix' THEN 'SELECT, INSERT'
                      ELSE 'SELECT, INSERT, UPDATE, DELETE'
                    END AS t_rights,
                    CASE x.tbl
