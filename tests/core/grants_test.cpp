@@ -168,6 +168,8 @@ TEST_F(Grants, PostedMoneyIsNeverRaisedDeletedOrRevived) {
        kColumnAccessDenied},
       {"delete a bill payment", "DELETE FROM data_tagihan_trans WHERE trans_kode = 'B1'", kTableAccessDenied},
       {"delete an account", "DELETE FROM data_tabungan_master WHERE 1 = 0", kTableAccessDenied},
+      {"lower a key counter", "UPDATE seq_trans_prefix SET largest = 0 WHERE 1 = 0", kTableAccessDenied},
+      {"drop a key counter", "DELETE FROM seq_trans_prefix WHERE 1 = 0", kTableAccessDenied},
       {"revive a cancelled bill payment", "UPDATE data_tagihan_trans SET trans_status = 1 WHERE trans_kode = 'B9'",
        kSignal},
   };
