@@ -17,8 +17,7 @@ ServiceOutcome refused(const char* message, const char* focus) {
 
 // What the editors show and write of a row, read as its version digests them.
 const char* const kMenuColumns = "SELECT menu_kode, menu_label, menu_status FROM data_menu_master WHERE menu_id = ?";
-const char* const kCodeColumns =
-    "SELECT combo_komponen, combo_kode, combo_text FROM kode_komponen WHERE combo_id = ?";
+const char* const kCodeColumns = "SELECT combo_komponen, combo_kode, combo_text FROM kode_komponen WHERE combo_id = ?";
 
 // Inside the save's transaction: whether a row other than `id` (empty: a new row) holds the key
 // that `select` (its "?" bound to `key`, then to the id) looks for, compared as the table's unique
@@ -105,7 +104,8 @@ ServiceOutcome CatalogueService::saveMenu(const MenuEntryInput& in, const std::f
   const QString focus = QStringLiteral("txtKode");
   const auto writes = [&]() -> ServiceOutcome {
     if (!in.id.isEmpty())
-      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kMenuColumns), in.id, in.version); !u.ok()) return u;
+      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kMenuColumns), in.id, in.version); !u.ok())
+        return u;
     // The code compares as the table's unique key compares it.
     if (ServiceOutcome k = keyFree(conn_,
                                    QStringLiteral("SELECT menu_id FROM data_menu_master WHERE menu_kode = ? "
@@ -164,7 +164,8 @@ ServiceOutcome CatalogueService::saveCode(const CodeListInput& in) {
   const QString focus = QStringLiteral("txtKode");
   const ServiceOutcome r = runTransaction(conn_, [&]() -> ServiceOutcome {
     if (!in.id.isEmpty())
-      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kCodeColumns), in.id, in.version); !u.ok()) return u;
+      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kCodeColumns), in.id, in.version); !u.ok())
+        return u;
     if (ServiceOutcome k = keyFree(conn_,
                                    QStringLiteral("SELECT combo_id FROM kode_komponen WHERE combo_komponen = ? "
                                                   "AND combo_kode = ? AND combo_id <> ? FOR UPDATE"),

@@ -250,11 +250,13 @@ Result<std::optional<GroupRecord>> GroupService::load(const QString& group) {
 
 ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std::vector<RightChoice>& nodes,
                                   const QString& loadError, const std::function<void()>& waiting) {
+  // An editor that could not read the group shows boxes that are not the group's: whatever was
+  // typed into them, the save says why it cannot go on.
+  if (!loadError.isNull()) return ServiceOutcome::serverError(loadError);
   if (in.nama.isEmpty()) return refused("Nama group belum diisi!", "txtNama");
   if (in.akses.isEmpty()) return refused("Jenis Akses belum diisi!", "cboJenis");
   if (in.keterangan.isEmpty()) return refused("Keterangan belum diisi!", "txtKet");
   const bool adding = view == QLatin1String("tambah");
-  if (!loadError.isNull()) return ServiceOutcome::serverError(loadError);
 
   QString kode = in.kode;
   QString saved;  // the group's version as this save leaves it

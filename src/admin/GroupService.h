@@ -82,8 +82,8 @@ public:
 
   // Checks in their order, then in one transaction: the group row (an add draws its code), the
   // group's old rights removed and one row per tree node written. `loadError` is the server's
-  // text when the editor could not load its tree or the group's rights: the save is then
-  // refused, since it would write every right as not granted. An edit whose group another
+  // text when the editor could not load the group, its tree or its rights: the save is then
+  // refused before any other check, since it would write every right as not granted. An edit whose group another
   // administrator saved since the editor read it (in.version) is refused with
   // AdminAccess::changedText(), decided after the rights lock. A save that would leave no active user
   // able to open the group editor is refused (AdminAccess), and writes nothing; so is one that

@@ -50,10 +50,11 @@ MobileUserService::MobileUserService(DbConnection& conn, const Session& session)
 
 Result<std::optional<MobileUserRecord>> MobileUserService::load(const QString& id) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT user_id, user_alias, user_nama, user_status, user_group, user_group_web, "
-                              "user_kantor, user_reg_date, user_reg_alias, user_upd_date, user_upd_alias, user_exp_date, "
-                              "user_last_login FROM `wenara-pelk`.data_pengguna_alias WHERE user_id = ?"),
-               conn_, {id}))
+  if (!rs.Open(
+          QStringLiteral("SELECT user_id, user_alias, user_nama, user_status, user_group, user_group_web, "
+                         "user_kantor, user_reg_date, user_reg_alias, user_upd_date, user_upd_alias, user_exp_date, "
+                         "user_last_login FROM `wenara-pelk`.data_pengguna_alias WHERE user_id = ?"),
+          conn_, {id}))
     return Result<std::optional<MobileUserRecord>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<MobileUserRecord>();
   using Cells::cell;
@@ -84,8 +85,8 @@ ServiceOutcome MobileUserService::save(MobileUserInput& in) {
   if (!in.id.isEmpty()) {
     QString saved;  // the user's version as this edit leaves him
     r = runTransaction(conn_, [&]() -> ServiceOutcome {
-      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kWritten), in.id, in.version,
-                                                   AdminKeys::userChangedText());
+      if (ServiceOutcome u =
+              RowVersion::unchanged(conn_, QLatin1String(kWritten), in.id, in.version, AdminKeys::userChangedText());
           !u.ok())
         return u;
       if (!conn_.Execute(QStringLiteral("UPDATE `wenara-pelk`.data_pengguna_alias SET user_group = 2, "

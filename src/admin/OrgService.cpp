@@ -46,10 +46,9 @@ Result<std::optional<OfficeInput>> OrgService::loadOffice(const QString& kode) {
     return Result<std::optional<OfficeInput>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<OfficeInput>();
   using Cells::cell;
-  return std::optional<OfficeInput>(OfficeInput{cell(rs, "kantor_kode"), cell(rs, "kantor_nama"),
-                                                cell(rs, "kantor_alamat"), cell(rs, "kantor_kota"),
-                                                cell(rs, "kantor_telpon"), cell(rs, "kantor_fax"),
-                                                cell(rs, "kantor_email"), RowVersion::ofRow(rs)});
+  return std::optional<OfficeInput>(
+      OfficeInput{cell(rs, "kantor_kode"), cell(rs, "kantor_nama"), cell(rs, "kantor_alamat"), cell(rs, "kantor_kota"),
+                  cell(rs, "kantor_telpon"), cell(rs, "kantor_fax"), cell(rs, "kantor_email"), RowVersion::ofRow(rs)});
 }
 
 ServiceOutcome OrgService::saveOffice(const QString& view, OfficeInput& in) {
@@ -77,7 +76,8 @@ ServiceOutcome OrgService::saveOffice(const QString& view, OfficeInput& in) {
   } else {
     QString saved;  // the office's version as this save leaves it
     r = runTransaction(conn_, [&]() -> ServiceOutcome {
-      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kOffice), in.kode, in.version); !u.ok()) return u;
+      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kOffice), in.kode, in.version); !u.ok())
+        return u;
       if (!conn_.Execute(QStringLiteral("UPDATE data_kantor_master SET kantor_nama = ?, kantor_alamat = ?, "
                                         "kantor_kota = ?, kantor_telpon = ?, kantor_fax = ?, kantor_email = ? "
                                         "WHERE kantor_kode = ?"),
@@ -131,7 +131,8 @@ ServiceOutcome OrgService::saveInstitution(const InstitutionInput& in) {
 
 Result<std::optional<ChannelInput>> OrgService::channel(const QString& kode) {
   DbRecordSource rs;
-  if (!rs.Open(QLatin1String(kChannel), conn_, {kode})) return Result<std::optional<ChannelInput>>::failure(rs.lastError());
+  if (!rs.Open(QLatin1String(kChannel), conn_, {kode}))
+    return Result<std::optional<ChannelInput>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<ChannelInput>();
   return std::optional<ChannelInput>(
       ChannelInput{Cells::cell(rs, "channel_kode"), Cells::cell(rs, "channel_nama"), RowVersion::ofRow(rs)});
@@ -155,7 +156,8 @@ ServiceOutcome OrgService::saveChannel(ChannelInput& in) {
   ServiceOutcome r;
   if (!in.kode.isEmpty()) {
     r = runTransaction(conn_, [&]() -> ServiceOutcome {
-      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kChannel), in.kode, in.version); !u.ok()) return u;
+      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kChannel), in.kode, in.version); !u.ok())
+        return u;
       if (!conn_.Execute(QStringLiteral("UPDATE set_channel SET channel_nama = ? WHERE channel_kode = ?"),
                          {in.nama, in.kode}))
         return ServiceOutcome::serverError(conn_.lastError());

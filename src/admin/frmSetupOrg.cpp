@@ -106,7 +106,7 @@ void frmSetupKantor::Simpan() {
     return;
   }
   OfficeInput in{txtKode->text(),   txtNama->text(), txtAlamat->text(), txtKota->text(),
-                 txtTelpon->text(), txtFax->text(),  txtEmail->text(), version_};
+                 txtTelpon->text(), txtFax->text(),  txtEmail->text(),  version_};
   if (!showOutcome(OrgService(KoneksiUtama()).saveOffice(view, in), this)) return;
   version_ = in.version;
   txtKode->setText(in.kode);

@@ -151,8 +151,12 @@ void frmSetupPerkiraan::loadRow() {
 }
 
 void frmSetupPerkiraan::Simpan() {
-  CoaInput in{txtKode->text(),         txtParent->text(),    txtNama->text(),
-              cboJenis->currentText(), cboDK->currentText(), cboJurnal->currentText(),
+  CoaInput in{txtKode->text(),
+              txtParent->text(),
+              txtNama->text(),
+              cboJenis->currentText(),
+              cboDK->currentText(),
+              cboJurnal->currentText(),
               txtKode->text().trimmed() == loadedKode_ && !loadedKode_.isEmpty() ? version_ : QString()};
   const ServiceOutcome r = CoaService(KoneksiUtama(), session()).save(in);
   if (r.ok()) {

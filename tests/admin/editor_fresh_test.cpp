@@ -65,7 +65,8 @@ int rowOf(const ListView* list, int column, const QString& text) {
 TEST_F(EditorFreshTest, ASaveOverAnotherAdministratorsChangeIsRefusedAndWritesNothing) {
   const QString menuId = scalar("SELECT menu_id FROM data_menu_master WHERE menu_kode = 'mn0121'");
   const QString codeId = scalar("SELECT combo_id FROM kode_komponen WHERE combo_kode = '1'");
-  const QString mobileId = scalar("SELECT user_id FROM `wenara-pelk`.data_pengguna_alias WHERE user_alias = '01100001'");
+  const QString mobileId =
+      scalar("SELECT user_id FROM `wenara-pelk`.data_pengguna_alias WHERE user_alias = '01100001'");
   struct Case {
     const char* what;
     std::function<std::function<ServiceOutcome()>()> read;  // reads the record, gives its save
@@ -124,8 +125,7 @@ TEST_F(EditorFreshTest, ASaveOverAnotherAdministratorsChangeIsRefusedAndWritesNo
          CoaInput in = **CoaService(KoneksiUtama(), session()).load("1.1.1");
          return [in]() mutable { return CoaService(KoneksiUtama(), session()).save(in); };
        },
-       "DELETE FROM kode_perkiraan WHERE perk_kode = '1.1.1'",
-       "SELECT COUNT(*) FROM kode_perkiraan", "0", changed},
+       "DELETE FROM kode_perkiraan WHERE perk_kode = '1.1.1'", "SELECT COUNT(*) FROM kode_perkiraan", "0", changed},
       {"mobile user",
        [mobileId] {
          MobileUserInput in = (*MobileUserService(KoneksiUtama(), session()).load(mobileId))->input;
@@ -168,7 +168,8 @@ TEST_F(EditorFreshTest, ReadAgainTheEditorSavesAndKeepsSaving) {
 // row taken from the list (or the office list's row handed to the office editor) shows the record
 // as it is now, and a save from the editor keeps the other's change.
 TEST_F(EditorFreshTest, ARowTakenFromTheListShowsTheRecordAsItIsNow) {
-  const QString mobileId = scalar("SELECT user_id FROM `wenara-pelk`.data_pengguna_alias WHERE user_alias = '01100001'");
+  const QString mobileId =
+      scalar("SELECT user_id FROM `wenara-pelk`.data_pengguna_alias WHERE user_alias = '01100001'");
   struct Case {
     const char* what;
     std::function<std::unique_ptr<QDialog>()> open;  // the editor with its list read
@@ -201,8 +202,9 @@ TEST_F(EditorFreshTest, ARowTakenFromTheListShowsTheRecordAsItIsNow) {
          auto* f = static_cast<frmSetupMenu*>(d);
          return f->txtNama->text() + "|" + f->txtStatus->text();
        },
-       "Keluar Program|0", "SELECT CONCAT_WS('|', menu_label, menu_status) FROM data_menu_master WHERE menu_kode = "
-                           "'mn0121'",
+       "Keluar Program|0",
+       "SELECT CONCAT_WS('|', menu_label, menu_status) FROM data_menu_master WHERE menu_kode = "
+       "'mn0121'",
        "Keluar Program|0"},
       {"code lists",
        [] {

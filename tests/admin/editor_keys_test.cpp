@@ -96,11 +96,22 @@ TEST_F(EditorKeysTest, AKeyAnotherRecordHasIsRefusedInPlainWordsAndNothingIsWrit
   const QString menuExists = CatalogueService::menuExistsText();
   const QString codeExists = CatalogueService::codeExistsText();
   const Case cases[] = {
-      {"a new menu entry", [&] { return menu({"", "mn0101", "Ganti Sandi", "1"}); }, menuExists, "txtKode"},
-      {"a new menu entry, another letter case", [&] { return menu({"", "MN0101", "Ganti Sandi", "1"}); },
+      {"a new menu entry",
+       [&] {
+         return menu({"", "mn0101", "Ganti Sandi", "1"});
+       },
+       menuExists, "txtKode"},
+      {"a new menu entry, another letter case",
+       [&] {
+         return menu({"", "MN0101", "Ganti Sandi", "1"});
+       },
        menuExists, "txtKode"},
       {"a menu entry given another entry's code", [&] { return menuEdit("mn0311"); }, menuExists, "txtKode"},
-      {"a new code", [&] { return code({"", "09", "1", "Kota Lain"}); }, codeExists, "txtKode"},
+      {"a new code",
+       [&] {
+         return code({"", "09", "1", "Kota Lain"});
+       },
+       codeExists, "txtKode"},
       {"a code given another row's code", [&] { return codeEdit("1"); }, codeExists, "txtKode"},
       {"a new desktop user",
        [] {
@@ -141,12 +152,16 @@ TEST_F(EditorKeysTest, ARecordOfTheSameKeyAddedAtTheSameMomentGivesThePlainRefus
   };
   const Case cases[] = {
       {"menu entry", "data_menu_master",
-       [](DbConnection& c) { return CatalogueService(c).saveMenu({"", "mn0203", "Setup Menu", "1"}); },
+       [](DbConnection& c) {
+         return CatalogueService(c).saveMenu({"", "mn0203", "Setup Menu", "1"});
+       },
        "INSERT INTO data_menu_master (menu_kode, menu_parent, menu_label, menu_status) "
        "VALUES ('mn0203', 'mn02', 'Menu', '1')",
        CatalogueService::menuExistsText(), "SELECT COUNT(*) FROM data_menu_master WHERE menu_kode = 'mn0203'"},
       {"code", "kode_komponen",
-       [](DbConnection& c) { return CatalogueService(c).saveCode({"", "09", "3", "Kota Tiga"}); },
+       [](DbConnection& c) {
+         return CatalogueService(c).saveCode({"", "09", "3", "Kota Tiga"});
+       },
        "INSERT INTO kode_komponen (combo_komponen, combo_kode, combo_text) VALUES ('09', '3', 'Kota 3')",
        CatalogueService::codeExistsText(),
        "SELECT COUNT(*) FROM kode_komponen WHERE combo_komponen = '09' AND combo_kode = '3'"},

@@ -395,8 +395,9 @@ TEST_F(GroupsTest, TheEditorOpenedFromAListedRowShowsTheGroupAsItIsNow) {
   ASSERT_EQ(listed, (QStringList{"", "02", "KASIR", "2", "30", "Teller"}));
   DbConnection other;
   TestDb::openAsApp(other);
-  ASSERT_TRUE(other.Execute("UPDATE data_pengguna_group SET group_nama = 'KASIR UTAMA', group_akses = 1, "
-                            "group_keterangan = 'Teller dan kas' WHERE group_kode = '02'"));
+  ASSERT_TRUE(
+      other.Execute("UPDATE data_pengguna_group SET group_nama = 'KASIR UTAMA', group_akses = 1, "
+                    "group_keterangan = 'Teller dan kas' WHERE group_kode = '02'"));
   other.Close();
   MessageScript msgs;
   frmSetupGroup f;
