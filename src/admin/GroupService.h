@@ -47,7 +47,7 @@ struct GroupInput {
   // What load() (or version()) gave when the editor read the group; an edit of a group whose
   // row, rights or offered catalogue changed since is refused and writes nothing. A successful
   // save sets it to the group as saved. Null: not compared (a new group).
-  QString version;
+  QString version = {};
 };
 
 // The group as its editor shows it and a save writes over it, read at one moment.
