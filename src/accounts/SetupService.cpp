@@ -325,9 +325,9 @@ QString amountText(const DbRecordSource& rs, const char* column) { return Cells:
 
 // Every row of a statement as list cells.
 Result<Rows> listOf(DbConnection& conn, const QString& sql,
-                    const std::function<QStringList(const DbRecordSource&)>& cells) {
+                    const std::function<QStringList(const DbRecordSource&)>& cells, const QVariantList& params = {}) {
   DbRecordSource rs;
-  if (!rs.Open(sql, conn)) return Result<Rows>::failure(rs.lastError());
+  if (!rs.Open(sql, conn, params)) return Result<Rows>::failure(rs.lastError());
   std::vector<QStringList> out;
   for (; !rs.AtEnd(); rs.MoveNext()) {
     QStringList c = cells(rs);
@@ -397,30 +397,56 @@ Result<std::optional<AbaRecord>> SetupService::loadAba(const QString& kode) {
   return std::optional<AbaRecord>(std::move(r));
 }
 
+namespace {
+
+QStringList collectorCells(const DbRecordSource& rs) {
+  return {rs.text(QStringLiteral("kolektor_kode")), rs.text(QStringLiteral("kolektor_kantor")),
+          rs.text(QStringLiteral("kolektor_nama"))};
+}
+
+QStringList selfServiceCells(const DbRecordSource& rs) {
+  return {rs.text(QStringLiteral("mandiri_kode")),
+          rs.text(QStringLiteral("mandiri_nama")),
+          Fmt::angka(rs.money(QStringLiteral("mandiri_nominal"))),
+          rs.text(QStringLiteral("mandiri_otomatis")),
+          rs.text(QStringLiteral("mandiri_rekening")),
+          rs.text(QStringLiteral("mandiri_status")),
+          Cells::cell(rs, "mandiri_reg_date"),
+          rs.text(QStringLiteral("mandiri_reg_alias")),
+          Cells::cell(rs, "mandiri_upd_date"),
+          rs.text(QStringLiteral("mandiri_upd_alias"))};
+}
+
+// The one row of a list read by its key, as the list shows it; nothing when there is none.
+Result<std::optional<QStringList>> rowOf(const Result<Rows>& rows) {
+  if (!rows) return Result<std::optional<QStringList>>::failure(rows.error());
+  if (rows->count == 0) return std::optional<QStringList>();
+  return std::optional<QStringList>(rows->row(0));
+}
+
+}  // namespace
+
 Result<Rows> SetupService::collectors() {
   return listOf(conn_,
                 QStringLiteral("SELECT kolektor_kode, kolektor_kantor, kolektor_nama FROM ref_kolektor "
                                "ORDER BY kolektor_kantor, kolektor_kode ASC "),
-                [](const DbRecordSource& rs) -> QStringList {
-                  return {rs.text(QStringLiteral("kolektor_kode")), rs.text(QStringLiteral("kolektor_kantor")),
-                          rs.text(QStringLiteral("kolektor_nama"))};
-                });
+                collectorCells);
+}
+
+Result<std::optional<QStringList>> SetupService::collector(const QString& kode) {
+  return rowOf(listOf(
+      conn_,
+      QStringLiteral("SELECT kolektor_kode, kolektor_kantor, kolektor_nama FROM ref_kolektor WHERE kolektor_kode = ?"),
+      collectorCells, {kode}));
 }
 
 Result<Rows> SetupService::selfServiceProducts() {
-  return listOf(conn_, QStringLiteral("SELECT * FROM data_mandiri_produk "),
-                [](const DbRecordSource& rs) -> QStringList {
-                  return {rs.text(QStringLiteral("mandiri_kode")),
-                          rs.text(QStringLiteral("mandiri_nama")),
-                          Fmt::angka(rs.money(QStringLiteral("mandiri_nominal"))),
-                          rs.text(QStringLiteral("mandiri_otomatis")),
-                          rs.text(QStringLiteral("mandiri_rekening")),
-                          rs.text(QStringLiteral("mandiri_status")),
-                          Cells::cell(rs, "mandiri_reg_date"),
-                          rs.text(QStringLiteral("mandiri_reg_alias")),
-                          Cells::cell(rs, "mandiri_upd_date"),
-                          rs.text(QStringLiteral("mandiri_upd_alias"))};
-                });
+  return listOf(conn_, QStringLiteral("SELECT * FROM data_mandiri_produk "), selfServiceCells);
+}
+
+Result<std::optional<QStringList>> SetupService::selfServiceProduct(const QString& kode) {
+  return rowOf(listOf(conn_, QStringLiteral("SELECT * FROM data_mandiri_produk WHERE mandiri_kode = ?"),
+                      selfServiceCells, {kode}));
 }
 
 Result<Rows> SetupService::abaAccounts() {

@@ -102,6 +102,10 @@ public:
   // update), inter-bank accounts (code, office, bank, bank name, account, holder, status).
   Result<Rows> collectors();
   Result<Rows> selfServiceProducts();
+  // One row of those lists by its key, as the list shows it and as it is now (an editor takes the
+  // row it edits afresh, never the list's copy); nothing when it is gone.
+  Result<std::optional<QStringList>> collector(const QString& kode);
+  Result<std::optional<QStringList>> selfServiceProduct(const QString& kode);
   Result<Rows> abaAccounts();
 
   // The name of the holder of an account number (empty when no account has it).

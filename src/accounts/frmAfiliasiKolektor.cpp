@@ -117,9 +117,20 @@ void frmAfiliasiKolektor::Pilih() {
     return;
   }
   const int r = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
-  txtKode->setText(ListView1->cell(r, 1));
-  txtKdKantor->setText(ListView1->cell(r, 2));
-  txtNama->setText(ListView1->cell(r, 3));
+  // The collector as it is now, not the list's copy of it.
+  const auto row = SetupService(KoneksiUtama(), session()).collector(ListView1->cell(r, 1));
+  if (!row) {
+    Messages::dbError(row.error(), this);
+    return;
+  }
+  if (!*row) {  // gone since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataKolektor();
+    return;
+  }
+  txtKode->setText((*row)->value(1));
+  txtKdKantor->setText((*row)->value(2));
+  txtNama->setText((*row)->value(3));
 }
 
 void frmAfiliasiKolektor::Simpan() {

@@ -144,12 +144,24 @@ void frmTabMandiri::Pilih() {
     return;
   }
   const int r = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
-  txtKode->setText(ListView1->cell(r, 1));
-  txtNama->setText(ListView1->cell(r, 2));
-  txtNominal->setText(ListView1->cell(r, 3));
-  chkOtomatis->setChecked(ListView1->cell(r, 4).toInt() != 0);
-  txtRekening->setText(ListView1->cell(r, 5));
-  txtKdStatus->setText(ListView1->cell(r, 6));
+  // The product as it is now, not the list's copy of it.
+  const auto row = SetupService(KoneksiUtama(), session()).selfServiceProduct(ListView1->cell(r, 1));
+  if (!row) {
+    Messages::dbError(row.error(), this);
+    return;
+  }
+  if (!*row) {  // gone since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataProduk();
+    return;
+  }
+  const QStringList& cells = **row;
+  txtKode->setText(cells.value(1));
+  txtNama->setText(cells.value(2));
+  txtNominal->setText(cells.value(3));
+  chkOtomatis->setChecked(cells.value(4).toInt() != 0);
+  txtRekening->setText(cells.value(5));
+  txtKdStatus->setText(cells.value(6));
 }
 
 void frmTabMandiri::Simpan() {

@@ -14,4 +14,7 @@ inline QString resetOffText() { return QStringLiteral("Password reset belum diat
 inline QString userChangedText() {
   return QStringLiteral("Data pengguna telah diubah pengguna lain, muat ulang lalu simpan lagi.");
 }
+// An edit of any other record (an office, a menu entry, a code) that another administrator saved
+// since the editor read it.
+inline QString changedText() { return QStringLiteral("Data telah diubah pengguna lain, muat ulang lalu simpan lagi."); }
 }  // namespace AdminKeys

@@ -19,6 +19,15 @@ Result<QList<std::pair<QString, QString>>> AppParamService::list() {
   return rows;
 }
 
+Result<std::optional<QString>> AppParamService::value(const QString& key) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT app_text FROM set_app WHERE app_case = ? ORDER BY app_id DESC LIMIT 1"), conn_,
+               {key}))
+    return Result<std::optional<QString>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<QString>();
+  return std::optional<QString>(rs.text(QStringLiteral("app_text")));
+}
+
 ServiceOutcome AppParamService::save(QString& key, QString& value) {
   key = key.trimmed();
   value = value.trimmed();

@@ -1,10 +1,13 @@
 #include "admin/CatalogueService.h"
 
 #include "admin/AdminAccess.h"
+#include "admin/AdminKeys.h"
+#include "admin/RowVersion.h"
 #include "core/DataEvents.h"
 #include "core/browse/Cells.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
 
 namespace {
 
@@ -12,16 +15,28 @@ ServiceOutcome refused(const char* message, const char* focus) {
   return ServiceOutcome::refuse(QString::fromUtf8(message), QString::fromLatin1(focus));
 }
 
-// One statement that changes the row of an id; NotFound when the row is gone.
-ServiceOutcome changeRow(DbConnection& conn, const QString& sql, const QVariantList& params, const QString& table,
-                         const QString& idColumn, const QString& id) {
-  if (!conn.Execute(sql, params)) return ServiceOutcome::serverError(conn.lastError());
-  if (conn.affectedRows() > 0) return {};
-  // Nothing changed: the row may hold these values already, or be gone.
+// What the editors show and write of a row, read as its version digests them.
+const char* const kMenuColumns = "SELECT menu_kode, menu_label, menu_status FROM data_menu_master WHERE menu_id = ?";
+const char* const kCodeColumns = "SELECT combo_komponen, combo_kode, combo_text FROM kode_komponen WHERE combo_id = ?";
+
+// Inside the save's transaction: whether a row other than `id` (empty: a new row) holds the key
+// that `select` (its "?" bound to `key`, then to the id) looks for, compared as the table's unique
+// key compares it. A row of the key that another save adds at the same moment still meets the
+// unique key when this one writes (failed()).
+ServiceOutcome keyFree(DbConnection& conn, const QString& select, QVariantList key, const QString& id,
+                       const QString& existsText, const QString& focus) {
+  key << (id.isEmpty() ? QVariant(0) : QVariant(id));
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT 1 AS ada FROM %1 WHERE %2 = ?").arg(table, idColumn), conn, {id}))
-    return ServiceOutcome::serverError(rs.lastError());
-  return rs.AtEnd() ? ServiceOutcome::notFound() : ServiceOutcome{};
+  if (!rs.Open(select, conn, key)) return ServiceOutcome::serverError(rs.lastError());
+  if (!rs.AtEnd()) return ServiceOutcome::refuse(existsText, focus);
+  return {};
+}
+
+// A statement's failure; a clash on the table's unique key (an entry of the same key added at
+// the same moment by another administrator) is the plain refusal.
+ServiceOutcome failed(DbConnection& conn, const QString& existsText, const QString& focus) {
+  if (conn.lastErrorNumber() == DbErr::DuplicateKey) return ServiceOutcome::refuse(existsText, focus);
+  return ServiceOutcome::serverError(conn.lastError());
 }
 
 Result<QList<QStringList>> rowsOf(DbConnection& conn, const QString& sql, const QStringList& columns, bool trailing) {
@@ -58,22 +73,57 @@ Result<QList<QStringList>> CatalogueService::menuEntries() {
 
 QString CatalogueService::menuParent(const QString& kode) { return kode.left(4); }
 
+QString CatalogueService::menuExistsText() { return QStringLiteral("Kode menu sudah ada!"); }
+QString CatalogueService::codeExistsText() { return QStringLiteral("Kode komponen sudah ada!"); }
+
+Result<std::optional<MenuEntryInput>> CatalogueService::menuEntry(const QString& id) {
+  DbRecordSource rs;
+  if (!rs.Open(QLatin1String(kMenuColumns), conn_, {id}))
+    return Result<std::optional<MenuEntryInput>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<MenuEntryInput>();
+  using Cells::cell;
+  return std::optional<MenuEntryInput>(MenuEntryInput{id, cell(rs, "menu_kode"), cell(rs, "menu_label"),
+                                                      cell(rs, "menu_status"), RowVersion::ofRow(rs)});
+}
+
+Result<std::optional<CodeListInput>> CatalogueService::codeEntry(const QString& id) {
+  DbRecordSource rs;
+  if (!rs.Open(QLatin1String(kCodeColumns), conn_, {id}))
+    return Result<std::optional<CodeListInput>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<CodeListInput>();
+  using Cells::cell;
+  return std::optional<CodeListInput>(CodeListInput{id, cell(rs, "combo_komponen"), cell(rs, "combo_kode"),
+                                                    cell(rs, "combo_text"), RowVersion::ofRow(rs)});
+}
+
 ServiceOutcome CatalogueService::saveMenu(const MenuEntryInput& in, const std::function<void()>& waiting) {
   if (in.kode.isEmpty()) return refused("Kode menu belum diisi!", "txtKode");
   if (in.label.isEmpty()) return refused("Nama menu belum diisi!", "txtNama");
   if (in.status.isEmpty()) return refused("Status menu belum diisi!", "txtStatus");
   const QString parent = menuParent(in.kode);
+  const QString focus = QStringLiteral("txtKode");
   const auto writes = [&]() -> ServiceOutcome {
     if (!in.id.isEmpty())
-      return changeRow(conn_,
-                       QStringLiteral("UPDATE data_menu_master SET menu_kode = ?, menu_parent = ?, menu_label = ?, "
-                                      "menu_status = ? WHERE menu_id = ?"),
-                       {in.kode, parent, in.label, in.status, in.id}, QStringLiteral("data_menu_master"),
-                       QStringLiteral("menu_id"), in.id);
+      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kMenuColumns), in.id, in.version); !u.ok())
+        return u;
+    // The code compares as the table's unique key compares it.
+    if (ServiceOutcome k = keyFree(conn_,
+                                   QStringLiteral("SELECT menu_id FROM data_menu_master WHERE menu_kode = ? "
+                                                  "AND menu_id <> ? FOR UPDATE"),
+                                   {in.kode}, in.id, menuExistsText(), focus);
+        !k.ok())
+      return k;
+    if (!in.id.isEmpty()) {
+      if (!conn_.Execute(QStringLiteral("UPDATE data_menu_master SET menu_kode = ?, menu_parent = ?, menu_label = ?, "
+                                        "menu_status = ? WHERE menu_id = ?"),
+                         {in.kode, parent, in.label, in.status, in.id}))
+        return failed(conn_, menuExistsText(), focus);
+      return {};
+    }
     if (!conn_.Execute(QStringLiteral("INSERT INTO data_menu_master (menu_kode, menu_parent, menu_label, "
                                       "menu_status) VALUES (?, ?, ?, ?)"),
                        {in.kode, parent, in.label, in.status}))
-      return ServiceOutcome::serverError(conn_.lastError());
+      return failed(conn_, menuExistsText(), focus);
     return {};
   };
   // The menu takes its captions from the catalogue: a label made "-" turns an item into a
@@ -111,18 +161,30 @@ ServiceOutcome CatalogueService::saveCode(const CodeListInput& in) {
   if (in.komponen.isEmpty()) return refused("Komponen harus diisi!", "txtKomponen");
   if (in.kode.isEmpty()) return refused("Kode harus diisi!", "txtKode");
   if (in.text.isEmpty()) return refused("Combo text belum diisi!", "txtText");
-  ServiceOutcome r;
-  if (!in.id.isEmpty()) {
-    r = changeRow(conn_,
-                  QStringLiteral("UPDATE kode_komponen SET combo_komponen = ?, combo_kode = ?, combo_text = ? "
-                                 "WHERE combo_id = ?"),
-                  {in.komponen, in.kode, in.text, in.id}, QStringLiteral("kode_komponen"), QStringLiteral("combo_id"),
-                  in.id);
-  } else if (!conn_.Execute(QStringLiteral("INSERT INTO kode_komponen SET combo_komponen = ?, combo_kode = ?, "
-                                           "combo_text = ?"),
-                            {in.komponen, in.kode, in.text})) {
-    r = ServiceOutcome::serverError(conn_.lastError());
-  }
+  const QString focus = QStringLiteral("txtKode");
+  const ServiceOutcome r = runTransaction(conn_, [&]() -> ServiceOutcome {
+    if (!in.id.isEmpty())
+      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kCodeColumns), in.id, in.version); !u.ok())
+        return u;
+    if (ServiceOutcome k = keyFree(conn_,
+                                   QStringLiteral("SELECT combo_id FROM kode_komponen WHERE combo_komponen = ? "
+                                                  "AND combo_kode = ? AND combo_id <> ? FOR UPDATE"),
+                                   {in.komponen, in.kode}, in.id, codeExistsText(), focus);
+        !k.ok())
+      return k;
+    if (!in.id.isEmpty()) {
+      if (!conn_.Execute(QStringLiteral("UPDATE kode_komponen SET combo_komponen = ?, combo_kode = ?, combo_text = ? "
+                                        "WHERE combo_id = ?"),
+                         {in.komponen, in.kode, in.text, in.id}))
+        return failed(conn_, codeExistsText(), focus);
+      return {};
+    }
+    if (!conn_.Execute(QStringLiteral("INSERT INTO kode_komponen SET combo_komponen = ?, combo_kode = ?, "
+                                      "combo_text = ?"),
+                       {in.komponen, in.kode, in.text}))
+      return failed(conn_, codeExistsText(), focus);
+    return {};
+  });
   if (r.ok()) DataEvents::announce(DataKind::Settings, in.komponen);
   return r;
 }

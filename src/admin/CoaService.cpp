@@ -1,5 +1,7 @@
 #include "admin/CoaService.h"
 
+#include "admin/AdminKeys.h"
+#include "admin/RowVersion.h"
 #include "core/DataEvents.h"
 #include "core/Session.h"
 #include "core/browse/Cells.h"
@@ -11,6 +13,11 @@ namespace {
 ServiceOutcome refused(const char* message, const char* focus) {
   return ServiceOutcome::refuse(QString::fromUtf8(message), QString::fromLatin1(focus));
 }
+
+// What the editor shows and a save writes of an account, as its version digests it.
+const char* const kAccount =
+    "SELECT perk_kode, perk_parent, perk_nama, perk_jenis, perk_d_or_k, perk_jurnal FROM kode_perkiraan "
+    "WHERE perk_kode = ?";
 }  // namespace
 
 CoaService::CoaService(DbConnection& conn, const Session& session) : conn_(conn), session_(session) {}
@@ -50,6 +57,16 @@ Result<QList<QStringList>> CoaService::list() {
   return rows;
 }
 
+Result<std::optional<CoaInput>> CoaService::load(const QString& kode) {
+  DbRecordSource rs;
+  if (!rs.Open(QLatin1String(kAccount), conn_, {kode})) return Result<std::optional<CoaInput>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<CoaInput>();
+  using Cells::cell;
+  return std::optional<CoaInput>(CoaInput{cell(rs, "perk_kode"), cell(rs, "perk_parent"), cell(rs, "perk_nama"),
+                                          cell(rs, "perk_jenis"), cell(rs, "perk_d_or_k"), cell(rs, "perk_jurnal"),
+                                          RowVersion::ofRow(rs)});
+}
+
 ServiceOutcome CoaService::save(CoaInput& in) {
   if (in.kode.isEmpty()) return refused("Kode CoA belum diisi!", "txtKode");
   if (in.nama.trimmed().isEmpty()) return refused("Nama belum diisi!", "txtNama");
@@ -62,6 +79,13 @@ ServiceOutcome CoaService::save(CoaInput& in) {
   // A code of blanks would be stored as an empty code.
   if (in.kode.isEmpty()) return refused("Kode CoA belum diisi!", "txtKode");
   const ServiceOutcome r = runTransaction(conn_, [&]() -> ServiceOutcome {
+    if (!in.version.isNull()) {
+      // the account the editor loaded, changed or deleted by another administrator since
+      DbRecordSource rs;
+      if (!rs.Open(QLatin1String(kAccount) + QStringLiteral(" FOR UPDATE"), conn_, {in.kode}))
+        return ServiceOutcome::serverError(rs.lastError());
+      if (rs.AtEnd() || RowVersion::ofRow(rs) != in.version) return ServiceOutcome::refuse(AdminKeys::changedText());
+    }
     if (!conn_.Execute(QStringLiteral("DELETE FROM kode_perkiraan WHERE perk_kode = ?"), {in.kode}))
       return ServiceOutcome::serverError(conn_.lastError());
     if (!conn_.Execute(QStringLiteral("INSERT INTO kode_perkiraan SET perk_kode = ?, perk_parent = ?, perk_nama = ?, "

@@ -1,6 +1,7 @@
 #include "admin/GroupService.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 
 #include "admin/AdminAccess.h"
 #include "admin/AdminKeys.h"
@@ -21,40 +22,82 @@ constexpr qint64 kLastGroupCode = 99999;
 // Rows per insert of the rights rewrite.
 constexpr int kRowsPerInsert = 500;
 
-// The group's row and its rights rows as one digest (GroupService::version); `lock` reads them
-// under the save's locks.
-Result<QString> versionOf(DbConnection& conn, const QString& group, bool lock) {
+// What a save of a group writes over, as read at one moment: the group's row, its rights rows
+// (key and tick) and the catalogue entries its editor's tree offers (key and label).
+struct GroupState {
+  bool exists = false;
+  QString nama, akses, keterangan;
+  QList<QPair<QString, QString>> rights;
+  QList<CatalogueRow> catalogue;
+};
+
+// The state as one digest (GroupService::version), whatever order its rows were read in.
+QString digest(GroupState s) {
   QCryptographicHash h(QCryptographicHash::Sha256);
   const auto add = [&h](const QString& text) {
     const QByteArray b = text.toUtf8();
     h.addData(QByteArray::number(b.size()) + ':');
     h.addData(b);
   };
-  const QString forUpdate = lock ? QStringLiteral(" FOR UPDATE") : QString();
+  if (s.exists) {
+    add(s.nama);
+    add(s.akses);
+    add(s.keterangan);
+  } else {
+    add(QStringLiteral("-"));
+  }
+  std::sort(s.rights.begin(), s.rights.end());
+  add(QString::number(s.rights.size()));
+  for (const auto& [kode, set] : s.rights) {
+    add(kode);
+    add(set);
+  }
+  std::sort(s.catalogue.begin(), s.catalogue.end(),
+            [](const CatalogueRow& a, const CatalogueRow& b) { return a.kode < b.kode; });
+  add(QString::number(s.catalogue.size()));
+  for (const CatalogueRow& c : s.catalogue) {
+    add(c.kode);
+    add(c.label);
+  }
+  return QString::fromLatin1(h.result().toHex());
+}
+
+// The columns as both readers give them, so that their texts agree.
+const char* const kGroupColumns = "group_nama, CAST(group_akses AS CHAR) AS group_akses, group_keterangan";
+const char* const kOffered = "FROM data_menu_master WHERE menu_status = '1'";
+
+// The state under the save's locks: the group's row and its rights rows locked (the catalogue's
+// writers queue on the rights lock the save holds).
+Result<QString> lockedVersion(DbConnection& conn, const QString& group) {
+  GroupState st;
   DbRecordSource g;
-  if (!g.Open(QStringLiteral("SELECT group_nama, group_akses, group_keterangan FROM data_pengguna_group "
-                             "WHERE group_kode = ?") +
-                  forUpdate,
+  if (!g.Open(QStringLiteral("SELECT %1 FROM data_pengguna_group WHERE group_kode = ? FOR UPDATE")
+                  .arg(QLatin1String(kGroupColumns)),
               conn, {group}))
     return Result<QString>::failure(g.lastError());
-  if (g.AtEnd()) {
-    add(QStringLiteral("-"));
-  } else {
-    add(g.text(QStringLiteral("group_nama")));
-    add(g.text(QStringLiteral("group_akses")));
-    add(g.text(QStringLiteral("group_keterangan")));
+  if (!g.AtEnd()) {
+    st.exists = true;
+    st.nama = g.text(QStringLiteral("group_nama"));
+    st.akses = g.text(QStringLiteral("group_akses"));
+    st.keterangan = g.text(QStringLiteral("group_keterangan"));
   }
   g.Close();
   DbRecordSource rs;
-  const bool ok = rs.OpenEach(
-      QStringLiteral("SELECT menu_kode, menu_set FROM kode_menu WHERE menu_group = ? ORDER BY menu_kode") + forUpdate,
-      conn, {group}, [&add](const DbRecordSource& r) {
-        add(r.text(QStringLiteral("menu_kode")));
-        add(r.text(QStringLiteral("menu_set")));
-        return true;
-      });
+  bool ok = rs.OpenEach(QStringLiteral("SELECT menu_kode, CAST(menu_set AS CHAR) AS menu_set FROM kode_menu "
+                                       "WHERE menu_group = ? FOR UPDATE"),
+                        conn, {group}, [&st](const DbRecordSource& r) {
+                          st.rights.append({r.text(QStringLiteral("menu_kode")), r.text(QStringLiteral("menu_set"))});
+                          return true;
+                        });
   if (!ok) return Result<QString>::failure(rs.lastError());
-  return QString::fromLatin1(h.result().toHex());
+  DbRecordSource cat;
+  ok = cat.OpenEach(QStringLiteral("SELECT menu_kode, menu_label ") + QLatin1String(kOffered), conn, {},
+                    [&st](const DbRecordSource& r) {
+                      st.catalogue.append({r.text(QStringLiteral("menu_kode")), r.text(QStringLiteral("menu_label"))});
+                      return true;
+                    });
+  if (!ok) return Result<QString>::failure(cat.lastError());
+  return digest(st);
 }
 
 }  // namespace
@@ -147,15 +190,73 @@ Result<QList<QStringList>> GroupService::rights(const QString& group) {
   return rows;
 }
 
-Result<QString> GroupService::version(const QString& group) { return versionOf(conn_, group, false); }
+Result<QString> GroupService::version(const QString& group) {
+  const Result<std::optional<GroupRecord>> r = load(group);
+  if (!r) return Result<QString>::failure(r.error());
+  if (!*r) return digest({});
+  return (*r)->input.version;
+}
+
+Result<std::optional<GroupRecord>> GroupService::load(const QString& group) {
+  // One statement reads one moment of the table data: the group's row (part 0), its rights rows
+  // in the order they were written (part 1) and the offered catalogue in key order (part 2).
+  GroupState st;
+  GroupRecord rec;
+  DbRecordSource rs;
+  const bool ok = rs.OpenEach(
+      QStringLiteral("SELECT 0 AS part, 0 AS n, %1, NULL AS menu_kode, NULL AS menu_set, NULL AS menu_label "
+                     "FROM data_pengguna_group WHERE group_kode = ? "
+                     "UNION ALL SELECT 1, k.menu_id, NULL, NULL, NULL, k.menu_kode, CAST(k.menu_set AS CHAR), "
+                     "COALESCE(m.menu_label, k.menu_kode) FROM kode_menu k "
+                     "LEFT JOIN data_menu_master m ON m.menu_kode = k.menu_kode WHERE k.menu_group = ? "
+                     "UNION ALL SELECT 2, 0, NULL, NULL, NULL, menu_kode, NULL, menu_label %2 "
+                     "ORDER BY part, n, menu_kode")
+          .arg(QLatin1String(kGroupColumns), QLatin1String(kOffered)),
+      conn_, {group, group}, [&](const DbRecordSource& r) {
+        const QString kode = r.text(QStringLiteral("menu_kode"));
+        switch (r.integer(QStringLiteral("part"))) {
+          case 0:
+            st.exists = true;
+            st.nama = r.text(QStringLiteral("group_nama"));
+            st.akses = r.text(QStringLiteral("group_akses"));
+            st.keterangan = r.text(QStringLiteral("group_keterangan"));
+            break;
+          case 1: {
+            const QString set = r.text(QStringLiteral("menu_set"));
+            st.rights.append({kode, set});
+            if (set == QLatin1String("1"))
+              rec.rights.append(
+                  {QString(), kode, kode, RightsTree::rightName(kode, r.text(QStringLiteral("menu_label")))});
+            break;
+          }
+          default: {
+            const CatalogueRow c{kode, r.text(QStringLiteral("menu_label"))};
+            st.catalogue.append(c);
+            rec.catalogue.append(c);
+            break;
+          }
+        }
+        return true;
+      });
+  if (!ok) return Result<std::optional<GroupRecord>>::failure(rs.lastError());
+  if (!st.exists) return std::optional<GroupRecord>();
+  rec.input.kode = group;
+  rec.input.nama = st.nama;
+  rec.input.akses = st.akses;
+  rec.input.keterangan = st.keterangan;
+  rec.input.version = digest(st);
+  return std::optional<GroupRecord>(std::move(rec));
+}
 
 ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std::vector<RightChoice>& nodes,
                                   const QString& loadError, const std::function<void()>& waiting) {
+  // An editor that could not read the group shows boxes that are not the group's: whatever was
+  // typed into them, the save says why it cannot go on.
+  if (!loadError.isNull()) return ServiceOutcome::serverError(loadError);
   if (in.nama.isEmpty()) return refused("Nama group belum diisi!", "txtNama");
   if (in.akses.isEmpty()) return refused("Jenis Akses belum diisi!", "cboJenis");
   if (in.keterangan.isEmpty()) return refused("Keterangan belum diisi!", "txtKet");
   const bool adding = view == QLatin1String("tambah");
-  if (!loadError.isNull()) return ServiceOutcome::serverError(loadError);
 
   QString kode = in.kode;
   QString saved;  // the group's version as this save leaves it
@@ -187,7 +288,7 @@ ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std
       rs.Close();
       // Another administrator's save since the editor read the group would be undone: refused.
       if (!in.version.isNull()) {
-        const Result<QString> now = versionOf(conn_, kode, true);
+        const Result<QString> now = lockedVersion(conn_, kode);
         if (!now) return ServiceOutcome::serverError(now.error());
         if (*now != in.version) return ServiceOutcome::refuse(AdminAccess::changedText());
       }
@@ -213,7 +314,7 @@ ServiceOutcome GroupService::save(const QString& view, GroupInput& in, const std
       }
       if (!conn_.Execute(sql, params)) return ServiceOutcome::serverError(conn_.lastError());
     }
-    const Result<QString> after = versionOf(conn_, kode, false);
+    const Result<QString> after = lockedVersion(conn_, kode);
     if (!after) return ServiceOutcome::serverError(after.error());
     saved = *after;
     return {};

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/Result.h"
@@ -43,10 +44,17 @@ struct GroupInput {
   QString nama;
   QString akses;  // chosen access code: "1" all offices, "2" own office
   QString keterangan;
-  // What version() gave when the editor read the group; an edit of a group whose row or rights
-  // changed since is refused and writes nothing. A successful save sets it to the group as saved.
-  // Null: not compared (a new group).
-  QString version;
+  // What load() (or version()) gave when the editor read the group; an edit of a group whose
+  // row, rights or offered catalogue changed since is refused and writes nothing. A successful
+  // save sets it to the group as saved. Null: not compared (a new group).
+  QString version = {};
+};
+
+// The group as its editor shows it and a save writes over it, read at one moment.
+struct GroupRecord {
+  GroupInput input;               // the group's row; input.version the digest of all of it
+  QList<CatalogueRow> catalogue;  // the tree's entries (catalogue())
+  QList<QStringList> rights;      // the rights list (rights())
 };
 
 // One node of the tree as the save writes it.
@@ -64,14 +72,18 @@ public:
   // The rights list of a group: the granted keys in the order they were written, each as the
   // list's cells (cell 0 empty, "Kode", "Menu", "Nama").
   Result<QList<QStringList>> rights(const QString& group);
-  // The group as a save writes it over: its name, access and description and every rights row
-  // (key and tick), as one digest. Read by the editor before the rights list.
+  // The group as a save writes it over: its name, access and description, every rights row (key
+  // and tick) and the catalogue entries its tree offers, as one digest.
   Result<QString> version(const QString& group);
+  // What the editor shows of a group, read by one statement so that the boxes, the tree, the
+  // rights list and the version are of one moment (never the list's copy of the group). Nothing
+  // when the group is gone.
+  Result<std::optional<GroupRecord>> load(const QString& group);
 
   // Checks in their order, then in one transaction: the group row (an add draws its code), the
   // group's old rights removed and one row per tree node written. `loadError` is the server's
-  // text when the editor could not load its tree or the group's rights: the save is then
-  // refused, since it would write every right as not granted. An edit whose group another
+  // text when the editor could not load the group, its tree or its rights: the save is then
+  // refused before any other check, since it would write every right as not granted. An edit whose group another
   // administrator saved since the editor read it (in.version) is refused with
   // AdminAccess::changedText(), decided after the rights lock. A save that would leave no active user
   // able to open the group editor is refused (AdminAccess), and writes nothing; so is one that

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 
 #include "admin/AdminKeys.h"
+#include "admin/RowVersion.h"
 #include "core/DataEvents.h"
 #include "core/Session.h"
 #include "core/browse/Cells.h"
@@ -24,6 +25,18 @@ QByteArray serverPassword(const QByteArray& text) {
   return '*' + QCryptographicHash::hash(inner, QCryptographicHash::Sha1).toHex().toUpper();
 }
 
+// What an edit writes of a mobile user, as his version digests it (load() reads the same columns).
+const char* const kWritten =
+    "SELECT user_nama, user_status, user_group, user_group_web, user_kantor FROM `wenara-pelk`.data_pengguna_alias "
+    "WHERE user_id = ?";
+
+// The version of the user of `id` as stored now; null when there is none.
+Result<QString> versionOf(DbConnection& conn, const QString& id) {
+  DbRecordSource rs;
+  if (!rs.Open(QLatin1String(kWritten), conn, {id})) return Result<QString>::failure(rs.lastError());
+  return rs.AtEnd() ? QString() : RowVersion::ofRow(rs);
+}
+
 }  // namespace
 
 namespace MobileHash {
@@ -37,10 +50,11 @@ MobileUserService::MobileUserService(DbConnection& conn, const Session& session)
 
 Result<std::optional<MobileUserRecord>> MobileUserService::load(const QString& id) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT user_id, user_alias, user_nama, user_status, user_reg_date, user_reg_alias, "
-                              "user_upd_date, user_upd_alias, user_exp_date, user_last_login "
-                              "FROM `wenara-pelk`.data_pengguna_alias WHERE user_id = ?"),
-               conn_, {id}))
+  if (!rs.Open(
+          QStringLiteral("SELECT user_id, user_alias, user_nama, user_status, user_group, user_group_web, "
+                         "user_kantor, user_reg_date, user_reg_alias, user_upd_date, user_upd_alias, user_exp_date, "
+                         "user_last_login FROM `wenara-pelk`.data_pengguna_alias WHERE user_id = ?"),
+          conn_, {id}))
     return Result<std::optional<MobileUserRecord>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<MobileUserRecord>();
   using Cells::cell;
@@ -55,6 +69,11 @@ Result<std::optional<MobileUserRecord>> MobileUserService::load(const QString& i
   r.updAlias = cell(rs, "user_upd_alias");
   r.expired = cell(rs, "user_exp_date");
   r.lastLogin = cell(rs, "user_last_login");
+  // of the same row, as kWritten reads it
+  QStringList written;
+  for (const char* c : {"user_nama", "user_status", "user_group", "user_group_web", "user_kantor"})
+    written << rs.text(QLatin1String(c));
+  r.input.version = RowVersion::of(written);
   return std::optional<MobileUserRecord>(r);
 }
 
@@ -64,19 +83,23 @@ ServiceOutcome MobileUserService::save(MobileUserInput& in) {
   if (in.status.isEmpty()) return refused("Status Harus diisi", "cboStatus");
   ServiceOutcome r;
   if (!in.id.isEmpty()) {
+    QString saved;  // the user's version as this edit leaves him
     r = runTransaction(conn_, [&]() -> ServiceOutcome {
-      DbRecordSource rs;
-      if (!rs.Open(QStringLiteral("SELECT user_id FROM `wenara-pelk`.data_pengguna_alias WHERE user_id = ? FOR UPDATE"),
-                   conn_, {in.id}))
-        return ServiceOutcome::serverError(rs.lastError());
-      if (rs.AtEnd()) return ServiceOutcome::notFound();
+      if (ServiceOutcome u =
+              RowVersion::unchanged(conn_, QLatin1String(kWritten), in.id, in.version, AdminKeys::userChangedText());
+          !u.ok())
+        return u;
       if (!conn_.Execute(QStringLiteral("UPDATE `wenara-pelk`.data_pengguna_alias SET user_group = 2, "
                                         "user_group_web = 2, user_kantor = '01', user_nama = ?, user_status = ?, "
                                         "user_upd_date = NOW(), user_upd_alias = ? WHERE user_id = ?"),
                          {in.nama, in.status, session_.xUserAlias, in.id}))
         return ServiceOutcome::serverError(conn_.lastError());
+      const Result<QString> now = versionOf(conn_, in.id);
+      if (!now) return ServiceOutcome::serverError(now.error());
+      saved = *now;
       return {};
     });
+    if (r.ok()) in.version = saved;
   } else {
     // An empty password would store the hash of the empty text: refused.
     if (in.password.isEmpty()) return refused("Password login belum diisi!", "txtPassword");

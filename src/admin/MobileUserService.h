@@ -25,6 +25,9 @@ struct MobileUserInput {
   QString password;  // read by the add only
   QString nama;
   QString status;
+  // The user as the editor read him (load()): an edit of a user another administrator saved since
+  // is refused (AdminKeys::userChangedText()) and writes nothing. Null: not compared.
+  QString version = {};
 };
 
 struct MobileUserRecord {

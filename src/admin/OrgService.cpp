@@ -1,6 +1,7 @@
 #include "admin/OrgService.h"
 
 #include "admin/AdminKeys.h"
+#include "admin/RowVersion.h"
 #include "core/DataEvents.h"
 #include "core/browse/Cells.h"
 #include "core/db/DbConnection.h"
@@ -23,6 +24,12 @@ ServiceOutcome drawTwoDigits(DbConnection& conn, const QString& table, const QSt
   return {};
 }
 
+// What the editors show and write of a record, as its version digests it.
+const char* const kOffice =
+    "SELECT kantor_kode, kantor_nama, kantor_alamat, kantor_kota, kantor_telpon, kantor_fax, kantor_email "
+    "FROM data_kantor_master WHERE kantor_kode = ?";
+const char* const kChannel = "SELECT channel_kode, channel_nama FROM set_channel WHERE channel_kode = ?";
+
 TxOptions drawing() {
   TxOptions o;
   o.retryOnDuplicateKey = true;  // another workstation took the code first
@@ -35,15 +42,13 @@ OrgService::OrgService(DbConnection& conn) : conn_(conn) {}
 
 Result<std::optional<OfficeInput>> OrgService::loadOffice(const QString& kode) {
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT kantor_kode, kantor_nama, kantor_alamat, kantor_kota, kantor_telpon, kantor_fax, "
-                              "kantor_email FROM data_kantor_master WHERE kantor_kode = ?"),
-               conn_, {kode}))
+  if (!rs.Open(QLatin1String(kOffice), conn_, {kode}))
     return Result<std::optional<OfficeInput>>::failure(rs.lastError());
   if (rs.AtEnd()) return std::optional<OfficeInput>();
   using Cells::cell;
   return std::optional<OfficeInput>(
       OfficeInput{cell(rs, "kantor_kode"), cell(rs, "kantor_nama"), cell(rs, "kantor_alamat"), cell(rs, "kantor_kota"),
-                  cell(rs, "kantor_telpon"), cell(rs, "kantor_fax"), cell(rs, "kantor_email")});
+                  cell(rs, "kantor_telpon"), cell(rs, "kantor_fax"), cell(rs, "kantor_email"), RowVersion::ofRow(rs)});
 }
 
 ServiceOutcome OrgService::saveOffice(const QString& view, OfficeInput& in) {
@@ -69,19 +74,21 @@ ServiceOutcome OrgService::saveOffice(const QString& view, OfficeInput& in) {
         drawing());
     if (r.ok()) in.kode = kode;
   } else {
+    QString saved;  // the office's version as this save leaves it
     r = runTransaction(conn_, [&]() -> ServiceOutcome {
-      DbRecordSource rs;
-      if (!rs.Open(QStringLiteral("SELECT kantor_kode FROM data_kantor_master WHERE kantor_kode = ? FOR UPDATE"), conn_,
-                   {in.kode}))
-        return ServiceOutcome::serverError(rs.lastError());
-      if (rs.AtEnd()) return ServiceOutcome::notFound();
+      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kOffice), in.kode, in.version); !u.ok())
+        return u;
       if (!conn_.Execute(QStringLiteral("UPDATE data_kantor_master SET kantor_nama = ?, kantor_alamat = ?, "
                                         "kantor_kota = ?, kantor_telpon = ?, kantor_fax = ?, kantor_email = ? "
                                         "WHERE kantor_kode = ?"),
                          {in.nama, in.alamat, in.kota, in.telpon, in.fax, in.email, in.kode}))
         return ServiceOutcome::serverError(conn_.lastError());
+      const auto now = loadOffice(in.kode);
+      if (!now) return ServiceOutcome::serverError(now.error());
+      if (*now) saved = (*now)->version;
       return {};
     });
+    if (r.ok()) in.version = saved;
   }
   return r;  // the office list is not reloaded by this editor
 }
@@ -122,6 +129,15 @@ ServiceOutcome OrgService::saveInstitution(const InstitutionInput& in) {
   return r;
 }
 
+Result<std::optional<ChannelInput>> OrgService::channel(const QString& kode) {
+  DbRecordSource rs;
+  if (!rs.Open(QLatin1String(kChannel), conn_, {kode}))
+    return Result<std::optional<ChannelInput>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<ChannelInput>();
+  return std::optional<ChannelInput>(
+      ChannelInput{Cells::cell(rs, "channel_kode"), Cells::cell(rs, "channel_nama"), RowVersion::ofRow(rs)});
+}
+
 Result<QList<QStringList>> OrgService::channels() {
   QList<QStringList> rows;
   DbRecordSource rs;
@@ -140,11 +156,8 @@ ServiceOutcome OrgService::saveChannel(ChannelInput& in) {
   ServiceOutcome r;
   if (!in.kode.isEmpty()) {
     r = runTransaction(conn_, [&]() -> ServiceOutcome {
-      DbRecordSource rs;
-      if (!rs.Open(QStringLiteral("SELECT channel_kode FROM set_channel WHERE channel_kode = ? FOR UPDATE"), conn_,
-                   {in.kode}))
-        return ServiceOutcome::serverError(rs.lastError());
-      if (rs.AtEnd()) return ServiceOutcome::notFound();
+      if (ServiceOutcome u = RowVersion::unchanged(conn_, QLatin1String(kChannel), in.kode, in.version); !u.ok())
+        return u;
       if (!conn_.Execute(QStringLiteral("UPDATE set_channel SET channel_nama = ? WHERE channel_kode = ?"),
                          {in.nama, in.kode}))
         return ServiceOutcome::serverError(conn_.lastError());

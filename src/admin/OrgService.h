@@ -15,6 +15,9 @@ class DbConnection;
 struct OfficeInput {
   QString kode;  // drawn by the add ("01" to "99")
   QString nama, alamat, kota, telpon, fax, email;
+  // The office as the editor read it (loadOffice()): an edit of an office another administrator
+  // saved since is refused (AdminKeys::changedText()) and writes nothing. Null: not compared.
+  QString version = {};
 };
 
 struct InstitutionInput {
@@ -24,6 +27,7 @@ struct InstitutionInput {
 struct ChannelInput {
   QString kode;  // empty: the save adds under the next code
   QString nama;
+  QString version = {};  // as OfficeInput::version (channel())
 };
 
 class OrgService {
@@ -41,6 +45,8 @@ public:
 
   // "", code, name per channel.
   Result<QList<QStringList>> channels();
+  // One channel as it is now; nothing when it is gone.
+  Result<std::optional<ChannelInput>> channel(const QString& kode);
   ServiceOutcome saveChannel(ChannelInput& in);
 
 private:

@@ -87,8 +87,19 @@ void frmSetupApp::pickRow() {
   }
   const int row = ListView1->currentIndex().row();
   if (row < 0) return;
+  // The value as it is now, not the list's copy of it.
+  const auto r = AppParamService(KoneksiUtama()).value(ListView1->cell(row, 1));
+  if (!r) {
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) {  // the key's rows deleted since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataApp();
+    return;
+  }
   txtCase->setText(ListView1->cell(row, 1));
-  txtText->setText(ListView1->cell(row, 2));
+  txtText->setText(**r);
 }
 
 void frmSetupApp::Simpan() {

@@ -28,4 +28,7 @@ public:
   void Bersih();
   void loadRow();
   void Simpan();
+
+private:
+  QString version_;  // the loaded channel as read (its save refuses when it changed since); null: none
 };

@@ -110,11 +110,9 @@ void frmSetupGroup::Form_Load() {
                          {QStringLiteral("Menu"), 0, Qt::AlignLeft},
                          {QStringLiteral("Nama"), 3500, Qt::AlignLeft}});
   if (view == QLatin1String("edit")) {
+    // Only the group's code is taken from the list's row: what the editor shows of the group is
+    // read afresh, as it is now.
     txtKode->setText(openerRow.value(1));
-    txtNama->setText(openerRow.value(2));
-    txtKdJenis->setText(openerRow.value(3));
-    txtKet->setText(openerRow.value(5));
-    TreeALL();
     DataGroup();
     TreeGroup();
   } else {
@@ -124,7 +122,6 @@ void frmSetupGroup::Form_Load() {
 
 void frmSetupGroup::TreeALL() {
   BusyCursor busy;
-  treeview1->clear();
   GroupService svc(KoneksiUtama(), session());
   const Result<QList<CatalogueRow>> cat = svc.catalogue();
   if (!cat) {  // no tree: a save would write the group without its rights, so none is let through
@@ -133,7 +130,12 @@ void frmSetupGroup::TreeALL() {
     Messages::dbError(cat.error(), this);
     return;
   }
-  const std::vector<RightsNode> nodes = RightsTree::build(*cat);
+  showTree(*cat);
+}
+
+void frmSetupGroup::showTree(const QList<CatalogueRow>& catalogue) {
+  treeview1->clear();
+  const std::vector<RightsNode> nodes = RightsTree::build(catalogue);
   std::vector<QTreeWidgetItem*> items;
   items.reserve(nodes.size());
   QList<QTreeWidgetItem*> tops;
@@ -157,25 +159,29 @@ void frmSetupGroup::TreeALL() {
 }
 
 void frmSetupGroup::DataGroup() {
-  GroupService svc(KoneksiUtama(), session());
-  // Read before the rights: a save that lands between the two makes this one refused, never
-  // undone unseen.
-  const Result<QString> version = svc.version(txtKode->text());
-  if (!version) {
-    if (loadError_.isNull()) loadError_ = version.error();
-    Messages::dbError(version.error(), this);
+  BusyCursor busy;
+  // The boxes, the tree, the rights list and the version a save compares come from one read.
+  const Result<std::optional<GroupRecord>> r = GroupService(KoneksiUtama(), session()).load(txtKode->text());
+  if (!r) {  // no tree: a save would write the group without its rights, so none is let through
+    loadError_ = r.error();
+    busy.end();
+    Messages::dbError(r.error(), this);
     return;
   }
-  version_ = *version;
-  const Result<QList<QStringList>> rows = svc.rights(txtKode->text());
-  if (!rows) {
-    if (loadError_.isNull()) loadError_ = rows.error();
-    Messages::dbError(rows.error(), this);
+  if (!*r) {  // a group gone since the list was read: the save says so too
+    busy.end();
+    Messages::warning(ServiceOutcome::notFound().message, this);
     return;
   }
+  const GroupRecord& g = **r;
+  txtNama->setText(g.input.nama);
+  txtKdJenis->setText(g.input.akses);
+  txtKet->setText(g.input.keterangan);
+  version_ = g.input.version;
+  showTree(g.catalogue);
   ListView1->clear();
   const int last = int(ListView1->columns().size()) - 1;
-  for (const QStringList& row : *rows) {
+  for (const QStringList& row : g.rights) {
     const int i = ListView1->addRow(row);
     if (row.value(1).size() == 4) ListView1->setCellsBold(i, 0, last, true);  // the top-level entries
   }

@@ -20,7 +20,7 @@ public:
   explicit frmSetupGroup(QWidget* parent = nullptr);
 
   QString view;           // "tambah" or "edit"
-  QStringList openerRow;  // the browser's selected row: code, name, access, count, description
+  QStringList openerRow;  // the browser's selected row: cell 1 the group's code (the rest is not used)
 
   QLabel* lblJudul;
   QLabel* lblSubJudul;
@@ -48,6 +48,7 @@ public:
   std::vector<RightChoice> choices() const;
 
 private:
+  void showTree(const QList<CatalogueRow>& catalogue);
   // The server's text when the tree or the rights list could not be loaded; null when both were.
   QString loadError_;
   // The group as the editor read it (GroupService::version); the save refuses when another

@@ -33,4 +33,5 @@ public:
 
 private:
   QString loadError_;  // the server's text when the record could not be read; null when it was
+  QString version_;    // the office as read: the save refuses when it changed since
 };

@@ -90,15 +90,33 @@ void frmSetupKomponen::Bersih() {
   txtKomponen->clear();
   txtKode->clear();
   txtText->clear();
+  version_ = QString();
 }
 
 void frmSetupKomponen::loadRow() {
   const int row = listRowToEdit(ListView1, this);
-  if (row >= 0) cellsToBoxes(ListView1, row, {{txtID, 1}, {txtKomponen, 2}, {txtKode, 3}, {txtText, 4}});
+  if (row < 0) return;
+  // The row as it is now, not the list's copy of it.
+  const auto r = CatalogueService(KoneksiUtama()).codeEntry(ListView1->cell(row, 1));
+  if (!r) {
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) {  // deleted since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataKomponen();
+    return;
+  }
+  txtID->setText((*r)->id);
+  txtKomponen->setText((*r)->komponen);
+  txtKode->setText((*r)->kode);
+  txtText->setText((*r)->text);
+  version_ = (*r)->version;
 }
 
 void frmSetupKomponen::Simpan() {
-  const CodeListInput in{txtID->text(), txtKomponen->text(), txtKode->text(), txtText->text()};
+  const CodeListInput in{txtID->text(), txtKomponen->text(), txtKode->text(), txtText->text(),
+                         txtID->text().isEmpty() ? QString() : version_};
   if (!showOutcome(CatalogueService(KoneksiUtama()).saveCode(in), this)) return;
   PesanSimpan(this);
   Bersih();

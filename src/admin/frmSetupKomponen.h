@@ -32,4 +32,7 @@ public:
   void loadRow();
   void Simpan();
   void Hapus();
+
+private:
+  QString version_;  // the loaded entry as read (its save refuses when it changed since); null: none
 };

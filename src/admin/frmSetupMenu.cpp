@@ -100,15 +100,33 @@ void frmSetupMenu::Bersih() {
   txtNama->clear();
   txtParent->clear();
   txtStatus->setText(QStringLiteral("0"));
+  version_ = QString();
 }
 
 void frmSetupMenu::loadRow() {
   const int row = listRowToEdit(ListView1, this);
-  if (row >= 0) cellsToBoxes(ListView1, row, {{txtId, 1}, {txtKode, 2}, {txtNama, 3}, {txtStatus, 4}});
+  if (row < 0) return;
+  // The entry as it is now, not the list's copy of it.
+  const auto r = CatalogueService(KoneksiUtama()).menuEntry(ListView1->cell(row, 1));
+  if (!r) {
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) {  // deleted since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataMenu();
+    return;
+  }
+  txtId->setText((*r)->id);
+  txtKode->setText((*r)->kode);
+  txtNama->setText((*r)->label);
+  txtStatus->setText((*r)->status);
+  version_ = (*r)->version;
 }
 
 void frmSetupMenu::Simpan() {
-  const MenuEntryInput in{txtId->text(), txtKode->text(), txtNama->text(), txtStatus->text()};
+  const MenuEntryInput in{txtId->text(), txtKode->text(), txtNama->text(), txtStatus->text(),
+                          txtId->text().isEmpty() ? QString() : version_};
   RightsSaveWait wait(this);
   const ServiceOutcome r = CatalogueService(KoneksiUtama()).saveMenu(in, wait.notice());
   wait.end();

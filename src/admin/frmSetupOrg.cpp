@@ -90,6 +90,7 @@ void frmSetupKantor::Form_Load() {
   }
   if (!*r) return;  // an office gone: the save says so
   const OfficeInput& o = **r;
+  version_ = o.version;
   using Kit::showValue;
   showValue(txtNama, o.nama);
   showValue(txtAlamat, o.alamat);
@@ -105,8 +106,9 @@ void frmSetupKantor::Simpan() {
     return;
   }
   OfficeInput in{txtKode->text(),   txtNama->text(), txtAlamat->text(), txtKota->text(),
-                 txtTelpon->text(), txtFax->text(),  txtEmail->text()};
+                 txtTelpon->text(), txtFax->text(),  txtEmail->text(),  version_};
   if (!showOutcome(OrgService(KoneksiUtama()).saveOffice(view, in), this)) return;
+  version_ = in.version;
   txtKode->setText(in.kode);
   PesanSimpan(this);
   accept();
@@ -226,15 +228,30 @@ void frmSetupChannel::DataChannel() {
 void frmSetupChannel::Bersih() {
   txtKode->clear();
   txtNama->clear();
+  version_ = QString();
 }
 
 void frmSetupChannel::loadRow() {
   const int row = listRowToEdit(ListView1, this);
-  if (row >= 0) cellsToBoxes(ListView1, row, {{txtKode, 1}, {txtNama, 2}});
+  if (row < 0) return;
+  // The channel as it is now, not the list's copy of it.
+  const auto r = OrgService(KoneksiUtama()).channel(ListView1->cell(row, 1));
+  if (!r) {
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) {  // gone since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataChannel();
+    return;
+  }
+  txtKode->setText((*r)->kode);
+  txtNama->setText((*r)->nama);
+  version_ = (*r)->version;
 }
 
 void frmSetupChannel::Simpan() {
-  ChannelInput in{txtKode->text(), txtNama->text()};
+  ChannelInput in{txtKode->text(), txtNama->text(), txtKode->text().isEmpty() ? QString() : version_};
   if (!showOutcome(OrgService(KoneksiUtama()).saveChannel(in), this)) return;
   PesanSimpan(this);
   DataChannel();

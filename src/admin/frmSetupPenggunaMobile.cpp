@@ -121,6 +121,7 @@ void frmSetupPenggunaMobile::LoadData() {
   }
   if (!*r) return;  // a user gone: the save says so
   const MobileUserRecord& m = **r;
+  version_ = m.input.version;
   using Kit::showValue;
   showValue(txtKdStambuk, m.input.stambuk);
   showValue(txtLogin, m.input.login);
@@ -145,6 +146,7 @@ MobileUserInput frmSetupPenggunaMobile::input() const {
   // A stored status the list does not offer is written back as it is.
   PickerPair* p = PickerPair::of(cboStatus);
   in.status = p ? p->chosenCode() : QString();
+  if (!in.id.isEmpty()) in.version = version_;
   return in;
 }
 
@@ -156,6 +158,7 @@ void frmSetupPenggunaMobile::Simpan() {
   MobileUserInput in = input();
   if (!showOutcome(MobileUserService(KoneksiUtama(), session()).save(in), this)) return;
   txtID->setText(in.id);
+  version_ = in.version;
   PesanSimpan(this);
   accept();  // the browser's list reloads on the change the save announced
 }

@@ -49,4 +49,5 @@ public:
 private:
   QString studentName() const;  // the name part of the student picker's item
   QString loadError_;           // the server's text when the user could not be read; null when he was
+  QString version_;             // the user as read: the save refuses when he changed since
 };

@@ -120,21 +120,44 @@ void frmSetupPerkiraan::Bersih() {
   txtParent->clear();
   txtNama->clear();
   for (QComboBox* c : {cboJenis, cboDK, cboJurnal}) c->setCurrentIndex(0);
+  loadedKode_.clear();
+  version_ = QString();
 }
 
 void frmSetupPerkiraan::loadRow() {
   const int row = listRowToEdit(ListView1, this);
   if (row < 0) return;
-  cellsToBoxes(ListView1, row, {{txtKode, 1}, {txtParent, 2}});
-  txtNama->setText(ListView1->cell(row, 3).trimmed());
-  selectText(cboDK, ListView1->cell(row, 4));
-  selectText(cboJurnal, ListView1->cell(row, 5));
-  selectText(cboJenis, ListView1->cell(row, 6));
+  // The account as it is now, not the list's copy of it.
+  const auto r = CoaService(KoneksiUtama(), session()).load(ListView1->cell(row, 1));
+  if (!r) {
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) {  // deleted since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataCoa();
+    return;
+  }
+  const CoaInput& a = **r;
+  txtKode->setText(a.kode);
+  txtParent->setText(a.parent);
+  // the name as the list shows it, trimmed
+  txtNama->setText(CoaService::listedName(a.kode, a.nama).trimmed());
+  selectText(cboDK, a.dk);
+  selectText(cboJurnal, a.jurnal);
+  selectText(cboJenis, a.jenis);
+  loadedKode_ = a.kode;
+  version_ = a.version;
 }
 
 void frmSetupPerkiraan::Simpan() {
-  CoaInput in{txtKode->text(),         txtParent->text(),    txtNama->text(),
-              cboJenis->currentText(), cboDK->currentText(), cboJurnal->currentText()};
+  CoaInput in{txtKode->text(),
+              txtParent->text(),
+              txtNama->text(),
+              cboJenis->currentText(),
+              cboDK->currentText(),
+              cboJurnal->currentText(),
+              txtKode->text().trimmed() == loadedKode_ && !loadedKode_.isEmpty() ? version_ : QString()};
   const ServiceOutcome r = CoaService(KoneksiUtama(), session()).save(in);
   if (r.ok()) {
     txtNama->setText(in.nama);

@@ -39,4 +39,9 @@ public:
   void Simpan();
   void Hapus();
   void Export();
+
+private:
+  // The account loaded from the list and its version: a save of the same code refuses when the
+  // account changed since; empty/null: none loaded.
+  QString loadedKode_, version_;
 };

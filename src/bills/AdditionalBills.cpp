@@ -46,10 +46,10 @@ AdditionalBill billOf(const DbRecordSource& rs) {
 
 // The rows are read into records one at a time (the lists are long: every open bill, every
 // payment ever made).
-Result<std::vector<AdditionalBill>> billsOf(DbConnection& conn, const QString& sql) {
+Result<std::vector<AdditionalBill>> billsOf(DbConnection& conn, const QString& sql, const QVariantList& params = {}) {
   DbRecordSource rs;
   std::vector<AdditionalBill> out;
-  if (!rs.OpenEach(sql, conn, {}, [&out](const DbRecordSource& row) {
+  if (!rs.OpenEach(sql, conn, params, [&out](const DbRecordSource& row) {
         out.push_back(billOf(row));
         return true;
       }))
@@ -84,6 +84,15 @@ QString entryListStatement() {
 }
 
 Result<std::vector<AdditionalBill>> entryList(DbConnection& conn) { return billsOf(conn, entryListStatement()); }
+
+Result<std::optional<AdditionalBill>> entry(DbConnection& conn, const QString& kode) {
+  QString sql = entryListStatement();
+  sql.replace(QStringLiteral("WHERE t.tagihan_kode IS NOT NULL"), QStringLiteral("WHERE t.tagihan_kode = ?"));
+  const Result<std::vector<AdditionalBill>> r = billsOf(conn, sql, {kode});
+  if (!r) return Result<std::optional<AdditionalBill>>::failure(r.error());
+  if (r->empty()) return std::optional<AdditionalBill>();
+  return std::optional<AdditionalBill>(r->front());
+}
 
 ServiceOutcome save(DbConnection& conn, const AdditionalBillInput& in) {
   if (in.rekening.isEmpty())

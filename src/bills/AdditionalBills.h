@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "core/Money.h"
@@ -76,6 +77,9 @@ Result<std::vector<AccountBill>> ofAccount(DbConnection& conn, const QString& re
 // Every additional bill, highest code first (the entry's list).
 QString entryListStatement();
 Result<std::vector<AdditionalBill>> entryList(DbConnection& conn);
+// One additional bill as the entry list shows it, as it is now (the entry screen loads the bill
+// it edits afresh, never the list's copy); nothing when there is none.
+Result<std::optional<AdditionalBill>> entry(DbConnection& conn, const QString& kode);
 // The entry's checks in their order, then the new bill or the edit of its description and amount.
 ServiceOutcome save(DbConnection& conn, const AdditionalBillInput& in);
 

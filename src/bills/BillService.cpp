@@ -111,6 +111,24 @@ QString registerListStatement() {
       "ORDER BY t.tagihan_id DESC ");
 }
 
+RegisterBill registerBillOf(const DbRecordSource& rs) {
+  RegisterBill b;
+  b.id = static_cast<int>(rs.integer(QStringLiteral("tagihan_id")));
+  b.tanggal = serverText(rs, QStringLiteral("tagihan_tanggal"));
+  b.rekening = rs.text(QStringLiteral("tagihan_rekening"));
+  b.nama = rs.text(QStringLiteral("Nama"));
+  b.kelas = rs.text(QStringLiteral("Kelas"));
+  b.nominal = rs.money(QStringLiteral("tagihan_nominal"));
+  b.keterangan = rs.text(QStringLiteral("tagihan_keterangan"));
+  b.regDate = serverText(rs, QStringLiteral("tagihan_reg_date"));
+  b.regAlias = rs.text(QStringLiteral("tagihan_reg_alias"));
+  b.dibayar = rs.money(QStringLiteral("Dibayar"));
+  b.sisa = rs.money(QStringLiteral("Sisa"));
+  b.saldoTab = rs.money(QStringLiteral("SaldoTab"));
+  b.status = rs.text(QStringLiteral("Status"));
+  return b;
+}
+
 Money amountOrZero(const QString& text, bool* ok) {
   bool good = false;
   const Money m = wholeAmount(text, &good);
@@ -151,24 +169,23 @@ std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QStri
     return std::nullopt;
   }
   std::vector<RegisterBill> out;
-  for (; !rs.AtEnd(); rs.MoveNext()) {
-    RegisterBill b;
-    b.id = static_cast<int>(rs.integer(QStringLiteral("tagihan_id")));
-    b.tanggal = serverText(rs, QStringLiteral("tagihan_tanggal"));
-    b.rekening = rs.text(QStringLiteral("tagihan_rekening"));
-    b.nama = rs.text(QStringLiteral("Nama"));
-    b.kelas = rs.text(QStringLiteral("Kelas"));
-    b.nominal = rs.money(QStringLiteral("tagihan_nominal"));
-    b.keterangan = rs.text(QStringLiteral("tagihan_keterangan"));
-    b.regDate = serverText(rs, QStringLiteral("tagihan_reg_date"));
-    b.regAlias = rs.text(QStringLiteral("tagihan_reg_alias"));
-    b.dibayar = rs.money(QStringLiteral("Dibayar"));
-    b.sisa = rs.money(QStringLiteral("Sisa"));
-    b.saldoTab = rs.money(QStringLiteral("SaldoTab"));
-    b.status = rs.text(QStringLiteral("Status"));
-    out.push_back(b);
-  }
+  for (; !rs.AtEnd(); rs.MoveNext()) out.push_back(registerBillOf(rs));
   return out;
+}
+
+Result<std::optional<RegisterBill>> registerBill(DbConnection& conn, int id) {
+  QString sql = registerListStatement();
+  sql.replace(QStringLiteral("WHERE t.tagihan_status = 1"),
+              QStringLiteral("WHERE t.tagihan_id = ? AND t.tagihan_status = 1"));
+  DbRecordSource rs;
+  if (!rs.Open(sql, conn, {id})) return Result<std::optional<RegisterBill>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<RegisterBill>();
+  return std::optional<RegisterBill>(registerBillOf(rs));
+}
+
+QString registerBillVersion(const RegisterBill& b) {
+  return b.nominal.toDecimalText() + QLatin1Char('|') + QString::number(b.keterangan.size()) + QLatin1Char('|') +
+         b.keterangan;
 }
 
 ServiceOutcome saveRegisterBill(DbConnection& conn, const RegisterBillInput& in) {
@@ -190,19 +207,26 @@ ServiceOutcome saveRegisterBill(DbConnection& conn, const RegisterBillInput& in)
                       {in.rekening, nominal, in.keterangan, in.alias}))
       return failed(conn);
   } else {
-    if (!conn.Execute(QStringLiteral("UPDATE data_tagihan SET tagihan_nominal = ?, tagihan_keterangan = ? "
-                                     "WHERE tagihan_id = ? AND tagihan_kode IS NULL AND tagihan_status = 1"),
-                      {nominal, in.keterangan, in.id}))
-      return failed(conn);
-    if (conn.affectedRows() == 0) {
-      // the same values again change no row: only a bill that is gone is not found
+    const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+      // the bill under its lock: gone, or changed by another clerk since the editor read it
       DbRecordSource rs;
-      if (!rs.Open(QStringLiteral("SELECT 1 FROM data_tagihan WHERE tagihan_id = ? AND tagihan_kode IS NULL "
-                                  "AND tagihan_status = 1"),
+      if (!rs.Open(QStringLiteral("SELECT tagihan_nominal, tagihan_keterangan FROM data_tagihan WHERE tagihan_id = ? "
+                                  "AND tagihan_kode IS NULL AND tagihan_status = 1 FOR UPDATE"),
                    conn, {in.id}))
         return failed(conn);
       if (rs.AtEnd()) return ServiceOutcome::notFound();
-    }
+      RegisterBill now;
+      now.nominal = rs.money(QStringLiteral("tagihan_nominal"));
+      now.keterangan = rs.text(QStringLiteral("tagihan_keterangan"));
+      if (!in.version.isNull() && registerBillVersion(now) != in.version) return ServiceOutcome::refuse(kDiubah);
+      rs.Close();
+      if (!conn.Execute(QStringLiteral("UPDATE data_tagihan SET tagihan_nominal = ?, tagihan_keterangan = ? "
+                                       "WHERE tagihan_id = ?"),
+                        {nominal, in.keterangan, in.id}))
+        return failed(conn);
+      return {};
+    });
+    if (!o.ok()) return o;
   }
   DataEvents::announce(kDataTagihan, QString::number(in.id));
   return {};

@@ -68,6 +68,14 @@ QString serverText(const DbRecordSource& rs, const QString& column);
 QString registerListStatement();
 // The active register bills, newest first. Nothing when the statement failed (*error).
 std::optional<std::vector<RegisterBill>> registerBills(DbConnection& conn, QString* error = nullptr);
+// One active register bill as it is now, as the list would show it (the editor loads the bill it
+// edits afresh, never the list's copy); nothing when it is gone.
+Result<std::optional<RegisterBill>> registerBill(DbConnection& conn, int id);
+RegisterBill registerBillOf(const DbRecordSource& rs);
+// What an edit writes over of a bill (its amount and description), as RegisterBillInput::version.
+QString registerBillVersion(const RegisterBill& bill);
+// An edit of a bill another clerk saved since the editor read it.
+inline const QString kDiubah = QStringLiteral("Data telah diubah pengguna lain, muat ulang lalu simpan lagi.");
 
 // Save of the register: the checks in their order, then a new bill (id 0) or the edit of the
 // amount and description of a listed one.
@@ -77,6 +85,9 @@ struct RegisterBillInput {
   QString tagihan;     // txtTagihan, as shown
   QString keterangan;  // txtKeterangan
   QString alias;
+  // The bill as the editor read it (registerBillVersion()): an edit of a bill another clerk saved
+  // since is refused (kDiubah) and writes nothing. Null: not compared.
+  QString version = {};
 };
 ServiceOutcome saveRegisterBill(DbConnection& conn, const RegisterBillInput& in);
 // Deletes (status 9) a bill on which nothing is paid, decided by the statement itself.

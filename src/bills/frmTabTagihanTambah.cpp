@@ -25,6 +25,27 @@
 #include "core/ui/Outcome.h"
 #include "core/ui/WindowKeys.h"
 
+namespace {
+
+// A bill's cells as the entry list shows them.
+QStringList entryCells(const AdditionalBill& b) {
+  return {QString(),
+          b.kode,
+          Fmt::tanggal(QDate::fromString(b.tanggal.left(10), Qt::ISODate)),
+          b.keterangan,
+          Fmt::angka(b.nominal),
+          Fmt::angka(b.bayar),
+          b.status,
+          b.regAlias,
+          b.regDate,
+          b.rekening,
+          b.rekening2,
+          b.nama,
+          b.kelas};
+}
+
+}  // namespace
+
 frmTabTagihanTambah::frmTabTagihanTambah(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTabTagihanTambah"));
   DialogLook::fixedDialog(this);
@@ -131,9 +152,7 @@ void frmTabTagihanTambah::DataTrans() {
   Money total;
   if (bills) {
     for (const AdditionalBill& b : *bills) {
-      rows.push_back({QString(), b.kode, Fmt::tanggal(QDate::fromString(b.tanggal.left(10), Qt::ISODate)), b.keterangan,
-                      Fmt::angka(b.nominal), Fmt::angka(b.bayar), b.status, b.regAlias, b.regDate, b.rekening,
-                      b.rekening2, b.nama, b.kelas});
+      rows.push_back(entryCells(b));
       total += Money::fromRupiah(b.nominal.roundedRupiah());
     }
   }
@@ -155,11 +174,23 @@ void frmTabTagihanTambah::ambil(int row) {
   }
   if (row < 0) row = ListView1->currentRow();
   if (row < 0) return;
-  txtKode->setText(ListView1->cell(row, 1));
-  txtNorek->setText(ListView1->cell(row, 9));
-  txtNorekTujuan->setText(ListView1->cell(row, 10));
-  txtKeterangan->setText(ListView1->cell(row, 3));
-  txtBayar->setText(ListView1->cell(row, 4));
+  // The bill as it is now, not the list's copy of it.
+  const auto r = AdditionalBills::entry(KoneksiUtama(), ListView1->cell(row, 1));
+  if (!r) {
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) {  // gone since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataTrans();
+    return;
+  }
+  const QStringList cells = entryCells(**r);
+  txtKode->setText(cells.value(1));
+  txtNorek->setText(cells.value(9));
+  txtNorekTujuan->setText(cells.value(10));
+  txtKeterangan->setText(cells.value(3));
+  txtBayar->setText(cells.value(4));
   // taken by keyboard or mouse alike, the description and the amount are next
   txtKeterangan->setFocus();
   txtKeterangan->selectAll();

@@ -30,6 +30,28 @@
 #include "core/ui/Messages.h"
 #include "core/ui/WindowKeys.h"
 
+namespace {
+
+// A bill's cells as the register's list shows them.
+QStringList billCells(const RegisterBill& b) {
+  return {QString(),
+          QString::number(b.id),
+          b.tanggal,
+          b.rekening,
+          b.nama,
+          b.kelas,
+          Fmt::angka(b.nominal),
+          b.keterangan,
+          b.regDate,
+          b.regAlias,
+          Fmt::angka(b.dibayar),
+          Fmt::angka(b.sisa),
+          Fmt::angka(b.saldoTab),
+          b.status};
+}
+
+}  // namespace
+
 frmTagihan::frmTagihan(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTagihan"));
   DialogLook::fixedDialog(this);
@@ -178,9 +200,7 @@ void frmTagihan::DataTagihan() {
   Money total;
   if (bills) {
     for (const RegisterBill& b : *bills) {
-      cells.push_back({QString(), QString::number(b.id), b.tanggal, b.rekening, b.nama, b.kelas, Fmt::angka(b.nominal),
-                       b.keterangan, b.regDate, b.regAlias, Fmt::angka(b.dibayar), Fmt::angka(b.sisa),
-                       Fmt::angka(b.saldoTab), b.status});
+      cells.push_back(billCells(b));
       total += Money::fromRupiah(b.nominal.roundedRupiah());
     }
   }
@@ -195,22 +215,36 @@ void frmTagihan::Bersih() {
   txtTagihan->setText(QStringLiteral("0"));
   // the figures of a bill that is no longer loaded
   for (QLineEdit* b : {txtDibayar, txtSisaTagihan, txtSaldoTab}) b->setText(QStringLiteral("0"));
+  version_ = QString();
 }
 
 void frmTagihan::loadRow(int row) {
   row = listRowToEdit(ListView1, this, row, QStringLiteral("Tidak ada data"));
   if (row < 0) return;
-  cellsToBoxes(ListView1, row,
-               {{txtID, 1},
-                {txtNorek, 3},
-                {txtNama, 4},
-                {txtKelas, 5},
-                {txtTagihan, 6},
-                {txtKeterangan, 7},
-                {txtDibayar, 10},
-                {txtSisaTagihan, 11},
-                {txtSaldoTab, 12},
-                {txtStatus, 13}});
+  // The bill as it is now (its amount, what is paid of it, the balance), not the list's copy.
+  const auto r = Bills::registerBill(KoneksiUtama(), ListView1->cell(row, 1).toInt());
+  if (!r) {
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) {  // deleted since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataTagihan();
+    return;
+  }
+  const QStringList cells = billCells(**r);
+  version_ = Bills::registerBillVersion(**r);
+  for (auto [box, cell] : std::initializer_list<std::pair<QLineEdit*, int>>{{txtID, 1},
+                                                                            {txtNorek, 3},
+                                                                            {txtNama, 4},
+                                                                            {txtKelas, 5},
+                                                                            {txtTagihan, 6},
+                                                                            {txtKeterangan, 7},
+                                                                            {txtDibayar, 10},
+                                                                            {txtSisaTagihan, 11},
+                                                                            {txtSaldoTab, 12},
+                                                                            {txtStatus, 13}})
+    box->setText(cells.value(cell));
   // taken by keyboard or mouse alike, the bill's amount is next
   txtTagihan->setFocus();
   txtTagihan->selectAll();
@@ -227,6 +261,7 @@ void frmTagihan::simpan() {
   in.tagihan = txtTagihan->text();
   in.keterangan = txtKeterangan->text();
   in.alias = session().xUserAlias;
+  if (in.id != 0) in.version = version_;
   const ServiceOutcome o = Bills::saveRegisterBill(KoneksiUtama(), in);
   if (o.kind == ServiceOutcome::Refused) {
     Messages::warning(o.message, this);

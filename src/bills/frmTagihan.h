@@ -35,4 +35,5 @@ private:
   void exportList();
   void focusOn(const QString& name);
   bool paid_ = false;  // the loaded bill changed while its payment dialog was open
+  QString version_;    // the loaded bill as read (Bills::registerBillVersion); null: none loaded
 };

@@ -54,32 +54,60 @@ ServiceOutcome saveKind(DbConnection& conn, const QString& kode, const QString& 
   return r;
 }
 
+namespace {
+
+// The entries with the holder's name by a join (the same text GetTabNasabahNama gives); the
+// balance at a date stays with the server's function. `where` picks the rows.
+QString entriesStatement(const char* where) {
+  return QStringLiteral(
+             "SELECT w.monitor_kode, w.monitor_jenis, w.monitor_rekening, "
+             "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, "
+             "GetTabSaldoAktif(w.monitor_rekening, CURDATE()) AS Saldo "
+             "FROM data_tabungan_monitor w "
+             "LEFT JOIN data_tabungan_master m ON m.tab_rekening = w.monitor_rekening "
+             "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah WHERE ") +
+         QLatin1String(where);
+}
+
+WatchRow watchRowOf(const DbRecordSource& rs) {
+  WatchRow r;
+  r.kode = rs.text(QStringLiteral("monitor_kode"));
+  r.jenis = rs.text(QStringLiteral("monitor_jenis"));
+  r.rekening = rs.text(QStringLiteral("monitor_rekening"));
+  r.nama = rs.text(QStringLiteral("Nama"));
+  r.saldoNull = rs.isNull(QStringLiteral("Saldo"));
+  r.saldo = rs.money(QStringLiteral("Saldo"));
+  return r;
+}
+
+}  // namespace
+
 Result<std::vector<WatchRow>> entries(DbConnection& conn, const QString& jenis) {
   DbRecordSource rs;
-  // The holder's name by a join (the same text GetTabNasabahNama gives); the balance at a date
-  // stays with the server's function.
-  if (!rs.Open(QStringLiteral("SELECT w.monitor_kode, w.monitor_jenis, w.monitor_rekening, "
-                              "COALESCE(n.nasabah_nama_lengkap, '') AS Nama, "
-                              "GetTabSaldoAktif(w.monitor_rekening, CURDATE()) AS Saldo "
-                              "FROM data_tabungan_monitor w "
-                              "LEFT JOIN data_tabungan_master m ON m.tab_rekening = w.monitor_rekening "
-                              "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
-                              "WHERE w.monitor_jenis = ?"),
-               conn, {jenis}))
+  if (!rs.Open(entriesStatement("w.monitor_jenis = ?"), conn, {jenis}))
     return Result<std::vector<WatchRow>>::failure(rs.lastError());
   std::vector<WatchRow> rows;
   rows.reserve(rs.Count());
-  for (; !rs.AtEnd(); rs.MoveNext()) {
-    WatchRow r;
-    r.kode = rs.text(QStringLiteral("monitor_kode"));
-    r.jenis = rs.text(QStringLiteral("monitor_jenis"));
-    r.rekening = rs.text(QStringLiteral("monitor_rekening"));
-    r.nama = rs.text(QStringLiteral("Nama"));
-    r.saldoNull = rs.isNull(QStringLiteral("Saldo"));
-    r.saldo = rs.money(QStringLiteral("Saldo"));
-    rows.push_back(std::move(r));
-  }
+  for (; !rs.AtEnd(); rs.MoveNext()) rows.push_back(watchRowOf(rs));
   return rows;
+}
+
+Result<std::optional<WatchRow>> entry(DbConnection& conn, const QString& kode) {
+  DbRecordSource rs;
+  if (!rs.Open(entriesStatement("w.monitor_kode = ?"), conn, {kode}))
+    return Result<std::optional<WatchRow>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<WatchRow>();
+  return std::optional<WatchRow>(watchRowOf(rs));
+}
+
+Result<std::optional<std::pair<QString, QString>>> kind(DbConnection& conn, const QString& kode) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT jenis_kode, jenis_nama FROM data_tabungan_monitor_jenis WHERE jenis_kode = ?"),
+               conn, {kode}))
+    return Result<std::optional<std::pair<QString, QString>>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<std::pair<QString, QString>>();
+  return std::optional<std::pair<QString, QString>>(
+      std::pair{rs.text(QStringLiteral("jenis_kode")), rs.text(QStringLiteral("jenis_nama"))});
 }
 
 qint64 totalSaldo(const std::vector<WatchRow>& rows) {
@@ -133,6 +161,25 @@ Result<QString> holderName(DbConnection& conn, const QString& rekening) {
 
 namespace SayyidatService {
 
+namespace {
+
+SayyidatRow sayyidatRowOf(const DbRecordSource& rs) {
+  SayyidatRow r;
+  r.kode = rs.text(QStringLiteral("madamat_kode"));
+  r.nama = rs.text(QStringLiteral("madamat_nama"));
+  r.rekening = rs.text(QStringLiteral("madamat_rekening"));
+  r.status = rs.text(QStringLiteral("madamat_status"));
+  r.regDate = Cells::cell(rs, QStringLiteral("madamat_reg_date"));
+  r.regAlias = rs.text(QStringLiteral("madamat_reg_alias"));
+  r.updDate = Cells::cell(rs, QStringLiteral("madamat_upd_date"));
+  r.updAlias = rs.text(QStringLiteral("madamat_upd_alias"));
+  r.saldoNull = rs.isNull(QStringLiteral("Saldo"));
+  r.saldo = rs.money(QStringLiteral("Saldo"));
+  return r;
+}
+
+}  // namespace
+
 Result<std::vector<SayyidatRow>> list(DbConnection& conn) {
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT *, GetTabSaldoAktif(madamat_rekening, CURDATE()) as Saldo "
@@ -141,21 +188,18 @@ Result<std::vector<SayyidatRow>> list(DbConnection& conn) {
     return Result<std::vector<SayyidatRow>>::failure(rs.lastError());
   std::vector<SayyidatRow> rows;
   rows.reserve(rs.Count());
-  for (; !rs.AtEnd(); rs.MoveNext()) {
-    SayyidatRow r;
-    r.kode = rs.text(QStringLiteral("madamat_kode"));
-    r.nama = rs.text(QStringLiteral("madamat_nama"));
-    r.rekening = rs.text(QStringLiteral("madamat_rekening"));
-    r.status = rs.text(QStringLiteral("madamat_status"));
-    r.regDate = Cells::cell(rs, QStringLiteral("madamat_reg_date"));
-    r.regAlias = rs.text(QStringLiteral("madamat_reg_alias"));
-    r.updDate = Cells::cell(rs, QStringLiteral("madamat_upd_date"));
-    r.updAlias = rs.text(QStringLiteral("madamat_upd_alias"));
-    r.saldoNull = rs.isNull(QStringLiteral("Saldo"));
-    r.saldo = rs.money(QStringLiteral("Saldo"));
-    rows.push_back(std::move(r));
-  }
+  for (; !rs.AtEnd(); rs.MoveNext()) rows.push_back(sayyidatRowOf(rs));
   return rows;
+}
+
+Result<std::optional<SayyidatRow>> find(DbConnection& conn, const QString& kode) {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT *, GetTabSaldoAktif(madamat_rekening, CURDATE()) as Saldo "
+                              "FROM data_madamat_master WHERE madamat_kode = ?"),
+               conn, {kode}))
+    return Result<std::optional<SayyidatRow>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<SayyidatRow>();
+  return std::optional<SayyidatRow>(sayyidatRowOf(rs));
 }
 
 qint64 totalSaldo(const std::vector<SayyidatRow>& rows) {

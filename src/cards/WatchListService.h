@@ -4,6 +4,7 @@
 // active flag. Neither blocks or limits anything: they only display.
 
 #include <QString>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,10 @@ namespace WatchListService {
 Result<std::vector<std::pair<QString, QString>>> kinds(DbConnection& conn);
 // Adds a kind (empty code) or renames one. Refuses "Nama belum diisi!" (focus txtNama).
 ServiceOutcome saveKind(DbConnection& conn, const QString& kode, const QString& nama);
+// One kind or one entry as it is now (an editor takes the row it edits afresh, never the list's
+// copy); nothing when it is gone.
+Result<std::optional<std::pair<QString, QString>>> kind(DbConnection& conn, const QString& kode);
+Result<std::optional<WatchRow>> entry(DbConnection& conn, const QString& kode);
 
 // The entries of one kind, in the server's order, with the holder's name ("" for an account
 // that does not exist) and the balance at the end of the server's today.
@@ -55,6 +60,8 @@ namespace SayyidatService {
 // Every record, in the server's order, with the balance at the end of the server's today.
 Result<std::vector<SayyidatRow>> list(DbConnection& conn);
 qint64 totalSaldo(const std::vector<SayyidatRow>& rows);
+// One record as it is now; nothing when it is gone.
+Result<std::optional<SayyidatRow>> find(DbConnection& conn, const QString& kode);
 
 // Adds a record (empty key: the next three-digit key is drawn inside the insert's transaction)
 // or edits one. Checks in this order: "Nama belum diisi!" (txtNama), "Rekening harus diisi!"

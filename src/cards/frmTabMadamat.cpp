@@ -172,7 +172,22 @@ void frmTabMadamat::CekRekening() {
 
 void frmTabMadamat::ambilBaris(int row) {
   row = listRowToEdit(ListView1, this, row);
-  if (row >= 0) cellsToBoxes(ListView1, row, {{txtKode, 1}, {txtNama, 2}, {txtRekening, 3}, {txtKdStatus, 4}});
+  if (row < 0) return;
+  // The record as it is now, not the list's copy of it.
+  const auto r = SayyidatService::find(KoneksiUtama(), ListView1->cell(row, 1));
+  if (!r) {
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) {  // gone since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataMadamat();
+    return;
+  }
+  txtKode->setText((*r)->kode);
+  txtNama->setText((*r)->nama);
+  txtRekening->setText((*r)->rekening);
+  txtKdStatus->setText((*r)->status);
 }
 
 void frmTabMadamat::Simpan() {

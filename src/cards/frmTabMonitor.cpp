@@ -187,7 +187,21 @@ void frmTabMonitor::CekRekening() {
 
 void frmTabMonitor::ambilBaris(int row) {
   row = listRowToEdit(ListView1, this, row);
-  if (row >= 0) cellsToBoxes(ListView1, row, {{txtKode, 1}, {txtKdJenis, 2}, {txtNorek, 3}});
+  if (row < 0) return;
+  // The entry as it is now, not the list's copy of it.
+  const auto r = WatchListService::entry(KoneksiUtama(), ListView1->cell(row, 1));
+  if (!r) {
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) {  // gone since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataMonitor();
+    return;
+  }
+  txtKode->setText((*r)->kode);
+  txtKdJenis->setText((*r)->jenis);
+  txtNorek->setText((*r)->rekening);
 }
 
 void frmTabMonitor::Simpan() {

@@ -74,8 +74,19 @@ frmTabMonitorJenis::frmTabMonitorJenis(QWidget* parent) : QDialog(parent) {
     }
     if (row < 0) row = ListView1->currentRow();
     if (row < 0) return;
-    txtKode->setText(ListView1->cell(row, 1));
-    txtNama->setText(ListView1->cell(row, 2));
+    // The kind as it is now, not the list's copy of it.
+    const auto r = WatchListService::kind(KoneksiUtama(), ListView1->cell(row, 1));
+    if (!r) {
+      Messages::dbError(r.error(), this);
+      return;
+    }
+    if (!*r) {  // gone since the list was read
+      Messages::warning(ServiceOutcome::notFound().message, this);
+      DataMadamat();
+      return;
+    }
+    txtKode->setText((*r)->first);
+    txtNama->setText((*r)->second);
   });
 
   TabelMadamat();

@@ -72,6 +72,58 @@ ServiceOutcome checkDatabase(const DatabaseInput& in) {
                        {!statusChosen(in.status), "Status belum diisi!", "txtKdStatus"}});
 }
 
+namespace {
+
+// The row `sql` finds by `id`, its columns' texts in order; nothing when there is none.
+Result<std::optional<QStringList>> record(DbConnection& conn, const QString& sql, const QString& id) {
+  DbRecordSource rs;
+  if (!rs.Open(sql, conn, {id})) return Result<std::optional<QStringList>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<QStringList>();
+  QStringList cells;
+  for (int i = 0; i < rs.columnCount(); ++i) cells << rs.text(rs.columnName(i));
+  return std::optional<QStringList>(cells);
+}
+
+template <class Input>
+Result<std::optional<Input>> loaded(const Result<std::optional<QStringList>>& r, Input (*make)(const QStringList&)) {
+  if (!r) return Result<std::optional<Input>>::failure(r.error());
+  if (!*r) return std::optional<Input>();
+  return std::optional<Input>(make(**r));
+}
+
+}  // namespace
+
+Result<std::optional<ServerInput>> loadServer(DbConnection& conn, const QString& id) {
+  return loaded<ServerInput>(
+      record(conn,
+             QStringLiteral("SELECT server_id, server_ip, server_nama, server_kota, server_status FROM data_bpr_master "
+                            "WHERE server_id = ?"),
+             id),
+      [](const QStringList& c) {
+        return ServerInput{c[0], c[1], c[2], c[3], c[4]};
+      });
+}
+
+Result<std::optional<ApplicationInput>> loadApplication(DbConnection& conn, const QString& id) {
+  return loaded<ApplicationInput>(
+      record(conn,
+             QStringLiteral("SELECT aplikasi_id, aplikasi_nama, aplikasi_keterangan, aplikasi_status "
+                            "FROM data_aplikasi_master WHERE aplikasi_id = ?"),
+             id),
+      [](const QStringList& c) {
+        return ApplicationInput{c[0], c[1], c[2], c[3]};
+      });
+}
+
+Result<std::optional<DatabaseInput>> loadDatabase(DbConnection& conn, const QString& id) {
+  return loaded<DatabaseInput>(
+      record(conn,
+             QStringLiteral("SELECT database_id, database_nama, database_keterangan, database_status "
+                            "FROM data_database_master WHERE database_id = ?"),
+             id),
+      [](const QStringList& c) { return DatabaseInput{c[0], c[1], {}, {}, c[2], c[3], {}}; });
+}
+
 ServiceOutcome saveServer(DbConnection& conn, const QString& mode, const ServerInput& in) {
   if (ServiceOutcome c = checkServer(in); !c.ok()) return c;
   if (mode == QLatin1String("tambah")) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "core/Result.h"
@@ -39,6 +40,12 @@ struct DatabaseInput {
 ServiceOutcome checkServer(const ServerInput& in);
 ServiceOutcome checkApplication(const ApplicationInput& in);
 ServiceOutcome checkDatabase(const DatabaseInput& in);
+
+// One record by its id as it is now, for its editor (never the list's copy); nothing when it is
+// gone. A definition comes without its login and links (databaseLogin(), linkedServers()).
+Result<std::optional<ServerInput>> loadServer(DbConnection& conn, const QString& id);
+Result<std::optional<ApplicationInput>> loadApplication(DbConnection& conn, const QString& id);
+Result<std::optional<DatabaseInput>> loadDatabase(DbConnection& conn, const QString& id);
 
 // mode "tambah" inserts, any other mode updates the row of in.id. newId (when given) receives the
 // key of the saved row.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "client_db_tools/ClientRegistry.h"
 #include "client_db_tools/StatusPair.h"
@@ -39,6 +40,22 @@ QVBoxLayout* frame(QDialog* d, QLabel* title, QLabel* subtitle, QGridLayout* gri
   v->addLayout(grid);
   v->addLayout(DialogLook::buttonRow({save, close}));
   return v;
+}
+
+// An editor opened on a listed row shows the record as it is now (never the list's copy): a
+// record that could not be read, or one gone since the list was read, leaves the save off.
+template <class Input>
+std::optional<Input> fresh(QDialog* d, QPushButton* save, const Result<std::optional<Input>>& r) {
+  if (!r) {
+    save->setEnabled(false);  // a save would write empty boxes over the stored record
+    Messages::dbError(r.error(), d);
+    return {};
+  }
+  if (!*r) {  // gone since the list was read: nothing to save over
+    save->setEnabled(false);
+    Messages::warning(ServiceOutcome::notFound().message, d);
+  }
+  return *r;
 }
 
 // After a save: the message, then close (the browser reloads on the registry's change).
@@ -74,10 +91,12 @@ frmSetupBpr::frmSetupBpr(const QString& v, const QStringList& row, QWidget* pare
                           {{txtIp, "server_ip"}, {txtNama, "server_nama"}, {txtKota, "server_kota"}});
   if (view == QLatin1String("edit")) {
     txtUrut->setText(row.value(1));
-    txtIp->setText(row.value(2));
-    txtNama->setText(row.value(3));
-    txtKota->setText(row.value(4));
-    txtKdStatus->setText(row.value(6));
+    if (const auto r = fresh(this, cmdSimpan, ClientRegistry::loadServer(KoneksiUtama(), row.value(1)))) {
+      txtIp->setText(r->ip);
+      txtNama->setText(r->nama);
+      txtKota->setText(r->kota);
+      txtKdStatus->setText(r->status);
+    }
   }
   connect(cmdSimpan, &QPushButton::clicked, this, &frmSetupBpr::Simpan);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
@@ -112,9 +131,11 @@ frmSetupAplikasi::frmSetupAplikasi(const QString& v, const QStringList& row, QWi
                           {{txtNama, "aplikasi_nama"}, {txtKeterangan, "aplikasi_keterangan"}});
   if (view == QLatin1String("edit")) {
     txtUrut->setText(row.value(1));
-    txtNama->setText(row.value(2));
-    txtKeterangan->setText(row.value(3));
-    txtKdStatus->setText(row.value(5));
+    if (const auto r = fresh(this, cmdSimpan, ClientRegistry::loadApplication(KoneksiUtama(), row.value(1)))) {
+      txtNama->setText(r->nama);
+      txtKeterangan->setText(r->keterangan);
+      txtKdStatus->setText(r->status);
+    }
   }
   connect(cmdSimpan, &QPushButton::clicked, this, &frmSetupAplikasi::Simpan);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
@@ -173,10 +194,13 @@ void frmDatabase::Form_Load(const QStringList& row) {
   txtUrut->setText(row.value(1));
   CekBPR();
   HitungCek();
-  txtNama->setText(row.value(2));
-  txtKeterangan->setText(row.value(3));
-  txtKdStatus->setText(row.value(5));
   if (!cmdSimpan->isEnabled()) return;  // the ticks failed to read (said already)
+  // the definition as it is now, never the list's copy of it
+  const auto r = fresh(this, cmdSimpan, ClientRegistry::loadDatabase(KoneksiUtama(), txtUrut->text()));
+  if (!r) return;
+  txtNama->setText(r->nama);
+  txtKeterangan->setText(r->keterangan);
+  txtKdStatus->setText(r->status);
   // the login comes from the definition itself, never from a list cell
   const Result<ClientRegistry::DatabaseLogin> login = ClientRegistry::databaseLogin(KoneksiUtama(), txtUrut->text());
   if (!login) {

@@ -1,5 +1,7 @@
 #include "programmes/BeasiswaService.h"
 
+#include <QCryptographicHash>
+
 #include "core/Format.h"
 #include "core/Session.h"
 #include "core/browse/Cells.h"
@@ -132,6 +134,18 @@ Result<std::optional<Row>> find(DbConnection& conn, const QString& id, bool lock
   return std::optional<Row>(rowOf(rs));
 }
 
+QString version(const Row& r) {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  for (const QString& t : {r.periode, r.rekening, r.nama, r.kelas, r.rekSumber, r.rekSekolah, r.rekMakan, r.rekCashout,
+                           r.sumber.toDecimalText(), r.sekolah.toDecimalText(), r.makan.toDecimalText(),
+                           r.cashout.toDecimalText(), QString::number(r.status)}) {
+    const QByteArray b = t.toUtf8();
+    h.addData(QByteArray::number(b.size()) + ':');
+    h.addData(b);
+  }
+  return QString::fromLatin1(h.result().toHex());
+}
+
 QStringList rowCells(const Row& r) {
   return {QString(),
           r.id,
@@ -206,6 +220,8 @@ ServiceOutcome save(DbConnection& conn, const Input& in, const Accounts& a, cons
       const auto counted = chainCounted(conn, **row);
       if (!counted) return failed(counted.error());
       if (*counted) return ServiceOutcome::refuse(kTidakDapatDiubah);
+      // another clerk's save since the editor read the row would be undone
+      if (!in.version.isNull() && version(**row) != in.version) return ServiceOutcome::refuse(kDiubah);
     }
     // A period and account already paid takes no other row: it would be paid a second time.
     const auto paid = paidInPair(conn, in.periode, in.rekening);

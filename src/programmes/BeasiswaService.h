@@ -38,6 +38,8 @@ Result<std::vector<Row>> list(DbConnection& conn, const QString& periode);
 Result<std::optional<Row>> find(DbConnection& conn, const QString& id, bool lock = false, QDate* hariIni = nullptr);
 // A row's cells as the list shows them (cell 0 the tick column).
 QStringList rowCells(const Row& r);
+// What the editor shows of a row and an edit writes over, as one digest (Input::version).
+QString version(const Row& r);
 
 // The four accounts of the chain (the parameters "RekSumber", "RekSekolah", "RekMakan",
 // "RekCashout").
@@ -53,8 +55,13 @@ struct Input {
   QString periode;
   QString rekening, nama, kelas;
   QString sumber, sekolah, makan, cashout;  // the amount boxes' texts
+  // The row as the editor read it (version()): an edit of a row another clerk saved since is
+  // refused (kDiubah) and writes nothing. Null: not compared.
+  QString version = {};
 };
 
+// An edit of a row another clerk saved since the editor read it.
+inline const QString kDiubah = QStringLiteral("Data telah diubah pengguna lain, muat ulang lalu simpan lagi.");
 // An add or an edit onto a period and account whose scholarship is already paid.
 inline const QString kSudahDivalidasi = QStringLiteral("Beasiswa rekening ini pada periode ini sudah divalidasi!");
 // An edit or a delete of a row whose chain is posted.
@@ -80,8 +87,9 @@ void closeRowsOnCancel();
 // Checks in order ("Pilih rekening", "Sumber Rp. harus diisi", "Sumber Rp. harus sama dengan
 // Cashout Rp.", "Sekolah Rp. + Makan Rp. harus sama dengan Cashout Rp."), then, in one
 // transaction, updates the row or replaces the period's unposted row of the account by a new one.
-// A posted row is never rewritten (kTidakDapatDiubah), and neither an add nor an edit lands on a
-// period and account that is already paid (kSudahDivalidasi).
+// A posted row is never rewritten (kTidakDapatDiubah), nor one changed since in.version was read
+// (kDiubah), and neither an add nor an edit lands on a period and account that is already paid
+// (kSudahDivalidasi).
 ServiceOutcome save(DbConnection& conn, const Input& in, const Accounts& accounts, const QString& alias);
 // Marks an unposted row deleted (status 9); a posted row is refused (kTidakDapatDihapus) and its
 // chain stays as posted.

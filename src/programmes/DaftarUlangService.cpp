@@ -1,5 +1,7 @@
 #include "programmes/DaftarUlangService.h"
 
+#include <QCryptographicHash>
+
 #include "core/Format.h"
 #include "core/browse/Cells.h"
 #include "core/db/DbConnection.h"
@@ -24,28 +26,55 @@ const QString kItemList = QStringLiteral(
     "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah "
     "ORDER BY d.du_kode");
 
+Item itemOf(const DbRecordSource& r) {
+  Item i;
+  i.kode = r.text(QStringLiteral("du_kode"));
+  i.nama = r.text(QStringLiteral("du_nama"));
+  i.nominal = r.money(QStringLiteral("du_nominal"));
+  i.rekening = r.text(QStringLiteral("du_rekening"));
+  i.atasNama = r.text(QStringLiteral("Nama"));
+  i.status = r.text(QStringLiteral("du_status"));
+  i.regDate = Cells::cell(r, "du_reg_date");
+  i.regAlias = r.text(QStringLiteral("du_reg_alias"));
+  i.updDate = Cells::cell(r, "du_upd_date");
+  i.updAlias = r.text(QStringLiteral("du_upd_alias"));
+  return i;
+}
+
 }  // namespace
 
 Result<std::vector<Item>> items(DbConnection& conn) {
   std::vector<Item> out;
   DbRecordSource rs;
   const bool ok = rs.OpenEach(kItemList, conn, {}, [&](const DbRecordSource& r) {
-    Item i;
-    i.kode = r.text(QStringLiteral("du_kode"));
-    i.nama = r.text(QStringLiteral("du_nama"));
-    i.nominal = r.money(QStringLiteral("du_nominal"));
-    i.rekening = r.text(QStringLiteral("du_rekening"));
-    i.atasNama = r.text(QStringLiteral("Nama"));
-    i.status = r.text(QStringLiteral("du_status"));
-    i.regDate = Cells::cell(r, "du_reg_date");
-    i.regAlias = r.text(QStringLiteral("du_reg_alias"));
-    i.updDate = Cells::cell(r, "du_upd_date");
-    i.updAlias = r.text(QStringLiteral("du_upd_alias"));
-    out.push_back(std::move(i));
+    out.push_back(itemOf(r));
     return true;
   });
   if (!ok) return Result<std::vector<Item>>::failure(rs.lastError());
   return out;
+}
+
+Result<std::optional<Item>> item(DbConnection& conn, const QString& kode, bool lock) {
+  DbRecordSource rs;
+  const QString sql =
+      lock ? QStringLiteral(
+                 "SELECT du_kode, du_nama, du_nominal, du_rekening, du_status, "
+                 "du_reg_date, du_reg_alias, du_upd_date, du_upd_alias, '' AS Nama "
+                 "FROM set_daftar_ulang WHERE du_kode = ? FOR UPDATE")
+           : QString(kItemList).replace(QStringLiteral("ORDER BY d.du_kode"), QStringLiteral("WHERE d.du_kode = ?"));
+  if (!rs.Open(sql, conn, {kode})) return Result<std::optional<Item>>::failure(rs.lastError());
+  if (rs.AtEnd()) return std::optional<Item>();
+  return std::optional<Item>(itemOf(rs));
+}
+
+QString version(const Item& i) {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  for (const QString& t : {i.nama, i.nominal.toDecimalText(), i.rekening, i.status}) {
+    const QByteArray b = t.toUtf8();
+    h.addData(QByteArray::number(b.size()) + ':');
+    h.addData(b);
+  }
+  return QString::fromLatin1(h.result().toHex());
 }
 
 QStringList itemCells(const Item& i) {
@@ -67,7 +96,8 @@ ServiceOutcome save(DbConnection& conn, const ItemInput& in, const QString& alia
   // Money paid into an account that does not exist would be lost to every balance.
   const Result<std::optional<Ledger::Holder>> holder = Ledger::holder(conn, in.rekening);
   if (!holder) return failed(holder.error());
-  if (!*holder) return ServiceOutcome::refuse(QStringLiteral("Rekening tidak ditemukan!"), QStringLiteral("txtRekening"));
+  if (!*holder)
+    return ServiceOutcome::refuse(QStringLiteral("Rekening tidak ditemukan!"), QStringLiteral("txtRekening"));
 
   QString kode = in.kode;
   TxOptions opt;
@@ -88,6 +118,13 @@ ServiceOutcome save(DbConnection& conn, const ItemInput& in, const QString& alia
                   {kode, in.nama, in.rekening, nominal.toDecimalText(), in.status, alias}))
             return failed(conn.lastError());
           return {};
+        }
+        // Another clerk's save since the editor read the item would be undone: refused.
+        if (!in.version.isNull()) {
+          const auto now = item(conn, in.kode, true);
+          if (!now) return failed(now.error());
+          if (!*now) return ServiceOutcome::notFound();
+          if (version(**now) != in.version) return ServiceOutcome::refuse(kDiubah);
         }
         // An edit keeps the code and stamps the save into the reg_ columns.
         if (!conn.Execute(QStringLiteral("UPDATE set_daftar_ulang SET du_nama = ?, du_rekening = ?, du_nominal = ?, "

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "core/Money.h"
@@ -32,6 +33,11 @@ struct Item {
 Result<std::vector<Item>> items(DbConnection& conn);
 // The cells of an item as the item list shows them (cell 0 the hidden column).
 QStringList itemCells(const Item& item);
+// One item as it is now (the editor loads it afresh, never the list's copy); nothing when it is
+// gone. `lock` reads it under its row lock inside the caller's transaction, without its holder.
+Result<std::optional<Item>> item(DbConnection& conn, const QString& kode, bool lock = false);
+// What the editor shows of an item and an edit writes over, as one digest (ItemInput::version).
+QString version(const Item& item);
 
 // What the item editor saves: kode empty adds a new item.
 struct ItemInput {
@@ -40,7 +46,13 @@ struct ItemInput {
   QString rekening;
   QString nominal;  // the amount box's text
   QString status;   // the status pair's chosen code ("" when none)
+  // The item as the editor read it (version()): an edit of an item another clerk saved since is
+  // refused (kDiubah) and writes nothing. Null: not compared.
+  QString version = {};
 };
+
+// An edit of an item another clerk saved since the editor read it.
+inline const QString kDiubah = QStringLiteral("Data telah diubah pengguna lain, muat ulang lalu simpan lagi.");
 
 inline const QString kKodePenuh = QStringLiteral("Kode daftar ulang sudah penuh!");
 

@@ -129,8 +129,22 @@ void frmSetupDaftarUlang::CekRekening() {
 void frmSetupDaftarUlang::editRow() {
   const int row = listRowToEdit(ListView1, this);
   if (row < 0) return;
-  cellsToBoxes(ListView1, row, {{txtKode, 1}, {txtNama, 2}, {txtNominal, 3}, {txtRekening, 4}, {txtKdStatus, 6}});
+  // The item as it is now, not the list's copy of it.
+  const auto r = DaftarUlang::item(KoneksiUtama(), ListView1->cell(row, 1));
+  if (!r) {
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r) {  // gone since the list was read
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    DataProduk();
+    return;
+  }
+  const QStringList cells = DaftarUlang::itemCells(**r);
+  for (auto [box, cell] : {std::pair{txtKode, 1}, {txtNama, 2}, {txtNominal, 3}, {txtRekening, 4}, {txtKdStatus, 6}})
+    box->setText(cells.value(cell));
   PickerPair::of(cboStatus)->markStored();  // a stored status stays chosen
+  version_ = DaftarUlang::version(**r);
 }
 
 void frmSetupDaftarUlang::Simpan() {
@@ -140,6 +154,7 @@ void frmSetupDaftarUlang::Simpan() {
   in.rekening = txtRekening->text();
   in.nominal = txtNominal->text();
   in.status = PickerPair::of(cboStatus)->chosenCode();
+  if (!in.kode.isEmpty()) in.version = version_;
   QString kode;
   if (!showOutcome(DaftarUlang::save(KoneksiUtama(), in, session().xUserAlias, &kode), this)) return;
   txtKode->setText(kode);
@@ -151,4 +166,5 @@ void frmSetupDaftarUlang::Simpan() {
 void frmSetupDaftarUlang::Bersih() {
   for (QLineEdit* b : {txtKode, txtNama, txtKdStatus, txtRekening, txtRekNama}) b->clear();
   txtNominal->setText(QStringLiteral("0"));
+  version_ = QString();
 }

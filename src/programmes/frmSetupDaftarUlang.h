@@ -28,4 +28,5 @@ public:
 
 private:
   void editRow();
+  QString version_;  // the loaded item as read (DaftarUlang::version); null: none loaded
 };

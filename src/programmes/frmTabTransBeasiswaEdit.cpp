@@ -13,6 +13,7 @@
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
+#include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "programmes/BeasiswaService.h"
 
@@ -76,8 +77,20 @@ frmTabTransBeasiswaEdit::frmTabTransBeasiswaEdit(QWidget* parent) : QDialog(pare
 
 void frmTabTransBeasiswaEdit::Form_Load() {
   if (view != QLatin1String("edit")) return;
-  const QStringList& row = arg.row;
-  txtKode->setText(row.value(1));
+  txtKode->setText(arg.row.value(1));
+  // The row as it is now, not the list's copy of it.
+  const auto r = Beasiswa::find(KoneksiUtama(), txtKode->text());
+  if (!r) {
+    cmdSimpan->setEnabled(false);  // a save would write empty boxes over the stored row
+    Messages::dbError(r.error(), this);
+    return;
+  }
+  if (!*r || (*r)->status == 9) {  // deleted since the list was read; the save says so too
+    Messages::warning(ServiceOutcome::notFound().message, this);
+    return;
+  }
+  version_ = Beasiswa::version(**r);
+  const QStringList row = Beasiswa::rowCells(**r);
   txtNoRekening->setText(row.value(2));
   txtNamaLengkap->setText(row.value(3));
   txtKelas->setText(row.value(4));
@@ -98,6 +111,7 @@ void frmTabTransBeasiswaEdit::Simpan() {
   in.sekolah = txtSekolah->text();
   in.makan = txtMakan->text();
   in.cashout = txtCashout->text();
+  if (!in.kode.isEmpty()) in.version = version_;
   if (!showOutcome(Beasiswa::save(KoneksiUtama(), in, Beasiswa::accountsOfSession(), session().xUserAlias), this))
     return;
   PesanSimpan(this);

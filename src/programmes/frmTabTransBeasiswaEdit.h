@@ -33,4 +33,7 @@ public:
 
   void Form_Load();
   void Simpan();
+
+private:
+  QString version_;  // the edited row as read (Beasiswa::version): the save refuses when it changed since
 };

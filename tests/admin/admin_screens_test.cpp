@@ -307,7 +307,7 @@ TEST_F(AdminScreensTest, ASaveAfterAFailedLoadLeavesTheRecordAsStored) {
        "cmdSimpan",
        "SELECT GROUP_CONCAT(CONCAT(menu_kode, '=', menu_set) ORDER BY menu_kode) FROM kode_menu "
        "WHERE menu_group = '01'",
-       2},  // the tree and the rights list (it names the entries from the catalogue)
+       1},  // the group, its rights list and its tree are one read
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);

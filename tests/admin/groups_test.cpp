@@ -14,9 +14,11 @@
 #include <thread>
 
 #include "admin/AdminAccess.h"
+#include "admin/AdminViews.h"
 #include "admin/GroupService.h"
 #include "admin/frmSetupGroup.h"
 #include "core/Session.h"
+#include "core/browse/BrowserView.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
@@ -373,6 +375,98 @@ TEST_F(GroupsTest, TheEditorRefusesASaveOverAnotherAdministratorsAndSavesAfterIt
   QTest::mouseClick(c.cmdSimpan, Qt::LeftButton);
   EXPECT_EQ(msgs.last(), "Data telah disimpan");
   EXPECT_EQ(stateOf("02"), "30|mn03,mn07|Teller");
+}
+
+// The group list is read; another administrator then renames group 02 and changes its access and
+// description. The editor opened from the listed row shows the group as it is now, not the list's
+// copy, and a save from it keeps the other administrator's changes.
+TEST_F(GroupsTest, TheEditorOpenedFromAListedRowShowsTheGroupAsItIsNow) {
+  catalogue(3);
+  TestDb::exec("DELETE FROM kode_menu");
+  TestDb::exec(
+      "INSERT INTO kode_menu (menu_group, menu_kode, menu_set) SELECT '02', menu_kode, 1 FROM data_menu_master");
+  QStringList listed;  // the group list's row of group 02, as the list read it
+  for (const Browser::View& v : AdminViews::views()) {
+    if (v.code != "04") continue;
+    DbRecordSource rs;
+    ASSERT_TRUE(rs.Open(v.statement + " WHERE g.group_kode = '02'", KoneksiUtama()));
+    listed = QStringList{QString()} + v.cells(rs);
+  }
+  ASSERT_EQ(listed, (QStringList{"", "02", "KASIR", "2", "30", "Teller"}));
+  DbConnection other;
+  TestDb::openAsApp(other);
+  ASSERT_TRUE(
+      other.Execute("UPDATE data_pengguna_group SET group_nama = 'KASIR UTAMA', group_akses = 1, "
+                    "group_keterangan = 'Teller dan kas' WHERE group_kode = '02'"));
+  other.Close();
+  MessageScript msgs;
+  frmSetupGroup f;
+  f.view = "edit";
+  f.openerRow = listed;
+  f.Form_Load();
+  EXPECT_EQ(f.txtNama->text(), "KASIR UTAMA");
+  EXPECT_EQ(f.cboJenis->currentText(), "1 : Semua Kantor");
+  EXPECT_EQ(f.txtKet->text(), "Teller dan kas");
+  f.treeview1->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
+  QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{"Data telah disimpan"});
+  EXPECT_EQ(TestDb::scalar("SELECT CONCAT_WS('|', group_nama, group_akses, group_keterangan) FROM "
+                           "data_pengguna_group WHERE group_kode = '02'")
+                .toString(),
+            "KASIR UTAMA|1|Teller dan kas");
+  EXPECT_EQ(stateOf("02"), "30|mn03|Teller dan kas");
+}
+
+// An editor is open on group 02 when another administrator changes something it shows and would
+// write over: its save is refused with the rights' text and writes nothing; opened again, it shows
+// the change.
+TEST_F(GroupsTest, ASaveOverAChangeToWhatTheEditorShowsIsRefused) {
+  struct Case {
+    const char* what;
+    const char* change;
+    const char* after;  // the group's name, access, description and unticked keys once changed
+  };
+  const Case cases[] = {
+      {"renamed", "UPDATE data_pengguna_group SET group_nama = 'KASIR UTAMA' WHERE group_kode = '02'",
+       "KASIR UTAMA|2|Teller|"},
+      {"access", "UPDATE data_pengguna_group SET group_akses = 1 WHERE group_kode = '02'", "KASIR|1|Teller|"},
+      {"description", "UPDATE data_pengguna_group SET group_keterangan = 'Kas' WHERE group_kode = '02'",
+       "KASIR|2|Kas|"},
+      {"a right", "UPDATE kode_menu SET menu_set = 0 WHERE menu_group = '02' AND menu_kode = 'mn05'",
+       "KASIR|2|Teller|mn05"},
+      {"an entry the tree offers, withdrawn",
+       "UPDATE data_menu_master SET menu_status = '0' WHERE menu_kode = 'mn0501'", "KASIR|2|Teller|"},
+  };
+  const auto stored = [] {
+    return TestDb::scalar(
+               "SELECT CONCAT_WS('|', group_nama, group_akses, group_keterangan, COALESCE((SELECT GROUP_CONCAT("
+               "menu_kode ORDER BY menu_kode) FROM kode_menu WHERE menu_group = '02' AND menu_set = 0), '')) "
+               "FROM data_pengguna_group WHERE group_kode = '02'")
+        .toString();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::reset();
+    TestDb::exec("DELETE FROM data_menu_master");
+    catalogue(3);
+    TestDb::exec("DELETE FROM kode_menu");
+    TestDb::exec(
+        "INSERT INTO kode_menu (menu_group, menu_kode, menu_set) SELECT '02', menu_kode, 1 FROM data_menu_master");
+    MessageScript msgs;
+    frmSetupGroup f;
+    f.view = "edit";
+    f.openerRow = QStringList{"", "02", "KASIR", "2", "30", "Teller"};
+    f.Form_Load();
+    ASSERT_TRUE(msgs.texts().isEmpty()) << msgs.last().toStdString();
+    TestDb::exec(QString::fromUtf8(c.change));  // another administrator, on a connection of his own
+    ASSERT_EQ(stored(), c.after);
+    f.treeview1->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
+    QTest::mouseClick(f.cmdSimpan, Qt::LeftButton);
+    EXPECT_EQ(msgs.texts(), QStringList{AdminAccess::changedText()});
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(stored(), c.after);
+    EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM kode_menu WHERE menu_group = '02'"), 30);
+  }
 }
 
 // Another administrator's save holds the rights lock on a connection of its own, and this

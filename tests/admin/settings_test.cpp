@@ -89,7 +89,10 @@ TEST_F(SettingsTest, MenuCatalogueEntriesAndWhatTheGroupTreeOffers) {
   EXPECT_EQ(svc.saveMenu({"", "mn02", "Setup", ""}).focus, "txtStatus");
   ASSERT_TRUE(svc.saveMenu({"", "mn02", "Setup", "1"}).ok());
   ASSERT_TRUE(svc.saveMenu({"", "mn020501", "Parameter 'App'", "0"}).ok());
-  EXPECT_EQ(svc.saveMenu({"", "mn02", "Lagi", "1"}).kind, ServiceOutcome::ServerError);  // one entry per code
+  // one entry per code, said in plain words
+  const ServiceOutcome again = svc.saveMenu({"", "mn02", "Lagi", "1"});
+  EXPECT_EQ(again.kind, ServiceOutcome::Refused);
+  EXPECT_EQ(again.message, "Kode menu sudah ada!");
   const auto rows = svc.menuEntries();
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 2);
