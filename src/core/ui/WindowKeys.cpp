@@ -195,6 +195,7 @@ private:
         letGo();
         held_ = button;
         heldKey_ = code;
+        focusAtDown_ = button->window()->focusWidget();
         button->setDown(true);
         return true;
       }
@@ -247,12 +248,14 @@ private:
     return !guard;
   }
 
-  // The key that holds held_ came up on it: the button is pressed if it still has the focus.
+  // The key that holds held_ came up on it: the button is pressed unless the focus moved on
+  // meanwhile.
   void keyUp() {
     QPointer<QAbstractButton> b = held_;
+    const QPointer<QWidget> focus = focusAtDown_;
     keys_[heldKey_].down = false;
     letGo();
-    if (b && b->isEnabled() && b->isVisible() && b->window()->focusWidget() == b) b->click();
+    if (b && b->isEnabled() && b->isVisible() && b->window()->focusWidget() == focus) b->click();
   }
   // The focus leaves the held button: if the key came up on it first, it is pressed once the
   // focus has moved; else the key went down on it and came up elsewhere, which presses nothing.
@@ -281,6 +284,7 @@ private:
   QHash<int, Key> keys_;
   QHash<const QEvent*, Seen> seen_;
   QPointer<QAbstractButton> held_;  // the button a key went down on, pressed when it comes up
+  QPointer<QWidget> focusAtDown_;   // its window's focus when the key went down
   int heldKey_ = 0;
   bool upWaits_ = false;  // the key came up on held_ by the window system's word; waits for what follows
   QTimer up_;
