@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -239,20 +240,22 @@ TEST(HeldKeys, AHeldKeyOnAButtonPressesItOnceAndAnswersNothing) {
   }
 }
 
-// A key that went down before a question opened (it is held in a box when the question comes)
-// never answers it: not its repeats, marked or not, not its release, not a letter's shortcut.
+// A key that went down before a question opened (it is held in a box when the question comes,
+// or its own press opened it through a shortcut of the window) never answers it: not its repeats, marked or not, not its release, not a letter's shortcut.
 // Pressed again in the question, the same key answers it.
 TEST(HeldKeys, AKeyThatWentDownBeforeAQuestionOpenedNeverAnswersIt) {
   struct Case {
     const char* what;
     Qt::Key key;
     Qt::KeyboardModifiers mods;
-    bool answer;  // what the key answers when pressed in the question
-  } cases[] = {{"the Yes button's letter", Qt::Key_Y, Qt::NoModifier, true},
-               {"the No button's letter", Qt::Key_N, Qt::NoModifier, false},
-               {"Alt and the Yes button's letter", Qt::Key_Y, Qt::AltModifier, true},
-               {"Enter", Qt::Key_Return, Qt::NoModifier, true},
-               {"Space", Qt::Key_Space, Qt::NoModifier, true}};
+    bool answer;      // what the key answers when pressed in the question
+    bool itsOwnPress;  // the key's press opens the question (a shortcut of the window)
+  } cases[] = {{"the Yes button's letter", Qt::Key_Y, Qt::NoModifier, true, false},
+               {"the No button's letter", Qt::Key_N, Qt::NoModifier, false, false},
+               {"Alt and the Yes button's letter", Qt::Key_Y, Qt::AltModifier, true, false},
+               {"Alt and the Yes button's letter, whose press asks", Qt::Key_Y, Qt::AltModifier, true, true},
+               {"Enter", Qt::Key_Return, Qt::NoModifier, true, false},
+               {"Space", Qt::Key_Space, Qt::NoModifier, true, false}};
   ulong t = 500000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,8 +265,13 @@ TEST(HeldKeys, AKeyThatWentDownBeforeAQuestionOpenedNeverAnswersIt) {
     std::vector<Step> steps = held(c.key, t, t + 1500, c.mods);
     // the question opens while the key is down, before its repeats start (they come once the
     // question is the active window)
-    steps.insert(steps.begin() + 1, Step{20, [&d] { d.ask(); }});
-    steps[2].afterMs = 100;
+    if (c.itsOwnPress) {
+      auto* asks = new QShortcut(QKeySequence(c.mods | c.key), &d.window);
+      QObject::connect(asks, &QShortcut::activated, &d.window, [&d] { d.ask(); });
+    } else {
+      steps.insert(steps.begin() + 1, Step{20, [&d] { d.ask(); }});
+    }
+    steps[c.itsOwnPress ? 1 : 2].afterMs = 100;
     steps.push_back(look(d, open, 200));
     steps.push_back(keys({{QEvent::KeyPress, c.key, t + 4000, false, c.mods}}, 1));
     steps.push_back(keys({{QEvent::KeyRelease, c.key, t + 4080, false, c.mods}}, 1));

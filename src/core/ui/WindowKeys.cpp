@@ -186,8 +186,11 @@ private:
     QAbstractButton* button = pressedBy(k, w);
 
     // No repeat triggers a shortcut (a question's letter included): taken as a plain key, it
-    // goes on to be decided as one.
-    if (k->type() == QEvent::ShortcutOverride) return repeat;
+    // goes on to be decided as one. A press that a shortcut takes goes down here all the same.
+    if (k->type() == QEvent::ShortcutOverride) {
+      if (!repeat) s = Key{true, window, 0, false};
+      return repeat;
+    }
     if (!release) {
       if (!repeat) {  // the key goes down here
         s = Key{true, window, 0, false};
