@@ -241,14 +241,15 @@ TEST(HeldKeys, AHeldKeyOnAButtonPressesItOnceAndAnswersNothing) {
 }
 
 // A key that went down before a question opened (it is held in a box when the question comes,
-// or its own press opened it through a shortcut of the window) never answers it: not its repeats, marked or not, not its release, not a letter's shortcut.
-// Pressed again in the question, the same key answers it.
+// or its own press opened it through a shortcut of the window) never answers it: not its
+// repeats, marked or not, not its release, not a letter's shortcut. Pressed again in the
+// question, the same key answers it.
 TEST(HeldKeys, AKeyThatWentDownBeforeAQuestionOpenedNeverAnswersIt) {
   struct Case {
     const char* what;
     Qt::Key key;
     Qt::KeyboardModifiers mods;
-    bool answer;      // what the key answers when pressed in the question
+    bool answer;       // what the key answers when pressed in the question
     bool itsOwnPress;  // the key's press opens the question (a shortcut of the window)
   } cases[] = {{"the Yes button's letter", Qt::Key_Y, Qt::NoModifier, true, false},
                {"the No button's letter", Qt::Key_N, Qt::NoModifier, false, false},
@@ -327,18 +328,18 @@ TEST(HeldKeys, AKeyLetGoOnAButtonPressesItWhateverComesNext) {
     SCOPED_TRACE(c.what);
     Desk d;
     d.simpan->setFocus();
-    std::vector<Step> steps{keys({{QEvent::KeyPress, c.key, t}}),
-                            {1, [&d, &c, t] {
-                               deliver({QEvent::KeyRelease, c.key, t + 90});
-                               c.next(d, t + 90);
-                             }}};
+    std::vector<Step> steps{keys({{QEvent::KeyPress, c.key, t}}), {1, [&d, &c, t] {
+                                                                     deliver({QEvent::KeyRelease, c.key, t + 90});
+                                                                     c.next(d, t + 90);
+                                                                   }}};
     steps.push_back({200, [] {}});
     Script script(steps);
     ASSERT_TRUE(script.play());
     t += 10000;
 
     EXPECT_EQ(d.saved, 1);
-    EXPECT_EQ(d.window.focusWidget() ? d.window.focusWidget()->objectName() : QString(), QString::fromLatin1(c.focusAfter));
+    EXPECT_EQ(d.window.focusWidget() ? d.window.focusWidget()->objectName() : QString(),
+              QString::fromLatin1(c.focusAfter));
     EXPECT_FALSE(d.simpan->isDown());
   }
 }

@@ -162,8 +162,8 @@ private:
   // saw it last (Qt passes a key that a widget ignores on to its parents).
   bool goesOn(const QKeyEvent* k, QWidget* w) {
     auto it = seen_.find(k);
-    const bool on = it != seen_.end() && it->type == k->type() && it->key == k->key() &&
-                    it->at == k->timestamp() && it->by && it->by != w && w->isAncestorOf(it->by);
+    const bool on = it != seen_.end() && it->type == k->type() && it->key == k->key() && it->at == k->timestamp() &&
+                    it->by && it->by != w && w->isAncestorOf(it->by);
     if (seen_.size() > 64) seen_.clear();
     seen_.insert(k, Seen{k->type(), k->key(), k->timestamp(), w});
     return on;
@@ -271,7 +271,8 @@ private:
     keys_[heldKey_].down = false;
     letGo();
     QMetaObject::invokeMethod(
-        this, [b] {
+        this,
+        [b] {
           if (b && b->isEnabled() && b->isVisible()) b->click();
         },
         Qt::QueuedConnection);
