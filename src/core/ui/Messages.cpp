@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "core/ui/WindowKeys.h"
+
 namespace {
 Messages::Handler g_handler;
 }
@@ -21,6 +23,7 @@ void Messages::clearHandler() { g_handler = nullptr; }
 bool Messages::show(MessageRecord rec, QWidget* parent) {
   if (rec.title.isNull()) rec.title = appTitle();
   if (g_handler) return g_handler(rec);
+  WindowKeys::pressButtonsOnEnter();  // a held key never answers the box
   QMessageBox box(parent ? parent : QApplication::activeWindow());
   box.setWindowTitle(rec.title);
   box.setText(displayText(rec.text));

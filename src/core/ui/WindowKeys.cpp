@@ -1,12 +1,15 @@
 #include "core/ui/WindowKeys.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -18,19 +21,25 @@
 
 namespace {
 
-// Enter on a focused push button presses it on the key's release, as Space does: the press only
-// holds the button down. A held Enter is one press: its auto-repeats press nothing, and none of
-// them reaches a window other than the one the key went down in (a question that the press of a
-// box's Enter opened, say), so a key the clerk has not let go never answers a question.
+// A held key is one press, whichever key presses a button or answers a question.
+//
+// - Enter on a focused push button, and Space on any focused button, press it when the key comes
+//   up: the press only holds the button down. A key's repeats press nothing and trigger no
+//   shortcut (a question's letter included).
+// - A key reaches only the window it went down in: its repeats and its release are dropped in any
+//   other (a question that its press opened, the window under a dialog that its press closed),
+//   so a key that went down before a question opened never answers it. A new press is needed.
 //
 // The window system repeats a held key as a release and a press of one moment. Qt marks such a
-// pair as a repeat only when the press is already queued behind the release, which a busy
-// program misses: a release from the window system is therefore taken as the key coming up only
-// when no press of the same moment follows it within kUpAfterMs. Events that come from no window
-// system (timestamp 0: made by the program or its tests) are taken as they are marked.
-class ButtonKeys : public QObject {
+// pair as a repeat only when the press is already queued behind the release, which a busy program
+// misses: a press of the moment of the key's last release, with nothing between them, is taken as
+// a repeat however it is marked. Whether a release was the key coming up is known from what comes
+// next: anything else from the keyboard or the mouse, or a press of another moment, says it came
+// up at once; a release on a held button that nothing follows presses it kUpAfterMs later. Events
+// made by the program or its tests (timestamp 0) are taken as they are marked.
+class HeldKeys : public QObject {
 public:
-  explicit ButtonKeys(QObject* parent) : QObject(parent) {
+  explicit HeldKeys(QObject* parent) : QObject(parent) {
     up_.setSingleShot(true);
     up_.setInterval(kUpAfterMs);
     connect(&up_, &QTimer::timeout, this, [this] { keyUp(); });
@@ -40,87 +49,248 @@ public:
     switch (e->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
         break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        // a click after a release: the key came up before it
+        if (o->isWidgetType() && cameUp(o, kNoKey)) {
+          e->accept();
+          return true;
+        }
+        return false;
       case QEvent::FocusOut:
+        if (o == held_) focusLeft();
+        return false;
       case QEvent::Hide:
       case QEvent::EnabledChange:
-        if (o == held_) letGo();  // the focus moved on while the key was down: nothing is pressed
+        if (o == held_ && !(held_->isVisible() && held_->isEnabled())) letGo();
         return false;
       default:
         return false;
     }
+    // A window hands the key to its focus widget: it is decided there, once, and the widget's
+    // parents that it goes on to see it as it was decided.
     auto* w = qobject_cast<QWidget*>(o);
-    if (!w) return false;
-    const auto* k = static_cast<QKeyEvent*>(e);
-    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
-    auto* button = qobject_cast<QPushButton*>(w);
-    // A button that presses itself on Enter (a default or auto-default one: Qt's message boxes)
-    // is pressed on the release too.
-    const bool ours = button && button->isEnabled() && !(k->modifiers() & ~Qt::KeypadModifier);
-    const bool press = e->type() == QEvent::KeyPress;
-    const ulong at = k->timestamp();
-    bool repeat = k->isAutoRepeat();
-    if (press && !repeat && at != 0 && upAt_ != 0 && at >= upAt_ && at - upAt_ <= kSameMomentMs) {
-      repeat = true;  // the press of a repeat whose release came first, unmarked
-      up_.stop();     // so the key did not come up
-    }
-    if (!press) {
-      if (repeat) {
-        if (!ours) return false;
-        e->accept();
-        return true;
-      }
-      upOn_ = w;
-      if (at != 0) {
-        upAt_ = at;  // decided when no press of this moment follows it
-        up_.start();
-      } else {
-        keyUp();
-      }
-      if (!ours) return false;
-      e->accept();
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (!w || isModifier(k->key()) || k->key() == 0 || k->key() == Qt::Key_unknown || goesOn(k, w)) return false;
+    if (key(w, k)) {
+      seen_.remove(k);  // it goes no further: an event at its address later is another one
+      k->accept();
       return true;
     }
-    if (repeat) {
-      // No repeat presses a button, and none reaches another window than the key went down in.
-      if (!ours && w->window() == downIn_) return false;
-      e->accept();
-      return true;
-    }
-    if (up_.isActive()) {  // a new press: the one before came up
-      up_.stop();
-      keyUp();
-    }
-    downIn_ = w->window();
-    if (!ours) return false;
-    e->accept();
-    letGo();
-    held_ = button;
-    button->setDown(true);
-    return true;
+    return false;
   }
 
 private:
   static constexpr int kUpAfterMs = 60;  // shorter than any key's repeat delay
   static constexpr ulong kSameMomentMs = 2;
+  static constexpr int kNoKey = -1;
 
-  // The key came up (on upOn_): the button it went down on is pressed if the key came up on it
-  // and it still has the focus.
+  struct Key {
+    bool down = false;         // its press was seen and it has not come up
+    QPointer<QWidget> in;      // the window it went down in
+    ulong upAt = 0;            // the window system's moment of its last release
+    bool maybeRepeat = false;  // nothing came since that release: a press of its moment is a repeat
+  };
+  struct Seen {
+    QEvent::Type type;
+    int key;
+    ulong at;
+    QPointer<QWidget> by;
+  };
+
+  static bool isModifier(int key) {
+    switch (key) {
+      case Qt::Key_Shift:
+      case Qt::Key_Control:
+      case Qt::Key_Meta:
+      case Qt::Key_Alt:
+      case Qt::Key_AltGr:
+      case Qt::Key_CapsLock:
+      case Qt::Key_NumLock:
+      case Qt::Key_ScrollLock:
+      case Qt::Key_Super_L:
+      case Qt::Key_Super_R:
+        return true;
+      default:
+        return false;
+    }
+  }
+  // Keys that only move within a window: a button lets their repeats walk on.
+  static bool movesOnly(int key) {
+    switch (key) {
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Home:
+      case Qt::Key_End:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+        return true;
+      default:
+        return false;
+    }
+  }
+  // The window a key reaches: a window of its own or a child window of the main window's work area.
+  static QWidget* windowOf(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+      if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p)) return p;
+    return w;
+  }
+  // The button that `k` presses where it arrives: Enter or keypad Enter a push button, Space any
+  // button, as Qt's own buttons take them.
+  static QAbstractButton* pressedBy(const QKeyEvent* k, QWidget* w) {
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b || !b->isEnabled()) return nullptr;
+    switch (k->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        return qobject_cast<QPushButton*>(b) && !(k->modifiers() & ~Qt::KeypadModifier) ? b : nullptr;
+      case Qt::Key_Space:
+      case Qt::Key_Select:
+        return b;
+      default:
+        return nullptr;
+    }
+  }
+
+  // True when `k` is an event already decided that now goes on to a parent of the widget that
+  // saw it last (Qt passes a key that a widget ignores on to its parents).
+  bool goesOn(const QKeyEvent* k, QWidget* w) {
+    auto it = seen_.find(k);
+    const bool on = it != seen_.end() && it->type == k->type() && it->key == k->key() && it->at == k->timestamp() &&
+                    it->by && it->by != w && w->isAncestorOf(it->by);
+    if (seen_.size() > 64) seen_.clear();
+    seen_.insert(k, Seen{k->type(), k->key(), k->timestamp(), w});
+    return on;
+  }
+
+  // Whether the key event `k` that reaches `w` is dropped; keeps the keys' state.
+  bool key(QWidget* w, const QKeyEvent* k) {
+    const int code = k->key();
+    const ulong at = k->timestamp();
+    const bool release = k->type() == QEvent::KeyRelease;
+    const Key before = keys_.value(code);
+    const bool sameMoment =
+        !release && at != 0 && before.maybeRepeat && at >= before.upAt && at - before.upAt <= kSameMomentMs;
+    const bool repeat = k->isAutoRepeat() || sameMoment;
+    // Whatever came before this from the keyboard came up, except this key when this repeats it.
+    if (cameUp(w, repeat ? code : kNoKey)) return true;
+    QWidget* window = windowOf(w);
+    Key& s = keys_[code];
+    const bool elsewhere = s.down && s.in != window;  // it went down in another window
+    QAbstractButton* button = pressedBy(k, w);
+
+    // No repeat triggers a shortcut (a question's letter included): taken as a plain key, it
+    // goes on to be decided as one. A press that a shortcut takes goes down here all the same.
+    if (k->type() == QEvent::ShortcutOverride) {
+      if (!repeat) s = Key{true, window, 0, false};
+      return repeat;
+    }
+    if (!release) {
+      if (!repeat) {  // the key goes down here
+        s = Key{true, window, 0, false};
+        if (!button) return false;
+        letGo();
+        held_ = button;
+        heldKey_ = code;
+        focusAtDown_ = button->window()->focusWidget();
+        button->setDown(true);
+        return true;
+      }
+      if (sameMoment) {  // the release before it was no key coming up
+        s.down = true;
+        s.maybeRepeat = false;
+        if (upWaits_ && heldKey_ == code) {
+          upWaits_ = false;
+          up_.stop();
+        }
+      }
+      // A repeat of a key not seen going down here, or reaching a button, does nothing.
+      if (!s.down || s.in != window) return true;
+      return button || (qobject_cast<QAbstractButton*>(w) && !movesOnly(code));
+    }
+    if (k->isAutoRepeat()) return !s.down || s.in != window || button;  // a repeat's release
+    if (at == 0) {
+      s.down = false;
+      s.maybeRepeat = false;
+    } else {
+      s.upAt = at;
+      s.maybeRepeat = true;
+    }
+    if (held_ && heldKey_ == code) {
+      if (held_ == w) {
+        if (at == 0) {
+          keyUp();
+        } else {
+          upWaits_ = true;  // decided by what comes next
+          up_.start();
+        }
+        return true;
+      }
+      letGo();  // it came up elsewhere
+    }
+    return elsewhere || button;
+  }
+
+  // Something came from the keyboard or the mouse: every key whose release came last before it
+  // (but `except`) came up, and a button held by such a key is pressed now, before what came is
+  // delivered. True when the press took away the widget `receiver` it was going to (it is dropped).
+  bool cameUp(QObject* receiver, int except) {
+    QPointer<QObject> guard(receiver);
+    for (auto it = keys_.begin(); it != keys_.end(); ++it)
+      if (it.key() != except && it->maybeRepeat) {
+        it->maybeRepeat = false;
+        it->down = false;
+      }
+    if (upWaits_ && heldKey_ != except) keyUp();
+    return !guard;
+  }
+
+  // The key that holds held_ came up on it: the button is pressed unless the focus moved on
+  // meanwhile.
   void keyUp() {
-    QPushButton* b = held_;
-    const bool pressed = b && upOn_ == b && b->isEnabled() && b->window()->focusWidget() == b;
-    downIn_ = nullptr;
+    QPointer<QAbstractButton> b = held_;
+    const QPointer<QWidget> focus = focusAtDown_;
+    keys_[heldKey_].down = false;
     letGo();
-    if (pressed) b->click();
+    if (b && b->isEnabled() && b->isVisible() && b->window()->focusWidget() == focus) b->click();
+  }
+  // The focus leaves the held button: if the key came up on it first, it is pressed once the
+  // focus has moved; else the key went down on it and came up elsewhere, which presses nothing.
+  void focusLeft() {
+    if (!upWaits_) {
+      letGo();
+      return;
+    }
+    QPointer<QAbstractButton> b = held_;
+    keys_[heldKey_].down = false;
+    letGo();
+    QMetaObject::invokeMethod(
+        this,
+        [b] {
+          if (b && b->isEnabled() && b->isVisible()) b->click();
+        },
+        Qt::QueuedConnection);
   }
   void letGo() {
-    if (QPushButton* b = held_) b->setDown(false);
+    upWaits_ = false;
+    up_.stop();
+    if (QAbstractButton* b = held_) b->setDown(false);
     held_ = nullptr;
+    heldKey_ = 0;
   }
-  QPointer<QPushButton> held_;  // the button an Enter went down on, pressed when it comes up
-  QPointer<QWidget> downIn_;    // the window the Enter that is down went down in
-  QPointer<QWidget> upOn_;      // where the key came up
-  ulong upAt_ = 0;              // when the window system last said it came up
+
+  QHash<int, Key> keys_;
+  QHash<const QEvent*, Seen> seen_;
+  QPointer<QAbstractButton> held_;  // the button a key went down on, pressed when it comes up
+  QPointer<QWidget> focusAtDown_;   // its window's focus when the key went down
+  int heldKey_ = 0;
+  bool upWaits_ = false;  // the key came up on held_ by the window system's word; waits for what follows
   QTimer up_;
 };
 
@@ -182,7 +352,7 @@ void pressButtonsOnEnter() {
   static bool installed = false;
   if (installed || !qApp) return;
   installed = true;
-  qApp->installEventFilter(new ButtonKeys(qApp));
+  qApp->installEventFilter(new HeldKeys(qApp));
 }
 
 void noSurpriseDefaults(QWidget* window) {

@@ -1,7 +1,8 @@
 #pragma once
 // The keys a clerk expects in every window: Enter on a focused push button presses it, as Space
-// does; Enter in a text box presses no button of its own accord (no window has a default button
-// it did not ask for); Tab walks a window in the order it is read.
+// does, once however long the key is held; Enter in a text box presses no button of its own
+// accord (no window has a default button it did not ask for); Tab walks a window in the order it
+// is read.
 
 #include <QList>
 
@@ -10,9 +11,14 @@ class QWidget;
 namespace WindowKeys {
 
 // From now on Enter or keypad Enter on a focused push button presses it in every window, dialogs
-// and child windows alike. A button that presses itself on Enter (a default or auto-default
-// button of Qt's own dialogs and message boxes) is left to do so. Installed once; later calls do
-// nothing. The widget kit's buttons and the screen registry install it.
+// and child windows alike, as Space does on any button; a button that presses itself on Enter (a
+// default or auto-default button of Qt's own dialogs and message boxes) is pressed the same way.
+// A held key is one press: the button acts when the key comes up, and no repeat presses a button,
+// triggers a shortcut or answers a question, however the window system marks it. A key reaches
+// only the window it went down in: one that went down before a question opened never answers it.
+// A key that comes up on a button presses it whatever comes right after (Tab, a click, another
+// key). One filter for the whole application, installed once; later calls do nothing. The widget
+// kit's buttons, the screen registry and the message boxes install it.
 void pressButtonsOnEnter();
 
 // The push buttons of `window` that it did not make its default button never become one when it
