@@ -12,6 +12,8 @@
 //    refused and the new one admitted every time;
 //  - two clerks changing one password through two nodes at once: one succeeds, the other sees
 //    "Password lama tidak sesuai!", never a server error.
+// A check that cannot be made (its statement fails: a node down, a table missing, the catch-up
+// refused) is named with the server's message and fails the run: it never counts as 0 problems.
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -56,25 +58,52 @@ void openOn(DbConnection& c, int node, bool asRoot = false) {
     c.Open(QString(), g_settings.dbUser, g_settings.dbPassword, QStringLiteral("dizurizo-adm"), 0, o);
 }
 
-qint64 scalar(DbConnection& c, const QString& sql, const QVariantList& params = {}) {
+// Names a check whose statement failed, with the server's message; the benchmark then fails
+// (BenchCheck). Returns `made`.
+bool checkMade(bool made, const std::string& what, const QString& error) {
+  if (!made) BenchCheck::fail("a check could not be made: " + what + ": " + error.toStdString());
+  return made;
+}
+
+// A connection as root to a node for the checks, caught up with the cluster (wsrep_sync_wait).
+bool openCheck(DbConnection& c, int node) {
+  openOn(c, node, true);
+  const std::string where = "node " + std::to_string(node + 1);
+  if (!checkMade(c.isOpen(), where + ", connecting", c.lastError())) return false;
+  const bool caughtUp = c.Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+  return checkMade(caughtUp, where + ", catching up", c.lastError());
+}
+
+// One number a check reads; -1 when its statement failed (named as a check not made).
+qint64 scalar(DbConnection& c, const std::string& what, const QString& sql, const QVariantList& params = {}) {
   DbRecordSource rs;
-  if (!rs.Open(sql, c, params) || rs.AtEnd()) return -1;
+  const bool ran = rs.Open(sql, c, params);
+  if (!checkMade(ran, what, rs.lastError()) || !checkMade(!rs.AtEnd(), what, QStringLiteral("no row"))) return -1;
   return rs.valueAt(0, 0).toLongLong();
 }
 
+// A figure that could not be read prints as "?".
+std::string fig(qint64 v) { return v < 0 ? std::string("?") : std::to_string(v); }
+
+// A status counter summed over the nodes; -1 when a node did not answer (a figure, not a check).
 qint64 clusterStatus(const char* name) {
   qint64 sum = 0;
   for (int n = 0; n < g_sockets.size(); ++n) {
     DbConnection c;
     openOn(c, n, true);
     DbRecordSource rs;
-    rs.Open(QStringLiteral("SELECT VARIABLE_VALUE AS v FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = ?"),
-            c, {QString::fromLatin1(name).toUpper()});
-    sum += rs.integer(QStringLiteral("v"));
+    const bool read =
+        rs.Open(
+            QStringLiteral("SELECT VARIABLE_VALUE AS v FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = ?"),
+            c, {QString::fromLatin1(name).toUpper()}) &&
+        !rs.AtEnd();
+    if (read) sum += rs.integer(QStringLiteral("v"));
     c.release();
+    if (!read) return -1;
   }
   return sum;
 }
+qint64 since(qint64 now, qint64 before) { return now < 0 || before < 0 ? -1 : now - before; }
 
 int saveCustomers() {
   DbConnection root;
@@ -123,20 +152,22 @@ int saveCustomers() {
   const double secs = double(t.elapsed()) / 1000.0;
   // Every node holds the same rows: read them on the last node after it caught up.
   DbConnection check;
-  openOn(check, g_sockets.size() - 1, true);
-  check.Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-  const qint64 rows =
-      scalar(check, QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master WHERE nasabah_kantor = ?"), {kOffice});
-  const qint64 names = scalar(check,
-                              QStringLiteral("SELECT COUNT(DISTINCT nasabah_nama_lengkap) FROM data_nasabah_master "
-                                             "WHERE nasabah_kantor = ?"),
-                              {kOffice});
-  const qint64 top = scalar(check,
-                            QStringLiteral("SELECT MAX(CAST(SUBSTRING(nasabah_id, 6) AS UNSIGNED)) FROM "
-                                           "data_nasabah_master WHERE nasabah_kantor = ?"),
-                            {kOffice});
-  const qint64 cert = clusterStatus("wsrep_local_cert_failures") - certBefore;
-  const qint64 aborts = clusterStatus("wsrep_local_bf_aborts") - abortsBefore;
+  qint64 rows = -1, names = -1, top = -1;
+  if (openCheck(check, g_sockets.size() - 1)) {
+    rows = scalar(check, "customers saved, rows",
+                  QStringLiteral("SELECT COUNT(*) FROM data_nasabah_master WHERE nasabah_kantor = ?"), {kOffice});
+    names = scalar(check, "customers saved, distinct names",
+                   QStringLiteral("SELECT COUNT(DISTINCT nasabah_nama_lengkap) FROM data_nasabah_master "
+                                  "WHERE nasabah_kantor = ?"),
+                   {kOffice});
+    top = scalar(check, "customers saved, largest number",
+                 QStringLiteral("SELECT COALESCE(MAX(CAST(SUBSTRING(nasabah_id, 6) AS UNSIGNED)), 0) FROM "
+                                "data_nasabah_master WHERE nasabah_kantor = ?"),
+                 {kOffice});
+  }
+  const bool known = rows >= 0 && names >= 0 && top >= 0;
+  const qint64 cert = since(clusterStatus("wsrep_local_cert_failures"), certBefore);
+  const qint64 aborts = since(clusterStatus("wsrep_local_bf_aborts"), abortsBefore);
   std::printf("Saves: %d clerks (%d per node), %d customers in office %s in %.1f s (%.0f saves/s)\n", clerks,
               kClerksPerNode, clerks * each, qPrintable(kOffice), secs, double(clerks * each) / secs);
   std::printf("  errors shown to clerks: %d (goal 0: %s)\n", shown.load(),
@@ -144,22 +175,23 @@ int saveCustomers() {
                                std::to_string(shown.load()) + " (goal 0)"));
   for (int k = 0; k < clerks; ++k)
     if (!firstErrors[k].isEmpty()) std::printf("    clerk %d first error: %s\n", k, qPrintable(firstErrors[k]));
-  std::printf("  rows %lld, saved twice %lld, largest number %lld, gaps %lld (goal: %d, 0, %d, 0: %s)\n", rows,
-              rows - names, top, top - rows, clerks * each, clerks * each,
-              BenchGoal::holds("customer saves, each saved once without a gap",
-                               rows == clerks * each && rows == names && top == rows,
-                               std::to_string(rows) + " rows, " + std::to_string(rows - names) + " saved twice, " +
-                                   std::to_string(top - rows) + " gaps"));
+  const bool once = known && rows == clerks * each && rows == names && top == rows;
+  const std::string twice = known ? std::to_string(rows - names) : "?", gaps = known ? std::to_string(top - rows) : "?";
+  std::printf("  rows %s, saved twice %s, largest number %s, gaps %s (goal: %d, 0, %d, 0: %s)\n", fig(rows).c_str(),
+              twice.c_str(), fig(top).c_str(), gaps.c_str(), clerks * each, clerks * each,
+              BenchGoal::holds("customer saves, each saved once without a gap", once,
+                               known ? fig(rows) + " rows, " + twice + " saved twice, " + gaps + " gaps"
+                                     : std::string("the check could not be made")));
   std::printf(
-      "  clashes run again: %lld certification failures at COMMIT, %lld transactions aborted by "
+      "  clashes run again: %s certification failures at COMMIT, %s transactions aborted by "
       "replicated writes; %d rolled back by the server while the next statements went on (undone at COMMIT "
       "and run again)\n",
-      cert, aborts, g_undone.load() - undoneBefore);
+      fig(cert).c_str(), fig(aborts).c_str(), g_undone.load() - undoneBefore);
   root.Execute(QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = ?"), {kOffice});
   root.release();
   check.release();
-  BenchCheck::rows("customers saved", double(rows));
-  return shown.load() == 0 && rows == clerks * each && rows == names && top == rows ? 0 : 1;
+  if (known) BenchCheck::rows("customers saved", double(rows));
+  return shown.load() == 0 && once ? 0 : 1;
 }
 
 // Transactions run again by runTransaction (it says so on the db category, at info level).
@@ -197,23 +229,27 @@ void removeTellerData(DbConnection& root) {
   root.Execute(QStringLiteral("DELETE FROM data_kantor_master WHERE kantor_kode = ?"), {kTellerOffice});
 }
 
-// The checks of the teller case as one node sees them, after it caught up.
+// The checks of the teller case as one node sees them, after it caught up. `known`: every check's
+// statement ran (else the figures are not judged and the node's goal is missed).
 struct TellerView {
+  bool known = false;
   qint64 legs = -1, distinct = -1, debits = -1, credits = -1, half = -1, off = -1, negative = -1;
   QString total;
 };
 
 TellerView readTellerView(int node) {
   DbConnection c;
-  openOn(c, node, true);
-  c.Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
   TellerView v;
+  if (!openCheck(c, node)) return v;
+  const std::string where = "teller postings on node " + std::to_string(node + 1) + ", ";
   DbRecordSource rs;
-  if (rs.Open(QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT trans_id) AS d, SUM(trans_kode = '14') AS deb, "
+  const bool counted =
+      rs.Open(QStringLiteral("SELECT COUNT(*) AS n, COUNT(DISTINCT trans_id) AS d, SUM(trans_kode = '14') AS deb, "
                              "SUM(trans_kode = '15') AS cre, SUM(trans_jumlah_masuk - trans_jumlah_keluar) AS total "
                              "FROM data_tabungan_trans WHERE trans_kantor = ?"),
-              c, {kTellerOffice}) &&
-      !rs.AtEnd()) {
+              c, {kTellerOffice});
+  checkMade(counted, where + "legs and keys", rs.lastError());
+  if (counted) {
     v.legs = rs.integer("n");
     v.distinct = rs.integer("d");
     v.debits = rs.integer("deb");
@@ -222,26 +258,30 @@ TellerView readTellerView(int node) {
   }
   // a debit leg without its credit, or a credit without its debit
   DbRecordSource half;
-  if (half.Open(
-          QStringLiteral(
-              "SELECT (SELECT COUNT(*) FROM data_tabungan_trans d WHERE d.trans_kantor = ? AND d.trans_kode = '14' "
-              "AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans c WHERE c.trans_kantor = d.trans_kantor "
-              "AND c.trans_kode = '15' AND c.trans_tanggal = d.trans_tanggal AND c.trans_kuitansi = d.trans_kuitansi "
-              "AND c.trans_rekening = d.trans_ob_rekening AND c.trans_jumlah_masuk = d.trans_jumlah_keluar "
-              "AND c.trans_reg_alias = d.trans_reg_alias)) AS n"),
-          c, {kTellerOffice}))
-    v.half = half.integer("n") + std::abs(v.debits - v.credits);
+  const bool halves = half.Open(
+      QStringLiteral(
+          "SELECT (SELECT COUNT(*) FROM data_tabungan_trans d WHERE d.trans_kantor = ? AND d.trans_kode = '14' "
+          "AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans c WHERE c.trans_kantor = d.trans_kantor "
+          "AND c.trans_kode = '15' AND c.trans_tanggal = d.trans_tanggal AND c.trans_kuitansi = d.trans_kuitansi "
+          "AND c.trans_rekening = d.trans_ob_rekening AND c.trans_jumlah_masuk = d.trans_jumlah_keluar "
+          "AND c.trans_reg_alias = d.trans_reg_alias)) AS n"),
+      c, {kTellerOffice});
+  checkMade(halves, where + "half transfers", half.lastError());
+  if (counted && halves) v.half = half.integer("n") + std::abs(v.debits - v.credits);
   DbRecordSource off;
-  if (off.Open(QStringLiteral(
-                   "SELECT SUM(m.tab_saldo_efektif <> COALESCE(t.s, 0)) AS off, "
-                   "SUM(m.tab_saldo_efektif < 0) AS neg FROM data_tabungan_master m LEFT JOIN "
-                   "(SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) AS s "
-                   "FROM data_tabungan_trans WHERE trans_status IN (0, 1) AND trans_kantor = ? "
-                   "GROUP BY trans_rekening) t ON t.trans_rekening = m.tab_rekening WHERE m.tab_kantor = ?"),
-               c, {kTellerOffice, kTellerOffice})) {
+  const bool balances = off.Open(
+      QStringLiteral("SELECT SUM(m.tab_saldo_efektif <> COALESCE(t.s, 0)) AS off, "
+                     "SUM(m.tab_saldo_efektif < 0) AS neg FROM data_tabungan_master m LEFT JOIN "
+                     "(SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) "
+                     "AS s FROM data_tabungan_trans WHERE trans_status IN (0, 1) AND trans_kantor = ? "
+                     "GROUP BY trans_rekening) t ON t.trans_rekening = m.tab_rekening WHERE m.tab_kantor = ?"),
+      c, {kTellerOffice, kTellerOffice});
+  checkMade(balances, where + "balances against their legs", off.lastError());
+  if (balances) {
     v.off = off.integer("off");
     v.negative = off.integer("neg");
   }
+  v.known = counted && halves && balances;
   c.release();
   return v;
 }
@@ -356,8 +396,8 @@ int postTellerTransactions() {
   }
   for (auto& th : threads) th.join();
   const double secs = double(t.elapsed()) / 1000.0;
-  const qint64 cert = clusterStatus("wsrep_local_cert_failures") - certBefore;
-  const qint64 aborts = clusterStatus("wsrep_local_bf_aborts") - abortsBefore;
+  const qint64 cert = since(clusterStatus("wsrep_local_cert_failures"), certBefore);
+  const qint64 aborts = since(clusterStatus("wsrep_local_bf_aborts"), abortsBefore);
   const int reruns = g_reruns.load() - rerunsBefore;
   const int undone = g_undone.load() - undoneBefore;
   const int postings = clerks * kPostingsEach;
@@ -374,9 +414,9 @@ int postTellerTransactions() {
       std::printf("    clerk %d (node %d) first error, posting %d at %.2f s: %s\n", k, k % int(g_sockets.size()) + 1,
                   firstErrorPosting[k] + 1, double(firstErrorAt[k]) / 1000.0, qPrintable(firstErrors[k]));
   std::printf(
-      "  runs again: %d (%.1f per 100 postings, at most %d runs of one posting of the 20 allowed); %lld "
-      "certification failures at COMMIT, %lld transactions aborted by replicated writes\n",
-      reruns, 100.0 * reruns / postings, mostRuns.load(), cert, aborts);
+      "  runs again: %d (%.1f per 100 postings, at most %d runs of one posting of the 20 allowed); %s "
+      "certification failures at COMMIT, %s transactions aborted by replicated writes\n",
+      reruns, 100.0 * reruns / postings, mostRuns.load(), fig(cert).c_str(), fig(aborts).c_str());
   std::printf(
       "  transactions the server had rolled back while the next statements went on (undone at COMMIT and "
       "run again): %d\n",
@@ -385,23 +425,27 @@ int postTellerTransactions() {
   QString total;
   for (int n = 0; n < g_sockets.size(); ++n) {
     const TellerView v = readTellerView(n);
-    BenchCheck::rows(("teller legs on node " + std::to_string(n + 1)).c_str(), double(v.legs));
-    const bool sound = v.legs == expectLegs && v.legs == v.distinct && v.half == 0 && v.off == 0 && v.negative == 0;
-    std::printf(
-        "  node %d: legs %lld (goal %lld), duplicate keys %lld, half transfers %lld, balances off %lld, "
-        "below zero %lld (goal 0 each): %s\n",
-        n + 1, v.legs, expectLegs, v.legs - v.distinct, v.half, v.off, v.negative,
-        BenchGoal::holds("teller postings on node " + std::to_string(n + 1) +
-                             ": every leg once, no half transfer, every balance equal to its legs",
-                         sound));
+    if (v.known) BenchCheck::rows(("teller legs on node " + std::to_string(n + 1)).c_str(), double(v.legs));
+    const bool sound =
+        v.known && v.legs == expectLegs && v.legs == v.distinct && v.half == 0 && v.off == 0 && v.negative == 0;
+    const std::string goal = "teller postings on node " + std::to_string(n + 1) +
+                             ": every leg once, no half transfer, every balance equal to its legs";
+    if (v.known)
+      std::printf(
+          "  node %d: legs %lld (goal %lld), duplicate keys %lld, half transfers %lld, balances off %lld, "
+          "below zero %lld (goal 0 each): %s\n",
+          n + 1, v.legs, expectLegs, v.legs - v.distinct, v.half, v.off, v.negative, BenchGoal::holds(goal, sound));
+    else
+      std::printf("  node %d: the checks could not be made (named above): %s\n", n + 1,
+                  BenchGoal::holds(goal, false, "the checks could not be made"));
     good = good && sound && (n == 0 || v.total == total);
-    if (v.debits != v.credits || v.half != 0) {
+    if (v.known && (v.debits != v.credits || v.half != 0)) {
       std::printf("    transfer debits %lld, credits %lld\n", v.debits, v.credits);
       if (n == 0) printLoneLegs();
     }
     if (n == 0)
       total = v.total;
-    else if (v.total != total)
+    else if (v.known && v.total != total)
       std::printf("    money on node %d: %s, on node 1: %s\n", n + 1, qPrintable(v.total), qPrintable(total));
   }
   removeTellerData(root);
@@ -413,6 +457,10 @@ int postTellerTransactions() {
 void causalReadCost() {
   DbConnection c;
   openOn(c, 1);
+  if (!c.isOpen()) {
+    std::printf("One read: not measured, node 2 did not answer: %s\n", qPrintable(c.lastError()));
+    return;
+  }
   const QString sql = QStringLiteral(
       "SELECT user_alias, user_group, user_kantor FROM data_pengguna_alias "
       "WHERE user_alias = ? AND user_status = 1");
@@ -440,7 +488,17 @@ int signInAfterChange() {
   Session ses;
   ses.xUserAlias = kAlias;
   constexpr int kRounds = 300;
-  int oldAdmitted = 0, newRefused = 0, failed = 0;
+  int oldAdmitted = 0, newRefused = 0, failed = 0, notChecked = 0;
+  QString firstError;
+  // A sign-in that failed with the server's error checked nothing: neither admitted nor refused.
+  auto signIn = [&](const QString& password) {
+    const LoginResult r = LoginService::check(b, kAlias, password, g_settings);
+    if (r.outcome == LoginResult::ServerError) {
+      ++notChecked;
+      if (firstError.isEmpty()) firstError = r.error;
+    }
+    return r.outcome;
+  };
   QString current = kFirst;
   for (int i = 0; i < kRounds; ++i) {
     const QString next = QStringLiteral("pw-%1").arg(i);
@@ -448,26 +506,28 @@ int signInAfterChange() {
       ++failed;
       continue;
     }
-    if (LoginService::check(b, kAlias, current, g_settings).outcome == LoginResult::Admitted) ++oldAdmitted;
-    if (LoginService::check(b, kAlias, next, g_settings).outcome != LoginResult::Admitted) ++newRefused;
+    if (signIn(current) == LoginResult::Admitted) ++oldAdmitted;
+    if (signIn(next) == LoginResult::Refused) ++newRefused;
     current = next;
   }
   PasswordService::change(a, ses, {kAlias, current, kFirst, kFirst});
+  const int problems = oldAdmitted + newRefused + failed + notChecked;
   std::printf(
       "Sign-in through node 2 right after a change through node 1, %d rounds: old password admitted %d, "
-      "new refused %d, changes failed %d (goal 0, 0, 0: %s)\n",
-      kRounds, oldAdmitted, newRefused, failed,
-      BenchGoal::holds("sign-in through another node right after a password change",
-                       oldAdmitted + newRefused + failed == 0));
+      "new refused %d, changes failed %d, sign-ins failed with a server error %d (goal 0 each: %s)\n",
+      kRounds, oldAdmitted, newRefused, failed, notChecked,
+      BenchGoal::holds("sign-in through another node right after a password change", problems == 0));
+  if (!firstError.isEmpty()) std::printf("  first server error: %s\n", qPrintable(firstError));
+  checkMade(notChecked == 0, "sign-in through node 2", firstError);
   a.release();
   b.release();
-  return oldAdmitted + newRefused + failed == 0 ? 0 : 1;
+  return problems == 0 ? 0 : 1;
 }
 
 // Two clerks change one password through two nodes at the same moment.
 int concurrentChange() {
   constexpr int kRounds = 100;
-  int bothDone = 0, serverErrors = 0, refusals = 0;
+  int bothDone = 0, noneDone = 0, serverErrors = 0, refusals = 0, otherOutcomes = 0;
   QString current = kFirst;
   Session ses;
   ses.xUserAlias = kAlias;
@@ -497,23 +557,34 @@ int concurrentChange() {
         if (firstError.isEmpty()) firstError = out[k].message;
       } else if (out[k].message == QLatin1String("Password lama tidak sesuai!"))
         ++refusals;
+      else {
+        ++otherOutcomes;  // refused otherwise: the change was not tried
+        if (firstError.isEmpty()) firstError = out[k].message;
+      }
     }
     if (!winner.isEmpty()) current = winner;
     if (done == 2) ++bothDone;
+    if (done == 0) ++noneDone;
   }
+  // Each round one clerk changes the password and the other is refused with the usual text.
+  const bool held = serverErrors + bothDone + noneDone + otherOutcomes == 0 && refusals == kRounds;
   std::printf(
       "One password changed through two nodes at once, %d rounds: the loser refused with the usual text %d, "
-      "server errors shown %d, both changed %d (goal %d, 0, 0: %s)\n",
-      kRounds, refusals, serverErrors, bothDone, kRounds,
-      BenchGoal::holds("one password changed through two nodes at once", serverErrors + bothDone == 0));
-  if (!firstError.isEmpty()) std::printf("  first server error: %s\n", qPrintable(firstError));
-  return serverErrors + bothDone == 0 ? 0 : 1;
+      "server errors shown %d, both changed %d, neither changed %d, other answers %d (goal %d, 0, 0, 0, 0: %s)\n",
+      kRounds, refusals, serverErrors, bothDone, noneDone, otherOutcomes, kRounds,
+      BenchGoal::holds("one password changed through two nodes at once", held));
+  if (!firstError.isEmpty()) std::printf("  first error: %s\n", qPrintable(firstError));
+  return held ? 0 : 1;
 }
 
 // The cost of catching up: the statement DbConnection::catchUp() sends, beside a plain one.
 void catchUpCost() {
   DbConnection c;
   openOn(c, 2);
+  if (!c.isOpen()) {
+    std::printf("Catching up: not measured, node 3 did not answer: %s\n", qPrintable(c.lastError()));
+    return;
+  }
   constexpr int kRuns = 1000;
   double ms[2] = {0, 0};
   const QString sql[2] = {QStringLiteral("SELECT 1"), QStringLiteral("SET STATEMENT wsrep_sync_wait = 1 FOR SELECT 1")};
