@@ -20,6 +20,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
@@ -118,19 +119,12 @@ void frmAfiliasiKolektor::Pilih() {
   }
   const int r = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
   // The collector as it is now, not the list's copy of it.
-  const auto row = SetupService(KoneksiUtama(), session()).collector(ListView1->cell(r, 1));
-  if (!row) {
-    Messages::dbError(row.error(), this);
-    return;
-  }
-  if (!*row) {  // gone since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataKolektor();
-    return;
-  }
-  txtKode->setText((*row)->value(1));
-  txtKdKantor->setText((*row)->value(2));
-  txtNama->setText((*row)->value(3));
+  const auto read = SetupService(KoneksiUtama(), session()).collector(ListView1->cell(r, 1));
+  const auto* rec = freshRecord(read, this, [this] { DataKolektor(); });
+  if (!rec) return;
+  txtKode->setText(rec->value(1));
+  txtKdKantor->setText(rec->value(2));
+  txtNama->setText(rec->value(3));
 }
 
 void frmAfiliasiKolektor::Simpan() {

@@ -20,6 +20,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
@@ -145,17 +146,10 @@ void frmTabMandiri::Pilih() {
   }
   const int r = ListView1->currentRow() < 0 ? 0 : ListView1->currentRow();
   // The product as it is now, not the list's copy of it.
-  const auto row = SetupService(KoneksiUtama(), session()).selfServiceProduct(ListView1->cell(r, 1));
-  if (!row) {
-    Messages::dbError(row.error(), this);
-    return;
-  }
-  if (!*row) {  // gone since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataProduk();
-    return;
-  }
-  const QStringList& cells = **row;
+  const auto read = SetupService(KoneksiUtama(), session()).selfServiceProduct(ListView1->cell(r, 1));
+  const auto* rec = freshRecord(read, this, [this] { DataProduk(); });
+  if (!rec) return;
+  const QStringList& cells = *rec;
   txtKode->setText(cells.value(1));
   txtNama->setText(cells.value(2));
   txtNominal->setText(cells.value(3));

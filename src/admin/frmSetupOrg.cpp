@@ -14,6 +14,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -235,19 +236,12 @@ void frmSetupChannel::loadRow() {
   const int row = listRowToEdit(ListView1, this);
   if (row < 0) return;
   // The channel as it is now, not the list's copy of it.
-  const auto r = OrgService(KoneksiUtama()).channel(ListView1->cell(row, 1));
-  if (!r) {
-    Messages::dbError(r.error(), this);
-    return;
-  }
-  if (!*r) {  // gone since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataChannel();
-    return;
-  }
-  txtKode->setText((*r)->kode);
-  txtNama->setText((*r)->nama);
-  version_ = (*r)->version;
+  const auto read = OrgService(KoneksiUtama()).channel(ListView1->cell(row, 1));
+  const auto* rec = freshRecord(read, this, [this] { DataChannel(); });
+  if (!rec) return;
+  txtKode->setText(rec->kode);
+  txtNama->setText(rec->nama);
+  version_ = rec->version;
 }
 
 void frmSetupChannel::Simpan() {

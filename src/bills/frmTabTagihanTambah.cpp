@@ -19,6 +19,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -175,17 +176,10 @@ void frmTabTagihanTambah::ambil(int row) {
   if (row < 0) row = ListView1->currentRow();
   if (row < 0) return;
   // The bill as it is now, not the list's copy of it.
-  const auto r = AdditionalBills::entry(KoneksiUtama(), ListView1->cell(row, 1));
-  if (!r) {
-    Messages::dbError(r.error(), this);
-    return;
-  }
-  if (!*r) {  // gone since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataTrans();
-    return;
-  }
-  const QStringList cells = entryCells(**r);
+  const auto read = AdditionalBills::entry(KoneksiUtama(), ListView1->cell(row, 1));
+  const auto* rec = freshRecord(read, this, [this] { DataTrans(); });
+  if (!rec) return;
+  const QStringList cells = entryCells(*rec);
   txtKode->setText(cells.value(1));
   txtNorek->setText(cells.value(9));
   txtNorekTujuan->setText(cells.value(10));

@@ -22,6 +22,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -174,20 +175,13 @@ void frmTabMadamat::ambilBaris(int row) {
   row = listRowToEdit(ListView1, this, row);
   if (row < 0) return;
   // The record as it is now, not the list's copy of it.
-  const auto r = SayyidatService::find(KoneksiUtama(), ListView1->cell(row, 1));
-  if (!r) {
-    Messages::dbError(r.error(), this);
-    return;
-  }
-  if (!*r) {  // gone since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataMadamat();
-    return;
-  }
-  txtKode->setText((*r)->kode);
-  txtNama->setText((*r)->nama);
-  txtRekening->setText((*r)->rekening);
-  txtKdStatus->setText((*r)->status);
+  const auto read = SayyidatService::find(KoneksiUtama(), ListView1->cell(row, 1));
+  const auto* rec = freshRecord(read, this, [this] { DataMadamat(); });
+  if (!rec) return;
+  txtKode->setText(rec->kode);
+  txtNama->setText(rec->nama);
+  txtRekening->setText(rec->rekening);
+  txtKdStatus->setText(rec->status);
 }
 
 void frmTabMadamat::Simpan() {

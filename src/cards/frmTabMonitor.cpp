@@ -23,6 +23,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
@@ -189,19 +190,12 @@ void frmTabMonitor::ambilBaris(int row) {
   row = listRowToEdit(ListView1, this, row);
   if (row < 0) return;
   // The entry as it is now, not the list's copy of it.
-  const auto r = WatchListService::entry(KoneksiUtama(), ListView1->cell(row, 1));
-  if (!r) {
-    Messages::dbError(r.error(), this);
-    return;
-  }
-  if (!*r) {  // gone since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataMonitor();
-    return;
-  }
-  txtKode->setText((*r)->kode);
-  txtKdJenis->setText((*r)->jenis);
-  txtNorek->setText((*r)->rekening);
+  const auto read = WatchListService::entry(KoneksiUtama(), ListView1->cell(row, 1));
+  const auto* rec = freshRecord(read, this, [this] { DataMonitor(); });
+  if (!rec) return;
+  txtKode->setText(rec->kode);
+  txtKdJenis->setText(rec->jenis);
+  txtNorek->setText(rec->rekening);
 }
 
 void frmTabMonitor::Simpan() {

@@ -22,6 +22,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
@@ -75,18 +76,11 @@ frmTabMonitorJenis::frmTabMonitorJenis(QWidget* parent) : QDialog(parent) {
     if (row < 0) row = ListView1->currentRow();
     if (row < 0) return;
     // The kind as it is now, not the list's copy of it.
-    const auto r = WatchListService::kind(KoneksiUtama(), ListView1->cell(row, 1));
-    if (!r) {
-      Messages::dbError(r.error(), this);
-      return;
-    }
-    if (!*r) {  // gone since the list was read
-      Messages::warning(ServiceOutcome::notFound().message, this);
-      DataMadamat();
-      return;
-    }
-    txtKode->setText((*r)->first);
-    txtNama->setText((*r)->second);
+    const auto read = WatchListService::kind(KoneksiUtama(), ListView1->cell(row, 1));
+    const auto* rec = freshRecord(read, this, [this] { DataMadamat(); });
+    if (!rec) return;
+    txtKode->setText(rec->first);
+    txtNama->setText(rec->second);
   });
 
   TabelMadamat();

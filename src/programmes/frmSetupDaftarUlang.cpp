@@ -15,6 +15,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -130,21 +131,14 @@ void frmSetupDaftarUlang::editRow() {
   const int row = listRowToEdit(ListView1, this);
   if (row < 0) return;
   // The item as it is now, not the list's copy of it.
-  const auto r = DaftarUlang::item(KoneksiUtama(), ListView1->cell(row, 1));
-  if (!r) {
-    Messages::dbError(r.error(), this);
-    return;
-  }
-  if (!*r) {  // gone since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataProduk();
-    return;
-  }
-  const QStringList cells = DaftarUlang::itemCells(**r);
+  const auto read = DaftarUlang::item(KoneksiUtama(), ListView1->cell(row, 1));
+  const auto* rec = freshRecord(read, this, [this] { DataProduk(); });
+  if (!rec) return;
+  const QStringList cells = DaftarUlang::itemCells(*rec);
   for (auto [box, cell] : {std::pair{txtKode, 1}, {txtNama, 2}, {txtNominal, 3}, {txtRekening, 4}, {txtKdStatus, 6}})
     box->setText(cells.value(cell));
   PickerPair::of(cboStatus)->markStored();  // a stored status stays chosen
-  version_ = DaftarUlang::version(**r);
+  version_ = DaftarUlang::version(*rec);
 }
 
 void frmSetupDaftarUlang::Simpan() {
