@@ -469,8 +469,7 @@ inline void clickLine(const char* what, const ClickWait& list, const ClickWait& 
                       const std::string& goal) {
   std::printf(
       "  %-34s %.1f ms until painted (longest turn %.1f ms) beside a bare Qt model %.1f ms (longest turn %.1f), "
-      "std::stable_sort of the values alone %.1f ms; %d rows (goal no slower than the bare model: %s)
-",
+      "std::stable_sort of the values alone %.1f ms; %d rows (goal no slower than the bare model: %s)\n",
       what, list.ms, list.longestTurn, bare.ms, bare.longestTurn, stableMs, rows,
       BenchGoal::atMost(atScale(goal), bare.ms > 0 ? list.ms / bare.ms : 1e9, 1.0));
 }
