@@ -240,7 +240,10 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
       fillList(lv, bg, unused);
       lv.setCurrentRow(3);
       g_first[k] = ListBench::clickUntilPainted(&lv, column, [&lv] { return ListBench::stillSorting(lv); });
-      g_bareFirst[k] = bare.firstClick(column);
+      std::vector<ListBench::ClickWait> bareClicks;
+      for (int i = 0; i < 3; ++i) bareClicks.push_back(bare.firstClick(column));
+      std::sort(bareClicks.begin(), bareClicks.end(), [](const auto& a, const auto& b) { return a.ms < b.ms; });
+      g_bareFirst[k] = bareClicks[1];  // the median of three
       g_stableFirst[k] = ListBench::stableSortMs(source, column, kinds[size_t(column)]);
     }
   }
