@@ -200,29 +200,56 @@ struct TextLess {
 };
 
 // The text keys' bytes, in blocks that stay where they are (a growing string would copy them all,
-// touching their pages twice).
+// touching their pages twice); kept for the next sort.
 class KeyBytes {
 public:
+  void reset() {
+    block_ = 0;
+    used_ = 0;
+  }
   const char* add(const std::string& key) {
     if (key.empty()) return nullptr;
-    if (key.size() > left_) {
-      const size_t size = std::max(kBlock, key.size());
-      blocks_.emplace_back(new char[size]);
-      end_ = blocks_.back().get();
-      left_ = size;
+    while (block_ < blocks_.size() && used_ + key.size() > blocks_[block_].size) {
+      ++block_;
+      used_ = 0;
     }
-    char* at = end_;
+    if (block_ == blocks_.size()) blocks_.push_back({std::unique_ptr<char[]>(new char[std::max(kBlock, key.size())]),
+                                                     std::max(kBlock, key.size())});
+    char* at = blocks_[block_].bytes.get() + used_;
     std::memcpy(at, key.data(), key.size());
-    end_ += key.size();
-    left_ -= key.size();
+    used_ += key.size();
     return at;
   }
 
 private:
   static constexpr size_t kBlock = 256 * 1024;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* end_ = nullptr;
-  size_t left_ = 0;
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size;
+  };
+  std::vector<Block> blocks_;
+  size_t block_ = 0, used_ = 0;
+};
+
+// A sort's keys, in an array and the one its merges write into, allocated without touching
+// their pages (each is touched as it is written) and kept for the next sort.
+template <class E>
+struct Entries {
+  std::unique_ptr<E[]> keys, merged;
+  size_t capacity = 0, count = 0;
+  void prepare(size_t n) {
+    if (capacity < n) {
+      keys.reset(new E[n]);
+      merged.reset();
+      capacity = n;
+    }
+    count = 0;
+  }
+  void push(const E& e) { keys[count++] = e; }
+  E* other() {
+    if (!merged) merged.reset(new E[capacity]);
+    return merged.get();
+  }
 };
 
 void appendUnit(std::string& out, char16_t u) {
@@ -262,6 +289,12 @@ void appendFolded(std::string& out, const QString& text) {
 
 // ---- the work ----------------------------------------------------------------------------------
 
+struct ListSort::Memory::Arrays {
+  Entries<NumEntry> values;
+  Entries<TextEntry> texts;
+  KeyBytes bytes;
+};
+
 struct ListSort::State {
   enum class Part { Read, TextKeys, Runs, Merge, Done };
   Part part = Part::Read;
@@ -276,13 +309,9 @@ struct ListSort::State {
   bool keyed = false;  // a non-empty cell's key kept
   bool text = false;   // the column sorts as text
 
-  std::vector<NumEntry> values;
-  std::vector<TextEntry> texts;
-  KeyBytes bytes;       // the text keys
-  std::string folded;  // a cell's text key as it is made
-  // The other array the merges write into (its pages touched as it is written).
-  std::unique_ptr<NumEntry[]> valuesOut;
-  std::unique_ptr<TextEntry[]> textsOut;
+  Memory::Arrays* m;  // the keys (the list's memory for its sorts, or this sort's own)
+  std::unique_ptr<Memory::Arrays> own;
+  std::string folded;      // a cell's text key as it is made
   bool resultOut = false;  // the rows in order are in the other array
 
   // the merges: runs of `width` rows merged in pairs from the one array into the other; the pair
@@ -297,7 +326,7 @@ struct ListSort::State {
   template <class S>
   bool read(S t, size_t row) {
     if (size(trimmed(t)) == 0) {
-      values.push_back({kEmpty.whole, kEmpty.part, qint32(row)});
+      m->values.push({kEmpty.whole, kEmpty.part, qint32(row)});
       return true;
     }
     any = true;
@@ -315,7 +344,7 @@ struct ListSort::State {
     if (!reading()) return true;                  // text: the keys are of no use
     if (keyedBy() != before && keyed) return false;  // the keys kept are of another reading
     keyed = true;
-    values.push_back({key.whole, key.part, qint32(row)});
+    m->values.push({key.whole, key.part, qint32(row)});
     return true;
   }
   bool readCell(const Cell& c, size_t row) {
@@ -333,7 +362,7 @@ struct ListSort::State {
       appendFolded(folded, c.utf8);
     quint64 head = 0;
     for (size_t b = 0; b < 8; ++b) head = (head << 8) | (b < folded.size() ? static_cast<unsigned char>(folded[b]) : 0u);
-    texts.push_back({head, bytes.add(folded), quint32(folded.size()), qint32(row)});
+    m->texts.push({head, m->bytes.add(folded), quint32(folded.size()), qint32(row)});
   }
 
   // Sorts the runs from `next` on, within units.
@@ -397,10 +426,21 @@ struct ListSort::State {
   }
 };
 
-ListSort::ListSort(int rows, int column, Qt::SortOrder order, int runLength)
+ListSort::Memory::Memory() = default;
+ListSort::Memory::~Memory() = default;
+void ListSort::Memory::release() { arrays_.reset(); }
+
+ListSort::ListSort(int rows, int column, Qt::SortOrder order, int runLength, Memory* memory)
     : s_(std::make_unique<State>()), rows_(std::max(rows, 0)), column_(column), order_(order) {
   s_->runLength = size_t(std::max(runLength, 1));
   s_->descending = order == Qt::DescendingOrder;
+  if (memory) {
+    if (!memory->arrays_) memory->arrays_ = std::make_unique<Memory::Arrays>();
+    s_->m = memory->arrays_.get();
+  } else {
+    s_->own = std::make_unique<Memory::Arrays>();
+    s_->m = s_->own.get();
+  }
 }
 
 ListSort::~ListSort() = default;
@@ -413,10 +453,10 @@ bool ListSort::work(qint64 units, const CellOf& cellOf) {
   while (units > 0 && s.part != State::Part::Done) {
     switch (s.part) {
       case State::Part::Read:
-        if (s.next == 0) s.values.reserve(rows);
+        if (s.next == 0) s.m->values.prepare(rows);
         for (; s.next < rows && units > 0 && s.reading(); ++s.next, --units) {
           if (!s.readCell(cellOf(int(s.next)), s.next)) {  // read again under the reading that holds
-            s.values.clear();
+            s.m->values.count = 0;
             s.keyed = false;
             s.next = 0;
             break;
@@ -426,8 +466,8 @@ bool ListSort::work(qint64 units, const CellOf& cellOf) {
         // every cell read (or the column is text): sorted by value, or keyed as text
         if (!s.any || !s.reading()) {
           s.text = true;
-          s.values = {};
-          s.texts.reserve(rows);
+          s.m->texts.prepare(rows);
+          s.m->bytes.reset();
           s.part = State::Part::TextKeys;
         } else {
           s.part = State::Part::Runs;
@@ -441,25 +481,19 @@ bool ListSort::work(qint64 units, const CellOf& cellOf) {
         s.part = State::Part::Runs;
         break;
       case State::Part::Runs: {
-        const bool sorted = s.text ? s.sortRuns(s.texts.data(), rows, units, TextLess{s.descending})
-                                   : s.sortRuns(s.values.data(), rows, units, NumLess{s.descending});
+        const bool sorted = s.text ? s.sortRuns(s.m->texts.keys.get(), rows, units, TextLess{s.descending})
+                                   : s.sortRuns(s.m->values.keys.get(), rows, units, NumLess{s.descending});
         if (!sorted) break;
         s.width = s.runLength;
         s.lo = 0;
         s.merging = false;
-        if (rows > s.runLength) {
-          if (s.text)
-            s.textsOut.reset(new TextEntry[rows]);
-          else
-            s.valuesOut.reset(new NumEntry[rows]);
-        }
         s.part = State::Part::Merge;
         break;
       }
       case State::Part::Merge: {
         const bool merged =
-            s.text ? s.merge(s.texts.data(), s.textsOut.get(), rows, units, TextLess{s.descending})
-                   : s.merge(s.values.data(), s.valuesOut.get(), rows, units, NumLess{s.descending});
+            s.text ? s.merge(s.m->texts.keys.get(), s.m->texts.other(), rows, units, TextLess{s.descending})
+                   : s.merge(s.m->values.keys.get(), s.m->values.other(), rows, units, NumLess{s.descending});
         if (merged) s.part = State::Part::Done;
         break;
       }
@@ -472,6 +506,6 @@ bool ListSort::work(qint64 units, const CellOf& cellOf) {
 
 int ListSort::rowAt(int place) const {
   const State& s = *s_;
-  if (s.text) return (s.resultOut ? s.textsOut[size_t(place)] : s.texts[size_t(place)]).row;
-  return (s.resultOut ? s.valuesOut[size_t(place)] : s.values[size_t(place)]).row;
+  if (s.text) return (s.resultOut ? s.m->texts.merged : s.m->texts.keys)[size_t(place)].row;
+  return (s.resultOut ? s.m->values.merged : s.m->values.keys)[size_t(place)].row;
 }

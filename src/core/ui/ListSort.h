@@ -35,9 +35,26 @@ public:
   };
   using CellOf = std::function<Cell(int row)>;
 
+  // The memory of a list's sorts (their keys), kept from one sort to the next: a first sort of a
+  // long list spends much of its time on the pages it touches first, the next ones reuse them.
+  // One sort at a time uses it.
+  class Memory {
+  public:
+    Memory();
+    ~Memory();
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+    void release();
+
+  private:
+    friend class ListSort;
+    struct Arrays;
+    std::unique_ptr<Arrays> arrays_;
+  };
+
   // rows: the rows 0..rows-1 in their order now; runLength: the rows sorted in one piece before
-  // the merges (the result does not depend on it).
-  ListSort(int rows, int column, Qt::SortOrder order, int runLength = kRunLength);
+  // the merges (the result does not depend on it); memory: where the keys go (none: the sort's own).
+  ListSort(int rows, int column, Qt::SortOrder order, int runLength = kRunLength, Memory* memory = nullptr);
   ~ListSort();
   ListSort(const ListSort&) = delete;
   ListSort& operator=(const ListSort&) = delete;

@@ -475,6 +475,7 @@ void ListView::fitColumns() {
 
 void ListView::setColumns(const QList<ListColumn>& columns) {
   dropSort();
+  sortMemory_.release();
   packed_.reset();
   model_->beginResetModel();
   model_->cols_ = columns;
@@ -504,6 +505,7 @@ void ListView::setCheckboxes(bool on) {
 
 void ListView::clear() {
   dropSort();
+  sortMemory_.release();
   packed_.reset();
   model_->beginResetModel();
   model_->clearRows();
@@ -789,7 +791,7 @@ void ListView::sortBy(int column) {
 void ListView::startSort(int column, Qt::SortOrder order, bool now) {
   // (runs no longer than a turn's work: a turn set short sorts in short pieces)
   const int run = sortTurnUnits_ > 0 ? std::clamp(sortTurnUnits_, 2, ListSort::kRunLength) : ListSort::kRunLength;
-  sort_ = std::make_unique<ListSort>(rowCount(), column, order, run);
+  sort_ = std::make_unique<ListSort>(rowCount(), column, order, run, &sortMemory_);
   if (now)
     sortTurn();
   else
@@ -855,7 +857,7 @@ void ListView::applyOrder(const ListSort& sort) {
 
 void ListView::sortRows() {
   dropSort();
-  ListSort sort(rowCount(), sortColumn_, sortOrder_);
+  ListSort sort(rowCount(), sortColumn_, sortOrder_, ListSort::kRunLength, &sortMemory_);
   sort.work(std::numeric_limits<qint64>::max(), model_->cellReader(sortColumn_));
   applyOrder(sort);
   header()->setSortIndicator(sortColumn_, sortOrder_);

@@ -204,6 +204,7 @@ private:
   static QEvent::Type nextSortTurnEvent();
   void applySort();
   void dropSort();  // the sort under way and those asked after it ended unfinished
+  ListSort::Memory sortMemory_;  // the sorts' keys, kept from one to the next (freed with the rows)
   std::unique_ptr<ListSort> sort_;                       // the sort under way
   std::vector<std::pair<int, Qt::SortOrder>> sortsAfter_;  // clicks taken during it, in their order
   QTimer* sortTimer_;
