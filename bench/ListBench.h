@@ -3,16 +3,21 @@
 // statement sent raw with every value read, a window shown and painted, a word typed key by key
 // and waited for, and the printed table of figures.
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSortFilterProxyModel>
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
+#include <QTreeView>
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
@@ -288,6 +293,185 @@ inline void answerLine(const char* what, const KeyAnswers::Figures& k, double lo
       "%d of %d keys over 16 ms; load %.1f (goal 16 ms: %s)\n",
       what, k.longest(), k.percentile(0.99), k.percentile(0.5), k.over(16), int(k.ms.size()), load,
       BenchGoal::atMost(atScale(goal), k.longest(), 16, "ms"));
+}
+
+// ---- a header click, as the clerk waits for it --------------------------------------------------
+
+// Whether the list is still sorting in turns (a list that sorts within the click never is).
+template <class List>
+bool stillSorting(const List& list) {
+  if constexpr (requires { list.sorting(); })
+    return list.sorting();
+  else
+    return false;
+}
+
+// A click on a column's header as the mouse gives it (the column must be within the view's width).
+inline void clickHeader(QTreeView* view, int column) {
+  QHeaderView* h = view->header();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                    QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
+}
+
+// Notes when the view's rows were last painted (the paint's end).
+class PaintSeen : public QObject {
+public:
+  explicit PaintSeen(QWidget* viewport) : viewport_(viewport) { viewport_->installEventFilter(this); }
+  ~PaintSeen() override { viewport_->removeEventFilter(this); }
+  bool painted = false;
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == viewport_ && e->type() == QEvent::Paint && !inside_) {
+      inside_ = true;
+      QCoreApplication::sendEvent(o, e);
+      inside_ = false;
+      painted = true;
+      return true;
+    }
+    return false;
+  }
+
+private:
+  QWidget* viewport_;
+  bool inside_ = false;
+};
+
+struct ClickWait {
+  double ms = 0;           // from the click until the sorted rows are painted
+  double longestTurn = 0;  // the longest turn of the window's own work meanwhile (the click's own included)
+};
+
+// A click on the header of column, timed until the view's rows are painted sorted: the click (the
+// sort, or its first turn), the turns of a sort that goes on after it, the paint. The view is
+// shown; a paint owed from before is taken first.
+inline ClickWait clickUntilPainted(QTreeView* view, int column, const std::function<bool()>& sorting) {
+  QCoreApplication::processEvents();
+  PaintSeen seen(view->viewport());
+  ClickWait w;
+  QElapsedTimer all, turn;
+  all.start();
+  turn.start();
+  clickHeader(view, column);
+  w.longestTurn = double(turn.nsecsElapsed()) / 1e6;
+  while (sorting() || !seen.painted) {
+    turn.restart();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    w.longestTurn = std::max(w.longestTurn, double(turn.nsecsElapsed()) / 1e6);
+    if (!sorting() && !seen.painted && all.elapsed() > 10000) break;  // no paint came: time what there is
+  }
+  w.ms = double(all.nsecsElapsed()) / 1e6;
+  return w;
+}
+
+// A bare Qt model beside the list: the same rows held as QVariants (amounts as numbers, dates as
+// dates, the rest as text) in a plain table model, sorted by a QSortFilterProxyModel in a plain
+// QTreeView of the same size and columns, on a header click (setSortingEnabled).
+class BareModel : public QAbstractTableModel {
+public:
+  std::vector<QVariantList> rows;
+  int columns = 0;
+  int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(rows.size()); }
+  int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : columns; }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (role != Qt::DisplayRole || !i.isValid()) return {};
+    return rows[size_t(i.row())].value(i.column());
+  }
+  QVariant headerData(int s, Qt::Orientation o, int role) const override {
+    return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(QString::number(s)) : QVariant();
+  }
+};
+
+enum class Kind { Text, Amount, Date };
+
+// The value of a list's cell as a bare model holds it: an amount "#,##0" as its number, a date
+// "dd-MM-yyyy" as a date, any other as its text; an empty cell as nothing.
+inline QVariant bareValue(const QString& cell, Kind kind) {
+  if (cell.isEmpty()) return {};
+  switch (kind) {
+    case Kind::Amount: {
+      QString digits = cell;
+      digits.remove(QLatin1Char('.'));
+      digits.replace(QLatin1Char(','), QLatin1Char('.'));
+      return digits.toDouble();
+    }
+    case Kind::Date:
+      return QDate::fromString(cell, QStringLiteral("dd-MM-yyyy"));
+    case Kind::Text:
+      break;
+  }
+  return cell;
+}
+
+struct BareList {
+  BareModel model;
+  QSortFilterProxyModel proxy;
+  QTreeView view;
+  // The rows of list (every cell read: the list's rows are made), kinds[c] the kind of column c.
+  BareList(const ListView& list, const std::vector<Kind>& kinds, QSize size) {
+    model.columns = list.model()->columnCount();
+    model.rows.reserve(size_t(list.rowCount()));
+    for (int r = 0; r < list.rowCount(); ++r) {
+      QVariantList row;
+      row.reserve(model.columns);
+      for (int c = 0; c < model.columns; ++c)
+        row << bareValue(list.cell(r, c), c < int(kinds.size()) ? kinds[size_t(c)] : Kind::Text);
+      model.rows.push_back(std::move(row));
+    }
+    proxy.setSourceModel(&model);
+    view.setModel(&proxy);
+    view.setRootIsDecorated(false);
+    view.setUniformRowHeights(true);
+    view.setAllColumnsShowFocus(true);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    for (int c = 0; c < model.columns; ++c) {
+      view.setColumnWidth(c, list.columnWidth(c));
+      view.setColumnHidden(c, list.isColumnHidden(c));
+    }
+    view.header()->setSortIndicator(-1, Qt::AscendingOrder);
+    view.setSortingEnabled(true);
+    view.resize(size);
+    showAndPaint(&view);
+    view.setCurrentIndex(proxy.index(std::min(3, model.rowCount() - 1), 1));
+  }
+  // The first click on column's header (each time on the rows in the order they were read).
+  ClickWait firstClick(int column) {
+    view.header()->setSortIndicator(-1, Qt::AscendingOrder);
+    proxy.sort(-1);
+    QCoreApplication::processEvents();
+    return clickUntilPainted(&view, column, [] { return false; });
+  }
+};
+
+// The same values sorted by std::stable_sort, made beforehand (the least any sort of them costs):
+// ms of the sort alone.
+inline double stableSortMs(const ListView& list, int column, Kind kind) {
+  const int n = list.rowCount();
+  if (kind == Kind::Text) {
+    std::vector<std::pair<QString, int>> v;
+    for (int r = 0; r < n; ++r) v.push_back({list.cell(r, column), r});
+    return ms([&] {
+      std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+      });
+    });
+  }
+  std::vector<std::pair<double, int>> v;
+  for (int r = 0; r < n; ++r) {
+    const QVariant x = bareValue(list.cell(r, column), kind);
+    v.push_back({kind == Kind::Date ? double(x.toDate().toJulianDay()) : x.toDouble(), r});
+  }
+  return ms([&] { std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; }); });
+}
+
+// One line of a first header click: the list's wait beside the bare model's and the bare sort.
+inline void clickLine(const char* what, const ClickWait& list, const ClickWait& bare, double stableMs, int rows,
+                      const std::string& goal) {
+  std::printf(
+      "  %-34s %.1f ms until painted (longest turn %.1f ms) beside a bare Qt model %.1f ms (longest turn %.1f), "
+      "std::stable_sort of the values alone %.1f ms; %d rows (goal no slower than the bare model: %s)\n",
+      what, list.ms, list.longestTurn, bare.ms, bare.longestTurn, stableMs, rows,
+      BenchGoal::atMost(atScale(goal), bare.ms > 0 ? list.ms / bare.ms : 1e9, 1.0));
 }
 
 inline void header(const char* what) {

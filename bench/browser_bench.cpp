@@ -38,6 +38,10 @@ struct Case {
   const char* view;
   const char* lookups;        // the statement the view had, with its per-row lookups
   const char* lookupsSearch;  // its search condition
+  // A first header click timed on these columns (none: -1): an amount column, a text column;
+  // amounts[]: every column of amounts, as a bare model holds them.
+  int amountColumn = -1, textColumn = -1;
+  std::vector<int> amounts = {};
 };
 
 const Case kCases[] = {
@@ -49,7 +53,8 @@ const Case kCases[] = {
      "IF(tab_status=4, 'TUTUP', 'DELETE')))) as Status, GetTabPemilik(tab_pemilik) as Pemilik, "
      "GetNasabahNama(tab_nasabah) as Nama, GetNasabahAlamat(tab_nasabah) as Alamat FROM data_tabungan_master ",
      "WHERE tab_rekening LIKE ? OR tab_alternatif LIKE ? OR tab_nasabah LIKE ? "
-     "OR GetNasabahNama(tab_nasabah) LIKE ? OR GetNasabahAlamat(tab_nasabah) LIKE ? "},
+     "OR GetNasabahNama(tab_nasabah) LIKE ? OR GetNasabahAlamat(tab_nasabah) LIKE ? ",
+     8, 4, {8, 13, 15}},  // "Saldo", "Nama"
     {"NasabahMaster",
      "SELECT nasabah_id, nasabah_kantor, nasabah_alt1, nasabah_nama_lengkap, "
      "GetKotaNama(nasabah_kota) as Kota, nasabah_kelas, nasabah_alt2, "
@@ -75,11 +80,66 @@ frmData* openBrowser(const char* view) {
   return w;
 }
 
+const Browser::View& view(const Case& c) { return *Browser::find(QLatin1String(c.view)); }
+
 double statementMs(const QString& sql, const QVariantList& params, int* rows = nullptr) {
   int n = 0;
   const double t = ListBench::medianMs(kRuns, [&] { n = ListBench::rawStatement(KoneksiUtama(), sql, params); });
   if (rows) *rows = n;
   return t;
+}
+
+// The browser opened and every row of its list in.
+frmData* openWhole(const char* view) {
+  frmData* w = openBrowser(view);
+  ListBench::showAndPaint(w);
+  while (w->searchPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  QCoreApplication::processEvents();
+  return w;
+}
+
+// The first header click on the whole list, as the clerk waits for it (until the sorted rows are
+// painted), on a column of amounts and on one of text, beside a bare Qt model holding the same
+// rows and beside std::stable_sort of the same values; each a median of three, the browser opened
+// afresh for each click (the list's rows as they were read, the clerk's row the fourth).
+void headerClicks(const Case& c, const QString& title) {
+  if (c.amountColumn < 0) return;
+  // the bare model: the rows of a list opened for it, in the order they were read
+  frmData* source = openWhole(c.view);
+  std::vector<ListBench::Kind> kinds(size_t(source->ListView1->model()->columnCount()), ListBench::Kind::Text);
+  for (int a : c.amounts) kinds[size_t(a)] = ListBench::Kind::Amount;
+  ListBench::BareList bareList(*source->ListView1, kinds, source->ListView1->size());
+  struct Column {
+    const char* what;
+    int column;
+  } columns[] = {{"first header click, amounts", c.amountColumn}, {"first header click, text", c.textColumn}};
+  for (const Column& col : columns) {
+    std::vector<ListBench::ClickWait> list, bare;
+    double stable = 0;
+    int rows = 0;
+    for (int i = 0; i < 3; ++i) {
+      frmData* w = openWhole(c.view);
+      ListView* lv = w->ListView1;
+      lv->setCurrentRow(std::min(3, lv->rowCount() - 1));
+      rows = lv->rowCount();
+      list.push_back(ListBench::clickUntilPainted(lv, col.column, [lv] { return ListBench::stillSorting(*lv); }));
+      BenchCheck::rows(title.toStdString() + ", " + col.what, rows);
+      delete w;
+      bare.push_back(bareList.firstClick(col.column));
+    }
+    stable = ListBench::stableSortMs(*source->ListView1, col.column, kinds[size_t(col.column)]);
+    auto median = [](std::vector<ListBench::ClickWait> v) {
+      std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.ms < b.ms; });
+      return v[v.size() / 2];
+    };
+    ListBench::clickLine(col.what, median(list), median(bare), stable, rows,
+                         view(c).title.toStdString() + ", " + col.what + " until painted, against a bare Qt model");
+    double longest = 0;
+    for (const auto& l : list) longest = std::max(longest, l.longestTurn);
+    ListBench::turnLine("  keys while sorting", longest,
+                        view(c).title.toStdString() + ", " + col.what + ", longest turn");
+  }
+  delete source;
 }
 
 void run(const Case& c) {
@@ -141,6 +201,8 @@ void run(const Case& c) {
                       view.title.toStdString() + ", longest turn while the rest is read");
   std::printf("  %-34s (the longest of the %d runs %.1f ms)\n", "", int(longest.size()), longest.back());
   BenchCheck::same(title.toStdString() + " open", rows, fetched);
+
+  headerClicks(c, title);
 
   // a key's answer while the rest comes: from the open until every row is in, a Down key every
   // 20 ms posted to the list from a thread of its own (a key the clerk presses comes whatever the

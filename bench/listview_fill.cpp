@@ -68,9 +68,12 @@ bool setUp() {
 double g_fillMs = 0, g_rawMs = 0;
 double g_turnMs = 0, g_worstTurnMs = 0;  // the longest turn of a fill: the median fill's, the worst fill's
 double g_paintMs = 0;                    // a paint of the list's screen
-// A header click on every row in (ms): the first sort (every row's cells made on the way), then
-// each column again with the rows made, median of three: amounts, names (text), dates.
-double g_firstSortMs = 0, g_sortAmountMs = 0, g_sortTextMs = 0, g_sortDateMs = 0;
+// A header click on every row: the first click on amounts, names (text) and dates, each on the
+// rows as they were read, until painted, beside the bare model and a bare std::stable_sort; then
+// each column again with the rows made, median of three (ms).
+ListBench::ClickWait g_first[3], g_bareFirst[3];
+double g_stableFirst[3] = {0, 0, 0};
+double g_sortAmountMs = 0, g_sortTextMs = 0, g_sortDateMs = 0;
 std::vector<double> g_answers;  // a key's answer while the rows are added (ms)
 double g_answersLoad = 0;
 int g_answerFills = 0;
@@ -85,9 +88,16 @@ void tearDown() {
   ListBench::turnLine("  keys while filling", g_turnMs, "list of 15 columns, longest turn while the rows are added");
   std::printf("  %-34s (the worst fill's %.1f ms; a paint of the list's screen alone %.1f ms)\n", "", g_worstTurnMs,
               g_paintMs);
-  std::printf("  %-34s first %.1f ms (the rows' cells made on the way); then amounts %.1f, names %.1f, dates %.1f ms "
-              "(%d rows)\n",
-              "  a header click sorts", g_firstSortMs, g_sortAmountMs, g_sortTextMs, g_sortDateMs, kRows);
+  const char* firstWhat[] = {"  first header click, amounts", "  first header click, names", "  first header click, dates"};
+  for (int k = 0; k < 3; ++k) {
+    if (g_first[k].ms <= 0) continue;
+    ListBench::clickLine(firstWhat[k], g_first[k], g_bareFirst[k], g_stableFirst[k], kRows,
+                         std::string("list of 15 columns, ") + (firstWhat[k] + 2) + " until painted, against a bare Qt model");
+    ListBench::turnLine("    keys while sorting", g_first[k].longestTurn,
+                        std::string("list of 15 columns, ") + (firstWhat[k] + 2) + ", longest turn");
+  }
+  std::printf("  %-34s then amounts %.1f, names %.1f, dates %.1f ms (%d rows, every row made)\n",
+              "  a header click sorts", g_sortAmountMs, g_sortTextMs, g_sortDateMs, kRows);
   if (!g_answers.empty())
     ListBench::answerLine("  keys while filling", ListBench::KeyAnswers::Figures(g_answers), g_answersLoad,
                           "list of 15 columns, a key's answer while the rows are added");
@@ -209,13 +219,45 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
   // the most a turn holds: a paint of the rows on screen (rows added below them paint nothing)
   g_paintMs = ListBench::medianMs(9, [&] { lv.viewport()->repaint(); });
 
-  // header clicks on the whole list: the sort's own turn, then its paint in a turn of its own
+  // The first header click on the whole list (its rows as they were read), as the clerk waits for
+  // it: until the sorted rows are painted, on a column of amounts, of text and of dates, each on a
+  // list filled afresh; beside a bare Qt model holding the same rows (a list filled for it) and
+  // std::stable_sort of the same values.
+  {
+    ListView source;
+    source.setColumns(cols);
+    FillParts unused;
+    BackgroundList bgSource(conn());
+    fillList(source, bgSource, unused);
+    std::vector<ListBench::Kind> kinds(size_t(cols.size()), ListBench::Kind::Text);
+    kinds[8] = kinds[9] = ListBench::Kind::Amount;
+    kinds[10] = ListBench::Kind::Date;
+    ListBench::BareList bare(source, kinds, lv.size());
+    const int firstColumns[] = {8, 3, 10};
+    for (int k = 0; k < 3; ++k) {
+      const int column = firstColumns[k];
+      lv.setColumns(cols);  // unsorted, empty
+      fillList(lv, bg, unused);
+      lv.setCurrentRow(3);
+      g_first[k] = ListBench::clickUntilPainted(&lv, column, [&lv] { return ListBench::stillSorting(lv); });
+      std::vector<ListBench::ClickWait> bareClicks;
+      for (int i = 0; i < 3; ++i) bareClicks.push_back(bare.firstClick(column));
+      std::sort(bareClicks.begin(), bareClicks.end(), [](const auto& a, const auto& b) { return a.ms < b.ms; });
+      g_bareFirst[k] = bareClicks[1];  // the median of three
+      g_stableFirst[k] = ListBench::stableSortMs(source, column, kinds[size_t(column)]);
+    }
+  }
+  // then each column again, every row's cells made (read through the list), median of three:
+  // the sort's own turns and its paint
+  for (int r = 0; r < lv.rowCount(); ++r) (void)lv.cell(r, 1);
   auto click = [&](int column) {
-    const double t = ListBench::ms([&] { lv.sortBy(column); });
+    const double t = ListBench::ms([&] {
+      lv.sortBy(column);
+      while (ListBench::stillSorting(lv)) QCoreApplication::processEvents();
+    });
     QCoreApplication::processEvents();
     return t;
   };
-  g_firstSortMs = click(8);
   std::vector<double> amount, text, date;
   for (int i = 0; i < 3; ++i) {
     text.push_back(click(3));

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QDeadlineTimer>
+#include <QLocale>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -85,9 +87,64 @@ TEST(ListView, LazyRowsAreMadeWhenFirstNeeded) {
   EXPECT_EQ(lv.cell(0, 1), "x");
 }
 
+namespace {
+
+// How rows reach a list and how its sort goes: every way gives the same order.
+struct SortWay {
+  const char* name;
+  bool packed;     // rows packed as read (else added one by one)
+  bool someMade;   // packed rows of which every other one was read (made) before the click
+  int turnUnits;   // a sort's work in a turn (0: a few milliseconds; a short list at once)
+};
+const SortWay kSortWays[] = {
+    {"rows added, sorted at once", false, false, 0},
+    {"rows packed as read, sorted at once", true, false, 0},
+    {"rows packed, some read before, sorted at once", true, true, 0},
+    {"rows added, sorted in turns of a few rows", false, false, 3},
+    {"rows packed as read, sorted in turns of a few rows", true, false, 3},
+    {"rows packed, some read before, sorted in turns of a few rows", true, true, 2},
+};
+
+// A list of those rows, given the way's way.
+void fillAs(ListView& lv, const SortWay& way, const std::vector<QStringList>& rows) {
+  lv.setSortTurnUnits(way.turnUnits);
+  auto packed = std::make_shared<PackedRows>();
+  for (const QStringList& r : rows) {
+    if (way.packed)
+      packed->append(r);
+    else
+      lv.addRow(r);
+  }
+  if (way.packed) lv.showRows(packed);
+  if (way.someMade)
+    for (int r = 0; r < lv.rowCount(); r += 2) (void)lv.cell(r, 1);
+}
+
+// The turns of the event loop until the list's sort has ended (QTest::qWaitFor sleeps between
+// its looks: a sort of many short turns would outlast its time).
+bool sortEnds(const ListView& lv) {
+  const QDeadlineTimer deadline(10000);
+  while (lv.sorting() && !deadline.hasExpired()) QCoreApplication::processEvents();
+  return !lv.sorting();
+}
+
+// A header click, and the wait until the list is sorted: at once for a list sorted at once.
+void clickAndWait(ListView& lv, const SortWay& way, int column) {
+  lv.sortBy(column);
+  if (way.turnUnits == 0) {
+    EXPECT_FALSE(lv.sorting()) << "a short list sorts at once";
+  } else {
+    EXPECT_TRUE(lv.sorting()) << "in turns";
+    EXPECT_TRUE(sortEnds(lv));
+  }
+}
+
+}  // namespace
+
 // A header click orders a column by what its cells say: amounts and counts by value, dates by
-// their date, text as text (case aside), codes written with a leading zero as text; empty cells
-// first, and last when the second click reverses. The clerk's row stays chosen.
+// their date, text as text (case aside, in the order of its UTF-16 units), codes written with a
+// leading zero as text; empty cells first, and last when the second click reverses. The clerk's
+// row stays chosen. The same however the rows came and however the sort goes.
 TEST(ListView, AHeaderClickSortsNumbersByValueDatesByDateAndTextAsText) {
   struct Column {
     const char* name;
@@ -104,6 +161,9 @@ TEST(ListView, AHeaderClickSortsNumbersByValueDatesByDateAndTextAsText) {
       {"rates as the server writes them", Qt::AlignHCenter,
        {"2.50 %", "10.00 %", "7.5 %", "0.75 %", "12 %", "", "1.25 %", "3.00 %"},
        {"", "0.75 %", "1.25 %", "2.50 %", "3.00 %", "7.5 %", "10.00 %", "12 %"}},
+      {"decimals as the server writes them, the first two alike thousands", Qt::AlignRight,
+       {"1.000", "2.500", "", "0.75", "1.5", "10", "-2.25", "3"},
+       {"", "-2.25", "0.75", "1.000", "1.5", "2.500", "3", "10"}},
       {"dates dd-MM-yyyy", Qt::AlignHCenter,
        {"02-01-2025", "15-12-2024", "01-02-2024", "", "31-01-2025", "09-11-2023", "10-01-2025", "01-01-2025"},
        {"", "09-11-2023", "01-02-2024", "15-12-2024", "01-01-2025", "02-01-2025", "10-01-2025", "31-01-2025"}},
@@ -112,41 +172,52 @@ TEST(ListView, AHeaderClickSortsNumbersByValueDatesByDateAndTextAsText) {
         "2025-01-02 08:00:01", "", "31/12/2024"},
        {"", "15/12/2024", "31/12/2024", "2024-12-31 23:59:59", "01/01/2025 9:05", "02/01/2025 08:00:00",
         "2025-01-02 08:00:01", "02/01/2025 17:30:05"}},
+      {"times of day", Qt::AlignHCenter,
+       {"08:00:00", "17:30:05", "9:05", "", "23:59:59", "00:00:01", "12:00:00.5", "08:00:01"},
+       {"", "00:00:01", "08:00:00", "08:00:01", "9:05", "12:00:00.5", "17:30:05", "23:59:59"}},
       {"names", Qt::AlignLeft,
        {"budi", "Ahmad", "citra", "Bayu", "", "ahmad Zaki", "10 Maret", "9 Maret"},
        {"", "10 Maret", "9 Maret", "Ahmad", "ahmad Zaki", "Bayu", "budi", "citra"}},
+      {"names beyond ASCII: by their UTF-16 units, case aside", Qt::AlignLeft,
+       {"Ézra", "ezra", "Zaki", "ádam", "", "😀 senyum", "ａbc", "Ömer"},
+       {"", "ezra", "Zaki", "ádam", "Ézra", "Ömer", "😀 senyum", "ａbc"}},
+      {"long names alike in their first letters", Qt::AlignLeft,
+       {"Santri Nomor 10", "Santri Nomor 9", "santri nomor 1", "Santri Nomor", "", "Santri Nomor 100", "SANTRI",
+        "Santri Nomor 09"},
+       {"", "SANTRI", "Santri Nomor", "Santri Nomor 09", "santri nomor 1", "Santri Nomor 10", "Santri Nomor 100",
+        "Santri Nomor 9"}},
       {"codes with leading zeros stay text", Qt::AlignRight,
        {"010", "002", "1", "0100", "2", "", "01.1.00010", "01.1.00002"},
        {"", "002", "01.1.00002", "01.1.00010", "010", "0100", "1", "2"}},
       {"numbers beside a word sort as text", Qt::AlignRight,
        {"9", "10", "-", "2", "", "1.000", "100", "20"},
        {"", "-", "1.000", "10", "100", "2", "20", "9"}},
+      {"a date among numbers sorts as text", Qt::AlignRight,
+       {"9", "10", "01-01-2025", "2", "", "1.000", "100", "20"},
+       {"", "01-01-2025", "1.000", "10", "100", "2", "20", "9"}},
   };
   QList<ListColumn> header{{QString(), 0}, {QStringLiteral("ID"), 0}};
   for (const Column& c : columns) header << ListColumn{QString::fromLatin1(c.name), 1500, c.align};
-  const int rows = int(columns[0].cells.size());
-  for (const bool packed : {false, true}) {
-    SCOPED_TRACE(packed ? "rows packed as read" : "rows added one by one");
-    ListView lv;
-    lv.setColumns(header);
-    auto all = std::make_shared<PackedRows>();
-    for (int r = 0; r < rows; ++r) {
-      QStringList cells{QString(), QString::number(r)};
-      for (const Column& c : columns) cells << c.cells[r];
-      if (packed)
-        all->append(cells);
-      else
-        lv.addRow(cells);
-    }
-    if (packed) lv.showRows(all);
+  const int rowCount = int(columns[0].cells.size());
+  std::vector<QStringList> rows;
+  for (int r = 0; r < rowCount; ++r) {
+    QStringList cells{QString(), QString::number(r)};
+    for (const Column& c : columns) cells << c.cells[r];
+    rows.push_back(cells);
+  }
+  for (const SortWay& way : kSortWays) {
+    SCOPED_TRACE(way.name);
     for (int k = 0; k < int(std::size(columns)); ++k) {
       const Column& c = columns[k];
       SCOPED_TRACE(c.name);
+      ListView lv;  // each column's first click on the rows as they came
+      lv.setColumns(header);
+      fillAs(lv, way, rows);
       const int column = k + 2;
       lv.setCurrentRow(lv.findRow(1, QStringLiteral("3")));  // the clerk's row
       for (const bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "the second click" : "the first click");
-        lv.sortBy(column);
+        clickAndWait(lv, way, column);
         QStringList shown;
         for (int r = 0; r < lv.rowCount(); ++r) shown << lv.cell(r, column);
         QStringList expected = c.ascending;
@@ -159,21 +230,65 @@ TEST(ListView, AHeaderClickSortsNumbersByValueDatesByDateAndTextAsText) {
   }
 }
 
-// Rows whose cells tie keep the order they had, either way.
+// Rows whose cells tie keep the order they had, either way; a column of blanks alone sorts as
+// text (a blank after an empty cell).
 TEST(ListView, RowsOfEqualValueKeepTheirOrder) {
-  ListView lv;
-  lv.setColumns({{QString(), 0}, {QStringLiteral("ID"), 600}, {QStringLiteral("Saldo"), 1200, Qt::AlignRight}});
-  const QStringList saldo{"1.000", "500", "1.000", "", "500", "1.000"};
-  for (int r = 0; r < saldo.size(); ++r) lv.addRow({QString(), QString::number(r), saldo[r]});
-  auto ids = [&] {
-    QStringList out;
-    for (int r = 0; r < lv.rowCount(); ++r) out << lv.cell(r, 1);
-    return out.join(' ');
+  struct Column {
+    const char* name;
+    QStringList cells;
+    const char* ascending;   // the rows' ids top to bottom after one click
+    const char* descending;  // and after the second
+  } columns[] = {
+      {"amounts", {"1.000", "500", "1.000", "", "500", "1.000"}, "3 1 4 0 2 5", "0 2 5 1 4 3"},
+      {"dates", {"02-01-2025", "", "01-01-2025", "02-01-2025", "", "01-01-2025"}, "1 4 2 5 0 3", "0 3 2 5 1 4"},
+      {"text, case aside", {"budi", "Ahmad", "BUDI", "", "ahmad", "Budi"}, "3 1 4 0 2 5", "0 2 5 1 4 3"},
+      {"blanks", {" ", "", " ", "", "", " "}, "1 3 4 0 2 5", "0 2 5 1 3 4"},
   };
-  lv.sortBy(2);
-  EXPECT_EQ(ids(), "3 1 4 0 2 5");
-  lv.sortBy(2);
-  EXPECT_EQ(ids(), "0 2 5 1 4 3");
+  for (const SortWay& way : kSortWays) {
+    SCOPED_TRACE(way.name);
+    for (const Column& c : columns) {
+      SCOPED_TRACE(c.name);
+      ListView lv;
+      lv.setColumns({{QString(), 0}, {QStringLiteral("ID"), 600}, {QStringLiteral("Nilai"), 1200}});
+      std::vector<QStringList> rows;
+      for (int r = 0; r < c.cells.size(); ++r) rows.push_back({QString(), QString::number(r), c.cells[r]});
+      fillAs(lv, way, rows);
+      auto ids = [&] {
+        QStringList out;
+        for (int r = 0; r < lv.rowCount(); ++r) out << lv.cell(r, 1);
+        return out.join(' ');
+      };
+      clickAndWait(lv, way, 2);
+      EXPECT_EQ(ids(), c.ascending);
+      clickAndWait(lv, way, 2);
+      EXPECT_EQ(ids(), c.descending);
+    }
+  }
+}
+
+// A sort reads the rows packed as they were read where they are held: it makes none of them
+// (a long list keeps to its packed size).
+TEST(ListView, ASortLeavesRowsPackedAsReadPacked) {
+  ListView lv;
+  lv.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 1200}, {QStringLiteral("Saldo"), 1200, Qt::AlignRight}});
+  auto packed = std::make_shared<PackedRows>();
+  for (int i = 0; i < 3000; ++i)
+    packed->append({QString(), QStringLiteral("k%1").arg(i), QLocale(QLocale::Indonesian).toString((i * 7919) % 3001 * 1000)});
+  lv.showRows(packed);
+  auto made = [&] {
+    int n = 0;
+    for (const ListModel::Row& r : lv.model()->rows_) n += r.source < 0 ? 1 : 0;
+    return n;
+  };
+  QCoreApplication::processEvents();  // the view lays the rows out (it measures the first)
+  const int byTheView = made();
+  EXPECT_LE(byTheView, 1);
+  for (const int column : {2, 1, 2, 2}) {
+    lv.sortBy(column);
+    EXPECT_FALSE(lv.sorting());
+    EXPECT_EQ(made(), byTheView) << "column " << column;
+  }
+  EXPECT_EQ(lv.cell(0, 2), QLocale(QLocale::Indonesian).toString(3000 * 1000));  // the second click on it: largest first
 }
 
 // ---- a sort as the clerk sees it ------------------------------------------------------------
@@ -305,6 +420,166 @@ TEST(ListView, ASortWhileRowsStillComeWithNoRowChosenIsPaintedAtOnce) {
       << "painted " << watch.painted.boundingRect().height() << " of " << rowsOnScreen(lv).height() << " px";
   EXPECT_EQ(lv.currentRow(), -1);
   EXPECT_EQ(lv.indexAt(QPoint(1, 1)).row(), 0);  // the list shows its first rows, now "n000" on
+}
+
+namespace {
+
+// Rows "k000".."k299": names running the other way, classes and amounts with many rows alike.
+std::vector<QStringList> classRows(int count) {
+  std::vector<QStringList> rows;
+  for (int i = 0; i < count; ++i)
+    rows.push_back({QString(), QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')),
+                    QStringLiteral("n%1").arg(count - 1 - i, 3, 10, QLatin1Char('0')),
+                    QStringLiteral("Kelas %1").arg((i * 7) % 5), QLocale(QLocale::Indonesian).toString((i * 3) % 11 * 1000)});
+  return rows;
+}
+
+PackedRowsPtr packedOf(const std::vector<QStringList>& rows) {
+  auto p = std::make_shared<PackedRows>();
+  for (const QStringList& r : rows) p->append(r);
+  return p;
+}
+
+const QList<ListColumn> kClassColumns{{QString(), 0},
+                                      {QStringLiteral("Kode"), 1200},
+                                      {QStringLiteral("Nama"), 1200},
+                                      {QStringLiteral("Kelas"), 1200},
+                                      {QStringLiteral("Saldo"), 1200, Qt::AlignRight}};
+
+QStringList idsOf(const ListView& lv) {
+  QStringList ids;
+  for (int r = 0; r < lv.rowCount(); ++r) ids << lv.cell(r, 1);
+  return ids;
+}
+
+}  // namespace
+
+// A long sort goes on in turns: the header's arrow shows the sort asked for at once, a key and a
+// paint that come meanwhile are answered while it goes on, and once the rows are in order the
+// clerk's row (the one the key chose) is still chosen, in view, and the rows on screen are painted
+// sorted.
+TEST(ListView, ALongSortGoesOnInTurnsThatLetKeysAndPaintsThrough) {
+  ListView lv;
+  lv.setColumns(kClassColumns);
+  lv.setSortTurnUnits(40);
+  lv.resize(500, 300);
+  lv.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
+  lv.showRows(packedOf(classRows(300)));
+  lv.setCurrentRow(3);
+  QCoreApplication::processEvents();
+  PaintWatch watch(lv.viewport());
+  clickHeader(lv, 2);
+  ASSERT_TRUE(lv.sorting());
+  EXPECT_TRUE(lv.header()->isSortIndicatorShown());
+  EXPECT_EQ(lv.header()->sortIndicatorSection(), 2);
+  EXPECT_EQ(lv.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+  EXPECT_EQ(lv.cell(0, 2), "n299");  // the rows not moved yet
+  // a key as the keyboard gives it: taken in the next turn, before the sort's next turn
+  watch.painted = {};
+  QCoreApplication::postEvent(&lv, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(lv.sorting());
+  EXPECT_EQ(lv.cell(lv.currentRow(), 1), "k004");
+  // and the moved row painted meanwhile
+  for (int i = 0; i < 3 && watch.painted.isEmpty(); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(lv.sorting());
+  EXPECT_TRUE(watch.painted.intersects(lv.visualRect(lv.currentIndex())));
+  // the rest of the sort, and what is painted once the rows are in order
+  QObject::connect(lv.model(), &QAbstractItemModel::layoutChanged, &lv, [&] { watch.painted = {}; });
+  ASSERT_TRUE(sortEnds(lv));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watch.paintedAll(rowsOnScreen(lv)); }, 1000));
+  EXPECT_EQ(lv.cell(0, 2), "n000");
+  EXPECT_EQ(lv.cell(lv.currentRow(), 1), "k004");  // "n295": near the foot, brought into view
+  EXPECT_GT(lv.currentRow(), 250);
+  EXPECT_TRUE(lv.viewport()->rect().contains(lv.visualRect(lv.currentIndex())));
+}
+
+// Clicks while a sort goes on in turns are taken as if it had ended before each: the list ends
+// as a list sorted at once by the same clicks (rows alike keep the order the earlier click gave
+// them); a click while the rows still come sorts them all. Rows that replace the list during a
+// sort are sorted by the last click at once; a row added comes below the sorted ones.
+TEST(ListView, ClicksAndRowsDuringASortAreTakenAsIfItHadEnded) {
+  struct Case {
+    const char* name;
+    std::vector<int> clicks;  // the first starts the sort, each next one comes a turn later
+  } cases[] = {
+      {"the same column again: the other way", {3, 3}},
+      {"another column: rows alike in the first one's order", {2, 3}},
+      {"another column and back", {4, 3, 4}},
+      {"another column twice: the other way, rows alike in the first one's order", {2, 4, 4}},
+      {"four clicks", {3, 2, 4, 4}},
+  };
+  const std::vector<QStringList> rows = classRows(300);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView atOnce;  // the same clicks, each sort ended before the next click
+    atOnce.setColumns(kClassColumns);
+    atOnce.showRows(packedOf(rows));
+    for (int column : c.clicks) atOnce.sortBy(column);
+    ASSERT_FALSE(atOnce.sorting());
+
+    ListView lv;
+    lv.setColumns(kClassColumns);
+    lv.setSortTurnUnits(25);
+    lv.showRows(packedOf(rows));
+    for (int column : c.clicks) {
+      lv.sortBy(column);
+      ASSERT_TRUE(lv.sorting());
+      QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(sortEnds(lv));
+    EXPECT_EQ(idsOf(lv), idsOf(atOnce));
+    EXPECT_EQ(lv.sortColumn(), atOnce.sortColumn());
+    EXPECT_EQ(lv.sortOrder(), atOnce.sortOrder());
+    EXPECT_EQ(lv.header()->sortIndicatorSection(), atOnce.sortColumn());
+    EXPECT_EQ(lv.header()->sortIndicatorOrder(), atOnce.sortOrder());
+  }
+
+  SCOPED_TRACE("rows that come, replace the list or are added");
+  ListView lv;
+  lv.setColumns(kClassColumns);
+  lv.setSortTurnUnits(25);
+  lv.setSliceRows(50);
+  // a click while the rows still come: every row sorted, in turns
+  std::vector<QStringList> firstRows(rows.begin(), rows.begin() + 50);
+  lv.showRows(packedOf(firstRows));
+  lv.showRows(packedOf(rows), ListView::Adding::InSlices);
+  ASSERT_TRUE(lv.filling());
+  lv.sortBy(2);
+  EXPECT_FALSE(lv.filling());
+  EXPECT_EQ(lv.rowCount(), 300);
+  ASSERT_TRUE(sortEnds(lv));
+  EXPECT_EQ(lv.cell(0, 2), "n000");
+  EXPECT_EQ(lv.cell(299, 2), "n299");
+  // rows that replace the list during a sort: sorted by the last click, at once
+  lv.sortBy(3);
+  ASSERT_TRUE(lv.sorting());
+  std::vector<QStringList> other = classRows(120);
+  std::reverse(other.begin(), other.end());
+  lv.showRows(packedOf(other));
+  EXPECT_FALSE(lv.sorting());
+  ListView reference;
+  reference.setColumns(kClassColumns);
+  reference.showRows(packedOf(other));
+  reference.sortBy(3);
+  EXPECT_EQ(idsOf(lv), idsOf(reference));
+  // a row added during a sort: below the sorted rows
+  lv.sortBy(2);
+  ASSERT_TRUE(lv.sorting());
+  lv.addRow({QString(), QStringLiteral("zz"), QStringLiteral("a")});
+  ASSERT_TRUE(sortEnds(lv));
+  ASSERT_EQ(lv.rowCount(), 121);
+  EXPECT_EQ(lv.cell(0, 2), "n000");
+  EXPECT_EQ(lv.cell(119, 2), "n119");
+  EXPECT_EQ(lv.cell(120, 1), "zz");
+  // other columns end the sort: nothing sorts, no arrow
+  lv.sortBy(4);
+  ASSERT_TRUE(lv.sorting());
+  lv.setColumns(kClassColumns);
+  EXPECT_FALSE(lv.sorting());
+  EXPECT_EQ(lv.sortColumn(), -1);
+  EXPECT_FALSE(lv.header()->isSortIndicatorShown());
 }
 
 // The cells as the clerk sees them: the rows' own colours (bands, a row's colour) inside grey

@@ -84,6 +84,19 @@ QStringList PackedRows::row(int i) const {
   return out;
 }
 
+std::string_view PackedRows::cell(int i, int column) const {
+  if (i < 0 || i >= size() || column < 0) return {};
+  const std::string& b = blocks_[std::size_t(starts_[std::size_t(i)] >> 32)];
+  std::size_t at = std::size_t(starts_[std::size_t(i)] & 0xffffffffu);
+  if (std::size_t(column) >= getLength(b, at)) return {};
+  for (int k = 0; k < column; ++k) {
+    const std::size_t skip = getLength(b, at);
+    at += skip;
+  }
+  const std::size_t len = getLength(b, at);
+  return std::string_view(b.data() + at, len);
+}
+
 std::size_t PackedRows::bytes() const {
   std::size_t n = starts_.capacity() * sizeof(std::uint64_t);
   for (const std::string& b : blocks_) n += b.capacity();

@@ -23,6 +23,9 @@ public:
   void endRow();
   int size() const { return int(starts_.size()); }
   QStringList row(int i) const;  // its cells as appended; empty past the end
+  // The UTF-8 bytes of cell `column` of row i, as they are held (valid while the rows live); empty
+  // past the end of the row.
+  std::string_view cell(int i, int column) const;
   std::size_t bytes() const;     // what the rows hold, for the record
   // Row i here holds the same cells as row j of `other`.
   bool sameRow(int i, const PackedRows& other, int j) const;

@@ -1,7 +1,7 @@
 #include "core/ui/ListView.h"
 
 #include <QApplication>
-#include <QDate>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -123,206 +123,11 @@ const QString& cellOf(const QStringList& cells, int k) {
   return k >= 0 && k < cells.size() ? cells[k] : none;
 }
 
-// How a header click orders a column. By what its cells say, not by the column's alignment:
-// every non-empty cell a number (an amount "#,##0" with "." between the thousands and "," before
-// decimals, a count, a decimal as the server writes it, a rate followed by "%") sorts by value;
-// every non-empty cell a date (dd-MM-yyyy, dd/MM/yyyy, yyyy-MM-dd or yyyy/MM/dd, with or without
-// a time of day) by its date and time; every non-empty cell a time of day by the time; anything
-// else as text, case aside. A number written with a leading zero ("01", "007") is a code: its
-// column sorts as text, so offices, accounts and telephone numbers keep their text order. Empty
-// cells come first ascending, last descending; rows with equal keys keep their order.
-namespace SortKeys {
-
-bool digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-// A value held exactly enough to order amounts of DECIMAL(18,2) and counts: the whole part and
-// nine decimals, both carrying the sign.
-struct Value {
-  qint64 whole = 0, part = 0;
-  bool operator<(const Value& o) const { return whole != o.whole ? whole < o.whole : part < o.part; }
-};
-
-QStringView trimmed(QStringView t) {
-  qsizetype a = 0, b = t.size();
-  while (a < b && t[a].isSpace()) ++a;
-  while (b > a && t[b - 1].isSpace()) --b;
-  return t.mid(a, b - a);
-}
-
-// The number a cell writes. grouped: "." between thousands and "," before decimals (the lists'
-// "#,##0"); else "." before decimals and no grouping (the server's own text of a decimal).
-bool readNumber(QStringView t, bool grouped, Value& v) {
-  t = trimmed(t);
-  if (t.endsWith(QLatin1Char('%'))) t = trimmed(t.chopped(1));
-  qsizetype i = 0;
-  const bool negative = i < t.size() && t[i] == QLatin1Char('-');
-  if (negative) ++i;
-  const QChar point = grouped ? QLatin1Char(',') : QLatin1Char('.');
-  const QChar thousands = QLatin1Char('.');
-  qint64 whole = 0;
-  int digits = 0, group = 0, groups = 0;
-  const qsizetype first = i;
-  for (; i < t.size() && t[i] != point; ++i) {
-    if (digit(t[i])) {
-      if (++digits > 18) return false;
-      whole = whole * 10 + (t[i].unicode() - '0');
-      ++group;
-    } else if (grouped && t[i] == thousands) {
-      // the first group has 1 to 3 digits, every later one 3
-      if (groups == 0 ? (group < 1 || group > 3) : group != 3) return false;
-      ++groups;
-      group = 0;
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0 || (groups > 0 && group != 3)) return false;
-  if (t[first] == QLatin1Char('0') && digits > 1) return false;  // a code, not a number
-  qint64 part = 0;
-  if (i < t.size()) {  // the decimals
-    int decimals = 0;
-    for (++i; i < t.size(); ++i, ++decimals) {
-      if (!digit(t[i])) return false;
-      if (decimals < 9) part = part * 10 + (t[i].unicode() - '0');
-    }
-    if (decimals == 0) return false;
-    for (; decimals < 9; ++decimals) part *= 10;
-  }
-  v.whole = negative ? -whole : whole;
-  v.part = negative ? -part : part;
-  return true;
-}
-
-// Digits from t[i] on, at least min and at most max of them, read into n.
-bool readDigits(QStringView t, qsizetype& i, int min, int max, int& n) {
-  n = 0;
-  int k = 0;
-  for (; i < t.size() && k < max && digit(t[i]); ++i, ++k) n = n * 10 + (t[i].unicode() - '0');
-  return k >= min && (i == t.size() || !digit(t[i]));
-}
-
-// A time of day "H:mm" or "H:mm:ss" (a fraction of a second after it is read past) from t[i] to
-// the end: its seconds.
-bool readTime(QStringView t, qsizetype i, qint64& seconds) {
-  int h, m, s = 0;
-  if (!readDigits(t, i, 1, 2, h) || i >= t.size() || t[i++] != QLatin1Char(':') || !readDigits(t, i, 2, 2, m))
-    return false;
-  if (i < t.size() && t[i] == QLatin1Char(':')) {
-    ++i;
-    if (!readDigits(t, i, 2, 2, s)) return false;
-    if (i < t.size() && t[i] == QLatin1Char('.')) {
-      int ms;
-      ++i;
-      if (!readDigits(t, i, 1, 6, ms)) return false;
-    }
-  }
-  if (i != t.size() || h > 23 || m > 59 || s > 59) return false;
-  seconds = h * 3600 + m * 60 + s;
-  return true;
-}
-
-enum class When { None, Date, Time };
-
-// A date (with or without its time of day), or a time of day alone: its seconds.
-When readWhen(QStringView t, qint64& key) {
-  t = trimmed(t);
-  qsizetype i = 0;
-  int a, b, c;
-  if (!readDigits(t, i, 1, 4, a)) return When::None;
-  if (i < t.size() && t[i] == QLatin1Char(':')) return readTime(t, 0, key) ? When::Time : When::None;
-  const qsizetype aDigits = i;
-  if (i >= t.size() || (t[i] != QLatin1Char('-') && t[i] != QLatin1Char('/'))) return When::None;
-  const QChar sep = t[i++];
-  if (!readDigits(t, i, 1, 2, b) || i >= t.size() || t[i++] != sep) return When::None;
-  const qsizetype cFrom = i;
-  if (!readDigits(t, i, 1, 4, c)) return When::None;
-  const bool yearFirst = aDigits == 4;
-  if (!yearFirst && i - cFrom != 4) return When::None;
-  const QDate d = yearFirst ? QDate(a, b, c) : QDate(c, b, a);
-  if (!d.isValid()) return When::None;
-  qint64 seconds = 0;
-  if (i < t.size()) {
-    if (t[i] != QLatin1Char(' ') && t[i] != QLatin1Char('T')) return When::None;
-    while (i < t.size() && (t[i] == QLatin1Char(' ') || t[i] == QLatin1Char('T'))) ++i;
-    if (!readTime(t, i, seconds)) return When::None;
-  }
-  key = d.toJulianDay() * 86400 + seconds;
-  return When::Date;
-}
-
-// The rows 0..count-1 in the order of their cells (cell(r)) as the column is read.
-std::vector<int> order(int count, const std::function<const QString&(int)>& cell, Qt::SortOrder way) {
-  // What the column holds: every non-empty cell read each way until one does not read so.
-  bool grouped = true, plain = true, dates = true, times = true;
-  bool any = false;
-  for (int r = 0; r < count && (grouped || plain || dates || times); ++r) {
-    const QString& t = cell(r);
-    if (trimmed(t).isEmpty()) continue;
-    any = true;
-    Value v;
-    if (grouped) grouped = readNumber(t, true, v);
-    if (plain) plain = readNumber(t, false, v);
-    if (dates || times) {
-      qint64 k;
-      const When w = readWhen(t, k);
-      dates = dates && w == When::Date;
-      times = times && w == When::Time;
-    }
-  }
-  const bool descending = way == Qt::DescendingOrder;
-  std::vector<int> rank;
-  rank.reserve(size_t(count));
-  if (!any || !(grouped || plain || dates || times)) {
-    // As text, case aside: each cell folded once, then compared as it stands.
-    struct Keyed {
-      QString text;
-      int row;
-    };
-    std::vector<Keyed> keys(static_cast<size_t>(count));
-    for (int r = 0; r < count; ++r) keys[size_t(r)] = {cell(r).toCaseFolded(), r};
-    std::stable_sort(keys.begin(), keys.end(), [descending](const Keyed& x, const Keyed& y) {
-      const int c = QtPrivate::compareStrings(x.text, y.text, Qt::CaseSensitive);
-      return descending ? c > 0 : c < 0;
-    });
-    for (const Keyed& k : keys) rank.push_back(k.row);
-    return rank;
-  }
-  // By value or by date: the empty cells before the others (after them descending).
-  struct Keyed {
-    Value value;
-    int row;
-  };
-  std::vector<Keyed> keys;
-  keys.reserve(size_t(count));
-  std::vector<int> empty;
-  for (int r = 0; r < count; ++r) {
-    const QString& t = cell(r);
-    Keyed k{{}, r};
-    if (trimmed(t).isEmpty()) {
-      empty.push_back(r);
-      continue;
-    }
-    if (grouped || plain)
-      readNumber(t, grouped, k.value);
-    else
-      readWhen(t, k.value.whole);
-    keys.push_back(k);
-  }
-  std::stable_sort(keys.begin(), keys.end(), [descending](const Keyed& x, const Keyed& y) {
-    return descending ? y.value < x.value : x.value < y.value;
-  });
-  if (!descending) rank = empty;
-  for (const Keyed& k : keys) rank.push_back(k.row);
-  if (descending) rank.insert(rank.end(), empty.begin(), empty.end());
-  return rank;
-}
-
-}  // namespace SortKeys
 }  // namespace
 
 QVariant ListModel::data(const QModelIndex& i, int role) const {
   if (!i.isValid() || i.row() >= int(rows_.size())) return {};
-  const Row& r = rows_[i.row()];
+  const Row& r = at(i.row());
   if (r.source >= 0) cellsOf(i.row());
   switch (role) {
     case Qt::DisplayRole:
@@ -354,7 +159,7 @@ QVariant ListModel::data(const QModelIndex& i, int role) const {
 
 bool ListModel::setData(const QModelIndex& i, const QVariant& v, int role) {
   if (!i.isValid() || role != Qt::CheckStateRole || !checkable_ || i.column() != 0) return false;
-  rows_[i.row()].checked = v.toInt() == Qt::Checked;
+  at(i.row()).checked = v.toInt() == Qt::Checked;
   emit dataChanged(i, i, {Qt::CheckStateRole});
   return true;
 }
@@ -373,7 +178,7 @@ Qt::ItemFlags ListModel::flags(const QModelIndex& i) const {
 }
 
 const QStringList& ListModel::cellsOf(int row) const {
-  Row& r = rows_[size_t(row)];
+  Row& r = at(row);
   if (r.source >= 0) {
     r.cells = maker_ ? maker_(r.source) : QStringList();
     r.source = -1;
@@ -381,39 +186,78 @@ const QStringList& ListModel::cellsOf(int row) const {
   return r.cells;
 }
 
-void ListModel::makeAll() const {
-  for (size_t i = 0; i < rows_.size(); ++i) cellsOf(int(i));
+ListSort::CellOf ListModel::cellReader(int column) const {
+  return [this, column](int row) -> ListSort::Cell {
+    const Row& r = at(row);
+    if (r.source >= 0) {
+      if (lazy_) return {lazy_->cell(r.source, column), nullptr};
+      cellsOf(row);
+    }
+    return {{}, &cellOf(r.cells, column)};
+  };
 }
 
 void ListModel::sort(int column, Qt::SortOrder order) {
-  makeAll();
-  // Each row's key is read once, then the keys are sorted (ties keep their order).
-  const std::vector<int> rank = SortKeys::order(
-      int(rows_.size()), [this, column](int r) -> const QString& { return cellOf(rows_[size_t(r)].cells, column); },
-      order);
+  ListSort sort(rowCount(), column, order);
+  sort.work(std::numeric_limits<qint64>::max(), cellReader(column));
+  applyOrder(sort);
+}
+
+void ListModel::applyOrder(const ListSort& sort) {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<Row> sorted;
-  sorted.reserve(rows_.size());
-  std::vector<int> newRowOf(rows_.size());
-  for (size_t i = 0; i < rank.size(); ++i) {
-    newRowOf[rank[i]] = int(i);
-    sorted.push_back(std::move(rows_[rank[i]]));
-  }
-  rows_ = std::move(sorted);
-  // The chosen row (and every other kept index) follows its row to the new place.
+  const int count = rowCount();
+  const int sorted = std::min(sort.rows(), count);
+  // the places of the rows kept by an index (the chosen row first of all), before and after
   const QModelIndexList before = persistentIndexList();
+  std::vector<int> kept;
+  kept.reserve(size_t(before.size()));
+  for (const QModelIndex& i : before)
+    if (i.row() < sorted) kept.push_back(i.row());
+  std::sort(kept.begin(), kept.end());
+  kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+  std::vector<int> keptAt(kept.size(), -1);
+  std::vector<int> places(static_cast<size_t>(count));
+  for (int i = 0; i < sorted; ++i) {
+    const int r = sort.rowAt(i);
+    places[size_t(i)] = place_.empty() ? r : place_[size_t(r)];
+    if (!kept.empty()) {
+      const auto k = std::lower_bound(kept.begin(), kept.end(), r);
+      if (k != kept.end() && *k == r) keptAt[size_t(k - kept.begin())] = i;
+    }
+  }
+  for (int i = sorted; i < count; ++i)  // rows added since the sort began
+    places[size_t(i)] = place_.empty() ? i : place_[size_t(i)];
+  place_ = std::move(places);
   QModelIndexList after;
   after.reserve(before.size());
-  for (const QModelIndex& i : before)
-    after << (i.row() < int(newRowOf.size()) ? index(newRowOf[i.row()], i.column()) : QModelIndex());
+  for (const QModelIndex& i : before) {
+    int row = i.row();
+    if (row < sorted) row = keptAt[size_t(std::lower_bound(kept.begin(), kept.end(), row) - kept.begin())];
+    after << (row >= 0 ? index(row, i.column()) : QModelIndex());
+  }
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ListModel::rowsAdded() {
+  if (place_.empty()) return;
+  for (size_t i = place_.size(); i < rows_.size(); ++i) place_.push_back(int(i));
+}
+
+void ListModel::clearRows() {
+  rows_.clear();
+  rows_.shrink_to_fit();
+  place_.clear();
+  place_.shrink_to_fit();
 }
 
 ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(this)), sliceTimer_(new QTimer(this)) {
   setObjectName(QStringLiteral("ListView1"));
   sliceTimer_->setSingleShot(true);
   connect(sliceTimer_, &QTimer::timeout, this, &ListView::addSlice);
+  sortTimer_ = new QTimer(this);
+  sortTimer_->setSingleShot(true);
+  connect(sortTimer_, &QTimer::timeout, this, &ListView::sortTurn);
   setModel(model_);
   setRootIsDecorated(false);
   setItemsExpandable(false);
@@ -447,7 +291,8 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
   // Rows put in place or moved (a load, a sort): what is on screen is painted again. Told before
   // the view itself hears of the change, which may lay the rows out at once.
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { owed_ = Owed::Other; });
-  connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { owed_ = Owed::Other; });
+  connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this,
+          [this] { owed_ = placing_ && owed_ == Owed::Nothing ? Owed::Order : Owed::Other; });
 }
 
 bool ListView::picksByKeys() const {
@@ -490,6 +335,14 @@ void ListView::rowsInserted(const QModelIndex& parent, int first, int last) {
 }
 
 void ListView::doItemsLayout() {
+  if (owed_ == Owed::Order) {
+    // Rows put in other places by a sort: the tree's items of a flat list (one a place, the same
+    // places) stand, laying out every row again would only make them anew.
+    owed_ = Owed::Nothing;
+    paintOwed_ = isVisible();
+    QAbstractItemView::doItemsLayout();  // the scroll bars and a paint of what is on screen
+    return;
+  }
   // Owed only to rows added below those on screen: the rows are laid out again (the scroll bar
   // takes their number) but what is on screen is not painted again for them.
   const bool quiet = owed_ == Owed::RowsBelow && isVisible();
@@ -621,10 +474,12 @@ void ListView::fitColumns() {
 }
 
 void ListView::setColumns(const QList<ListColumn>& columns) {
+  dropSort();
+  sortMemory_.release();
   packed_.reset();
   model_->beginResetModel();
   model_->cols_ = columns;
-  model_->rows_.clear();
+  model_->clearRows();
   model_->endResetModel();
   sortColumn_ = -1;
   header()->setSortIndicatorShown(false);
@@ -649,11 +504,13 @@ void ListView::setCheckboxes(bool on) {
 }
 
 void ListView::clear() {
+  dropSort();
+  sortMemory_.release();
   packed_.reset();
   model_->beginResetModel();
-  model_->rows_.clear();
-  model_->rows_.shrink_to_fit();
+  model_->clearRows();
   model_->maker_ = nullptr;
+  model_->lazy_.reset();
   model_->endResetModel();
 }
 
@@ -663,15 +520,18 @@ int ListView::addRow(const QStringList& cells) {
   const int r = model_->rowCount();
   model_->beginInsertRows({}, r, r);
   model_->rows_.push_back({cells, false, {}, {}, -1});
+  model_->rowsAdded();
   model_->endInsertRows();
   return r;
 }
 
 void ListView::setRows(std::vector<QStringList>&& rows) {
+  dropSort();
   packed_.reset();
   model_->beginResetModel();
-  model_->rows_.clear();
+  model_->clearRows();
   model_->maker_ = nullptr;
+  model_->lazy_.reset();
   model_->rows_.reserve(rows.size());
   for (auto& c : rows) model_->rows_.push_back({std::move(c), false, {}, {}, -1});
   model_->endResetModel();
@@ -680,10 +540,15 @@ void ListView::setRows(std::vector<QStringList>&& rows) {
 
 void ListView::setLazyRows(int count, std::function<QStringList(int)> make) {
   packed_.reset();
+  setMadeRows(count, std::move(make), nullptr);
+}
+
+void ListView::setMadeRows(int count, std::function<QStringList(int)> make, PackedRowsPtr from) {
+  dropSort();
   model_->beginResetModel();
-  model_->rows_.clear();
-  model_->rows_.shrink_to_fit();
+  model_->clearRows();
   model_->maker_ = std::move(make);
+  model_->lazy_ = std::move(from);
   model_->rows_.resize(size_t(std::max(count, 0)));
   for (int i = 0; i < count; ++i) model_->rows_[size_t(i)].source = i;
   model_->endResetModel();
@@ -692,7 +557,8 @@ void ListView::setLazyRows(int count, std::function<QStringList(int)> make) {
 
 void ListView::setPacked(PackedRowsPtr rows, int count) {
   const int n = rows ? rows->size() : 0;
-  setLazyRows(count < 0 ? n : std::min(count, n), [rows](int i) { return rows->row(i); });
+  packed_.reset();
+  setMadeRows(count < 0 ? n : std::min(count, n), [rows](int i) { return rows->row(i); }, rows);
   packed_ = std::move(rows);
 }
 
@@ -704,6 +570,7 @@ void ListView::appendPacked(int upTo) {
   model_->beginInsertRows({}, from, upTo - 1);
   model_->rows_.resize(size_t(upTo));
   for (int i = from; i < upTo; ++i) model_->rows_[size_t(i)].source = i;
+  model_->rowsAdded();
   model_->endInsertRows();
 }
 
@@ -715,6 +582,7 @@ void ListView::showRows(PackedRowsPtr rows, Adding adding) {
     // The rows shown stay; the rest are added below them (the same rows: nothing to add). A
     // sorted list takes them at once and is sorted again, the clerk's row with it.
     model_->maker_ = [rows](int i) { return rows->row(i); };
+    model_->lazy_ = rows;
     packed_ = std::move(rows);
     if (sortColumn_ >= 0 && filling()) {
       appendPacked(packed_->size());
@@ -751,6 +619,11 @@ QEvent::Type ListView::nextSliceEvent() {
 }
 
 bool ListView::event(QEvent* e) {
+  if (e->type() == nextSortTurnEvent()) {
+    sortPosted_ = false;
+    if (sort_ && !sortTimer_->isActive()) sortTimer_->start(0);
+    return true;
+  }
   if (e->type() != nextSliceEvent()) return QTreeView::event(e);
   slicePosted_ = false;
   if (filling() && !sliceTimer_->isActive()) sliceTimer_->start(0);
@@ -790,14 +663,16 @@ void ListView::finishFilling() {
 }
 
 void ListView::refill(const std::function<PackedRowsPtr()>& read) {
+  dropSort();
   packed_.reset();
   model_->beginResetModel();
-  model_->rows_.clear();
-  model_->rows_.shrink_to_fit();
+  model_->clearRows();
   model_->maker_ = nullptr;
+  model_->lazy_.reset();
   PackedRowsPtr rows = read();
   const int n = rows ? rows->size() : 0;
   model_->maker_ = [rows](int i) { return rows->row(i); };
+  model_->lazy_ = rows;
   model_->rows_.resize(size_t(n));
   for (int i = 0; i < n; ++i) model_->rows_[size_t(i)].source = i;
   model_->endResetModel();
@@ -815,44 +690,46 @@ void ListView::setCell(int row, int column, const QString& text) {
   finishFilling();
   packed_.reset();  // a row changed by hand is no longer the row that was read
   model_->cellsOf(row);
-  QStringList& c = model_->rows_[size_t(row)].cells;
+  QStringList& c = model_->at(row).cells;
   while (c.size() <= column) c << QString();
   c[column] = text;
   emit model_->dataChanged(model_->index(row, column), model_->index(row, column));
 }
 
-bool ListView::isChecked(int row) const { return row >= 0 && row < rowCount() && model_->rows_[row].checked; }
+bool ListView::isChecked(int row) const { return row >= 0 && row < rowCount() && model_->at(row).checked; }
 
 void ListView::setChecked(int row, bool on) {
   if (row < 0 || row >= rowCount()) return;
-  model_->rows_[row].checked = on;
+  model_->at(row).checked = on;
   emit model_->dataChanged(model_->index(row, 0), model_->index(row, 0), {Qt::CheckStateRole});
 }
 
 void ListView::setRowColors(int row, const QColor& fore, const QColor& back, int lastColumn) {
   if (row < 0 || row >= rowCount()) return;
-  model_->rows_[row].fore = fore;
-  model_->rows_[row].back = back;
-  model_->rows_[row].foreLast = lastColumn;
+  ListModel::Row& r = model_->at(row);
+  r.fore = fore;
+  r.back = back;
+  r.foreLast = lastColumn;
   emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
 }
 
 void ListView::setCellBold(int row, int column) {
   if (row < 0 || row >= rowCount()) return;
-  model_->rows_[row].boldColumn = column;
+  model_->at(row).boldColumn = column;
   emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
 }
 
 void ListView::setCellsBold(int row, int first, int last, bool on) {
   if (row < 0 || row >= rowCount()) return;
-  model_->rows_[row].boldFrom = on ? first : -1;
-  model_->rows_[row].boldTo = on ? last : -1;
+  ListModel::Row& r = model_->at(row);
+  r.boldFrom = on ? first : -1;
+  r.boldTo = on ? last : -1;
   emit model_->dataChanged(model_->index(row, 0), model_->index(row, model_->columnCount() - 1));
 }
 
 int ListView::findRow(int column, const QString& key, int from) const {
   for (int r = std::max(from, 0); r < rowCount(); ++r) {
-    const ListModel::Row& row = model_->rows_[size_t(r)];
+    const ListModel::Row& row = model_->at(r);
     // a row not made yet is read and let go: a search of a long list keeps it packed
     if (row.source >= 0 ? model_->maker_ && model_->maker_(row.source).value(column) == key
                         : row.cells.value(column) == key)
@@ -895,12 +772,94 @@ void ListView::sortBy(int column) {
     sortColumn_ = column;
     sortOrder_ = Qt::AscendingOrder;
   }
+  header()->setSortIndicator(sortColumn_, sortOrder_);
+  header()->setSortIndicatorShown(true);
   finishFilling();  // the whole list is sorted, the rows still to come too
-  sortRows();
+  if (sort_) {
+    // as if the sort under way had ended before this click
+    if (sortsAfter_.empty() && sort_->column() == column)
+      startSort(column, sortOrder_);  // the same rows the other way
+    else if (!sortsAfter_.empty() && sortsAfter_.back().first == column)
+      sortsAfter_.back().second = sortOrder_;
+    else
+      sortsAfter_.emplace_back(column, sortOrder_);
+    return;
+  }
+  startSort(column, sortOrder_);
+}
+
+void ListView::startSort(int column, Qt::SortOrder order, bool now) {
+  // (runs no longer than a turn's work: a turn set short sorts in short pieces)
+  const int run = sortTurnUnits_ > 0 ? std::clamp(sortTurnUnits_, 2, ListSort::kRunLength) : ListSort::kRunLength;
+  sort_ = std::make_unique<ListSort>(rowCount(), column, order, run, &sortMemory_);
+  if (now)
+    sortTurn();
+  else
+    nextSortTurnAfterInput();
+}
+
+void ListView::sortTurn() {
+  if (!sort_) return;
+  const ListSort::CellOf cells = model_->cellReader(sort_->column());
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 turnNs = qint64(kSortTurnMs) * 1000000;
+  qint64 done = 0;
+  for (;;) {
+    const qint64 step = sortTurnUnits_ > 0 ? sortTurnUnits_ - done : kSortStep;
+    if (sort_->work(step, cells)) break;
+    done += step;
+    if (sortTurnUnits_ > 0 ? done >= sortTurnUnits_ : done >= kSortAtOnce && clock.nsecsElapsed() >= turnNs)
+      break;
+  }
+  // The rows are put in order in this turn, unless it has used half its time and more (the rows
+  // put in order in a turn of their own then; a short list, sorted at once, always in this one).
+  if (sort_->done() && (sortTurnUnits_ > 0 || done < kSortAtOnce || clock.nsecsElapsed() < turnNs / 2))
+    applySort();
+  else
+    nextSortTurnAfterInput();
+}
+
+void ListView::nextSortTurnAfterInput() {
+  // as the slices of a fill: after the keys and the paints that wait
+  if (sortPosted_ || sortTimer_->isActive()) return;
+  sortPosted_ = true;
+  QCoreApplication::postEvent(this, new QEvent(nextSortTurnEvent()), std::numeric_limits<int>::min());
+}
+
+QEvent::Type ListView::nextSortTurnEvent() {
+  static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+  return type;
+}
+
+void ListView::applySort() {
+  const std::unique_ptr<ListSort> sort = std::move(sort_);
+  applyOrder(*sort);
+  if (currentIndex().isValid()) scrollTo(currentIndex());
+  if (sortsAfter_.empty()) return;
+  // the next click's sort, after the paint of this one
+  const auto [column, way] = sortsAfter_.front();
+  sortsAfter_.erase(sortsAfter_.begin());
+  startSort(column, way, false);
+}
+
+void ListView::dropSort() {
+  sort_.reset();
+  sortsAfter_.clear();
+}
+
+void ListView::applyOrder(const ListSort& sort) {
+  executeDelayedItemsLayout();  // a layout owed to anything else is done first
+  placing_ = true;
+  model_->applyOrder(sort);
+  placing_ = false;
 }
 
 void ListView::sortRows() {
-  model_->sort(sortColumn_, sortOrder_);
+  dropSort();
+  ListSort sort(rowCount(), sortColumn_, sortOrder_, ListSort::kRunLength, &sortMemory_);
+  sort.work(std::numeric_limits<qint64>::max(), model_->cellReader(sortColumn_));
+  applyOrder(sort);
   header()->setSortIndicator(sortColumn_, sortOrder_);
   header()->setSortIndicatorShown(true);
   if (currentIndex().isValid()) scrollTo(currentIndex());

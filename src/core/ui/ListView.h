@@ -5,7 +5,9 @@
 // and the way, the chosen row stays chosen and in view), optional banded colours. A column whose
 // cells are all numbers (amounts "#,##0", counts, rates) sorts by their value, one whose cells are
 // all dates by their date, any other by its text; numbers written with a leading zero are codes
-// and sort as text; empty cells come first (ListView.cpp, SortKeys).
+// and sort as text; empty cells come first (ListSort.h). A sort reads the cells the list holds
+// (rows packed as read stay packed) and a long one goes on in turns of the event loop, each a few
+// milliseconds, so that keys and paints come between them.
 // Model/view underneath: tens of thousands of rows fill at once.
 // By keyboard: Enter on the current row does what a double-click on it does (unless the screen
 // takes Enter itself); Space toggles the tick in a list with tick boxes and picks the row as
@@ -20,10 +22,12 @@
 #include <QTreeView>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/db/PackedRows.h"
+#include "core/ui/ListSort.h"
 
 struct ListColumn {
   QString header;
@@ -44,7 +48,7 @@ public:
   bool setData(const QModelIndex& i, const QVariant& v, int role) override;
   QVariant headerData(int s, Qt::Orientation o, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& i) const override;
-  void sort(int column, Qt::SortOrder order) override;
+  void sort(int column, Qt::SortOrder order) override;  // at once
   friend class ListView;
 
   struct Row {
@@ -58,10 +62,21 @@ public:
   };
   // The cells of a row, made on first use when the rows came from a row maker.
   const QStringList& cellsOf(int row) const;
-  void makeAll() const;
+  // A sort's reading of column: a row still packed is read where it is held, any other row as
+  // its cells (made first when the row maker has them).
+  ListSort::CellOf cellReader(int column) const;
+  // Puts the rows in the sort's order (rows added since it began stay below them), the chosen
+  // row and every kept index following its row. Only the places move: no row is moved or made.
+  void applyOrder(const ListSort& sort);
+  // The row shown at place r (rows_ holds them in the order they came).
+  Row& at(int r) const { return rows_[size_t(place_.empty() ? r : place_[size_t(r)])]; }
+  void rowsAdded();  // rows added at the end of rows_ go below the others
+  void clearRows();  // no row
   std::function<QStringList(int)> maker_;
+  PackedRowsPtr lazy_;  // the rows maker_ unpacks, when it unpacks packed rows
   QList<ListColumn> cols_;
   mutable std::vector<Row> rows_;
+  std::vector<int> place_;  // the row (in rows_) of each place from the top; empty: rows_'s order
   bool checkable_ = false;
   QColor band1_, band2_;
 };
@@ -123,9 +138,19 @@ public:
   // Selects the row whose cell in column reads key (a reload keeps the clerk's row); when no row
   // does, the first row. Returns whether the key was found.
   bool selectByKey(int column, const QString& key);
+  // The column and the way of the last sort asked for (the header's arrow shows them at once).
   int sortColumn() const { return sortColumn_; }
   Qt::SortOrder sortOrder() const { return sortOrder_; }
-  void sortBy(int column);  // as a header click
+  // As a header click: a list whose sort is short is sorted before it returns; a longer one is
+  // sorted in turns (sorting() until its rows are put in order). A click during a sort is taken as
+  // if the sort had ended before it: on the same column it turns the sort's way, on another it
+  // sorts after it. Rows that replace the list end the sort (a sorted list sorts them itself);
+  // rows added meanwhile come below the sorted ones.
+  void sortBy(int column);
+  bool sorting() const { return sort_ != nullptr; }
+  // At most `units` of a sort's work in one turn (ListSort::work), however quick they are; 0 (the
+  // default): the turn ends after a few milliseconds.
+  void setSortTurnUnits(int units) { sortTurnUnits_ = std::max(units, 0); }
 
   ListModel* model() const { return model_; }
 
@@ -162,6 +187,8 @@ protected:
 
 private:
   void setPacked(PackedRowsPtr rows, int count = -1);
+  // Replaces every row with count rows made by make, unpacking from (when it unpacks packed rows).
+  void setMadeRows(int count, std::function<QStringList(int)> make, PackedRowsPtr from);
   void appendPacked(int upTo);  // rows of packed_ up to (not including) upTo added below the list
   void addSlice();
   // The next slice, once the input and the paints that wait are taken.
@@ -169,7 +196,23 @@ private:
   static QEvent::Type nextSliceEvent();
   bool slicePosted_ = false;
   void finishFilling();  // the rows still to come added at once
-  void sortRows();       // by sortColumn_ and sortOrder_, the chosen row kept in view
+  void sortRows();       // by sortColumn_ and sortOrder_ at once, the chosen row kept in view
+  // A header click's sort: started (its first turn now), its turns, its rows put in order.
+  void startSort(int column, Qt::SortOrder order, bool now = true);  // now: its first turn in this one
+  void sortTurn();
+  void nextSortTurnAfterInput();
+  static QEvent::Type nextSortTurnEvent();
+  void applySort();
+  void dropSort();  // the sort under way and those asked after it ended unfinished
+  ListSort::Memory sortMemory_;  // the sorts' keys, kept from one to the next (freed with the rows)
+  std::unique_ptr<ListSort> sort_;                       // the sort under way
+  std::vector<std::pair<int, Qt::SortOrder>> sortsAfter_;  // clicks taken during it, in their order
+  QTimer* sortTimer_;
+  bool sortPosted_ = false;
+  int sortTurnUnits_ = 0;
+  static constexpr int kSortTurnMs = 8;            // a turn of a sort ends after this ...
+  static constexpr qint64 kSortAtOnce = 16384;     // ... once it has done this much (a short list: all)
+  static constexpr qint64 kSortStep = 4096;        // the work done between looks at the clock
   ListModel* model_;
   // The rows as they were read, when the list came packed: it holds the first rowCount() of them,
   // in their order or sorted.
@@ -190,8 +233,11 @@ private:
   void fitColumnsLater();
   bool fitPending_ = false;
   // What the layout still to be done is owed to: nothing, only rows added below those on screen
-  // (it paints nothing again), or anything else (what is on screen is painted again).
-  enum class Owed { Nothing, RowsBelow, Other };
+  // (it paints nothing again), only a sort that put the rows in other places (the tree's own
+  // items, one a place of the flat list, stand as they are: it paints again), or anything else.
+  enum class Owed { Nothing, RowsBelow, Order, Other };
   Owed owed_ = Owed::Nothing;
+  bool placing_ = false;  // the rows are being put in a sort's order
+  void applyOrder(const ListSort& sort);  // the model's, owing only that
   bool paintOwed_ = false;  // the rows on screen changed and are not painted yet
 };
