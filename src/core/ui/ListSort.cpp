@@ -171,10 +171,15 @@ struct NumEntry {
   qint32 row;
 };
 
+// The keys' order, the way asked for; rows of equal keys in the order they had (each entry names
+// its row's place when the sort began: the keys may be read in any order).
 struct NumLess {
   bool descending;
-  static bool less(const NumEntry& a, const NumEntry& b) { return a.whole != b.whole ? a.whole < b.whole : a.part < b.part; }
-  bool operator()(const NumEntry& a, const NumEntry& b) const { return descending ? less(b, a) : less(a, b); }
+  bool operator()(const NumEntry& a, const NumEntry& b) const {
+    if (a.whole != b.whole) return descending ? b.whole < a.whole : a.whole < b.whole;
+    if (a.part != b.part) return descending ? b.part < a.part : a.part < b.part;
+    return a.row < b.row;
+  }
 };
 
 // A row's key as text: its case-folded text, written so that its bytes order as the UTF-16 of the
@@ -189,14 +194,18 @@ struct TextEntry {
 
 struct TextLess {
   bool descending;
-  static bool less(const TextEntry& a, const TextEntry& b) {
-    if (a.head != b.head) return a.head < b.head;
+  // <0, 0, >0 as a's text orders before, with or after b's
+  static int compare(const TextEntry& a, const TextEntry& b) {
+    if (a.head != b.head) return a.head < b.head ? -1 : 1;
     const quint32 common = std::min(a.length, b.length);
     if (common > 8)
-      if (const int c = std::memcmp(a.bytes + 8, b.bytes + 8, common - 8); c != 0) return c < 0;
-    return a.length < b.length;
+      if (const int c = std::memcmp(a.bytes + 8, b.bytes + 8, common - 8); c != 0) return c;
+    return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
   }
-  bool operator()(const TextEntry& a, const TextEntry& b) const { return descending ? less(b, a) : less(a, b); }
+  bool operator()(const TextEntry& a, const TextEntry& b) const {
+    if (const int c = compare(a, b); c != 0) return descending ? c > 0 : c < 0;
+    return a.row < b.row;
+  }
 };
 
 // The text keys' bytes, in blocks that stay where they are (a growing string would copy them all,
@@ -370,7 +379,7 @@ struct ListSort::State {
   bool sortRuns(E* v, size_t n, qint64& units, Less less) {
     while (next < n && units > 0) {
       const size_t end = std::min(next + runLength, n);
-      std::stable_sort(v + next, v + end, less);
+      std::sort(v + next, v + end, less);  // (no two entries alike: the rows' places differ)
       units -= qint64(end - next);
       next = end;
     }
@@ -408,7 +417,7 @@ struct ListSort::State {
             units -= qint64(m);
             break;
           }
-          out[k++] = less(v[j], v[i]) ? v[j++] : v[i++];  // a tie takes the upper row first
+          out[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
           --units;
         }
       }
@@ -455,7 +464,8 @@ bool ListSort::work(qint64 units, const CellOf& cellOf) {
       case State::Part::Read:
         if (s.next == 0) s.m->values.prepare(rows);
         for (; s.next < rows && units > 0 && s.reading(); ++s.next, --units) {
-          if (!s.readCell(cellOf(int(s.next)), s.next)) {  // read again under the reading that holds
+          const Cell c = cellOf(int(s.next));
+          if (!s.readCell(c, size_t(c.place < 0 ? int(s.next) : c.place))) {  // read again under the reading that holds
             s.m->values.count = 0;
             s.keyed = false;
             s.next = 0;
@@ -475,7 +485,10 @@ bool ListSort::work(qint64 units, const CellOf& cellOf) {
         s.next = 0;
         break;
       case State::Part::TextKeys:
-        for (; s.next < rows && units > 0; ++s.next, --units) s.addTextKey(cellOf(int(s.next)), int(s.next));
+        for (; s.next < rows && units > 0; ++s.next, --units) {
+          const Cell c = cellOf(int(s.next));
+          s.addTextKey(c, c.place < 0 ? int(s.next) : c.place);
+        }
         if (s.next < rows) break;
         s.next = 0;
         s.part = State::Part::Runs;

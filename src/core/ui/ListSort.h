@@ -15,7 +15,8 @@
 // The work, each part resumable after any row: the column's cells read once (what the column
 // holds, and the key of each cell while it still reads as a number or a date), then for a column
 // of text each cell's key (its case-folded text), then runs of rows sorted, then the runs merged
-// pass by pass.
+// pass by pass. The cells are read in the order the list holds its rows (the quickest to read);
+// each key names its row's place, which orders rows of equal keys.
 
 #include <QString>
 #include <QtGlobal>
@@ -32,8 +33,11 @@ public:
   struct Cell {
     std::string_view utf8;
     const QString* text = nullptr;  // when set, the cell (utf8 unused)
+    int place = -1;                 // the row's place (-1: the i of cellOf(i))
   };
-  using CellOf = std::function<Cell(int row)>;
+  // The i-th cell read, of the rows in whatever order suits the list (each row read once), each
+  // naming its row's place.
+  using CellOf = std::function<Cell(int i)>;
 
   // The memory of a list's sorts (their keys), kept from one sort to the next: a first sort of a
   // long list spends much of its time on the pages it touches first, the next ones reuse them.
@@ -52,7 +56,7 @@ public:
     std::unique_ptr<Arrays> arrays_;
   };
 
-  // rows: the rows 0..rows-1 in their order now; runLength: the rows sorted in one piece before
+  // rows: the places 0..rows-1 as they are now; runLength: the rows sorted in one piece before
   // the merges (the result does not depend on it); memory: where the keys go (none: the sort's own).
   ListSort(int rows, int column, Qt::SortOrder order, int runLength = kRunLength, Memory* memory = nullptr);
   ~ListSort();
@@ -68,7 +72,7 @@ public:
   // is taken (a cell changed meanwhile may sort by its old text).
   bool work(qint64 units, const CellOf& cellOf);
   bool done() const;
-  // Once done: the row (numbered as when the sort began) that goes to place `place` from the top.
+  // Once done: the row (by its place when the sort began) that goes to place `place` from the top.
   int rowAt(int place) const;
 
   static constexpr int kRunLength = 4096;

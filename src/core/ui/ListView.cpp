@@ -187,13 +187,21 @@ const QStringList& ListModel::cellsOf(int row) const {
 }
 
 ListSort::CellOf ListModel::cellReader(int column) const {
-  return [this, column](int row) -> ListSort::Cell {
-    const Row& r = at(row);
+  // The rows are read in the order rows_ holds them (a sorted list's places would read them all
+  // over its memory), each with its place.
+  std::vector<int> placeOf;
+  if (!place_.empty()) {
+    placeOf.resize(place_.size());
+    for (size_t p = 0; p < place_.size(); ++p) placeOf[size_t(place_[p])] = int(p);
+  }
+  return [this, column, placeOf = std::move(placeOf)](int i) -> ListSort::Cell {
+    const Row& r = rows_[size_t(i)];
+    const int place = placeOf.empty() ? i : placeOf[size_t(i)];
     if (r.source >= 0) {
-      if (lazy_) return {lazy_->cell(r.source, column), nullptr};
-      cellsOf(row);
+      if (lazy_) return {lazy_->cell(r.source, column), nullptr, place};
+      cellsOf(place);
     }
-    return {{}, &cellOf(r.cells, column)};
+    return {{}, &cellOf(r.cells, column), place};
   };
 }
 
@@ -792,6 +800,7 @@ void ListView::startSort(int column, Qt::SortOrder order, bool now) {
   // (runs no longer than a turn's work: a turn set short sorts in short pieces)
   const int run = sortTurnUnits_ > 0 ? std::clamp(sortTurnUnits_, 2, ListSort::kRunLength) : ListSort::kRunLength;
   sort_ = std::make_unique<ListSort>(rowCount(), column, order, run, &sortMemory_);
+  sortCells_ = model_->cellReader(column);
   if (now)
     sortTurn();
   else
@@ -800,7 +809,7 @@ void ListView::startSort(int column, Qt::SortOrder order, bool now) {
 
 void ListView::sortTurn() {
   if (!sort_) return;
-  const ListSort::CellOf cells = model_->cellReader(sort_->column());
+  const ListSort::CellOf& cells = sortCells_;
   QElapsedTimer clock;
   clock.start();
   const qint64 turnNs = qint64(kSortTurnMs) * 1000000;
@@ -834,6 +843,7 @@ QEvent::Type ListView::nextSortTurnEvent() {
 
 void ListView::applySort() {
   const std::unique_ptr<ListSort> sort = std::move(sort_);
+  sortCells_ = nullptr;
   applyOrder(*sort);
   if (currentIndex().isValid()) scrollTo(currentIndex());
   if (sortsAfter_.empty()) return;
@@ -845,6 +855,7 @@ void ListView::applySort() {
 
 void ListView::dropSort() {
   sort_.reset();
+  sortCells_ = nullptr;
   sortsAfter_.clear();
 }
 

@@ -62,8 +62,8 @@ public:
   };
   // The cells of a row, made on first use when the rows came from a row maker.
   const QStringList& cellsOf(int row) const;
-  // A sort's reading of column: a row still packed is read where it is held, any other row as
-  // its cells (made first when the row maker has them).
+  // A sort's reading of column (made once a sort): a row still packed is read where it is held,
+  // any other row as its cells (made first when the row maker has them).
   ListSort::CellOf cellReader(int column) const;
   // Puts the rows in the sort's order (rows added since it began stay below them), the chosen
   // row and every kept index following its row. Only the places move: no row is moved or made.
@@ -206,6 +206,7 @@ private:
   void dropSort();  // the sort under way and those asked after it ended unfinished
   ListSort::Memory sortMemory_;  // the sorts' keys, kept from one to the next (freed with the rows)
   std::unique_ptr<ListSort> sort_;                       // the sort under way
+  ListSort::CellOf sortCells_;                           // and its reading of the cells
   std::vector<std::pair<int, Qt::SortOrder>> sortsAfter_;  // clicks taken during it, in their order
   QTimer* sortTimer_;
   bool sortPosted_ = false;
