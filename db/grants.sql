@@ -37,12 +37,15 @@
 --   seq_trans_prefix       the shared prefixes' key counters: SELECT, INSERT (a draw makes a
 --                          prefix's rows; the triggers, with their definer's rights, raise them).
 --   `wenara-pelk`          the mobile application's users: SELECT, INSERT, UPDATE; no DELETE.
---   set_program_login      the login this file was applied for (below): no right at all.
+--   set_program_login      the login this file was applied for, and the logins losing the
+--                          program's rights while a run takes them (below): no right at all.
 --   set_trigger_reopen     when this server last reopened its tables with triggers
 --                          (olvenix_reopen_trigger_tables): no right at all.
 -- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
--- switching system's office register), CREATE TEMPORARY TABLES on the database (the reports'
--- and the transactions' work tables), and EXECUTE on each server routine the program calls, and
+-- switching system's office register), CREATE TEMPORARY TABLES on the work schema
+-- `dizurizo-kerja` alone (the reports' and the transactions' work tables; it holds no table and
+-- no code of the server reads there: a temporary table in the program's database would hide the
+-- table of its name from the guards), and EXECUTE on each server routine the program calls, and
 -- on each routine that a routine it calls running with its caller's rights (SQL SECURITY
 -- INVOKER) calls in turn; the lists below name them. No EXECUTE on the whole database (the
 -- connector's VaCallbackPost, the grants' and the triggers' own routines stay out of reach),
@@ -59,16 +62,21 @@
 -- with a password of its own, then applies this file with @olvenix_login and @olvenix_host set
 -- (README, "What the system does not do"); the shipped login, whose password stands here and in
 -- every workstation's settings, is then dropped. The login applied is kept in set_program_login,
--- which olvenix_program_login() reads for the triggers below and for the server's routines
+-- which olvenix_bound() reads for the triggers below and for the server's routines
 -- (VaCallbackPost): a later run of this file without the two variables (db_load after an update)
 -- keeps that login and never brings the shipped one back.
 -- The login applied may be neither the database's root nor a login that serves the bank's
 -- connector (one that may add payments to va_callback or call VaCallbackPost, by a grant on the
--- table or routine, on the database, on every database, or through a role): such a run stops
--- before it changes anything, with a line saying why, as it does for a login that does not exist.
+-- table or routine, on the database, on every database, or through a role), nor one that may make
+-- temporary tables in the program's databases by a grant this file does not take back (on every
+-- database, a database pattern, a role): such a run stops before it changes anything, with a
+-- short statement of its own saying why, as it does for a login that does not exist.
+-- Moving the program to another login binds the outgoing one first (a row of set_program_login
+-- beyond the first) and lets it go only once its rights are gone; a run stopped part way leaves
+-- it bound, and the next run strips it.
 --
 -- Everything below is run by the client that reads this file, with its own rights: the work is
--- one block of statements, not a routine kept on the server, so nothing of it is left for
+-- a few blocks of statements, not a routine kept on the server, so nothing of it is left for
 -- another login to call, whether a run ends or stops part way.
 SET @olvenix_shipped_user = 'oru-dizurizo', @olvenix_shipped_host = 'localhost', @olvenix_shipped_password = 'ranumkec3158$$';
 
@@ -78,36 +86,30 @@ DROP PROCEDURE IF EXISTS olvenix_exec;
 DROP PROCEDURE IF EXISTS olvenix_grant_tables;
 DROP PROCEDURE IF EXISTS olvenix_apply_login;
 
+-- One row for the login applied (login_id 1), and one for each login that is losing the program's
+-- rights while a run of this file takes them (bound by the guards until then). No login but
+-- root's reads or writes it.
+CREATE TABLE IF NOT EXISTS set_program_login (
+  login_id    TINYINT       NOT NULL DEFAULT 1 PRIMARY KEY,
+  login_user  VARCHAR(80)   NOT NULL,
+  login_host  VARCHAR(255)  NOT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 DELIMITER //
+-- What is to be applied, and whether it may be: this block changes nothing. It leaves the login
+-- to apply, the one applied before and the reason for a refusal in session variables for the
+-- statements below.
 BEGIN NOT ATOMIC
-  -- The routines the program calls (src/), with those that PostingLeg, PostingBegin,
-  -- PostingCommit and PostingRollback (SQL SECURITY INVOKER) call. A routine named here that the
-  -- database does not hold (yet) is skipped.
-  DECLARE v_functions TEXT DEFAULT CONCAT_WS(',',
-    'CetakValidasiTabungan', 'CreateIDTagihan', 'CreateIDTagihanTrans', 'CreateIDTransTabungan',
-    'GetAppAngka', 'GetAppInfo', 'GetJajanKuotaMinggu', 'GetJajanKuotaSisa', 'GetJajanKuotaTerpakai',
-    'GetMenuLabel', 'GetNasabahAnggota', 'GetNasabahKecamatan', 'GetNasabahKelas',
-    'GetNasabahLahirTanggal', 'GetNasabahPns', 'GetSppMakanTunggakan', 'GetSppTunggakan',
-    'GetStatusTrans', 'GetTabAdmBulanan', 'GetTabAdmPasif', 'GetTabBungaPosting', 'GetTabJajanLimit',
-    'GetTabNasabahID', 'GetTabNasabahNama', 'GetTabSaldoAktif', 'GetTabTransferLimit',
-    'GetTagihanBayar', 'GetTagihanDibayar', 'GetTagihanSisa', 'GetVaStatus', 'GetVaTotalMasuk',
-    'GetVaTotalTarik', 'HitungNilaiKredit', 'HitungRasioBOPO', 'HitungRasioHTI', 'HitungRasioLCR',
-    'HitungRasioLDR', 'HitungRasioNIM', 'HitungRasioROA', 'HitungRasioROE', 'HitungTabBunga',
-    'HitungTabPajak', 'HitungTabPajakPersen', 'HitungTKS', 'HitungTksManajemen', 'PostingKeyShared',
-    'PostingLeg', 'VaImportHolds');
-  DECLARE v_procedures TEXT DEFAULT CONCAT_WS(',',
-    'CreateJadwalSpp', 'CreateTksAll', 'DoNasabahProfil', 'HitungSppMakan', 'HitungStatusTagihan',
-    'HitungTabSaldoAll', 'HitungTabSaldoNasabah', 'HitungTagihanBayar', 'LaporanMakanLajur',
-    'LaporanSppLajur', 'LaporanTabRekapBulanan', 'olvenix_reopen_trigger_tables', 'PostingBegin',
-    'PostingCommit', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
-    'TarikTagihanSPP');
   DECLARE v_user, v_prev_user VARCHAR(80);
   DECLARE v_host, v_prev_host VARCHAR(255);
-  DECLARE v_account, v_shipped, v_prev, v_why, v_revoke, v_target, v_cols TEXT;
-  DECLARE v_is_shipped, v_same, v_serves, v_connector, v_prev_connector, v_held_right BOOLEAN DEFAULT FALSE;
+  DECLARE v_account, v_why TEXT;
+  DECLARE v_keep TEXT DEFAULT '';
+  DECLARE v_is_shipped, v_same, v_serves, v_connector, v_tmp BOOLEAN DEFAULT FALSE;
   DECLARE v_db VARCHAR(64) DEFAULT DATABASE();
 
-  SET v_shipped = CONCAT(QUOTE(@olvenix_shipped_user), '@', QUOTE(@olvenix_shipped_host));
+  SET @olvenix_refused = NULL, @olvenix_apply_user = NULL, @olvenix_apply_host = NULL,
+      @olvenix_prev_user = NULL, @olvenix_prev_host = NULL, @olvenix_keep = '';
+
   IF EXISTS (SELECT 1 FROM information_schema.tables WHERE table_schema = v_db AND table_name = 'set_program_login') THEN
     SELECT login_user, login_host INTO v_prev_user, v_prev_host FROM set_program_login WHERE login_id = 1;
   END IF;
@@ -143,8 +145,13 @@ BEGIN NOT ATOMIC
   -- What earlier versions of this file gave the program's login (INSERT and EXECUTE on the whole
   -- database, INSERT on va_callback) does not count for the login they gave it to; they never
   -- gave EXECUTE on VaCallbackPost alone, the connector's own right.
+  -- The same question for every login that is to lose the program's rights (the one applied
+  -- before, and those a run stopped part way left bound): such a login keeps its rights.
   FOR w IN (SELECT 1 AS k, v_user AS u, v_host AS h, (v_is_shipped OR v_same) AS ours
-            UNION ALL SELECT 2, v_prev_user, v_prev_host, TRUE FROM DUAL WHERE v_prev_user IS NOT NULL) DO
+            UNION ALL SELECT 2, v_prev_user, v_prev_host, TRUE FROM DUAL WHERE v_prev_user IS NOT NULL
+            UNION ALL SELECT 3, login_user, login_host, TRUE FROM set_program_login
+                       WHERE login_id > 1 AND EXISTS (SELECT 1 FROM information_schema.tables
+                                                       WHERE table_schema = v_db AND table_name = 'set_program_login')) DO
     WITH RECURSIVE who (u, h) AS (
       SELECT w.u, w.h
       UNION SELECT m.Role, '' FROM mysql.roles_mapping m JOIN who ON m.User = who.u AND m.Host = who.h)
@@ -163,10 +170,25 @@ BEGIN NOT ATOMIC
       INTO v_serves;
     IF w.k = 1 THEN
       SET v_connector = v_serves;
-    ELSE
-      SET v_prev_connector = v_serves;
+    ELSEIF v_serves OR w.u = 'root' THEN
+      SET v_keep = CONCAT(v_keep, ',', QUOTE(w.u), '@', QUOTE(w.h));
     END IF;
   END FOR;
+
+
+  -- May the login make temporary tables where the server's code reads, by a grant this file does
+  -- not take back (on every database, a database name pattern, or a role)? Its own work tables
+  -- belong in the work schema alone.
+  WITH RECURSIVE who (u, h) AS (
+    SELECT v_user, v_host
+    UNION SELECT m.Role, '' FROM mysql.roles_mapping m JOIN who ON m.User = who.u AND m.Host = who.h)
+  SELECT EXISTS (SELECT 1 FROM mysql.user g JOIN who ON g.User = who.u AND g.Host = who.h
+                  WHERE g.Create_tmp_table_priv = 'Y')
+      OR EXISTS (SELECT 1 FROM mysql.db d JOIN who ON d.User = who.u AND d.Host = who.h
+                  WHERE d.Create_tmp_table_priv = 'Y'
+                    AND (v_db LIKE d.Db OR 'wenara-pelk' LIKE d.Db OR 'switch-qor' LIKE d.Db)
+                    AND NOT (d.User = v_user AND d.Host = v_host AND d.Db IN (v_db, 'wenara-pelk')))
+    INTO v_tmp;
 
   -- Refused before anything changes.
   SET v_why = CASE
@@ -179,36 +201,106 @@ BEGIN NOT ATOMIC
     WHEN v_connector THEN
       CONCAT('The login ', v_account, ' serves the bank''s connector (it may add payments to va_callback or ',
              'call VaCallbackPost): the program needs a login of its own; nothing was changed')
+    WHEN v_tmp THEN
+      CONCAT('The login ', v_account, ' may make temporary tables in the program''s databases by a grant on ',
+             'every database, a database pattern or a role: take that grant back first (the program makes ',
+             'its work tables in `dizurizo-kerja` alone); nothing was changed')
   END;
-  IF v_why IS NOT NULL THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_why;
+  SET @olvenix_refused = v_why, @olvenix_keep = v_keep;
+  IF v_why IS NULL THEN
+    SET @olvenix_apply_user = v_user, @olvenix_apply_host = v_host,
+        @olvenix_prev_user = v_prev_user, @olvenix_prev_host = v_prev_host;
   END IF;
+END //
+-- A refusal says why in a statement of its own, so that its line stands alone.
+BEGIN NOT ATOMIC
+  IF @olvenix_refused IS NOT NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = @olvenix_refused; END IF;
+END //
+-- The work, for the login chosen above. Every login that is to lose the program's rights is bound
+-- by the guards before anything else changes, and stays bound until its rights are gone: at no
+-- moment, and after no run stopped part way, does a login hold the program's rights unbound. A run
+-- stopped part way leaves those logins in set_program_login, and the next run strips them.
+BEGIN NOT ATOMIC
+  -- The routines the program calls (src/), with those that PostingLeg, PostingBegin,
+  -- PostingCommit and PostingRollback (SQL SECURITY INVOKER) call. A routine named here that the
+  -- database does not hold (yet) is skipped.
+  DECLARE v_functions TEXT DEFAULT CONCAT_WS(',',
+    'CetakValidasiTabungan', 'CreateIDTagihan', 'CreateIDTagihanTrans', 'CreateIDTransTabungan',
+    'GetAppAngka', 'GetAppInfo', 'GetJajanKuotaMinggu', 'GetJajanKuotaSisa', 'GetJajanKuotaTerpakai',
+    'GetMenuLabel', 'GetNasabahAnggota', 'GetNasabahKecamatan', 'GetNasabahKelas',
+    'GetNasabahLahirTanggal', 'GetNasabahPns', 'GetSppMakanTunggakan', 'GetSppTunggakan',
+    'GetStatusTrans', 'GetTabAdmBulanan', 'GetTabAdmPasif', 'GetTabBungaPosting', 'GetTabJajanLimit',
+    'GetTabNasabahID', 'GetTabNasabahNama', 'GetTabSaldoAktif', 'GetTabTransferLimit',
+    'GetTagihanBayar', 'GetTagihanDibayar', 'GetTagihanSisa', 'GetVaStatus', 'GetVaTotalMasuk',
+    'GetVaTotalTarik', 'HitungNilaiKredit', 'HitungRasioBOPO', 'HitungRasioHTI', 'HitungRasioLCR',
+    'HitungRasioLDR', 'HitungRasioNIM', 'HitungRasioROA', 'HitungRasioROE', 'HitungTabBunga',
+    'HitungTabPajak', 'HitungTabPajakPersen', 'HitungTKS', 'HitungTksManajemen', 'PostingKeyShared',
+    'PostingLeg', 'VaImportHolds');
+  DECLARE v_procedures TEXT DEFAULT CONCAT_WS(',',
+    'CreateJadwalSpp', 'CreateTksAll', 'DoNasabahProfil', 'HitungSppMakan', 'HitungStatusTagihan',
+    'HitungTabSaldoAll', 'HitungTabSaldoNasabah', 'HitungTagihanBayar', 'LaporanMakanLajur',
+    'LaporanSppLajur', 'LaporanTabRekapBulanan', 'olvenix_reopen_trigger_tables', 'PostingBegin',
+    'PostingCommit', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
+    'TarikTagihanSPP');
+  DECLARE v_user VARCHAR(80) DEFAULT @olvenix_apply_user;
+  DECLARE v_host VARCHAR(255) DEFAULT @olvenix_apply_host;
+  DECLARE v_prev_user VARCHAR(80) DEFAULT @olvenix_prev_user;
+  DECLARE v_prev_host VARCHAR(255) DEFAULT @olvenix_prev_host;
+  DECLARE v_account, v_shipped, v_old, v_revoke, v_target, v_cols TEXT;
+  DECLARE v_is_shipped, v_held_right BOOLEAN DEFAULT FALSE;
+  DECLARE v_db VARCHAR(64) DEFAULT DATABASE();
 
-  -- One row: the program's login as last applied. No login but root's reads or writes it.
-  CREATE TABLE IF NOT EXISTS set_program_login (
-    login_id    TINYINT       NOT NULL DEFAULT 1 PRIMARY KEY,
-    login_user  VARCHAR(80)   NOT NULL,
-    login_host  VARCHAR(255)  NOT NULL,
-    CONSTRAINT set_program_login_one CHECK (login_id = 1)
-  ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+  apply: BEGIN
+  -- A client that goes on past the refusal (--force) changes nothing here either.
+  IF @olvenix_refused IS NOT NULL OR v_user IS NULL THEN
+    LEAVE apply;
+  END IF;
+  SET v_account = CONCAT(QUOTE(v_user), '@', QUOTE(v_host));
+  SET v_shipped = CONCAT(QUOTE(@olvenix_shipped_user), '@', QUOTE(@olvenix_shipped_host));
+  SET v_is_shipped = (v_user = @olvenix_shipped_user AND v_host = @olvenix_shipped_host);
+
+  -- Earlier versions kept one row; now the first row is the login applied, and every further row
+  -- a login that is losing the program's rights, bound meanwhile.
+  IF EXISTS (SELECT 1 FROM information_schema.table_constraints
+              WHERE constraint_schema = v_db AND table_name = 'set_program_login'
+                AND constraint_name = 'set_program_login_one') THEN
+    ALTER TABLE set_program_login DROP CONSTRAINT set_program_login_one;
+  END IF;
+  -- Bound first: the login applied before, and the shipped login once another is applied.
+  FOR o IN (SELECT v_prev_user AS u, v_prev_host AS h FROM DUAL WHERE v_prev_user IS NOT NULL
+            UNION SELECT @olvenix_shipped_user, @olvenix_shipped_host FROM DUAL
+             WHERE NOT v_is_shipped AND EXISTS (SELECT 1 FROM mysql.user
+                                                 WHERE User = @olvenix_shipped_user AND Host = @olvenix_shipped_host)) DO
+    IF NOT (o.u = v_user AND o.h = v_host)
+       AND NOT EXISTS (SELECT 1 FROM set_program_login WHERE login_id > 1 AND login_user = o.u AND login_host = o.h) THEN
+      INSERT INTO set_program_login (login_id, login_user, login_host)
+        SELECT GREATEST(COALESCE(MAX(login_id), 1), 1) + 1, o.u, o.h FROM set_program_login;
+    END IF;
+  END FOR;
   IF v_is_shipped AND NOT EXISTS (SELECT 1 FROM mysql.user WHERE User = v_user AND Host = v_host) THEN
     EXECUTE IMMEDIATE CONCAT('CREATE USER ', v_shipped, ' IDENTIFIED BY ', QUOTE(@olvenix_shipped_password));
   END IF;
   INSERT INTO set_program_login (login_id, login_user, login_host) VALUES (1, v_user, v_host)
     ON DUPLICATE KEY UPDATE login_user = VALUES(login_user), login_host = VALUES(login_host);
 
-  -- Database-wide: what earlier versions gave goes, CREATE TEMPORARY TABLES stays.
-  FOR d IN (SELECT Db AS db, Select_priv, Insert_priv, Update_priv, Delete_priv, Execute_priv, Lock_tables_priv
+  -- Database-wide: nothing in the program's databases (what earlier versions gave goes, the
+  -- temporary tables included: a temporary table there would hide a table of the same name from
+  -- the guards); the work tables are made in the work schema, which holds no table of its own.
+  FOR d IN (SELECT Db AS db, Select_priv, Insert_priv, Update_priv, Delete_priv, Execute_priv, Lock_tables_priv,
+                   Create_tmp_table_priv
               FROM mysql.db WHERE User = v_user AND Host = v_host AND Db IN (v_db, 'wenara-pelk')) DO
     SET v_revoke = CONCAT_WS(', ', IF(d.Select_priv = 'Y', 'SELECT', NULL), IF(d.Insert_priv = 'Y', 'INSERT', NULL),
                              IF(d.Update_priv = 'Y', 'UPDATE', NULL), IF(d.Delete_priv = 'Y', 'DELETE', NULL),
-                             IF(d.Execute_priv = 'Y', 'EXECUTE', NULL), IF(d.Lock_tables_priv = 'Y', 'LOCK TABLES', NULL));
+                             IF(d.Execute_priv = 'Y', 'EXECUTE', NULL), IF(d.Lock_tables_priv = 'Y', 'LOCK TABLES', NULL),
+                             IF(d.Create_tmp_table_priv = 'Y', 'CREATE TEMPORARY TABLES', NULL));
     IF v_revoke <> '' THEN
       EXECUTE IMMEDIATE CONCAT('REVOKE ', v_revoke, ' ON `', REPLACE(d.db, '`', '``'), '`.* FROM ', v_account);
     END IF;
   END FOR;
-  IF NOT EXISTS (SELECT 1 FROM mysql.db WHERE User = v_user AND Host = v_host AND Db = v_db AND Create_tmp_table_priv = 'Y') THEN
-    EXECUTE IMMEDIATE CONCAT('GRANT CREATE TEMPORARY TABLES ON `', REPLACE(v_db, '`', '``'), '`.* TO ', v_account);
+  CREATE DATABASE IF NOT EXISTS `dizurizo-kerja` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
+  IF NOT EXISTS (SELECT 1 FROM mysql.db WHERE User = v_user AND Host = v_host AND Db = 'dizurizo-kerja'
+                  AND Create_tmp_table_priv = 'Y') THEN
+    EXECUTE IMMEDIATE CONCAT('GRANT CREATE TEMPORARY TABLES ON `dizurizo-kerja`.* TO ', v_account);
   END IF;
 
   -- Table by table: every table of both databases (and the office register of the switching
@@ -301,59 +393,75 @@ BEGIN NOT ATOMIC
                              REPLACE(r.name, '`', '``'), '` TO ', v_account);
   END FOR;
 
-  -- Once the applied login is not the shipped one, the shipped login is dropped.
-  IF NOT v_is_shipped AND EXISTS (SELECT 1 FROM mysql.user WHERE User = @olvenix_shipped_user AND Host = @olvenix_shipped_host) THEN
-    EXECUTE IMMEDIATE CONCAT('DROP USER ', v_shipped);
-    SELECT CONCAT('The shipped login ', v_shipped, ' was dropped: the program''s login is ', v_account, '.')
-        AS olvenix_grants;
-  END IF;
-  -- A login applied before and now replaced loses every right this file gave it; the database's
-  -- root and the connector's login (an earlier version of this file took either) keep theirs.
-  IF v_prev_user IS NOT NULL AND NOT (v_prev_user = v_user AND v_prev_host = v_host)
-     AND NOT (v_prev_user = @olvenix_shipped_user AND v_prev_host = @olvenix_shipped_host)
-     AND EXISTS (SELECT 1 FROM mysql.user WHERE User = v_prev_user AND Host = v_prev_host) THEN
-    SET v_prev = CONCAT(QUOTE(v_prev_user), '@', QUOTE(v_prev_host));
-    IF v_prev_user = 'root' OR v_prev_connector THEN
-      SELECT CONCAT('The login applied before, ', v_prev, ', keeps its rights (it is ',
-                    IF(v_prev_user = 'root', 'the database''s root', 'the bank connector''s login'),
+  -- The logins losing the program's rights, this run's and those a stopped run left: each loses
+  -- every right this file gave it (the shipped login is dropped), then is let go by the guards. The
+  -- database's root and the connector's login (an earlier version of this file took either) keep
+  -- theirs.
+  FOR o IN (SELECT login_id AS id, login_user AS u, login_host AS h FROM set_program_login
+             WHERE login_id > 1 ORDER BY login_id) DO
+    SET v_old = CONCAT(QUOTE(o.u), '@', QUOTE(o.h));
+    IF o.u = v_user AND o.h = v_host THEN
+      DO 0;
+    ELSEIF o.u = @olvenix_shipped_user AND o.h = @olvenix_shipped_host THEN
+      IF EXISTS (SELECT 1 FROM mysql.user WHERE User = o.u AND Host = o.h) THEN
+        EXECUTE IMMEDIATE CONCAT('DROP USER ', v_shipped);
+        SELECT CONCAT('The shipped login ', v_shipped, ' was dropped: the program''s login is ', v_account, '.')
+            AS olvenix_grants;
+      END IF;
+    ELSEIF NOT EXISTS (SELECT 1 FROM mysql.user WHERE User = o.u AND Host = o.h) THEN
+      DO 0;
+    ELSEIF FIND_IN_SET(v_old, @olvenix_keep) THEN
+      SELECT CONCAT('The login applied before, ', v_old, ', keeps its rights (it is ',
+                    IF(o.u = 'root', 'the database''s root', 'the bank connector''s login'),
                     '): the program''s login is ', v_account, '.') AS olvenix_grants;
     ELSE
       FOR d IN (SELECT Db AS db, Select_priv, Insert_priv, Update_priv, Delete_priv, Execute_priv, Lock_tables_priv,
                        Create_tmp_table_priv
-                  FROM mysql.db WHERE User = v_prev_user AND Host = v_prev_host AND Db IN (v_db, 'wenara-pelk')) DO
+                  FROM mysql.db WHERE User = o.u AND Host = o.h AND Db IN (v_db, 'wenara-pelk', 'dizurizo-kerja')) DO
         SET v_revoke = CONCAT_WS(', ', IF(d.Select_priv = 'Y', 'SELECT', NULL), IF(d.Insert_priv = 'Y', 'INSERT', NULL),
                                  IF(d.Update_priv = 'Y', 'UPDATE', NULL), IF(d.Delete_priv = 'Y', 'DELETE', NULL),
                                  IF(d.Execute_priv = 'Y', 'EXECUTE', NULL), IF(d.Lock_tables_priv = 'Y', 'LOCK TABLES', NULL),
                                  IF(d.Create_tmp_table_priv = 'Y', 'CREATE TEMPORARY TABLES', NULL));
         IF v_revoke <> '' THEN
-          EXECUTE IMMEDIATE CONCAT('REVOKE ', v_revoke, ' ON `', REPLACE(d.db, '`', '``'), '`.* FROM ', v_prev);
+          EXECUTE IMMEDIATE CONCAT('REVOKE ', v_revoke, ' ON `', REPLACE(d.db, '`', '``'), '`.* FROM ', v_old);
         END IF;
       END FOR;
       FOR t IN (SELECT Db AS db, Table_name AS tbl FROM mysql.tables_priv
-                 WHERE User = v_prev_user AND Host = v_prev_host
+                 WHERE User = o.u AND Host = o.h
                    AND (Db IN (v_db, 'wenara-pelk') OR (Db = 'switch-qor' AND Table_name = 'data_kantor_master'))) DO
         EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', REPLACE(t.db, '`', '``'), '`.`',
-                                 REPLACE(t.tbl, '`', '``'), '` FROM ', v_prev);
+                                 REPLACE(t.tbl, '`', '``'), '` FROM ', v_old);
       END FOR;
       FOR r IN (SELECT Routine_type AS kind, Routine_name AS name FROM mysql.procs_priv
-                 WHERE User = v_prev_user AND Host = v_prev_host AND Db = v_db AND Routine_type IN ('FUNCTION', 'PROCEDURE')
+                 WHERE User = o.u AND Host = o.h AND Db = v_db AND Routine_type IN ('FUNCTION', 'PROCEDURE')
                    AND FIND_IN_SET(Routine_name, IF(Routine_type = 'FUNCTION', v_functions, v_procedures))) DO
         EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON ', r.kind, ' `', REPLACE(v_db, '`', '``'), '`.`',
-                                 REPLACE(r.name, '`', '``'), '` FROM ', v_prev);
+                                 REPLACE(r.name, '`', '``'), '` FROM ', v_old);
       END FOR;
-      SELECT CONCAT('The login applied before, ', v_prev, ', lost the program''s rights: the program''s login is ',
+      SELECT CONCAT('The login applied before, ', v_old, ', lost the program''s rights: the program''s login is ',
                     v_account, '.') AS olvenix_grants;
     END IF;
-  END IF;
+    DELETE FROM set_program_login WHERE login_id = o.id;
+  END FOR;
+  END apply;
 END //
 DELIMITER ;
 
--- The program's login, for the triggers below and for the server's routines that must refuse it
--- (VaCallbackPost): the one applied above. Should its row ever be lost, every session is held to
--- the program's rules until the grants are applied again: a guard never lapses silently.
+-- The program's login as applied last (the first row of set_program_login).
 CREATE OR REPLACE FUNCTION olvenix_program_login() RETURNS VARCHAR(80) CHARSET utf8mb4
   NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
   RETURN COALESCE((SELECT login_user FROM set_program_login WHERE login_id = 1), SUBSTRING_INDEX(USER(), '@', 1));
+
+-- Is this session held to the program's rules, for the triggers below and for the server's
+-- routines that must refuse the program (VaCallbackPost)? Its login is the one applied, or one
+-- losing the program's rights while the grants run. Should the rows ever be lost, or the session
+-- hold a temporary table over set_program_login, every session is held until the grants are
+-- applied again: a guard never lapses silently.
+CREATE OR REPLACE FUNCTION olvenix_bound() RETURNS TINYINT
+  NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
+  RETURN olvenix_login_shadowed()
+      OR NOT EXISTS (SELECT 1 FROM set_program_login WHERE login_id = 1)
+      OR EXISTS (SELECT 1 FROM set_program_login WHERE login_user = SUBSTRING_INDEX(USER(), '@', 1));
 
 -- The triggers hold, for the program's login, what may change; the server's own routines run for
 -- it are bound too (they run in its session); an administrator's session and the peers' logins
@@ -367,7 +475,7 @@ BEGIN
   IF (NEW.trans_status <=> OLD.trans_status
       OR (OLD.trans_status = 0 AND NEW.trans_status IN (1, 9))
       OR (OLD.trans_status = 1 AND NEW.trans_status = 9)) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) = olvenix_program_login() THEN
+     AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status transaksi tidak dapat diubah';
   END IF;
   IF ((NEW.trans_jumlah_masuk <=> OLD.trans_jumlah_masuk AND NEW.trans_jumlah_keluar <=> OLD.trans_jumlah_keluar)
@@ -376,7 +484,7 @@ BEGIN
                 AND NEW.trans_jumlah_keluar > 0)
                OR (OLD.trans_kode = '15' AND NEW.trans_jumlah_keluar <=> OLD.trans_jumlah_keluar
                    AND NEW.trans_jumlah_masuk > 0)))) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) = olvenix_program_login() THEN
+     AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Jumlah transaksi tidak dapat diubah';
   END IF;
 END //
@@ -385,7 +493,7 @@ BEGIN
   IF (NEW.trans_status <=> OLD.trans_status
       OR (OLD.trans_status = 0 AND NEW.trans_status IN (1, 9))
       OR (OLD.trans_status = 1 AND NEW.trans_status = 9)) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) = olvenix_program_login() THEN
+     AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status transaksi tidak dapat diubah';
   END IF;
 END //
@@ -395,7 +503,7 @@ BEGIN
   IF (NEW.bayar_status <=> OLD.bayar_status
       OR (OLD.bayar_status = 0 AND NEW.bayar_status IN (1, 9))
       OR (OLD.bayar_status = 1 AND NEW.bayar_status = 9)) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) = olvenix_program_login() THEN
+     AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status pembayaran tagihan tidak dapat diubah';
   END IF;
 END //
@@ -403,7 +511,7 @@ END //
 CREATE OR REPLACE TRIGGER data_aba_trans_status BEFORE UPDATE ON data_aba_trans FOR EACH ROW
 BEGIN
   IF (NEW.trans_status <=> OLD.trans_status OR (OLD.trans_status IN (0, 1) AND NEW.trans_status = 9)) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) = olvenix_program_login() THEN
+     AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status penempatan tidak dapat diubah';
   END IF;
 END //
@@ -414,8 +522,9 @@ END //
 CREATE OR REPLACE TRIGGER va_callback_status BEFORE UPDATE ON va_callback FOR EACH ROW
 BEGIN
   IF NOT (NEW.callback_status <=> OLD.callback_status)
-     AND SUBSTRING_INDEX(USER(), '@', 1) = olvenix_program_login()
-     AND (NEW.callback_status = 0 AND OLD.callback_status >= 0 AND OLD.callback_status <> 3
+     AND olvenix_bound()
+     AND (olvenix_session_shadowed() = 0 AND NEW.callback_status = 0 AND OLD.callback_status >= 0
+          AND OLD.callback_status <> 3
           AND OLD.callback_tanggal <=> CURDATE()
           AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans t WHERE OLD.callback_transid <> ''
                           AND t.trans_id = OLD.callback_transid AND t.trans_status <> 9)
@@ -431,11 +540,11 @@ CREATE OR REPLACE TRIGGER data_trans_beasiswa_status BEFORE UPDATE ON data_trans
 BEGIN
   IF (NEW.beasiswa_status <=> OLD.beasiswa_status
       OR (OLD.beasiswa_status = 0 AND NEW.beasiswa_status IN (1, 9))
-      OR (OLD.beasiswa_status = 1 AND NEW.beasiswa_status = 9
+      OR (OLD.beasiswa_status = 1 AND NEW.beasiswa_status = 9 AND olvenix_session_shadowed() = 0
           AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans t
                           WHERE t.trans_kuitansi = CONCAT('BEASISWA-', OLD.beasiswa_id)
                             AND t.trans_status IN (0, 1)))) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) = olvenix_program_login() THEN
+     AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status beasiswa tidak dapat diubah';
   END IF;
   IF (OLD.beasiswa_status = 0
@@ -448,16 +557,17 @@ BEGIN
           AND NEW.beasiswa_bayar_sekolah <=> OLD.beasiswa_bayar_sekolah
           AND NEW.beasiswa_bayar_makan <=> OLD.beasiswa_bayar_makan
           AND NEW.beasiswa_bayar_cashout <=> OLD.beasiswa_bayar_cashout)) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) = olvenix_program_login() THEN
+     AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Data beasiswa yang sudah divalidasi tidak dapat diubah';
   END IF;
 END //
 CREATE OR REPLACE TRIGGER data_trans_beasiswa_hapus BEFORE DELETE ON data_trans_beasiswa FOR EACH ROW
 BEGIN
-  IF (OLD.beasiswa_status = 1
-      OR EXISTS (SELECT 1 FROM data_tabungan_trans t WHERE t.trans_kuitansi = CONCAT('BEASISWA-', OLD.beasiswa_id)
-                 AND t.trans_status IN (0, 1)))
-     AND SUBSTRING_INDEX(USER(), '@', 1) = olvenix_program_login() THEN
+  IF olvenix_bound()
+     AND (OLD.beasiswa_status = 1
+          OR EXISTS (SELECT 1 FROM data_tabungan_trans t WHERE t.trans_kuitansi = CONCAT('BEASISWA-', OLD.beasiswa_id)
+                     AND t.trans_status IN (0, 1))
+          OR olvenix_session_shadowed()) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Data beasiswa yang sudah divalidasi tidak dapat dihapus';
   END IF;
 END //
@@ -465,7 +575,7 @@ END //
 CREATE OR REPLACE TRIGGER data_trans_beasiswa_baru BEFORE INSERT ON data_trans_beasiswa FOR EACH ROW
 BEGIN
   IF (NEW.beasiswa_status <=> 0) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) = olvenix_program_login() THEN
+     AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Data beasiswa baru harus berstatus 0';
   END IF;
 END //

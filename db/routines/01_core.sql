@@ -30,6 +30,8 @@ CREATE OR REPLACE PROCEDURE olvenix_reopen_trigger_tables()
   SQL SECURITY DEFINER
 BEGIN
   DECLARE v_tables TEXT;
+  -- never on a temporary twin of set_trigger_reopen (00_session.sql)
+  CALL olvenix_session_check();
   IF GET_LOCK('olvenix_reopen_trigger_tables', 0) THEN
     BEGIN
       DECLARE EXIT HANDLER FOR SQLEXCEPTION

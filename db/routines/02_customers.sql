@@ -63,6 +63,9 @@ CREATE OR REPLACE FUNCTION GetNasabahPns(p_nasabah VARCHAR(255)) RETURNS VARCHAR
 CREATE OR REPLACE PROCEDURE DoNasabahProfil(IN p_nasabah VARCHAR(255))
   MODIFIES SQL DATA
 BEGIN
+  -- never on a temporary twin of a table it reads (00_session.sql)
+  CALL olvenix_session_check();
+  BEGIN
   DROP TEMPORARY TABLE IF EXISTS temp_nasabah_profil;
   CREATE TEMPORARY TABLE temp_nasabah_profil (
     temp_id            INT           NOT NULL PRIMARY KEY,
@@ -86,6 +89,7 @@ BEGIN
     FROM data_tabungan_master m
     LEFT JOIN data_tabungan_produk p ON p.produk_kode = m.tab_produk
    WHERE m.tab_nasabah = p_nasabah;
+  END;
 END//
 
 DELIMITER ;

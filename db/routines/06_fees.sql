@@ -73,6 +73,9 @@ DELIMITER //
 CREATE OR REPLACE PROCEDURE HitungSppAlokasi(IN p_rekening VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
+  -- never on a temporary twin of a table it reads (00_session.sql)
+  CALL olvenix_session_check();
+  BEGIN
   DECLARE v_awal DATE DEFAULT NULL;
   DECLARE v_sekolah VARCHAR(20) DEFAULT NULL;
   DECLARE v_makan VARCHAR(20) DEFAULT NULL;
@@ -81,7 +84,8 @@ BEGIN
   DECLARE v_dari VARCHAR(20) DEFAULT COALESCE(p_rekening, '');
   DECLARE v_sampai VARCHAR(20) DEFAULT COALESCE(p_rekening, REPEAT('~', 20));
 
-  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_spp_periode (
+  DROP TEMPORARY TABLE IF EXISTS tmp_spp_periode;
+  CREATE TEMPORARY TABLE tmp_spp_periode (
     periode_no    TINYINT     NOT NULL PRIMARY KEY,
     periode_kode  VARCHAR(10) NOT NULL,
     periode_nama  VARCHAR(50) NOT NULL,
@@ -194,6 +198,7 @@ BEGIN
         OR NOT (d.detail_status_spp <=> IF(a.alokasi_spp >= d.detail_biaya_spp, 1, 0))
         OR NOT (d.detail_status_makan <=> IF(a.alokasi_makan >= d.detail_biaya_makan, 1, 0));
   END IF;
+  END;
 END//
 
 -- temp_spp := the school year's periods of one account with what was paid of each fee, in
@@ -201,8 +206,12 @@ END//
 CREATE OR REPLACE PROCEDURE HitungSppMakan(IN p_rekening VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
+  -- never on a temporary twin of a table it reads (00_session.sql)
+  CALL olvenix_session_check();
+  BEGIN
   DECLARE v_rekening VARCHAR(20) DEFAULT COALESCE(p_rekening, '');
-  CREATE TEMPORARY TABLE IF NOT EXISTS temp_spp (
+  DROP TEMPORARY TABLE IF EXISTS temp_spp;
+  CREATE TEMPORARY TABLE temp_spp (
     temp_id              INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
     temp_periode         VARCHAR(10)   NOT NULL DEFAULT '',
     temp_nama            VARCHAR(50)   NOT NULL DEFAULT '',
@@ -220,6 +229,7 @@ BEGIN
     FROM tmp_spp_periode p
     JOIN data_spp_detail d ON d.detail_tabungan = v_rekening AND d.detail_periode = p.periode_kode
    ORDER BY p.periode_no;
+  END;
 END//
 
 -- temp_spp_tagihan := what to collect now from every fee-paying student's savings: per account,
@@ -230,9 +240,13 @@ END//
 CREATE OR REPLACE PROCEDURE TarikTagihanSPP()
   MODIFIES SQL DATA
 BEGIN
+  -- never on a temporary twin of a table it reads (00_session.sql)
+  CALL olvenix_session_check();
+  BEGIN
   DECLARE v_sekolah VARCHAR(20) DEFAULT NULL;
   DECLARE v_makan VARCHAR(20) DEFAULT NULL;
-  CREATE TEMPORARY TABLE IF NOT EXISTS temp_spp_tagihan (
+  DROP TEMPORARY TABLE IF EXISTS temp_spp_tagihan;
+  CREATE TEMPORARY TABLE temp_spp_tagihan (
     tagihan_id              INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
     tagihan_periode         VARCHAR(10)   NOT NULL DEFAULT '',
     tagihan_rekening        VARCHAR(20)   NOT NULL DEFAULT '',
@@ -247,7 +261,8 @@ BEGIN
     tagihan_potong_spp      DECIMAL(18,2) NOT NULL DEFAULT 0,
     tagihan_potong_makan    DECIMAL(18,2) NOT NULL DEFAULT 0
   ) ENGINE=InnoDB;
-  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_spp_saldo (
+  DROP TEMPORARY TABLE IF EXISTS tmp_spp_saldo;
+  CREATE TEMPORARY TABLE tmp_spp_saldo (
     saldo_rekening  VARCHAR(20)   NOT NULL PRIMARY KEY,
     saldo_nilai     DECIMAL(18,2) NOT NULL
   ) ENGINE=InnoDB;
@@ -300,6 +315,7 @@ BEGIN
                    WHERE d.detail_biaya_spp > d.detail_angsuran_spp
                       OR d.detail_biaya_makan > d.detail_angsuran_makan) x) y
    ORDER BY y.kelas, y.nama, y.rekening, y.periode;
+  END;
 END//
 
 -- One chunk of the fee run, inside the caller's transaction (nothing here commits). p_santri
@@ -330,6 +346,9 @@ CREATE OR REPLACE PROCEDURE PostingSppBlok(IN p_santri LONGTEXT, IN p_item LONGT
                                            IN p_makan VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
+  -- never on a temporary twin of a table it reads (00_session.sql)
+  CALL olvenix_session_check();
+  BEGIN
   DECLARE v_hari DATE DEFAULT CURDATE();
   DECLARE v_awal DATE DEFAULT GetSppAwalTahun();
   DECLARE v_pasang INT DEFAULT 0;
@@ -539,13 +558,18 @@ BEGIN
            d.detail_angsuran_makan = a.alokasi_makan,
            d.detail_status_makan = IF(a.alokasi_makan >= d.detail_biaya_makan, 1, 0);
   END IF;
+  END;
 END//
 
 -- Rebuilds the fee schedule of every student from the dues and the payments.
 CREATE OR REPLACE PROCEDURE CreateJadwalSpp()
   MODIFIES SQL DATA
 BEGIN
+  -- never on a temporary twin of a table it reads (00_session.sql)
+  CALL olvenix_session_check();
+  BEGIN
   CALL HitungSppAlokasi(NULL);
+  END;
 END//
 
 -- Boarding (resp. meal) arrears of an account up to and including a period: what its schedule
@@ -570,7 +594,11 @@ CREATE OR REPLACE FUNCTION GetSppMakanTunggakan(p_rekening VARCHAR(20), p_period
 CREATE OR REPLACE PROCEDURE HitungSppLajur(p_makan TINYINT)
   MODIFIES SQL DATA
 BEGIN
-  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_spp_lajur (
+  -- never on a temporary twin of a table it reads (00_session.sql)
+  CALL olvenix_session_check();
+  BEGIN
+  DROP TEMPORARY TABLE IF EXISTS tmp_spp_lajur;
+  CREATE TEMPORARY TABLE tmp_spp_lajur (
     temp_id         INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
     temp_nama       VARCHAR(100)  NOT NULL DEFAULT '',
     temp_kelas      VARCHAR(50)   NOT NULL DEFAULT '',
@@ -617,14 +645,17 @@ BEGIN
    ORDER BY r.kelas, r.nama, r.rekening;
   -- then the work table of that fee, in the same order
   IF p_makan = 1 THEN
-    CREATE TEMPORARY TABLE IF NOT EXISTS temp_makan_lajur LIKE tmp_spp_lajur;
+    DROP TEMPORARY TABLE IF EXISTS temp_makan_lajur;
+    CREATE TEMPORARY TABLE temp_makan_lajur LIKE tmp_spp_lajur;
     DELETE FROM temp_makan_lajur;
     INSERT INTO temp_makan_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
   ELSE
-    CREATE TEMPORARY TABLE IF NOT EXISTS temp_spp_lajur LIKE tmp_spp_lajur;
+    DROP TEMPORARY TABLE IF EXISTS temp_spp_lajur;
+    CREATE TEMPORARY TABLE temp_spp_lajur LIKE tmp_spp_lajur;
     DELETE FROM temp_spp_lajur;
     INSERT INTO temp_spp_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
   END IF;
+  END;
 END//
 
 CREATE OR REPLACE PROCEDURE LaporanSppLajur()

@@ -119,6 +119,9 @@ CREATE OR REPLACE FUNCTION GetTagihanBayar(p_rek VARCHAR(20)) RETURNS DECIMAL(18
 CREATE OR REPLACE PROCEDURE HitungStatusTagihan(IN p_rek VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
+  -- never on a temporary twin of a table it reads (00_session.sql)
+  CALL olvenix_session_check();
+  BEGIN
   DECLARE v_selesai INT DEFAULT 0;
   DECLARE v_id INT;
   DECLARE v_nominal DECIMAL(18,2);
@@ -140,6 +143,7 @@ BEGIN
      WHERE tagihan_id = v_id AND tagihan_status <> IF(v_bayar >= v_kumulatif, 1, 0);
   END LOOP;
   CLOSE cur;
+  END;
 END//
 
 -- Fills temp_tagihan (this connection's own) with one account's additional bills and the part
@@ -148,9 +152,13 @@ END//
 CREATE OR REPLACE PROCEDURE HitungTagihanBayar(IN p_rek VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
+  -- never on a temporary twin of a table it reads (00_session.sql)
+  CALL olvenix_session_check();
+  BEGIN
   DECLARE v_bayar DECIMAL(18,2);
   CALL HitungStatusTagihan(p_rek);
-  CREATE TEMPORARY TABLE IF NOT EXISTS temp_tagihan (
+  DROP TEMPORARY TABLE IF EXISTS temp_tagihan;
+  CREATE TEMPORARY TABLE temp_tagihan (
     temp_id          INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
     temp_tagihan     VARCHAR(20)   NOT NULL DEFAULT '',
     temp_tanggal     DATETIME      NULL,
@@ -171,6 +179,7 @@ BEGIN
             FROM data_tagihan
            WHERE tagihan_rekening = p_rek AND tagihan_kode IS NOT NULL AND tagihan_status IN (0, 1)) a
    ORDER BY a.tagihan_kode;
+  END;
 END//
 
 DELIMITER ;

@@ -569,13 +569,13 @@ TEST_F(Grants, TheLoginCallsTheRoutinesTheProgramNamesAndNoOther) {
   for (const QString& k : wanted) EXPECT_EQ(held.count(k), 1u) << "not granted: " << k.toStdString();
   for (const QString& k : held) EXPECT_EQ(wanted.count(k), 1u) << "granted, never called: " << k.toStdString();
 
-  // On the whole database the login may make its work tables, nothing else.
+  // Database-wide the login may make its work tables in the work schema, nothing else anywhere.
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', Db, Select_priv, Insert_priv, "
                                           "Update_priv, Delete_priv, Execute_priv, Lock_tables_priv, "
                                           "Create_tmp_table_priv)) FROM mysql.db WHERE User = ?"),
                            {login})
                 .toString(),
-            QStringLiteral("dizurizo-adm:N:N:N:N:N:N:Y"));
+            QStringLiteral("dizurizo-kerja:N:N:N:N:N:N:Y"));
   DbConnection& app = KoneksiUtama();
   struct Case {
     const char* what;
@@ -586,6 +586,8 @@ TEST_F(Grants, TheLoginCallsTheRoutinesTheProgramNamesAndNoOther) {
       {"the login the triggers bind", "SELECT olvenix_program_login()", kRoutineAccessDenied},
       {"a routine of the server the program never calls", "SELECT GetNasabahNama('x')", kRoutineAccessDenied},
       {"LOCK TABLES", "LOCK TABLES log_login READ", kDatabaseAccessDenied},
+      {"a temporary table where the server reads", "CREATE TEMPORARY TABLE set_program_login (n INT)",
+       kDatabaseAccessDenied},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);

@@ -181,7 +181,9 @@ TEST_F(KodeKodeTest, EmptyTablesLeaveNoItemsOrTheEmptyItemAlone) {
 }
 
 TEST_F(KodeKodeTest, NullColumnsGiveEmptyTextAndNullValuesNoPlainItem) {
-  // per-connection tables of the same names stand in front of the permanent ones
+  // per-connection tables of the same names stand in front of the permanent ones (laid by root:
+  // the program's login may make none where the server reads)
+  TestDb::openAsRoot(KoneksiUtama());
   ASSERT_TRUE(
       KoneksiUtama().Execute("CREATE TEMPORARY TABLE kode_bank (bank_kode VARCHAR(5) NULL, bank_text "
                              "VARCHAR(100) NULL)"));
@@ -200,6 +202,7 @@ TEST_F(KodeKodeTest, NullColumnsGiveEmptyTextAndNullValuesNoPlainItem) {
 }
 
 TEST_F(KodeKodeTest, PeriodeSppListsTheWorkTableOfThisConnection) {
+  TestDb::openAsRoot(KoneksiUtama());  // the routines make temp_spp; here root lays it by hand
   ASSERT_TRUE(
       KoneksiUtama().Execute("CREATE TEMPORARY TABLE temp_spp (temp_periode VARCHAR(10), temp_nama VARCHAR(50))"));
   ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO temp_spp VALUES ('2026-02', 'FEBRUARI 2026')"));

@@ -366,10 +366,11 @@ TEST_F(ReportPagerTest, PageOneComesWhileTheRestIsKeptApart) {
   EXPECT_EQ(source->keepingConnection(), keeper);
   EXPECT_NE(keeper, KoneksiUtama().serverConnectionId());
   const QString table = copying.section(' ', 3, 3);
-  ASSERT_TRUE(table.startsWith("tmp_laporan_")) << copying.toStdString();
+  // kept in the work schema, where no code of the server reads
+  ASSERT_TRUE(table.startsWith("`dizurizo-kerja`.`tmp_laporan_")) << copying.toStdString();
   DbRecordSource elsewhere;
   EXPECT_FALSE(elsewhere.Open("SELECT COUNT(*) FROM " + table, KoneksiUtama()));
-  EXPECT_TRUE(elsewhere.lastError().contains(table)) << elsewhere.lastError().toStdString();
+  EXPECT_TRUE(elsewhere.lastError().contains(QString(table).remove('`'))) << elsewhere.lastError().toStdString();
   // the pages as the copy read them, which began before the change
   for (int p = 1; p <= doc.pageCount(); ++p) {
     SCOPED_TRACE(p);

@@ -88,8 +88,8 @@ applied "db_load on a fresh server" db_load
 expect "db_load on a fresh server: no helper left" "$(helpers_left)" "0"
 expect_empty "before a run: no helper may be called" "$(helper_calls_through)"
 fresh_rights=$(rights)
-expect "the login's database rights" "$(printf '%s\n' "$fresh_rights" | grep '`dizurizo-adm`\.\*')" \
-  'GRANT CREATE TEMPORARY TABLES ON `dizurizo-adm`.* TO `oru-dizurizo`@`localhost`'
+expect "the login's database rights" "$(printf '%s\n' "$fresh_rights" | grep '`dizurizo-\(adm\|kerja\)`\.\*')" \
+  'GRANT CREATE TEMPORARY TABLES ON `dizurizo-kerja`.* TO `oru-dizurizo`@`localhost`'
 expect_empty "no right on every database" "$(printf '%s\n' "$fresh_rights" | grep 'ON \*\.\*' | grep -v '^GRANT USAGE ON')"
 expect_empty "no LOCK TABLES" "$(printf '%s\n' "$fresh_rights" | grep 'LOCK TABLES')"
 

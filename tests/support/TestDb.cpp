@@ -138,6 +138,13 @@ void openAsApp(DbConnection& conn) {
   if (!conn.isOpen()) ADD_FAILURE() << "cannot open as the program: " << conn.lastError().toStdString();
 }
 
+void openAsRoot(DbConnection& conn) {
+  DbOptions o;
+  o.socket = socket();
+  conn.Open(QString(), QStringLiteral("root"), QString(), QStringLiteral("dizurizo-adm"), 0, o);
+  if (!conn.isOpen()) ADD_FAILURE() << "cannot open as root: " << conn.lastError().toStdString();
+}
+
 }  // namespace TestDb
 
 void DbTest::SetUp() {

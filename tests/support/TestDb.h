@@ -36,6 +36,9 @@ void grantToProgram(const QString& table);
 void installProgramConfig(const QString& programDir, const QString& networkCode = QStringLiteral("0"));
 // Opens a connection with the program's own login.
 void openAsApp(DbConnection& conn);
+// Opens a connection as root: for a case that lays a temporary table over one of the program's
+// (the program's login may make temporary tables in the work schema alone).
+void openAsRoot(DbConnection& conn);
 // Rows the server has stepped through on `conn` so far, by an index's order and by a table's
 // (Handler_read_next, _prev and _rnd_next): what a join without a key on its column multiplies.
 qint64 rowsStepped(DbConnection& conn);

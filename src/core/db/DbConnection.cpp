@@ -1,4 +1,5 @@
 #include "core/db/DbConnection.h"
+#include "core/db/WorkTable.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -296,8 +297,8 @@ bool DbConnection::beginTransaction() {
     if (!markTableReady_) {
       // A temporary table belongs to the session and is never replicated; InnoDB, so that the
       // mark row goes with the transaction when the server rolls it back.
-      if (!Execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS olvenix_tx_mark (n INT NOT NULL) "
-                                  "ENGINE=InnoDB")))
+      if (!Execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + workTable(QStringLiteral("olvenix_tx_mark")) +
+                   QStringLiteral(" (n INT NOT NULL) ENGINE=InnoDB")))
         return false;
       markTableReady_ = true;
     }
@@ -308,7 +309,8 @@ bool DbConnection::beginTransaction() {
     return false;
   }
   inTransaction_ = true;
-  if (guard && !Execute(QStringLiteral("INSERT INTO olvenix_tx_mark (n) VALUES (1)"))) {
+  if (guard && !Execute(QStringLiteral("INSERT INTO ") + workTable(QStringLiteral("olvenix_tx_mark")) +
+                                 QStringLiteral(" (n) VALUES (1)"))) {
     rollback();
     return false;
   }
@@ -339,7 +341,7 @@ bool DbConnection::commit() {
     return ok;
   }
   if (guardsTransactions() && inTransaction_) {
-    if (!Execute(QStringLiteral("DELETE FROM olvenix_tx_mark"))) {
+    if (!Execute(QStringLiteral("DELETE FROM ") + workTable(QStringLiteral("olvenix_tx_mark")))) {
       rollback();
       return false;
     }

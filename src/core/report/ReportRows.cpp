@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/db/DbConnection.h"
+#include "core/db/WorkTable.h"
 
 namespace {
 // The numbering column of the kept rows: a name no report statement uses.
@@ -19,7 +20,7 @@ const QString kUrut = QStringLiteral("olvenix_urut_laporan");
 
 QString nextTableName() {
   static std::atomic<int> n{0};
-  return QStringLiteral("tmp_laporan_%1").arg(++n);
+  return workTable(QStringLiteral("tmp_laporan_%1").arg(++n));
 }
 
 bool isSelect(const QString& sql) {
