@@ -1,8 +1,8 @@
 // What one call of olvenix_reopen_trigger_tables() costs the clerks of a node while every table
 // with triggers is held by a transaction of its own, the holders letting go one after another
 // 0.8 s apart (the last long after the call's bound): how long the call takes (goal: about 1 s,
-// at most 1.2 s) and how long a clerk's read of data_tabungan_trans, sent 0.1 s into the call,
-// waits (goal: at most 1 s). Three rounds, each after the cool-down is cleared. Reads only; run
+// at most 1.2 s) and how long the longest of a clerk's reads of data_tabungan_trans, one every
+// 50 ms while the call runs, waits (goal: at most 1 s). Three rounds, each after the cool-down is cleared. Reads only; run
 // by scripts/bench.
 #include <QElapsedTimer>
 #include <QStringList>
@@ -61,15 +61,20 @@ Round oneRound(DbConnection& root, const QStringList& tables) {
       c->release();
     }
   });
+  // The clerk: a read every 50 ms from the call's start until the call has returned.
+  std::atomic<bool> returned{false};
   std::thread clerk([&] {
     DbConnection c;
     openBenchRoot(c);
     begun.wait();
-    QThread::msleep(100);
-    QElapsedTimer t;
-    t.start();
-    r.clerkRead = c.Execute(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans"));
-    r.clerkMs = t.nsecsElapsed() / 1e6;
+    r.clerkRead = true;
+    while (!returned) {
+      QElapsedTimer t;
+      t.start();
+      r.clerkRead = c.Execute(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans")) && r.clerkRead;
+      r.clerkMs = std::max(r.clerkMs, t.nsecsElapsed() / 1e6);
+      QThread::msleep(50);
+    }
     c.release();
   });
   held.wait();
@@ -81,6 +86,7 @@ Round oneRound(DbConnection& root, const QStringList& tables) {
   r.callGaveUp = !caller.Execute(QStringLiteral("CALL olvenix_reopen_trigger_tables()")) &&
                  caller.lastErrorNumber() == DbErr::LockWaitTimeout;
   r.callMs = t.nsecsElapsed() / 1e6;
+  returned = true;
   stop = true;
   clerk.join();
   holders.join();
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
   int clerkReads = 0;
   for (int i = 0; i < kRounds; ++i) {
     const Round r = oneRound(root, tables);
-    std::printf("  round %d: call %.0f ms (%s), clerk's read %.0f ms%s\n", i + 1, r.callMs,
+    std::printf("  round %d: call %.0f ms (%s), clerk's longest read %.0f ms%s\n", i + 1, r.callMs,
                 r.callGaveUp ? "gave up on the tables still held" : "closed them all", r.clerkMs,
                 r.clerkRead ? "" : " (failed)");
     callMax = std::max(callMax, r.callMs);
@@ -116,6 +122,7 @@ int main(int argc, char** argv) {
   std::printf("  longest call %.0f ms (%s), longest clerk's read %.0f ms (%s)\n", callMax,
               BenchGoal::atMost("one reopen call while every table with triggers is held", callMax, 1200, "ms"),
               clerkMax,
-              BenchGoal::atMost("a clerk's read of data_tabungan_trans during a reopen call", clerkMax, 1000, "ms"));
+              BenchGoal::atMost("a clerk's longest read of data_tabungan_trans during a reopen call", clerkMax, 1000,
+                                "ms"));
   return BenchCheck::exitStatus();
 }
