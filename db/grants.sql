@@ -34,8 +34,12 @@
 --                          never set back and its period, account and amounts never change; a
 --                          posted row, or one whose chain still counts, is never deleted.
 --   data_tabungan_master   accounts are closed by their status, never deleted: no DELETE.
---   seq_trans_prefix       the shared prefixes' key counters: SELECT, INSERT (a draw makes a
---                          prefix's rows; the triggers, with their definer's rights, raise them).
+--   seq_trans_prefix       the shared prefixes' key counters: no right at all (PostingKeyShared
+--                          makes a prefix's rows from the keys on file and the triggers raise
+--                          them, both with their definer's rights).
+--   seq_trans_tabungan, seq_tagihan  the running numbers of the keys the server's functions make
+--                          (CreateIDTransTabungan, PostingSppBlok, the bill keys): no right at all;
+--                          only those functions, with their definer's rights, write them.
 --   `wenara-pelk`          the mobile application's users: SELECT, INSERT, UPDATE; no DELETE.
 --   set_program_login      the login this file was applied for, and the logins losing the
 --                          program's rights while a run takes them (below): no right at all.
@@ -318,7 +322,7 @@ BEGIN NOT ATOMIC
                      WHEN x.tbl = 'va_callback' THEN 'SELECT'
                      WHEN x.tbl = 'data_trans_beasiswa' THEN 'SELECT, INSERT, DELETE'
                      WHEN x.tbl = 'data_tabungan_master' THEN 'SELECT, INSERT, UPDATE'
-                     WHEN x.tbl = 'seq_trans_prefix' THEN 'SELECT, INSERT'
+                     WHEN x.tbl IN ('seq_trans_prefix', 'seq_trans_tabungan', 'seq_tagihan') THEN NULL
                      ELSE 'SELECT, INSERT, UPDATE, DELETE'
                    END AS t_rights,
                    CASE x.tbl

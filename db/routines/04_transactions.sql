@@ -137,20 +137,25 @@ END//
 -- The number a key of p_width digits under p_prefix continues from, where writers of other widths
 -- share the prefix: the largest value of the last p_width characters, where they are digits,
 -- among all savings keys under p_prefix whatever their length; 0 when there is none. A prefix of
--- 12 characters (office, code, date) keeps it in seq_trans_prefix, a counter row per width beside
--- the prefix's own row (width 0). Every row of the prefix is read and locked until the
--- transaction ends, so the prefix's writers of every width queue there as they queued on the
--- keys, and a draw reads those few rows however many keys the day holds; the triggers below raise
--- the counters with every key written under the prefix, by any writer. The first draw of a width
--- makes its counter (and the prefix's row) from the keys on file, read under lock, and reads them
--- once more after the rows are in: a key another writer committed in between raised no counter.
--- A counter found behind the keys (the key after it already on file) is passed by the same read
--- of the keys; the caller's key, inserted, raises it past them. Other prefixes read their keys
--- each time.
+-- the shared keys' form (office, code 01 or 14, date yyyymmdd) keeps it in seq_trans_prefix for
+-- the widths those keys have (the teller's 4, the counter top-up's and the re-registration's 3),
+-- a counter row per width beside the prefix's own row (width 0). Every row of the prefix is read
+-- and locked until the transaction ends, so the prefix's writers of every width queue there as
+-- they queued on the keys, and a draw reads those few rows however many keys the day holds; the
+-- triggers below raise the counters with every key written under the prefix, by any writer. The
+-- first draw of a width makes its counter (and the prefix's row) from the keys on file, read under
+-- lock, and reads them once more after the rows are in: a key another writer committed in between
+-- raised no counter. A counter found behind the keys (the key after it already on file) is passed
+-- by the same read of the keys; the caller's key, inserted, raises it past them. Other prefixes
+-- and widths read their keys each time and make no row.
+-- The counters are this function's alone: it runs with its definer's rights, and the program's
+-- login may neither write seq_trans_prefix nor read it (db/grants.sql). Whatever prefix and width
+-- a login calls it with, a row it makes holds what the keys on file hold, so no call can make a
+-- later draw refuse, skip numbers or leave the key's form.
 CREATE OR REPLACE FUNCTION PostingKeyShared(p_prefix VARCHAR(30), p_width INT) RETURNS BIGINT
-  SQL SECURITY INVOKER NOT DETERMINISTIC MODIFIES SQL DATA
+  SQL SECURITY DEFINER NOT DETERMINISTIC MODIFIES SQL DATA
 BEGIN
-  DECLARE v_counted TINYINT DEFAULT CHAR_LENGTH(p_prefix) = 12;
+  DECLARE v_counted TINYINT DEFAULT p_width IN (3, 4) AND p_prefix REGEXP '^[0-9A-Za-z]{2}(01|14)[0-9]{8}$';
   DECLARE v_counter BIGINT DEFAULT NULL;
   DECLARE v_keys BIGINT DEFAULT NULL;
   DECLARE v_next VARCHAR(30) DEFAULT NULL;

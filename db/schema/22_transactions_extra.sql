@@ -44,11 +44,22 @@ CREATE TABLE IF NOT EXISTS seq_trans_tabungan (
 -- each prefix and width, the largest value of the last `width` characters, where they are
 -- digits, among all savings keys under the prefix, whatever their length; and the prefix's own
 -- row (width 0), which every draw on the prefix locks whatever its width. The first draw of a
--- width makes its row from the keys on file (PostingKeyShared); the triggers on
--- data_tabungan_trans keep it (db/routines/04_transactions.sql).
+-- width makes its row from the keys on file (PostingKeyShared, which alone writes this table);
+-- the triggers on data_tabungan_trans keep it (db/routines/04_transactions.sql).
 CREATE TABLE IF NOT EXISTS seq_trans_prefix (
   prefix   VARCHAR(30)  NOT NULL,
   width    TINYINT      NOT NULL,
   largest  BIGINT       NOT NULL DEFAULT 0,
   PRIMARY KEY (prefix, width)
 ) ENGINE=InnoDB;
+-- A row the keys on file do not back (one a login wrote while it still could: another form of
+-- prefix, another width, a number no key holds) goes; the next draw on its prefix makes the
+-- prefix's rows again from the keys.
+DELETE FROM seq_trans_prefix
+ WHERE NOT (prefix REGEXP '^[0-9A-Za-z]{2}(01|14)[0-9]{8}$' AND width IN (0, 3, 4))
+    OR largest <> IF(width = 0, 0,
+                     (SELECT COALESCE(MAX(CAST(RIGHT(t.trans_id, seq_trans_prefix.width) AS UNSIGNED)), 0)
+                        FROM data_tabungan_trans t
+                       WHERE t.trans_id LIKE CONCAT(seq_trans_prefix.prefix, '%')
+                         AND RIGHT(t.trans_id, seq_trans_prefix.width)
+                             REGEXP CONCAT('^[0-9]{', seq_trans_prefix.width, '}$')));

@@ -5,6 +5,7 @@
 // nothing. The server keeps that largest value in a counter row per prefix and width, so a
 // deposit reads as much on a day of ten thousand keys as on a quiet one.
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <atomic>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
+#include "core/Clock.h"
 #include "core/db/Koneksi.h"
 #include "ledger/TransPosting.h"
 
@@ -55,6 +57,15 @@ void fill(const QString& prefix, int from, int to, int width = 4) {
                    .arg(to)
                    .arg(width),
                {prefix});
+}
+
+// Whether a transaction of the server waits for a row lock (the engine's list of transactions;
+// information_schema.INNODB_TRX leaves out some that wait).
+bool lockWaits() {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SHOW ENGINE INNODB STATUS"), TestDb::admin())) return false;
+  const QString status = rs.text(QStringLiteral("Status"));
+  return status.mid(status.indexOf(QLatin1String("\nTRANSACTIONS\n"))).contains(QLatin1String("LOCK WAIT"));
 }
 
 // Every key, width and writer alike, in the order the steps run: each step is a posting (teller
@@ -133,6 +144,94 @@ TEST_F(SharedKeys, EachWidthContinuesFromTheLargestOfItsDigitsAmongAllKeysOfTheP
   }
 }
 
+// The counter rows are the key draw's alone: the program's login may not write them, and whatever
+// prefix and width it hands the draw's function, the rows that makes hold what the keys on file
+// hold. A row the keys do not back, left from before (an administrator's, or the login's while it
+// still could write the table), goes when db/ is applied. Either way the next posting on the
+// prefix draws the next number in its form: none refused, none skipped.
+TEST_F(SharedKeys, NothingTheLoginWritesMakesADrawRefuseSkipOrLeaveItsForm) {
+  constexpr int kTableAccessDenied = 1142;
+  enum Writer { Teller, Topup, DaftarUlang };
+  enum How { Row, Call };
+  struct Case {
+    const char* what;
+    How how;          // a row written, or a call of the draw's function
+    QString kantor;
+    int days;         // after today
+    Writer writer;
+    int width;        // of the row written, or asked of the function
+    qint64 largest;   // in the row written
+    int onFile;       // keys 1..onFile of the writer's width already under the prefix
+    QString rest;     // of the key the posting draws, after the prefix
+  } cases[] = {
+      {"tomorrow's deposits at office 01, full", Row, "01", 1, Teller, 4, 9999, 0, "0001"},
+      {"today's deposits at an office before its first", Row, "02", 0, Teller, 4, 9999, 0, "0001"},
+      {"the counter top-up's three digits, full", Row, "01", 0, Topup, 3, 999, 0, "001"},
+      {"re-registration, code 14, full", Row, "01", 0, DaftarUlang, 3, 999, 0, "001"},
+      {"a number far ahead of the keys", Row, "03", 0, Teller, 4, 5000, 3, "0004"},
+      {"a number below zero", Row, "04", 0, Teller, 4, -5, 0, "0001"},
+      {"a width no key has", Row, "05", 0, Teller, 9, 99, 2, "0003"},
+      {"the draw's function asked a width no key has", Call, "06", 0, Teller, 9, 0, 2, "0003"},
+      {"the draw's function asked a prefix of no shared form", Call, "07", 0, Teller, 4, 0, 2, "0003"},
+  };
+  struct Form {
+    const char* what;
+    bool guarded;
+    int years;  // the forms draw on prefixes of their own
+  } forms[] = {{"folded", false, 0}, {"statement by statement", true, 1}};
+  DbConnection& login = KoneksiUtama();
+  const QString rowsOutsideTheForms = QStringLiteral(
+      "SELECT COUNT(*) FROM seq_trans_prefix WHERE width NOT IN (0, 3, 4) "
+      "OR prefix NOT REGEXP '^[0-9]{2}(01|14)[0-9]{8}$'");
+  for (const Form& f : forms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(f.what) + ": " + c.what);
+      const QDate day = Clock::today().addDays(c.days).addYears(f.years);
+      TransLeg leg = deposit(day, c.writer == Topup);
+      leg.kantor = c.kantor;
+      if (c.writer == DaftarUlang) {
+        leg.kode = QStringLiteral("14");
+        leg.key = TransKeys::daftarUlang(c.kantor, day);
+      } else {
+        leg.key = c.writer == Topup ? TransKeys::topup(c.kantor, leg.kode, day)
+                                    : TransKeys::teller(c.kantor, leg.kode, day);
+      }
+      const QString prefix = leg.key.prefix;
+      const int width = c.writer == Teller ? 4 : 3;
+      if (c.onFile > 0) fill(prefix, 1, c.onFile, width);
+      if (c.how == Row) {
+        // refused to the login; written as root, as rows came to be before, then db/ applied
+        EXPECT_FALSE(login.Execute(
+            QStringLiteral("INSERT INTO seq_trans_prefix (prefix, width, largest) VALUES (?, ?, ?)"),
+            {prefix, c.width, c.largest}));
+        EXPECT_EQ(login.lastErrorNumber(), kTableAccessDenied) << login.lastError().toStdString();
+        TestDb::exec(QStringLiteral("INSERT INTO seq_trans_prefix (prefix, width, largest) VALUES (?, ?, ?)"),
+                     {prefix, c.width, c.largest});
+        TestDb::runSqlFile(TestDb::sourceDir() + QStringLiteral("/db/schema/22_transactions_extra.sql"));
+      } else {
+        // the code 02 shares no prefix: "0702" + the date
+        const QString asked = c.width == 4 ? c.kantor + QStringLiteral("02") + prefix.mid(4) : prefix;
+        DbRecordSource rs;
+        ASSERT_TRUE(rs.Open(QStringLiteral("SELECT PostingKeyShared(?, ?) AS n"), login, {asked, c.width}))
+            << rs.lastError().toStdString();
+      }
+      EXPECT_EQ(TestDb::count(rowsOutsideTheForms), 0);
+      DbConnection conn;
+      TestDb::openAsApp(conn);
+      conn.setGuardTransactions(f.guarded);
+      const qint64 before = stored(leg.rekening);
+      const PostingResult r = TransPosting::post(conn, {leg});
+      ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
+      EXPECT_EQ(r.keys, QStringList{prefix + c.rest});
+      EXPECT_EQ(stored(leg.rekening), before + 1000);
+      // and the next after it
+      EXPECT_EQ(TransPosting::post(conn, {leg}).keys,
+                QStringList{prefix + QString::number(c.rest.toInt() + 1).rightJustified(width, QLatin1Char('0'))});
+      conn.Close();
+    }
+  }
+}
+
 // What a deposit reads does not grow with the keys its day already holds under its prefix: a
 // deposit on a day of 9,000 keys steps through as many rows as one on a day of 100, in both
 // forms (the first deposit of a day, which makes its counter, is not the one counted).
@@ -171,29 +270,74 @@ TEST_F(SharedKeys, ADepositReadsNoMoreOnADayOfManyKeys) {
 // with no queue of the program's between them (as two cluster nodes' clerks, or an older client):
 // the prefix's counter row alone keeps them apart. Every number 1..N is drawn once, in the width
 // of the clerk who drew it; the prefix ends in "0" so both widths count one sequence.
+// It starts at the moment that decides it, held there: the teller's clerk has drawn the day's
+// first number and, before its key is in, keeps its transaction open while the top-up's clerk
+// draws. Under the keys alone nothing stands to lock yet, and the top-up would take the same
+// number in its own width (a key no unique index refuses); the counter row the teller's draw
+// made and locked makes it wait and continue after the teller.
+// Then both draw at once.
 TEST_F(SharedKeys, TwoClerksOnOnePrefixDrawDistinctConsecutiveNumbers) {
   constexpr int kEach = 60;
   const QDate day(2024, 5, 10);
   const QString prefix = QStringLiteral("010120240510");
+  TxOptions opts;
+  opts.retryOnDuplicateKey = true;
+  opts.attempts = 20;
+  // the key drawn by the client's draw, the leg inserted and its balance moved: no named lock
+  auto save = [&opts](DbConnection& conn, const TransLeg& leg, QString* key) {
+    return runTransaction(
+        conn,
+        [&]() -> ServiceOutcome {
+          const ServiceOutcome in = TransPosting::insertLeg(conn, leg, key);
+          return in.ok() ? TransPosting::addToBalances(conn, {leg}) : in;
+        },
+        opts);
+  };
+  {
+    SCOPED_TRACE("the top-up's clerk draws while the teller's holds the day's first number, not yet in");
+    DbConnection teller;
+    TestDb::openAsApp(teller);
+    const TransLeg tellerLeg = deposit(day, false);
+    DbTransaction held(teller);
+    const KeyDraw drawn = drawKey(teller, tellerLeg.key);
+    const QString tellerKey = drawn.key;
+    ASSERT_TRUE(drawn.ok()) << teller.lastError().toStdString();
+    EXPECT_EQ(tellerKey, prefix + QStringLiteral("0001"));
+    std::atomic<bool> done{false};
+    QString topupKey;
+    ServiceOutcome topupOutcome;
+    std::thread topup([&] {
+      DbConnection conn;
+      TestDb::openAsApp(conn);
+      topupOutcome = save(conn, deposit(day, true), &topupKey);
+      conn.release();
+      done = true;
+    });
+    // the top-up's clerk either waits for the teller's lock or has drawn without waiting
+    bool waiting = false;
+    QElapsedTimer looked;
+    looked.start();
+    while (!waiting && !done && looked.elapsed() < 30000) {
+      waiting = lockWaits();
+      if (!waiting) std::this_thread::yield();
+    }
+    EXPECT_TRUE(waiting) << "the top-up drew " << topupKey.toStdString() << " while the teller held "
+                         << tellerKey.toStdString();
+    EXPECT_TRUE(TransPosting::insertLegAt(teller, tellerLeg, tellerKey).ok()) << teller.lastError().toStdString();
+    EXPECT_TRUE(TransPosting::addToBalances(teller, {tellerLeg}).ok());
+    EXPECT_TRUE(held.commit()) << teller.lastError().toStdString();
+    topup.join();
+    EXPECT_TRUE(topupOutcome.ok()) << topupOutcome.message.toStdString();
+    EXPECT_EQ(topupKey, prefix + QStringLiteral("002"));
+    teller.release();
+  }
   std::atomic<int> failures{0};
   auto clerk = [&](bool topup) {
     DbConnection conn;
     TestDb::openAsApp(conn);
-    TxOptions opts;
-    opts.retryOnDuplicateKey = true;
-    opts.attempts = 20;
     const TransLeg leg = deposit(day, topup);
-    for (int i = 0; i < kEach; ++i) {
-      // the key drawn by the client's draw, the leg inserted and its balance moved: no named lock
-      const ServiceOutcome o = runTransaction(
-          conn,
-          [&]() -> ServiceOutcome {
-            const ServiceOutcome in = TransPosting::insertLeg(conn, leg, nullptr);
-            return in.ok() ? TransPosting::addToBalances(conn, {leg}) : in;
-          },
-          opts);
-      if (!o.ok()) ++failures;
-    }
+    for (int i = 0; i < kEach; ++i)
+      if (!save(conn, leg, nullptr).ok()) ++failures;
     conn.release();
   };
   std::thread a(clerk, false), b(clerk, true);
@@ -210,9 +354,9 @@ TEST_F(SharedKeys, TwoClerksOnOnePrefixDrawDistinctConsecutiveNumbers) {
     const bool topup = rs.text(QStringLiteral("trans_rekening")) == kB;
     EXPECT_EQ(rs.text(QStringLiteral("trans_id")), prefix + QString::number(n).rightJustified(topup ? 3 : 4, '0'));
   }
-  EXPECT_EQ(n, 2 * kEach);
-  EXPECT_EQ(stored(kA), kEach * 1000);
-  EXPECT_EQ(stored(kB), kEach * 1000);
+  EXPECT_EQ(n, 2 * kEach + 2);
+  EXPECT_EQ(stored(kA), (kEach + 1) * 1000);
+  EXPECT_EQ(stored(kB), (kEach + 1) * 1000);
 }
 
 }  // namespace

@@ -143,9 +143,12 @@ expect_empty "after the runs: no helper may be called" "$(helper_calls_through)"
 expect "no login made by a helper" "$(probe_made)" "0"
 
 # olvenix_reopen_trigger_tables, called by the login while a root session's transaction holds
-# a table with triggers open: 20 calls close the tables once, and that close gives up (the
-# server's lock-wait error) within its bound instead of waiting for the transaction.
+# a table with triggers open: 20 calls close the tables once (one FLUSH per table, the held one
+# tried again until the call's bound), and that close gives up on the held table (the server's
+# lock-wait error) instead of waiting for the transaction.
 flushes() { as_root -e "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'COM_FLUSH'"; }
+tables=$(as_root -e "SELECT COUNT(DISTINCT event_object_table) FROM information_schema.TRIGGERS
+                     WHERE trigger_schema = DATABASE()")
 reopen() { as_login "CALL olvenix_reopen_trigger_tables()"; }
 hold() {  # hold SQL: a root session that runs SQL, then waits (ended by end_holds)
   mariadb --no-defaults -uroot --socket="$DB_SOCKET" -N -B "$DB_NAME" -e "$1; SELECT SLEEP(60)" >/dev/null 2>&1 &
@@ -167,10 +170,12 @@ hold "BEGIN; SELECT COUNT(*) FROM data_tagihan_trans"
 before=$(flushes)
 first=$(reopen)
 expect "the first call gives up on the held table" "$first" "ERROR 1205"
+closed=$(flushes)
+[ "$closed" -gt "$((before + tables))" ] || { echo "FAIL the first call closed $((closed - before)) times"; fail=1; }
 others=""
 for _ in $(seq 2 20); do others+=$(reopen); done
 expect_empty "the 19 calls after it" "$others"
-expect "20 calls closed the tables once" "$(flushes)" "$((before + 1))"
+[ "$(flushes)" = "$closed" ] || { echo "FAIL the 19 calls after the first closed tables"; fail=1; }
 end_holds
 
 # Within the cool-down after a close (the held transaction gone), a call closes nothing; once
@@ -180,7 +185,7 @@ expect_empty "a call within the cool-down" "$(reopen)"
 expect "a call within the cool-down closes nothing" "$(flushes)" "$before"
 as_root -e "UPDATE set_trigger_reopen SET reopen_time = reopen_time - INTERVAL 1 MINUTE"
 expect_empty "a call after the cool-down" "$(reopen)"
-expect "a call after the cool-down closes the tables" "$(flushes)" "$((before + 1))"
+[ "$(flushes)" = "$((before + tables))" ] || { echo "FAIL a call after the cool-down closed $(($(flushes) - before)) tables of $tables"; fail=1; }
 
 # One call at a time: while another session's call runs (it holds the call's lock), a call
 # returns at once and closes nothing, the cool-down long past.

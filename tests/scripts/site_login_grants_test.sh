@@ -146,6 +146,9 @@ CASES
   expect "$1: rows unchanged" "$(state)" "$before"
 }
 check_bound "after the site's grants"
+# the key counters are the server's: no row of the site's login's makes a deposit refuse or skip
+expect "the site's login writes no key counter" "$(as_login kantor-app "$SITE_PASSWORD" \
+  "INSERT INTO seq_trans_prefix (prefix, width, largest) VALUES ('010120990101', 4, 9999)")" "ERROR 1142"
 # the refusals are the triggers', not missing rights: the program's own moves go through
 expect_empty "validate a saved leg" "$(as_login kantor-app "$SITE_PASSWORD" "UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id = 'S0'")"
 
