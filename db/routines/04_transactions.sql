@@ -183,7 +183,12 @@ BEGIN
     END IF;
     -- A draw of another width making the prefix's row at the same moment: the later waits here
     -- for the earlier's end, and its second read of the keys sees the earlier's key. A row
-    -- another draw made stays, and is read and locked as it is.
+    -- another draw made stays, and is read and locked as it is. A counter is made only from the
+    -- keys really on file, never beside a session's temporary twin of them (00_session.sql).
+    IF olvenix_session_shadowed() THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
+        'Sesi ini memegang tabel sementara bernama tabel program; sambung ulang lalu coba lagi';
+    END IF;
     INSERT IGNORE INTO seq_trans_prefix (prefix, width, largest)
       VALUES (p_prefix, 0, 0), (p_prefix, p_width, COALESCE(v_keys, 0));
     SELECT MAX(IF(width = p_width, largest, NULL)) INTO v_counter

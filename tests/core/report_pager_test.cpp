@@ -370,7 +370,7 @@ TEST_F(ReportPagerTest, PageOneComesWhileTheRestIsKeptApart) {
   ASSERT_TRUE(table.startsWith("`dizurizo-kerja`.`tmp_laporan_")) << copying.toStdString();
   DbRecordSource elsewhere;
   EXPECT_FALSE(elsewhere.Open("SELECT COUNT(*) FROM " + table, KoneksiUtama()));
-  EXPECT_TRUE(elsewhere.lastError().contains(QString(table).remove('`'))) << elsewhere.lastError().toStdString();
+  EXPECT_TRUE(elsewhere.lastError().contains(table.section('.', 1).remove('`'))) << elsewhere.lastError().toStdString();
   // the pages as the copy read them, which began before the change
   for (int p = 1; p <= doc.pageCount(); ++p) {
     SCOPED_TRACE(p);

@@ -98,6 +98,12 @@ try_shadows() {  # try_shadows USER PASSWORD
     expect "$user: a routine beside a twin (${twin%%;*})" \
       "$(as_login "$user" "$pw" "$twin CALL HitungTabSaldoAll()")" "tabel sementara"
   done
+  # a key counter is made from the keys on file, never from a twin of them
+  local prefix; prefix="0101$(date -d tomorrow +%Y%m%d)"
+  as_login "$user" "$pw" "$twin_legs INSERT INTO data_tabungan_trans (trans_id, trans_tanggal)
+    VALUES ('${prefix}9999', CURDATE()); SELECT PostingKeyShared('$prefix', 4)" >/dev/null
+  expect_eq "$user: no counter from a twin of the keys" \
+    "$(as_root -e "SELECT COUNT(*) FROM seq_trans_prefix WHERE prefix = '$prefix'")" "0"
   expect_eq "$user: nothing changed" "$(snapshot)" "$before"
   expect_eq "$user: balances equal their legs" "$(unequal)" "$base_unequal"
   # the reopen's cool-down is read from set_trigger_reopen: a twin of it (a DATE) changes nothing
