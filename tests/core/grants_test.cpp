@@ -170,6 +170,10 @@ TEST_F(Grants, PostedMoneyIsNeverRaisedDeletedOrRevived) {
       {"delete an account", "DELETE FROM data_tabungan_master WHERE 1 = 0", kTableAccessDenied},
       {"lower a key counter", "UPDATE seq_trans_prefix SET largest = 0 WHERE 1 = 0", kTableAccessDenied},
       {"drop a key counter", "DELETE FROM seq_trans_prefix WHERE 1 = 0", kTableAccessDenied},
+      {"set the savings keys' running number", "UPDATE seq_trans_tabungan SET seq_no = -5 WHERE 1 = 0",
+       kTableAccessDenied},
+      {"set the bill keys' running number", "INSERT INTO seq_tagihan (seq_nama, seq_no) VALUES ('x', 9999999999)",
+       kTableAccessDenied},
       {"revive a cancelled bill payment", "UPDATE data_tagihan_trans SET trans_status = 1 WHERE trans_kode = 'B9'",
        kSignal},
   };
