@@ -262,19 +262,14 @@ TEST_F(ScreenKeys, TabLeavesEveryDateBoxAtOnce) {
   QStringList dates;  // window.box
   const QStringList forms =
       ScreenRegistry::instance().modalNames() + QStringList{"frmData", "frmTabTransBrowse", "frmTabTransBrowseVA"};
-  for (const QString& form : forms) {
-    SCOPED_TRACE(form.toStdString());
-    std::unique_ptr<QWidget> w = make(form);
-    if (!w) continue;  // a screen that needs what it is opened on
-    w->show();
-    QApplication::processEvents();
-    QList<QWidget*> stops = WindowKeys::tabOrder(w.get());
+  eachShownWindow(forms, [&dates](QWidget* w) {
+    QList<QWidget*> stops = WindowKeys::tabOrder(w);
     stops.removeIf(
         [](const QWidget* c) { return !(c->focusPolicy() & Qt::TabFocus) || !c->isVisible() || !c->isEnabled(); });
     for (qsizetype i = 0; i < stops.size(); ++i) {
       auto* date = qobject_cast<QDateTimeEdit*>(stops[i]);
       if (!date) continue;
-      dates << form + "." + date->objectName();
+      dates << QLatin1String(w->metaObject()->className()) + "." + date->objectName();
       for (const bool forward : {true, false}) {
         // in by Tab the focus is on the day, by Shift+Tab on the year
         date->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -283,10 +278,10 @@ TEST_F(ScreenKeys, TabLeavesEveryDateBoxAtOnce) {
         const QWidget* at = QApplication::focusWidget();
         EXPECT_TRUE(at && (at == to || to->isAncestorOf(at)))
             << (forward ? "Tab" : "Shift+Tab") << " on " << date->objectName().toStdString() << " went to "
-            << TabWalk::focusName(w.get()).toStdString() << ", not " << to->objectName().toStdString();
+            << TabWalk::focusName(w).toStdString() << ", not " << to->objectName().toStdString();
       }
     }
-  }
+  });
   for (const char* seen : {"frmTabTransHarian.dtLaporan", "frmTabLapRinci.dtAkhir", "frmVaHistory.dtAwal",
                            "frmTabTransBrowse.dtAwal", "frmTabTransBrowseVA.dtAkhir", "frmProsesTabBunga.dtBuku"})
     EXPECT_TRUE(dates.contains(QLatin1String(seen))) << seen;

@@ -360,6 +360,19 @@ void showWithKeyboard(QWidget& window) {
   EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
+// The key held for `forMs` from the moment `at`, `look` run once it came up, then the key pressed
+// and let go again. True when every step ran.
+bool holdThenPressAgain(Qt::Key key, Qt::KeyboardModifiers mods, ulong at, ulong forMs,
+                        const std::function<void()>& look) {
+  std::vector<Step> steps = held(key, at, at + forMs, mods);
+  steps.push_back({100, look});
+  steps.push_back(keys({{QEvent::KeyPress, key, at + forMs + 2000, false, mods}}));
+  steps.push_back(keys({{QEvent::KeyRelease, key, at + forMs + 2080, false, mods}}));
+  steps.push_back({100, [] {}});
+  Script script(steps);
+  return script.play();
+}
+
 }  // namespace
 
 // Enter held in a picker's search box searches once and takes no row: not when the search finds
@@ -396,16 +409,10 @@ TEST(HeldKeys, AHeldEnterInAPickerSearchesOnceAndTakesNoRow) {
     f.txtCari->setFocus();
     f.txtCari->setText(QStringLiteral("ALI"));
     int searchedHeld = -1, takenHeld = -1;
-    std::vector<Step> steps = held(c.key, t, t + 2000, c.mods);
-    steps.push_back({100, [&] {
-                       searchedHeld = searches;
-                       takenHeld = takes;
-                     }});
-    steps.push_back(keys({{QEvent::KeyPress, c.key, t + 4000, false, c.mods}}));
-    steps.push_back(keys({{QEvent::KeyRelease, c.key, t + 4080, false, c.mods}}));
-    steps.push_back({100, [] {}});
-    Script script(steps);
-    ASSERT_TRUE(script.play());
+    ASSERT_TRUE(holdThenPressAgain(c.key, c.mods, t, 2000, [&] {
+      searchedHeld = searches;
+      takenHeld = takes;
+    }));
     t += 10000;
 
     EXPECT_EQ(searchedHeld, 1) << "the held key searched again";
@@ -461,13 +468,7 @@ TEST(HeldKeys, AHeldKeyOnAListActsOnce) {
     showWithKeyboard(d);
     list->setFocus();
     int actsHeld = -1;
-    std::vector<Step> steps = held(c.key, t, t + 2500);
-    steps.push_back({50, [&] { actsHeld = acts; }});
-    steps.push_back(keys({{QEvent::KeyPress, c.key, t + 4000}}));
-    steps.push_back(keys({{QEvent::KeyRelease, c.key, t + 4080}}));
-    steps.push_back({50, [] {}});
-    Script script(steps);
-    ASSERT_TRUE(script.play());
+    ASSERT_TRUE(holdThenPressAgain(c.key, Qt::NoModifier, t, 2500, [&] { actsHeld = acts; }));
     t += 10000;
 
     EXPECT_EQ(actsHeld, 1) << "the held key acted on its repeats";

@@ -574,7 +574,7 @@ TEST(ScreenKeys, TabLeavesADateBoxTypingAndArrowsMoveWithinIt) {
     date->setFocus(Qt::OtherFocusReason);
     date->setCurrentSection(c.on);
     QTest::keyClick(date, c.key, c.mods);
-    EXPECT_EQ(QApplication::focusWidget(), c.to);
+    EXPECT_EQ(TabWalk::focusName(&d), c.to->objectName());
   }
   // in by Tab, on the day: the arrow keys go on to the month and change it, typing writes the day
   before->setFocus();
@@ -590,7 +590,7 @@ TEST(ScreenKeys, TabLeavesADateBoxTypingAndArrowsMoveWithinIt) {
   EXPECT_EQ(date->date(), QDate(2024, 2, 3));
   EXPECT_EQ(QApplication::focusWidget(), date);
   QTest::keyClick(date, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), after);
+  EXPECT_EQ(TabWalk::focusName(&d), "txtKeterangan");
 }
 
 }  // namespace
