@@ -148,7 +148,7 @@ private:
   }
   // Keys whose press does something that a repeat would do again (search, take or tick a row,
   // go on to the next box, sign in, export): Enter and keypad Enter but where they type a new
-  // line, Space and Select but where they type, the function keys. (Esc closes the window it went
+  // line, Space but where it types, Select and the function keys. (Esc closes the window it went
   // down in, and its repeats reach no other.)
   static bool actsOnce(const QKeyEvent* k, const QWidget* w) {
     switch (k->key()) {
