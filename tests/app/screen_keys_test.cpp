@@ -3,6 +3,7 @@
 // they read.
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -250,4 +251,38 @@ TEST_F(ScreenKeys, WindowsTabInReadingOrder) {
     QApplication::processEvents();
     EXPECT_EQ(TabWalk::walk(w.get(), c.order.size() + 1), c.order + QStringList{c.order.first()});
   }
+}
+
+// In every window with a date (the daily list, the reports, the virtual-account history, the leg
+// browsers, the interest run and the rest), Tab leaves a date box for the control after it in the
+// window's Tab order and Shift+Tab for the one before it, from whichever part of the date the
+// focus came in on.
+TEST_F(ScreenKeys, TabLeavesEveryDateBoxAtOnce) {
+  MessageScript msgs;
+  QStringList dates;  // window.box
+  const QStringList forms =
+      ScreenRegistry::instance().modalNames() + QStringList{"frmData", "frmTabTransBrowse", "frmTabTransBrowseVA"};
+  eachShownWindow(forms, [&dates](QWidget* w) {
+    QList<QWidget*> stops = WindowKeys::tabOrder(w);
+    stops.removeIf(
+        [](const QWidget* c) { return !(c->focusPolicy() & Qt::TabFocus) || !c->isVisible() || !c->isEnabled(); });
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+      auto* date = qobject_cast<QDateTimeEdit*>(stops[i]);
+      if (!date) continue;
+      dates << QLatin1String(w->metaObject()->className()) + "." + date->objectName();
+      for (const bool forward : {true, false}) {
+        // in by Tab the focus is on the day, by Shift+Tab on the year
+        date->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        QTest::keyClick(date, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        const QWidget* to = stops[(i + (forward ? 1 : stops.size() - 1)) % stops.size()];
+        const QWidget* at = QApplication::focusWidget();
+        EXPECT_TRUE(at && (at == to || to->isAncestorOf(at)))
+            << (forward ? "Tab" : "Shift+Tab") << " on " << date->objectName().toStdString() << " went to "
+            << TabWalk::focusName(w).toStdString() << ", not " << to->objectName().toStdString();
+      }
+    }
+  });
+  for (const char* seen : {"frmTabTransHarian.dtLaporan", "frmTabLapRinci.dtAkhir", "frmVaHistory.dtAwal",
+                           "frmTabTransBrowse.dtAwal", "frmTabTransBrowseVA.dtAkhir", "frmProsesTabBunga.dtBuku"})
+    EXPECT_TRUE(dates.contains(QLatin1String(seen))) << seen;
 }

@@ -1,7 +1,9 @@
 // A held key is one press, whichever key presses a button or answers a question: the button acts
 // when the key comes up, its repeats do nothing however the window system marks them, and a key
 // that went down before a question opened never answers it. A key let go on a button presses it
-// whatever comes right after.
+// whatever comes right after. Wherever else a key acts (a picker's search box and list, a list's
+// tick or row), a held key acts once, and a key reaches only the window it went down in (a held
+// Esc closes only the dialog it went down in).
 //
 // Keys come in as the window system hands them over: to the window that has the keyboard (not to
 // a widget the test picks), at a moment of the window system's clock, through the shortcut map
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "core/ui/DialogLook.h"
+#include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowKeys.h"
 
@@ -53,6 +57,7 @@ QPointer<QWidget> g_desk;  // the test's window, which has the keyboard when no 
 // system hands it over.
 void deliver(const Key& k) {
   QWindow* window = QGuiApplication::focusWindow();
+  if (window && !window->isVisible()) window = nullptr;  // a window that went has no keyboard
   if (QWidget* modal = QApplication::activeModalWidget())
     window = modal->windowHandle();
   else if (!window && g_desk)
@@ -342,4 +347,158 @@ TEST(HeldKeys, AKeyLetGoOnAButtonPressesItWhateverComesNext) {
               QString::fromLatin1(c.focusAfter));
     EXPECT_FALSE(d.simpan->isDown());
   }
+}
+
+namespace {
+
+// A window of the test's own that has the keyboard.
+void showWithKeyboard(QWidget& window) {
+  WindowKeys::pressButtonsOnEnter();
+  g_desk = &window;
+  window.show();
+  window.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// The key held for `forMs` from the moment `at`, `look` run once it came up, then the key pressed
+// and let go again. True when every step ran.
+bool holdThenPressAgain(Qt::Key key, Qt::KeyboardModifiers mods, ulong at, ulong forMs,
+                        const std::function<void()>& look) {
+  std::vector<Step> steps = held(key, at, at + forMs, mods);
+  steps.push_back({100, look});
+  steps.push_back(keys({{QEvent::KeyPress, key, at + forMs + 2000, false, mods}}));
+  steps.push_back(keys({{QEvent::KeyRelease, key, at + forMs + 2080, false, mods}}));
+  steps.push_back({100, [] {}});
+  Script script(steps);
+  return script.play();
+}
+
+}  // namespace
+
+// Enter held in a picker's search box searches once and takes no row: not when the search finds
+// rows and goes into the list (the repeats reach the list, whose Enter takes the row), not when
+// it finds nothing (the repeats reach the search box again). Let go and pressed again, Enter
+// acts as before: it takes the row from the list, or searches again.
+TEST(HeldKeys, AHeldEnterInAPickerSearchesOnceAndTakesNoRow) {
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool finds;
+  } cases[] = {{"Enter, rows found", Qt::Key_Return, Qt::NoModifier, true},
+               {"keypad Enter, rows found", Qt::Key_Enter, Qt::KeypadModifier, true},
+               {"Enter, nothing found", Qt::Key_Return, Qt::NoModifier, false}};
+  ulong t = 1300000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog d;
+    const DialogLook::PickerFace f =
+        DialogLook::pickerFace(&d, DialogLook::titleLabel(&d, "CARI"), DialogLook::subtitleLabel(&d, "cari"));
+    f.ListView1->setColumns({{QString(), 0}, {QStringLiteral("No. Rekening"), 2000}, {QStringLiteral("Nama"), 2000}});
+    int searches = 0, takes = 0;
+    QObject::connect(f.cmdCari, &QPushButton::clicked, &d, [&] {
+      ++searches;
+      std::vector<QStringList> rows;
+      if (c.finds)
+        for (const char* n : {"01.101.00003", "01.101.00017", "01.101.00021"}) rows.push_back({"", n, "ALI"});
+      f.ListView1->setRows(std::move(rows));
+    });
+    QObject::connect(f.cmdAmbil, &QPushButton::clicked, &d, [&] { ++takes; });
+    DialogLook::settleScreen(&d);
+    showWithKeyboard(d);
+    f.txtCari->setFocus();
+    f.txtCari->setText(QStringLiteral("ALI"));
+    int searchedHeld = -1, takenHeld = -1;
+    ASSERT_TRUE(holdThenPressAgain(c.key, c.mods, t, 2000, [&] {
+      searchedHeld = searches;
+      takenHeld = takes;
+    }));
+    t += 10000;
+
+    EXPECT_EQ(searchedHeld, 1) << "the held key searched again";
+    EXPECT_EQ(takenHeld, 0) << "the held key took a row the clerk did not see";
+    EXPECT_EQ(searches, c.finds ? 1 : 2);
+    EXPECT_EQ(takes, c.finds ? 1 : 0) << "Enter pressed again in the list takes its row";
+  }
+}
+
+// A held key on a list acts once: Space ticks a row once, as it ticks a check box once (the
+// program's lists and the group's tree of rights alike), and Enter or Space on a list whose row
+// opens something opens it once. Pressed again, the key acts again.
+TEST(HeldKeys, AHeldKeyOnAListActsOnce) {
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    enum { Ticks, Tree, Picks } list;
+  } cases[] = {{"Space on a list with ticks", Qt::Key_Space, Case::Ticks},
+               {"Space on a tree of rights", Qt::Key_Space, Case::Tree},
+               {"Enter on a list whose row opens", Qt::Key_Return, Case::Picks},
+               {"Space on a list whose row opens", Qt::Key_Space, Case::Picks}};
+  ulong t = 1700000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog d;
+    auto* v = new QVBoxLayout(&d);
+    int acts = 0;  // ticks flipped or rows opened
+    QWidget* list = nullptr;
+    if (c.list == Case::Tree) {
+      auto* tree = new QTreeWidget(&d);
+      tree->setHeaderLabels({QStringLiteral("Menu")});
+      for (const char* name : {"mn031202", "mn032106"}) {
+        auto* item = new QTreeWidgetItem(tree, {QString::fromLatin1(name)});
+        item->setCheckState(0, Qt::Unchecked);
+      }
+      tree->setCurrentItem(tree->topLevelItem(0));
+      QObject::connect(tree, &QTreeWidget::itemChanged, &d, [&acts] { ++acts; });
+      list = tree;
+    } else {
+      auto* view = new ListView(&d);
+      view->setCheckboxes(c.list == Case::Ticks);
+      view->setColumns({{QStringLiteral("V"), 300}, {QStringLiteral("Nomor"), 1000}, {QStringLiteral("Nama"), 1500}});
+      for (int i = 0; i < 3; ++i) view->addRow({"", QString::number(i), QStringLiteral("Santri %1").arg(i)});
+      view->setCurrentRow(0);
+      if (c.list == Case::Ticks)
+        QObject::connect(view->model(), &QAbstractItemModel::dataChanged, &d, [&acts] { ++acts; });
+      else
+        QObject::connect(view, &ListView::rowDoubleClicked, &d, [&acts] { ++acts; });
+      list = view;
+    }
+    v->addWidget(list);
+    d.resize(400, 300);
+    showWithKeyboard(d);
+    list->setFocus();
+    int actsHeld = -1;
+    ASSERT_TRUE(holdThenPressAgain(c.key, Qt::NoModifier, t, 2500, [&] { actsHeld = acts; }));
+    t += 10000;
+
+    EXPECT_EQ(actsHeld, 1) << "the held key acted on its repeats";
+    EXPECT_EQ(acts, 2) << "the key pressed again acts again";
+  }
+}
+
+// A key reaches only the window it went down in: Esc held in a dialog over another window closes
+// the dialog, and its repeats, which then reach the window under it, close nothing more.
+TEST(HeldKeys, AHeldEscClosesOnlyTheDialogItWentDownIn) {
+  Desk d;
+  d.box->setFocus();
+  int deskClosed = 0, dialogClosed = 0;
+  QObject::connect(&d.window, &QDialog::finished, &d.window, [&deskClosed] { ++deskClosed; });
+  const ulong t = 2100000;
+  std::vector<Step> steps{{1, [&] {
+                             QDialog over(&d.window);
+                             auto* v = new QVBoxLayout(&over);
+                             v->addWidget(new QLineEdit(&over));
+                             QObject::connect(&over, &QDialog::finished, &over, [&dialogClosed] { ++dialogClosed; });
+                             over.exec();  // the steps go on in its event loop until Esc closes it
+                           }}};
+  append(steps, held(Qt::Key_Escape, t, t + 1500));
+  steps[1].afterMs = 100;  // the dialog is open and has the keyboard
+  bool deskShown = false;
+  steps.push_back({50, [&] { deskShown = d.window.isVisible(); }});
+  Script script(steps);
+  ASSERT_TRUE(script.play());
+
+  EXPECT_EQ(dialogClosed, 1);
+  EXPECT_EQ(deskClosed, 0) << "the held Esc closed the window under the dialog too";
+  EXPECT_TRUE(deskShown);
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -536,6 +537,60 @@ TEST(ScreenKeys, TabFollowsTheReadingOrder) {
   QStringList back = reading;
   std::reverse(back.begin(), back.end());
   EXPECT_EQ(TabWalk::walk(&d, 8, Qt::Key_Backtab), QStringList{"txtKdKantor"} + back.mid(0, 7));
+}
+
+// Tab and Shift+Tab leave a date box for the next and the previous control at once, whichever of
+// its day, month and year they are pressed on (the window system sends Shift+Tab as Backtab);
+// typing and the arrow keys move among its parts and stay in it.
+TEST(ScreenKeys, TabLeavesADateBoxTypingAndArrowsMoveWithinIt) {
+  QDialog d;
+  auto* before = new QLineEdit(&d);
+  before->setObjectName("txtNoRekening");
+  auto* date = new QDateEdit(QDate(2024, 1, 15), &d);
+  date->setObjectName("dtAwal");
+  date->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+  date->setCalendarPopup(true);
+  auto* after = new QLineEdit(&d);
+  after->setObjectName("txtKeterangan");
+  auto* v = new QVBoxLayout(&d);
+  for (QWidget* w : std::initializer_list<QWidget*>{before, date, after}) v->addWidget(w);
+  DialogLook::settleScreen(&d);
+  d.show();
+  QApplication::processEvents();
+  struct Case {
+    const char* what;
+    QDateTimeEdit::Section on;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QWidget* to;
+  } cases[] = {{"Tab on the day", QDateTimeEdit::DaySection, Qt::Key_Tab, Qt::NoModifier, after},
+               {"Tab on the month", QDateTimeEdit::MonthSection, Qt::Key_Tab, Qt::NoModifier, after},
+               {"Tab on the year", QDateTimeEdit::YearSection, Qt::Key_Tab, Qt::NoModifier, after},
+               {"Shift+Tab on the year", QDateTimeEdit::YearSection, Qt::Key_Backtab, Qt::ShiftModifier, before},
+               {"Shift+Tab on the month", QDateTimeEdit::MonthSection, Qt::Key_Backtab, Qt::ShiftModifier, before},
+               {"Shift+Tab on the day", QDateTimeEdit::DaySection, Qt::Key_Backtab, Qt::ShiftModifier, before}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    date->setFocus(Qt::OtherFocusReason);
+    date->setCurrentSection(c.on);
+    QTest::keyClick(date, c.key, c.mods);
+    EXPECT_EQ(TabWalk::focusName(&d), c.to->objectName());
+  }
+  // in by Tab, on the day: the arrow keys go on to the month and change it, typing writes the day
+  before->setFocus();
+  QTest::keyClick(before, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), date);
+  EXPECT_EQ(date->currentSection(), QDateTimeEdit::DaySection);
+  QTest::keyClicks(date, "03");
+  EXPECT_EQ(date->date(), QDate(2024, 1, 3));
+  date->setCurrentSection(QDateTimeEdit::DaySection);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(date, Qt::Key_Right);
+  EXPECT_EQ(date->currentSection(), QDateTimeEdit::MonthSection);
+  QTest::keyClick(date, Qt::Key_Up);
+  EXPECT_EQ(date->date(), QDate(2024, 2, 3));
+  EXPECT_EQ(QApplication::focusWidget(), date);
+  QTest::keyClick(date, Qt::Key_Tab);
+  EXPECT_EQ(TabWalk::focusName(&d), "txtKeterangan");
 }
 
 }  // namespace

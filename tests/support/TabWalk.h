@@ -16,13 +16,12 @@ inline QString focusName(QWidget* window) {
 }
 
 // The controls `key` (Tab or Shift+Tab) walks through from where the window's focus is, `steps`
-// of them, the start included. A control that takes the key itself first (a date picker goes
-// from the day to the month and the year) counts once.
+// of them, the start included: one press a control (a date picker is left at once, whichever of
+// its day, month and year the focus is on).
 inline QStringList walk(QWidget* window, int steps, Qt::Key key = Qt::Key_Tab) {
   QStringList names{focusName(window)};
   for (int i = 1; i < steps; ++i) {
-    for (int within = 0; within < 4 && focusName(window) == names.last(); ++within)
-      QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
     names << focusName(window);
   }
   return names;

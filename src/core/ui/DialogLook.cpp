@@ -60,7 +60,8 @@ private:
 
 // The account, customer and inter-bank pickers by keyboard: in the search box the arrow keys move
 // through the list and Enter searches at once and goes into the list; in the list Enter takes the
-// row, as "Ambil " does.
+// row, as "Ambil " does. A held Enter searches once and takes no row: its repeats never come here
+// (WindowKeys), so the next Enter that takes a row is one the clerk pressed after seeing the list.
 class PickerKeys : public QObject {
 public:
   PickerKeys(QObject* parent, const DialogLook::PickerFace& f) : QObject(parent), f_(f) {}

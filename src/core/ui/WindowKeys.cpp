@@ -4,6 +4,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHash>
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <numeric>
@@ -29,6 +32,13 @@ namespace {
 // - A key reaches only the window it went down in: its repeats and its release are dropped in any
 //   other (a question that its press opened, the window under a dialog that its press closed),
 //   so a key that went down before a question opened never answers it. A new press is needed.
+// - Elsewhere in its window a repeat only types or moves: a repeat of a key that acts (Enter
+//   outside a box of several lines, Space outside a text box, a function key) is dropped,
+//   so a held Enter in a picker searches once and takes no row, a held Space ticks a list's row
+//   once, a held Enter in a code box goes on once.
+//
+// Tab and Shift+Tab leave a date box for the next (previous) control, as they leave any box:
+// typing and the arrow keys move among its day, month and year.
 //
 // The window system repeats a held key as a release and a press of one moment. Qt marks such a
 // pair as a repeat only when the press is already queued behind the release, which a busy program
@@ -79,6 +89,7 @@ public:
       k->accept();
       return true;
     }
+    if (k->type() == QEvent::KeyPress) leaveDateOnTab(w, k);
     return false;
   }
 
@@ -134,6 +145,43 @@ private:
       default:
         return false;
     }
+  }
+  // Keys whose press does something that a repeat would do again (search, take or tick a row,
+  // go on to the next box, sign in, export): Enter and keypad Enter but where they type a new
+  // line, Space but where it types, Select and the function keys. (Esc closes the window it went
+  // down in, and its repeats reach no other.)
+  static bool actsOnce(const QKeyEvent* k, const QWidget* w) {
+    switch (k->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        return !typesLines(w);
+      case Qt::Key_Space:
+        return !typesText(w);
+      case Qt::Key_Select:
+        return true;
+      default:
+        return k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35;
+    }
+  }
+  static bool typesLines(const QWidget* w) {
+    if (const auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
+    if (const auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
+    return false;
+  }
+  static bool typesText(const QWidget* w) {
+    if (typesLines(w)) return true;
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+    if (const auto* c = qobject_cast<const QComboBox*>(w)) return c->isEditable();
+    return false;
+  }
+  // Tab (Shift+Tab) on a date box leaves it as it leaves any box: the box is put on its last
+  // (first) part, from which Qt's own Tab goes on to the next (previous) control.
+  static void leaveDateOnTab(QWidget* w, const QKeyEvent* k) {
+    auto* date = qobject_cast<QDateTimeEdit*>(w);
+    if (!date || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return;
+    if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) return;
+    const bool forward = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
+    if (date->sectionCount() > 0) date->setCurrentSectionIndex(forward ? date->sectionCount() - 1 : 0);
   }
   // The window a key reaches: a window of its own or a child window of the main window's work area.
   static QWidget* windowOf(QWidget* w) {
@@ -210,9 +258,10 @@ private:
           up_.stop();
         }
       }
-      // A repeat of a key not seen going down here, or reaching a button, does nothing.
+      // A repeat of a key not seen going down here, or reaching a button, does nothing; nor does
+      // one of a key that acts.
       if (!s.down || s.in != window) return true;
-      return button || (qobject_cast<QAbstractButton*>(w) && !movesOnly(code));
+      return button || (qobject_cast<QAbstractButton*>(w) && !movesOnly(code)) || actsOnce(k, w);
     }
     if (k->isAutoRepeat()) return !s.down || s.in != window || button;  // a repeat's release
     if (at == 0) {

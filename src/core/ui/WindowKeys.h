@@ -16,9 +16,14 @@ namespace WindowKeys {
 // A held key is one press: the button acts when the key comes up, and no repeat presses a button,
 // triggers a shortcut or answers a question, however the window system marks it. A key reaches
 // only the window it went down in: one that went down before a question opened never answers it.
-// A key that comes up on a button presses it whatever comes right after (Tab, a click, another
-// key). One filter for the whole application, installed once; later calls do nothing. The widget
-// kit's buttons, the screen registry and the message boxes install it.
+// Wherever else a key acts, its repeats only type or move: a held Enter in a picker searches once
+// and takes no row, a held Space ticks a list's row once (as it ticks a check box once); Enter
+// outside a box of several lines, Space outside a text box and the function keys act once a
+// press. A key that comes up on a button presses it whatever comes right after (Tab, a click,
+// another key). Tab and Shift+Tab leave a date box for the next (previous) control; typing and the
+// arrow keys move among its day, month and year. One filter for the whole application, installed
+// once; later calls do nothing. The widget kit's buttons, the screen registry and the message
+// boxes install it.
 void pressButtonsOnEnter();
 
 // The push buttons of `window` that it did not make its default button never become one when it
