@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "core/main/FirstShow.h"
+#include "core/main/ScreenRegistry.h"
 #include "core/ui/Messages.h"
 
 namespace {
@@ -95,5 +97,49 @@ TEST(MessageBoxWindow, AWindowClosedBeneathItsBoxGoesAfterTheCallThatOpenedTheBo
     }
     EXPECT_TRUE(w.gone());
   }
+  qApp->setQuitOnLastWindowClosed(quitOnClose);
+}
+
+// The screen's own loading step shows the box (a screen opened through the registry, whose load
+// runs at its first show): the screen and the window it was opened from are closed beneath the
+// box. The screen's run ends, and both go.
+TEST(MessageBoxWindow, AScreenClosedBeneathTheBoxOfItsLoadingStepEndsItsRun) {
+  const bool quitOnClose = qApp->quitOnLastWindowClosed();
+  qApp->setQuitOnLastWindowClosed(false);
+  QPointer<QDialog> screen;
+  int loadsGoneOn = 0;
+  ScreenRegistry::instance().addModal(QStringLiteral("frmLoadProbe"), [&](QWidget* parent, const QString&) {
+    auto* d = new QDialog(parent);
+    screen = d;
+    FirstShow::install(d, [&, d] {
+      Messages::warning(QStringLiteral("Tidak ada data!"), d);
+      if (d->isVisible()) ++loadsGoneOn;
+    });
+    return d;
+  });
+  QPointer<QWidget> opener = new QWidget;
+  opener->setAttribute(Qt::WA_DeleteOnClose);
+  opener->show();
+  BoxDriver driver([&] {
+    if (screen) screen->close();
+    if (opener) opener->close();
+  });
+  // a run that never ends is ended here, and counts as a failure
+  bool stuck = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    stuck = true;
+    if (screen) screen->show(), screen->done(QDialog::Rejected);  // a hidden screen ends its run only so
+  });
+  watchdog.start(3000);
+  EXPECT_TRUE(ScreenRegistry::instance().showModal(QStringLiteral("frmLoadProbe"), opener));
+  watchdog.stop();
+  EXPECT_FALSE(stuck) << "the screen's run went on after the screen was closed";
+  EXPECT_EQ(driver.shown, 1);
+  EXPECT_EQ(loadsGoneOn, 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(screen.isNull());
+  EXPECT_TRUE(opener.isNull());
   qApp->setQuitOnLastWindowClosed(quitOnClose);
 }
