@@ -51,10 +51,16 @@ namespace {
 template <class Closed>
 void runModal(QDialog* built, const ScreenRegistry::ModalRunner& runner, Closed closed) {
   QPointer<QDialog> dlg = built;
-  if (runner)
+  if (runner) {
     runner(dlg);
-  else
-    dlg->exec();
+  } else {
+    // Shown as exec() shows it, so that a screen closed while it is first shown (its window closed
+    // beneath a box of its loading step) is not waited for: exec() would wait on the hidden
+    // screen for ever.
+    dlg->setAttribute(Qt::WA_ShowModal, true);
+    dlg->show();
+    if (dlg && dlg->isVisible()) dlg->exec();
+  }
   if (dlg) {
     closed(dlg.data());
     dlg->hide();

@@ -43,6 +43,7 @@ public:
   bool hasModal(const QString& form) const { return modal_.contains(form); }
   bool hasChild(const QString& form) const { return child_.contains(form); }
   QStringList modalNames() const { return modal_.keys(); }
+  QStringList childNames() const { return child_.keys(); }
 
   // Shows a modal screen and waits until it closes. Returns false when the form is not built
   // (or refused what it was handed).

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -32,6 +33,71 @@
 namespace {
 frmMain* g_main = nullptr;
 constexpr int kPanelWidthPx[11] = {0, 229, 96, 133, 96, 1, 1, 200, 163, 96, 96};  // twips / 15
+
+// The frame of a child window in the work area. The window and its frame go together, whichever
+// of them is closed (a window's own "Keluar" or Esc closes the window, the menu closes the frame);
+// once the frame has gone, the work area is as it was before the window opened: the window that
+// was active there is active again and the keyboard is back on what had it.
+class ChildFrame : public QObject {
+public:
+  // `activeBefore` and `focusBefore`: the work area's active window and the control that had the
+  // keyboard before the window was made.
+  ChildFrame(QMdiArea* area, QMdiSubWindow* frame, QWidget* window, QMdiSubWindow* activeBefore,
+             QWidget* focusBefore)
+      : QObject(frame),
+        area_(area),
+        frame_(frame),
+        window_(window),
+        activeBefore_(activeBefore),
+        focusBefore_(focusBefore) {
+    window->installEventFilter(this);
+    frame->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    // A close that went through hides its widget; a hide of any other cause (the main window
+    // minimised, the frame maximised) is none.
+    if (e->type() == QEvent::Close) {
+      if (o == window_) windowClosing_ = true;
+      if (o == frame_) frameClosing_ = true;
+    } else if (e->type() == QEvent::Hide) {
+      if (o == window_ && windowClosing_ && window_->isHidden() && frame_ && frame_->isVisible())
+        frame_->close();  // an empty frame never stays behind
+      else if (o == frame_ && frameClosing_ && frame_->isHidden())
+        restore();
+    }
+    return false;
+  }
+
+private:
+  void restore() {
+    if (!area_) return;
+    if (activeBefore_ && activeBefore_ != frame_ && activeBefore_->isVisible() &&
+        area_->subWindowList().contains(activeBefore_.data()))
+      area_->setActiveSubWindow(activeBefore_);
+    if (focusBefore_ && focusBefore_->isVisible() && focusBefore_->isEnabled()) {
+      focusBefore_->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    // What had the keyboard has gone meanwhile: the active window's own control, else the work area.
+    QMdiSubWindow* active = area_->activeSubWindow();
+    QWidget* w = active && active != frame_ ? active->widget() : nullptr;
+    if (w && w->focusWidget())
+      w->focusWidget()->setFocus(Qt::OtherFocusReason);
+    else if (w)
+      w->setFocus(Qt::OtherFocusReason);
+    else
+      area_->setFocus(Qt::OtherFocusReason);
+  }
+
+  QPointer<QMdiArea> area_;
+  QPointer<QMdiSubWindow> frame_;
+  QPointer<QWidget> window_;
+  QPointer<QMdiSubWindow> activeBefore_;
+  QPointer<QWidget> focusBefore_;
+  bool windowClosing_ = false;
+  bool frameClosing_ = false;
+};
 }  // namespace
 
 frmMain* frmMain::instance() { return g_main; }
@@ -213,6 +279,8 @@ void frmMain::closeChildWindow(const QString& formName) {
 }
 
 QWidget* frmMain::showChildWindow(const QString& formName, const QString& view) {
+  QMdiSubWindow* activeBefore = mdi->activeSubWindow();
+  QWidget* focusBefore = QApplication::focusWidget();
   QWidget* w = ScreenRegistry::instance().createChild(formName, nullptr, view);
   if (!w) return nullptr;
   w->setObjectName(formName);
@@ -220,6 +288,7 @@ QWidget* frmMain::showChildWindow(const QString& formName, const QString& view) 
   // The child windows have no control box: they close by their own buttons.
   QMdiSubWindow* sub = mdi->addSubWindow(w, Qt::SubWindow | Qt::FramelessWindowHint);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  new ChildFrame(mdi, sub, w, activeBefore, focusBefore);
   sub->showMaximized();
   w->show();
   return w;

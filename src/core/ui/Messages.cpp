@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
+#include "core/ui/WindowHold.h"
 #include "core/ui/WindowKeys.h"
 
 namespace {
@@ -24,7 +26,16 @@ bool Messages::show(MessageRecord rec, QWidget* parent) {
   if (rec.title.isNull()) rec.title = appTitle();
   if (g_handler) return g_handler(rec);
   WindowKeys::pressButtonsOnEnter();  // a held key never answers the box
-  QMessageBox box(parent ? parent : QApplication::activeWindow());
+  QWidget* owner = parent ? parent : QApplication::activeWindow();
+  // The box's window, and every window it sits in, stays while the box is open: a close beneath
+  // the box waits until the call that opened the box has returned to the event loop, so that call
+  // never goes on over a deleted window. A window already on its way shows no more boxes.
+  WindowHold hold(owner);
+  if (hold.closing()) return false;
+  // The box lives on the heap: a window deleted outright beneath it takes the box with it, and
+  // the box is not deleted again.
+  QPointer<QMessageBox> guard = new QMessageBox(owner);
+  QMessageBox& box = *guard;
   box.setWindowTitle(rec.title);
   box.setText(displayText(rec.text));
   switch (rec.icon) {
@@ -58,7 +69,10 @@ bool Messages::show(MessageRecord rec, QWidget* parent) {
       box.setDefaultButton(QMessageBox::Yes);
       break;
   }
-  int r = box.exec();
+  const int r = box.exec();
+  delete guard.data();
+  // An answer given to a box whose window went beneath it is no answer: the window's call stops.
+  if (hold.closing()) return false;
   return r == QMessageBox::Ok || r == QMessageBox::Yes;
 }
 
