@@ -452,6 +452,16 @@ QStringList idsOf(const ListView& lv) {
   return ids;
 }
 
+// A list of classRows(300) on screen, its sorts going on in turns of `turnUnits`.
+void showClassRows(ListView& lv, int turnUnits) {
+  lv.setColumns(kClassColumns);
+  lv.setSortTurnUnits(turnUnits);
+  lv.resize(500, 300);
+  lv.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&lv));
+  lv.showRows(packedOf(classRows(300)));
+}
+
 }  // namespace
 
 // A long sort goes on in turns: the header's arrow shows the sort asked for at once, a key and a
@@ -460,12 +470,7 @@ QStringList idsOf(const ListView& lv) {
 // sorted.
 TEST(ListView, ALongSortGoesOnInTurnsThatLetKeysAndPaintsThrough) {
   ListView lv;
-  lv.setColumns(kClassColumns);
-  lv.setSortTurnUnits(40);
-  lv.resize(500, 300);
-  lv.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
-  lv.showRows(packedOf(classRows(300)));
+  showClassRows(lv, 40);
   lv.setCurrentRow(3);
   QCoreApplication::processEvents();
   PaintWatch watch(lv.viewport());
@@ -655,12 +660,7 @@ TEST(ListView, ASortedListThatFillsAgainSortsInTurns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ListView lv;
-    lv.setColumns(kClassColumns);
-    lv.setSortTurnUnits(50);
-    lv.resize(500, 300);
-    lv.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
-    lv.showRows(packedOf(classRows(300)));
+    showClassRows(lv, 50);
     lv.sortBy(3);
     ASSERT_TRUE(sortEnds(lv));
     int shownWhole = 0;

@@ -393,6 +393,9 @@ void ListView::paintEvent(QPaintEvent* event) {
   // The slice that waited for this paint comes a frame after it: a timer due sooner may still
   // fire in the turn that paints.
   if (waitedForPaint_ && sliceTimer_->isActive()) sliceTimer_->start(kFrameMs);
+  // A sort's next turn due now waits a moment too (it could fire in the turn that paints): a key
+  // that came during the paint is answered before it.
+  if (sortTimer_->isActive()) sortTimer_->start(kSortAfterPaintMs);
 }
 
 void ListView::showEvent(QShowEvent* event) {
@@ -901,11 +904,14 @@ void ListView::sortAgain(bool inTurns) {
     sortRows();
     return;
   }
-  // as a header click's sort: its first turn now (a short list is sorted before this returns),
-  // the rest in turns after the input and paints that wait; the rows are whole once sorted
+  // As a header click's sort, in turns after the input and paints that wait; the rows are whole
+  // once sorted. A short list is sorted before this returns; a longer one is laid out in this
+  // turn (as a slice is) and has its first turn of the sort in a turn of its own.
   const bool first = firstRowAsked_ && sorting();
   dropSort();
   firstRowAsked_ = first;
-  startSort(sortColumn_, sortOrder_);
+  const bool now = rowCount() <= kSortAtOnceRows;
+  if (!now) executeDelayedItemsLayout();
+  startSort(sortColumn_, sortOrder_, now);
   fillSorting_ = sorting();
 }

@@ -226,6 +226,7 @@ private:
   static constexpr int kSortTurnMs = 4;
   static constexpr int kSortAtOnceRows = 5000;  // ... unless the list is this short: sorted at once
   static constexpr qint64 kSortStep = 1024;     // the work done between looks at the clock
+  static constexpr int kSortAfterPaintMs = 1;   // a turn due when the list paints waits this long
   ListModel* model_;
   // The rows as they were read, when the list came packed: it holds the first rowCount() of them,
   // in their order or sorted.
