@@ -439,6 +439,32 @@ inline QVariant bareValue(const QString& cell, Kind kind) {
   return cell;
 }
 
+// A Qt view of proxy beside list: its columns as wide and as hidden as the list's, sorting on,
+// shown at size with its fourth row chosen.
+template <class View>
+void showBeside(View& view, QSortFilterProxyModel& proxy, QHeaderView* header, const ListView& list, QSize size) {
+  view.setModel(&proxy);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  for (int c = 0; c < proxy.columnCount(); ++c) {
+    view.setColumnWidth(c, list.columnWidth(c));
+    view.setColumnHidden(c, list.isColumnHidden(c));
+  }
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  view.setSortingEnabled(true);
+  view.resize(size);
+  showAndPaint(&view);
+  view.setCurrentIndex(proxy.index(std::min(3, proxy.rowCount() - 1), 1));
+}
+
+// The first click on column's header of such a view (each time on the rows in the order they were read).
+inline ClickWait firstClickBeside(QAbstractItemView& view, QSortFilterProxyModel& proxy, QHeaderView* header,
+                                  int column) {
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  proxy.sort(-1);
+  QCoreApplication::processEvents();
+  return clickUntilPainted(&view, header, column, [] { return false; });
+}
+
 struct BareList {
   BareModel model;
   QSortFilterProxyModel proxy;
@@ -455,28 +481,12 @@ struct BareList {
       model.rows.push_back(std::move(row));
     }
     proxy.setSourceModel(&model);
-    view.setModel(&proxy);
     view.setRootIsDecorated(false);
     view.setUniformRowHeights(true);
     view.setAllColumnsShowFocus(true);
-    view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int c = 0; c < model.columns; ++c) {
-      view.setColumnWidth(c, list.columnWidth(c));
-      view.setColumnHidden(c, list.isColumnHidden(c));
-    }
-    view.header()->setSortIndicator(-1, Qt::AscendingOrder);
-    view.setSortingEnabled(true);
-    view.resize(size);
-    showAndPaint(&view);
-    view.setCurrentIndex(proxy.index(std::min(3, model.rowCount() - 1), 1));
+    showBeside(view, proxy, view.header(), list, size);
   }
-  // The first click on column's header (each time on the rows in the order they were read).
-  ClickWait firstClick(int column) {
-    view.header()->setSortIndicator(-1, Qt::AscendingOrder);
-    proxy.sort(-1);
-    QCoreApplication::processEvents();
-    return clickUntilPainted(&view, column, [] { return false; });
-  }
+  ClickWait firstClick(int column) { return firstClickBeside(view, proxy, view.header(), column); }
 };
 
 // The bare model a reader may expect: the same values in a QStandardItemModel (an item a cell),
@@ -497,24 +507,9 @@ struct StandardList {
         model.setItem(r, c, item);
       }
     proxy.setSourceModel(&model);
-    view.setModel(&proxy);
-    view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int c = 0; c < columns; ++c) {
-      view.setColumnWidth(c, list.columnWidth(c));
-      view.setColumnHidden(c, list.isColumnHidden(c));
-    }
-    view.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    view.setSortingEnabled(true);
-    view.resize(size);
-    showAndPaint(&view);
-    view.setCurrentIndex(proxy.index(std::min(3, model.rowCount() - 1), 1));
+    showBeside(view, proxy, view.horizontalHeader(), list, size);
   }
-  ClickWait firstClick(int column) {
-    view.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    proxy.sort(-1);
-    QCoreApplication::processEvents();
-    return clickUntilPainted(&view, view.horizontalHeader(), column, [] { return false; });
-  }
+  ClickWait firstClick(int column) { return firstClickBeside(view, proxy, view.horizontalHeader(), column); }
 };
 
 // The same values sorted by std::stable_sort, made beforehand (the least any sort of them costs):
