@@ -14,6 +14,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
@@ -307,8 +309,7 @@ bool stillSorting(const List& list) {
 }
 
 // A click on a column's header as the mouse gives it (the column must be within the view's width).
-inline void clickHeader(QTreeView* view, int column) {
-  QHeaderView* h = view->header();
+inline void clickHeader(QHeaderView* h, int column) {
   QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                     QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2));
 }
@@ -345,14 +346,15 @@ struct ClickWait {
 // A click on the header of column, timed until the view's rows are painted sorted: the click (the
 // sort, or its first turn), the turns of a sort that goes on after it, the paint. The view is
 // shown; a paint owed from before is taken first.
-inline ClickWait clickUntilPainted(QTreeView* view, int column, const std::function<bool()>& sorting) {
+inline ClickWait clickUntilPainted(QAbstractItemView* view, QHeaderView* header, int column,
+                                   const std::function<bool()>& sorting) {
   QCoreApplication::processEvents();
   PaintSeen seen(view->viewport());
   ClickWait w;
   QElapsedTimer all, turn;
   all.start();
   turn.start();
-  clickHeader(view, column);
+  clickHeader(header, column);
   w.longestTurn = double(turn.nsecsElapsed()) / 1e6;
   while (sorting() || !seen.painted) {
     turn.restart();
@@ -362,6 +364,40 @@ inline ClickWait clickUntilPainted(QTreeView* view, int column, const std::funct
   }
   w.ms = double(all.nsecsElapsed()) / 1e6;
   return w;
+}
+
+inline ClickWait clickUntilPainted(QTreeView* view, int column, const std::function<bool()>& sorting) {
+  return clickUntilPainted(view, view->header(), column, sorting);
+}
+
+// A key's answer during header clicks: for each click a list as fresh() gives it (shown, its rows
+// as they were read, not sorted; fresh() may delete the one it gave before), its fourth row chosen,
+// a Down key every 20 ms from just before the click until the sorted rows are painted, a column of
+// `columns` after the other; until about 200 keys are answered or `clicks` clicks are made.
+inline std::vector<double> keysWhileSorting(const std::function<ListView*()>& fresh, const std::vector<int>& columns,
+                                            int clicks, int* made = nullptr) {
+  std::vector<double> answers;
+  int i = 0;
+  for (; i < clicks && answers.size() < 200; ++i) {
+    ListView* lv = fresh();
+    lv->setCurrentRow(std::min(3, lv->rowCount() - 1));
+    QCoreApplication::processEvents();
+    // the window's turns for a while, answering the keys as they come (no sleep on its thread)
+    auto turnsFor = [](int ms) {
+      QElapsedTimer t;
+      t.start();
+      while (t.elapsed() < ms) QCoreApplication::processEvents();
+    };
+    KeyAnswers keys(lv, 20);
+    keys.start();
+    turnsFor(i % 20);  // the click at another moment between two keys each time
+    clickUntilPainted(lv, columns[size_t(i) % columns.size()], [lv] { return lv->sorting(); });
+    keys.stop();
+    turnsFor(30);  // the keys posted last are answered
+    answers.insert(answers.end(), keys.answersMs.begin(), keys.answersMs.end());
+  }
+  if (made) *made = i;
+  return answers;
 }
 
 // A bare Qt model beside the list: the same rows held as QVariants (amounts as numbers, dates as
@@ -403,6 +439,32 @@ inline QVariant bareValue(const QString& cell, Kind kind) {
   return cell;
 }
 
+// A Qt view of proxy beside list: its columns as wide and as hidden as the list's, sorting on,
+// shown at size with its fourth row chosen.
+template <class View>
+void showBeside(View& view, QSortFilterProxyModel& proxy, QHeaderView* header, const ListView& list, QSize size) {
+  view.setModel(&proxy);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  for (int c = 0; c < proxy.columnCount(); ++c) {
+    view.setColumnWidth(c, list.columnWidth(c));
+    view.setColumnHidden(c, list.isColumnHidden(c));
+  }
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  view.setSortingEnabled(true);
+  view.resize(size);
+  showAndPaint(&view);
+  view.setCurrentIndex(proxy.index(std::min(3, proxy.rowCount() - 1), 1));
+}
+
+// The first click on column's header of such a view (each time on the rows in the order they were read).
+inline ClickWait firstClickBeside(QAbstractItemView& view, QSortFilterProxyModel& proxy, QHeaderView* header,
+                                  int column) {
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  proxy.sort(-1);
+  QCoreApplication::processEvents();
+  return clickUntilPainted(&view, header, column, [] { return false; });
+}
+
 struct BareList {
   BareModel model;
   QSortFilterProxyModel proxy;
@@ -419,28 +481,35 @@ struct BareList {
       model.rows.push_back(std::move(row));
     }
     proxy.setSourceModel(&model);
-    view.setModel(&proxy);
     view.setRootIsDecorated(false);
     view.setUniformRowHeights(true);
     view.setAllColumnsShowFocus(true);
-    view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int c = 0; c < model.columns; ++c) {
-      view.setColumnWidth(c, list.columnWidth(c));
-      view.setColumnHidden(c, list.isColumnHidden(c));
-    }
-    view.header()->setSortIndicator(-1, Qt::AscendingOrder);
-    view.setSortingEnabled(true);
-    view.resize(size);
-    showAndPaint(&view);
-    view.setCurrentIndex(proxy.index(std::min(3, model.rowCount() - 1), 1));
+    showBeside(view, proxy, view.header(), list, size);
   }
-  // The first click on column's header (each time on the rows in the order they were read).
-  ClickWait firstClick(int column) {
-    view.header()->setSortIndicator(-1, Qt::AscendingOrder);
-    proxy.sort(-1);
-    QCoreApplication::processEvents();
-    return clickUntilPainted(&view, column, [] { return false; });
+  ClickWait firstClick(int column) { return firstClickBeside(view, proxy, view.header(), column); }
+};
+
+// The bare model a reader may expect: the same values in a QStandardItemModel (an item a cell),
+// under a QSortFilterProxyModel in a QTableView with sorting on.
+struct StandardList {
+  QStandardItemModel model;
+  QSortFilterProxyModel proxy;
+  QTableView view;
+  StandardList(const ListView& list, const std::vector<Kind>& kinds, QSize size) {
+    const int columns = list.model()->columnCount();
+    model.setColumnCount(columns);
+    model.setRowCount(list.rowCount());
+    for (int r = 0; r < list.rowCount(); ++r)
+      for (int c = 0; c < columns; ++c) {
+        auto* item = new QStandardItem;
+        item->setData(bareValue(list.cell(r, c), c < int(kinds.size()) ? kinds[size_t(c)] : Kind::Text),
+                      Qt::DisplayRole);
+        model.setItem(r, c, item);
+      }
+    proxy.setSourceModel(&model);
+    showBeside(view, proxy, view.horizontalHeader(), list, size);
   }
+  ClickWait firstClick(int column) { return firstClickBeside(view, proxy, view.horizontalHeader(), column); }
 };
 
 // The same values sorted by std::stable_sort, made beforehand (the least any sort of them costs):

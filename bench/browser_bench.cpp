@@ -100,8 +100,10 @@ frmData* openWhole(const char* view) {
 
 // The first header click on the whole list, as the clerk waits for it (until the sorted rows are
 // painted), on a column of amounts and on one of text, beside a bare Qt model holding the same
-// rows and beside std::stable_sort of the same values; each a median of three, the browser opened
-// afresh for each click (the list's rows as they were read, the clerk's row the fourth).
+// rows (ListBench::BareList), beside a QStandardItemModel in a QTableView (ListBench::StandardList)
+// and beside std::stable_sort of the same values; each a median of three, the browser opened
+// afresh for each click (the list's rows as they were read, the clerk's row the fourth). Then a
+// key's answer during such clicks.
 void headerClicks(const Case& c, const QString& title) {
   if (c.amountColumn < 0) return;
   // the bare model: the rows of a list opened for it, in the order they were read
@@ -109,12 +111,13 @@ void headerClicks(const Case& c, const QString& title) {
   std::vector<ListBench::Kind> kinds(size_t(source->ListView1->model()->columnCount()), ListBench::Kind::Text);
   for (int a : c.amounts) kinds[size_t(a)] = ListBench::Kind::Amount;
   ListBench::BareList bareList(*source->ListView1, kinds, source->ListView1->size());
+  ListBench::StandardList standardList(*source->ListView1, kinds, source->ListView1->size());
   struct Column {
     const char* what;
     int column;
   } columns[] = {{"first header click, amounts", c.amountColumn}, {"first header click, text", c.textColumn}};
   for (const Column& col : columns) {
-    std::vector<ListBench::ClickWait> list, bare;
+    std::vector<ListBench::ClickWait> list, bare, standard;
     double stable = 0;
     int rows = 0;
     for (int i = 0; i < 3; ++i) {
@@ -126,6 +129,7 @@ void headerClicks(const Case& c, const QString& title) {
       BenchCheck::rows(title.toStdString() + ", " + col.what, rows);
       delete w;
       bare.push_back(bareList.firstClick(col.column));
+      standard.push_back(standardList.firstClick(col.column));
     }
     stable = ListBench::stableSortMs(*source->ListView1, col.column, kinds[size_t(col.column)]);
     auto median = [](std::vector<ListBench::ClickWait> v) {
@@ -134,11 +138,31 @@ void headerClicks(const Case& c, const QString& title) {
     };
     ListBench::clickLine(col.what, median(list), median(bare), stable, rows,
                          view(c).title.toStdString() + ", " + col.what + " until painted, against a bare Qt model");
+    std::printf("  %-34s a QStandardItemModel under the same proxy in a QTableView: %.1f ms until painted (longest "
+                "turn %.1f)\n",
+                "", median(standard).ms, median(standard).longestTurn);
     double longest = 0;
     for (const auto& l : list) longest = std::max(longest, l.longestTurn);
     ListBench::turnLine("  keys while sorting", longest,
                         view(c).title.toStdString() + ", " + col.what + ", longest turn");
   }
+  // a key's answer during first header clicks, on amounts and on text in turn, the browser
+  // opened afresh for each
+  frmData* w = nullptr;
+  int clicks = 0;
+  const double load = ListBench::loadAverage();
+  const std::vector<double> answers = ListBench::keysWhileSorting(
+      [&]() -> ListView* {
+        delete w;
+        w = openWhole(c.view);
+        return w->ListView1;
+      },
+      {c.amountColumn, c.textColumn}, 60, &clicks);
+  delete w;
+  std::printf("  %-34s (%d first clicks on amounts and text in turn)\n", "", clicks);
+  ListBench::answerLine("  keys while a click sorts", ListBench::KeyAnswers::Figures(answers),
+                        std::max(load, ListBench::loadAverage()),
+                        view(c).title.toStdString() + ", a key's answer during a first header click");
   delete source;
 }
 

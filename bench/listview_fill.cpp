@@ -77,6 +77,18 @@ double g_sortAmountMs = 0, g_sortTextMs = 0, g_sortDateMs = 0;
 std::vector<double> g_answers;  // a key's answer while the rows are added (ms)
 double g_answersLoad = 0;
 int g_answerFills = 0;
+// A key's answer while a header click sorts the rows as they were read (ms), over how many clicks.
+std::vector<double> g_sortAnswers;
+double g_sortAnswersLoad = 0;
+int g_sortAnswerClicks = 0;
+// A sorted list that fills again (its first screenful, then every row InSlices, sorted in turns),
+// on names and on amounts: the longest turn (the worst refill's), the median refill until its rows
+// are in order and painted, and a key's answer meanwhile.
+const int kRefillColumns[] = {3, 8};
+double g_refillTurnMs[2] = {0, 0}, g_refillMs[2] = {0, 0};
+std::vector<double> g_refillAnswers[2];
+double g_refillLoad[2] = {0, 0};
+int g_refills[2] = {0, 0};
 
 void tearDown() {
   ListBench::header("ListView filled from a query (15 columns)");
@@ -101,6 +113,23 @@ void tearDown() {
   if (!g_answers.empty())
     ListBench::answerLine("  keys while filling", ListBench::KeyAnswers::Figures(g_answers), g_answersLoad,
                           "list of 15 columns, a key's answer while the rows are added");
+  if (!g_sortAnswers.empty()) {
+    std::printf("  %-34s (%d first clicks on amounts, names and dates in turn)\n", "", g_sortAnswerClicks);
+    ListBench::answerLine("  keys while a click sorts", ListBench::KeyAnswers::Figures(g_sortAnswers),
+                          g_sortAnswersLoad, "list of 15 columns, a key's answer during a first header click");
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (g_refills[k] == 0) continue;
+    const char* what = k == 0 ? "names" : "amounts";
+    std::printf("  %-34s %.1f ms until in order and painted (median of %d), %d rows\n",
+                k == 0 ? "  sorted by names, filled again" : "  sorted by amounts, filled again", g_refillMs[k],
+                g_refills[k], kRows);
+    ListBench::turnLine("    keys while it sorts", g_refillTurnMs[k],
+                        std::string("list of 15 columns sorted by ") + what + ", filled again, longest turn");
+    ListBench::answerLine("    keys while it sorts", ListBench::KeyAnswers::Figures(g_refillAnswers[k]),
+                          g_refillLoad[k],
+                          std::string("list of 15 columns sorted by ") + what + ", filled again, a key's answer");
+  }
   if (conn().isOpen()) conn().Execute(QStringLiteral("DROP TABLE IF EXISTS bench_list_fill"));
   conn().release();
 }
@@ -142,13 +171,14 @@ std::function<void(const DbRecordSource&, PackedRows&)> rowPacker() {
 
 // As a screen fills a long list: the statement read row by row off the window's thread, the
 // rows packed as they come, then added to the view a slice a turn and painted.
-int fillList(ListView& lv, BackgroundList& bg, FillParts& parts) {
+int fillList(ListView& lv, BackgroundList& bg, FillParts& parts, PackedRowsPtr* rowsRead = nullptr) {
   QElapsedTimer t;
   t.start();
   bool read = false, ok = true;
   const auto got = QObject::connect(&bg, &BackgroundList::stepDone, &lv, [&](const BackgroundList::Result& r) {
     ok = r.ok;
     read = true;
+    if (rowsRead) *rowsRead = r.rows;
     parts.read += double(t.nsecsElapsed()) / 1e9;
     lv.showRows(r.rows, ListView::Adding::InSlices);
   });
@@ -271,6 +301,67 @@ void BM_FillListViewFromQuery(benchmark::State& state) {
   g_sortAmountMs = median(amount);
   g_sortTextMs = median(text);
   g_sortDateMs = median(date);
+
+  // A key's answer during first header clicks: the rows as they were read shown afresh for each
+  // click (the list's columns given again: no sort, its keys' memory freed).
+  PackedRowsPtr read;
+  {
+    lv.setColumns(cols);
+    FillParts unused;
+    fillList(lv, bg, unused, &read);
+  }
+  g_sortAnswersLoad = ListBench::loadAverage();
+  g_sortAnswers = ListBench::keysWhileSorting(
+      [&]() -> ListView* {
+        lv.setColumns(cols);
+        lv.showRows(read);
+        return &lv;
+      },
+      {8, 3, 10}, 120, &g_sortAnswerClicks);
+  g_sortAnswersLoad = std::max(g_sortAnswersLoad, ListBench::loadAverage());
+
+  // A sorted list filled again, as a reload fills it (or the search box emptied): its first
+  // screenful shown at once (sorted) and painted, then every row as one step InSlices, sorted
+  // again in turns; keys every 20 ms from that step until the rows are in order and painted, over
+  // refills until enough keys are answered.
+  auto firstScreen = std::make_shared<PackedRows>();
+  for (int i = 0; i < 100 && i < read->size(); ++i) firstScreen->append(read->row(i));
+  for (int k = 0; k < 2; ++k) {
+    lv.setColumns(cols);
+    lv.showRows(read);
+    lv.sortBy(kRefillColumns[k]);
+    while (lv.sorting()) QCoreApplication::processEvents();
+    g_refillLoad[k] = ListBench::loadAverage();
+    std::vector<double> turns, waits;
+    ListBench::KeyAnswers keys(&lv, 20);
+    for (g_refills[k] = 0; g_refills[k] < 60 && (g_refills[k] < 5 || keys.answersMs.size() < 200); ++g_refills[k]) {
+      lv.showRows(firstScreen);
+      lv.setCurrentRow(0);
+      for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // the first screenful painted
+      keys.start();
+      ListBench::PaintSeen seen(lv.viewport());
+      // (a paint before the rows are in order, of a key's row, is not the one waited for)
+      const auto inOrder =
+          QObject::connect(lv.model(), &QAbstractItemModel::layoutChanged, &lv, [&] { seen.painted = false; });
+      ListBench::Turns t;
+      QElapsedTimer all;
+      all.start();
+      t.pass([&] { lv.showRows(read, ListView::Adding::InSlices); });
+      t.until([&] { return !lv.filling() && seen.painted; });
+      waits.push_back(double(all.nsecsElapsed()) / 1e6);
+      QObject::disconnect(inOrder);
+      keys.stop();
+      QTest::qWait(20);  // the keys posted last are answered
+      turns.push_back(t.longestMs);
+    }
+    BenchCheck::same(std::string("list of 15 columns sorted, filled again, ") + (k == 0 ? "names" : "amounts"),
+                     lv.rowCount(), kRows);
+    g_refillAnswers[k] = keys.answersMs;
+    g_refillLoad[k] = std::max(g_refillLoad[k], ListBench::loadAverage());
+    g_refillTurnMs[k] = *std::max_element(turns.begin(), turns.end());
+    std::sort(waits.begin(), waits.end());
+    g_refillMs[k] = waits[waits.size() / 2];
+  }
 
   // a key's answer while the rows are added, over fills until enough keys are answered
   lv.setColumns(cols);  // unsorted again

@@ -452,6 +452,16 @@ QStringList idsOf(const ListView& lv) {
   return ids;
 }
 
+// A list of classRows(300) on screen, its sorts going on in turns of `turnUnits`.
+void showClassRows(ListView& lv, int turnUnits) {
+  lv.setColumns(kClassColumns);
+  lv.setSortTurnUnits(turnUnits);
+  lv.resize(500, 300);
+  lv.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&lv));
+  lv.showRows(packedOf(classRows(300)));
+}
+
 }  // namespace
 
 // A long sort goes on in turns: the header's arrow shows the sort asked for at once, a key and a
@@ -460,12 +470,7 @@ QStringList idsOf(const ListView& lv) {
 // sorted.
 TEST(ListView, ALongSortGoesOnInTurnsThatLetKeysAndPaintsThrough) {
   ListView lv;
-  lv.setColumns(kClassColumns);
-  lv.setSortTurnUnits(40);
-  lv.resize(500, 300);
-  lv.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&lv));
-  lv.showRows(packedOf(classRows(300)));
+  showClassRows(lv, 40);
   lv.setCurrentRow(3);
   QCoreApplication::processEvents();
   PaintWatch watch(lv.viewport());
@@ -580,6 +585,134 @@ TEST(ListView, ClicksAndRowsDuringASortAreTakenAsIfItHadEnded) {
   EXPECT_FALSE(lv.sorting());
   EXPECT_EQ(lv.sortColumn(), -1);
   EXPECT_FALSE(lv.header()->isSortIndicatorShown());
+}
+
+// Rows alike keep the order the list shows them in, in a long list too, where a sort's runs are
+// sorted by an unstable sort: its cells are read in the order the rows came, which an earlier
+// click changed, and many rows share each class and each amount. Click after click, either way,
+// the list reads as a stable sort of what it showed before the click.
+TEST(ListView, RowsAlikeKeepTheOrderTheListShowsThemInInALongList) {
+  const int n = 3000;
+  // ids in the order the rows came; names in another order; 7 classes and 5 amounts
+  std::vector<QStringList> rows;
+  for (int i = 0; i < n; ++i)
+    rows.push_back({QString(), QString::number(i), QStringLiteral("n%1").arg(i * 1103 % n, 4, 10, QLatin1Char('0')),
+                    QStringLiteral("Kelas %1").arg(i % 7), QLocale(QLocale::Indonesian).toString(i % 5 * 1000)});
+  // a column's key of row i, as the list orders it
+  auto before = [&](int column, int a, int b) {
+    if (column == 4) return a % 5 < b % 5;
+    return rows[size_t(a)][column] < rows[size_t(b)][column];
+  };
+  struct Way {
+    const char* name;
+    int turnUnits;
+  } ways[] = {{"sorted at once", 0}, {"sorted in turns", 700}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ListView lv;
+    lv.setColumns(kClassColumns);
+    lv.setSortTurnUnits(way.turnUnits);
+    lv.showRows(packedOf(rows));
+    std::vector<int> shown(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) shown[size_t(i)] = i;
+    bool descending = false;
+    int last = -1;
+    for (const int column : {2, 3, 4, 4, 3, 2, 4}) {
+      SCOPED_TRACE(column);
+      descending = column == last && !descending;
+      last = column;
+      std::stable_sort(shown.begin(), shown.end(),
+                       [&](int a, int b) { return descending ? before(column, b, a) : before(column, a, b); });
+      lv.sortBy(column);
+      ASSERT_EQ(lv.sorting(), way.turnUnits > 0);
+      ASSERT_TRUE(sortEnds(lv));
+      QStringList expected;
+      for (const int r : shown) expected << QString::number(r);
+      const QStringList ids = idsOf(lv);
+      EXPECT_EQ(ids, expected);
+      if (ids != expected) break;  // (the next clicks would begin from another order)
+    }
+  }
+}
+
+// A sorted list that fills again (its search box emptied, a reload: the rows come InSlices) sorts
+// them in the turns of a header click's sort, not in one: it is filling until they are in order, a
+// key and a paint are answered between the turns, and then the rows stand in order (rows alike in
+// the order they came), the header's arrow as it was, allRowsShown once. The clerk's row stays
+// with its row; the first row chosen while they are sorted is the first row sorted.
+TEST(ListView, ASortedListThatFillsAgainSortsInTurns) {
+  struct Case {
+    const char* name;
+    bool firstScreen;  // a reload: its first screenful shown (and sorted) before the rest comes
+    bool key;          // a Down key during the sort
+  } cases[] = {
+      {"rows that replace the list, the first row chosen", false, false},
+      {"rows that replace the list, a key during their sort", false, true},
+      {"the rest of a reload below its first screenful, a key during their sort", true, true},
+  };
+  std::vector<QStringList> refilled = classRows(400);
+  std::reverse(refilled.begin(), refilled.end());  // read in another order than the ids'
+  ListView reference;  // the same rows sorted at once
+  reference.setColumns(kClassColumns);
+  reference.showRows(packedOf(refilled));
+  reference.sortBy(3);
+  ASSERT_FALSE(reference.sorting());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListView lv;
+    showClassRows(lv, 50);
+    lv.sortBy(3);
+    ASSERT_TRUE(sortEnds(lv));
+    int shownWhole = 0;
+    bool inOrderWhenShown = false;
+    QObject::connect(&lv, &ListView::allRowsShown, &lv, [&] {
+      ++shownWhole;
+      inOrderWhenShown = !lv.sorting() && idsOf(lv) == idsOf(reference);
+    });
+    if (c.firstScreen) {
+      lv.showRows(packedOf({refilled.begin(), refilled.begin() + 30}));
+      ASSERT_FALSE(lv.sorting());
+      lv.setCurrentRow(lv.findRow(1, QStringLiteral("k389")));  // the clerk's row, among the first screenful
+    }
+    lv.showRows(packedOf(refilled), ListView::Adding::InSlices);
+    ASSERT_TRUE(lv.filling());
+    ASSERT_TRUE(lv.sorting());
+    EXPECT_EQ(lv.rowCount(), 400);
+    if (!c.firstScreen) lv.setCurrentRow(0);  // as a search chooses the first row
+    QCoreApplication::processEvents();
+    PaintWatch watch(lv.viewport());
+    QString clerks = lv.cell(lv.currentRow(), 1);
+    if (c.key) {
+      // a key as the keyboard gives it: taken in the next turn, before the sort's next turn
+      QCoreApplication::postEvent(&lv, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+      QCoreApplication::processEvents();
+      ASSERT_TRUE(lv.sorting());
+      EXPECT_NE(lv.cell(lv.currentRow(), 1), clerks);
+      clerks = lv.cell(lv.currentRow(), 1);
+      // and the moved row painted meanwhile
+      for (int i = 0; i < 3 && watch.painted.isEmpty(); ++i) QCoreApplication::processEvents();
+      ASSERT_TRUE(lv.sorting());
+      EXPECT_TRUE(watch.painted.intersects(lv.visualRect(lv.currentIndex())));
+    }
+    int turns = 0;
+    const QDeadlineTimer deadline(10000);
+    while (lv.filling() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents();
+      ++turns;
+    }
+    ASSERT_FALSE(lv.filling());
+    EXPECT_GT(turns, 5);
+    EXPECT_EQ(shownWhole, 1);
+    EXPECT_TRUE(inOrderWhenShown);
+    EXPECT_EQ(idsOf(lv), idsOf(reference));
+    EXPECT_EQ(lv.header()->sortIndicatorSection(), 3);
+    EXPECT_EQ(lv.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    if (c.key || c.firstScreen)
+      EXPECT_EQ(lv.cell(lv.currentRow(), 1), clerks);
+    else
+      EXPECT_EQ(lv.currentRow(), 0);
+    EXPECT_TRUE(lv.viewport()->rect().contains(lv.visualRect(lv.currentIndex())));
+  }
 }
 
 // The cells as the clerk sees them: the rows' own colours (bands, a row's colour) inside grey

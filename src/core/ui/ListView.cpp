@@ -291,9 +291,11 @@ ListView::ListView(QWidget* parent) : QTreeView(parent), model_(new ListModel(th
   connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) emit rowDoubleClicked(i.row());
   });
-  connect(
-      selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-      [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& cur, const QModelIndex&) {
+            firstRowAsked_ = false;  // (setCurrentRow asks again after this)
+            emit currentRowChanged(cur.isValid() ? cur.row() : -1);
+          });
   // a load: the columns are fitted once the rows stand
   connect(model_, &QAbstractItemModel::modelReset, this, &ListView::fitColumnsLater);
   // Rows put in place or moved (a load, a sort): what is on screen is painted again. Told before
@@ -391,6 +393,9 @@ void ListView::paintEvent(QPaintEvent* event) {
   // The slice that waited for this paint comes a frame after it: a timer due sooner may still
   // fire in the turn that paints.
   if (waitedForPaint_ && sliceTimer_->isActive()) sliceTimer_->start(kFrameMs);
+  // A sort's next turn due now waits a moment too (it could fire in the turn that paints): a key
+  // that came during the paint is answered before it.
+  if (sortTimer_->isActive()) sortTimer_->start(kSortAfterPaintMs);
 }
 
 void ListView::showEvent(QShowEvent* event) {
@@ -549,6 +554,7 @@ void ListView::setRows(std::vector<QStringList>&& rows) {
 void ListView::setLazyRows(int count, std::function<QStringList(int)> make) {
   packed_.reset();
   setMadeRows(count, std::move(make), nullptr);
+  if (sortColumn_ >= 0) sortRows();
 }
 
 void ListView::setMadeRows(int count, std::function<QStringList(int)> make, PackedRowsPtr from) {
@@ -560,7 +566,6 @@ void ListView::setMadeRows(int count, std::function<QStringList(int)> make, Pack
   model_->rows_.resize(size_t(std::max(count, 0)));
   for (int i = 0; i < count; ++i) model_->rows_[size_t(i)].source = i;
   model_->endResetModel();
-  if (sortColumn_ >= 0) sortRows();
 }
 
 void ListView::setPacked(PackedRowsPtr rows, int count) {
@@ -570,7 +575,9 @@ void ListView::setPacked(PackedRowsPtr rows, int count) {
   packed_ = std::move(rows);
 }
 
-bool ListView::filling() const { return packed_ && rowCount() < packed_->size(); }
+bool ListView::rowsToCome() const { return packed_ && rowCount() < packed_->size(); }
+
+bool ListView::filling() const { return rowsToCome() || fillSorting_; }
 
 void ListView::appendPacked(int upTo) {
   const int from = rowCount();
@@ -586,29 +593,32 @@ void ListView::showRows(PackedRowsPtr rows, Adding adding) {
   if (!rows) rows = std::make_shared<PackedRows>();
   const int shown = rowCount();
   const bool wasFilling = filling();
+  const bool inTurns = adding == Adding::InSlices;
   if (packed_ && rows->size() >= shown && rows->startsWith(*packed_, shown)) {
     // The rows shown stay; the rest are added below them (the same rows: nothing to add). A
-    // sorted list takes them at once and is sorted again, the clerk's row with it.
+    // sorted list takes them at once and is sorted again, the clerk's row with it (the same rows
+    // while they are sorted InSlices: the sort goes on; AtOnce: it ends now).
     model_->maker_ = [rows](int i) { return rows->row(i); };
     model_->lazy_ = rows;
     packed_ = std::move(rows);
-    if (sortColumn_ >= 0 && filling()) {
+    if (sortColumn_ >= 0 && (rowsToCome() || (fillSorting_ && !inTurns))) {
       appendPacked(packed_->size());
-      sortRows();
-    } else if (adding == Adding::AtOnce) {
+      sortAgain(inTurns);
+    } else if (!inTurns) {
       appendPacked(packed_->size());
-      if (wasFilling) emit allRowsShown();
     }
+    if (wasFilling && !filling()) emit allRowsShown();
   } else {
-    if (sortColumn_ >= 0 || adding == Adding::AtOnce)
+    if (sortColumn_ >= 0 || !inTurns)
       setPacked(std::move(rows));  // a sorted list is sorted whole
     else
       setPacked(std::move(rows), sliceRows_);
+    if (sortColumn_ >= 0) sortAgain(inTurns);
     // Rows put in place on screen are laid out and their columns fitted in this turn, so that the
     // turn that paints them does only that.
     if (isVisible()) fitColumns();
   }
-  if (!filling() || sliceTimer_->isActive()) return;
+  if (!rowsToCome() || sliceTimer_->isActive()) return;
   model_->rows_.reserve(size_t(packed_->size()));
   nextSliceAfterInput();
 }
@@ -634,12 +644,12 @@ bool ListView::event(QEvent* e) {
   }
   if (e->type() != nextSliceEvent()) return QTreeView::event(e);
   slicePosted_ = false;
-  if (filling() && !sliceTimer_->isActive()) sliceTimer_->start(0);
+  if (rowsToCome() && !sliceTimer_->isActive()) sliceTimer_->start(0);
   return true;
 }
 
 void ListView::addSlice() {
-  if (!filling()) return;  // the rows were replaced, cleared or added whole meanwhile
+  if (!rowsToCome()) return;  // the rows were replaced, cleared or added whole meanwhile
   if (paintOwed_ && !waitedForPaint_) {
     // The rows put on screen are painted first, in a turn of their own: the slice comes in the
     // turn after the paint (or after a while, when no paint comes: a window not on screen).
@@ -652,7 +662,7 @@ void ListView::addSlice() {
   // The view lays the rows out in this turn, not in a turn of its own that a key would find
   // queued behind the slice.
   executeDelayedItemsLayout();
-  if (filling()) {
+  if (rowsToCome()) {
     nextSliceAfterInput();
     emit sliceShown();
     return;
@@ -661,11 +671,12 @@ void ListView::addSlice() {
 }
 
 void ListView::stopFilling() {
-  if (filling()) packed_.reset();
+  if (rowsToCome()) packed_.reset();
+  fillSorting_ = false;  // a sort of the rows shown goes on, as a header click's
 }
 
 void ListView::finishFilling() {
-  if (!filling()) return;
+  if (!rowsToCome()) return;
   appendPacked(packed_->size());
   emit allRowsShown();
 }
@@ -767,9 +778,12 @@ int ListView::currentRow() const {
 void ListView::setCurrentRow(int row) {
   if (row < 0 || row >= rowCount()) {
     setCurrentIndex({});
+    firstRowAsked_ = false;
     return;
   }
   setCurrentIndex(model_->index(row, 1 < model_->columnCount() ? 1 : 0));
+  // the first row asked for while a sort goes on: the first of the sorted rows once they stand
+  firstRowAsked_ = row == 0 && sorting();
 }
 
 void ListView::sortBy(int column) {
@@ -813,17 +827,17 @@ void ListView::sortTurn() {
   QElapsedTimer clock;
   clock.start();
   const qint64 turnNs = qint64(kSortTurnMs) * 1000000;
+  const bool whole = sortTurnUnits_ == 0 && sort_->rows() <= kSortAtOnceRows;  // a short list: at once
   qint64 done = 0;
   for (;;) {
     const qint64 step = sortTurnUnits_ > 0 ? sortTurnUnits_ - done : kSortStep;
     if (sort_->work(step, cells)) break;
     done += step;
-    if (sortTurnUnits_ > 0 ? done >= sortTurnUnits_ : done >= kSortAtOnce && clock.nsecsElapsed() >= turnNs)
-      break;
+    if (sortTurnUnits_ > 0 ? done >= sortTurnUnits_ : !whole && clock.nsecsElapsed() >= turnNs) break;
   }
   // The rows are put in order in this turn, unless it has used half its time and more (the rows
   // put in order in a turn of their own then; a short list, sorted at once, always in this one).
-  if (sort_->done() && (sortTurnUnits_ > 0 || done < kSortAtOnce || clock.nsecsElapsed() < turnNs / 2))
+  if (sort_->done() && (sortTurnUnits_ > 0 || whole || clock.nsecsElapsed() < turnNs / 2))
     applySort();
   else
     nextSortTurnAfterInput();
@@ -844,19 +858,26 @@ QEvent::Type ListView::nextSortTurnEvent() {
 void ListView::applySort() {
   const std::unique_ptr<ListSort> sort = std::move(sort_);
   sortCells_ = nullptr;
+  const bool fillEnds = std::exchange(fillSorting_, false);
+  const bool first = std::exchange(firstRowAsked_, false);
   applyOrder(*sort);
+  if (first) setCurrentRow(0);
   if (currentIndex().isValid()) scrollTo(currentIndex());
-  if (sortsAfter_.empty()) return;
-  // the next click's sort, after the paint of this one
-  const auto [column, way] = sortsAfter_.front();
-  sortsAfter_.erase(sortsAfter_.begin());
-  startSort(column, way, false);
+  if (!sortsAfter_.empty()) {
+    // the next click's sort, after the paint of this one
+    const auto [column, way] = sortsAfter_.front();
+    sortsAfter_.erase(sortsAfter_.begin());
+    startSort(column, way, false);
+  }
+  if (fillEnds) emit allRowsShown();
 }
 
 void ListView::dropSort() {
   sort_.reset();
   sortCells_ = nullptr;
   sortsAfter_.clear();
+  fillSorting_ = false;
+  firstRowAsked_ = false;
 }
 
 void ListView::applyOrder(const ListSort& sort) {
@@ -867,11 +888,30 @@ void ListView::applyOrder(const ListSort& sort) {
 }
 
 void ListView::sortRows() {
+  const bool first = firstRowAsked_ && sorting();
   dropSort();
   ListSort sort(rowCount(), sortColumn_, sortOrder_, ListSort::kRunLength, &sortMemory_);
   sort.work(std::numeric_limits<qint64>::max(), model_->cellReader(sortColumn_));
   applyOrder(sort);
+  if (first) setCurrentRow(0);
   header()->setSortIndicator(sortColumn_, sortOrder_);
   header()->setSortIndicatorShown(true);
   if (currentIndex().isValid()) scrollTo(currentIndex());
+}
+
+void ListView::sortAgain(bool inTurns) {
+  if (!inTurns) {
+    sortRows();
+    return;
+  }
+  // As a header click's sort, in turns after the input and paints that wait; the rows are whole
+  // once sorted. A short list is sorted before this returns; a longer one is laid out in this
+  // turn (as a slice is) and has its first turn of the sort in a turn of its own.
+  const bool first = firstRowAsked_ && sorting();
+  dropSort();
+  firstRowAsked_ = first;
+  const bool now = rowCount() <= kSortAtOnceRows;
+  if (!now) executeDelayedItemsLayout();
+  startSort(sortColumn_, sortOrder_, now);
+  fillSorting_ = sorting();
 }

@@ -106,13 +106,17 @@ public:
   // turn; each next slice after the input and the paints that wait), so the window takes keys and
   // paints while a long list fills:
   // filling() says rows are still to come, sliceShown follows each slice and allRowsShown the
-  // last. A sorted list takes them at once and is sorted again, the clerk's row kept and in view.
-  // Whatever else changes the rows (another showRows, a refill, clear, ...) ends the slices of
-  // the older rows.
+  // last. A sorted list takes them at once and is sorted again, the clerk's row kept and in view:
+  // `InSlices` in the turns of a header click's sort (filling() until the rows are in order, then
+  // allRowsShown; the first row chosen meanwhile is the first of the sorted rows), `AtOnce` before
+  // it returns. Whatever else changes the rows (another showRows, a refill, clear, ...) ends the
+  // slices of the older rows, and their sort as a fill's.
   enum class Adding { AtOnce, InSlices };
   void showRows(PackedRowsPtr rows, Adding adding = Adding::AtOnce);
   bool filling() const;
-  void stopFilling();  // the rows shown stay, the rest is not added; the next rows replace them
+  // The rows shown stay, the rest is not added (a sort of them goes on as a header click's, no
+  // allRowsShown at its end); the next rows replace them.
+  void stopFilling();
   void setSliceRows(int rows) { sliceRows_ = std::max(rows, 1); }
   int sliceRows() const { return sliceRows_; }
   // Replaces every row with the rows `read` returns; the old rows are freed before it runs (one
@@ -195,8 +199,14 @@ private:
   void nextSliceAfterInput();
   static QEvent::Type nextSliceEvent();
   bool slicePosted_ = false;
-  void finishFilling();  // the rows still to come added at once
-  void sortRows();       // by sortColumn_ and sortOrder_ at once, the chosen row kept in view
+  bool rowsToCome() const;  // rows of packed_ not yet added
+  void finishFilling();     // the rows still to come added at once
+  void sortRows();          // by sortColumn_ and sortOrder_ at once, the chosen row kept in view
+  // The rows of a fill sorted again by sortColumn_ and sortOrder_: in turns (the fill goes on
+  // until they are in order) or at once.
+  void sortAgain(bool inTurns);
+  bool fillSorting_ = false;    // the sort under way is a fill's: allRowsShown at its end
+  bool firstRowAsked_ = false;  // setCurrentRow(0) during a sort: the first row once it ends
   // A header click's sort: started (its first turn now), its turns, its rows put in order.
   void startSort(int column, Qt::SortOrder order, bool now = true);  // now: its first turn in this one
   void sortTurn();
@@ -211,9 +221,12 @@ private:
   QTimer* sortTimer_;
   bool sortPosted_ = false;
   int sortTurnUnits_ = 0;
-  static constexpr int kSortTurnMs = 8;            // a turn of a sort ends after this ...
-  static constexpr qint64 kSortAtOnce = 16384;     // ... once it has done this much (a short list: all)
-  static constexpr qint64 kSortStep = 4096;        // the work done between looks at the clock
+  // A turn of a sort ends after this (a key that comes meanwhile waits for it, then for its own
+  // paint: both within a frame) ...
+  static constexpr int kSortTurnMs = 4;
+  static constexpr int kSortAtOnceRows = 5000;  // ... unless the list is this short: sorted at once
+  static constexpr qint64 kSortStep = 1024;     // the work done between looks at the clock
+  static constexpr int kSortAfterPaintMs = 1;   // a turn due when the list paints waits this long
   ListModel* model_;
   // The rows as they were read, when the list came packed: it holds the first rowCount() of them,
   // in their order or sorted.
