@@ -239,7 +239,7 @@ inline void runChecked() {
 // with an error, which names the server's text when the statement measured last was refused.
 inline void benchRows(benchmark::State& state, double n) {
   state.counters["rows"] = n;
-  if (n <= 0) state.SkipWithError("measured no rows" + BenchCheck::refusalCause());
+  if (n <= 0) state.SkipWithError(("measured no rows" + BenchCheck::refusalCause()).c_str());
 }
 
 inline int runBenchmarks(int argc, char** argv, const std::function<bool()>& setUp = {},
