@@ -53,7 +53,6 @@ const QString kAlias = QStringLiteral("benchva");
 constexpr int kRows = 32766;
 constexpr int kPost = 5000;
 constexpr int kRowWise = 25;
-int seeded = 0;
 QTemporaryDir workDir;
 
 const QStringList kCleanUp = {
@@ -113,8 +112,8 @@ void restoreBalances() {
       "SET m.tab_saldo_efektif = COALESCE(x.s, 0) WHERE m.tab_kantor = '95'"));
 }
 
+// Every measurement starts from a data set of its own: n accounts made afresh, nothing posted.
 bool seed(int n) {
-  if (seeded == n) return true;
   const auto t0 = std::chrono::steady_clock::now();
   for (const QString& s : kCleanUp)
     if (!run(s)) return false;
@@ -138,7 +137,6 @@ bool seed(int n) {
   };
   for (const QString& s : sql)
     if (!run(s)) return false;
-  seeded = n;
   std::fprintf(stderr, "virtual accounts: %d accounts seeded in %.1f s\n", n, seconds(t0));
   return true;
 }
@@ -507,15 +505,14 @@ void BM_VaBrowse(benchmark::State& state) {
   benchRows(state, listed);  // the legs the browser listed
 }
 
-// Each data set is seeded once (the browser's month and the posting on the school's, then both
-// at ten times), and at each scale the posting runs before the match: its figures come first, and
-// a run stopped for time on a busy machine has them.
+// At each scale the posting runs before the match, each on its own data set: the posting's figures
+// come first, and a run stopped for time on a busy machine has them.
 BENCHMARK(BM_VaRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_VaBrowse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_VaPost)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_VaMatch)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_VaPost)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_VaMatch)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_VaBrowse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 
