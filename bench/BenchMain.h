@@ -86,6 +86,22 @@ inline Tally& tally() {
   static Tally t;
   return t;
 }
+// The server's text for the last statement the benchmarks' raw-statement helpers sent, when the
+// server refused it (empty once a statement ran): a figure of no rows names it as its cause, so a
+// run says why it measured nothing (a right the login lacks, a missing table), not only that.
+inline std::string& refusal() {
+  static std::string s;
+  return s;
+}
+inline void statementRan(bool ok, const QString& serverText = QString()) {
+  refusal() = ok ? std::string() : serverText.toStdString();
+}
+// " (the server refused its statement: ...)" when the last statement was refused, else nothing;
+// said once.
+inline std::string refusalCause() {
+  const std::string text = std::exchange(refusal(), std::string());
+  return text.empty() ? text : " (the server refused its statement: " + text + ")";
+}
 inline void fail(const std::string& why) {
   tally().failures.push_back(why);
   std::fflush(stdout);
@@ -97,7 +113,7 @@ inline bool rows(const std::string& what, double n) {
     ++tally().measured;
     return true;
   }
-  fail(what + ": measured no rows");
+  fail(what + ": measured no rows" + refusalCause());
   return false;
 }
 // Whether the screen showed the rows its statement gives (and more than none).
@@ -220,10 +236,10 @@ inline void runChecked() {
 }  // namespace BenchCheck
 
 // The rows (or units) one run of a benchmark measured, as its counter "rows"; none ends the run
-// with an error.
+// with an error, which names the server's text when the statement measured last was refused.
 inline void benchRows(benchmark::State& state, double n) {
   state.counters["rows"] = n;
-  if (n <= 0) state.SkipWithError("measured no rows");
+  if (n <= 0) state.SkipWithError(("measured no rows" + BenchCheck::refusalCause()).c_str());
 }
 
 inline int runBenchmarks(int argc, char** argv, const std::function<bool()>& setUp = {},

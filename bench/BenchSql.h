@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include "BenchMain.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
@@ -45,6 +46,7 @@ inline int rawStatement(const QString& sql, const QVariantList& params = {}) {
   bool ok = q.prepare(sql);
   for (const QVariant& v : params) q.addBindValue(v);
   ok = ok && q.exec();
+  BenchCheck::statementRan(ok, q.lastError().text());
   if (!ok) {
     std::fprintf(stderr, "statement failed: %s\n", qPrintable(q.lastError().text()));
     return -1;

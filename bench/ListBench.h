@@ -88,6 +88,7 @@ inline int rawStatement(DbConnection& conn, const QString& sql, const QVariantLi
     for (const QVariant& v : params) q.addBindValue(v);
     ok = ok && q.exec();
   }
+  BenchCheck::statementRan(ok, q.lastError().text());
   if (!ok) {
     std::fprintf(stderr, "statement failed: %s\n", qPrintable(q.lastError().text()));
     return -1;

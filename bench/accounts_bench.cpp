@@ -61,7 +61,8 @@ void seedLegs() {
        {kBusy});
 }
 
-// The picker's statement written with the lookup functions, every row read.
+// The picker's statement written with the lookup functions, every row read. It runs as root: the
+// program's login may call only the functions the program calls, and the picker calls none.
 QString functionForm() {
   return QStringLiteral(
       "SELECT tab_rekening, tab_kantor, tab_status, tab_alternatif, tab_nasabah, tab_tgl_buka, "
@@ -73,19 +74,16 @@ QString functionForm() {
       "OR GetNasabahAlamat(tab_nasabah) LIKE ? ");
 }
 
-int raw(const QString& sql, const QString& text) {
+// A statement of the picker's four patterns sent raw on conn, every value of every row read; -1
+// when the server refused it (its text is kept for the figure that measured no rows).
+int raw(DbConnection& conn, const QString& sql, const QString& text) {
   const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-  QSqlQuery q(KoneksiUtama().database());
-  q.setForwardOnly(true);
-  q.prepare(sql);
-  for (int i = 0; i < 4; ++i) q.addBindValue(pattern);
-  q.exec();
-  int rows = 0;
-  while (q.next()) {
-    for (int c = 0; c < 12; ++c) benchmark::DoNotOptimize(q.value(c));
-    ++rows;
-  }
-  return rows;
+  return ListBench::rawStatement(conn, sql, {pattern, pattern, pattern, pattern});
+}
+int functionRows(const QString& text) { return raw(root(), functionForm(), text); }
+// The picker's own statement, on the program's connection as the picker sends it.
+int joinRows(const QString& text) {
+  return raw(KoneksiUtama(), AccountSearch::statement(QStringLiteral("TabTrans")), text);
 }
 
 void type(QLineEdit* box, QChar c) {
@@ -142,10 +140,10 @@ void BM_PickerListAll(benchmark::State& state) {
   benchRows(state, rows);
 }
 void BM_PickerListAllFunctionForm(benchmark::State& state) {
-  for (auto _ : state) benchRows(state, raw(functionForm(), QString()));
+  for (auto _ : state) benchRows(state, functionRows(QString()));
 }
 void BM_PickerListAllJoin(benchmark::State& state) {
-  for (auto _ : state) benchRows(state, raw(AccountSearch::statement(QStringLiteral("TabTrans")), QString()));
+  for (auto _ : state) benchRows(state, joinRows(QString()));
 }
 void BM_PickerKeystrokeAhm(benchmark::State& state) {
   int rows = 0;
@@ -153,11 +151,10 @@ void BM_PickerKeystrokeAhm(benchmark::State& state) {
   benchRows(state, rows);
 }
 void BM_PickerKeystrokeAhmFunctionForm(benchmark::State& state) {
-  for (auto _ : state) benchRows(state, raw(functionForm(), QStringLiteral("ahm")));
+  for (auto _ : state) benchRows(state, functionRows(QStringLiteral("ahm")));
 }
 void BM_PickerKeystrokeAhmJoin(benchmark::State& state) {
-  for (auto _ : state)
-    benchRows(state, raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahm")));
+  for (auto _ : state) benchRows(state, joinRows(QStringLiteral("ahm")));
 }
 void BM_PickerKeystrokeWiden(benchmark::State& state) {
   int rows = 0;
@@ -208,16 +205,21 @@ void report(int n) {
   frmTabCari& p = *picker();
   const int reps = ListBench::scale() == QLatin1String("10x") ? 3 : 10;
   int listed = 0, found = 0, widened = 0;
+  // each statement form's rows checked as it is timed: a refused form names the server's text
+  auto timed = [&](const char* what, const std::function<int()>& rows) {
+    int n = 0;
+    const double t = ms([&] { n = rows(); }, reps);
+    BenchCheck::rows(what, n);
+    return t;
+  };
   const double all = ms([&] { listed = openAll(p); }, reps);
-  const double allFn = ms([] { raw(functionForm(), QString()); }, reps);
-  const double allJoin = ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QString()); }, reps);
+  const double allFn = timed("every account, function form", [] { return functionRows(QString()); });
+  const double allJoin = timed("every account, join", [] { return joinRows(QString()); });
   const double key = ms([&] { found = keystrokes(p, QStringLiteral("ah"), QStringLiteral("m")); }, reps);
-  const double keyFn = ms([] { raw(functionForm(), QStringLiteral("ahm")); }, reps);
-  const double keyJoin =
-      ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahm")); }, reps);
+  const double keyFn = timed("\"ahm\", function form", [] { return functionRows(QStringLiteral("ahm")); });
+  const double keyJoin = timed("\"ahm\", join", [] { return joinRows(QStringLiteral("ahm")); });
   const double wide = ms([&] { widened = keystrokes(p, QStringLiteral("ahm"), QStringLiteral("a")); }, reps);
-  const double wideJoin =
-      ms([] { raw(AccountSearch::statement(QStringLiteral("TabTrans")), QStringLiteral("ahma")); }, reps);
+  const double wideJoin = timed("\"ahma\", join", [] { return joinRows(QStringLiteral("ahma")); });
   const double pause = kTypingPauseMs;
   std::printf("\n== %d accounts of %d students (%s) ==\n", n, ListBench::students(), qPrintable(ListBench::scale()));
   std::printf(

@@ -10,9 +10,9 @@
 //    set-based floor (the same rows by one multi-row insert of legs, one of placements and one
 //    grouped balance update a chunk, no check and no draw; goal within 3 x) and the row-by-row
 //    way (four key reads over the day's prefix, four inserts and a balance recompute per payment,
-//    every statement on its own; measured on 100 payments, below where its three-digit keys
-//    break, and scaled; goal at least 10 x faster); the cancellation of that list beside one
-//    indexed UPDATE of the same legs;
+//    every statement on its own, each key read a scan of every leg; measured on 25 payments
+//    and scaled; goal at least 10 x faster); the cancellation of that list beside one indexed
+//    UPDATE of the same legs;
 //  - the browser of the import's legs over one month: the screen beside its statement (goal 1.5).
 // .xls is not measured: nothing here writes one.
 // Needs the server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "95" and the alias
@@ -52,8 +52,7 @@ const QString kHolding = QStringLiteral("95.192.000001");
 const QString kAlias = QStringLiteral("benchva");
 constexpr int kRows = 32766;
 constexpr int kPost = 5000;
-constexpr int kRowWise = 100;
-int seeded = 0;
+constexpr int kRowWise = 25;
 QTemporaryDir workDir;
 
 const QStringList kCleanUp = {
@@ -113,8 +112,8 @@ void restoreBalances() {
       "SET m.tab_saldo_efektif = COALESCE(x.s, 0) WHERE m.tab_kantor = '95'"));
 }
 
+// Every measurement starts from a data set of its own: n accounts made afresh, nothing posted.
 bool seed(int n) {
-  if (seeded == n) return true;
   const auto t0 = std::chrono::steady_clock::now();
   for (const QString& s : kCleanUp)
     if (!run(s)) return false;
@@ -138,7 +137,6 @@ bool seed(int n) {
   };
   for (const QString& s : sql)
     if (!run(s)) return false;
-  seeded = n;
   std::fprintf(stderr, "virtual accounts: %d accounts seeded in %.1f s\n", n, seconds(t0));
   return true;
 }
@@ -204,7 +202,6 @@ void BM_VaRead(benchmark::State& state) {
                rows, read / n * 1e3, cells, pass / n * 1e3, pass > 0 ? read / pass : 0);
   benchRows(state, double(rows));  // the payment rows read
 }
-BENCHMARK(BM_VaRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The match and the status test in one join over a temporary table of the rows' numbers and keys.
 double bestMatch(const std::vector<VaImport::Row>& rows) {
@@ -308,7 +305,6 @@ void BM_VaMatch(benchmark::State& state) {
                                   staleMatch > 0 ? slow / n / staleMatch : 0, 10));
   benchRows(state, double(matched));  // the rows the match found an account for
 }
-BENCHMARK(BM_VaMatch)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The set-based floor: chunks of 500 payments, each one transaction of three statements: the
 // chunk's legs by one multi-row insert, its placement rows by another, the balances by one
@@ -471,7 +467,6 @@ void BM_VaPost(benchmark::State& state) {
                cancel / n, cancelled, update / n, update > 0 ? cancel / update : 0);
   benchRows(state, done);  // the payments posted
 }
-BENCHMARK(BM_VaPost)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_VaBrowse(benchmark::State& state) {
   if (!seed(20000)) {
@@ -509,6 +504,14 @@ void BM_VaBrowse(benchmark::State& state) {
                                  raw > 0 ? screen / raw : 1e9, 1.5));
   benchRows(state, listed);  // the legs the browser listed
 }
+
+// At each scale the posting runs before the match, each on its own data set: the posting's figures
+// come first, and a run stopped for time on a busy machine has them.
+BENCHMARK(BM_VaRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_VaPost)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_VaMatch)->Arg(20000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_VaPost)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_VaMatch)->Arg(200000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_VaBrowse)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

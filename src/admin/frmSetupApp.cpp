@@ -13,6 +13,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -88,18 +89,11 @@ void frmSetupApp::pickRow() {
   const int row = ListView1->currentIndex().row();
   if (row < 0) return;
   // The value as it is now, not the list's copy of it.
-  const auto r = AppParamService(KoneksiUtama()).value(ListView1->cell(row, 1));
-  if (!r) {
-    Messages::dbError(r.error(), this);
-    return;
-  }
-  if (!*r) {  // the key's rows deleted since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataApp();
-    return;
-  }
+  const auto read = AppParamService(KoneksiUtama()).value(ListView1->cell(row, 1));
+  const auto* rec = freshRecord(read, this, [this] { DataApp(); });
+  if (!rec) return;
   txtCase->setText(ListView1->cell(row, 1));
-  txtText->setText(**r);
+  txtText->setText(*rec);
 }
 
 void frmSetupApp::Simpan() {

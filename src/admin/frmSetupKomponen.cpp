@@ -12,6 +12,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -97,21 +98,14 @@ void frmSetupKomponen::loadRow() {
   const int row = listRowToEdit(ListView1, this);
   if (row < 0) return;
   // The row as it is now, not the list's copy of it.
-  const auto r = CatalogueService(KoneksiUtama()).codeEntry(ListView1->cell(row, 1));
-  if (!r) {
-    Messages::dbError(r.error(), this);
-    return;
-  }
-  if (!*r) {  // deleted since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataKomponen();
-    return;
-  }
-  txtID->setText((*r)->id);
-  txtKomponen->setText((*r)->komponen);
-  txtKode->setText((*r)->kode);
-  txtText->setText((*r)->text);
-  version_ = (*r)->version;
+  const auto read = CatalogueService(KoneksiUtama()).codeEntry(ListView1->cell(row, 1));
+  const auto* rec = freshRecord(read, this, [this] { DataKomponen(); });
+  if (!rec) return;
+  txtID->setText(rec->id);
+  txtKomponen->setText(rec->komponen);
+  txtKode->setText(rec->kode);
+  txtText->setText(rec->text);
+  version_ = rec->version;
 }
 
 void frmSetupKomponen::Simpan() {

@@ -13,6 +13,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -107,21 +108,14 @@ void frmSetupMenu::loadRow() {
   const int row = listRowToEdit(ListView1, this);
   if (row < 0) return;
   // The entry as it is now, not the list's copy of it.
-  const auto r = CatalogueService(KoneksiUtama()).menuEntry(ListView1->cell(row, 1));
-  if (!r) {
-    Messages::dbError(r.error(), this);
-    return;
-  }
-  if (!*r) {  // deleted since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataMenu();
-    return;
-  }
-  txtId->setText((*r)->id);
-  txtKode->setText((*r)->kode);
-  txtNama->setText((*r)->label);
-  txtStatus->setText((*r)->status);
-  version_ = (*r)->version;
+  const auto read = CatalogueService(KoneksiUtama()).menuEntry(ListView1->cell(row, 1));
+  const auto* rec = freshRecord(read, this, [this] { DataMenu(); });
+  if (!rec) return;
+  txtId->setText(rec->id);
+  txtKode->setText(rec->kode);
+  txtNama->setText(rec->label);
+  txtStatus->setText(rec->status);
+  version_ = rec->version;
 }
 
 void frmSetupMenu::Simpan() {

@@ -18,6 +18,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -128,17 +129,10 @@ void frmSetupPerkiraan::loadRow() {
   const int row = listRowToEdit(ListView1, this);
   if (row < 0) return;
   // The account as it is now, not the list's copy of it.
-  const auto r = CoaService(KoneksiUtama(), session()).load(ListView1->cell(row, 1));
-  if (!r) {
-    Messages::dbError(r.error(), this);
-    return;
-  }
-  if (!*r) {  // deleted since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataCoa();
-    return;
-  }
-  const CoaInput& a = **r;
+  const auto read = CoaService(KoneksiUtama(), session()).load(ListView1->cell(row, 1));
+  const auto* rec = freshRecord(read, this, [this] { DataCoa(); });
+  if (!rec) return;
+  const CoaInput& a = *rec;
   txtKode->setText(a.kode);
   txtParent->setText(a.parent);
   // the name as the list shows it, trimmed

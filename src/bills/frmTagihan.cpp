@@ -26,6 +26,7 @@
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/FormHelpers.h"
+#include "core/ui/FreshRecord.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowKeys.h"
@@ -222,18 +223,11 @@ void frmTagihan::loadRow(int row) {
   row = listRowToEdit(ListView1, this, row, QStringLiteral("Tidak ada data"));
   if (row < 0) return;
   // The bill as it is now (its amount, what is paid of it, the balance), not the list's copy.
-  const auto r = Bills::registerBill(KoneksiUtama(), ListView1->cell(row, 1).toInt());
-  if (!r) {
-    Messages::dbError(r.error(), this);
-    return;
-  }
-  if (!*r) {  // deleted since the list was read
-    Messages::warning(ServiceOutcome::notFound().message, this);
-    DataTagihan();
-    return;
-  }
-  const QStringList cells = billCells(**r);
-  version_ = Bills::registerBillVersion(**r);
+  const auto read = Bills::registerBill(KoneksiUtama(), ListView1->cell(row, 1).toInt());
+  const auto* rec = freshRecord(read, this, [this] { DataTagihan(); });
+  if (!rec) return;
+  const QStringList cells = billCells(*rec);
+  version_ = Bills::registerBillVersion(*rec);
   for (auto [box, cell] : std::initializer_list<std::pair<QLineEdit*, int>>{{txtID, 1},
                                                                             {txtNorek, 3},
                                                                             {txtNama, 4},

@@ -8,8 +8,10 @@
 //    every row asking a posting (callback_status 0) is posted through the server's procedure
 //    VaCallbackPost, as a real connector must post them: it posts the payment into the savings
 //    account that carries its number in one transaction with the row's callback_transid and
-//    status (1 posted, 2 no account carries the number, 4 a re-post of another day's payment
-//    refused, 5 the workbook import posted it already, -1 a report repeated by the bank);
+//    status (1 posted, 2 no account carries the number, 3 its amount refused and nothing posted:
+//    not whole rupiah above zero, or the account's balance would no longer fit its column, 4 a
+//    re-post of another day's payment refused, 5 the workbook import posted it already, -1 a
+//    report repeated by the bank);
 //  - va_tarik: a new request (0) moves to 1 "POSTING", then to 2 "SUKSES" or 3 "GAGAL" with
 //    tarik_rc, tarik_respon and tarik_saldo_akhir.
 //
