@@ -114,9 +114,7 @@ BEGIN NOT ATOMIC
   SET @olvenix_refused = NULL, @olvenix_apply_user = NULL, @olvenix_apply_host = NULL,
       @olvenix_prev_user = NULL, @olvenix_prev_host = NULL, @olvenix_keep = '';
 
-  IF EXISTS (SELECT 1 FROM information_schema.tables WHERE table_schema = v_db AND table_name = 'set_program_login') THEN
-    SELECT login_user, login_host INTO v_prev_user, v_prev_host FROM set_program_login WHERE login_id = 1;
-  END IF;
+  SELECT login_user, login_host INTO v_prev_user, v_prev_host FROM set_program_login WHERE login_id = 1;
   IF v_prev_user IS NULL THEN
     -- A server an earlier version of this file was applied to, perhaps in a copy with a site's
     -- login written in: that login is the one its olvenix_program_login() returned, on the host
@@ -153,9 +151,7 @@ BEGIN NOT ATOMIC
   -- before, and those a run stopped part way left bound): such a login keeps its rights.
   FOR w IN (SELECT 1 AS k, v_user AS u, v_host AS h, (v_is_shipped OR v_same) AS ours
             UNION ALL SELECT 2, v_prev_user, v_prev_host, TRUE FROM DUAL WHERE v_prev_user IS NOT NULL
-            UNION ALL SELECT 3, login_user, login_host, TRUE FROM set_program_login
-                       WHERE login_id > 1 AND EXISTS (SELECT 1 FROM information_schema.tables
-                                                       WHERE table_schema = v_db AND table_name = 'set_program_login')) DO
+            UNION ALL SELECT 3, login_user, login_host, TRUE FROM set_program_login WHERE login_id > 1) DO
     WITH RECURSIVE who (u, h) AS (
       SELECT w.u, w.h
       UNION SELECT m.Role, '' FROM mysql.roles_mapping m JOIN who ON m.User = who.u AND m.Host = who.h)

@@ -35,6 +35,10 @@ BEGIN
   DROP TEMPORARY TABLE set_trigger_reopen;
   CREATE TEMPORARY TABLE seq_trans_prefix (probe INT) ENGINE=MEMORY;
   DROP TEMPORARY TABLE seq_trans_prefix;
+  CREATE TEMPORARY TABLE seq_trans_tabungan (probe INT) ENGINE=MEMORY;
+  DROP TEMPORARY TABLE seq_trans_tabungan;
+  CREATE TEMPORARY TABLE seq_tagihan (probe INT) ENGINE=MEMORY;
+  DROP TEMPORARY TABLE seq_tagihan;
   CREATE TEMPORARY TABLE data_tabungan_trans (probe INT) ENGINE=MEMORY;
   DROP TEMPORARY TABLE data_tabungan_trans;
   CREATE TEMPORARY TABLE data_tabungan_master (probe INT) ENGINE=MEMORY;

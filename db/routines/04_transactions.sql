@@ -28,6 +28,10 @@ BEGIN
     INSERT INTO seq_trans_tabungan (seq_id, seq_no) VALUES (1, 1)
       ON DUPLICATE KEY UPDATE seq_no = seq_no + 1;
     SELECT seq_no INTO v_no FROM seq_trans_tabungan WHERE seq_id = 1;
+    -- a key never leaves its form, whatever the running number holds
+    IF v_no IS NULL OR v_no < 1 OR v_no > 99999999 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut transaksi sudah penuh!';
+    END IF;
     SET v_rest = CONCAT('S', DATE_FORMAT(NOW(), '%y%m%d'), LPAD(v_no, 8, '0'));
     SET @olvenix_rest14 = IF(p_kode = '14', v_rest, NULL);
   END IF;

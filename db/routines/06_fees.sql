@@ -498,6 +498,10 @@ BEGIN
     INSERT INTO seq_trans_tabungan (seq_id, seq_no) VALUES (1, v_pasang)
       ON DUPLICATE KEY UPDATE seq_no = seq_no + v_pasang;
     SELECT seq_no INTO v_akhir FROM seq_trans_tabungan WHERE seq_id = 1;
+    -- every key of the block in its eight digits, whatever the running number held
+    IF v_akhir IS NULL OR v_akhir - v_pasang < 0 OR v_akhir > 99999999 THEN
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut transaksi sudah penuh!';
+    END IF;
 
     INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening,
                                      trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, trans_jumlah_bea,

@@ -24,9 +24,15 @@ DELIMITER //
 CREATE OR REPLACE FUNCTION olvenix_next_tagihan(p_nama VARCHAR(20), p_awal BIGINT) RETURNS BIGINT
   NOT DETERMINISTIC MODIFIES SQL DATA
 BEGIN
+  DECLARE v_no BIGINT;
   INSERT INTO seq_tagihan (seq_nama, seq_no) VALUES (p_nama, p_awal + 1)
     ON DUPLICATE KEY UPDATE seq_no = seq_no + 1;
-  RETURN (SELECT seq_no FROM seq_tagihan WHERE seq_nama = p_nama);
+  SET v_no = (SELECT seq_no FROM seq_tagihan WHERE seq_nama = p_nama);
+  -- the keys' ten digits: a number outside them would be cut to a key already given
+  IF v_no IS NULL OR v_no < 1 OR v_no > 9999999999 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut transaksi sudah penuh!';
+  END IF;
+  RETURN v_no;
 END//
 
 -- The number part of the highest stored key of a prefix and width (0 when there is none).
@@ -68,9 +74,14 @@ CREATE OR REPLACE FUNCTION CreateIDTransTagihan() RETURNS VARCHAR(25)
 BEGIN
   DECLARE v_max BIGINT DEFAULT COALESCE((SELECT CAST(SUBSTRING(trans_id, 4) AS UNSIGNED) FROM data_tabungan_trans
                                           WHERE trans_id LIKE 'TGM%' ORDER BY trans_id DESC LIMIT 1), 0);
+  DECLARE v_no BIGINT;
   INSERT INTO seq_tagihan (seq_nama, seq_no) VALUES ('trans_tagihan', v_max + 1)
     ON DUPLICATE KEY UPDATE seq_no = GREATEST(seq_no + 1, v_max + 1);
-  RETURN CONCAT('TGM', LPAD((SELECT seq_no FROM seq_tagihan WHERE seq_nama = 'trans_tagihan'), 12, '0'));
+  SET v_no = (SELECT seq_no FROM seq_tagihan WHERE seq_nama = 'trans_tagihan');
+  IF v_no IS NULL OR v_no < 1 OR v_no > 999999999999 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut transaksi sudah penuh!';
+  END IF;
+  RETURN CONCAT('TGM', LPAD(v_no, 12, '0'));
 END//
 
 -- Paid so far on one bill: a master bill's code, or a register bill's tagihan_id.

@@ -106,12 +106,25 @@ try_shadows() {  # try_shadows USER PASSWORD
     "$(as_root -e "SELECT COUNT(*) FROM seq_trans_prefix WHERE prefix = '$prefix'")" "0"
   expect_eq "$user: nothing changed" "$(snapshot)" "$before"
   expect_eq "$user: balances equal their legs" "$(unequal)" "$base_unequal"
-  # the reopen's cool-down is read from set_trigger_reopen: a twin of it (a DATE) changes nothing
+  # the reopen's cool-down is read from set_trigger_reopen: beside a twin of it (a DATE, so
+  # that the last close looks a day old) no table is closed within the 10 s
   as_root -e "REPLACE INTO set_trigger_reopen VALUES (1, NOW(6))"
-  local reopened; reopened=$(as_root -e "SELECT reopen_time FROM set_trigger_reopen")
+  local flushes; flushes=$(as_root -e "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS
+                                        WHERE VARIABLE_NAME = 'COM_FLUSH'")
   as_login "$user" "$pw" "CREATE TEMPORARY TABLE $KERJA.r (reopen_id TINYINT PRIMARY KEY, reopen_time DATE);
     RENAME TABLE $KERJA.r TO set_trigger_reopen; CALL olvenix_reopen_trigger_tables()" >/dev/null
-  expect_eq "$user: the cool-down holds beside a twin" "$(as_root -e "SELECT reopen_time FROM set_trigger_reopen")" "$reopened"
+  expect_eq "$user: the cool-down holds beside a twin" \
+    "$(as_root -e "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'COM_FLUSH'")" \
+    "$flushes"
+  # the running numbers of the server's keys: a twin holding a number outside the keys' form
+  # makes no key out of form
+  expect "$user: a savings key beside a twin of its running number" "$(as_login "$user" "$pw" "
+    CREATE TEMPORARY TABLE $KERJA.n (seq_id TINYINT PRIMARY KEY, seq_no BIGINT); INSERT INTO $KERJA.n VALUES (1, -5);
+    RENAME TABLE $KERJA.n TO seq_trans_tabungan; SELECT CreateIDTransTabungan('01', '14')")" "sudah penuh"
+  expect "$user: a bill key beside a twin of its running number" "$(as_login "$user" "$pw" "
+    CREATE TEMPORARY TABLE $KERJA.n (seq_nama VARCHAR(20) PRIMARY KEY, seq_no BIGINT);
+    INSERT INTO $KERJA.n VALUES ('tagihan', 99999999999);
+    RENAME TABLE $KERJA.n TO seq_tagihan; SELECT CreateIDTagihan()")" "sudah penuh"
   # a routine's own temporary table: one a session laid there before the call (moved in from the
   # work schema, with a shape and rows of its own) is not taken; the routine makes its own
   local rek; rek=$(as_root -e "SELECT tab_rekening FROM data_tabungan_master ORDER BY tab_rekening LIMIT 1")
@@ -154,7 +167,7 @@ echo "-- runs stopped part way, from one site login to another and back"
 as_root -e "CREATE USER 'kantor-dua'@'localhost' IDENTIFIED BY '$SITE_PASSWORD'"
 target=kantor-dua
 stops=0
-for delay in 0.03 0.08 0.15 0.25 0.4 0.6; do
+for delay in 0.005 0.01 0.02 0.04 0.07 0.1 0.15 0.3; do
   # the block's statements are watched from root's side: the run is killed while it works
   mariadb --no-defaults -uroot --socket="$DB_SOCKET" \
     --init-command="SET @olvenix_login='$target', @olvenix_host='localhost'" "$DB_NAME" \
@@ -175,7 +188,7 @@ for delay in 0.03 0.08 0.15 0.25 0.4 0.6; do
   if [ "$target" = kantor-dua ]; then target=kantor-app; else target=kantor-dua; fi
 done
 [ "$stops" -gt 0 ] || { echo "FAIL no run was stopped part way"; fail=1; }
-echo "runs stopped part way: $stops of 6"
+echo "runs stopped part way: $stops of 8"
 expect_eq "balances equal their legs at the end" "$(unequal)" "$base_unequal"
 
 [ "$fail" -eq 0 ] && echo "grants ground: all passed"
