@@ -84,6 +84,21 @@
 -- another login to call, whether a run ends or stops part way.
 SET @olvenix_shipped_user = 'oru-dizurizo', @olvenix_shipped_host = 'localhost', @olvenix_shipped_password = 'ranumkec3158$$';
 
+-- One run at a time: a run holds the server's lock 'olvenix_grants' from here until its session
+-- ends. A run whose client died goes on at the server until the block it is in ends (about a
+-- second), and its session then lets the lock go: a run started meanwhile waits for it (up to
+-- @olvenix_grants_wait seconds, 60 unless the caller sets it), and one that still finds the lock
+-- held says so and changes nothing. The lock is the node's own: on a cluster, apply on one node.
+DELIMITER //
+BEGIN NOT ATOMIC
+  IF COALESCE(IS_USED_LOCK('olvenix_grants') = CONNECTION_ID(), FALSE) = FALSE
+     AND COALESCE(GET_LOCK('olvenix_grants', COALESCE(@olvenix_grants_wait, 60)), 0) <> 1 THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
+      'Another run of the grants is still running on this server: wait for it to end, then apply them again; nothing was changed';
+  END IF;
+END //
+DELIMITER ;
+
 -- The helpers of earlier versions of this file, kept on the server (and left behind by a run
 -- that stopped part way): they ran the statements they were given with root's rights.
 DROP PROCEDURE IF EXISTS olvenix_exec;
@@ -110,6 +125,8 @@ BEGIN NOT ATOMIC
   DECLARE v_keep TEXT DEFAULT '';
   DECLARE v_is_shipped, v_same, v_serves, v_connector, v_tmp BOOLEAN DEFAULT FALSE;
   DECLARE v_db VARCHAR(64) DEFAULT DATABASE();
+  -- A client that went on past the lock's refusal (--force) changes nothing either.
+  DECLARE v_locked BOOLEAN DEFAULT COALESCE(IS_USED_LOCK('olvenix_grants') = CONNECTION_ID(), FALSE);
 
   SET @olvenix_refused = NULL, @olvenix_apply_user = NULL, @olvenix_apply_host = NULL,
       @olvenix_prev_user = NULL, @olvenix_prev_host = NULL, @olvenix_keep = '';
@@ -154,6 +171,7 @@ BEGIN NOT ATOMIC
             UNION ALL SELECT 3, login_user, login_host, TRUE FROM set_program_login WHERE login_id > 1) DO
     WITH RECURSIVE who (u, h) AS (
       SELECT w.u, w.h
+      UNION SELECT 'PUBLIC', ''
       UNION SELECT m.Role, '' FROM mysql.roles_mapping m JOIN who ON m.User = who.u AND m.Host = who.h)
     SELECT EXISTS (SELECT 1 FROM mysql.user g JOIN who ON g.User = who.u AND g.Host = who.h
                     WHERE g.Insert_priv = 'Y' OR g.Execute_priv = 'Y')
@@ -176,22 +194,26 @@ BEGIN NOT ATOMIC
   END FOR;
 
 
-  -- May the login make temporary tables where the server's code reads, by a grant this file does
-  -- not take back (on every database, a database name pattern, or a role)? Its own work tables
-  -- belong in the work schema alone.
+  -- May the login make temporary tables anywhere, by a grant this file does not take back (on
+  -- every database, on a database or a pattern, through a role or PUBLIC)? A session may RENAME
+  -- any temporary table it holds, into any database and over any name, and a cluster replays
+  -- that RENAME on its other nodes against the real table: the program's login makes none. Its
+  -- own grants on the program's databases and the work schema are taken back below.
   WITH RECURSIVE who (u, h) AS (
     SELECT v_user, v_host
+    UNION SELECT 'PUBLIC', ''
     UNION SELECT m.Role, '' FROM mysql.roles_mapping m JOIN who ON m.User = who.u AND m.Host = who.h)
   SELECT EXISTS (SELECT 1 FROM mysql.user g JOIN who ON g.User = who.u AND g.Host = who.h
                   WHERE g.Create_tmp_table_priv = 'Y')
       OR EXISTS (SELECT 1 FROM mysql.db d JOIN who ON d.User = who.u AND d.Host = who.h
                   WHERE d.Create_tmp_table_priv = 'Y'
-                    AND (v_db LIKE d.Db OR 'wenara-pelk' LIKE d.Db OR 'switch-qor' LIKE d.Db)
-                    AND NOT (d.User = v_user AND d.Host = v_host AND d.Db IN (v_db, 'wenara-pelk')))
+                    AND NOT (d.User = v_user AND d.Host = v_host AND d.Db IN (v_db, 'wenara-pelk', 'dizurizo-kerja')))
     INTO v_tmp;
 
   -- Refused before anything changes.
   SET v_why = CASE
+    WHEN NOT v_locked THEN
+      'Another run of the grants is still running on this server: wait for it to end, then apply them again; nothing was changed'
     WHEN v_user = 'root' THEN
       CONCAT('The login ', v_account, ' is the database''s root: the program needs a login of its own ',
              '(CREATE USER ... IDENTIFIED BY ...); nothing was changed')
@@ -202,9 +224,9 @@ BEGIN NOT ATOMIC
       CONCAT('The login ', v_account, ' serves the bank''s connector (it may add payments to va_callback or ',
              'call VaCallbackPost): the program needs a login of its own; nothing was changed')
     WHEN v_tmp THEN
-      CONCAT('The login ', v_account, ' may make temporary tables in the program''s databases by a grant on ',
-             'every database, a database pattern or a role: take that grant back first (the program makes ',
-             'its work tables in `dizurizo-kerja` alone); nothing was changed')
+      CONCAT('The login ', v_account, ' may make temporary tables by a grant on every database, on a database ',
+             'or a pattern, through a role or PUBLIC: take that grant back first (the program''s login makes ',
+             'no temporary table); nothing was changed')
   END;
   SET @olvenix_refused = v_why, @olvenix_keep = v_keep;
   IF v_why IS NULL THEN
@@ -267,6 +289,10 @@ BEGIN NOT ATOMIC
     ALTER TABLE set_program_login DROP CONSTRAINT set_program_login_one;
   END IF;
   -- Bound first: the login applied before, and the shipped login once another is applied.
+  -- These rows must stand before row 1 names the new login: from the moment row 1 changes, the
+  -- guards bind only the logins the table names, and an outgoing login that still holds the
+  -- program's rights must be among them. The gap is one statement wide; no test can stop a run
+  -- inside it, so keep this order.
   FOR o IN (SELECT v_prev_user AS u, v_prev_host AS h FROM DUAL WHERE v_prev_user IS NOT NULL
             UNION SELECT @olvenix_shipped_user, @olvenix_shipped_host FROM DUAL
              WHERE NOT v_is_shipped AND EXISTS (SELECT 1 FROM mysql.user
@@ -447,10 +473,9 @@ BEGIN NOT ATOMIC
 END //
 DELIMITER ;
 
--- The program's login as applied last (the first row of set_program_login).
-CREATE OR REPLACE FUNCTION olvenix_program_login() RETURNS VARCHAR(80) CHARSET utf8mb4
-  NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
-  RETURN COALESCE((SELECT login_user FROM set_program_login WHERE login_id = 1), SUBSTRING_INDEX(USER(), '@', 1));
+-- Earlier versions named the program's login through a function; set_program_login's first row
+-- names it now, and no code of the server asked the function any more.
+DROP FUNCTION IF EXISTS olvenix_program_login;
 
 -- Is this session held to the program's rules, for the triggers below and for the server's
 -- routines that must refuse the program (VaCallbackPost)? Its login is the one applied, or one
@@ -580,3 +605,6 @@ BEGIN
   END IF;
 END //
 DELIMITER ;
+
+-- The run is over: the next may start.
+DO RELEASE_LOCK('olvenix_grants');

@@ -189,6 +189,54 @@ for delay in 0.005 0.01 0.02 0.04 0.07 0.1 0.15 0.3; do
 done
 [ "$stops" -gt 0 ] || { echo "FAIL no run was stopped part way"; fail=1; }
 echo "runs stopped part way: $stops of 8"
+
+echo "-- runs whose client dies: the server goes on with the block it is in, and the next run waits for it"
+clientless=0
+for delay in 0.01 0.03 0.06 0.1 0.2 0.4; do
+  mariadb --no-defaults -uroot --socket="$DB_SOCKET" \
+    --init-command="SET @olvenix_login='$target', @olvenix_host='localhost'" "$DB_NAME" \
+    < "$ROOT/db/grants.sql" >/dev/null 2>&1 &
+  run=$!
+  sleep "$delay"
+  kill -9 "$run" 2>/dev/null && clientless=$((clientless + 1))
+  wait "$run" 2>/dev/null
+  out=$(apply_grants "$target"); rc=$?
+  expect_eq "the run right after a client died at ${delay}s: exit" "$rc" "0"
+  expect_eq "the run right after a client died at ${delay}s: no error" "$(printf '%s' "$out" | grep -c ERROR)" "0"
+  expect_eq "the run right after a client died at ${delay}s: no login holds the program's rights unbound" \
+    "$(unbound_with_rights)" ""
+  if [ "$target" = kantor-dua ]; then target=kantor-app; else target=kantor-dua; fi
+done
+[ "$clientless" -gt 0 ] || { echo "FAIL no run's client was killed part way"; fail=1; }
+
+echo "-- a run while another still holds the grants' lock says so and changes nothing"
+mariadb --no-defaults -uroot --socket="$DB_SOCKET" -N -B -e "DO GET_LOCK('olvenix_grants', 0); SELECT SLEEP(30)" \
+  >/dev/null 2>&1 &
+holder=$!
+for _ in $(seq 1 100); do
+  [ "$(as_root -e "SELECT IS_USED_LOCK('olvenix_grants') IS NOT NULL")" = 1 ] && break
+  sleep 0.05
+done
+before=$(as_root -e "SELECT CONCAT((SELECT GROUP_CONCAT(login_user) FROM set_program_login), '|',
+                                   (SELECT COUNT(*) FROM mysql.tables_priv), '|', (SELECT COUNT(*) FROM mysql.procs_priv))")
+other=kantor-app; [ "$target" = kantor-app ] && other=kantor-dua
+out=$(mariadb --no-defaults -uroot --socket="$DB_SOCKET" \
+  --init-command="SET @olvenix_login='$other', @olvenix_host='localhost', @olvenix_grants_wait = 1" "$DB_NAME" \
+  < "$ROOT/db/grants.sql" 2>&1); rc=$?
+expect "a run beside a held lock: the line" "$out" "Another run of the grants is still running"
+[ "$rc" -ne 0 ] || { echo "FAIL a run beside a held lock exited 0"; fail=1; }
+expect_eq "a run beside a held lock changed nothing" \
+  "$(as_root -e "SELECT CONCAT((SELECT GROUP_CONCAT(login_user) FROM set_program_login), '|',
+                               (SELECT COUNT(*) FROM mysql.tables_priv), '|', (SELECT COUNT(*) FROM mysql.procs_priv))")" \
+  "$before"
+kill "$holder" 2>/dev/null
+for id in $(as_root -e "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO = 'SELECT SLEEP(30)'"); do
+  as_root -e "KILL $id"
+done
+wait "$holder" 2>/dev/null
+out=$(apply_grants "$target"); rc=$?
+expect_eq "once the lock is let go a run goes through" "$rc" "0"
+
 expect_eq "balances equal their legs at the end" "$(unequal)" "$base_unequal"
 
 [ "$fail" -eq 0 ] && echo "grants ground: all passed"

@@ -77,7 +77,7 @@ before=$(server_state)
 out=$(apply_site_grants)
 refused "grants for a login that does not exist" "$out" "does not exist: create it first" "$before"
 expect_empty "the shipped login after the refused grants" "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')"
-expect "the login kept" "$(as_root -e 'SELECT olvenix_program_login()')" "oru-dizurizo"
+expect "the login kept" "$(as_root -e 'SELECT login_user FROM set_program_login WHERE login_id = 1')" "oru-dizurizo"
 # a plain re-apply after the site's login went (renamed or dropped) stops the same way
 as_root -e "CREATE USER 'kantor-lama'@'localhost' IDENTIFIED BY '$SITE_PASSWORD'"
 mariadb --no-defaults -uroot --socket="$DB_SOCKET" --init-command="SET @olvenix_login='kantor-lama'" \
@@ -111,6 +111,29 @@ a login with INSERT on the whole database|bank-4|CREATE USER 'bank-4'@'localhost
 a login with EXECUTE on every database|bank-5|CREATE USER 'bank-5'@'localhost' IDENTIFIED BY 'x'; GRANT EXECUTE ON *.* TO 'bank-5'@'localhost'|serves the bank's connector
 a login whose role may add payments|bank-6|CREATE ROLE olvenix_bank_role; GRANT INSERT ON va_callback TO olvenix_bank_role; CREATE USER 'bank-6'@'localhost' IDENTIFIED BY 'x'; GRANT olvenix_bank_role TO 'bank-6'@'localhost'|serves the bank's connector
 CASES
+# A grant to PUBLIC is every login's: one that lets any login post a payment, or make a temporary
+# table anywhere (a session may rename it over a real table, and a cluster replays the rename on
+# its other nodes), refuses the run as a grant of the login's own does; so does a temporary-table
+# grant of the login's own on a database the grants do not manage, or through a pattern or a role.
+as_root -e "CREATE USER 'kantor-tmp'@'localhost' IDENTIFIED BY 'x'"
+while IFS='|' read -r what setup undo why; do
+  as_root -e "$setup"
+  before=$(server_state)
+  out=$(mariadb --no-defaults -uroot --socket="$DB_SOCKET" --init-command="SET @olvenix_login='kantor-tmp'" \
+    "$DB_NAME" < "$ROOT/db/grants.sql" 2>&1)
+  refused "$what" "$out" "$why" "$before"
+  as_root -e "$undo"
+  expect_empty "$what: the shipped login stays" "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')"
+done <<'CASES'
+PUBLIC may call VaCallbackPost|GRANT EXECUTE ON PROCEDURE VaCallbackPost TO PUBLIC|REVOKE EXECUTE ON PROCEDURE VaCallbackPost FROM PUBLIC|serves the bank's connector
+PUBLIC may add payments|GRANT INSERT ON va_callback TO PUBLIC|REVOKE INSERT ON va_callback FROM PUBLIC|serves the bank's connector
+PUBLIC may make temporary tables in another database|GRANT CREATE TEMPORARY TABLES ON `olvenix-other`.* TO PUBLIC|REVOKE CREATE TEMPORARY TABLES ON `olvenix-other`.* FROM PUBLIC|may make temporary tables
+PUBLIC may make temporary tables in the work schema|GRANT CREATE TEMPORARY TABLES ON `dizurizo-kerja`.* TO PUBLIC|REVOKE CREATE TEMPORARY TABLES ON `dizurizo-kerja`.* FROM PUBLIC|may make temporary tables
+the login may make temporary tables in another database|GRANT CREATE TEMPORARY TABLES ON `olvenix-other`.* TO 'kantor-tmp'@'localhost'|REVOKE CREATE TEMPORARY TABLES ON `olvenix-other`.* FROM 'kantor-tmp'@'localhost'|may make temporary tables
+the login may make temporary tables through a pattern|GRANT CREATE TEMPORARY TABLES ON `dizurizo%`.* TO 'kantor-tmp'@'localhost'|REVOKE CREATE TEMPORARY TABLES ON `dizurizo%`.* FROM 'kantor-tmp'@'localhost'|may make temporary tables
+CASES
+as_root -e "DROP USER 'kantor-tmp'@'localhost'"
+
 expect "the connector keeps its own rights" "$(as_root -e "SHOW GRANTS FOR 'olvenix-bank'@'localhost'")" \
   'GRANT SELECT, INSERT ON `dizurizo-adm`.`va_callback` TO `olvenix-bank`@`localhost`'
 
@@ -155,7 +178,7 @@ expect_empty "validate a saved leg" "$(as_login kantor-app "$SITE_PASSWORD" "UPD
 # db/ updated: db_load runs the grants again without the site's login.
 out=$(db_load 2>&1)
 expect_empty "db_load again says nothing of logins" "$(printf '%s' "$out" | grep -i login)"
-expect "the site's login kept" "$(as_root -e 'SELECT olvenix_program_login()')" "kantor-app"
+expect "the site's login kept" "$(as_root -e 'SELECT login_user FROM set_program_login WHERE login_id = 1')" "kantor-app"
 expect "the shipped login stays gone" "$(as_root -e "SELECT COUNT(*) FROM mysql.user WHERE User = 'oru-dizurizo'")" "0"
 check_bound "after db_load again"
 expect "the site's login keeps its rights" "$(as_root -e "SHOW GRANTS FOR 'kantor-app'@'localhost'")" \
@@ -171,10 +194,13 @@ as_root -e "DROP TABLE set_program_login;
   GRANT SELECT, INSERT, UPDATE, DELETE ON data_tabungan_trans TO 'oru-dizurizo'@'localhost';"
 out=$(db_load 2>&1)
 expect "an earlier version's site copy: the shipped login dropped" "$out" "shipped login 'oru-dizurizo'@'localhost' was dropped"
-expect "an earlier version's site copy: the site's login kept" "$(as_root -e 'SELECT olvenix_program_login()')" "kantor-app"
+expect "an earlier version's site copy: the site's login kept" "$(as_root -e 'SELECT login_user FROM set_program_login WHERE login_id = 1')" "kantor-app"
 expect "an earlier version's site copy: the shipped login cannot sign in" \
   "$(as_login oru-dizurizo "$SHIPPED_PASSWORD" 'SELECT 1')" "ERROR 1045"
 check_bound "after an earlier version's site copy"
+expect "an earlier version's site copy: its login function is gone" \
+  "$(as_root -e "SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema = DATABASE()
+                  AND routine_name = 'olvenix_program_login'")" "0"
 
 # The site moves to another login: the one before loses the program's rights, the rest it keeps.
 as_root -e "CREATE USER 'kantor-baru'@'localhost' IDENTIFIED BY '$SITE_PASSWORD';

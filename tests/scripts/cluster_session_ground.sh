@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# What a session of the program's login may make or set, tried on a Galera cluster (not part of
+# scripts/test; it needs the three nodes):
+#
+#   scripts/galera run tests/scripts/cluster_session_ground.sh
+#
+# As the login, with its published password, on node 1: a temporary table in every database it
+# can reach is refused, so no RENAME of one can reach the other nodes; after each routine the
+# program calls that works with the server's work tables (a failing call too) the session holds
+# no temporary table to rename; a running number given or set by the session is refused. Then
+# every node must still hold the same tables, the legs and the login table among them, be
+# Synced, and take a deposit's leg written through node 1.
+set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
+: "${OLVENIX_GALERA_SOCKET1:?run through scripts/galera run}"
+LOGIN=oru-dizurizo
+PASSWORD=$(sed -n 's/^password="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$ROOT/db/olvenix.ini.default" | head -1)
+fail=0
+node() { local n=$1; shift; local s="OLVENIX_GALERA_SOCKET$n"; mariadb --no-defaults -uroot --socket="${!s}" -N -B "$DB_NAME" "$@"; }
+# as_login SQL: the login's session on node 1 runs SQL; prints its error line, empty when it all went through
+as_login() {
+  mariadb --no-defaults -u"$LOGIN" -p"$PASSWORD" --socket="$OLVENIX_GALERA_SOCKET1" -N -B "$DB_NAME" -e "$1" 2>&1 >/dev/null
+}
+expect() { case "$2" in *"$3"*) ;; *) echo "FAIL $1: wanted '$3', got '$2'"; fail=1 ;; esac; }
+tables_of() {  # every table of the program's databases on node N, with its kind
+  node "$1" -e "SELECT GROUP_CONCAT(CONCAT(table_schema, '.', table_name, ':', table_type) ORDER BY 1 SEPARATOR ' ')
+                  FROM information_schema.tables WHERE table_schema IN ('$DB_NAME', 'wenara-pelk', 'dizurizo-kerja')"
+}
+before=$(tables_of 1)
+
+echo "-- the issue's replay: a temporary table, renamed over the legs and then away"
+for db in "\`dizurizo-kerja\`" "\`$DB_NAME\`" "\`wenara-pelk\`" "\`switch-qor\`" "mysql" "test"; do
+  expect "a temporary table in $db" "$(as_login "CREATE TEMPORARY TABLE $db.w (n INT)")" "ERROR"
+done
+expect "the rename over the legs" "$(as_login "CREATE TEMPORARY TABLE \`dizurizo-kerja\`.w (n INT);
+  RENAME TABLE \`dizurizo-kerja\`.w TO data_tabungan_trans; RENAME TABLE data_tabungan_trans TO trans_gone")" "ERROR"
+expect "the rename over the login table" "$(as_login "CREATE TEMPORARY TABLE \`dizurizo-kerja\`.w (n INT);
+  RENAME TABLE \`dizurizo-kerja\`.w TO set_program_login; RENAME TABLE set_program_login TO login_gone")" "ERROR"
+
+echo "-- after each routine that fills work rows (and a failing call), nothing to rename"
+rek=$(node 1 -e "SELECT tab_rekening FROM data_tabungan_master ORDER BY tab_rekening LIMIT 1")
+nasabah=$(node 1 -e "SELECT nasabah_id FROM data_nasabah_master ORDER BY nasabah_id LIMIT 1" 2>/dev/null)
+for call in "CALL DoNasabahProfil('$nasabah')" "CALL HitungSppMakan('$rek')" "CALL TarikTagihanSPP()" \
+            "CALL LaporanSppLajur()" "CALL LaporanMakanLajur()" "CALL HitungTagihanBayar('$rek')" \
+            "CALL HitungTagihanBayar(REPEAT('x', 300))" "CALL PostingSppBlok('not json', 'not json', '', '')"; do
+  for name in temp_nasabah_profil temp_spp temp_spp_tagihan temp_spp_lajur temp_makan_lajur temp_tagihan \
+              tmp_spp_periode tmp_spp_bayar tmp_spp_alokasi tmp_spp_saldo tmp_spp_santri tmp_spp_kunci \
+              tmp_spp_item tmp_spp_alokasi_blok tmp_spp_lajur; do
+    out=$(as_login "$call; RENAME TABLE $name TO gone_$name")
+    case "$out" in
+      *"ERROR 1142"* | *"ERROR 1146"* | *"ERROR 1044"* | *"ERROR 1370"* | *"ERROR 1318"* | *"ERROR 1644"* | *"ERROR 1064"*) ;;
+      "") echo "FAIL after $call the session renamed $name"; fail=1 ;;
+      *) case "$out" in *"gone_"*) echo "FAIL after $call: $out"; fail=1 ;; esac ;;
+    esac
+  done
+done
+
+echo "-- a running number the session gives or sets"
+expect "an explicit leg number" "$(as_login "INSERT INTO data_tabungan_trans (trans_urut, trans_id, trans_tanggal, trans_kode,
+  trans_rekening, trans_jumlah_masuk, trans_status) VALUES (9223372036854775807, 'X1', CURDATE(), '01', '$rek', 0, 9)")" "ERROR"
+expect "a sign-in number set by insert_id" "$(as_login "SET insert_id = 2147483646;
+  INSERT INTO log_login (log_alias) VALUES ('x')")" "ERROR"
+
+sleep 2
+for n in 2 3; do
+  expect "node $n holds the same tables" "$(tables_of "$n")" "$before"
+done
+[ "$(tables_of 1)" = "$before" ] || { echo "FAIL node 1's tables changed"; fail=1; }
+for n in 1 2 3; do
+  expect "node $n state" "$(node "$n" -e "SHOW STATUS LIKE 'wsrep_local_state_comment'")" "Synced"
+done
+expect "a leg written through node 1" "$(node 1 -e "START TRANSACTION;
+  INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, trans_jumlah_masuk, trans_status)
+    VALUES ('GALERA-PROBE', CURDATE(), '01', '$rek', 0, 9); ROLLBACK; SELECT 'ok'" 2>&1)" "ok"
+
+[ "$fail" -eq 0 ] && echo "cluster session ground: all passed"
+exit "$fail"
