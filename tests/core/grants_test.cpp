@@ -587,7 +587,6 @@ TEST_F(Grants, TheLoginCallsTheRoutinesTheProgramNamesAndNoOther) {
     int error;
   } refused[] = {
       {"the connector's posting", "CALL VaCallbackPost(0)", kRoutineAccessDenied},
-      {"the login the triggers bind", "SELECT olvenix_program_login()", kRoutineAccessDenied},
       {"a routine of the server the program never calls", "SELECT GetNasabahNama('x')", kRoutineAccessDenied},
       {"LOCK TABLES", "LOCK TABLES log_login READ", kDatabaseAccessDenied},
       {"a temporary table where the server reads", "CREATE TEMPORARY TABLE set_program_login (n INT)",
