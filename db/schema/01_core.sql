@@ -141,10 +141,12 @@ CREATE TABLE IF NOT EXISTS `wenara-pelk`.data_pengguna_alias (
 -- cluster replicates onto the real table of that name on the other nodes.
 -- The work tables are Aria: on a cluster their rows stay on the node that wrote them (only
 -- InnoDB rows replicate; the tables themselves are made on every node), as a connection's id
--- belongs to its node. Aria locks a whole table for a statement: a routine never waits for a
--- row another transaction holds in a statement that writes a work table another transaction
--- might write in turn while it holds that row. The views run with their definer's rights; the
--- program's login reads the views, never a work table.
+-- belongs to its node. Aria locks a whole table for the length of a statement, out of sight of
+-- InnoDB's deadlock detection: a statement that may wait for a row lock holds no work table
+-- locked for writing that a transaction holding such a row could ask for next (PostingSppBlok
+-- locks its accounts from a derived copy of its work rows, never by a FOR UPDATE over them). The
+-- views run with their definer's rights; the program's login reads the views, never a work
+-- table.
 -- The connections that hold work rows, so that the rows of a connection that is gone are
 -- emptied too (olvenix_kerja_sesi, db/routines/00_session.sql).
 CREATE TABLE IF NOT EXISTS kerja_sesi (
