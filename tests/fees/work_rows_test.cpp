@@ -99,8 +99,8 @@ TEST_F(FeeTest, NoRoutineLeavesTheSessionATemporaryTable) {
        {students(kB), chunk(100000), kSekolah, kMakan}, true},
       {"a chunk that is not a list", QStringLiteral("CALL PostingSppBlok(?, ?, ?, ?)"),
        {QStringLiteral("not a list"), chunk(1), kSekolah, kMakan}, false},
-      {"a chunk whose amounts are not numbers", QStringLiteral("CALL PostingSppBlok(?, ?, ?, ?)"),
-       {students(kB), QStringLiteral("[{\"k\": 1, \"p\": 1, \"f\": 0, \"a\": \"lots\"}]"), kSekolah, kMakan}, false},
+      {"a chunk whose amount has no running order", QStringLiteral("CALL PostingSppBlok(?, ?, ?, ?)"),
+       {students(kB), QStringLiteral("[{\"p\": 1, \"f\": 0, \"a\": 5}]"), kSekolah, kMakan}, false},
       {"an account's bill shares", QStringLiteral("CALL HitungTagihanBayar(?)"), {kA}, true},
       {"the bill shares of an account longer than any", QStringLiteral("CALL HitungTagihanBayar(REPEAT('9', 40))"),
        {}, false},
@@ -115,8 +115,9 @@ TEST_F(FeeTest, NoRoutineLeavesTheSessionATemporaryTable) {
     SCOPED_TRACE(c.what);
     const bool ok = app.Execute(c.sql, c.params);
     // a stopped call may also end before the server stops it
-    if (!QString::fromLatin1(c.what).endsWith(QLatin1String("part way")))
+    if (!QString::fromLatin1(c.what).endsWith(QLatin1String("part way"))) {
       EXPECT_EQ(ok, c.ok) << app.lastError().toStdString();
+    }
     EXPECT_EQ(renamable(app, names), QStringList());
     EXPECT_EQ(tablesOnFile(), before);
   }
