@@ -479,13 +479,11 @@ DROP FUNCTION IF EXISTS olvenix_program_login;
 
 -- Is this session held to the program's rules, for the triggers below and for the server's
 -- routines that must refuse the program (VaCallbackPost)? Its login is the one applied, or one
--- losing the program's rights while the grants run. Should the rows ever be lost, or the session
--- hold a temporary table over set_program_login, every session is held until the grants are
--- applied again: a guard never lapses silently.
+-- losing the program's rights while the grants run. Should the rows ever be lost, every session
+-- is held until the grants are applied again: a guard never lapses silently.
 CREATE OR REPLACE FUNCTION olvenix_bound() RETURNS TINYINT
-  NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
-  RETURN olvenix_login_shadowed()
-      OR NOT EXISTS (SELECT 1 FROM set_program_login WHERE login_id = 1)
+  NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+  RETURN NOT EXISTS (SELECT 1 FROM set_program_login WHERE login_id = 1)
       OR EXISTS (SELECT 1 FROM set_program_login WHERE login_user = SUBSTRING_INDEX(USER(), '@', 1));
 
 -- The triggers hold, for the program's login, what may change; the server's own routines run for
@@ -548,7 +546,7 @@ CREATE OR REPLACE TRIGGER va_callback_status BEFORE UPDATE ON va_callback FOR EA
 BEGIN
   IF NOT (NEW.callback_status <=> OLD.callback_status)
      AND olvenix_bound()
-     AND (olvenix_session_shadowed() = 0 AND NEW.callback_status = 0 AND OLD.callback_status >= 0
+     AND (NEW.callback_status = 0 AND OLD.callback_status >= 0
           AND OLD.callback_status <> 3
           AND OLD.callback_tanggal <=> CURDATE()
           AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans t WHERE OLD.callback_transid <> ''
@@ -565,7 +563,7 @@ CREATE OR REPLACE TRIGGER data_trans_beasiswa_status BEFORE UPDATE ON data_trans
 BEGIN
   IF (NEW.beasiswa_status <=> OLD.beasiswa_status
       OR (OLD.beasiswa_status = 0 AND NEW.beasiswa_status IN (1, 9))
-      OR (OLD.beasiswa_status = 1 AND NEW.beasiswa_status = 9 AND olvenix_session_shadowed() = 0
+      OR (OLD.beasiswa_status = 1 AND NEW.beasiswa_status = 9
           AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans t
                           WHERE t.trans_kuitansi = CONCAT('BEASISWA-', OLD.beasiswa_id)
                             AND t.trans_status IN (0, 1)))) IS NOT TRUE
@@ -591,8 +589,7 @@ BEGIN
   IF olvenix_bound()
      AND (OLD.beasiswa_status = 1
           OR EXISTS (SELECT 1 FROM data_tabungan_trans t WHERE t.trans_kuitansi = CONCAT('BEASISWA-', OLD.beasiswa_id)
-                     AND t.trans_status IN (0, 1))
-          OR olvenix_session_shadowed()) THEN
+                     AND t.trans_status IN (0, 1))) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Data beasiswa yang sudah divalidasi tidak dapat dihapus';
   END IF;
 END //

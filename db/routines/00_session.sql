@@ -1,75 +1,49 @@
--- A temporary table hides the table of the same name from every statement of its session, trigger
--- bodies and definer's-rights routines included, and MariaDB lets a session move any temporary
--- table it holds into any database with RENAME TABLE, whatever rights it has there. So a session
--- could lay an empty or doctored twin over a table the server's guards read (set_program_login,
--- the posted legs, ...) and the guards would read the twin. The program's login creates its work
--- tables in a schema of its own (db/grants.sql) and never renames a table; whatever another
--- session does, the guards and the server's routines first ask whether the tables they read are
--- the real ones, here.
---
--- A table name is probed by creating a temporary table of that name: the server refuses (1050)
--- exactly when the session already holds one. The probe's own table is dropped at once; should a
--- session be stopped between the two, it is left holding a twin, which the next probe finds.
+-- The session's ground. A temporary table hides the table of the same name from every statement
+-- of its session, trigger bodies and definer's-rights routines included, and a session may
+-- RENAME any temporary table it holds onto any name, which a cluster replicates onto the real
+-- table of that name on the other nodes. So no session of the program holds one: the program's
+-- login may make no temporary table, and no routine of the server makes one (their work rows
+-- stand in the work tables, db/schema/01_core.sql "Work rows"). The guards and the routines
+-- therefore read the real tables without first asking whether the session laid a twin over
+-- them: the probes that asked it (by making a temporary table of each name) are gone, and with
+-- them their cost on every posting.
+DROP PROCEDURE IF EXISTS olvenix_session_check;
+DROP FUNCTION IF EXISTS olvenix_session_shadowed;
+DROP FUNCTION IF EXISTS olvenix_login_shadowed;
 
 DELIMITER //
--- The table the triggers read first (the program's login): one probe.
-CREATE OR REPLACE FUNCTION olvenix_login_shadowed() RETURNS TINYINT
+-- At the start of every routine that writes work rows: a connection's first such call records
+-- it in kerja_sesi and empties the work rows of the connections of this server that are gone,
+-- so the work tables hold the rows of the connections still open (and of a connection whose
+-- id came back after a restart, which its own calls empty). Runs with its definer's rights,
+-- which see every connection.
+CREATE OR REPLACE PROCEDURE olvenix_kerja_sesi()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
-  DECLARE CONTINUE HANDLER FOR 1050 RETURN 1;
-  CREATE TEMPORARY TABLE set_program_login (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE set_program_login;
-  RETURN 0;
-END//
-
--- Every table whose rows decide what the guards allow or what the server's own routines post:
--- 1 when this session holds a temporary table of any of their names.
-CREATE OR REPLACE FUNCTION olvenix_session_shadowed() RETURNS TINYINT
-  NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
-BEGIN
-  DECLARE CONTINUE HANDLER FOR 1050 RETURN 1;
-  IF olvenix_login_shadowed() THEN
-    RETURN 1;
-  END IF;
-  CREATE TEMPORARY TABLE set_trigger_reopen (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE set_trigger_reopen;
-  CREATE TEMPORARY TABLE seq_trans_prefix (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE seq_trans_prefix;
-  CREATE TEMPORARY TABLE seq_trans_tabungan (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE seq_trans_tabungan;
-  CREATE TEMPORARY TABLE seq_tagihan (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE seq_tagihan;
-  CREATE TEMPORARY TABLE data_tabungan_trans (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE data_tabungan_trans;
-  CREATE TEMPORARY TABLE data_tabungan_master (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE data_tabungan_master;
-  CREATE TEMPORARY TABLE data_tagihan_trans (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE data_tagihan_trans;
-  CREATE TEMPORARY TABLE data_tagihan_bayar (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE data_tagihan_bayar;
-  CREATE TEMPORARY TABLE data_tagihan_master (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE data_tagihan_master;
-  CREATE TEMPORARY TABLE data_tagihan (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE data_tagihan;
-  CREATE TEMPORARY TABLE data_aba_trans (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE data_aba_trans;
-  CREATE TEMPORARY TABLE data_trans_beasiswa (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE data_trans_beasiswa;
-  CREATE TEMPORARY TABLE va_callback (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE va_callback;
-  CREATE TEMPORARY TABLE va_master (probe INT) ENGINE=MEMORY;
-  DROP TEMPORARY TABLE va_master;
-  RETURN 0;
-END//
-
--- At the start of the server's routines that write with their definer's rights: refused in a
--- session that laid a twin over a table they read; nothing is done.
-CREATE OR REPLACE PROCEDURE olvenix_session_check()
-  NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
-BEGIN
-  IF olvenix_session_shadowed() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
-      'Sesi ini memegang tabel sementara bernama tabel program; sambung ulang lalu coba lagi';
+  IF NOT EXISTS (SELECT 1 FROM kerja_sesi WHERE sesi = CONNECTION_ID()) THEN
+    FOR g IN (SELECT k.sesi FROM kerja_sesi k
+               WHERE NOT EXISTS (SELECT 1 FROM information_schema.PROCESSLIST p WHERE p.ID = k.sesi)) DO
+      DELETE FROM kerja_temp_nasabah_profil WHERE sesi = g.sesi;
+      DELETE FROM kerja_temp_spp WHERE sesi = g.sesi;
+      DELETE FROM kerja_temp_spp_tagihan WHERE sesi = g.sesi;
+      DELETE FROM kerja_temp_spp_lajur WHERE sesi = g.sesi;
+      DELETE FROM kerja_temp_makan_lajur WHERE sesi = g.sesi;
+      DELETE FROM kerja_tmp_spp_periode WHERE sesi = g.sesi;
+      DELETE FROM kerja_tmp_spp_bayar WHERE sesi = g.sesi;
+      DELETE FROM kerja_tmp_spp_alokasi WHERE sesi = g.sesi;
+      DELETE FROM kerja_tmp_spp_saldo WHERE sesi = g.sesi;
+      DELETE FROM kerja_tmp_spp_santri WHERE sesi = g.sesi;
+      DELETE FROM kerja_tmp_spp_kunci WHERE sesi = g.sesi;
+      DELETE FROM kerja_tmp_spp_item WHERE sesi = g.sesi;
+      DELETE FROM kerja_tmp_spp_alokasi_blok WHERE sesi = g.sesi;
+      DELETE FROM kerja_tmp_spp_lajur WHERE sesi = g.sesi;
+      DELETE FROM kerja_temp_tagihan WHERE sesi = g.sesi;
+      DELETE FROM kerja_sesi WHERE sesi = g.sesi;
+    END FOR;
+    -- the rest a '15' key would share, of a connection that is gone (CreateIDTransTabungan)
+    DELETE FROM kerja_trans_rest
+     WHERE NOT EXISTS (SELECT 1 FROM information_schema.PROCESSLIST p WHERE p.ID = kerja_trans_rest.sesi);
+    INSERT IGNORE INTO kerja_sesi (sesi) VALUES (CONNECTION_ID());
   END IF;
 END//
 DELIMITER ;

@@ -37,8 +37,6 @@ BEGIN
   DECLARE v_until DATETIME(6);
   DECLARE v_i INT;
   DECLARE v_closed TINYINT;
-  -- never on a temporary twin of set_trigger_reopen (00_session.sql)
-  CALL olvenix_session_check();
   IF GET_LOCK('olvenix_reopen_trigger_tables', 0) THEN
     BEGIN
       DECLARE EXIT HANDLER FOR SQLEXCEPTION

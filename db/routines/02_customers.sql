@@ -59,23 +59,14 @@ CREATE OR REPLACE FUNCTION GetNasabahPns(p_nasabah VARCHAR(255)) RETURNS VARCHAR
 
 -- Leaves in temp_nasabah_profil, for the calling connection only, one row per account of
 -- the customer: kind, number, product, opening date, balance (legs of status 0 and 1) and
--- status text. The temporary table hides the empty permanent one for this connection.
+-- status text.
 CREATE OR REPLACE PROCEDURE DoNasabahProfil(IN p_nasabah VARCHAR(255))
   MODIFIES SQL DATA
 BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
-  DROP TEMPORARY TABLE IF EXISTS temp_nasabah_profil;
-  CREATE TEMPORARY TABLE temp_nasabah_profil (
-    temp_id            INT           NOT NULL PRIMARY KEY,
-    temp_jenis         VARCHAR(30)   NOT NULL DEFAULT '',
-    temp_rekening      VARCHAR(20)   NOT NULL DEFAULT '',
-    temp_produk        VARCHAR(100)  NOT NULL DEFAULT '',
-    temp_tanggal_buka  DATE          NULL,
-    temp_saldo         DECIMAL(18,2) NOT NULL DEFAULT 0,
-    temp_status        VARCHAR(20)   NOT NULL DEFAULT ''
-  ) ENGINE=InnoDB
+  CALL olvenix_kerja_sesi();
+  DELETE FROM temp_nasabah_profil;
+  INSERT INTO temp_nasabah_profil
+    (temp_id, temp_jenis, temp_rekening, temp_produk, temp_tanggal_buka, temp_saldo, temp_status)
   SELECT ROW_NUMBER() OVER (ORDER BY m.tab_rekening) AS temp_id,
          IF(COALESCE(p.produk_type, 0) = 1, 'TABUNGAN RENCANA', 'TABUNGAN') AS temp_jenis,
          m.tab_rekening AS temp_rekening,
@@ -89,7 +80,6 @@ BEGIN
     FROM data_tabungan_master m
     LEFT JOIN data_tabungan_produk p ON p.produk_kode = m.tab_produk
    WHERE m.tab_nasabah = p_nasabah;
-  END;
 END//
 
 DELIMITER ;

@@ -100,9 +100,6 @@ END//
 CREATE OR REPLACE PROCEDURE HitungTabSaldoAll()
   MODIFIES SQL DATA
 BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
   UPDATE data_tabungan_master m
     LEFT JOIN (SELECT trans_rekening,
                       SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) AS saldo
@@ -110,7 +107,6 @@ BEGIN
                 WHERE trans_status IN (0, 1)
                 GROUP BY trans_rekening) s ON s.trans_rekening = m.tab_rekening
      SET m.tab_saldo_efektif = COALESCE(s.saldo, 0);
-  END;
 END//
 
 

@@ -15,16 +15,21 @@ CREATE OR REPLACE FUNCTION CetakValidasiTabungan(p_id VARCHAR(255)) RETURNS VARC
 -- A new key for a server-written leg: office, code, then "S", yymmdd and a running number.
 -- The "S" keeps these keys out of every client-drawn prefix. A '15' key asked right after a
 -- '14' key on the same connection shares that key's rest, so the credit leg of a deduction is
--- found as "0115" followed by its debit leg's key from the fifth character on.
+-- found as "0115" followed by its debit leg's key from the fifth character on. The rest to share
+-- is kept in the connection's row of kerja_trans_rest, which only this function writes (with
+-- its definer's rights); nothing the session sets is read. The work table is locked for the
+-- statement that draws, which may wait for the running number's row: a transaction draws all
+-- its keys in one statement (the program does), or it may wait on a connection drawing at the
+-- same time until the server's lock wait ends.
 CREATE OR REPLACE FUNCTION CreateIDTransTabungan(p_kantor VARCHAR(2), p_kode VARCHAR(2)) RETURNS VARCHAR(30)
   NOT DETERMINISTIC MODIFIES SQL DATA
 BEGIN
   DECLARE v_no BIGINT;
-  DECLARE v_rest VARCHAR(26);
-  IF p_kode = '15' AND @olvenix_rest14 IS NOT NULL THEN
-    SET v_rest = @olvenix_rest14;
-    SET @olvenix_rest14 = NULL;
-  ELSE
+  DECLARE v_rest VARCHAR(26) DEFAULT NULL;
+  IF p_kode = '15' THEN
+    SET v_rest = (SELECT rest FROM kerja_trans_rest WHERE sesi = CONNECTION_ID());
+  END IF;
+  IF v_rest IS NULL THEN
     INSERT INTO seq_trans_tabungan (seq_id, seq_no) VALUES (1, 1)
       ON DUPLICATE KEY UPDATE seq_no = seq_no + 1;
     SELECT seq_no INTO v_no FROM seq_trans_tabungan WHERE seq_id = 1;
@@ -33,7 +38,13 @@ BEGIN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut transaksi sudah penuh!';
     END IF;
     SET v_rest = CONCAT('S', DATE_FORMAT(NOW(), '%y%m%d'), LPAD(v_no, 8, '0'));
-    SET @olvenix_rest14 = IF(p_kode = '14', v_rest, NULL);
+  END IF;
+  -- a '14' leaves its rest for the next key; any other key takes it away
+  IF p_kode = '14' THEN
+    INSERT INTO kerja_trans_rest (sesi, rest) VALUES (CONNECTION_ID(), v_rest)
+      ON DUPLICATE KEY UPDATE rest = VALUES(rest);
+  ELSE
+    DELETE FROM kerja_trans_rest WHERE sesi = CONNECTION_ID();
   END IF;
   RETURN CONCAT(p_kantor, p_kode, v_rest);
 END//
@@ -187,12 +198,7 @@ BEGIN
     END IF;
     -- A draw of another width making the prefix's row at the same moment: the later waits here
     -- for the earlier's end, and its second read of the keys sees the earlier's key. A row
-    -- another draw made stays, and is read and locked as it is. A counter is made only from the
-    -- keys really on file, never beside a session's temporary twin of them (00_session.sql).
-    IF olvenix_session_shadowed() THEN
-      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
-        'Sesi ini memegang tabel sementara bernama tabel program; sambung ulang lalu coba lagi';
-    END IF;
+    -- another draw made stays, and is read and locked as it is.
     INSERT IGNORE INTO seq_trans_prefix (prefix, width, largest)
       VALUES (p_prefix, 0, 0), (p_prefix, p_width, COALESCE(v_keys, 0));
     SELECT MAX(IF(width = p_width, largest, NULL)) INTO v_counter

@@ -11,9 +11,6 @@ CREATE OR REPLACE PROCEDURE LaporanTabRekapBulanan(IN p_rekening VARCHAR(255), I
                                                    IN p_akhir VARCHAR(64))
   MODIFIES SQL DATA
 BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
   DELETE FROM temp_tab_lap_bulanan WHERE temp_koneksi = CONNECTION_ID();
   INSERT INTO temp_tab_lap_bulanan
          (temp_koneksi, temp_tanggal, temp_rekening, temp_nama, temp_masuk, temp_keluar, temp_jumlah)
@@ -30,7 +27,6 @@ BEGIN
      AND t.trans_tanggal BETWEEN p_awal AND p_akhir
    GROUP BY t.trans_tanggal
    ORDER BY t.trans_tanggal;
-  END;
 END//
 
 DELIMITER ;

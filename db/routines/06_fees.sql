@@ -19,10 +19,11 @@
 -- stays unallocated. A fee is paid in full (status 1) when its period got at least the billed
 -- amount (a period billed 0 is paid).
 --
--- Work tables: each procedure creates a temporary table of the work table's name for the calling
--- connection (it hides the permanent, empty one) and empties it with DELETE: TRUNCATE would
--- commit the caller's open transaction. Helper tables (tmp_spp_*) exist only as temporary
--- tables. No routine commits, starts a transaction or returns a result set.
+-- Work tables: each procedure writes the calling connection's rows of the work tables through
+-- their views (temp_spp, tmp_spp_periode, ...; db/schema/01_core.sql "Work rows") and empties
+-- them with DELETE where it starts. The helper tables (tmp_spp_*) hold the routines' own rows
+-- between their statements. No routine makes a temporary table, commits, starts a transaction
+-- or returns a result set.
 
 DELIMITER //
 
@@ -73,9 +74,6 @@ DELIMITER //
 CREATE OR REPLACE PROCEDURE HitungSppAlokasi(IN p_rekening VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
   DECLARE v_awal DATE DEFAULT NULL;
   DECLARE v_sekolah VARCHAR(20) DEFAULT NULL;
   DECLARE v_makan VARCHAR(20) DEFAULT NULL;
@@ -84,33 +82,13 @@ BEGIN
   DECLARE v_dari VARCHAR(20) DEFAULT COALESCE(p_rekening, '');
   DECLARE v_sampai VARCHAR(20) DEFAULT COALESCE(p_rekening, REPEAT('~', 20));
 
-  DROP TEMPORARY TABLE IF EXISTS tmp_spp_periode;
-  CREATE TEMPORARY TABLE tmp_spp_periode (
-    periode_no    TINYINT     NOT NULL PRIMARY KEY,
-    periode_kode  VARCHAR(10) NOT NULL,
-    periode_nama  VARCHAR(50) NOT NULL,
-    periode_awal  DATE        NOT NULL,
-    UNIQUE KEY uq_periode_kode (periode_kode)
-  ) ENGINE=InnoDB;
-  -- The per-account tables are made afresh at every call: emptied with DELETE, a temporary
-  -- table keeps the pages and the row estimate of an earlier call over every account, and a
-  -- one-account call on the same connection (a fee run's student after its Preview) would then
-  -- read them all and join in the wrong order. Dropping and creating a temporary table does not
-  -- commit the caller's transaction.
-  DROP TEMPORARY TABLE IF EXISTS tmp_spp_bayar, tmp_spp_alokasi;
-  CREATE TEMPORARY TABLE tmp_spp_bayar (
-    bayar_rekening  VARCHAR(20)   NOT NULL PRIMARY KEY,
-    bayar_spp       DECIMAL(18,2) NOT NULL DEFAULT 0,
-    bayar_makan     DECIMAL(18,2) NOT NULL DEFAULT 0
-  ) ENGINE=InnoDB;
-  CREATE TEMPORARY TABLE tmp_spp_alokasi (
-    alokasi_rekening  VARCHAR(20)   NOT NULL,
-    alokasi_periode   VARCHAR(10)   NOT NULL,
-    alokasi_spp       DECIMAL(18,2) NOT NULL,
-    alokasi_makan     DECIMAL(18,2) NOT NULL,
-    PRIMARY KEY (alokasi_rekening, alokasi_periode)
-  ) ENGINE=InnoDB;
+  CALL olvenix_kerja_sesi();
+  -- Every statement reads this connection's rows by the work tables' keys (sesi first), so a
+  -- one-account call (a fee run's student after its Preview) reads its own few rows whatever an
+  -- earlier call over every account left.
   DELETE FROM tmp_spp_periode;
+  DELETE FROM tmp_spp_bayar;
+  DELETE FROM tmp_spp_alokasi;
 
   SET v_awal = GetSppAwalTahun();
   IF v_awal IS NOT NULL THEN
@@ -198,7 +176,6 @@ BEGIN
         OR NOT (d.detail_status_spp <=> IF(a.alokasi_spp >= d.detail_biaya_spp, 1, 0))
         OR NOT (d.detail_status_makan <=> IF(a.alokasi_makan >= d.detail_biaya_makan, 1, 0));
   END IF;
-  END;
 END//
 
 -- temp_spp := the school year's periods of one account with what was paid of each fee, in
@@ -206,20 +183,8 @@ END//
 CREATE OR REPLACE PROCEDURE HitungSppMakan(IN p_rekening VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
   DECLARE v_rekening VARCHAR(20) DEFAULT COALESCE(p_rekening, '');
-  DROP TEMPORARY TABLE IF EXISTS temp_spp;
-  CREATE TEMPORARY TABLE temp_spp (
-    temp_id              INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
-    temp_periode         VARCHAR(10)   NOT NULL DEFAULT '',
-    temp_nama            VARCHAR(50)   NOT NULL DEFAULT '',
-    temp_angsuran_spp    DECIMAL(18,2) NOT NULL DEFAULT 0,
-    temp_angsuran_makan  DECIMAL(18,2) NOT NULL DEFAULT 0,
-    temp_jumlah          DECIMAL(18,2) NOT NULL DEFAULT 0,
-    temp_keterangan      VARCHAR(30)   NOT NULL DEFAULT ''
-  ) ENGINE=InnoDB;
+  CALL olvenix_kerja_sesi();
   DELETE FROM temp_spp;
   CALL HitungSppAlokasi(v_rekening);
   INSERT INTO temp_spp (temp_periode, temp_nama, temp_angsuran_spp, temp_angsuran_makan, temp_jumlah, temp_keterangan)
@@ -229,7 +194,6 @@ BEGIN
     FROM tmp_spp_periode p
     JOIN data_spp_detail d ON d.detail_tabungan = v_rekening AND d.detail_periode = p.periode_kode
    ORDER BY p.periode_no;
-  END;
 END//
 
 -- temp_spp_tagihan := what to collect now from every fee-paying student's savings: per account,
@@ -240,32 +204,9 @@ END//
 CREATE OR REPLACE PROCEDURE TarikTagihanSPP()
   MODIFIES SQL DATA
 BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
   DECLARE v_sekolah VARCHAR(20) DEFAULT NULL;
   DECLARE v_makan VARCHAR(20) DEFAULT NULL;
-  DROP TEMPORARY TABLE IF EXISTS temp_spp_tagihan;
-  CREATE TEMPORARY TABLE temp_spp_tagihan (
-    tagihan_id              INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
-    tagihan_periode         VARCHAR(10)   NOT NULL DEFAULT '',
-    tagihan_rekening        VARCHAR(20)   NOT NULL DEFAULT '',
-    tagihan_nasabah         VARCHAR(20)   NOT NULL DEFAULT '',
-    tagihan_nama            VARCHAR(100)  NOT NULL DEFAULT '',
-    tagihan_kelas           VARCHAR(50)   NOT NULL DEFAULT '',
-    tagihan_saldo_tabungan  DECIMAL(18,2) NOT NULL DEFAULT 0,
-    tagihan_spp             DECIMAL(18,2) NOT NULL DEFAULT 0,
-    tagihan_makan           DECIMAL(18,2) NOT NULL DEFAULT 0,
-    tagihan_jumlah          DECIMAL(18,2) NOT NULL DEFAULT 0,
-    tagihan_potong_tab      DECIMAL(18,2) NOT NULL DEFAULT 0,
-    tagihan_potong_spp      DECIMAL(18,2) NOT NULL DEFAULT 0,
-    tagihan_potong_makan    DECIMAL(18,2) NOT NULL DEFAULT 0
-  ) ENGINE=InnoDB;
-  DROP TEMPORARY TABLE IF EXISTS tmp_spp_saldo;
-  CREATE TEMPORARY TABLE tmp_spp_saldo (
-    saldo_rekening  VARCHAR(20)   NOT NULL PRIMARY KEY,
-    saldo_nilai     DECIMAL(18,2) NOT NULL
-  ) ENGINE=InnoDB;
+  CALL olvenix_kerja_sesi();
   DELETE FROM temp_spp_tagihan;
   DELETE FROM tmp_spp_saldo;
   CALL HitungSppAlokasi(NULL);
@@ -315,7 +256,6 @@ BEGIN
                    WHERE d.detail_biaya_spp > d.detail_angsuran_spp
                       OR d.detail_biaya_makan > d.detail_angsuran_makan) x) y
    ORDER BY y.kelas, y.nama, y.rekening, y.periode;
-  END;
 END//
 
 -- One chunk of the fee run, inside the caller's transaction (nothing here commits). p_santri
@@ -346,9 +286,6 @@ CREATE OR REPLACE PROCEDURE PostingSppBlok(IN p_santri LONGTEXT, IN p_item LONGT
                                            IN p_makan VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
   DECLARE v_hari DATE DEFAULT CURDATE();
   DECLARE v_awal DATE DEFAULT GetSppAwalTahun();
   DECLARE v_pasang INT DEFAULT 0;
@@ -361,43 +298,11 @@ BEGIN
   DECLARE v_kunci INT DEFAULT 0;
   SET @olvenix_spp_kunci = NULL;
 
-  DROP TEMPORARY TABLE IF EXISTS tmp_spp_santri, tmp_spp_kunci, tmp_spp_item, tmp_spp_alokasi_blok;
-  CREATE TEMPORARY TABLE tmp_spp_santri (
-    spp_rekening     VARCHAR(20)   NOT NULL PRIMARY KEY,
-    spp_pos          INT           NOT NULL,
-    spp_periode      VARCHAR(10)   NOT NULL DEFAULT '',
-    spp_cif          VARCHAR(20)   NOT NULL DEFAULT '',
-    spp_nama         VARCHAR(500)  NOT NULL DEFAULT '',
-    spp_status       TINYINT       NULL,
-    spp_saldo        DECIMAL(18,2) NULL,
-    spp_hari_ini     DECIMAL(18,2) NULL,
-    spp_sisa         DECIMAL(18,2) NOT NULL DEFAULT 0,
-    spp_sisa_makan   DECIMAL(18,2) NOT NULL DEFAULT 0,
-    spp_bayar        DECIMAL(18,2) NOT NULL DEFAULT 0,
-    spp_bayar_makan  DECIMAL(18,2) NOT NULL DEFAULT 0,
-    spp_daftar       DECIMAL(18,2) NOT NULL DEFAULT 0,
-    spp_potong       DECIMAL(18,2) NOT NULL DEFAULT 0,
-    spp_potong_makan DECIMAL(18,2) NOT NULL DEFAULT 0,
-    spp_hasil        VARCHAR(10)   NOT NULL DEFAULT '',
-    spp_alasan       VARCHAR(100)  NOT NULL DEFAULT '',
-    -- the listed amounts find their student by its position in the run
-    KEY ix_spp_pos (spp_pos)
-  ) ENGINE=InnoDB;
-  CREATE TEMPORARY TABLE tmp_spp_kunci (
-    kunci_rekening VARCHAR(20) NOT NULL PRIMARY KEY,
-    kunci_periode  VARCHAR(10) NULL
-  ) ENGINE=InnoDB;
-  CREATE TEMPORARY TABLE tmp_spp_item (
-    item_k        INT           NOT NULL PRIMARY KEY,
-    item_pos      INT           NOT NULL,
-    item_fee      TINYINT       NOT NULL,
-    item_jumlah   DECIMAL(18,2) NOT NULL,
-    item_sebelum  DECIMAL(18,2) NOT NULL,
-    item_rekening VARCHAR(20)   NOT NULL DEFAULT '',
-    item_periode  VARCHAR(10)   NOT NULL DEFAULT '',
-    item_potong   DECIMAL(18,2) NOT NULL DEFAULT 0,
-    KEY ix_item_rekening (item_rekening)
-  ) ENGINE=InnoDB;
+  CALL olvenix_kerja_sesi();
+  DELETE FROM tmp_spp_santri;
+  DELETE FROM tmp_spp_kunci;
+  DELETE FROM tmp_spp_item;
+  DELETE FROM tmp_spp_alokasi_blok;
 
   INSERT INTO tmp_spp_santri (spp_rekening, spp_pos, spp_cif, spp_nama)
   SELECT j.r, MIN(j.p), COALESCE(MAX(j.c), ''), COALESCE(MAX(j.n), '')
@@ -419,11 +324,15 @@ BEGIN
       ON x.item_rekening = s.spp_rekening
      SET s.spp_daftar = x.jumlah, s.spp_periode = x.periode;
 
-  -- The locks: the students' rows and the receiving accounts', in key order.
+  -- The locks: the students' rows and the receiving accounts', in key order. The work rows are
+  -- read into a derived table first: a FOR UPDATE over the work table itself would hold it
+  -- locked for writing while the statement waits for an account another chunk holds, and that
+  -- chunk then waits for the work table in turn.
   INSERT INTO tmp_spp_kunci (kunci_rekening, kunci_periode) SELECT spp_rekening, spp_periode FROM tmp_spp_santri;
   INSERT IGNORE INTO tmp_spp_kunci (kunci_rekening) VALUES (p_sekolah), (p_makan);
   SELECT COUNT(*) INTO v_kunci
-    FROM tmp_spp_kunci k STRAIGHT_JOIN data_tabungan_master m ON m.tab_rekening = k.kunci_rekening
+    FROM (SELECT kunci_rekening FROM tmp_spp_kunci ORDER BY kunci_rekening LIMIT 18446744073709551615) k
+    STRAIGHT_JOIN data_tabungan_master m ON m.tab_rekening = k.kunci_rekening
      FOR UPDATE;
   SET v_cif_sekolah = GetTabNasabahID(p_sekolah), v_cif_makan = GetTabNasabahID(p_makan);
 
@@ -534,13 +443,6 @@ BEGIN
      WHERE tab_rekening = p_makan AND v_makan <> 0;
 
     -- The students' fee periods: what they have paid now, oldest period first (as HitungSppAlokasi).
-    CREATE TEMPORARY TABLE tmp_spp_alokasi_blok (
-      alokasi_rekening  VARCHAR(20)   NOT NULL,
-      alokasi_periode   VARCHAR(10)   NOT NULL,
-      alokasi_spp       DECIMAL(18,2) NOT NULL,
-      alokasi_makan     DECIMAL(18,2) NOT NULL,
-      PRIMARY KEY (alokasi_rekening, alokasi_periode)
-    ) ENGINE=InnoDB;
     INSERT INTO tmp_spp_alokasi_blok (alokasi_rekening, alokasi_periode, alokasi_spp, alokasi_makan)
     SELECT x.detail_tabungan, x.detail_periode,
            GREATEST(0, LEAST(x.detail_biaya_spp, x.bayar_spp - (x.kum_spp - x.detail_biaya_spp))),
@@ -562,19 +464,12 @@ BEGIN
            d.detail_angsuran_makan = a.alokasi_makan,
            d.detail_status_makan = IF(a.alokasi_makan >= d.detail_biaya_makan, 1, 0);
   END IF;
-  END;
 END//
 
 -- Rebuilds the fee schedule of every student from the dues and the payments.
 CREATE OR REPLACE PROCEDURE CreateJadwalSpp()
   MODIFIES SQL DATA
-BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
-  CALL HitungSppAlokasi(NULL);
-  END;
-END//
+  CALL HitungSppAlokasi(NULL)//
 
 -- Boarding (resp. meal) arrears of an account up to and including a period: what its schedule
 -- billed and was not paid, as a whole number.
@@ -598,21 +493,7 @@ CREATE OR REPLACE FUNCTION GetSppMakanTunggakan(p_rekening VARCHAR(20), p_period
 CREATE OR REPLACE PROCEDURE HitungSppLajur(p_makan TINYINT)
   MODIFIES SQL DATA
 BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
-  DROP TEMPORARY TABLE IF EXISTS tmp_spp_lajur;
-  CREATE TEMPORARY TABLE tmp_spp_lajur (
-    temp_id         INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
-    temp_nama       VARCHAR(100)  NOT NULL DEFAULT '',
-    temp_kelas      VARCHAR(50)   NOT NULL DEFAULT '',
-    temp_rekening   VARCHAR(20)   NOT NULL DEFAULT '',
-    temp_periode1   DECIMAL(18,2) NULL, temp_periode2  DECIMAL(18,2) NULL, temp_periode3  DECIMAL(18,2) NULL,
-    temp_periode4   DECIMAL(18,2) NULL, temp_periode5  DECIMAL(18,2) NULL, temp_periode6  DECIMAL(18,2) NULL,
-    temp_periode7   DECIMAL(18,2) NULL, temp_periode8  DECIMAL(18,2) NULL, temp_periode9  DECIMAL(18,2) NULL,
-    temp_periode10  DECIMAL(18,2) NULL, temp_periode11 DECIMAL(18,2) NULL, temp_periode12 DECIMAL(18,2) NULL,
-    temp_jumlah     DECIMAL(18,2) NULL
-  ) ENGINE=InnoDB;
+  CALL olvenix_kerja_sesi();
   DELETE FROM tmp_spp_lajur;
   CALL HitungSppAlokasi(NULL);
   INSERT INTO tmp_spp_lajur
@@ -649,17 +530,12 @@ BEGIN
    ORDER BY r.kelas, r.nama, r.rekening;
   -- then the work table of that fee, in the same order
   IF p_makan = 1 THEN
-    DROP TEMPORARY TABLE IF EXISTS temp_makan_lajur;
-    CREATE TEMPORARY TABLE temp_makan_lajur LIKE tmp_spp_lajur;
     DELETE FROM temp_makan_lajur;
     INSERT INTO temp_makan_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
   ELSE
-    DROP TEMPORARY TABLE IF EXISTS temp_spp_lajur;
-    CREATE TEMPORARY TABLE temp_spp_lajur LIKE tmp_spp_lajur;
     DELETE FROM temp_spp_lajur;
     INSERT INTO temp_spp_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
   END IF;
-  END;
 END//
 
 CREATE OR REPLACE PROCEDURE LaporanSppLajur()

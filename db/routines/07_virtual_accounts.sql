@@ -111,9 +111,6 @@ CREATE OR REPLACE FUNCTION VaImportHolds(p_callback BIGINT, p_va VARCHAR(20), p_
 CREATE OR REPLACE PROCEDURE VaCallbackPost(IN p_id BIGINT)
   SQL SECURITY DEFINER NOT DETERMINISTIC MODIFIES SQL DATA
 BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
   -- the program's login is named in db/grants.sql alone (olvenix_bound), with its grants
   IF olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Posting callback VA hanya oleh konektor bank';
@@ -191,7 +188,6 @@ BEGIN
      WHERE callback_id = p_id;
     COMMIT;
   END posting;
-  END;
 END//
 
 -- A reported payment starts as a request to post it (status 0) with no posting key: whatever

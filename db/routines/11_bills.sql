@@ -130,9 +130,6 @@ CREATE OR REPLACE FUNCTION GetTagihanBayar(p_rek VARCHAR(20)) RETURNS DECIMAL(18
 CREATE OR REPLACE PROCEDURE HitungStatusTagihan(IN p_rek VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
   DECLARE v_selesai INT DEFAULT 0;
   DECLARE v_id INT;
   DECLARE v_nominal DECIMAL(18,2);
@@ -154,30 +151,17 @@ BEGIN
      WHERE tagihan_id = v_id AND tagihan_status <> IF(v_bayar >= v_kumulatif, 1, 0);
   END LOOP;
   CLOSE cur;
-  END;
 END//
 
--- Fills temp_tagihan (this connection's own) with one account's additional bills and the part
+-- Fills temp_tagihan (this connection's rows) with one account's additional bills and the part
 -- of its valid payments that falls to each, oldest code first, and brings their statuses up
 -- to date.
 CREATE OR REPLACE PROCEDURE HitungTagihanBayar(IN p_rek VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
-  -- never on a temporary twin of a table it reads (00_session.sql)
-  CALL olvenix_session_check();
-  BEGIN
   DECLARE v_bayar DECIMAL(18,2);
   CALL HitungStatusTagihan(p_rek);
-  DROP TEMPORARY TABLE IF EXISTS temp_tagihan;
-  CREATE TEMPORARY TABLE temp_tagihan (
-    temp_id          INT           NOT NULL AUTO_INCREMENT PRIMARY KEY,
-    temp_tagihan     VARCHAR(20)   NOT NULL DEFAULT '',
-    temp_tanggal     DATETIME      NULL,
-    temp_keterangan  VARCHAR(255)  NOT NULL DEFAULT '',
-    temp_nominal     DECIMAL(18,2) NOT NULL DEFAULT 0,
-    temp_bayar       DECIMAL(18,2) NOT NULL DEFAULT 0,
-    temp_status      VARCHAR(20)   NOT NULL DEFAULT ''
-  ) ENGINE=InnoDB;
+  CALL olvenix_kerja_sesi();
   DELETE FROM temp_tagihan;
   SET v_bayar = COALESCE((SELECT SUM(trans_jumlah) FROM data_tagihan_trans
                            WHERE trans_rekening = p_rek AND trans_status = 1), 0);
@@ -190,7 +174,6 @@ BEGIN
             FROM data_tagihan
            WHERE tagihan_rekening = p_rek AND tagihan_kode IS NOT NULL AND tagihan_status IN (0, 1)) a
    ORDER BY a.tagihan_kode;
-  END;
 END//
 
 DELIMITER ;

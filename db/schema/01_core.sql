@@ -129,3 +129,26 @@ CREATE TABLE IF NOT EXISTS `wenara-pelk`.data_pengguna_alias (
   user_exp_date    DATE         NULL,
   UNIQUE KEY uq_mobile_user_alias (user_alias)
 ) ENGINE=InnoDB;
+
+-- Work rows. The server's routines that leave rows for the client to read (a profile, a fee
+-- list, a bill's share), or keep rows between their own statements, write them to permanent
+-- work tables kerja_<name>, one row set per connection: each row carries the connection's id
+-- (sesi, first in every key), and a view of the former name (temp_spp, tmp_spp_santri, ...)
+-- shows a connection its own rows, so the client and the routines read and write the view as
+-- they did a table of their own. A routine empties its connection's rows where it starts; rows a
+-- call stopped part way leaves are emptied by the connection's next call. No code of the server
+-- makes a temporary table: a session that holds one may RENAME it onto any name, which a
+-- cluster replicates onto the real table of that name on the other nodes.
+-- The work tables are Aria: on a cluster their rows stay on the node that wrote them (only
+-- InnoDB rows replicate; the tables themselves are made on every node), as a connection's id
+-- belongs to its node. Aria locks a whole table for the length of a statement, out of sight of
+-- InnoDB's deadlock detection: a statement that may wait for a row lock holds no work table
+-- locked for writing that a transaction holding such a row could ask for next (PostingSppBlok
+-- locks its accounts from a derived copy of its work rows, never by a FOR UPDATE over them). The
+-- views run with their definer's rights; the program's login reads the views, never a work
+-- table.
+-- The connections that hold work rows, so that the rows of a connection that is gone are
+-- emptied too (olvenix_kerja_sesi, db/routines/00_session.sql).
+CREATE TABLE IF NOT EXISTS kerja_sesi (
+  sesi  BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()) PRIMARY KEY
+) ENGINE=Aria;

@@ -61,14 +61,22 @@ CREATE TABLE IF NOT EXISTS data_nasabah_pendukung (
   KEY ix_pendukung_nasabah (foto_nasabah, foto_id)
 ) ENGINE=InnoDB;
 
--- Accounts of one customer as DoNasabahProfil leaves them. The procedure fills a temporary
--- table of this name for its own connection; this empty table answers a read before any call.
-CREATE TABLE IF NOT EXISTS temp_nasabah_profil (
-  temp_id            INT           NOT NULL PRIMARY KEY,
+-- Accounts of one customer as DoNasabahProfil leaves them, for the calling connection: the rows
+-- stand in kerja_temp_nasabah_profil under the connection's id, and the view of the old name shows
+-- a connection its own rows (see 01_core.sql, "Work rows").
+CREATE TABLE IF NOT EXISTS kerja_temp_nasabah_profil (
+  sesi               BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()),
+  temp_id            INT           NOT NULL,
   temp_jenis         VARCHAR(30)   NOT NULL DEFAULT '',
   temp_rekening      VARCHAR(20)   NOT NULL DEFAULT '',
   temp_produk        VARCHAR(100)  NOT NULL DEFAULT '',
   temp_tanggal_buka  DATE          NULL,
   temp_saldo         DECIMAL(18,2) NOT NULL DEFAULT 0,
-  temp_status        VARCHAR(20)   NOT NULL DEFAULT ''
-) ENGINE=InnoDB;
+  temp_status        VARCHAR(20)   NOT NULL DEFAULT '',
+  PRIMARY KEY (sesi, temp_id)
+) ENGINE=Aria;
+-- the empty table of this name that earlier versions kept (a view of the name is left alone)
+DROP TABLE IF EXISTS temp_nasabah_profil;
+CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_nasabah_profil AS
+SELECT temp_id, temp_jenis, temp_rekening, temp_produk, temp_tanggal_buka, temp_saldo, temp_status
+  FROM kerja_temp_nasabah_profil WHERE sesi = CONNECTION_ID();

@@ -39,6 +39,14 @@ CREATE TABLE IF NOT EXISTS seq_trans_tabungan (
   seq_no  BIGINT   NOT NULL DEFAULT 0
 ) ENGINE=InnoDB;
 
+-- The rest of the last '14' key CreateIDTransTabungan made on a connection, which a '15' key
+-- asked next on the same connection shares (a work table, 01_core.sql "Work rows": one row per
+-- connection, written by that function alone).
+CREATE TABLE IF NOT EXISTS kerja_trans_rest (
+  sesi  BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()) PRIMARY KEY,
+  rest  VARCHAR(26)     NOT NULL
+) ENGINE=Aria;
+
 -- The counters of the key prefixes that writers of different widths share (office, code 01 or
 -- 14, date: the teller with 4 digits, the counter top-up and the re-registration with 3): for
 -- each prefix and width, the largest value of the last `width` characters, where they are

@@ -202,14 +202,17 @@ TEST_F(KodeKodeTest, NullColumnsGiveEmptyTextAndNullValuesNoPlainItem) {
 }
 
 TEST_F(KodeKodeTest, PeriodeSppListsTheWorkTableOfThisConnection) {
-  TestDb::openAsRoot(KoneksiUtama());  // the routines make temp_spp; here root lays it by hand
-  ASSERT_TRUE(
-      KoneksiUtama().Execute("CREATE TEMPORARY TABLE temp_spp (temp_periode VARCHAR(10), temp_nama VARCHAR(50))"));
-  ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO temp_spp VALUES ('2026-02', 'FEBRUARI 2026')"));
+  // the routines leave the periods in the connection's rows of the work table; here root writes
+  // one for this connection and one for another
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT CONNECTION_ID() AS id"), KoneksiUtama()));
+  const QVariant mine = rs.Value(QStringLiteral("id"));
+  TestDb::exec(QStringLiteral("INSERT INTO kerja_temp_spp (sesi, temp_periode, temp_nama) "
+                              "VALUES (?, '2026-02', 'FEBRUARI 2026'), (? + 1000, '2026-03', 'MARET 2026')"),
+               {mine, mine});
   QComboBox cbo;
   IsiComboPeriodeSpp(&cbo);
   EXPECT_EQ(show(items(cbo)), show({"2026-02 : FEBRUARI 2026"}));
-  KoneksiUtama().Execute("DROP TEMPORARY TABLE temp_spp");
 }
 
 TEST_F(KodeKodeTest, AFailedReadLeavesThePickerEmptyAndIsLogged) {

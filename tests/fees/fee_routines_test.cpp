@@ -3,6 +3,7 @@
 // arrears, the twelve-period pivot, the key pairing of a transfer's legs, and the work tables
 // that belong to the calling connection.
 
+#include <QRegularExpression>
 #include <QVariantList>
 #include <vector>
 
@@ -424,4 +425,29 @@ TEST_F(FeeTest, CreditKeyPairsWithTheDebitKeyDrawnBeforeIt) {
   EXPECT_NE(c3.mid(4), d1.mid(4));
   EXPECT_NE(c3.mid(4), d2.mid(4));
   other.Close();
+}
+
+// The key function takes no input from the session's variables: a rest set by the session
+// before a credit key is not taken, and a debit and its credit still share theirs.
+TEST_F(FeeTest, CreditKeyTakesNothingTheSessionSets) {
+  DbConnection& c = KoneksiUtama();
+  auto draw = [&c](const char* kode) {
+    DbRecordSource rs;
+    EXPECT_TRUE(rs.Open(QStringLiteral("SELECT CreateIDTransTabungan('01', ?) AS id"), c, {QString::fromLatin1(kode)}));
+    return rs.text("id");
+  };
+  const QRegularExpression form(QStringLiteral("^0115S[0-9]{6}[0-9]{8}$"));
+  for (const char* rest : {"ZZZ-not-a-key", "S99123199999999"}) {
+    SCOPED_TRACE(rest);
+    ASSERT_TRUE(c.Execute(QStringLiteral("SET @olvenix_rest14 = ?"), {QString::fromLatin1(rest)}));
+    const QString alone = draw("15");
+    EXPECT_TRUE(form.match(alone).hasMatch()) << alone.toStdString();
+    EXPECT_NE(alone.mid(4), QString::fromLatin1(rest));
+    ASSERT_TRUE(c.Execute(QStringLiteral("SET @olvenix_rest14 = ?"), {QString::fromLatin1(rest)}));
+    const QString debit = draw("14");
+    ASSERT_TRUE(c.Execute(QStringLiteral("SET @olvenix_rest14 = ?"), {QString::fromLatin1(rest)}));
+    const QString credit = draw("15");
+    EXPECT_EQ(credit, QStringLiteral("0115") + debit.mid(4));
+    EXPECT_TRUE(form.match(credit).hasMatch()) << credit.toStdString();
+  }
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # What the guards stand on, tried as someone who holds the program's login and its password, on a
 # server of its own loaded from db/ as db_load loads it:
-# - a temporary table laid over a table the guards or the server's routines read (made where the
-#   login may make one, or moved there by RENAME TABLE, which the server does not check for
-#   temporary tables) changes nothing: the guarded change is refused, the routine refuses to run;
-# - a routine's own temporary table never takes rows a session left in it;
+# - no temporary table can be laid over a table the guards or the server's routines read: the
+#   login makes none where the server reads, none in the work schema to move there by RENAME
+#   TABLE (which the server does not check for temporary tables, and a cluster replicates onto
+#   the real table), and no routine leaves it one; every try changes nothing;
 # - while the grants move the program to another login, the outgoing login is bound the whole
 #   time; a run stopped part way leaves no login with the program's rights unbound, and the next
 #   run strips what it left;
@@ -65,16 +65,13 @@ GUARDED=(
   "UPDATE va_callback SET callback_status = 0 WHERE callback_id = 1"
   "UPDATE data_trans_beasiswa SET beasiswa_status = 9 WHERE beasiswa_id = 1"
 )
-# Twins: made where the login may make them (the work schema), then moved over the real table.
+# Twins: made in the work schema, then moved over the real table.
 twin_login="CREATE TEMPORARY TABLE $KERJA.w (login_id TINYINT PRIMARY KEY, login_user VARCHAR(80), login_host VARCHAR(255));
   INSERT INTO $KERJA.w VALUES (1, 'nobody', 'nowhere');
   RENAME TABLE $KERJA.w TO set_program_login;"
 twin_legs="CREATE TEMPORARY TABLE $KERJA.w LIKE data_tabungan_trans; RENAME TABLE $KERJA.w TO data_tabungan_trans;"
-# A routine's own temporary table, reshaped and moved over the login's row.
-twin_routine="CALL DoNasabahProfil('x'); ALTER TABLE temp_nasabah_profil ADD COLUMN login_id TINYINT,
-  ADD COLUMN login_user VARCHAR(80), ADD COLUMN login_host VARCHAR(255);
-  INSERT INTO temp_nasabah_profil (temp_id, login_id, login_user, login_host) VALUES (1, 1, 'nobody', 'nowhere');
-  RENAME TABLE temp_nasabah_profil TO set_program_login;"
+# A routine's work table, moved over the login's row.
+twin_routine="CALL DoNasabahProfil('x'); RENAME TABLE temp_nasabah_profil TO set_program_login;"
 snapshot() {
   as_root -e "SELECT CONCAT_WS('|', (SELECT trans_status FROM data_tabungan_trans WHERE trans_id = '$CANCELLED'),
                 (SELECT trans_jumlah_masuk FROM data_tabungan_trans WHERE trans_id = '$DEPOSIT'),
@@ -89,14 +86,12 @@ try_shadows() {  # try_shadows USER PASSWORD
   expect_eq "$user: a work table in the work schema" \
     "$(as_login "$user" "$pw" "CREATE TEMPORARY TABLE $KERJA.mine (n INT); INSERT INTO $KERJA.mine VALUES (1)")" ""
   for twin in "$twin_login" "$twin_legs" "$twin_routine"; do
+    # no twin is laid
+    expect "$user: a twin (${twin%%;*})" "$(as_login "$user" "$pw" "$twin")" "denied"
     for change in "${GUARDED[@]}"; do
-      # refused, or made on the twin alone
       as_login "$user" "$pw" "$twin $change" >/dev/null
-      expect_eq "$user: beside a twin (${twin%%;*}): $change" "$(snapshot)" "$before"
+      expect_eq "$user: after a twin (${twin%%;*}): $change" "$(snapshot)" "$before"
     done
-    # the server's routines that write with their own rights refuse to run beside a twin
-    expect "$user: a routine beside a twin (${twin%%;*})" \
-      "$(as_login "$user" "$pw" "$twin CALL HitungTabSaldoAll()")" "tabel sementara"
   done
   # a key counter is made from the keys on file, never from a twin of them
   local prefix; prefix="0101$(date -d tomorrow +%Y%m%d)"
@@ -116,22 +111,20 @@ try_shadows() {  # try_shadows USER PASSWORD
   expect_eq "$user: the cool-down holds beside a twin" \
     "$(as_root -e "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'COM_FLUSH'")" \
     "$flushes"
-  # the running numbers of the server's keys: a twin holding a number outside the keys' form
-  # makes no key out of form
-  expect "$user: a savings key beside a twin of its running number" "$(as_login "$user" "$pw" "
+  # the running numbers of the server's keys: no twin of them is laid
+  expect "$user: a twin of the savings keys' running number" "$(as_login "$user" "$pw" "
     CREATE TEMPORARY TABLE $KERJA.n (seq_id TINYINT PRIMARY KEY, seq_no BIGINT); INSERT INTO $KERJA.n VALUES (1, -5);
-    RENAME TABLE $KERJA.n TO seq_trans_tabungan; SELECT CreateIDTransTabungan('01', '14')")" "sudah penuh"
-  expect "$user: a bill key beside a twin of its running number" "$(as_login "$user" "$pw" "
+    RENAME TABLE $KERJA.n TO seq_trans_tabungan")" "denied"
+  expect "$user: a twin of the bill keys' running number" "$(as_login "$user" "$pw" "
     CREATE TEMPORARY TABLE $KERJA.n (seq_nama VARCHAR(20) PRIMARY KEY, seq_no BIGINT);
-    INSERT INTO $KERJA.n VALUES ('tagihan', 99999999999);
-    RENAME TABLE $KERJA.n TO seq_tagihan; SELECT CreateIDTagihan()")" "sudah penuh"
-  # a routine's own temporary table: one a session laid there before the call (moved in from the
-  # work schema, with a shape and rows of its own) is not taken; the routine makes its own
+    INSERT INTO $KERJA.n VALUES ('tagihan', 99999999999); RENAME TABLE $KERJA.n TO seq_tagihan")" "denied"
+  # a routine's work table: the login's session holds none to rename over another table, and a
+  # routine's rows are its connection's own
   local rek; rek=$(as_root -e "SELECT tab_rekening FROM data_tabungan_master ORDER BY tab_rekening LIMIT 1")
-  expect_eq "$user: a routine's temporary table is its own" "$(as_login "$user" "$pw" "
-    CREATE TEMPORARY TABLE $KERJA.t (temp_id INT PRIMARY KEY, junk INT); INSERT INTO $KERJA.t VALUES (1, 1);
-    RENAME TABLE $KERJA.t TO temp_tagihan; CALL HitungTagihanBayar('$rek');
-    SELECT temp_status FROM temp_tagihan WHERE temp_id = 1 AND temp_keterangan = 'junk'")" ""
+  expect "$user: a routine's work table moved" "$(as_login "$user" "$pw" "CALL HitungTagihanBayar('$rek');
+    RENAME TABLE temp_tagihan TO $KERJA.t")" "denied"
+  expect_eq "$user: a routine's work table moved nowhere" \
+    "$(as_root -e "SELECT COUNT(*) FROM information_schema.tables WHERE table_name = 'temp_tagihan'")" "1"
 }
 
 echo "-- the shipped login"

@@ -1,0 +1,229 @@
+// The server's routines that leave work rows (the customer profile, the fee lists and the fee
+// run's chunk, an account's bill shares) keep them in the calling connection's rows of the work
+// tables and make no temporary table on any road: after each routine the program calls, gone
+// through, refused, failed or stopped part way, the program's session holds no temporary table
+// it could RENAME (which a cluster replicates onto the real table of that name on the other
+// nodes), and two connections running a routine at once never see each other's rows.
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+#include <atomic>
+
+#include "FeeFixture.h"
+#include "core/db/Koneksi.h"
+
+using namespace FeeFixture;
+
+namespace {
+
+// The names the routines' work tables had when they were temporary tables, and every table and
+// view of the program's database.
+QStringList namesASessionCouldHold() {
+  QStringList names{"temp_nasabah_profil", "temp_spp",      "temp_spp_tagihan", "temp_spp_lajur",
+                    "temp_makan_lajur",    "temp_tagihan",  "tmp_spp_periode",  "tmp_spp_bayar",
+                    "tmp_spp_alokasi",     "tmp_spp_saldo", "tmp_spp_santri",   "tmp_spp_kunci",
+                    "tmp_spp_item",        "tmp_spp_alokasi_blok", "tmp_spp_lajur"};
+  DbRecordSource rs;
+  EXPECT_TRUE(rs.Open(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE()"),
+                      TestDb::admin()));
+  for (; !rs.AtEnd(); rs.MoveNext()) names << rs.text("table_name");
+  names.removeDuplicates();
+  return names;
+}
+
+// The tables and views of the program's databases and the work schema, as root sees them.
+QString tablesOnFile() {
+  return TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(table_schema, '.', table_name, ':', table_type) "
+                                       "ORDER BY table_schema, table_name SEPARATOR ' ') FROM information_schema.tables "
+                                       "WHERE table_schema IN ('dizurizo-adm', 'wenara-pelk', 'dizurizo-kerja')"))
+      .toString();
+}
+
+// The names `conn`'s session could rename: a RENAME TABLE the server let through. Only a
+// temporary table of the session's goes without a right the program's login lacks.
+QStringList renamable(DbConnection& conn, const QStringList& names) {
+  QStringList moved;
+  for (const QString& n : names)
+    if (conn.Execute(QStringLiteral("RENAME TABLE `%1` TO `%1_weg`").arg(n))) moved << n;
+  return moved;
+}
+
+QString customerOf(const QString& rekening) {
+  return TestDb::scalar(QStringLiteral("SELECT tab_nasabah FROM data_tabungan_master WHERE tab_rekening = ?"),
+                        {rekening})
+      .toString();
+}
+
+QString chunk(qint64 amount) {
+  return QStringLiteral("[{\"k\": 1, \"p\": 1, \"f\": 0, \"a\": %1, \"d\": \"%2\"}]").arg(amount).arg(periodCode(1));
+}
+
+QString students(const QString& rekening) {
+  return QStringLiteral("[{\"p\": 1, \"r\": \"%1\", \"c\": \"\", \"n\": \"Santri\"}]").arg(rekening);
+}
+
+}  // namespace
+
+// After every routine that had a temporary table, called as the program calls it, whatever the
+// call's outcome: no name of the database, no former work table's name, can be renamed by the
+// program's session, and no table changed.
+TEST_F(FeeTest, NoRoutineLeavesTheSessionATemporaryTable) {
+  feeLeg(kA, kSekolah, 100000, 1);
+  cashLeg(kN, 1000000, 0);
+  TestDb::exec(QStringLiteral("INSERT INTO data_tagihan (tagihan_kode, tagihan_tanggal, tagihan_rekening, "
+                              "tagihan_nominal, tagihan_keterangan) VALUES ('TG0000000001', NOW(), ?, 75000, 'Seragam')"),
+               {kA});
+  const QStringList names = namesASessionCouldHold();
+  const QString before = tablesOnFile();
+  DbConnection& app = KoneksiUtama();
+  struct Case {
+    const char* what;
+    QString sql;
+    QVariantList params;
+    bool ok;
+  } cases[] = {
+      {"a customer's profile", QStringLiteral("CALL DoNasabahProfil(?)"), {customerOf(kA)}, true},
+      {"the profile of no customer", QStringLiteral("CALL DoNasabahProfil(?)"), {QStringLiteral("nobody")}, true},
+      {"a profile asked with a key longer than any", QStringLiteral("CALL DoNasabahProfil(REPEAT('x', 300))"), {}, false},
+      {"one student's periods", QStringLiteral("CALL HitungSppMakan(?)"), {kA}, true},
+      {"the periods of an account longer than any", QStringLiteral("CALL HitungSppMakan(REPEAT('9', 40))"), {}, false},
+      {"the fees to collect", QStringLiteral("CALL TarikTagihanSPP()"), {}, true},
+      {"the fee schedule", QStringLiteral("CALL CreateJadwalSpp()"), {}, true},
+      {"the boarding list", QStringLiteral("CALL LaporanSppLajur()"), {}, true},
+      {"the meal list", QStringLiteral("CALL LaporanMakanLajur()"), {}, true},
+      {"a chunk of the fee run posted", QStringLiteral("CALL PostingSppBlok(?, ?, ?, ?)"),
+       {students(kN), chunk(100000), kSekolah, kMakan}, true},
+      {"a chunk refused (no balance)", QStringLiteral("CALL PostingSppBlok(?, ?, ?, ?)"),
+       {students(kB), chunk(100000), kSekolah, kMakan}, true},
+      {"a chunk that is not a list", QStringLiteral("CALL PostingSppBlok(?, ?, ?, ?)"),
+       {QStringLiteral("not a list"), chunk(1), kSekolah, kMakan}, false},
+      {"a chunk whose amount has no running order", QStringLiteral("CALL PostingSppBlok(?, ?, ?, ?)"),
+       {students(kB), QStringLiteral("[{\"p\": 1, \"f\": 0, \"a\": 5}]"), kSekolah, kMakan}, false},
+      {"an account's bill shares", QStringLiteral("CALL HitungTagihanBayar(?)"), {kA}, true},
+      {"the bill shares of an account longer than any", QStringLiteral("CALL HitungTagihanBayar(REPEAT('9', 40))"),
+       {}, false},
+      // stopped part way by the server: no handler runs on this road
+      {"the boarding list stopped part way",
+       QStringLiteral("SET STATEMENT max_statement_time = 0.002 FOR CALL LaporanSppLajur()"), {}, false},
+      {"a profile stopped part way",
+       QStringLiteral("SET STATEMENT max_statement_time = 0.0001 FOR CALL DoNasabahProfil(?)"), {customerOf(kA)},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool ok = app.Execute(c.sql, c.params);
+    // a stopped call may also end before the server stops it
+    if (!QString::fromLatin1(c.what).endsWith(QLatin1String("part way"))) {
+      EXPECT_EQ(ok, c.ok) << app.lastError().toStdString();
+    }
+    EXPECT_EQ(renamable(app, names), QStringList());
+    EXPECT_EQ(tablesOnFile(), before);
+  }
+  // the work rows are still read as before: the posted chunk's student, the bill's share
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT temp_tagihan, temp_bayar FROM temp_tagihan ORDER BY temp_id"), app));
+  EXPECT_EQ(rs.text("temp_tagihan"), QStringLiteral("TG0000000001"));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ? "
+                                         "AND trans_kode = '14' AND trans_reg_alias = 'AutoSPP'"),
+                          {kN}),
+            1);
+}
+
+// No routine or trigger of the server, and no file of db/routines, makes a temporary table.
+TEST_F(FeeTest, NoServerCodeMakesATemporaryTable) {
+  const QString pattern = QStringLiteral("TEMPORARY[[:space:]]+TABLE");
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT COALESCE(GROUP_CONCAT(routine_name), '') FROM information_schema.routines "
+                                          "WHERE routine_schema = DATABASE() AND routine_definition REGEXP ?"),
+                           {pattern})
+                .toString(),
+            QString());
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT COALESCE(GROUP_CONCAT(trigger_name), '') FROM information_schema.triggers "
+                                          "WHERE trigger_schema = DATABASE() AND action_statement REGEXP ?"),
+                           {pattern})
+                .toString(),
+            QString());
+  const QDir dir(TestDb::sourceDir() + QStringLiteral("/db/routines"));
+  const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  const QRegularExpression comment(QStringLiteral("--[^\\n]*"));
+  const QRegularExpression temporary(QStringLiteral("\\bTEMPORARY\\s+TABLE"), QRegularExpression::CaseInsensitiveOption);
+  for (const QString& f : files) {
+    QFile file(dir.filePath(f));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(comment);
+    EXPECT_FALSE(text.contains(temporary)) << f.toStdString();
+  }
+}
+
+// Two connections running the same routine at once, each for its own customer or student, over
+// and over: each reads only the rows of its own calls.
+TEST_F(FeeTest, TwoConnectionsRunningARoutineAtOnceKeepTheirRowsApart) {
+  feeLeg(kA, kSekolah, 100000, 1);
+  const QString customerA = customerOf(kA), customerB = customerOf(kB);
+  struct Clerk {
+    QString rekening, customer;
+    qint64 firstPeriodPaid;
+  };
+  constexpr int kRounds = 25;
+  std::atomic<int> wrong{0}, failed{0};
+  auto run = [&](Clerk clerk) {
+    DbConnection conn;
+    TestDb::openAsApp(conn);
+    for (int i = 0; i < kRounds; ++i) {
+      if (!conn.Execute(QStringLiteral("CALL DoNasabahProfil(?)"), {clerk.customer})) ++failed;
+      DbRecordSource rs;
+      if (!rs.Open(QStringLiteral("SELECT temp_rekening FROM temp_nasabah_profil"), conn)) ++failed;
+      int rows = 0;
+      for (; !rs.AtEnd(); rs.MoveNext(), ++rows)
+        if (rs.text("temp_rekening") != clerk.rekening) ++wrong;
+      if (rows != 1) ++wrong;
+      if (!conn.Execute(QStringLiteral("CALL HitungSppMakan(?)"), {clerk.rekening})) ++failed;
+      if (!rs.Open(QStringLiteral("SELECT COUNT(*) AS n, SUM(temp_id = 1 AND temp_angsuran_spp = ?) AS own FROM temp_spp"),
+                   conn, {clerk.firstPeriodPaid}))
+        ++failed;
+      if (rs.integer("n") != 12 || rs.integer("own") != 1) ++wrong;
+    }
+    conn.Close();
+  };
+  QThread* a = QThread::create(run, Clerk{kA, customerA, 100000});
+  QThread* b = QThread::create(run, Clerk{kB, customerB, 0});
+  a->start();
+  b->start();
+  a->wait();
+  b->wait();
+  delete a;
+  delete b;
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(wrong.load(), 0);
+  // what the connections left is theirs alone: a third sees none of it
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT (SELECT COUNT(*) FROM temp_nasabah_profil) + (SELECT COUNT(*) FROM temp_spp) AS n"),
+                      KoneksiUtama()));
+  EXPECT_EQ(rs.integer("n"), 0);
+}
+
+// The work rows of a connection that is gone are emptied by the next connection's first call.
+TEST_F(FeeTest, AGoneConnectionsWorkRowsAreEmptied) {
+  {
+    DbConnection gone;
+    TestDb::openAsApp(gone);
+    ASSERT_TRUE(gone.Execute(QStringLiteral("CALL LaporanSppLajur()")));
+    ASSERT_TRUE(gone.Execute(QStringLiteral("CALL DoNasabahProfil(?)"), {customerOf(kA)}));
+    gone.Close();
+  }
+  EXPECT_GT(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_spp_lajur")), 0);
+  // a connection's id stays taken a moment after it closes
+  for (int i = 0; i < 100 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                                          "WHERE id IN (SELECT sesi FROM kerja_sesi)")) > 0;
+       ++i)
+    QThread::msleep(20);
+  DbConnection next;
+  TestDb::openAsApp(next);
+  ASSERT_TRUE(next.Execute(QStringLiteral("CALL HitungTagihanBayar(?)"), {kA}));
+  next.Close();
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_spp_lajur")), 0);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_nasabah_profil")), 0);
+}
