@@ -20,8 +20,9 @@ constexpr int kSignal = 1644;
 
 class SessionGround : public DbTest {};
 
-QString serverDay(const char* format) {
-  return TestDb::scalar(QStringLiteral("SELECT DATE_FORMAT(CURDATE(), ?)"), {QString::fromLatin1(format)}).toString();
+// The server's today, yymmdd, read in an administrator's session (the server's clock and zone).
+QString serverDay() {
+  return TestDb::scalar(QStringLiteral("SELECT DATE_FORMAT(CURDATE(), '%y%m%d')")).toString();
 }
 
 qint64 connectionId(DbConnection& conn) {
@@ -47,13 +48,14 @@ TEST_F(SessionGround, TheServersKeysCarryTheServersDate) {
   for (const char* session : sessions) {
     SCOPED_TRACE(session);
     ASSERT_TRUE(app.Execute(QLatin1String(session))) << app.lastError().toStdString();
-    const QString before = serverDay("%y%m%d");
+    const QString before = serverDay();
+    ASSERT_EQ(before.size(), 6);
     DbRecordSource rs;
     ASSERT_TRUE(rs.Open(QStringLiteral("SELECT CreateIDTransTabungan('01', '01') AS k"), app))
         << rs.lastError().toStdString();
     const QString key = rs.text(QStringLiteral("k"));
     rs.Close();
-    const QString after = serverDay("%y%m%d");  // the day may turn while the key is made
+    const QString after = serverDay();  // the day may turn while the key is made
     EXPECT_TRUE(key.startsWith(QStringLiteral("0101S") + before) || key.startsWith(QStringLiteral("0101S") + after))
         << key.toStdString() << " on the server's " << before.toStdString();
   }
