@@ -490,7 +490,11 @@ CREATE OR REPLACE FUNCTION olvenix_bound() RETURNS TINYINT
 -- it are bound too (they run in its session); an administrator's session and the peers' logins
 -- are not. Each asks first whether the change is one the program makes, and only then whose
 -- session it is. A change is refused unless it is plainly allowed: a NULL new value never passes
--- (a session without strict mode would store the column's 0).
+-- (a session without strict mode would store the column's 0). Nothing the session sets moves
+-- what they decide on: "today" is the server's (olvenix_today(), never the session's SET
+-- timestamp or time_zone), and the other rows a guard reads are read with locks (LOCK IN SHARE
+-- MODE): a change another session has not committed is waited for, whatever isolation level this
+-- session chose, and the guard decides on what stands committed then.
 DELIMITER //
 -- What this login may change on a posted leg (see the head of this file).
 CREATE OR REPLACE TRIGGER data_tabungan_trans_status BEFORE UPDATE ON data_tabungan_trans FOR EACH ROW
@@ -548,9 +552,10 @@ BEGIN
      AND olvenix_bound()
      AND (NEW.callback_status = 0 AND OLD.callback_status >= 0
           AND OLD.callback_status <> 3
-          AND OLD.callback_tanggal <=> CURDATE()
+          AND OLD.callback_tanggal <=> olvenix_today()
           AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans t WHERE OLD.callback_transid <> ''
-                          AND t.trans_id = OLD.callback_transid AND t.trans_status <> 9)
+                          AND t.trans_id = OLD.callback_transid AND t.trans_status <> 9
+                          LOCK IN SHARE MODE)
           AND VaImportHolds(OLD.callback_id, OLD.callback_va, OLD.callback_time, OLD.callback_ammount) <= 0)
          IS NOT TRUE THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status callback tidak dapat diubah';
@@ -566,7 +571,8 @@ BEGIN
       OR (OLD.beasiswa_status = 1 AND NEW.beasiswa_status = 9
           AND NOT EXISTS (SELECT 1 FROM data_tabungan_trans t
                           WHERE t.trans_kuitansi = CONCAT('BEASISWA-', OLD.beasiswa_id)
-                            AND t.trans_status IN (0, 1)))) IS NOT TRUE
+                            AND t.trans_status IN (0, 1)
+                          LOCK IN SHARE MODE))) IS NOT TRUE
      AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Status beasiswa tidak dapat diubah';
   END IF;
@@ -589,7 +595,7 @@ BEGIN
   IF olvenix_bound()
      AND (OLD.beasiswa_status = 1
           OR EXISTS (SELECT 1 FROM data_tabungan_trans t WHERE t.trans_kuitansi = CONCAT('BEASISWA-', OLD.beasiswa_id)
-                     AND t.trans_status IN (0, 1))) THEN
+                     AND t.trans_status IN (0, 1) LOCK IN SHARE MODE)) THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Data beasiswa yang sudah divalidasi tidak dapat dihapus';
   END IF;
 END //

@@ -1,3 +1,31 @@
+-- The server's clock. NOW(), CURDATE(), CURRENT_TIMESTAMP, UTC_TIMESTAMP() and UNIX_TIMESTAMP()
+-- give the moment a session sets (SET timestamp), and every clock function, SYSDATE() included,
+-- shows the time in the session's time_zone: a session could put the server's rules on any day.
+-- Every rule of the server that says today, another day or since reads these instead: SYSDATE()
+-- (the moment of the call, which no SET timestamp moves) turned from the session's time zone
+-- into the server's own (@@global.time_zone, which only an administrator sets). Within the hour a
+-- named zone of the session repeats when its clocks go back, the turn takes one of the two
+-- readings; a session on 'SYSTEM' or on an offset reads the server's moment exactly. A routine
+-- reads the clock once into a variable and compares with that: a function called in a
+-- statement's condition is called again for every row, and no index serves it.
+DELIMITER //
+CREATE OR REPLACE FUNCTION olvenix_now() RETURNS DATETIME(6)
+  NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER
+BEGIN
+  DECLARE v_now DATETIME(6) DEFAULT CONVERT_TZ(SYSDATE(6), @@session.time_zone, @@global.time_zone);
+  -- a rule never reads an unknown moment as "not today"
+  IF v_now IS NULL THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Jam server tidak dapat dibaca';
+  END IF;
+  RETURN v_now;
+END//
+
+-- The server's today (olvenix_now()).
+CREATE OR REPLACE FUNCTION olvenix_today() RETURNS DATE
+  NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER
+  RETURN DATE(olvenix_now())//
+DELIMITER ;
+
 -- Menu caption of a key: the catalogue label, the key itself when the catalogue has none.
 CREATE OR REPLACE FUNCTION GetMenuLabel(p_kode VARCHAR(22)) RETURNS VARCHAR(100)
   READS SQL DATA
@@ -22,6 +50,11 @@ CREATE OR REPLACE FUNCTION GetMenuLabel(p_kode VARCHAR(22)) RETURNS VARCHAR(100)
 -- thus waits only for the moment a free table takes to close, never for a call waiting on
 -- someone else's transaction. The tables not had by then stay as they are, and the call ends
 -- with the server's lock-wait error (after closing every table it could).
+-- Nothing the calling session sets moves these bounds: the 10 s and the 1 s are read on the
+-- server's clock (olvenix_now(), never the session's SET timestamp or time_zone), a close noted
+-- at a moment still to come (the server's clock set back since) bars nothing, and the list of
+-- tables is read row by row, no session length cutting it; the close is noted only once the call
+-- holds that whole list.
 CREATE TABLE IF NOT EXISTS set_trigger_reopen (
   reopen_id    TINYINT      NOT NULL PRIMARY KEY,
   reopen_time  DATETIME(6)  NOT NULL
@@ -34,6 +67,7 @@ BEGIN
   DECLARE v_tables LONGTEXT;  -- JSON array: the tables with triggers not closed yet
   DECLARE v_held LONGTEXT;
   DECLARE v_table VARCHAR(64);
+  DECLARE v_now DATETIME(6);
   DECLARE v_until DATETIME(6);
   DECLARE v_i INT;
   DECLARE v_closed TINYINT;
@@ -44,12 +78,18 @@ BEGIN
         DO RELEASE_LOCK('olvenix_reopen_trigger_tables');
         RESIGNAL;
       END;
+      SET v_now = olvenix_now();
       IF NOT EXISTS (SELECT 1 FROM set_trigger_reopen
-                      WHERE reopen_id = 1 AND reopen_time > NOW(6) - INTERVAL 10 SECOND) THEN
-        REPLACE INTO set_trigger_reopen (reopen_id, reopen_time) VALUES (1, NOW(6));
-        SET v_until = NOW(6) + INTERVAL 1 SECOND;
-        SELECT JSON_ARRAYAGG(DISTINCT event_object_table) INTO v_tables
-          FROM information_schema.triggers WHERE trigger_schema = DATABASE();
+                      WHERE reopen_id = 1 AND reopen_time > v_now - INTERVAL 10 SECOND
+                        AND reopen_time <= v_now) THEN
+        SET v_tables = JSON_ARRAY();
+        FOR t IN (SELECT DISTINCT event_object_table AS tbl FROM information_schema.triggers
+                   WHERE trigger_schema = DATABASE()) DO
+          SET v_tables = JSON_ARRAY_APPEND(v_tables, '$', t.tbl);
+        END FOR;
+        SET v_now = olvenix_now();
+        REPLACE INTO set_trigger_reopen (reopen_id, reopen_time) VALUES (1, v_now);
+        SET v_until = v_now + INTERVAL 1 SECOND;
         rounds: WHILE JSON_LENGTH(v_tables) > 0 DO
           SET v_held = JSON_ARRAY(), v_i = 0;
           WHILE v_i < JSON_LENGTH(v_tables) DO
@@ -65,7 +105,7 @@ BEGIN
             SET v_i = v_i + 1;
           END WHILE;
           SET v_tables = v_held;
-          IF JSON_LENGTH(v_tables) = 0 OR NOW(6) >= v_until THEN
+          IF JSON_LENGTH(v_tables) = 0 OR olvenix_now() >= v_until THEN
             LEAVE rounds;
           END IF;
           DO SLEEP(0.02);

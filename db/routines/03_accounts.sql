@@ -153,7 +153,7 @@ BEGIN
     SET v_tanggal = DATE(p_tanggal);
   END;
   IF v_tanggal IS NULL THEN
-    SET v_tanggal = CURDATE();
+    SET v_tanggal = olvenix_today();
   END IF;
   RETURN GREATEST(GetTabAppAngka('TransferLimitHarian') -
          (SELECT COALESCE(SUM(trans_jumlah_keluar), 0) FROM data_tabungan_trans
@@ -166,13 +166,17 @@ CREATE OR REPLACE FUNCTION GetJajanKuotaMinggu() RETURNS DECIMAL(18,2)
   READS SQL DATA
   RETURN GetTabAppAngka('JajanKuotaMinggu')//
 
--- What the account's card spent this week (Monday to today): card legs of status 0 and 1.
+-- What the account's card spent this week (Monday to the server's today): card legs of status 0
+-- and 1.
 CREATE OR REPLACE FUNCTION GetJajanKuotaTerpakai(p_rekening VARCHAR(255)) RETURNS DECIMAL(18,2)
   READS SQL DATA
+BEGIN
+  DECLARE v_hari DATE DEFAULT olvenix_today();
   RETURN (SELECT COALESCE(SUM(trans_jumlah_keluar), 0) FROM data_tabungan_trans
            WHERE trans_rekening = p_rekening AND trans_status IN (0, 1)
-             AND trans_tanggal BETWEEN CURDATE() - INTERVAL WEEKDAY(CURDATE()) DAY AND CURDATE()
-             AND COALESCE(trans_rfid, '') <> '')//
+             AND trans_tanggal BETWEEN v_hari - INTERVAL WEEKDAY(v_hari) DAY AND v_hari
+             AND COALESCE(trans_rfid, '') <> '');
+END//
 
 CREATE OR REPLACE FUNCTION GetJajanKuotaSisa(p_rekening VARCHAR(255)) RETURNS DECIMAL(18,2)
   READS SQL DATA

@@ -12,7 +12,8 @@ CREATE OR REPLACE FUNCTION CetakValidasiTabungan(p_id VARCHAR(255)) RETURNS VARC
                                  trans_reg_alias)
                      FROM data_tabungan_trans WHERE trans_id = p_id LIMIT 1), '')//
 
--- A new key for a server-written leg: office, code, then "S", yymmdd and a running number.
+-- A new key for a server-written leg: office, code, then "S", the server's today (yymmdd) and a
+-- running number.
 -- The "S" keeps these keys out of every client-drawn prefix. A '15' key asked right after a
 -- '14' key on the same connection shares that key's rest, so the credit leg of a deduction is
 -- found as "0115" followed by its debit leg's key from the fifth character on. The rest to share
@@ -37,7 +38,7 @@ BEGIN
     IF v_no IS NULL OR v_no < 1 OR v_no > 99999999 THEN
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut transaksi sudah penuh!';
     END IF;
-    SET v_rest = CONCAT('S', DATE_FORMAT(NOW(), '%y%m%d'), LPAD(v_no, 8, '0'));
+    SET v_rest = CONCAT('S', DATE_FORMAT(olvenix_today(), '%y%m%d'), LPAD(v_no, 8, '0'));
   END IF;
   -- a '14' leaves its rest for the next key; any other key takes it away
   IF p_kode = '14' THEN
@@ -261,6 +262,9 @@ BEGIN
   DECLARE v_current DECIMAL(18,2) DEFAULT 0;
   DECLARE v_after DECIMAL(18,2) DEFAULT 0;
   DECLARE v_akhir DECIMAL(18,2) DEFAULT p_saldo_akhir;
+  -- the leg's stamp on the server's clock, read as the server's clock function reads it
+  -- (01_core.sql): this function runs with its caller's rights
+  DECLARE v_stamp DATETIME DEFAULT COALESCE(CONVERT_TZ(SYSDATE(), @@session.time_zone, @@global.time_zone), SYSDATE());
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   IF p_check THEN
     -- the stored balance (kept equal to the counted legs) and the legs dated after the leg's
@@ -310,7 +314,7 @@ BEGIN
                                    trans_reg_date, trans_reg_time, trans_reg_alias)
   VALUES (v_key, p_tanggal, p_kode, p_kantor, p_rekening, IF(p_nasabah = '', GetTabNasabahID(p_rekening), p_nasabah),
           p_masuk, p_keluar, p_bea, v_akhir, p_ob_jenis, p_ob_rekening, p_kuitansi, p_uraian, 0,
-          NOW(), NOW(), p_alias);
+          v_stamp, v_stamp, p_alias);
   IF p_rekening <> '' AND v_change <> 0 THEN
     UPDATE data_tabungan_master SET tab_saldo_efektif = COALESCE(tab_saldo_efektif, 0) + v_change
      WHERE tab_rekening = p_rekening;

@@ -81,6 +81,8 @@ BEGIN
   -- would read every row for one account)
   DECLARE v_dari VARCHAR(20) DEFAULT COALESCE(p_rekening, '');
   DECLARE v_sampai VARCHAR(20) DEFAULT COALESCE(p_rekening, REPEAT('~', 20));
+  -- a period starts on the server's clock (01_core.sql)
+  DECLARE v_hari DATE DEFAULT olvenix_today();
 
   CALL olvenix_kerja_sesi();
   -- Every statement reads this connection's rows by the work tables' keys (sesi first), so a
@@ -119,9 +121,9 @@ BEGIN
       JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode
       JOIN data_tabungan_master m ON m.tab_rekening = d.detail_tabungan
       LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah
-       SET d.detail_biaya_spp = IF(p.periode_awal > CURDATE() AND m.tab_status = 1,
+       SET d.detail_biaya_spp = IF(p.periode_awal > v_hari AND m.tab_status = 1,
                                    GREATEST(m.tab_syahriah, 0), d.detail_biaya_spp),
-           d.detail_biaya_makan = IF(p.periode_awal > CURDATE() AND m.tab_status = 1,
+           d.detail_biaya_makan = IF(p.periode_awal > v_hari AND m.tab_status = 1,
                                      GREATEST(m.tab_syahriah2, 0), d.detail_biaya_makan),
            d.detail_nasabah_nama = COALESCE(n.nasabah_nama_lengkap, d.detail_nasabah_nama),
            d.detail_nasabah_kelas = COALESCE(n.nasabah_kelas, d.detail_nasabah_kelas)
@@ -197,7 +199,8 @@ BEGIN
 END//
 
 -- temp_spp_tagihan := what to collect now from every fee-paying student's savings: per account,
--- every started period with something due, oldest first. The balance at the end of today (legs
+-- every started period with something due, oldest first. The balance at the end of the server's
+-- today (legs
 -- of status 0 and 1) pays boarding before meal within a period and the periods in order; a
 -- deduction never exceeds what is due nor what is left of the balance, and a balance of 0 or
 -- less pays nothing. tagihan_saldo_tabungan is the balance before the row's deductions.
@@ -206,6 +209,7 @@ CREATE OR REPLACE PROCEDURE TarikTagihanSPP()
 BEGIN
   DECLARE v_sekolah VARCHAR(20) DEFAULT NULL;
   DECLARE v_makan VARCHAR(20) DEFAULT NULL;
+  DECLARE v_hari DATE DEFAULT olvenix_today();
   CALL olvenix_kerja_sesi();
   DELETE FROM temp_spp_tagihan;
   DELETE FROM tmp_spp_saldo;
@@ -219,10 +223,10 @@ BEGIN
          (SELECT COALESCE(SUM(t.trans_jumlah_masuk - t.trans_jumlah_keluar - t.trans_jumlah_bea), 0)
             FROM data_tabungan_trans t
            WHERE t.trans_rekening = a.tab_rekening AND t.trans_status IN (0, 1)
-             AND t.trans_tanggal <= CURDATE())
+             AND t.trans_tanggal <= v_hari)
     FROM (SELECT DISTINCT m.tab_rekening
             FROM data_spp_detail d
-            JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= CURDATE()
+            JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= v_hari
             JOIN data_tabungan_master m ON m.tab_rekening = d.detail_tabungan
            WHERE m.tab_status = 1 AND m.tab_rekening <> v_sekolah AND m.tab_rekening <> v_makan
              AND (d.detail_biaya_spp > d.detail_angsuran_spp OR d.detail_biaya_makan > d.detail_angsuran_makan)) a;
@@ -250,7 +254,7 @@ BEGIN
                          GREATEST(d.detail_biaya_makan - d.detail_angsuran_makan, 0) AS due_makan
                     FROM tmp_spp_saldo s
                     JOIN data_spp_detail d ON d.detail_tabungan = s.saldo_rekening
-                    JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= CURDATE()
+                    JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= v_hari
                     JOIN data_tabungan_master m ON m.tab_rekening = d.detail_tabungan
                     LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah
                    WHERE d.detail_biaya_spp > d.detail_angsuran_spp
@@ -286,11 +290,12 @@ CREATE OR REPLACE PROCEDURE PostingSppBlok(IN p_santri LONGTEXT, IN p_item LONGT
                                            IN p_makan VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
-  DECLARE v_hari DATE DEFAULT CURDATE();
+  DECLARE v_hari DATE DEFAULT olvenix_today();
+  DECLARE v_stamp DATETIME DEFAULT olvenix_now();
   DECLARE v_awal DATE DEFAULT GetSppAwalTahun();
   DECLARE v_pasang INT DEFAULT 0;
   DECLARE v_akhir BIGINT DEFAULT 0;
-  DECLARE v_sisip VARCHAR(7) DEFAULT CONCAT('S', DATE_FORMAT(NOW(), '%y%m%d'));
+  DECLARE v_sisip VARCHAR(7) DEFAULT CONCAT('S', DATE_FORMAT(v_hari, '%y%m%d'));
   DECLARE v_cif_sekolah VARCHAR(20) DEFAULT '';
   DECLARE v_cif_makan VARCHAR(20) DEFAULT '';
   DECLARE v_spp DECIMAL(18,2) DEFAULT 0;
@@ -338,7 +343,10 @@ BEGIN
 
   -- What the locks guard, read as it stands now. Every read starts from the chunk's accounts
   -- (STRAIGHT_JOIN): read from the period or the receiving account's side instead, it would walk
-  -- the rows of every student on the server.
+  -- the rows of every student on the server. The legs and the schedule are read with locks
+  -- (LOCK IN SHARE MODE): a leg or a billed amount another session has not committed is waited
+  -- for, whatever isolation level the calling session chose, and what is owed is decided on what
+  -- stands committed then.
   UPDATE tmp_spp_santri s
     LEFT JOIN data_tabungan_master m ON m.tab_rekening = s.spp_rekening
      SET s.spp_status = m.tab_status, s.spp_saldo = COALESCE(m.tab_saldo_efektif, 0),
@@ -347,14 +355,16 @@ BEGIN
      SET s.spp_hari_ini = s.spp_saldo -
            (SELECT COALESCE(SUM(t.trans_jumlah_masuk - t.trans_jumlah_keluar - t.trans_jumlah_bea), 0)
               FROM data_tabungan_trans t
-             WHERE t.trans_rekening = s.spp_rekening AND t.trans_status IN (0, 1) AND t.trans_tanggal > v_hari);
+             WHERE t.trans_rekening = s.spp_rekening AND t.trans_status IN (0, 1) AND t.trans_tanggal > v_hari
+             LOCK IN SHARE MODE);
   UPDATE tmp_spp_santri s
     LEFT JOIN (SELECT d.detail_tabungan, SUM(d.detail_biaya_spp) AS spp, SUM(d.detail_biaya_makan) AS makan
                  FROM tmp_spp_kunci k
                  STRAIGHT_JOIN data_spp_detail d ON d.detail_tabungan = k.kunci_rekening
                  STRAIGHT_JOIN v_spp_periode p ON p.periode_kode = d.detail_periode AND p.periode_awal <= v_hari
                 WHERE d.detail_periode <= k.kunci_periode
-                GROUP BY d.detail_tabungan) b ON b.detail_tabungan = s.spp_rekening
+                GROUP BY d.detail_tabungan
+                LOCK IN SHARE MODE) b ON b.detail_tabungan = s.spp_rekening
     LEFT JOIN (SELECT t.trans_rekening,
                       SUM(IF(t.trans_ob_rekening = p_sekolah, t.trans_jumlah_keluar, 0)) AS spp,
                       SUM(IF(t.trans_ob_rekening = p_makan, t.trans_jumlah_keluar, 0)) AS makan
@@ -365,7 +375,8 @@ BEGIN
                   AND t.trans_status IN (0, 1) AND t.trans_tanggal >= v_awal
                   AND t.trans_tanggal < v_awal + INTERVAL 12 MONTH
                   AND t.trans_kode = '14' AND t.trans_ob_rekening IN (p_sekolah, p_makan)
-                GROUP BY t.trans_rekening) t ON t.trans_rekening = s.spp_rekening
+                GROUP BY t.trans_rekening
+                LOCK IN SHARE MODE) t ON t.trans_rekening = s.spp_rekening
      SET s.spp_bayar = COALESCE(t.spp, 0), s.spp_bayar_makan = COALESCE(t.makan, 0),
          s.spp_sisa = GREATEST(0, COALESCE(b.spp, 0) - COALESCE(t.spp, 0)),
          s.spp_sisa_makan = GREATEST(0, COALESCE(b.makan, 0) - COALESCE(t.makan, 0));
@@ -423,7 +434,7 @@ BEGIN
            IF(l.kode = '14', x.tujuan, ''), CONCAT('14', x.rekening),
            CONCAT(IF(x.item_fee = 0, 'Auto Pembayaran Uang Pondok ', 'Auto Pembayaran Uang Makan '), x.rekening,
                   ' an. ', x.nama),
-           0, NOW(), NOW(), 'AutoSPP'
+           0, v_stamp, v_stamp, 'AutoSPP'
       FROM (SELECT i.item_k, i.item_fee, i.item_potong, s.spp_rekening AS rekening, s.spp_cif AS cif,
                    s.spp_nama AS nama, IF(i.item_fee = 0, p_sekolah, p_makan) AS tujuan,
                    v_akhir - v_pasang + ROW_NUMBER() OVER (ORDER BY i.item_k) AS nomor

@@ -65,7 +65,9 @@ CREATE OR REPLACE FUNCTION GetVaTotalTarik() RETURNS DECIMAL(18,2)
 -- since): code 13, a key "VA...", the payment time as receipt key, the amount, and the number as
 -- the description's fourth word ("Setor VA dari <number> <name>": a number is never found inside
 -- a longer one). Read on the receipt key's index. The connector's posting (VaCallbackPost), the
--- history's "Re-Post" and the program login's guard on va_callback all ask this.
+-- history's "Re-Post" and the program login's guard on va_callback all ask this. Both counts are
+-- locking reads: whatever isolation the calling session chose, a change another session has not
+-- committed is waited for, and the answer is what stands committed then.
 CREATE OR REPLACE FUNCTION VaImportHolds(p_callback BIGINT, p_va VARCHAR(20), p_time DATETIME,
                                          p_amount DECIMAL(18,2)) RETURNS INT
   READS SQL DATA
@@ -73,10 +75,12 @@ CREATE OR REPLACE FUNCTION VaImportHolds(p_callback BIGINT, p_va VARCHAR(20), p_
            WHERE t.trans_kuitansi = DATE_FORMAT(p_time, '%Y%m%d%H%i%s') AND p_va <> ''
              AND t.trans_id LIKE 'VA%' AND t.trans_kode = '13' AND t.trans_status IN (0, 1)
              AND t.trans_jumlah_masuk = p_amount
-             AND SUBSTRING_INDEX(t.trans_uraian, ' ', 4) = CONCAT('Setor VA dari ', p_va))
+             AND SUBSTRING_INDEX(t.trans_uraian, ' ', 4) = CONCAT('Setor VA dari ', p_va)
+           LOCK IN SHARE MODE)
        - (SELECT COUNT(*) FROM va_callback c
            WHERE c.callback_va = p_va AND c.callback_time = p_time AND c.callback_ammount = p_amount
-             AND c.callback_status = 5 AND c.callback_id <> p_callback)//
+             AND c.callback_status = 5 AND c.callback_id <> p_callback
+           LOCK IN SHARE MODE)//
 
 -- The bank connector's posting of one reported payment: the va_callback row p_id, when it asks a
 -- posting (status 0), is decided and marked, and a payment to post is posted into the savings
@@ -94,7 +98,7 @@ CREATE OR REPLACE FUNCTION VaImportHolds(p_callback BIGINT, p_va VARCHAR(20), p_
 --       money in it: not counted as received (GetVaTotalMasuk), not held by the connector for the
 --       import, never re-posted;
 --    5  the workbook import posted the payment (VaImportHolds): left to the import;
---    4  a re-post of another day's payment refused.
+--    4  a re-post of another day's payment refused (a payment dated other than the server's today).
 -- Of the reports of one number and bank transaction id the payment is the first by id that is
 -- money: decided as money (status 0 or more, 3 not), or still waiting (0) with an amount of whole
 -- rupiah above zero that the account has room for. A report refused for its amount is no
@@ -132,6 +136,9 @@ BEGIN
     DECLARE v_rekening VARCHAR(20);
     DECLARE v_n INT;
     DECLARE v_room DECIMAL(20,2);
+    -- the day a payment is posted on: the server's (01_core.sql), whatever clock the connector's
+    -- session keeps
+    DECLARE v_hari DATE DEFAULT olvenix_today();
     DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
     DECLARE EXIT HANDLER FOR SQLEXCEPTION
     BEGIN
@@ -163,13 +170,14 @@ BEGIN
                              AND NOT c.callback_ammount > COALESCE(v_room, c.callback_ammount)))) THEN
         SET v_status = -1;
       ELSEIF v_transid <> '' AND EXISTS (SELECT 1 FROM data_tabungan_trans
-                                          WHERE trans_id = v_transid AND trans_status <> 9) THEN
+                                          WHERE trans_id = v_transid AND trans_status <> 9
+                                          LOCK IN SHARE MODE) THEN
         SET v_status = 1;
       ELSEIF v_n = 0 OR v_rekening = '' THEN
         SET v_status = 2;
       ELSEIF VaImportHolds(p_id, v_va, v_time, v_amount) > 0 THEN
         SET v_status = 5;
-      ELSEIF v_tanggal IS NULL OR v_tanggal <> CURDATE() THEN
+      ELSEIF v_tanggal IS NULL OR v_tanggal <> v_hari THEN
         SET v_status = 4;
       ELSEIF v_amount > v_room THEN
         SET v_status = 3;
@@ -178,13 +186,13 @@ BEGIN
                         AND c.callback_status IN (1, 5)) THEN
         SET v_status = -1;
       ELSE
-        SET v_transid = PostingLeg(CONCAT('VC13', DATE_FORMAT(CURDATE(), '%Y%m%d')), 4, 1, CURDATE(), '13', '01',
+        SET v_transid = PostingLeg(CONCAT('VC13', DATE_FORMAT(v_hari, '%Y%m%d')), 4, 1, v_hari, '13', '01',
                                    v_rekening, '', v_amount, 0, 0, 0, 0, '', v_trxid,
                                    CONCAT('Setoran VA ', v_va, ' ', v_nama), 'VA-CONNECTOR', 0);
         SET v_status = 1;
       END IF;
     END IF;
-    UPDATE va_callback SET callback_status = v_status, callback_transid = v_transid, callback_upd_date = NOW()
+    UPDATE va_callback SET callback_status = v_status, callback_transid = v_transid, callback_upd_date = olvenix_now()
      WHERE callback_id = p_id;
     COMMIT;
   END posting;

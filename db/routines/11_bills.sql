@@ -17,6 +17,9 @@
 --   additional bills: an account's payment rows of status 1, shared out over its additional
 --                  bills oldest code first; a bill is paid (status 1) once its share reaches
 --                  its amount. Triggers on data_tagihan_trans keep the statuses current.
+-- What is paid and what is owed are read with locks (LOCK IN SHARE MODE): a payment or a
+-- cancellation another session has not committed is waited for, whatever isolation level the
+-- calling session chose, and the answer is what stands committed then.
 -- No routine commits, starts a transaction or returns a result set.
 
 DELIMITER //
@@ -93,14 +96,16 @@ BEGIN
   END IF;
   IF EXISTS (SELECT 1 FROM data_tagihan_master WHERE tagihan_kode = p_key) THEN
     RETURN COALESCE((SELECT SUM(trans_jumlah_keluar) FROM data_tabungan_trans
-                      WHERE trans_kuitansi = p_key AND trans_kode = '14' AND trans_status IN (0, 1)), 0);
+                      WHERE trans_kuitansi = p_key AND trans_kode = '14' AND trans_status IN (0, 1)
+                      LOCK IN SHARE MODE), 0);
   END IF;
   IF p_key REGEXP '^[0-9]{1,10}$' THEN
     RETURN COALESCE((SELECT SUM(b.bayar_nominal) FROM data_tagihan_bayar b
                       WHERE b.bayar_tagihan = CAST(p_key AS UNSIGNED) AND b.bayar_status = 1
                         AND EXISTS (SELECT 1 FROM data_tabungan_trans t
                                      WHERE t.trans_kuitansi = b.bayar_trans AND t.trans_kode = '14'
-                                       AND t.trans_status IN (0, 1))), 0);
+                                       AND t.trans_status IN (0, 1) LOCK IN SHARE MODE)
+                      LOCK IN SHARE MODE), 0);
   END IF;
   RETURN 0;
 END//
@@ -121,9 +126,10 @@ CREATE OR REPLACE FUNCTION GetTagihanBayar(p_rek VARCHAR(20)) RETURNS DECIMAL(18
   NOT DETERMINISTIC READS SQL DATA
   RETURN GREATEST(0,
     COALESCE((SELECT SUM(tagihan_nominal) FROM data_tagihan
-               WHERE tagihan_rekening = p_rek AND tagihan_kode IS NOT NULL AND tagihan_status IN (0, 1)), 0)
+               WHERE tagihan_rekening = p_rek AND tagihan_kode IS NOT NULL AND tagihan_status IN (0, 1)
+               LOCK IN SHARE MODE), 0)
     - COALESCE((SELECT SUM(trans_jumlah) FROM data_tagihan_trans
-                 WHERE trans_rekening = p_rek AND trans_status = 1), 0))//
+                 WHERE trans_rekening = p_rek AND trans_status = 1 LOCK IN SHARE MODE), 0))//
 
 -- Sets the status of an account's additional bills from its valid payments: 1 once a bill's
 -- share reaches its amount, else 0. Legal inside a trigger on data_tagihan_trans.
@@ -138,10 +144,11 @@ BEGIN
   DECLARE cur CURSOR FOR
     SELECT tagihan_id, tagihan_nominal FROM data_tagihan
      WHERE tagihan_rekening = p_rek AND tagihan_kode IS NOT NULL AND tagihan_status IN (0, 1)
-     ORDER BY tagihan_kode;
+     ORDER BY tagihan_kode
+     LOCK IN SHARE MODE;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_selesai = 1;
   SET v_bayar = COALESCE((SELECT SUM(trans_jumlah) FROM data_tagihan_trans
-                           WHERE trans_rekening = p_rek AND trans_status = 1), 0);
+                           WHERE trans_rekening = p_rek AND trans_status = 1 LOCK IN SHARE MODE), 0);
   OPEN cur;
   baca: LOOP
     FETCH cur INTO v_id, v_nominal;
@@ -164,7 +171,7 @@ BEGIN
   CALL olvenix_kerja_sesi();
   DELETE FROM temp_tagihan;
   SET v_bayar = COALESCE((SELECT SUM(trans_jumlah) FROM data_tagihan_trans
-                           WHERE trans_rekening = p_rek AND trans_status = 1), 0);
+                           WHERE trans_rekening = p_rek AND trans_status = 1 LOCK IN SHARE MODE), 0);
   INSERT INTO temp_tagihan (temp_tagihan, temp_tanggal, temp_keterangan, temp_nominal, temp_bayar, temp_status)
   SELECT a.tagihan_kode, a.tagihan_tanggal, a.tagihan_keterangan, a.tagihan_nominal,
          GREATEST(0, LEAST(a.tagihan_nominal, v_bayar - (a.kumulatif - a.tagihan_nominal))),

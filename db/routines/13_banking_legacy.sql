@@ -69,13 +69,13 @@ BEGIN
 END //
 
 -- One office's figures of a consolidated run, under the run id: earlier rows of the same run
--- and office go first, rows older than a day are purged.
+-- and office go first, rows older than a day on the server's clock are purged.
 CREATE OR REPLACE PROCEDURE CreateTksAll(p_tgl VARCHAR(10), p_runid VARCHAR(20), p_kantor VARCHAR(20))
 MODIFIES SQL DATA
 BEGIN
   DELETE FROM tks_temp_jadi WHERE jadi_id = p_runid AND jadi_kantor = p_kantor;
   DELETE FROM tks_temp_jadi
-   WHERE jadi_id < DATE_FORMAT(NOW() - INTERVAL 1 DAY, '%Y%m%d%H%i%s');
+   WHERE jadi_id < DATE_FORMAT(olvenix_now() - INTERVAL 1 DAY, '%Y%m%d%H%i%s');
   INSERT INTO tks_temp_jadi (jadi_id, jadi_kantor, jadi_kode, jadi_nilai)
   SELECT p_runid, p_kantor, kode, nilai FROM tks_fixture_jadi
    WHERE kantor = p_kantor AND tanggal = p_tgl ORDER BY urut;

@@ -123,12 +123,14 @@ CREATE OR REPLACE FUNCTION GetTabAdmBulanan(p_rekening VARCHAR(255)) RETURNS DEC
                    WHERE tab_rekening = p_rekening LIMIT 1), 0)//
 
 -- The dormant fee of the account's product when the product has a dormant term (months) and the
--- account had no leg other than profit share, tax and fees within that term before today.
+-- account had no leg other than profit share, tax and fees within that term before the server's
+-- today.
 CREATE OR REPLACE FUNCTION GetTabAdmPasif(p_rekening VARCHAR(255)) RETURNS DECIMAL(18,2)
   READS SQL DATA
 BEGIN
   DECLARE v_bulan INT DEFAULT 0;
   DECLARE v_biaya DECIMAL(18,2) DEFAULT 0;
+  DECLARE v_hari DATE DEFAULT olvenix_today();
   SELECT COALESCE(MAX(p.produk_jkw_pasif), 0), COALESCE(MAX(p.produk_adm_pasif), 0) INTO v_bulan, v_biaya
     FROM data_tabungan_master m
     JOIN data_tabungan_produk p ON p.produk_kode = m.tab_produk
@@ -138,7 +140,7 @@ BEGIN
   END IF;
   IF EXISTS (SELECT 1 FROM data_tabungan_trans
               WHERE trans_rekening = p_rekening AND trans_status IN (0, 1)
-                AND trans_tanggal >= DATE_SUB(CURDATE(), INTERVAL v_bulan MONTH)
+                AND trans_tanggal >= DATE_SUB(v_hari, INTERVAL v_bulan MONTH)
                 AND trans_kode NOT IN ('03', '04', '05', '06')) THEN
     RETURN 0;
   END IF;

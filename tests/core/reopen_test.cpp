@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -120,5 +121,86 @@ TEST_F(ReopenTest, ACallClosesTheTablesNobodyHoldsAndNeverQueuesForTheOthers) {
     EXPECT_EQ(failedReads, 0);
     EXPECT_EQ(callerQueued, 0) << "times the call was seen waiting for a table";
     clerk.release();
+  }
+}
+
+// The cool-down and the call's second are kept on the server's clock, and no session setting
+// cuts the list of tables: a session that sets its clock 11 s further before each call still
+// closes once in 10 s; a call made with a clock a year ahead bars the reopen for 10 s, not a
+// year; a close noted at a moment still to come bars nothing; a short group_concat_max_len
+// neither fails the call nor leaves a close noted that never happened; and with the session's
+// clock frozen, a call whose table stays held still ends with the lock-wait error while the table
+// is held.
+TEST_F(ReopenTest, NoSessionSettingMovesTheCoolDownOrTheCallsSecond) {
+  const QString call = QStringLiteral("CALL olvenix_reopen_trigger_tables()");
+  const QString noted = QStringLiteral("SELECT COUNT(*) FROM set_trigger_reopen");
+  DbConnection& login = KoneksiUtama();
+  // A table with triggers that the server holds open, and whether a call closed it since.
+  auto touch = [] { TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans")); };
+  auto closed = [] { return !openTables().contains(QStringLiteral("data_tabungan_trans")); };
+  {
+    SCOPED_TRACE("a clock 11 s further before each call");
+    TestDb::exec(QStringLiteral("DELETE FROM set_trigger_reopen"));
+    ASSERT_TRUE(login.Execute(call)) << login.lastError().toStdString();
+    for (int i = 1; i <= 3; ++i) {
+      touch();
+      ASSERT_TRUE(login.Execute(QStringLiteral("SET timestamp = UNIX_TIMESTAMP() + ?"), {11 * i}));
+      EXPECT_TRUE(login.Execute(call)) << login.lastError().toStdString();
+      EXPECT_FALSE(closed()) << "call " << i;
+    }
+    ASSERT_TRUE(login.Execute(QStringLiteral("SET timestamp = DEFAULT")));
+  }
+  {
+    SCOPED_TRACE("a clock a year ahead");
+    TestDb::exec(QStringLiteral("DELETE FROM set_trigger_reopen"));
+    ASSERT_TRUE(login.Execute(QStringLiteral("SET timestamp = UNIX_TIMESTAMP() + 366 * 86400")));
+    EXPECT_TRUE(login.Execute(call)) << login.lastError().toStdString();
+    ASSERT_TRUE(login.Execute(QStringLiteral("SET timestamp = DEFAULT")));
+    // 11 s on, on the server's clock
+    TestDb::exec(QStringLiteral("UPDATE set_trigger_reopen SET reopen_time = reopen_time - INTERVAL 11 SECOND"));
+    touch();
+    EXPECT_TRUE(login.Execute(call)) << login.lastError().toStdString();
+    EXPECT_TRUE(closed());
+  }
+  {
+    SCOPED_TRACE("a close noted at a moment still to come");
+    TestDb::exec(QStringLiteral("REPLACE INTO set_trigger_reopen VALUES (1, NOW(6) + INTERVAL 1 YEAR)"));
+    touch();
+    EXPECT_TRUE(login.Execute(call)) << login.lastError().toStdString();
+    EXPECT_TRUE(closed());
+  }
+  {
+    SCOPED_TRACE("a short group_concat_max_len");
+    TestDb::exec(QStringLiteral("DELETE FROM set_trigger_reopen"));
+    ASSERT_TRUE(login.Execute(QStringLiteral("SET SESSION group_concat_max_len = 4")));
+    touch();
+    EXPECT_TRUE(login.Execute(call)) << login.lastError().toStdString();
+    ASSERT_TRUE(login.Execute(QStringLiteral("SET SESSION group_concat_max_len = DEFAULT")));
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(TestDb::count(noted), 1);
+  }
+  {
+    SCOPED_TRACE("a frozen clock while a table is held");
+    TestDb::exec(QStringLiteral("DELETE FROM set_trigger_reopen"));
+    hold(QStringLiteral("data_tagihan_trans"));
+    std::atomic<bool> done{false};
+    int callError = -1;
+    std::thread run([&] {
+      DbConnection caller;
+      TestDb::openAsApp(caller);
+      if (caller.Execute(QStringLiteral("SET timestamp = UNIX_TIMESTAMP()"))) {
+        caller.Execute(call);
+        callError = caller.lastErrorNumber();
+      }
+      caller.release();
+      done = true;
+    });
+    // The table stays held until the call ends, or for far longer than the call's second.
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool endedWhileHeld = done;
+    holders_.back()->Execute(QStringLiteral("ROLLBACK"));
+    run.join();
+    EXPECT_TRUE(endedWhileHeld);
+    EXPECT_EQ(callError, DbErr::LockWaitTimeout);
   }
 }

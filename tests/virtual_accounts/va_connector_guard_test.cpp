@@ -402,3 +402,54 @@ TEST_F(VaTest, TheConnectorsPostingRefusesTheProgramsLoginByItself) {
             QStringLiteral("0,2,4"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans"), 0);
 }
+
+// The connector posts a payment of the server's today only, on the server's date, whatever clock
+// its session keeps: with its clock set back a day or eleven months, a payment of that day is
+// refused as another day's (4) and nothing is posted; with its clock a day back, today's payment
+// posts under today's key and date.
+TEST_F(VaTest, TheConnectorPostsOnTheServersDayWhateverItsSessionsClock) {
+  DbConnection bank;
+  openBank(bank);
+  ASSERT_TRUE(bank.isOpen()) << bank.lastError().toStdString();
+  const QString today = TestDb::scalar(QStringLiteral("SELECT CURDATE()")).toString();
+  struct Case {
+    const char* what;
+    const char* clock;  // the connector's session
+    bool ofToday;       // the report is dated the server's today, else the session's
+    const char* status;
+  } cases[] = {
+      {"a day back, yesterday's payment", "SET timestamp = UNIX_TIMESTAMP() - 86400", false, "4|"},
+      {"eleven months back, a payment of then",
+       "SET timestamp = UNIX_TIMESTAMP(CURDATE() - INTERVAL 11 MONTH) + 36000", false, "4|"},
+      {"a day back in a zone west of the server's, yesterday's payment",
+       "SET timestamp = UNIX_TIMESTAMP() - 86400, time_zone = '-12:00'", false, "4|"},
+      {"a day back, today's payment", "SET timestamp = UNIX_TIMESTAMP() - 86400", true, "1|VC13"},
+  };
+  qint64 id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++id;
+    ASSERT_TRUE(bank.Execute(QStringLiteral("SET timestamp = DEFAULT, time_zone = DEFAULT")));
+    ASSERT_TRUE(bank.Execute(QLatin1String(c.clock))) << bank.lastError().toStdString();
+    const QString legsBefore = legsOf(kA);
+    ASSERT_TRUE(bank.Execute(QStringLiteral("INSERT INTO va_callback (callback_id, callback_va, callback_nama, "
+                                            "callback_tanggal, callback_time, callback_trxid, callback_ammount) "
+                                            "VALUES (?, ?, 'SANTRI', IF(?, ?, CURDATE()), NOW(), ?, 50000)"),
+                             {id, kVaA, c.ofToday ? 1 : 0, today, QStringLiteral("TRX%1").arg(id)}))
+        << bank.lastError().toStdString();
+    ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {id})) << bank.lastError().toStdString();
+    const QString row = callback(id);
+    EXPECT_TRUE(row.startsWith(QLatin1String(c.status))) << row.toStdString();
+    if (c.ofToday) {
+      EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans t JOIN va_callback c "
+                                             "ON c.callback_transid = t.trans_id WHERE c.callback_id = ? "
+                                             "AND t.trans_tanggal = CURDATE() "
+                                             "AND t.trans_id LIKE CONCAT('VC13', DATE_FORMAT(CURDATE(), '%Y%m%d'), '%')"),
+                              {id}),
+                1);
+    } else {
+      EXPECT_EQ(legsOf(kA), legsBefore);
+    }
+  }
+  expectMoneyAsLegs();
+}
