@@ -35,8 +35,9 @@ CREATE OR REPLACE FUNCTION GetMenuLabel(p_kode VARCHAR(22)) RETURNS VARCHAR(100)
 -- session that opened the table while a write replicated from another node aborted it stopped
 -- reading the triggers half way, and the node hands that open table to later sessions, whose
 -- statements on it then fail with "... has an error in its body" (1710, 1711) until the table is
--- closed. olvenix_reopen_trigger_tables() closes every table that has triggers on the node it
--- runs on (never replicated), so that the next session reads their triggers again. The program
+-- closed. olvenix_reopen_trigger_tables() closes every table that has triggers (in this database
+-- and the mobile users' `wenara-pelk`: nearly every table with a running number has its guards,
+-- 40_running_numbers.sql) on the node it runs on (never replicated), so that the next session reads their triggers again. The program
 -- calls it once when a transaction fails so, then runs the transaction again; it runs with its
 -- definer's rights (FLUSH), the program's login needs only EXECUTE.
 -- What a call may cost the node's clerks is bounded, however often the program's login (or anyone
@@ -64,9 +65,9 @@ DELIMITER //
 CREATE OR REPLACE PROCEDURE olvenix_reopen_trigger_tables()
   SQL SECURITY DEFINER
 BEGIN
-  DECLARE v_tables LONGTEXT;  -- JSON array: the tables with triggers not closed yet
+  DECLARE v_tables LONGTEXT;  -- JSON array: the tables with triggers not closed yet, quoted `db`.`table`
   DECLARE v_held LONGTEXT;
-  DECLARE v_table VARCHAR(64);
+  DECLARE v_table VARCHAR(200);
   DECLARE v_now DATETIME(6);
   DECLARE v_until DATETIME(6);
   DECLARE v_i INT;
@@ -83,8 +84,9 @@ BEGIN
                       WHERE reopen_id = 1 AND reopen_time > v_now - INTERVAL 10 SECOND
                         AND reopen_time <= v_now) THEN
         SET v_tables = JSON_ARRAY();
-        FOR t IN (SELECT DISTINCT event_object_table AS tbl FROM information_schema.triggers
-                   WHERE trigger_schema = DATABASE()) DO
+        FOR t IN (SELECT DISTINCT CONCAT('`', REPLACE(event_object_schema, '`', '``'), '`.`',
+                                         REPLACE(event_object_table, '`', '``'), '`') AS tbl
+                    FROM information_schema.triggers WHERE trigger_schema IN (DATABASE(), 'wenara-pelk')) DO
           SET v_tables = JSON_ARRAY_APPEND(v_tables, '$', t.tbl);
         END FOR;
         SET v_now = olvenix_now();
@@ -96,8 +98,7 @@ BEGIN
             SET v_table = JSON_UNQUOTE(JSON_EXTRACT(v_tables, CONCAT('$[', v_i, ']'))), v_closed = 1;
             BEGIN
               DECLARE CONTINUE HANDLER FOR 1205 SET v_closed = 0;
-              EXECUTE IMMEDIATE CONCAT('SET STATEMENT lock_wait_timeout = 0 FOR FLUSH LOCAL TABLES `',
-                                       REPLACE(v_table, '`', '``'), '`');
+              EXECUTE IMMEDIATE CONCAT('SET STATEMENT lock_wait_timeout = 0 FOR FLUSH LOCAL TABLES ', v_table);
             END;
             IF NOT v_closed THEN
               SET v_held = JSON_ARRAY_APPEND(v_held, '$', v_table);

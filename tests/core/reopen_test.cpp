@@ -19,22 +19,26 @@
 
 namespace {
 
+// `db`.`table` of every table with triggers, in the program's database and the mobile users'.
 QStringList tablesWithTriggers() {
   QStringList r;
   DbRecordSource rs;
-  EXPECT_TRUE(rs.Open(QStringLiteral("SELECT DISTINCT event_object_table AS t FROM information_schema.triggers "
-                                     "WHERE trigger_schema = DATABASE()"),
+  EXPECT_TRUE(rs.Open(QStringLiteral("SELECT DISTINCT CONCAT('`', event_object_schema, '`.`', event_object_table, '`') "
+                                     "AS t FROM information_schema.triggers "
+                                     "WHERE trigger_schema IN (DATABASE(), 'wenara-pelk')"),
                       TestDb::admin()));
   for (; !rs.AtEnd(); rs.MoveNext()) r << rs.text(QStringLiteral("t"));
   return r;
 }
 
-// The tables of the database that the server keeps open (in its table cache).
+// The tables of both databases that the server keeps open (in its table cache), as above.
 QSet<QString> openTables() {
   QSet<QString> r;
   DbRecordSource rs;
-  EXPECT_TRUE(rs.Open(QStringLiteral("SHOW OPEN TABLES FROM `dizurizo-adm`"), TestDb::admin()));
-  for (; !rs.AtEnd(); rs.MoveNext()) r.insert(rs.text(QStringLiteral("Table")));
+  EXPECT_TRUE(rs.Open(QStringLiteral("SHOW OPEN TABLES WHERE `Database` IN ('dizurizo-adm', 'wenara-pelk')"),
+                      TestDb::admin()));
+  for (; !rs.AtEnd(); rs.MoveNext())
+    r.insert(QStringLiteral("`%1`.`%2`").arg(rs.text(QStringLiteral("Database")), rs.text(QStringLiteral("Table"))));
   return r;
 }
 
@@ -42,7 +46,7 @@ QSet<QString> openTables() {
 
 class ReopenTest : public DbTest {
 protected:
-  // A root session that reads `table` in a transaction it keeps open.
+  // A root session that reads `table` (`db`.`table`) in a transaction it keeps open.
   void hold(const QString& table) {
     auto c = std::make_unique<DbConnection>();
     DbOptions o;
@@ -50,7 +54,7 @@ protected:
     c->Open(QString(), QStringLiteral("root"), QString(), QStringLiteral("dizurizo-adm"), 0, o);
     ASSERT_TRUE(c->isOpen()) << c->lastError().toStdString();
     ASSERT_TRUE(c->Execute(QStringLiteral("START TRANSACTION")));
-    ASSERT_TRUE(c->Execute(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table))) << c->lastError().toStdString();
+    ASSERT_TRUE(c->Execute(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table))) << c->lastError().toStdString();
     holders_.push_back(std::move(c));
   }
   void TearDown() override {
@@ -67,10 +71,11 @@ protected:
 TEST_F(ReopenTest, ACallClosesTheTablesNobodyHoldsAndNeverQueuesForTheOthers) {
   const QStringList tables = tablesWithTriggers();
   ASSERT_GE(tables.size(), 6);
-  ASSERT_TRUE(tables.contains(QStringLiteral("data_tabungan_trans")));
-  const QStringList held = {QStringLiteral("data_tagihan_trans"), QStringLiteral("data_aba_trans"),
-                            QStringLiteral("va_callback")};
-  for (const QString& t : tables) TestDb::count(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(t));
+  ASSERT_TRUE(tables.contains(QStringLiteral("`dizurizo-adm`.`data_tabungan_trans`")));
+  ASSERT_TRUE(tables.contains(QStringLiteral("`wenara-pelk`.`data_pengguna_alias`")));
+  const QStringList held = {QStringLiteral("`dizurizo-adm`.`data_tagihan_trans`"),
+                            QStringLiteral("`dizurizo-adm`.`data_aba_trans`"), QStringLiteral("`dizurizo-adm`.`va_callback`")};
+  for (const QString& t : tables) TestDb::count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t));
   for (const QString& t : held) hold(t);
   const QString call = QStringLiteral("CALL olvenix_reopen_trigger_tables()");
   {

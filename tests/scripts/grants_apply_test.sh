@@ -147,8 +147,8 @@ expect "no login made by a helper" "$(probe_made)" "0"
 # tried again until the call's bound), and that close gives up on the held table (the server's
 # lock-wait error) instead of waiting for the transaction.
 flushes() { as_root -e "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'COM_FLUSH'"; }
-tables=$(as_root -e "SELECT COUNT(DISTINCT event_object_table) FROM information_schema.TRIGGERS
-                     WHERE trigger_schema = DATABASE()")
+tables=$(as_root -e "SELECT COUNT(DISTINCT event_object_schema, event_object_table) FROM information_schema.TRIGGERS
+                     WHERE trigger_schema IN (DATABASE(), 'wenara-pelk')")
 reopen() { as_login "CALL olvenix_reopen_trigger_tables()"; }
 hold() {  # hold SQL: a root session that runs SQL, then waits (ended by end_holds)
   mariadb --no-defaults -uroot --socket="$DB_SOCKET" -N -B "$DB_NAME" -e "$1; SELECT SLEEP(60)" >/dev/null 2>&1 &
