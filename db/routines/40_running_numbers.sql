@@ -398,36 +398,6 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
   END IF;
 END //
-CREATE OR REPLACE TRIGGER `temp_makan_lajur_urut_baru` BEFORE INSERT ON `temp_makan_lajur` FOR EACH ROW
-BEGIN
-  IF (COALESCE(NEW.`temp_id`, 0) = 0 AND @@insert_id = 0
-      AND @@session.auto_increment_increment = @@global.auto_increment_increment
-      AND @@session.auto_increment_offset = @@global.auto_increment_offset) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut hanya diberikan oleh server';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_makan_lajur_urut_tetap` BEFORE UPDATE ON `temp_makan_lajur` FOR EACH ROW
-BEGIN
-  IF NOT (NEW.`temp_id` <=> OLD.`temp_id`) AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_spp_urut_baru` BEFORE INSERT ON `temp_spp` FOR EACH ROW
-BEGIN
-  IF (COALESCE(NEW.`temp_id`, 0) = 0 AND @@insert_id = 0
-      AND @@session.auto_increment_increment = @@global.auto_increment_increment
-      AND @@session.auto_increment_offset = @@global.auto_increment_offset) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut hanya diberikan oleh server';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_spp_urut_tetap` BEFORE UPDATE ON `temp_spp` FOR EACH ROW
-BEGIN
-  IF NOT (NEW.`temp_id` <=> OLD.`temp_id`) AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
-  END IF;
-END //
 CREATE OR REPLACE TRIGGER `temp_spp_cetak_urut_baru` BEFORE INSERT ON `temp_spp_cetak` FOR EACH ROW
 BEGIN
   IF (COALESCE(NEW.`temp_id`, 0) = 0 AND @@insert_id = 0
@@ -440,36 +410,6 @@ END //
 CREATE OR REPLACE TRIGGER `temp_spp_cetak_urut_tetap` BEFORE UPDATE ON `temp_spp_cetak` FOR EACH ROW
 BEGIN
   IF NOT (NEW.`temp_id` <=> OLD.`temp_id`) AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_spp_lajur_urut_baru` BEFORE INSERT ON `temp_spp_lajur` FOR EACH ROW
-BEGIN
-  IF (COALESCE(NEW.`temp_id`, 0) = 0 AND @@insert_id = 0
-      AND @@session.auto_increment_increment = @@global.auto_increment_increment
-      AND @@session.auto_increment_offset = @@global.auto_increment_offset) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut hanya diberikan oleh server';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_spp_lajur_urut_tetap` BEFORE UPDATE ON `temp_spp_lajur` FOR EACH ROW
-BEGIN
-  IF NOT (NEW.`temp_id` <=> OLD.`temp_id`) AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_spp_tagihan_urut_baru` BEFORE INSERT ON `temp_spp_tagihan` FOR EACH ROW
-BEGIN
-  IF (COALESCE(NEW.`tagihan_id`, 0) = 0 AND @@insert_id = 0
-      AND @@session.auto_increment_increment = @@global.auto_increment_increment
-      AND @@session.auto_increment_offset = @@global.auto_increment_offset) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut hanya diberikan oleh server';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_spp_tagihan_urut_tetap` BEFORE UPDATE ON `temp_spp_tagihan` FOR EACH ROW
-BEGIN
-  IF NOT (NEW.`tagihan_id` <=> OLD.`tagihan_id`) AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
   END IF;
 END //
@@ -515,21 +455,6 @@ END //
 CREATE OR REPLACE TRIGGER `temp_tab_mutasi_urut_tetap` BEFORE UPDATE ON `temp_tab_mutasi` FOR EACH ROW
 BEGIN
   IF NOT (NEW.`temp_urut` <=> OLD.`temp_urut`) AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_tagihan_urut_baru` BEFORE INSERT ON `temp_tagihan` FOR EACH ROW
-BEGIN
-  IF (COALESCE(NEW.`temp_id`, 0) = 0 AND @@insert_id = 0
-      AND @@session.auto_increment_increment = @@global.auto_increment_increment
-      AND @@session.auto_increment_offset = @@global.auto_increment_offset) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut hanya diberikan oleh server';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_tagihan_urut_tetap` BEFORE UPDATE ON `temp_tagihan` FOR EACH ROW
-BEGIN
-  IF NOT (NEW.`temp_id` <=> OLD.`temp_id`) AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
   END IF;
 END //

@@ -40,7 +40,10 @@ std::vector<Numbered> numberedTables() {
   EXPECT_TRUE(rs.Open(QStringLiteral("SELECT table_schema AS db, table_name AS t, column_name AS c "
                                      "FROM information_schema.columns "
                                      "WHERE table_schema IN ('dizurizo-adm', 'wenara-pelk') "
-                                     "AND extra LIKE '%auto_increment%' ORDER BY table_schema, table_name"),
+                                     "AND extra LIKE '%auto_increment%' "
+                                     // the routines' work rows: only the server's routines write them
+                                     "AND table_name NOT LIKE 'kerja\\_%' "
+                                     "ORDER BY table_schema, table_name"),
                       TestDb::admin()))
       << rs.lastError().toStdString();
   for (; !rs.AtEnd(); rs.MoveNext()) {
