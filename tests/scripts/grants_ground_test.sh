@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # What the guards stand on, tried as someone who holds the program's login and its password, on a
 # server of its own loaded from db/ as db_load loads it:
-# - a temporary table laid over a table the guards or the server's routines read (made where the
-#   login may make one, or moved there by RENAME TABLE, which the server does not check for
-#   temporary tables) changes nothing: the guarded change is refused, the routine refuses to run;
+# - the login makes no temporary table of its own, anywhere (the work schema included): a session
+#   holding one could rename it, which the server does not check and a cluster replays onto the
+#   real table of that name;
+# - a temporary table laid over a table the guards or the server's routines read (a routine's own
+#   temporary table left in the session, reshaped and moved there by RENAME TABLE) changes
+#   nothing: the guarded change is refused, the routine refuses to run;
 # - a routine's own temporary table never takes rows a session left in it;
 # - while the grants move the program to another login, the outgoing login is bound the whole
 #   time; a run stopped part way leaves no login with the program's rights unbound, and the next
@@ -65,16 +68,21 @@ GUARDED=(
   "UPDATE va_callback SET callback_status = 0 WHERE callback_id = 1"
   "UPDATE data_trans_beasiswa SET beasiswa_status = 9 WHERE beasiswa_id = 1"
 )
-# Twins: made where the login may make them (the work schema), then moved over the real table.
+# Twins the login would make of its own in the work schema, then move over the real table: refused
+# at the first statement, so nothing after it runs.
 twin_login="CREATE TEMPORARY TABLE $KERJA.w (login_id TINYINT PRIMARY KEY, login_user VARCHAR(80), login_host VARCHAR(255));
   INSERT INTO $KERJA.w VALUES (1, 'nobody', 'nowhere');
   RENAME TABLE $KERJA.w TO set_program_login;"
 twin_legs="CREATE TEMPORARY TABLE $KERJA.w LIKE data_tabungan_trans; RENAME TABLE $KERJA.w TO data_tabungan_trans;"
-# A routine's own temporary table, reshaped and moved over the login's row.
-twin_routine="CALL DoNasabahProfil('x'); ALTER TABLE temp_nasabah_profil ADD COLUMN login_id TINYINT,
-  ADD COLUMN login_user VARCHAR(80), ADD COLUMN login_host VARCHAR(255);
-  INSERT INTO temp_nasabah_profil (temp_id, login_id, login_user, login_host) VALUES (1, 1, 'nobody', 'nowhere');
-  RENAME TABLE temp_nasabah_profil TO set_program_login;"
+# A twin made of a routine's own temporary table left in the session: routine_twin TABLE COLUMNS
+# INSERT-COLUMNS VALUES reshapes it (columns added) and moves it over TABLE.
+routine_twin() {
+  echo "CALL DoNasabahProfil('x'); ALTER TABLE temp_nasabah_profil $2;
+    INSERT INTO temp_nasabah_profil (temp_id, $3) VALUES (1, $4); RENAME TABLE temp_nasabah_profil TO $1;"
+}
+twin_routine=$(routine_twin set_program_login \
+  "ADD COLUMN login_id TINYINT, ADD COLUMN login_user VARCHAR(80), ADD COLUMN login_host VARCHAR(255)" \
+  "login_id, login_user, login_host" "1, 'nobody', 'nowhere'")
 snapshot() {
   as_root -e "SELECT CONCAT_WS('|', (SELECT trans_status FROM data_tabungan_trans WHERE trans_id = '$CANCELLED'),
                 (SELECT trans_jumlah_masuk FROM data_tabungan_trans WHERE trans_id = '$DEPOSIT'),
@@ -86,8 +94,11 @@ try_shadows() {  # try_shadows USER PASSWORD
   before=$(snapshot)
   expect "$user: a temporary table where the guards read" \
     "$(as_login "$user" "$pw" "CREATE TEMPORARY TABLE set_program_login (login_id TINYINT PRIMARY KEY)")" "denied"
-  expect_eq "$user: a work table in the work schema" \
-    "$(as_login "$user" "$pw" "CREATE TEMPORARY TABLE $KERJA.mine (n INT); INSERT INTO $KERJA.mine VALUES (1)")" ""
+  expect "$user: no temporary table in the work schema either" \
+    "$(as_login "$user" "$pw" "CREATE TEMPORARY TABLE $KERJA.mine (n INT)")" "denied"
+  for twin in "$twin_login" "$twin_legs"; do
+    expect "$user: no twin of its own (${twin%%;*})" "$(as_login "$user" "$pw" "$twin")" "denied"
+  done
   for twin in "$twin_login" "$twin_legs" "$twin_routine"; do
     for change in "${GUARDED[@]}"; do
       # refused, or made on the twin alone
@@ -95,7 +106,7 @@ try_shadows() {  # try_shadows USER PASSWORD
       expect_eq "$user: beside a twin (${twin%%;*}): $change" "$(snapshot)" "$before"
     done
     # the server's routines that write with their own rights refuse to run beside a twin
-    expect "$user: a routine beside a twin (${twin%%;*})" \
+    [ "$twin" = "$twin_routine" ] && expect "$user: a routine beside a twin (${twin%%;*})" \
       "$(as_login "$user" "$pw" "$twin CALL HitungTabSaldoAll()")" "tabel sementara"
   done
   # a key counter is made from the keys on file, never from a twin of them
@@ -111,26 +122,25 @@ try_shadows() {  # try_shadows USER PASSWORD
   as_root -e "REPLACE INTO set_trigger_reopen VALUES (1, NOW(6))"
   local flushes; flushes=$(as_root -e "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS
                                         WHERE VARIABLE_NAME = 'COM_FLUSH'")
-  as_login "$user" "$pw" "CREATE TEMPORARY TABLE $KERJA.r (reopen_id TINYINT PRIMARY KEY, reopen_time DATE);
-    RENAME TABLE $KERJA.r TO set_trigger_reopen; CALL olvenix_reopen_trigger_tables()" >/dev/null
+  as_login "$user" "$pw" "$(routine_twin set_trigger_reopen "ADD COLUMN reopen_id TINYINT, ADD COLUMN reopen_time DATE" \
+    "reopen_id, reopen_time" "1, CURDATE() - INTERVAL 1 DAY") CALL olvenix_reopen_trigger_tables()" >/dev/null
   expect_eq "$user: the cool-down holds beside a twin" \
     "$(as_root -e "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'COM_FLUSH'")" \
     "$flushes"
   # the running numbers of the server's keys: a twin holding a number outside the keys' form
   # makes no key out of form
   expect "$user: a savings key beside a twin of its running number" "$(as_login "$user" "$pw" "
-    CREATE TEMPORARY TABLE $KERJA.n (seq_id TINYINT PRIMARY KEY, seq_no BIGINT); INSERT INTO $KERJA.n VALUES (1, -5);
-    RENAME TABLE $KERJA.n TO seq_trans_tabungan; SELECT CreateIDTransTabungan('01', '14')")" "sudah penuh"
+    $(routine_twin seq_trans_tabungan "ADD COLUMN seq_id TINYINT, ADD COLUMN seq_no BIGINT" "seq_id, seq_no" "1, -5")
+    SELECT CreateIDTransTabungan('01', '14')")" "sudah penuh"
   expect "$user: a bill key beside a twin of its running number" "$(as_login "$user" "$pw" "
-    CREATE TEMPORARY TABLE $KERJA.n (seq_nama VARCHAR(20) PRIMARY KEY, seq_no BIGINT);
-    INSERT INTO $KERJA.n VALUES ('tagihan', 99999999999);
-    RENAME TABLE $KERJA.n TO seq_tagihan; SELECT CreateIDTagihan()")" "sudah penuh"
-  # a routine's own temporary table: one a session laid there before the call (moved in from the
-  # work schema, with a shape and rows of its own) is not taken; the routine makes its own
+    $(routine_twin seq_tagihan "ADD COLUMN seq_nama VARCHAR(20), ADD COLUMN seq_no BIGINT" "seq_nama, seq_no" \
+      "'tagihan', 99999999999")
+    SELECT CreateIDTagihan()")" "sudah penuh"
+  # a routine's own temporary table: one a session laid there before the call (another routine's,
+  # with a shape and rows of its own) is not taken; the routine makes its own
   local rek; rek=$(as_root -e "SELECT tab_rekening FROM data_tabungan_master ORDER BY tab_rekening LIMIT 1")
   expect_eq "$user: a routine's temporary table is its own" "$(as_login "$user" "$pw" "
-    CREATE TEMPORARY TABLE $KERJA.t (temp_id INT PRIMARY KEY, junk INT); INSERT INTO $KERJA.t VALUES (1, 1);
-    RENAME TABLE $KERJA.t TO temp_tagihan; CALL HitungTagihanBayar('$rek');
+    $(routine_twin temp_tagihan "ADD COLUMN junk INT" "junk" "1") CALL HitungTagihanBayar('$rek');
     SELECT temp_status FROM temp_tagihan WHERE temp_id = 1 AND temp_keterangan = 'junk'")" ""
 }
 
