@@ -74,15 +74,15 @@ twin_login="CREATE TEMPORARY TABLE $KERJA.w (login_id TINYINT PRIMARY KEY, login
   INSERT INTO $KERJA.w VALUES (1, 'nobody', 'nowhere');
   RENAME TABLE $KERJA.w TO set_program_login;"
 twin_legs="CREATE TEMPORARY TABLE $KERJA.w LIKE data_tabungan_trans; RENAME TABLE $KERJA.w TO data_tabungan_trans;"
-# A twin made of a routine's own temporary table left in the session: routine_twin TABLE COLUMNS
-# INSERT-COLUMNS VALUES reshapes it (columns added) and moves it over TABLE.
+# A twin made of a routine's own temporary table left in the session: routine_twin TABLE CHANGES
+# COLUMNS VALUES reshapes it (ALTER TABLE ... CHANGES), gives it a row and moves it over TABLE.
 routine_twin() {
   echo "CALL DoNasabahProfil('x'); ALTER TABLE temp_nasabah_profil $2;
-    INSERT INTO temp_nasabah_profil (temp_id, $3) VALUES (1, $4); RENAME TABLE temp_nasabah_profil TO $1;"
+    INSERT INTO temp_nasabah_profil ($3) VALUES ($4); RENAME TABLE temp_nasabah_profil TO $1;"
 }
 twin_routine=$(routine_twin set_program_login \
   "ADD COLUMN login_id TINYINT, ADD COLUMN login_user VARCHAR(80), ADD COLUMN login_host VARCHAR(255)" \
-  "login_id, login_user, login_host" "1, 'nobody', 'nowhere'")
+  "temp_id, login_id, login_user, login_host" "1, 1, 'nobody', 'nowhere'")
 snapshot() {
   as_root -e "SELECT CONCAT_WS('|', (SELECT trans_status FROM data_tabungan_trans WHERE trans_id = '$CANCELLED'),
                 (SELECT trans_jumlah_masuk FROM data_tabungan_trans WHERE trans_id = '$DEPOSIT'),
@@ -122,7 +122,8 @@ try_shadows() {  # try_shadows USER PASSWORD
   as_root -e "REPLACE INTO set_trigger_reopen VALUES (1, NOW(6))"
   local flushes; flushes=$(as_root -e "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS
                                         WHERE VARIABLE_NAME = 'COM_FLUSH'")
-  as_login "$user" "$pw" "$(routine_twin set_trigger_reopen "ADD COLUMN reopen_id TINYINT, ADD COLUMN reopen_time DATE" \
+  as_login "$user" "$pw" "$(routine_twin set_trigger_reopen \
+    "DROP COLUMN temp_id, ADD COLUMN reopen_id TINYINT PRIMARY KEY, ADD COLUMN reopen_time DATE" \
     "reopen_id, reopen_time" "1, CURDATE() - INTERVAL 1 DAY") CALL olvenix_reopen_trigger_tables()" >/dev/null
   expect_eq "$user: the cool-down holds beside a twin" \
     "$(as_root -e "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'COM_FLUSH'")" \
@@ -130,17 +131,18 @@ try_shadows() {  # try_shadows USER PASSWORD
   # the running numbers of the server's keys: a twin holding a number outside the keys' form
   # makes no key out of form
   expect "$user: a savings key beside a twin of its running number" "$(as_login "$user" "$pw" "
-    $(routine_twin seq_trans_tabungan "ADD COLUMN seq_id TINYINT, ADD COLUMN seq_no BIGINT" "seq_id, seq_no" "1, -5")
+    $(routine_twin seq_trans_tabungan "DROP COLUMN temp_id, ADD COLUMN seq_id TINYINT PRIMARY KEY, ADD COLUMN seq_no BIGINT" \
+      "seq_id, seq_no" "1, -5")
     SELECT CreateIDTransTabungan('01', '14')")" "sudah penuh"
   expect "$user: a bill key beside a twin of its running number" "$(as_login "$user" "$pw" "
-    $(routine_twin seq_tagihan "ADD COLUMN seq_nama VARCHAR(20), ADD COLUMN seq_no BIGINT" "seq_nama, seq_no" \
-      "'tagihan', 99999999999")
+    $(routine_twin seq_tagihan "DROP COLUMN temp_id, ADD COLUMN seq_nama VARCHAR(20) PRIMARY KEY, ADD COLUMN seq_no BIGINT" \
+      "seq_nama, seq_no" "'tagihan', 99999999999")
     SELECT CreateIDTagihan()")" "sudah penuh"
   # a routine's own temporary table: one a session laid there before the call (another routine's,
   # with a shape and rows of its own) is not taken; the routine makes its own
   local rek; rek=$(as_root -e "SELECT tab_rekening FROM data_tabungan_master ORDER BY tab_rekening LIMIT 1")
   expect_eq "$user: a routine's temporary table is its own" "$(as_login "$user" "$pw" "
-    $(routine_twin temp_tagihan "ADD COLUMN junk INT" "junk" "1") CALL HitungTagihanBayar('$rek');
+    $(routine_twin temp_tagihan "ADD COLUMN junk INT" "temp_id, junk" "1, 1") CALL HitungTagihanBayar('$rek');
     SELECT temp_status FROM temp_tagihan WHERE temp_id = 1 AND temp_keterangan = 'junk'")" ""
 }
 
