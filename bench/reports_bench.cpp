@@ -379,7 +379,7 @@ BENCHMARK(BM_DetailedReportPreview)->Arg(7)->Arg(30)->Unit(benchmark::kMilliseco
 
 // "Cetak" over `days` days of June on a selection the list does not hold (no "Preview" first):
 // the printout reads the selection itself, its first block at once for page one while the rest is
-// kept on the server beside it. Measured from the click: the wait until the first page is
+// read beside it into a file of the program's own. Measured from the click: the wait until the first page is
 // painted (goal: within 1 s, a week and the month at school scale, the week at ten times), and
 // until the last page is shown (every row read and every page laid out). Beside it, the statement
 // that reads the first block (the selection with a LIMIT), which page one cannot do without, and
@@ -493,7 +493,7 @@ void BM_DetailedReportToPdfInBlocks(benchmark::State& state) {
     secondsPdf += t;
     state.SetIterationTime(t);
     peak = procStatus("VmHWM:") - before;
-    if (!source->keptOnServer()) state.SkipWithError("the rows were read whole");
+    if (!source->kept()) state.SkipWithError("the rows were read whole");
     benchmark::DoNotOptimize(pages);
   }
   benchRows(state, rows);  // the legs printed, read a block at a time

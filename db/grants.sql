@@ -46,10 +46,10 @@
 --   set_trigger_reopen     when this server last reopened its tables with triggers
 --                          (olvenix_reopen_trigger_tables): no right at all.
 -- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
--- switching system's office register), CREATE TEMPORARY TABLES on the work schema
--- `dizurizo-kerja` alone (the reports' and the transactions' work tables; it holds no table and
--- no code of the server reads there: a temporary table in the program's database would hide the
--- table of its name from the guards), and EXECUTE on each server routine the program calls, and
+-- switching system's office register), SELECT, INSERT, DELETE on the work schema's table of
+-- transaction marks `dizurizo-kerja`.olvenix_tx_mark (and nothing else there: the login makes no
+-- table, temporary or not, anywhere; a temporary table it could rename would rename the real table
+-- of that name on a cluster's other nodes), and EXECUTE on each server routine the program calls, and
 -- on each routine that a routine it calls running with its caller's rights (SQL SECURITY
 -- INVOKER) calls in turn; the lists below name them. No EXECUTE on the whole database (the
 -- connector's VaCallbackPost, the grants' and the triggers' own routines stay out of reach),
@@ -323,10 +323,32 @@ BEGIN NOT ATOMIC
       EXECUTE IMMEDIATE CONCAT('REVOKE ', v_revoke, ' ON `', REPLACE(d.db, '`', '``'), '`.* FROM ', v_account);
     END IF;
   END FOR;
-  CREATE DATABASE IF NOT EXISTS `dizurizo-kerja` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
-  IF NOT EXISTS (SELECT 1 FROM mysql.db WHERE User = v_user AND Host = v_host AND Db = 'dizurizo-kerja'
-                  AND Create_tmp_table_priv = 'Y') THEN
-    EXECUTE IMMEDIATE CONCAT('GRANT CREATE TEMPORARY TABLES ON `dizurizo-kerja`.* TO ', v_account);
+  -- The work schema (db/schema/25_work.sql makes it and its table): nothing on the schema itself.
+  -- Earlier versions gave CREATE TEMPORARY TABLES there; a session holding any temporary table may
+  -- rename it (the server checks no right for that), and a cluster replays that RENAME on the
+  -- other nodes onto the real table of that name. On the table of transaction marks exactly what
+  -- the client sends it: its row inserted at a transaction's start, deleted (by its key) at commit.
+  IF EXISTS (SELECT 1 FROM mysql.db WHERE User = v_user AND Host = v_host AND Db = 'dizurizo-kerja') THEN
+    EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `dizurizo-kerja`.* FROM ', v_account);
+  END IF;
+  FOR t IN (SELECT Table_name AS tbl FROM mysql.tables_priv p
+             WHERE User = v_user AND Host = v_host AND Db = 'dizurizo-kerja'
+               AND NOT (Table_name = 'olvenix_tx_mark' AND CONCAT(Table_priv) = 'Select,Insert,Delete'
+                        AND CONCAT(Column_priv) = ''
+                        AND NOT EXISTS (SELECT 1 FROM mysql.columns_priv c
+                                         WHERE c.User = p.User AND c.Host = p.Host AND c.Db = p.Db
+                                           AND c.Table_name = p.Table_name)
+                        AND EXISTS (SELECT 1 FROM information_schema.tables
+                                     WHERE table_schema = 'dizurizo-kerja' AND table_name = 'olvenix_tx_mark'))) DO
+    EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `dizurizo-kerja`.`', REPLACE(t.tbl, '`', '``'), '` FROM ',
+                             v_account);
+  END FOR;
+  IF EXISTS (SELECT 1 FROM information_schema.tables
+              WHERE table_schema = 'dizurizo-kerja' AND table_name = 'olvenix_tx_mark')
+     AND NOT EXISTS (SELECT 1 FROM mysql.tables_priv
+                      WHERE User = v_user AND Host = v_host AND Db = 'dizurizo-kerja'
+                        AND Table_name = 'olvenix_tx_mark') THEN
+    EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, DELETE ON `dizurizo-kerja`.`olvenix_tx_mark` TO ', v_account);
   END IF;
 
   -- Table by table: every table of both databases (and the office register of the switching
@@ -454,7 +476,8 @@ BEGIN NOT ATOMIC
       END FOR;
       FOR t IN (SELECT Db AS db, Table_name AS tbl FROM mysql.tables_priv
                  WHERE User = o.u AND Host = o.h
-                   AND (Db IN (v_db, 'wenara-pelk') OR (Db = 'switch-qor' AND Table_name = 'data_kantor_master'))) DO
+                   AND (Db IN (v_db, 'wenara-pelk', 'dizurizo-kerja')
+                        OR (Db = 'switch-qor' AND Table_name = 'data_kantor_master'))) DO
         EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `', REPLACE(t.db, '`', '``'), '`.`',
                                  REPLACE(t.tbl, '`', '``'), '` FROM ', v_old);
       END FOR;

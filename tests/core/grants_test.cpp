@@ -573,13 +573,18 @@ TEST_F(Grants, TheLoginCallsTheRoutinesTheProgramNamesAndNoOther) {
   for (const QString& k : wanted) EXPECT_EQ(held.count(k), 1u) << "not granted: " << k.toStdString();
   for (const QString& k : held) EXPECT_EQ(wanted.count(k), 1u) << "granted, never called: " << k.toStdString();
 
-  // Database-wide the login may make its work tables in the work schema, nothing else anywhere.
+  // Nothing database-wide anywhere; in the work schema the marks of its transactions alone.
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', Db, Select_priv, Insert_priv, "
                                           "Update_priv, Delete_priv, Execute_priv, Lock_tables_priv, "
                                           "Create_tmp_table_priv)) FROM mysql.db WHERE User = ?"),
                            {login})
                 .toString(),
-            QStringLiteral("dizurizo-kerja:N:N:N:N:N:N:Y"));
+            QString());
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', Table_name, Table_priv, Column_priv)) "
+                                          "FROM mysql.tables_priv WHERE User = ? AND Db = 'dizurizo-kerja'"),
+                           {login})
+                .toString(),
+            QStringLiteral("olvenix_tx_mark:Select,Insert,Delete:"));
   DbConnection& app = KoneksiUtama();
   struct Case {
     const char* what;
@@ -598,4 +603,47 @@ TEST_F(Grants, TheLoginCallsTheRoutinesTheProgramNamesAndNoOther) {
     EXPECT_EQ(app.lastErrorNumber(), c.error) << app.lastError().toStdString();
   }
   app.Execute(QStringLiteral("UNLOCK TABLES"));
+}
+
+// Neither the program's login nor the bank connector's makes a temporary table or sequence, in
+// any database it sees: a session holding one may rename it (the server checks no right for
+// that), and a cluster replays that rename onto the real table of that name on its other nodes.
+TEST_F(Grants, NoLoginMakesATemporaryTableAnywhere) {
+  TestDb::runSqlFile(QDir(TestDb::sourceDir()).filePath(QStringLiteral("tests/support/va_connector_account.sql")));
+  DbConnection bank;
+  DbOptions o;
+  o.socket = TestDb::socket();
+  bank.Open(QString(), QStringLiteral("olvenix-bank"), QStringLiteral("bank-standin"), QStringLiteral("dizurizo-adm"),
+            0, o);
+  ASSERT_TRUE(bank.isOpen()) << bank.lastError().toStdString();
+  struct Login {
+    const char* who;
+    DbConnection* conn;
+    QStringList mustSee;
+  } logins[] = {
+      {"the program's login", &KoneksiUtama(),
+       {QStringLiteral("dizurizo-adm"), QStringLiteral("wenara-pelk"), QStringLiteral("dizurizo-kerja")}},
+      {"the connector's login", &bank, {QStringLiteral("dizurizo-adm")}},
+  };
+  const char* makes[] = {
+      "CREATE TEMPORARY TABLE `%1`.olvenix_uji (n INT)",
+      "CREATE TEMPORARY TABLE `%1`.olvenix_uji ENGINE=InnoDB AS SELECT 1 AS n",
+      "CREATE TEMPORARY SEQUENCE `%1`.olvenix_uji_seq",
+  };
+  for (const Login& l : logins) {
+    SCOPED_TRACE(l.who);
+    QStringList seen;
+    DbRecordSource dbs;
+    ASSERT_TRUE(dbs.Open(QStringLiteral("SHOW DATABASES"), *l.conn)) << dbs.lastError().toStdString();
+    for (; !dbs.AtEnd(); dbs.MoveNext()) seen << dbs.valueAt(0).toString();
+    for (const QString& db : l.mustSee) EXPECT_TRUE(seen.contains(db)) << db.toStdString();
+    for (const QString& db : seen) {
+      for (const char* make : makes) {
+        const QString sql = QString::fromLatin1(make).arg(db);
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_FALSE(l.conn->Execute(sql));
+        EXPECT_TRUE(l.conn->lastError().contains(QLatin1String("denied"))) << l.conn->lastError().toStdString();
+      }
+    }
+  }
 }

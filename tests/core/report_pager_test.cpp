@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
+#include "core/AppPaths.h"
 #include "core/db/Koneksi.h"
 #include "core/report/Report.h"
 #include "core/report/ReportPreview.h"
@@ -81,6 +83,21 @@ ReportLayout groupedLayout(bool pageCount) {
   l.pageFooter.addLabel("lblHal", 0, 0, 1800, 300, pageCount ? "Hal. %1 dari %2" : "Hal. %1").pageNumbers = true;
   l.pageFooter.addLabel("lblPage", 3300, 0, 1800, 300, {}, {}, Qt::AlignRight).sumOf = "fJumlah";
   return l;
+}
+
+// CREATE TABLE statements (temporary ones included) the server ran, in every session so far.
+qint64 tablesMade() {
+  return TestDb::scalar("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                        "WHERE VARIABLE_NAME = 'COM_CREATE_TABLE'")
+      .toLongLong();
+}
+
+// Cuts the file that keeps a report's rows to half its length, behind the reader's back.
+void cutInHalf(const QString& path) {
+  ASSERT_FALSE(path.isEmpty());
+  QFile f(path);
+  ASSERT_TRUE(f.exists()) << path.toStdString();
+  ASSERT_TRUE(f.resize(f.size() / 2));
 }
 
 class ReportPagerTest : public DbTest {
@@ -221,6 +238,8 @@ TEST_F(ReportPagerTest, PreviewShowsPagesAsTheyAreAskedFor) {
 
 // Rows read a block at a time as the layout reaches them give the pages of the rows read whole:
 // across block edges, with a group's footer stepping back over one, and in any order of pages.
+// The rows past the first block are kept in a file of the program's own, never in a table of the
+// server's.
 TEST_F(ReportPagerTest, RowsReadInBlocksGiveThePagesOfTheRowsReadWhole) {
   addRows(400);
   ReportLayout whole = groupedLayout(true);
@@ -228,23 +247,25 @@ TEST_F(ReportPagerTest, RowsReadInBlocksGiveThePagesOfTheRowsReadWhole) {
   struct Case {
     const char* sql;
     bool ordered;  // read by position with the statement itself
-    bool kept;     // numbered into a temporary table on the server
+    bool kept;     // kept in a file, read back by block
   };
   const Case cases[] = {
       {"SELECT no, nama, jumlah FROM t_halaman WHERE no > ? ORDER BY no", false, true},
-      // two columns of one name cannot go into a table: read whole, same pages
-      {"SELECT no, nama, jumlah, nama FROM t_halaman WHERE no > ? ORDER BY no", false, false},
+      // two columns of one name: kept as well, the first of the name read by it
+      {"SELECT no, nama, jumlah, nama FROM t_halaman WHERE no > ? ORDER BY no", false, true},
       {"SELECT no, nama, jumlah FROM t_halaman WHERE no > ? ORDER BY no", true, false},
   };
+  const qint64 made = tablesMade();
   for (const Case& c : cases) {
     for (const int block : {2, 7, 37, 1000}) {
       SCOPED_TRACE(QStringLiteral("%1 / %2 / %3").arg(c.sql).arg(c.ordered).arg(block).toStdString());
       auto source = std::make_shared<ReportRows>(KoneksiUtama(), block);
       ASSERT_TRUE(c.ordered ? source->OpenOrdered(c.sql, {0}) : source->Open(c.sql, {0}));
       const bool kept = c.kept && block < 400;  // rows that fit in the first block are all read at once
-      EXPECT_EQ(source->keptOnServer(), kept);
+      EXPECT_EQ(source->kept(), kept);
       EXPECT_EQ(source->inBlocks(), kept || c.ordered);
       EXPECT_EQ(source->Count(), 400);
+      if (kept) EXPECT_TRUE(source->keptFile().startsWith(AppPaths::tempDir() + '/')) << source->keptFile().toStdString();
       ReportLayout started = groupedLayout(true);
       ReportEngine::start(started);
       ReportPager pager(started, source);
@@ -258,8 +279,12 @@ TEST_F(ReportPagerTest, RowsReadInBlocksGiveThePagesOfTheRowsReadWhole) {
       }
       EXPECT_EQ(pager.detailCount(), doc.detailCount);
       EXPECT_TRUE(pager.failure().isEmpty());
+      const QString file = source->keptFile();
+      source->Close();
+      if (kept) EXPECT_FALSE(QFile::exists(file)) << "the file goes with the rows";
     }
   }
+  EXPECT_EQ(tablesMade(), made) << "a table was made on the server for the report";
   // a statement the server refuses, and a bound value that is only a value
   ReportRows bad(KoneksiUtama());
   EXPECT_FALSE(bad.Open("SELECT * FROM tabel_tidak_ada WHERE x = ?", {1}));
@@ -270,26 +295,73 @@ TEST_F(ReportPagerTest, RowsReadInBlocksGiveThePagesOfTheRowsReadWhole) {
   EXPECT_TRUE(none.atEnd());
 }
 
-// Rows that cannot be read half-way (the connection that keeps them lost, its temporary table
-// with it): the PDF is not written and the output says so, rather than a printout cut short.
+// The kept rows come back from their file as the server gave them: each value with the type and
+// value the same statement read whole gives (an amount as its exact text, a date as a date, NULL
+// as NULL), rows in any order, across the blocks' edges.
+TEST_F(ReportPagerTest, KeptRowsComeBackWithTheirTypes) {
+  TestDb::exec(
+      "CREATE TABLE IF NOT EXISTS t_halaman_jenis (id INT PRIMARY KEY, uang DECIMAL(18,2) NULL, "
+      "pecahan DECIMAL(9,4) NULL, besar BIGINT NULL, kecil TINYINT UNSIGNED NULL, nyata DOUBLE NULL, "
+      "tgl DATE NULL, waktu DATETIME NULL, jam TIME NULL, teks VARCHAR(40) NULL, biner VARBINARY(8) NULL)");
+  TestDb::grantToProgram(QStringLiteral("t_halaman_jenis"));
+  TestDb::exec("DELETE FROM t_halaman_jenis");
+  TestDb::exec(
+      "INSERT INTO t_halaman_jenis SELECT seq, "
+      "IF(seq MOD 9 = 0, NULL, IF(seq = 50, 9999999999999999.99, IF(seq MOD 2 = 0, -1, 1) * CAST(seq AS SIGNED) * 1234567.89)), "
+      "IF(seq MOD 5 = 0, NULL, seq / 7), IF(seq = 3, 9223372036854775807, CAST(seq AS SIGNED) * -100000000007), seq MOD 256, "
+      "IF(seq MOD 4 = 0, NULL, seq / 3e0), IF(seq MOD 6 = 0, NULL, '2024-01-31' + INTERVAL seq DAY), "
+      "IF(seq MOD 7 = 0, NULL, '2024-05-01 07:08:09' + INTERVAL seq MINUTE), SEC_TO_TIME(seq * 61), "
+      "IF(seq MOD 8 = 0, NULL, IF(seq MOD 3 = 0, '', CONCAT('Santri ü ', seq))), "
+      "IF(seq MOD 10 = 0, NULL, UNHEX(LPAD(HEX(seq), 4, '0'))) FROM seq_1_to_120");
+  const QString sql = "SELECT * FROM t_halaman_jenis WHERE id > ? ORDER BY id";
+  DbRecordSource whole;
+  ASSERT_TRUE(whole.Open(sql, KoneksiUtama(), {0}));
+  ASSERT_EQ(whole.Count(), 120);
+  ReportRows kept(KoneksiUtama(), 11);
+  ASSERT_TRUE(kept.Open(sql, {0}));
+  ASSERT_TRUE(kept.kept());
+  ASSERT_EQ(kept.Count(), 120);
+  // every row, back and forth and by jumps: each read by number from its block
+  std::vector<int> order;
+  for (int r = 119; r >= 0; --r) order.push_back(r);
+  for (int i = 0; i < 120; ++i) order.push_back((i * 37 + 5) % 120);
+  for (int r : order) {
+    SCOPED_TRACE(r);
+    kept.moveTo(r);
+    ASSERT_FALSE(kept.atEnd()) << kept.failure().toStdString();
+    const DbRecordSource& here = kept.here();
+    ASSERT_EQ(here.columnCount(), whole.columnCount());
+    for (int c = 0; c < whole.columnCount(); ++c) {
+      SCOPED_TRACE(whole.columnName(c).toStdString());
+      const QVariant want = whole.valueAt(r, c), got = here.valueAt(c);
+      EXPECT_EQ(here.columnName(c), whole.columnName(c));
+      EXPECT_EQ(got.metaType(), want.metaType()) << got.metaType().name() << " " << want.metaType().name();
+      EXPECT_EQ(got.isNull(), want.isNull());
+      EXPECT_EQ(got, want) << got.toString().toStdString() << " " << want.toString().toStdString();
+    }
+  }
+  // amounts by name, exactly
+  kept.moveTo(49);
+  whole.moveTo(49);
+  EXPECT_EQ(kept.here().text("uang"), "9999999999999999.99");
+  EXPECT_EQ(kept.here().money("uang"), whole.money("uang"));
+  EXPECT_TRUE(kept.failure().isEmpty());
+  TestDb::exec("DROP TABLE t_halaman_jenis");
+}
+
+// Rows that cannot be read half-way (their file cut short behind the program's back): the PDF
+// is not written and the output says so, rather than a printout cut short.
 TEST_F(ReportPagerTest, RowsLostHalfWayWriteNoPdf) {
   addRows(400);
   auto source = std::make_shared<ReportRows>(KoneksiUtama(), 50);
   ASSERT_TRUE(source->Open("SELECT no, nama, jumlah FROM t_halaman ORDER BY no"));
-  ASSERT_TRUE(source->keptOnServer());
-  const qint64 id = source->keepingConnection();
-  ASSERT_GT(id, 0);
-  TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
-  for (int i = 0; i < 500 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
-                                                          "WHERE id = ?"),
-                                           {id}) > 0;
-       ++i)
-    QThread::msleep(10);
+  ASSERT_TRUE(source->kept());
+  cutInHalf(source->keptFile());
   QTemporaryDir dir;
   const QString path = dir.filePath("putus.pdf");
   ReportLayout l = groupedLayout(false);
   EXPECT_FALSE(Report::show(l, std::shared_ptr<ReportRowSource>(source), ReportOutput::Pdf, nullptr, path));
-  EXPECT_FALSE(source->failure().isEmpty());
+  EXPECT_TRUE(source->failure().contains("tidak dapat dibaca kembali")) << source->failure().toStdString();
   EXPECT_FALSE(QFile::exists(path));
 
   // Rows read by position that are gone when the next block is read: no PDF either.
@@ -316,62 +388,60 @@ TEST_F(ReportPagerTest, RowsLostHalfWayWriteNoPdf) {
   EXPECT_FALSE(QFile::exists(path));
 }
 
-// Page one is laid out from the first block while the rest is still being kept on the rows' own
+// Page one is laid out from the first block while the rest is still being read on the rows' own
 // connection: laying out further pages in the background stops there instead of waiting, the
-// copy holds no lock on the rows it has read, and its work table is that connection's alone.
-// Once the copy is in, every page is the one of the rows read whole.
+// read holds no lock on the rows it has read, and it makes nothing on the server: the rows go to
+// a file in the program's own temporary folder. Once they are in, every page is the one of the
+// rows read whole.
 TEST_F(ReportPagerTest, PageOneComesWhileTheRestIsKeptApart) {
   addRows(400);
   ReportLayout whole = groupedLayout(false);
   const ReportDocument doc = ReportEngine::build(whole, &rows());
-  // The first block's read takes a named lock for the program's connection at row 1; the copy
-  // waits for it at that row, once it has read the row.
+  const qint64 made = tablesMade();
+  // The first block's read takes a named lock for the program's connection at row 1; the keeper's
+  // read waits for it at that row, once it has read the row.
   const QString lock = QStringLiteral("olvenix_uji_salinan");
+  const QString sql = "SELECT no, nama, jumlah, IF(no = 1, GET_LOCK(?, 60), 0) AS kunci FROM t_halaman ORDER BY no";
   auto source = std::make_shared<ReportRows>(KoneksiUtama(), 50);
-  ASSERT_TRUE(source->Open(
-      "SELECT no, nama, jumlah, IF(no = 1, GET_LOCK(?, 60), 0) AS kunci FROM t_halaman ORDER BY no", {lock}));
+  ASSERT_TRUE(source->Open(sql, {lock}));
+  const qint64 mine = KoneksiUtama().serverConnectionId();
   qint64 keeper = 0;
-  QString copying;  // the copy's statement as the server shows it
+  QString reading;  // the keeper's statement as the server shows it
   for (int i = 0; i < 500 && keeper == 0; ++i) {
     DbRecordSource p;
-    ASSERT_TRUE(p.Open("SELECT id, info FROM information_schema.processlist WHERE state = 'User lock' "
-                       "AND info LIKE 'CREATE TEMPORARY TABLE%'",
-                       KoneksiUtama()));
+    ASSERT_TRUE(p.Open("SELECT id, info FROM information_schema.processlist WHERE state = 'User lock' AND id <> ?",
+                       KoneksiUtama(), {mine}));
     if (!p.AtEnd()) {
       keeper = p.integer("id");
-      copying = p.text("info");
+      reading = p.text("info");
     } else {
       QThread::msleep(10);
     }
   }
-  ASSERT_GT(keeper, 0) << "no copy runs beside page one";
+  ASSERT_GT(keeper, 0) << "no read runs beside page one";
+  EXPECT_EQ(reading, sql) << "the statement itself, nothing made of it";
   ReportLayout started = groupedLayout(false);
   ReportEngine::start(started);
   ReportPager pager(started, source);
   const std::vector<ReportItem>* first = pager.page(1);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(shown(*first, 1, 1), shown(doc.pages[0], 1, 1));
-  EXPECT_FALSE(pager.layOutMore(1000));  // back at once, short of the rows still being kept
+  EXPECT_FALSE(pager.layOutMore(1000));  // back at once, short of the rows still being read
   EXPECT_FALSE(source->ready());
   EXPECT_LT(pager.pagesLaidOut(), doc.pageCount());
   {
-    // a clerk changes the row the copy stands on
+    // a clerk changes the row the read stands on
     DbConnection clerk;
     TestDb::openAsApp(clerk);
     ASSERT_TRUE(clerk.Execute("SET SESSION innodb_lock_wait_timeout = 1"));
     EXPECT_TRUE(clerk.Execute("UPDATE t_halaman SET nama = 'Diubah' WHERE no = 1")) << clerk.lastError().toStdString();
   }
   ASSERT_TRUE(KoneksiUtama().Execute("DO RELEASE_LOCK(?)", {lock}));
-  EXPECT_TRUE(source->keptOnServer());
+  EXPECT_TRUE(source->kept());
   EXPECT_EQ(source->keepingConnection(), keeper);
-  EXPECT_NE(keeper, KoneksiUtama().serverConnectionId());
-  const QString table = copying.section(' ', 3, 3);
-  // kept in the work schema, where no code of the server reads
-  ASSERT_TRUE(table.startsWith("`dizurizo-kerja`.`tmp_laporan_")) << copying.toStdString();
-  DbRecordSource elsewhere;
-  EXPECT_FALSE(elsewhere.Open("SELECT COUNT(*) FROM " + table, KoneksiUtama()));
-  EXPECT_TRUE(elsewhere.lastError().contains(table.section('.', 1).remove('`'))) << elsewhere.lastError().toStdString();
-  // the pages as the copy read them, which began before the change
+  EXPECT_TRUE(source->keptFile().startsWith(AppPaths::tempDir() + '/')) << source->keptFile().toStdString();
+  EXPECT_EQ(tablesMade(), made) << "a table was made on the server for the report";
+  // the pages as the keeper read them, which began before the change
   for (int p = 1; p <= doc.pageCount(); ++p) {
     SCOPED_TRACE(p);
     const std::vector<ReportItem>* items = pager.page(p);
@@ -383,19 +453,52 @@ TEST_F(ReportPagerTest, PageOneComesWhileTheRestIsKeptApart) {
   EXPECT_TRUE(pager.failure().isEmpty());
 }
 
-// Rows that cannot be read while the preview stands open (the connection that keeps them lost,
-// or a row past the first block that the server refuses): the window shows the server's text
+// A report let go while its rows are still being read (the preview closed at once): the read
+// is cancelled on the server, its connection goes, and no file of it is left behind.
+TEST_F(ReportPagerTest, RowsLetGoWhileBeingReadLeaveNothingBehind) {
+  addRows(400);
+  const QString lock = QStringLiteral("olvenix_uji_batal");
+  const qint64 mine = KoneksiUtama().serverConnectionId();
+  const QDir temp(AppPaths::tempDir());
+  const QStringList before = temp.entryList(QDir::Files);
+  auto source = std::make_shared<ReportRows>(KoneksiUtama(), 50);
+  // the first block's read takes a named lock at row 1; the keeper's read waits for it there, far
+  // longer than the test may run
+  ASSERT_TRUE(source->Open("SELECT no, nama, IF(no = 1, GET_LOCK(?, 3600), 0) AS kunci FROM t_halaman ORDER BY no",
+                           {lock}));
+  qint64 keeper = 0;
+  for (int i = 0; i < 500 && keeper == 0; ++i) {
+    keeper = TestDb::scalar("SELECT COALESCE(MAX(id), 0) FROM information_schema.processlist "
+                            "WHERE state = 'User lock' AND id <> ?",
+                            {mine})
+                 .toLongLong();
+    if (keeper == 0) QThread::msleep(10);
+  }
+  ASSERT_GT(keeper, 0) << "no read runs beside page one";
+  source->Close();
+  int left = 1;
+  for (int i = 0; i < 500 && left > 0; ++i) {
+    left = TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {keeper});
+    if (left > 0) QThread::msleep(10);
+  }
+  EXPECT_EQ(left, 0) << "the keeper's connection stays";
+  EXPECT_EQ(temp.entryList(QDir::Files), before);
+  ASSERT_TRUE(KoneksiUtama().Execute("DO RELEASE_LOCK(?)", {lock}));
+}
+
+// Rows that cannot be read while the preview stands open (their file cut short behind the
+// program's back, or a row past the first block that the server refuses): the window shows the server's text
 // and closes, rather than go on showing a report cut short as the whole.
 TEST_F(ReportPagerTest, RowsFailingBehindPageOneCloseThePreviewWithTheServersText) {
   addRows(400);
   Report::clearHandler();
   struct Case {
     const char* sql;
-    bool lost;  // the keeping connection killed once the preview shows
+    bool lost;  // the kept rows' file cut short once the preview shows
     const char* text;
   };
   const Case cases[] = {
-      {"SELECT no, nama, jumlah FROM t_halaman ORDER BY no", true, "tmp_laporan_"},
+      {"SELECT no, nama, jumlah FROM t_halaman ORDER BY no", true, "tidak dapat dibaca kembali"},
       {"SELECT no, nama, jumlah, IF(no > 300, (SELECT 1 UNION SELECT 2), 0) AS x FROM t_halaman ORDER BY no", false,
        "Subquery returns more than 1 row"},
   };
@@ -416,13 +519,7 @@ TEST_F(ReportPagerTest, RowsFailingBehindPageOneCloseThePreviewWithTheServersTex
         ADD_FAILURE() << "the preview stayed open";
         dlg->reject();
       });
-      if (!c.lost) return;
-      const qint64 id = source->keepingConnection();
-      TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
-      for (int i = 0; i < 500 && TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?",
-                                               {id}) > 0;
-           ++i)
-        QThread::msleep(10);
+      if (c.lost) cutInHalf(source->keptFile());
     });
     ReportLayout l = groupedLayout(false);
     Report::show(l, std::shared_ptr<ReportRowSource>(source), ReportOutput::Preview);

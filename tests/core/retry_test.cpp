@@ -194,6 +194,49 @@ TEST_F(RetryTest, WorkAfterTheServerEndedTheTransactionIsUndoneAndRunAgain) {
   conn.setGuardTransactions(false);
 }
 
+// Each connection marks its transactions with a key of its own: two clerks' guarded transactions
+// open at once never wait for each other over their marks, and one whose transaction the server
+// ended is caught at commit while the other's mark stands and commits. The marks live only as
+// long as their transactions.
+TEST_F(RetryTest, MarksOfTwoConnectionsNeverMeet) {
+  const QString marks = QStringLiteral("SELECT COUNT(*) FROM `dizurizo-kerja`.olvenix_tx_mark");
+  DbConnection first, second;
+  TestDb::openAsApp(first);
+  TestDb::openAsApp(second);
+  for (DbConnection* c : {&first, &second}) {
+    c->setGuardTransactions(true);
+    // a mark that had to wait for the other's would fail at once rather than stand in line
+    ASSERT_TRUE(c->Execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")));
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    DbTransaction a(first);
+    ASSERT_TRUE(a.ok()) << first.lastError().toStdString();
+    ASSERT_TRUE(first.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 1")));
+    DbTransaction b(second);
+    ASSERT_TRUE(b.ok()) << second.lastError().toStdString();
+    // two marks, of two keys of 16 bytes (read by root past the open transactions)
+    DbConnection root;
+    TestDb::openAsRoot(root);
+    ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED")));
+    DbRecordSource open;
+    ASSERT_TRUE(open.Open(QStringLiteral("SELECT COUNT(DISTINCT mark_key) AS n, MIN(LENGTH(mark_key)) AS len "
+                                         "FROM `dizurizo-kerja`.olvenix_tx_mark"),
+                          root));
+    EXPECT_EQ(open.integer(QStringLiteral("n")), 2);
+    EXPECT_EQ(open.integer(QStringLiteral("len")), 16);
+    // the second's transaction ended behind its back; what ran after must not stand
+    ASSERT_TRUE(second.Execute(QStringLiteral("ROLLBACK")));
+    ASSERT_TRUE(second.Execute(QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 2")));
+    EXPECT_FALSE(b.commit());
+    EXPECT_EQ(second.lastErrorNumber(), DbErr::Deadlock) << second.lastError().toStdString();
+    EXPECT_TRUE(a.commit()) << first.lastError().toStdString();
+  }
+  EXPECT_EQ(n(1), 2);
+  EXPECT_EQ(n(2), 0);
+  EXPECT_EQ(TestDb::count(marks), 0);
+}
+
 // A table whose triggers the server could not read (a cluster node keeps an open table whose
 // triggers a replicated abort cut off while a session read them) is closed on the server once and
 // the work runs again on the table opened afresh. A trigger that stays unreadable after that one

@@ -376,7 +376,7 @@ TEST_F(ReportsTest, DetailedCetakOverManyBlocksPrintsWhatTheListPrints) {
   ReportLayout l = SavingsReports::rptTabTransaksi(from, to);
   const QString path = pdf.dir.filePath("blok.pdf");
   ASSERT_TRUE(Report::show(l, std::shared_ptr<ReportRowSource>(rows), ReportOutput::Pdf, nullptr, path));
-  EXPECT_TRUE(rows->keptOnServer());
+  EXPECT_TRUE(rows->kept());
   EXPECT_EQ(pdfPages(path), fresh);
 }
 

@@ -88,8 +88,10 @@ applied "db_load on a fresh server" db_load
 expect "db_load on a fresh server: no helper left" "$(helpers_left)" "0"
 expect_empty "before a run: no helper may be called" "$(helper_calls_through)"
 fresh_rights=$(rights)
-expect "the login's database rights" "$(printf '%s\n' "$fresh_rights" | grep '`dizurizo-\(adm\|kerja\)`\.\*')" \
-  'GRANT CREATE TEMPORARY TABLES ON `dizurizo-kerja`.* TO `oru-dizurizo`@`localhost`'
+expect_empty "no database-wide right" "$(printf '%s\n' "$fresh_rights" | grep 'ON `[^`]*`\.\*')"
+expect_empty "no CREATE TEMPORARY TABLES anywhere" "$(printf '%s\n' "$fresh_rights" | grep 'TEMPORARY')"
+expect "the work schema: the transaction marks alone" "$(printf '%s\n' "$fresh_rights" | grep '`dizurizo-kerja`')" \
+  'GRANT SELECT, INSERT, DELETE ON `dizurizo-kerja`.`olvenix_tx_mark` TO `oru-dizurizo`@`localhost`'
 expect_empty "no right on every database" "$(printf '%s\n' "$fresh_rights" | grep 'ON \*\.\*' | grep -v '^GRANT USAGE ON')"
 expect_empty "no LOCK TABLES" "$(printf '%s\n' "$fresh_rights" | grep 'LOCK TABLES')"
 
@@ -105,6 +107,8 @@ expect "the grants again: the same rights" "$(rights)" "$fresh_rights"
 as_root -e "
   GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE, CREATE TEMPORARY TABLES, LOCK TABLES ON \`dizurizo-adm\`.* TO '$LOGIN'@'localhost';
   GRANT SELECT, INSERT, UPDATE, DELETE ON \`wenara-pelk\`.* TO '$LOGIN'@'localhost';
+  GRANT CREATE TEMPORARY TABLES ON \`dizurizo-kerja\`.* TO '$LOGIN'@'localhost';
+  GRANT UPDATE ON \`dizurizo-kerja\`.olvenix_tx_mark TO '$LOGIN'@'localhost';
   GRANT SELECT, INSERT, UPDATE, DELETE ON va_callback TO '$LOGIN'@'localhost';
   GRANT SELECT ON set_program_login TO '$LOGIN'@'localhost';
   GRANT EXECUTE ON FUNCTION GetNasabahNama TO '$LOGIN'@'localhost';

@@ -83,8 +83,11 @@ try_shadows() {  # try_shadows USER PASSWORD
   before=$(snapshot)
   expect "$user: a temporary table where the guards read" \
     "$(as_login "$user" "$pw" "CREATE TEMPORARY TABLE set_program_login (login_id TINYINT PRIMARY KEY)")" "denied"
-  expect_eq "$user: a work table in the work schema" \
-    "$(as_login "$user" "$pw" "CREATE TEMPORARY TABLE $KERJA.mine (n INT); INSERT INTO $KERJA.mine VALUES (1)")" ""
+  expect "$user: no temporary table in the work schema either" \
+    "$(as_login "$user" "$pw" "CREATE TEMPORARY TABLE $KERJA.mine (n INT)")" "denied"
+  for twin in "$twin_login" "$twin_legs"; do
+    expect "$user: no twin of its own (${twin%%;*})" "$(as_login "$user" "$pw" "$twin")" "denied"
+  done
   for twin in "$twin_login" "$twin_legs" "$twin_routine"; do
     # no twin is laid
     expect "$user: a twin (${twin%%;*})" "$(as_login "$user" "$pw" "$twin")" "denied"

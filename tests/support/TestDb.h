@@ -37,7 +37,7 @@ void installProgramConfig(const QString& programDir, const QString& networkCode 
 // Opens a connection with the program's own login.
 void openAsApp(DbConnection& conn);
 // Opens a connection as root: for a case that lays a temporary table over one of the program's
-// (the program's login may make temporary tables in the work schema alone).
+// (the program's login makes no temporary table).
 void openAsRoot(DbConnection& conn);
 // Rows the server has stepped through on `conn` so far, by an index's order and by a table's
 // (Handler_read_next, _prev and _rnd_next): what a join without a key on its column multiplies.

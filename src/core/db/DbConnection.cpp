@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 
 Q_LOGGING_CATEGORY(lcDb, "olvenix.db", QtWarningMsg)
 
@@ -48,7 +49,9 @@ QVariant dbBindValue(const QVariant& v) {
   return v;
 }
 
-DbConnection::DbConnection() : name_(QStringLiteral("olvenix-%1").arg(g_counter.fetchAndAddRelaxed(1))) {}
+DbConnection::DbConnection()
+    : name_(QStringLiteral("olvenix-%1").arg(g_counter.fetchAndAddRelaxed(1))),
+      markKey_(QUuid::createUuid().toRfc4122()) {}
 
 DbConnection::~DbConnection() {
   if (!QCoreApplication::instance()) {
@@ -111,8 +114,7 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   dropped_ = false;
   inTransaction_ = false;
   calls_ = {};
-  markTableReady_ = false;  // a new session: its temporary tables are gone
-  kept_.clear();            // and so are its prepared statements
+  kept_.clear();  // a new session: its prepared statements are gone
   lastUse_.start();
   QSqlQuery q(db);
   // Transactions read committed rows: what they must see unchanged they lock (the account rows,
@@ -293,24 +295,19 @@ bool DbConnection::beginTransaction() {
     rollback();
   }
   const bool guard = guardsTransactions();
-  if (guard) {
-    if (!markTableReady_) {
-      // A temporary table belongs to the session and is never replicated; InnoDB, so that the
-      // mark row goes with the transaction when the server rolls it back.
-      if (!Execute(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS ") + workTable(QStringLiteral("olvenix_tx_mark")) +
-                   QStringLiteral(" (n INT NOT NULL) ENGINE=InnoDB")))
-        return false;
-      markTableReady_ = true;
-    }
-    if (!Execute(QStringLiteral("SET autocommit = 0"))) return false;
-  }
+  if (guard && !Execute(QStringLiteral("SET autocommit = 0"))) return false;
   if (!Execute(QStringLiteral("START TRANSACTION"))) {
     if (guard) restoreAutocommit();
     return false;
   }
   inTransaction_ = true;
-  if (guard && !Execute(QStringLiteral("INSERT INTO ") + workTable(QStringLiteral("olvenix_tx_mark")) +
-                                 QStringLiteral(" (n) VALUES (1)"))) {
+  // The mark: a row of this connection's own key, in an InnoDB table, so that it goes with the
+  // transaction when the server rolls it back. No other connection writes that key, so no two
+  // transactions ever wait for each other or clash on a cluster over their marks.
+  // Kept prepared: it runs with every guarded transaction.
+  if (guard && !runKept(QStringLiteral("INSERT INTO ") + workTable(QStringLiteral("olvenix_tx_mark")) +
+                            QStringLiteral(" (mark_key) VALUES (?)"),
+                        {markKey_})) {
     rollback();
     return false;
   }
@@ -341,7 +338,9 @@ bool DbConnection::commit() {
     return ok;
   }
   if (guardsTransactions() && inTransaction_) {
-    if (!Execute(QStringLiteral("DELETE FROM ") + workTable(QStringLiteral("olvenix_tx_mark")))) {
+    if (!runKept(QStringLiteral("DELETE FROM ") + workTable(QStringLiteral("olvenix_tx_mark")) +
+                     QStringLiteral(" WHERE mark_key = ?"),
+                 {markKey_})) {
       rollback();
       return false;
     }

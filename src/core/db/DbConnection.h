@@ -93,10 +93,10 @@ public:
   // a transaction back when a write replicated from another node aborts it and still let the
   // next statements of the program succeed, each one committed on its own: half a posting would
   // stand. A guarded transaction runs with autocommit off (statements after such a rollback stay
-  // uncommitted) and carries a mark row in a temporary table of the session: commit() first takes
-  // the mark out and, when it is gone, rolls back and fails with a deadlock (DbErr::Deadlock), so
-  // the caller's retry runs the whole work again. On for cluster nodes; a test turns it on for a
-  // single server.
+  // uncommitted) and carries a mark row, keyed by this connection's own random key, in the work
+  // schema's table of marks: commit() first takes the mark out and, when it is gone, rolls back and
+  // fails with a deadlock (DbErr::Deadlock), so the caller's retry runs the whole work again. On
+  // for cluster nodes; a test turns it on for a single server.
   bool guardsTransactions() const { return clusterNode_ || guardForced_; }
   void setGuardTransactions(bool on) { guardForced_ = on; }
 
@@ -142,7 +142,7 @@ private:
   bool clusterNode_ = false;
   bool guardForced_ = false;
   TxCalls calls_;                                       // how the open transaction ends
-  bool markTableReady_ = false;                         // the session's temporary mark table exists
+  QByteArray markKey_;  // this connection's key in the table of transaction marks (16 random bytes)
   std::map<QString, std::unique_ptr<QSqlQuery>> kept_;  // runKept's statements of this session
 };
 

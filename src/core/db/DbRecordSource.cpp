@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
 
 #include "core/db/DbConnection.h"
@@ -132,6 +133,7 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
   QSqlRecord rec = q.record();
   for (int i = 0; i < rec.count(); ++i) {
     columns_ << rec.fieldName(i);
+    types_.push_back(rec.field(i).metaType());
     const QString key = rec.fieldName(i).toLower();
     if (!index_.contains(key)) index_.insert(key, i);  // first column of a name wins
   }
@@ -158,6 +160,7 @@ bool DbRecordSource::OpenEach(const QString& sql, DbConnection& conn, const QVar
   QSqlRecord rec = q.record();
   for (int i = 0; i < rec.count(); ++i) {
     columns_ << rec.fieldName(i);
+    types_.push_back(rec.field(i).metaType());
     const QString key = rec.fieldName(i).toLower();
     if (!index_.contains(key)) index_.insert(key, i);
   }
@@ -177,6 +180,20 @@ bool DbRecordSource::OpenEach(const QString& sql, DbConnection& conn, const QVar
   return true;
 }
 
+void DbRecordSource::setRows(const QStringList& columns, std::vector<QVariant> cells) {
+  Close();
+  open_ = true;
+  ok_ = true;
+  columns_ = columns;
+  for (int i = 0; i < columns.size(); ++i) {
+    const QString key = columns.at(i).toLower();
+    if (!index_.contains(key)) index_.insert(key, i);  // first column of a name wins
+  }
+  rowCount_ = columns.isEmpty() ? 0 : int(cells.size() / size_t(columns.size()));
+  cells_ = std::move(cells);
+  cells_.resize(size_t(rowCount_) * size_t(columns.size()));
+}
+
 void DbRecordSource::Close() {
   named_.clear();
   kinds_.clear();
@@ -184,6 +201,7 @@ void DbRecordSource::Close() {
   open_ = false;
   ok_ = false;
   columns_.clear();
+  types_.clear();
   index_.clear();
   cells_.clear();
   rowCount_ = 0;
@@ -459,6 +477,7 @@ bool DbRecordSource::OpenStream(const QString& sql, DbConnection& conn, const QV
   for (int i = 0; i < n; ++i) {
     const QString name = QString::fromUtf8(s.fields[size_t(i)].name);
     columns_ << name;
+    types_.push_back(QMetaType(typeOf(s.fields[size_t(i)])));
     const QString key = name.toLower();
     if (!index_.contains(key)) index_.insert(key, i);
     kinds_.push_back(kindOf(s.fields[size_t(i)]));

@@ -35,6 +35,9 @@ public:
   // Values are bound as in OpenEach; the statement runs as a prepared statement.
   bool OpenStream(const QString& sql, DbConnection& conn, const QVariantList& params,
                   const std::function<bool(const DbRecordSource&)>& row);
+  // Rows the caller already holds (read back from where they were kept): the columns' names and
+  // the cells, row after row. The source stands on the first row, as after Open.
+  void setRows(const QStringList& columns, std::vector<QVariant> cells);
   // What a column of a streamed result holds, for reading its text as it comes.
   enum class Kind { Text, Integer, Decimal, Other };
   Kind kind(int column) const { return column >= 0 && column < int(kinds_.size()) ? kinds_[size_t(column)] : Kind::Other; }
@@ -72,6 +75,11 @@ public:
   const QVariant& valueAt(int column) const;
 
   int columnCount() const { return columns_.size(); }
+  // The type the database driver gives a column (a NULL of it comes as a null of this type); an
+  // invalid type for rows given by setRows.
+  QMetaType columnType(int column) const {
+    return column >= 0 && column < int(types_.size()) ? types_[size_t(column)] : QMetaType();
+  }
   QString columnName(int i) const { return columns_.value(i); }
   QVariant valueAt(int row, int column) const;
 
@@ -85,6 +93,7 @@ private:
   QStringList columns_;
   QHash<QString, int> index_;    // lower-case name -> column
   std::vector<QVariant> cells_;  // row-major: row * columnCount + column
+  std::vector<QMetaType> types_;  // columnType()
   struct Named {
     const char* text;
     std::string copy;  // what the address held when it was looked up

@@ -1,7 +1,8 @@
 #pragma once
-// A work table of a connection: a temporary table in the work schema, which holds no table of its
-// own and where no code of the server reads. The program's login may make temporary tables there
-// alone, so that none of them can stand in front of a table the server's guards read.
+// A table of the work schema `dizurizo-kerja`: the client's own tables, made by db/ (the program's
+// login makes no table anywhere), where no code of the server reads. Today one: olvenix_tx_mark,
+// the marks of guarded transactions (DbConnection::beginTransaction), one row per open
+// transaction, keyed by its connection's own random key.
 
 #include <QString>
 

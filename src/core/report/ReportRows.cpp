@@ -1,27 +1,23 @@
 #include "core/report/ReportRows.h"
 
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
-#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QThread>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <limits>
-#include <mutex>
 #include <thread>
 
+#include "core/AppPaths.h"
 #include "core/db/DbConnection.h"
-#include "core/db/WorkTable.h"
 
 namespace {
-// The numbering column of the kept rows: a name no report statement uses.
-const QString kUrut = QStringLiteral("olvenix_urut_laporan");
-
-QString nextTableName() {
-  static std::atomic<int> n{0};
-  return workTable(QStringLiteral("tmp_laporan_%1").arg(++n));
-}
+// The kept rows' file is read back with the layout it was written with.
+constexpr QDataStream::Version kFileVersion = QDataStream::Qt_6_0;
 
 bool isSelect(const QString& sql) {
   static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
@@ -31,22 +27,12 @@ bool isSelect(const QString& sql) {
   return select.match(sql).hasMatch() && !locking.match(sql).hasMatch();
 }
 
-// Rows [first, first + count) of the kept rows, in their order.
-DbRecordSource keptBlock(DbConnection& conn, const QString& table, int first, int count) {
-  DbRecordSource rs;
-  rs.Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + kUrut + QStringLiteral(" > ? ORDER BY ") +
-              kUrut + QStringLiteral(" LIMIT ?"),
-          conn, {first, count});
-  return rs;
-}
-
-// Whether `later` begins with the rows of `first`, value for value; `later` has `extra` columns of
-// its own in front (the numbering of kept rows).
-bool beginsWith(const DbRecordSource& later, const DbRecordSource& first, int extra) {
-  if (later.columnCount() != first.columnCount() + extra || later.Count() < first.Count()) return false;
+// Whether `later` begins with the rows of `first`, value for value.
+bool beginsWith(const DbRecordSource& later, const DbRecordSource& first) {
+  if (later.columnCount() != first.columnCount() || later.Count() < first.Count()) return false;
   for (int r = 0; r < first.Count(); ++r) {
     for (int c = 0; c < first.columnCount(); ++c) {
-      const QVariant a = first.valueAt(r, c), b = later.valueAt(r, c + extra);
+      const QVariant a = first.valueAt(r, c), b = later.valueAt(r, c);
       if (a.isNull() != b.isNull() || (a != b && a.toString() != b.toString())) return false;
     }
   }
@@ -54,75 +40,113 @@ bool beginsWith(const DbRecordSource& later, const DbRecordSource& first, int ex
 }
 
 QString rowsChanged() { return QStringLiteral("Baris laporan berubah selama dibaca."); }
+
+// What the first block's read (the database driver) gives a column: a NULL as a null of `null`,
+// any other value as `value`.
+struct Shape {
+  QMetaType null, value;
+};
+
+// The columns' shapes as the first block shows them. A column with no value in the first block
+// takes the driver's rule: decimals and floating point as their exact text, small whole numbers
+// as int.
+std::vector<Shape> shapesOf(const DbRecordSource& first) {
+  std::vector<Shape> out(size_t(first.columnCount()));
+  for (int c = 0; c < first.columnCount(); ++c) {
+    Shape& s = out[size_t(c)];
+    s.null = first.columnType(c);
+    for (int r = 0; r < first.Count() && !s.value.isValid(); ++r) {
+      const QVariant v = first.valueAt(r, c);
+      if (!v.isNull()) s.value = v.metaType();
+    }
+    if (s.value.isValid()) continue;
+    switch (s.null.id()) {
+      case QMetaType::Double:
+        s.value = QMetaType::fromType<QString>();
+        break;
+      case QMetaType::Char:
+      case QMetaType::Short:
+        s.value = QMetaType::fromType<int>();
+        break;
+      case QMetaType::UChar:
+      case QMetaType::UShort:
+        s.value = QMetaType::fromType<uint>();
+        break;
+      default:
+        s.value = s.null;
+    }
+  }
+  return out;
+}
+
+// A value of a row read as the server sends it, in the shape the first block gives its column, so
+// that every block of a report reads alike: made from the server's text where the types differ.
+QVariant conform(const DbRecordSource& row, int c, const Shape& s) {
+  if (row.rawNull(c)) return s.null.isValid() ? QVariant(s.null) : row.valueAt(c);
+  const QVariant& v = row.valueAt(c);
+  if (!s.value.isValid() || v.metaType() == s.value) return v;
+  const std::string_view raw = row.raw(c);
+  switch (s.value.id()) {
+    case QMetaType::QString:
+      return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
+    case QMetaType::QByteArray:
+      return QByteArray(raw.data(), qsizetype(raw.size()));
+    default: {
+      QVariant out = v;
+      return out.convert(s.value) ? out : v;
+    }
+  }
+}
 }  // namespace
 
 // A connection of the rows' own on a thread of its own (a connection serves the thread that
-// opened it): it runs what it is asked, one piece of work at a time, in order. Like every
-// connection of the program it reads committed rows without locking them, so a copy running long
-// never holds up a clerk's posting.
+// opened it): it runs one piece of work, then lets the connection go. Like every connection of
+// the program it reads committed rows without locking them, so a read running long never holds
+// up a clerk's posting.
 class ReportRows::Keeper {
 public:
-  explicit Keeper(const DbConnection::OpenArgs& login) : thread_([this, login] { serve(login); }) {}
+  using Work = std::function<Copied(DbConnection&, const std::atomic<bool>& stopping)>;
+  Keeper(const DbConnection::OpenArgs& login, Work work) : result_(done_.get_future()) {
+    thread_ = std::thread([this, login, work = std::move(work)] { serve(login, work); });
+  }
   ~Keeper() { stop(nullptr); }
   Keeper(const Keeper&) = delete;
   Keeper& operator=(const Keeper&) = delete;
 
-  template <class R>
-  std::future<R> ask(std::function<R(DbConnection&)> work) {
-    auto task = std::make_shared<std::packaged_task<R(DbConnection&)>>(std::move(work));
-    std::future<R> result = task->get_future();
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      tasks_.push_back([task](DbConnection& c) { (*task)(c); });
-    }
-    cv_.notify_one();
-    return result;
-  }
-
+  std::future<Copied> result() { return std::move(result_); }
   qint64 connectionId() const { return id_.load(); }
 
-  // Ends the thread once the work in hand is over: `main` cancels a statement of it still running
-  // on the server. Work not begun is dropped.
+  // Ends the thread: the work stops at its next row, and `main` cancels its statement still
+  // running on the server.
   void stop(DbConnection* main) {
     if (!thread_.joinable()) return;
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      stop_ = true;
-    }
-    cv_.notify_one();
+    stopping_ = true;
     if (main && busy_.load() && id_.load() > 0 && main->isOpen())
       main->Execute(QStringLiteral("KILL QUERY ?"), {id_.load()});
     thread_.join();
   }
 
 private:
-  void serve(const DbConnection::OpenArgs& login) {
-    DbConnection conn;
-    conn.Open(login);
-    if (conn.isOpen()) id_ = conn.serverConnectionId();
-    for (;;) {
-      std::function<void(DbConnection&)> work;
-      {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
-        if (stop_) break;
-        work = std::move(tasks_.front());
-        tasks_.pop_front();
-        busy_ = true;
-      }
-      work(conn);
+  void serve(const DbConnection::OpenArgs& login, const Work& work) {
+    Copied out;
+    {
+      DbConnection conn;
+      conn.Open(login);
+      if (conn.isOpen()) id_ = conn.serverConnectionId();
+      busy_ = true;
+      if (!stopping_.load()) out = work(conn, stopping_);
       busy_ = false;
+      conn.release();
     }
-    conn.release();  // its temporary table goes with it
+    done_.set_value(std::move(out));
   }
 
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<std::function<void(DbConnection&)>> tasks_;
-  bool stop_ = false;
+  std::promise<Copied> done_;
+  std::future<Copied> result_;
+  std::atomic<bool> stopping_{false};
   std::atomic<bool> busy_{false};
   std::atomic<qint64> id_{0};
-  std::thread thread_;  // the last member: it starts once the others are in place
+  std::thread thread_;
 };
 
 ReportRows::ReportRows(DbConnection& conn, int blockRows) : conn_(conn), blockRows_(qMax(2, blockRows)) {}
@@ -142,7 +166,9 @@ void ReportRows::Close() {
   kept_ = false;
   sql_.clear();
   params_.clear();
-  table_.clear();
+  file_.reset();  // the file goes with it
+  offsets_.clear();
+  columns_.clear();
   block_.Close();
   count_ = row_ = base_ = 0;
   error_.clear();
@@ -180,22 +206,44 @@ bool ReportRows::Open(const QString& sql, const QVariantList& params) {
     source_ = Source::Whole;
     count_ = block_.Count();
   } else {
-    // The rest: the whole kept on the rows' own connection, while page one is laid out.
-    table_ = nextTableName();
-    keeper_ = std::make_unique<Keeper>(conn_.openArgs());
-    copy_ = keeper_->ask<Copied>([table = table_, sql, params, head](DbConnection& c) {
+    // The rest: the whole read and kept on the rows' own connection, while page one is laid out.
+    const int blockRows = blockRows_;
+    QThread* owner = QThread::currentThread();
+    const QString dir = AppPaths::tempDir();  // the program's own, never another program's
+    keeper_ = std::make_unique<Keeper>(conn_.openArgs(), [sql, params, head, blockRows, owner, dir,
+                                                          shapes = shapesOf(block_)](
+                                                             DbConnection& c, const std::atomic<bool>& stopping) {
       Copied out;
-      QSqlQuery q(c.database());
-      if (c.run(q,
-                QStringLiteral("CREATE TEMPORARY TABLE ") + table + QStringLiteral(" (") + kUrut +
-                    QStringLiteral(" INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY) ") + sql,
-                params)) {
-        out.count = qMax(0, q.numRowsAffected());
-        out.head = keptBlock(c, table, 0, head);
-        out.ok = out.head.ok();
-      }
+      if (dir.isEmpty()) return out;  // no folder of the program's own: read whole instead
+      auto file = std::make_shared<QTemporaryFile>(QDir(dir).filePath(QStringLiteral("laporan-XXXXXX")));
+      if (!file->open()) return out;
+      QDataStream to(file.get());
+      to.setVersion(kFileVersion);
+      std::vector<QVariant> headCells;
+      int n = 0;
+      DbRecordSource rs;
+      // Row by row as the server sends them: only the row being written is held.
+      const bool read = rs.OpenStream(sql, c, params, [&](const DbRecordSource& row) {
+        if (stopping.load()) return false;
+        if (n % blockRows == 0) out.offsets.push_back(file->pos());
+        for (int i = 0; i < row.columnCount(); ++i) {
+          const QVariant v = i < int(shapes.size()) ? conform(row, i, shapes[size_t(i)]) : row.valueAt(i);
+          to << v;
+          if (n < head) headCells.push_back(v);
+        }
+        ++n;
+        return to.status() == QDataStream::Ok;
+      });
+      if (!read || stopping.load() || to.status() != QDataStream::Ok || !file->flush()) return out;
+      for (int i = 0; i < rs.columnCount(); ++i) out.columns << rs.columnName(i);
+      out.head.setRows(out.columns, std::move(headCells));
+      out.count = n;
+      file->moveToThread(owner);  // read back by the rows' owner
+      out.file = std::move(file);
+      out.ok = true;
       return out;
     });
+    copy_ = keeper_->result();
     source_ = Source::Kept;
     settled_ = false;
   }
@@ -231,18 +279,21 @@ void ReportRows::settle() const {
   if (c.ok) {
     kept_ = true;
     count_ = c.count;
-    // The copy ran apart from the first block: a row changed in between ends the report.
-    if (!beginsWith(c.head, block_, 1)) failure_ = rowsChanged();
+    file_ = std::move(c.file);
+    offsets_ = std::move(c.offsets);
+    columns_ = std::move(c.columns);
+    // The rows were read apart from the first block: a row changed in between ends the report.
+    if (!beginsWith(c.head, block_)) failure_ = rowsChanged();
     return;
   }
-  // Not kept (columns that share a name cannot go into a table, or the copy failed): the rows
-  // are read whole here instead, and a statement that fails says so.
+  // Not kept (the read or its file failed): the rows are read whole here instead, and a
+  // statement that fails says so.
   DbRecordSource whole;
   if (!whole.Open(sql_, conn_, params_)) {
     failure_ = whole.lastError();
     return;
   }
-  if (!beginsWith(whole, block_, 0)) {
+  if (!beginsWith(whole, block_)) {
     failure_ = rowsChanged();
     return;
   }
@@ -250,6 +301,29 @@ void ReportRows::settle() const {
   base_ = 0;
   count_ = block_.Count();
   source_ = Source::Whole;
+}
+
+bool ReportRows::readKept(int first, int count, DbRecordSource& out) const {
+  const int columns = int(columns_.size());
+  const size_t block = size_t(first / blockRows_);
+  const int rows = qMax(0, qMin(count, count_ - first));
+  std::vector<QVariant> cells;
+  bool ok = file_ && block < offsets_.size() && file_->seek(offsets_[block]);
+  if (ok) {
+    QDataStream from(file_.get());
+    from.setVersion(kFileVersion);
+    QVariant v;
+    // from the block's first row up to `first`, then the rows wanted
+    for (int skip = (first % blockRows_) * columns; skip > 0 && from.status() == QDataStream::Ok; --skip) from >> v;
+    cells.reserve(size_t(rows) * size_t(columns));
+    for (int i = 0; i < rows * columns && from.status() == QDataStream::Ok; ++i) {
+      from >> v;
+      if (from.status() == QDataStream::Ok) cells.push_back(std::move(v));
+    }
+    ok = from.status() == QDataStream::Ok;
+  }
+  out.setRows(columns_, std::move(cells));
+  return ok && out.Count() == rows;
 }
 
 void ReportRows::load() const {
@@ -270,12 +344,17 @@ void ReportRows::load() const {
       QVariantList p = params_;
       p << first << blockRows_;
       next.Open(sql_ + QStringLiteral(" LIMIT ?, ?"), conn_, p);
-    } else if (keeper_) {
-      next = keeper_
-                 ->ask<DbRecordSource>([table = table_, first, n = blockRows_](DbConnection& c) {
-                   return keptBlock(c, table, first, n);
-                 })
-                 .get();
+    } else if (file_) {
+      if (!readKept(first, blockRows_, next)) {
+        // The file gave fewer rows than it was written with (spoilt, or cut short on disk): the
+        // report ends here and says so rather than print what it has as the whole.
+        failure_ = QStringLiteral("Baris laporan yang disimpan sementara tidak dapat dibaca kembali "
+                                  "(%1 dari %2 baris terbaca).")
+                       .arg(first + next.Count())
+                       .arg(count_);
+        block_.moveTo(-1);
+        return;
+      }
     }
     if (!next.ok()) {
       failure_ = next.lastError();
@@ -285,8 +364,8 @@ void ReportRows::load() const {
     block_ = std::move(next);
     base_ = first;
     if (!inBlock(row_)) {
-      // Fewer rows than counted: they changed or went with a connection opened again. The
-      // report ends here and says so rather than print what it has as the whole.
+      // Fewer rows than counted (rows read by position that changed meanwhile): the report ends
+      // here and says so rather than print what it has as the whole.
       failure_ =
           QStringLiteral("Baris laporan berubah selama dibaca (%1 dari %2 baris terbaca).").arg(row_).arg(count_);
       block_.moveTo(-1);
@@ -319,7 +398,7 @@ int ReportRows::Count() const {
   return count_;
 }
 
-bool ReportRows::keptOnServer() const {
+bool ReportRows::kept() const {
   settle();
   return kept_;
 }
@@ -332,4 +411,9 @@ bool ReportRows::inBlocks() const {
 qint64 ReportRows::keepingConnection() const {
   settle();
   return kept_ && keeper_ ? keeper_->connectionId() : 0;
+}
+
+QString ReportRows::keptFile() const {
+  settle();
+  return file_ ? file_->fileName() : QString();
 }
