@@ -2,7 +2,14 @@
 -- workstation's settings file, so a right it holds is a right anyone at a workstation holds:
 -- each table gets the statements the program sends to it, and no more.
 -- MariaDB cannot take one table out of a database-wide grant, so row rights are granted table
--- by table. Every table of both databases gets SELECT, INSERT, UPDATE, DELETE, except:
+-- by table: each table gets the verbs of the kept list in the table loop below, which is what the
+-- program sends to it, measured (scripts/measure-rights: every statement the test suite sends as
+-- this login, the SQL of the program's sources, and what the routines it calls with its own rights
+-- send), with UPDATE of only the columns the program sets. A table nothing is sent to gets no
+-- right; a view the client reads gets SELECT. What the server's routines alone write (the fees per
+-- student, data_spp_detail; the journal, data_akuntansi_jurnal) the login only reads; the VA
+-- pool's withdrawal requests (va_tarik) it reads and adds to, never changes or deletes. Whatever a
+-- measurement says, the list keeps these:
 --   log_*                  SELECT, INSERT.
 --   data_tabungan_trans    the posted savings legs: SELECT, INSERT and UPDATE of the status, the
 --                          two amounts and the alias trail (the fee history's correction of a
@@ -33,14 +40,18 @@
 --                          of its chain counts (every leg cancelled); a posted or deleted row is
 --                          never set back and its period, account and amounts never change; a
 --                          posted row, or one whose chain still counts, is never deleted.
---   data_tabungan_master   accounts are closed by their status, never deleted: no DELETE.
+--   data_tabungan_master   accounts are closed by their status, never deleted: no DELETE, and
+--                          UPDATE of the columns the editors and the postings set.
 --   seq_trans_prefix       the shared prefixes' key counters: no right at all (PostingKeyShared
 --                          makes a prefix's rows from the keys on file and the triggers raise
 --                          them, both with their definer's rights).
 --   seq_trans_tabungan, seq_tagihan  the running numbers of the keys the server's functions make
 --                          (CreateIDTransTabungan, PostingSppBlok, the bill keys): no right at all;
 --                          only those functions, with their definer's rights, write them.
---   `wenara-pelk`          the mobile application's users: SELECT, INSERT, UPDATE; no DELETE.
+--   `wenara-pelk`          the mobile application's users: SELECT, INSERT, UPDATE of the columns
+--                          the mobile users' screen sets; no DELETE.
+--   kerja_*                the server routines' own work tables: no right at all (the views of
+--                          their rows the reports read, temp_spp and the like: SELECT).
 --   set_program_login      the login this file was applied for, and the logins losing the
 --                          program's rights while a run takes them (below): no right at all.
 --   set_trigger_reopen     when this server last reopened its tables with triggers
@@ -352,36 +363,27 @@ BEGIN NOT ATOMIC
   END IF;
 
   -- Table by table: every table of both databases (and the office register of the switching
-  -- system), and every table the login holds a right on there that is gone since.
+  -- system), and every table the login holds a right on there that is gone since. Each gets the
+  -- verbs the list below gives it, and a table the list does not name gets no right at all.
+  -- The list is what the program sends to each table, measured: every statement the test suite
+  -- sends as the program's login, the SQL of the program's sources, and what the routines it calls
+  -- with the caller's rights send (scripts/measure-rights measures it again and says what differs).
+  -- A row: [database ('' for the program's), table, verbs, the columns the login may UPDATE where
+  -- it may not update every column (UPDATE among the verbs: every column)]. The verbs stand in
+  -- the server's order: SELECT, INSERT, UPDATE, DELETE. Whatever the list says, the guards' own
+  -- tables, the key counters and the server routines' work tables get nothing, and the audit
+  -- tables are never changed.
   FOR t IN (SELECT x.db, x.tbl,
                    CASE
                      WHEN NOT EXISTS (SELECT 1 FROM information_schema.tables i
                                        WHERE i.table_schema = x.db AND i.table_name = x.tbl) THEN NULL
-                     WHEN x.db = 'switch-qor' THEN 'SELECT'
-                     WHEN x.db = v_db AND x.tbl IN ('set_program_login', 'set_trigger_reopen') THEN NULL
-                     WHEN x.tbl LIKE 'log\_%' THEN 'SELECT, INSERT'
-                     WHEN x.db = 'wenara-pelk' THEN 'SELECT, INSERT, UPDATE'
-                     WHEN x.tbl IN ('data_tabungan_trans', 'data_tagihan_trans', 'data_tagihan_bayar',
-                                    'data_tagihan_master', 'data_aba_trans') THEN 'SELECT, INSERT'
-                     WHEN x.tbl = 'va_callback' THEN 'SELECT'
-                     WHEN x.tbl = 'data_trans_beasiswa' THEN 'SELECT, INSERT, DELETE'
-                     WHEN x.tbl = 'data_tabungan_master' THEN 'SELECT, INSERT, UPDATE'
-                     WHEN x.tbl IN ('seq_trans_prefix', 'seq_trans_tabungan', 'seq_tagihan') THEN NULL
-                     ELSE 'SELECT, INSERT, UPDATE, DELETE'
+                     WHEN x.db = v_db AND (x.tbl IN ('set_program_login', 'set_trigger_reopen')
+                                           OR x.tbl LIKE 'seq\_%' OR x.tbl LIKE 'kerja\_%') THEN NULL
+                     WHEN x.tbl LIKE 'log\_%' AND (k.cols <> '' OR FIND_IN_SET('UPDATE', REPLACE(k.verbs, ' ', ''))
+                                                   OR FIND_IN_SET('DELETE', REPLACE(k.verbs, ' ', ''))) THEN NULL
+                     ELSE k.verbs
                    END AS t_rights,
-                   CASE x.tbl
-                     WHEN 'data_tabungan_trans' THEN 'trans_status,trans_jumlah_masuk,trans_jumlah_keluar,trans_reg_alias'
-                     WHEN 'data_tagihan_trans' THEN 'trans_status'
-                     WHEN 'data_tagihan_bayar' THEN 'bayar_status'
-                     WHEN 'data_aba_trans' THEN 'trans_status'
-                     WHEN 'va_callback' THEN 'callback_status'
-                     WHEN 'data_trans_beasiswa' THEN
-                       CONCAT('beasiswa_periode,beasiswa_rekening,beasiswa_nama,beasiswa_kelas,beasiswa_rek_sumber,',
-                              'beasiswa_rek_sekolah,beasiswa_rek_makan,beasiswa_rek_cashout,beasiswa_bayar_sumber,',
-                              'beasiswa_bayar_sekolah,beasiswa_bayar_makan,beasiswa_bayar_cashout,beasiswa_status,',
-                              'beasiswa_upd_alias,beasiswa_upd_date')
-                     ELSE ''
-                   END AS t_cols
+                   COALESCE(k.cols, '') AS t_cols
               FROM (SELECT CONVERT(table_schema USING utf8mb4) COLLATE utf8mb4_bin AS db,
                            CONVERT(table_name USING utf8mb4) COLLATE utf8mb4_bin AS tbl
                       FROM information_schema.tables
@@ -392,6 +394,156 @@ BEGIN NOT ATOMIC
                       FROM mysql.tables_priv
                      WHERE User = v_user AND Host = v_host
                        AND (Db IN (v_db, 'wenara-pelk') OR (Db = 'switch-qor' AND Table_name = 'data_kantor_master'))) x
+              LEFT JOIN
+                   (SELECT IF(j.db = '', CONVERT(v_db USING utf8mb4) COLLATE utf8mb4_bin, j.db) AS db, j.tbl, j.verbs,
+                           COALESCE(GROUP_CONCAT(j.col ORDER BY j.col SEPARATOR ','), '') AS cols
+                      FROM JSON_TABLE('
+      [["", "admin_rights_lock", "SELECT", []],
+       ["", "data_aba_master", "SELECT, INSERT", ["aba_alamat", "aba_alias", "aba_atasnama", "aba_bank",
+                                                  "aba_kantor", "aba_rekening", "aba_saldo_migrasi",
+                                                  "aba_sandi", "aba_status", "aba_upd_alias", "aba_upd_date"]],
+       ["", "data_aba_trans", "SELECT, INSERT", ["trans_status"]],
+       ["", "data_akuntansi_jurnal", "SELECT", []],
+       ["", "data_aplikasi_master", "SELECT, INSERT", ["aplikasi_keterangan", "aplikasi_nama", "aplikasi_status"]],
+       ["", "data_bpr_master", "SELECT, INSERT", ["server_ip", "server_kota", "server_nama", "server_password",
+                                                  "server_status", "server_username"]],
+       ["", "data_database", "SELECT", []],
+       ["", "data_database_bpr", "SELECT, INSERT, DELETE", []],
+       ["", "data_database_master", "SELECT, INSERT", ["database_keterangan", "database_nama",
+                                                       "database_password", "database_status", "database_user"]],
+       ["", "data_kantor_master", "SELECT, INSERT", ["kantor_alamat", "kantor_email", "kantor_fax",
+                                                     "kantor_kota", "kantor_nama", "kantor_telpon"]],
+       ["", "data_kelas", "SELECT, INSERT, DELETE", []],
+       ["", "data_madamat_master", "SELECT, INSERT", ["madamat_nama", "madamat_rekening", "madamat_status",
+                                                      "madamat_upd_alias", "madamat_upd_date"]],
+       ["", "data_mandiri_produk", "SELECT, INSERT", ["mandiri_nama", "mandiri_nominal", "mandiri_otomatis",
+                                                      "mandiri_rekening", "mandiri_status", "mandiri_upd_alias",
+                                                      "mandiri_upd_date"]],
+       ["", "data_menu_master", "SELECT, INSERT, DELETE", ["menu_kode", "menu_label", "menu_parent",
+                                                           "menu_status"]],
+       ["", "data_nasabah_foto", "SELECT, INSERT, DELETE", []],
+       ["", "data_nasabah_master", "SELECT, INSERT", ["nasabah_alamat", "nasabah_alamat_lengkap",
+                                                      "nasabah_alias", "nasabah_alt1", "nasabah_alt2",
+                                                      "nasabah_anggota", "nasabah_email", "nasabah_ibu",
+                                                      "nasabah_jenis", "nasabah_kantor", "nasabah_kecamatan",
+                                                      "nasabah_kelas", "nasabah_kelurahan",
+                                                      "nasabah_kerja_jenis", "nasabah_kerja_keterangan",
+                                                      "nasabah_kodepos", "nasabah_kota", "nasabah_lahir_kota",
+                                                      "nasabah_lahir_tanggal", "nasabah_marital",
+                                                      "nasabah_nama_lengkap", "nasabah_nik",
+                                                      "nasabah_pasangan_nama", "nasabah_pendidikan",
+                                                      "nasabah_pendidikan_ket", "nasabah_pns", "nasabah_sex",
+                                                      "nasabah_status", "nasabah_telpon", "nasabah_upd_alias",
+                                                      "nasabah_upd_date", "nasabah_upd_ip"]],
+       ["", "data_nasabah_pendukung", "SELECT, INSERT, DELETE", []],
+       ["", "data_pengguna_alias", "SELECT, INSERT", ["user_group", "user_kantor", "user_last_login",
+                                                      "user_nama", "user_password", "user_session",
+                                                      "user_status", "user_upd_alias", "user_upd_date",
+                                                      "user_upd_ip"]],
+       ["", "data_pengguna_group", "SELECT, INSERT", ["group_akses", "group_keterangan", "group_nama",
+                                                      "group_upd_alias", "group_upd_date", "group_upd_ip"]],
+       ["", "data_server", "SELECT", []],
+       ["", "data_spp_detail", "SELECT", []],
+       ["", "data_tabungan_finger", "SELECT, INSERT, DELETE", []],
+       ["", "data_tabungan_finger_versi", "SELECT", []],
+       ["", "data_tabungan_kolektif", "SELECT, INSERT", ["kolektif_status"]],
+       ["", "data_tabungan_kolektif_unit", "SELECT, INSERT", ["unit_rekening", "unit_status", "unit_trans_id"]],
+       ["", "data_tabungan_master", "SELECT, INSERT", ["tab_adm_bulanan", "tab_alternatif", "tab_bunga_metode",
+                                                       "tab_bunga_minsaldo", "tab_bunga_persen", "tab_kantor",
+                                                       "tab_kolektor", "tab_min_saldo", "tab_min_setoran",
+                                                       "tab_nasabah", "tab_pemilik", "tab_pin", "tab_produk",
+                                                       "tab_rfid", "tab_saldo_efektif", "tab_status",
+                                                       "tab_syahriah", "tab_syahriah2", "tab_tgl_buka",
+                                                       "tab_upd_alias", "tab_upd_date", "tab_upd_ip",
+                                                       "tab_va_admin", "tab_va_bni"]],
+       ["", "data_tabungan_monitor", "SELECT, INSERT, DELETE", ["monitor_jenis", "monitor_rekening"]],
+       ["", "data_tabungan_monitor_jenis", "SELECT, INSERT", ["jenis_nama"]],
+       ["", "data_tabungan_produk", "SELECT, INSERT", ["produk_adm_bulanan", "produk_adm_pasif",
+                                                       "produk_adm_tutup", "produk_bonus_jkw",
+                                                       "produk_bonus_persen", "produk_bunga_haribuka",
+                                                       "produk_bunga_metode", "produk_bunga_minsaldo",
+                                                       "produk_bunga_persen", "produk_jkw_pasif",
+                                                       "produk_min_saldo", "produk_min_setoran_awal",
+                                                       "produk_min_setoran_berikut", "produk_nama",
+                                                       "produk_perk_biaya", "produk_perk_tab",
+                                                       "produk_premi_persen", "produk_status", "produk_type",
+                                                       "produk_upd_alias", "produk_upd_date"]],
+       ["", "data_tabungan_topup", "SELECT, INSERT, DELETE", ["topup_status"]],
+       ["", "data_tabungan_trans", "SELECT, INSERT", ["trans_jumlah_keluar", "trans_jumlah_masuk",
+                                                      "trans_reg_alias", "trans_status"]],
+       ["", "data_tabungan_trans_bunga", "SELECT, INSERT", ["trans_adm_bulanan", "trans_adm_pasif",
+                                                            "trans_bunga", "trans_bunga_persen", "trans_kantor",
+                                                            "trans_pajak", "trans_reg_alias", "trans_reg_date",
+                                                            "trans_reg_time", "trans_saldo_akhir",
+                                                            "trans_saldo_awal", "trans_status", "trans_tanggal"]],
+       ["", "data_tagihan", "SELECT, INSERT", ["tagihan_keterangan", "tagihan_nominal", "tagihan_status",
+                                               "tagihan_upd_alias", "tagihan_upd_date"]],
+       ["", "data_tagihan_bayar", "SELECT, INSERT", ["bayar_status"]],
+       ["", "data_tagihan_master", "SELECT, INSERT", []],
+       ["", "data_tagihan_trans", "SELECT, INSERT", ["trans_status"]],
+       ["", "data_trans_beasiswa", "SELECT, INSERT, DELETE", ["beasiswa_bayar_cashout", "beasiswa_bayar_makan",
+                                                              "beasiswa_bayar_sekolah", "beasiswa_bayar_sumber",
+                                                              "beasiswa_kelas", "beasiswa_nama",
+                                                              "beasiswa_periode", "beasiswa_rek_cashout",
+                                                              "beasiswa_rek_makan", "beasiswa_rek_sekolah",
+                                                              "beasiswa_rek_sumber", "beasiswa_rekening",
+                                                              "beasiswa_status", "beasiswa_upd_alias",
+                                                              "beasiswa_upd_date"]],
+       ["", "kode_bank", "SELECT", []],
+       ["", "kode_komponen", "SELECT, INSERT, DELETE", ["combo_kode", "combo_komponen", "combo_text"]],
+       ["", "kode_menu", "SELECT, INSERT, DELETE", []],
+       ["", "kode_pemilik", "SELECT", []],
+       ["", "kode_perkiraan", "SELECT, INSERT, DELETE", []],
+       ["", "kode_transaksi", "SELECT", []],
+       ["", "log_activity", "SELECT", []],
+       ["", "log_aktivitas", "SELECT", []],
+       ["", "log_backdate", "SELECT, INSERT", []],
+       ["", "log_login", "SELECT, INSERT", []],
+       ["", "log_password", "SELECT, INSERT", []],
+       ["", "log_pin", "SELECT, INSERT", []],
+       ["", "log_reset", "SELECT, INSERT", []],
+       ["", "log_trans_du", "SELECT, INSERT", []],
+       ["", "ref_kolektor", "SELECT, INSERT, DELETE", ["kolektor_kantor", "kolektor_nama"]],
+       ["", "ref_va_prefix", "SELECT", []],
+       ["", "set_app", "SELECT, INSERT, DELETE", []],
+       ["", "set_channel", "SELECT, INSERT", ["channel_nama"]],
+       ["", "set_daftar_ulang", "SELECT, INSERT", ["du_nama", "du_nominal", "du_reg_alias", "du_reg_date",
+                                                   "du_rekening", "du_status"]],
+       ["", "set_kelas", "SELECT", []],
+       ["", "set_laporan", "SELECT", []],
+       ["", "set_lembaga", "SELECT, INSERT", ["lembaga_alamat", "lembaga_email", "lembaga_fax", "lembaga_kota",
+                                              "lembaga_nama", "lembaga_telpon"]],
+       ["", "set_periode", "SELECT", []],
+       ["", "set_template", "SELECT, INSERT, DELETE", []],
+       ["", "temp_makan_lajur", "SELECT", []],
+       ["", "temp_nasabah_profil", "SELECT", []],
+       ["", "temp_spp", "SELECT", []],
+       ["", "temp_spp_cetak", "SELECT, INSERT, DELETE", []],
+       ["", "temp_spp_lajur", "SELECT", []],
+       ["", "temp_spp_tagihan", "SELECT", []],
+       ["", "temp_tab_lap_bulanan", "SELECT", []],
+       ["", "temp_tab_mutasi", "SELECT, INSERT, DELETE", []],
+       ["", "temp_tabungan_mutasi", "SELECT, INSERT, DELETE", []],
+       ["", "temp_tagihan", "SELECT", []],
+       ["", "temp_va_kolektif", "SELECT, INSERT, DELETE", []],
+       ["", "tks_temp_jadi", "SELECT", []],
+       ["", "v_spp_periode", "SELECT", []],
+       ["", "va_bank", "SELECT", []],
+       ["", "va_callback", "SELECT", ["callback_status"]],
+       ["", "va_master", "SELECT, INSERT", ["va_description", "va_email", "va_expired", "va_inq_status",
+                                            "va_nama", "va_phone", "va_status", "va_upd_alias", "va_upd_date"]],
+       ["", "va_tarik", "SELECT, INSERT", []],
+       ["", "va_tarik_lock", "SELECT, INSERT", ["lock_count"]],
+       ["switch-qor", "data_kantor_master", "SELECT", []],
+       ["wenara-pelk", "data_pengguna_alias", "SELECT, INSERT", ["user_group", "user_group_web", "user_kantor",
+                                                                 "user_nama", "user_pwd", "user_status",
+                                                                 "user_upd_alias", "user_upd_date"]]]', '$[*]' COLUMNS (
+                             db VARCHAR(64) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin PATH '$[0]',
+                             tbl VARCHAR(64) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin PATH '$[1]',
+                             verbs VARCHAR(40) PATH '$[2]',
+                             NESTED PATH '$[3][*]' COLUMNS (col VARCHAR(64) PATH '$'))) j
+                     GROUP BY j.db, j.tbl, j.verbs) k
+                ON k.db = x.db AND k.tbl = x.tbl
              ORDER BY x.db, x.tbl) DO
     SET v_cols = IF(t.t_rights IS NULL, '', t.t_cols);
     -- What the login holds on the table now, the same as what it is to hold?
@@ -413,8 +565,9 @@ BEGIN NOT ATOMIC
                   WHERE p.User = v_user AND p.Host = v_host AND p.Db = t.db AND p.Table_name = t.tbl) THEN
         EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON ', v_target, ' FROM ', v_account);
       END IF;
-      IF t.t_rights IS NOT NULL THEN
-        EXECUTE IMMEDIATE CONCAT('GRANT ', t.t_rights, IF(v_cols = '', '', CONCAT(', UPDATE (', v_cols, ')')),
+      IF t.t_rights IS NOT NULL AND (t.t_rights <> '' OR v_cols <> '') THEN
+        EXECUTE IMMEDIATE CONCAT('GRANT ', CONCAT_WS(', ', NULLIF(t.t_rights, ''),
+                                                     IF(v_cols = '', NULL, CONCAT('UPDATE (', v_cols, ')'))),
                                  ' ON ', v_target, ' TO ', v_account);
       END IF;
     END IF;
