@@ -485,7 +485,7 @@ void BM_DeskSession(benchmark::State& state) {
     return;
   }
   DbConnection& root = KoneksiUtama();
-  const int rounds = scale < 10 ? 40 : 10, students = 2500 * scale;
+  const int rounds = scale < 10 ? 40 : 5, students = 2500 * scale;
   std::vector<double> pay, payBare, reload, reloadRaw, deposit, depositBare;
   int paid = 0, deposits = 0, listed = 0;
   const qint64 re0 = reprepares(c);
@@ -554,6 +554,32 @@ void BM_DeskSession(benchmark::State& state) {
   }
   load = std::max(load, benchLoad());
   const qint64 re = reprepares(c) - re0;
+  // Where one more deposit's time goes in the session: each statement's own time on the server.
+  {
+    TellerInput d;
+    d.kantor = QStringLiteral("01");
+    d.rekening = QStringLiteral("95.101.000001");
+    d.nasabah = QStringLiteral("95.1.000001");
+    d.kode = Teller::kKodeSetor;
+    d.setor = QStringLiteral("10.000");
+    d.tarik = d.biaya = d.saldoAkhir = QStringLiteral("0");
+    d.keterangan = QStringLiteral("bench");
+    d.tanggal = Clock::today();
+    d.alias = QStringLiteral("bench-desk");
+    c.Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 30"));
+    const double whole = ms([&] { deposits += Teller::post(c, d).ok() ? 1 : 0; });
+    c.Execute(QStringLiteral("SET profiling = 0"));
+    DbRecordSource prof;
+    prof.Open(QStringLiteral("SHOW PROFILES"), c);
+    std::printf("\none more deposit in the session, %.3f ms on the client's clock; each statement on the server:\n",
+                whole);
+    for (; !prof.AtEnd(); prof.MoveNext()) {
+      const QString q = prof.text(QStringLiteral("Query"));
+      if (q.startsWith(QLatin1String("SET profiling"))) continue;
+      std::printf("  %7.3f ms  %s\n", prof.Value(QStringLiteral("Duration")).toDouble() * 1e3, qPrintable(q.left(100)));
+    }
+    --deposits;
+  }
   const qint64 off = scalar(QStringLiteral(
       "SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - "
       "trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' "
