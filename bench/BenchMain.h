@@ -23,6 +23,17 @@
 // The socket of the server that scripts/bench starts.
 inline QString benchSocket() { return qEnvironmentVariable("OLVENIX_TEST_SOCKET"); }
 
+// The machine's load (its one-minute average), printed beside figures that move with it; -1 when
+// it cannot be read.
+inline double benchLoad() {
+  double load = -1;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+    std::fclose(f);
+  }
+  return load;
+}
+
 // Opens c as root on that server (set-up and clean-up only); says why when it cannot.
 inline bool openBenchRoot(DbConnection& c) {
   if (benchSocket().isEmpty()) {

@@ -6,6 +6,13 @@
 //    posting (both lists) beside its two statements and the lookup forms. Goal 1.5 x.
 //  - The "TAG"/"TGH" key draw on the seeded legs (about 2 million) beside the LEFT(trans_id, 11)
 //    form, and beside the same draw on an empty table: it must not grow with the table.
+//  - One clerk's session on the program's login, as the desk is used: an additional bill's
+//    payment (the desk's posting), the desk's reload (both lists), then a teller deposit, round
+//    after round in the same session, each beside its bare rows or statements (the payment: two
+//    legs, the payment row, both balance rows and the commit; the reload: its two statements sent
+//    raw in the same session; the deposit: a bare leg insert and commit). Goals: the payment and
+//    the deposit within 3x their bare rows, the reload within 1.5x its statements. The server's
+//    re-preparations of the session's statements are counted beside them.
 //  - 8 clerks paying 250 register bills each at once: payments per second beside a bare insert
 //    of two rows and a commit per payment, then the checks: no duplicate key or receipt, no
 //    bill paid beyond its rest, every touched stored balance equal to its legs.
@@ -33,6 +40,9 @@
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
 #include "ledger/TransKeys.h"
+#include "transactions/TellerService.h"
+
+#include <QTemporaryDir>
 
 namespace {
 using BenchSql::rawStatement;
@@ -51,6 +61,7 @@ const QStringList kCleanUp = {
     QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '95'"),
     QStringLiteral("DROP TABLE IF EXISTS bench_empty_trans"),
     QStringLiteral("DROP TABLE IF EXISTS bench_bare_trans"),
+    QStringLiteral("DROP TABLE IF EXISTS bench_bare_tagihan_trans"),
 };
 
 double ms(const std::function<void()>& f) {
@@ -156,6 +167,8 @@ bool seed(int scale) {
   return true;
 }
 
+DbConnection g_clerk;  // the program's login, opened by the clerk's session
+
 bool setUp() {
   if (!openBenchRoot(KoneksiUtama())) return false;
   session().xUserAlias = QStringLiteral("bench");
@@ -163,6 +176,7 @@ bool setUp() {
 }
 
 void tearDown() {
+  g_clerk.release();
   if (KoneksiUtama().isOpen())
     for (const QString& s : kCleanUp) KoneksiUtama().Execute(s);
   releaseConnections();
@@ -414,11 +428,197 @@ void BM_BillClerks(benchmark::State& state) {
 }
 BENCHMARK(BM_BillClerks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// The program's login, signed in as a clerk's session is (its own connection; KoneksiUtama stays
+// the root's for the set-up).
+DbConnection& clerk() {
+  static QTemporaryDir dir;
+  DbConnection& c = g_clerk;
+  if (!c.isOpen()) {
+    writeBenchProgramConfig(dir.path());
+    QString failure;
+    if (!Koneksi::open(c, QStringLiteral("no server"), &failure))
+      std::fprintf(stderr, "the program's login: %s\n", qPrintable(failure));
+  }
+  return c;
+}
+
+qint64 reprepares(DbConnection& c) {
+  DbRecordSource rs;
+  rs.Open(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_reprepare'"), c);
+  return rs.AtEnd() ? -1 : rs.integer(QStringLiteral("Value"));
+}
+
+// A statement sent raw on the connection, every value of every row read; its rows (-1: failed).
+int rawOn(DbConnection& c, const QString& sql) {
+  QSqlQuery q(c.database());
+  q.setForwardOnly(true);
+  q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  if (!q.exec(sql)) {
+    BenchCheck::statementRan(false, q.lastError().text());
+    return -1;
+  }
+  const int n = q.record().count();
+  int rows = 0;
+  while (q.next()) {
+    for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(q.value(i));
+    ++rows;
+  }
+  return rows;
+}
+
+double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_DeskSession(benchmark::State& state) {
+  const int scale = int(state.range(0));
+  if (!seed(scale) || !run(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_bare_trans LIKE data_tabungan_trans")) ||
+      !run(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_bare_tagihan_trans LIKE data_tagihan_trans"))) {
+    state.SkipWithError("seed failed");
+    return;
+  }
+  DbConnection& c = clerk();
+  if (!c.isOpen()) {
+    state.SkipWithError("the program's login cannot sign in");
+    return;
+  }
+  DbConnection& root = KoneksiUtama();
+  const int rounds = scale < 10 ? 40 : 5, students = 2500 * scale;
+  std::vector<double> pay, payBare, reload, reloadRaw, deposit, depositBare;
+  int paid = 0, deposits = 0, listed = 0;
+  const qint64 re0 = reprepares(c);
+  double load = benchLoad();
+  for (auto _ : state) {
+    for (int r = 0; r < rounds; ++r) {
+      const QString rek = QStringLiteral("95.101.%1").arg(1 + (r * 37) % students, 6, 10, QLatin1Char('0'));
+      AdditionalPaymentInput in;
+      in.rekening = rek;
+      in.cif = QStringLiteral("95.1.%1").arg(1 + (r * 37) % students, 6, 10, QLatin1Char('0'));
+      in.rekTujuan = kTujuan;
+      in.bayar = QStringLiteral("1.000");
+      in.keterangan = QStringLiteral("Seragam");
+      in.alias = QStringLiteral("bench-desk");
+      pay.push_back(ms([&] { paid += AdditionalBills::pay(c, in).ok() ? 1 : 0; }));
+      const QString bare = QStringLiteral("DS%1-%2").arg(scale).arg(r);
+      payBare.push_back(ms([&] {
+        root.beginTransaction();
+        root.Execute(QStringLiteral("INSERT INTO bench_bare_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                    "trans_rekening, trans_jumlah_keluar, trans_status) VALUES (?, CURDATE(), '14', "
+                                    "'01', ?, 1000, 0)"),
+                     {bare + QStringLiteral("D"), rek});
+        root.Execute(QStringLiteral("INSERT INTO bench_bare_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                    "trans_rekening, trans_jumlah_masuk, trans_status) VALUES (?, CURDATE(), '15', "
+                                    "'01', ?, 1000, 0)"),
+                     {bare + QStringLiteral("K"), kTujuan});
+        root.Execute(QStringLiteral("INSERT INTO bench_bare_tagihan_trans (trans_kode, trans_tanggal, trans_reff, "
+                                    "trans_rekening, trans_rekening2, trans_jumlah, trans_keterangan, trans_reg_date, "
+                                    "trans_reg_alias) VALUES (?, NOW(), ?, ?, ?, 1000, 'Seragam', NOW(), 'bench')"),
+                     {bare, bare + QStringLiteral("K"), rek, kTujuan});
+        for (const QString& a : {rek, kTujuan})
+          root.Execute(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = tab_saldo_efektif + 0 "
+                                      "WHERE tab_rekening = ?"),
+                       {a});
+        root.commit();
+      }));
+      reload.push_back(ms([&] {
+        const auto p = AdditionalBills::payments(c);
+        const auto b = AdditionalBills::openBills(c);
+        listed = (p ? int(p->size()) : 0) + (b ? int(b->size()) : 0);
+      }));
+      reloadRaw.push_back(ms([&] {
+        rawOn(c, AdditionalBills::paymentsStatement());
+        rawOn(c, AdditionalBills::openBillsStatement());
+      }));
+      TellerInput d;
+      d.kantor = QStringLiteral("01");
+      d.rekening = rek;
+      d.nasabah = in.cif;
+      d.kode = Teller::kKodeSetor;
+      d.setor = QStringLiteral("10.000");
+      d.tarik = d.biaya = d.saldoAkhir = QStringLiteral("0");
+      d.keterangan = QStringLiteral("bench");
+      d.tanggal = Clock::today();
+      d.alias = QStringLiteral("bench-desk");
+      deposit.push_back(ms([&] { deposits += Teller::post(c, d).ok() ? 1 : 0; }));
+      depositBare.push_back(ms([&] {
+        root.beginTransaction();
+        root.Execute(QStringLiteral("INSERT INTO bench_bare_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                    "trans_rekening, trans_jumlah_masuk, trans_status) VALUES (?, CURDATE(), '01', "
+                                    "'01', ?, 10000, 0)"),
+                     {bare + QStringLiteral("S"), rek});
+        root.commit();
+      }));
+    }
+  }
+  load = std::max(load, benchLoad());
+  const qint64 re = reprepares(c) - re0;
+  // Where one more deposit's time goes in the session: each statement's own time on the server.
+  {
+    TellerInput d;
+    d.kantor = QStringLiteral("01");
+    d.rekening = QStringLiteral("95.101.000001");
+    d.nasabah = QStringLiteral("95.1.000001");
+    d.kode = Teller::kKodeSetor;
+    d.setor = QStringLiteral("10.000");
+    d.tarik = d.biaya = d.saldoAkhir = QStringLiteral("0");
+    d.keterangan = QStringLiteral("bench");
+    d.tanggal = Clock::today();
+    d.alias = QStringLiteral("bench-desk");
+    c.Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 30"));
+    const double whole = ms([&] { deposits += Teller::post(c, d).ok() ? 1 : 0; });
+    c.Execute(QStringLiteral("SET profiling = 0"));
+    DbRecordSource prof;
+    prof.Open(QStringLiteral("SHOW PROFILES"), c);
+    std::printf("\none more deposit in the session, %.3f ms on the client's clock; each statement on the server:\n",
+                whole);
+    for (; !prof.AtEnd(); prof.MoveNext()) {
+      const QString q = prof.text(QStringLiteral("Query"));
+      if (q.startsWith(QLatin1String("SET profiling"))) continue;
+      std::printf("  %7.3f ms  %s\n", prof.Value(QStringLiteral("Duration")).toDouble() * 1e3, qPrintable(q.left(100)));
+    }
+    --deposits;
+  }
+  const qint64 off = scalar(QStringLiteral(
+      "SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - "
+      "trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' "
+      "AND trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening "
+      "WHERE m.tab_kantor = '95' AND m.tab_saldo_efektif <> COALESCE(x.s, 0)"));
+  const double p = medianOf(pay), pb = medianOf(payBare), l = medianOf(reload), lr = medianOf(reloadRaw),
+               dd = medianOf(deposit), db = medianOf(depositBare);
+  const std::string at = " at " + std::to_string(scale) + "x";
+  std::printf(
+      "\none clerk's session on the program's login, %d rounds of payment, reload and deposit (scale %dx, %d rows "
+      "listed, load %.1f), medians:\n"
+      "  an additional bill's payment %.2f ms, its bare rows %.2f ms: %.2fx (goal 3x: %s)\n"
+      "  the desk's reload %.2f ms, its two statements raw in the same session %.2f ms: %.2fx (goal 1.5x: %s)\n"
+      "  a teller deposit after them %.2f ms, a bare leg insert and commit %.2f ms: %.2fx (goal 3x: %s)\n"
+      "  statements the server prepared again in the session: %lld; stored balances off their legs: %lld\n",
+      rounds, scale, listed, load, p, pb, p / std::max(1e-9, pb),
+      BenchGoal::atMost("an additional bill's payment in a clerk's session" + at + ", against its bare rows",
+                        p / std::max(1e-9, pb), 3),
+      l, lr, l / std::max(1e-9, lr),
+      BenchGoal::atMost("the desk's reload in a clerk's session" + at + ", against its statements",
+                        l / std::max(1e-9, lr), 1.5),
+      dd, db, dd / std::max(1e-9, db),
+      BenchGoal::atMost("a teller deposit after a payment and a reload" + at + ", against the bare insert and commit",
+                        dd / std::max(1e-9, db), 3),
+      re, off);
+  if (off != 0) BenchCheck::fail("a clerk's session: stored balances differ from their legs");
+  state.SetIterationTime(p / 1000.0);
+  benchRows(state, paid == rounds && deposits == rounds && listed > 0 ? paid + deposits : 0);
+  run(QStringLiteral("DELETE FROM bench_bare_trans"));
+  run(QStringLiteral("DELETE FROM bench_bare_tagihan_trans"));
+}
+
 // The lists at school scale after the clerks (the same data set), then at ten times that.
 BENCHMARK(BM_BillRegister)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_AdditionalDesk)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_DeskSession)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_BillRegister)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_AdditionalDesk)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_DeskSession)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BenchMain.h"
+#include "BenchSql.h"
 #include "core/Session.h"
 #include "core/db/KeyDraw.h"
 #include "core/db/Koneksi.h"
@@ -174,9 +175,58 @@ void BM_Draw(benchmark::State& state) {
   benchRows(state, double(n));
 }
 
+// Where one save's time goes: its round trips and the plain insert's, as the server counts them,
+// then each statement's own time on the server (profiling on), the rest being the trips and the
+// client.
+void BM_WhereTheTimeGoes(benchmark::State& state) {
+  const QString office = officeOf(5000);
+  DbConnection& conn = KoneksiUtama();
+  CustomerService svc(conn, session());
+  int saved = 0;
+  for (auto _ : state) {
+    removeAbove(5000);
+    svc.save(QStringLiteral("tambah"), input(office, 0));  // the statements prepared
+    const BenchSql::Trips save = BenchSql::roundTrips(conn, [&] {
+      saved += svc.save(QStringLiteral("tambah"), input(office, 1)).ok() ? 1 : 0;
+    });
+    const BenchSql::Trips plain = BenchSql::roundTrips(conn, [&] {
+      conn.Execute(QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap) "
+                                  "VALUES (?, ?, 'Santri')"),
+                   {QStringLiteral("%1.1.09999").arg(office), office});
+    });
+    // (that number out again: the next save draws where the saves left off)
+    root().Execute(QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_id = ?"),
+                   {QStringLiteral("%1.1.09999").arg(office)});
+    std::printf("\nround trips, as the server counts them: one save %lld (%s); one plain insert %lld (%s)\n",
+                save.trips, qPrintable(save.text()), plain.trips, qPrintable(plain.text()));
+    conn.Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 30"));
+    QElapsedTimer t;
+    t.start();
+    saved += svc.save(QStringLiteral("tambah"), input(office, 2)).ok() ? 1 : 0;
+    const double whole = double(t.nsecsElapsed()) / 1e6;
+    conn.Execute(QStringLiteral("SET profiling = 0"));
+    DbRecordSource prof;
+    prof.Open(QStringLiteral("SHOW PROFILES"), conn);
+    double onServer = 0;
+    std::printf("one save into an office of 5,000, %.3f ms on the client's clock; each statement on the server:\n",
+                whole);
+    for (; !prof.AtEnd(); prof.MoveNext()) {
+      const QString q = prof.text(QStringLiteral("Query"));
+      if (q.startsWith(QLatin1String("SET profiling"))) continue;
+      const double d = prof.Value(QStringLiteral("Duration")).toDouble() * 1e3;
+      onServer += d;
+      std::printf("  %7.3f ms  %s\n", d, qPrintable(q.left(100)));
+    }
+    std::printf("  %7.3f ms on the server in all, %.3f ms in the trips and the client\n", onServer, whole - onServer);
+  }
+  removeAbove(5000);
+  benchRows(state, saved);
+}
+
 BENCHMARK(BM_PlainInsertLoop)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOneByOne)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Draw)->Arg(0)->Arg(5000)->Arg(50000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WhereTheTimeGoes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 QTemporaryDir* g_dir = nullptr;
 
@@ -216,7 +266,8 @@ void tearDown() {
     clearOffices();
     root().Execute(QStringLiteral("DELETE FROM data_kantor_master WHERE kantor_nama LIKE 'BENCH %'"));
   }
-  std::printf("\nKey draw summary (1,000 customers saved one by one; goal: under 3x the plain insert loop)\n");
+  std::printf("\nKey draw summary (1,000 customers saved one by one; goal: under 3x the plain insert loop; load %.1f)\n",
+              benchLoad());
   for (int size : {5000, 50000}) {
     const double save = g_ms["save " + std::to_string(size)], plain = g_ms["plain " + std::to_string(size)];
     if (plain <= 0) continue;
