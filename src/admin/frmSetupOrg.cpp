@@ -200,7 +200,11 @@ frmSetupChannel::frmSetupChannel(QWidget* parent) : QDialog(parent) {
          {{"lblKode", "Kode", txtKode}, {"lblNama", "Nama Channel", txtNama}, {"lblJumlah", "Jumlah", txtJumlah}},
          {cmdTambah, cmdSimpan, cmdKeluar}, ListView1);
   resize(QSize(560, 520));
-  connect(cmdTambah, &QPushButton::clicked, this, &frmSetupChannel::Bersih);
+  // A new channel: the form clears and the clerk types its name (its code is the server's).
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtNama->setFocus(Qt::OtherFocusReason);
+  });
   connect(cmdSimpan, &QPushButton::clicked, this, &frmSetupChannel::Simpan);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   connect(ListView1, &QAbstractItemView::doubleClicked, this, &frmSetupChannel::loadRow);

@@ -380,4 +380,37 @@ TEST_F(AdminScreensTest, TopLevelRowsAreBoldAcrossTheRow) {
   EXPECT_EQ(msgs.count(), 0);
 }
 
+// Tambah in the channels clears the form and leaves the clerk in the name box: the name typed
+// next lands there and Simpan adds the channel under the next code.
+TEST_F(AdminScreensTest, TambahInTheChannelsPutsTheClerkInTheNameBox) {
+  TestDb::exec("INSERT INTO set_channel (channel_kode, channel_nama) VALUES ('91', 'Lama')");
+  MessageScript msgs;
+  auto d = editor<frmSetupChannel>();
+  auto* f = static_cast<frmSetupChannel*>(d.get());
+  f->show();
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  const int row = [&] {
+    for (int r = 0; r < f->ListView1->rowCount(); ++r)
+      if (f->ListView1->cell(r, 1) == "91") return r;
+    return -1;
+  }();
+  ASSERT_GE(row, 0);
+  f->ListView1->setCurrentRow(row);
+  f->loadRow();
+  ASSERT_EQ(f->txtNama->text(), "Lama");
+  f->cmdTambah->setFocus();
+  QTest::keyClick(f->cmdTambah, Qt::Key_Space);
+  EXPECT_EQ(f->txtKode->text(), "");
+  ASSERT_EQ(QApplication::focusWidget(), f->txtNama);
+  QTest::keyClicks(QApplication::focusWidget(), "Kanal Baru");
+  EXPECT_EQ(f->txtNama->text(), "Kanal Baru");
+  // a second Tambah, now by Enter, after the name was typed
+  f->cmdTambah->setFocus();
+  QTest::keyClick(f->cmdTambah, Qt::Key_Return);
+  EXPECT_EQ(f->txtNama->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), f->txtNama);
+  EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/db/Koneksi.h"
 #include "core/main/frmMain.h"
 #include "support/MessageScript.h"
+#include "support/ShownBoxes.h"
 #include "support/TestDb.h"
 
 class LoginTest : public DbTest {
@@ -184,6 +185,22 @@ TEST_F(LoginTest, LoginConnectionDownAtLoadIsOpenedAgainByLogin) {
   EXPECT_EQ(login->txtTglServer->text(), login->txtTglKomputer->text());
   ASSERT_NE(login->mainWindow(), nullptr);
   EXPECT_EQ(session().xUserAlias, "admin");
+}
+
+// The same warning as the program shows it at start-up, before any window stands: a box on
+// its own, not one skipped for want of a window beneath.
+TEST_F(LoginTest, LoginConnectionDownAtStartUpShowsItsBox) {
+  AppSettings down = AppSettings::current();
+  down.socket = "/nonexistent/mysqld.sock";
+  AppSettings::setCurrent(down);
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  ShownBoxes boxes;
+  openLogin();
+  AppSettings::reload();
+  ASSERT_EQ(boxes.count(), 1);
+  EXPECT_TRUE(boxes.last().startsWith("Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!\n\n"))
+      << boxes.last().toStdString();
+  EXPECT_EQ(boxes.all()[0].icon, QMessageBox::Warning);
 }
 
 TEST_F(LoginTest, PasswordBoxShowsAStarForEachCharacter) {

@@ -7,12 +7,19 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
+#include "core/Terbilang.h"
 #include "core/main/FirstShow.h"
+#include "core/spreadsheet/ListExport.h"
+#include "core/ui/ListView.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/Messages.h"
+#include "support/ShownBoxes.h"
 
 namespace {
 
@@ -137,4 +144,82 @@ TEST(MessageBoxWindow, AScreenClosedBeneathTheBoxOfItsLoadingStepEndsItsRun) {
   EXPECT_TRUE(screen.isNull());
   EXPECT_TRUE(opener.isNull());
   qApp->setQuitOnLastWindowClosed(quitOnClose);
+}
+
+// With no window active and no parent given (an export's last word after its picker closed, the
+// sign-in's warning before any window stands), every kind of box is shown, on its own, and a
+// question is answered by the clerk, not taken as No.
+TEST(MessageBoxWindow, ABoxWithNoWindowBeneathIsShown) {
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  struct Case {
+    const char* what;
+    std::function<bool()> show;  // the answer a question gives; true for the others
+    QMessageBox::Icon icon;
+  } cases[] = {
+      {"information", [] { return Messages::information(QStringLiteral("i")), true; }, QMessageBox::Information},
+      {"warning", [] { return Messages::warning(QStringLiteral("w")), true; }, QMessageBox::Warning},
+      {"exclamation", [] { return Messages::exclamation(QStringLiteral("e")), true; }, QMessageBox::Warning},
+      {"critical", [] { return Messages::critical(QStringLiteral("c")), true; }, QMessageBox::Critical},
+      {"plain", [] { return Messages::plain(QStringLiteral("p")), true; }, QMessageBox::NoIcon},
+      {"database error", [] { return Messages::dbError(QStringLiteral("d")), true; }, QMessageBox::Warning},
+      {"question", [] { return Messages::question(QStringLiteral("q")); }, QMessageBox::Question},
+      {"question OK/Cancel", [] { return Messages::question(QStringLiteral("q"), MsgButtons::OkCancel); },
+       QMessageBox::Question},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShownBoxes boxes;
+    EXPECT_TRUE(c.show());
+    ASSERT_EQ(boxes.count(), 1) << "the box was not shown";
+    EXPECT_EQ(boxes.all()[0].icon, c.icon);
+    EXPECT_EQ(boxes.all()[0].title, "OLVENIX");
+    EXPECT_FALSE(boxes.all()[0].hadParent);
+  }
+  // a No given to a question is its answer
+  ShownBoxes boxes;
+  boxes.answerYes(false);
+  EXPECT_FALSE(Messages::question(QStringLiteral("q")));
+  EXPECT_EQ(boxes.count(), 1);
+  EXPECT_EQ(QApplication::topLevelWidgets().size(), 0) << "a box stayed behind";
+}
+
+// The program's own last words that no window stands beneath: an export's, written or not, and
+// an amount too large for words.
+TEST(MessageBoxWindow, AnExportsAndAnAmountsWordsShowWithNoWindowBeneath) {
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  QTemporaryDir tmp;
+  const QByteArray home = qgetenv("HOME");
+  qputenv("HOME", tmp.filePath("home").toUtf8());
+  ListExport::setOpener([](const QString&) { return true; });
+  ListView list;  // the list of a window already gone from the screen
+  list.setColumns({{QString(), 0}, {QStringLiteral("Kode"), 800}});
+  list.addRow({QString(), QStringLiteral("A")});
+  {
+    ShownBoxes boxes;
+    const QString path = ExportToXL(&list, nullptr, QStringLiteral("Profil Nasabah"));
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last(), "File export tersimpan di:\n" + QDir::toNativeSeparators(path));
+  }
+  {
+    // the documents folder cannot be made: a file stands where it would be
+    QFile blocker(tmp.filePath("plain"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("HOME", blocker.fileName().toUtf8());
+    ShownBoxes boxes;
+    EXPECT_TRUE(ExportToXL(&list, nullptr, QStringLiteral("Data Rasio")).isEmpty());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().startsWith("File export tidak dapat ditulis:\n")) << boxes.last().toStdString();
+  }
+  qputenv("HOME", home);
+  ListExport::setOpener(nullptr);
+  {
+    ShownBoxes boxes;
+    EXPECT_EQ(TerbilangBulat(1000000000000000LL), QString());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last(), "Angka melebihi jangkauan! (1E+15)");
+    EXPECT_EQ(boxes.all()[0].icon, QMessageBox::Critical);
+  }
 }

@@ -29,6 +29,7 @@
 #include "core/ui/PickerPair.h"
 #include "core/ui/WindowHold.h"
 #include "core/ui/WindowKeys.h"
+#include "support/MessageScript.h"
 #include "support/TabWalk.h"
 
 namespace {
@@ -594,3 +595,100 @@ TEST(ScreenKeys, TabLeavesADateBoxTypingAndArrowsMoveWithinIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A date box between two boxes, as the screens make it.
+struct DateBetween {
+  QDialog d;
+  QLineEdit* before = new QLineEdit(&d);
+  QDateEdit* date = new QDateEdit(QDate(2025, 12, 15), &d);
+  QLineEdit* after = new QLineEdit(&d);
+  DateBetween() {
+    before->setObjectName("txtNoRekening");
+    date->setObjectName("dtAwal");
+    date->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+    date->setCalendarPopup(true);
+    after->setObjectName("txtKeterangan");
+    auto* v = new QVBoxLayout(&d);
+    for (QWidget* w : std::initializer_list<QWidget*>{before, date, after}) v->addWidget(w);
+    DialogLook::settleScreen(&d);
+    d.show();
+    QApplication::processEvents();
+  }
+};
+
+}  // namespace
+
+// A date typed into a date box entered backwards (Shift+Tab from the next box, also with Home
+// pressed first) is taken as one typed after Tab; a date the box cannot take never leaves it
+// looking taken: the clerk is told and stays in the box, which shows its own date.
+TEST(ScreenKeys, ADateBoxEnteredBackwardsTakesATypedDate) {
+  struct Case {
+    const char* what;
+    bool backwards;
+    bool home;
+  } cases[] = {{"Tab", false, false}, {"Shift+Tab", true, false}, {"Shift+Tab, Home", true, true},
+               {"Tab, Home", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageScript msgs;
+    DateBetween w;
+    if (c.backwards) {
+      w.after->setFocus();
+      QTest::keyClick(w.after, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+      w.before->setFocus();
+      QTest::keyClick(w.before, Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), w.date);
+    if (c.home) QTest::keyClick(w.date, Qt::Key_Home);
+    QTest::keyClicks(w.date, "03112025");
+    EXPECT_EQ(w.date->text(), "03-11-2025");
+    QTest::keyClick(w.date, Qt::Key_Tab);
+    EXPECT_EQ(TabWalk::focusName(&w.d), "txtKeterangan");
+    EXPECT_EQ(w.date->date(), QDate(2025, 11, 3));
+    EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+  }
+  // Dates the box cannot take, typed after Tab or Shift+Tab and left with Tab, Shift+Tab or Enter:
+  // the clerk is told, stays in the box, and the box shows the date it had; a date typed again
+  // then goes through.
+  struct Bad {
+    const char* typed;
+    bool backwards;
+    Qt::Key leave;
+  } bad[] = {{"31022025", false, Qt::Key_Tab},      // the 31st of February: Qt would show the 28th
+             {"30022024", true, Qt::Key_Tab},       // the 30th of February in a leap year
+             {"03110000", false, Qt::Key_Tab},      // the year 0000
+             {"0311", true, Qt::Key_Backtab},       // no year typed over the old one: taken as typed
+             {"31042025", false, Qt::Key_Return},   // the 31st of April
+             {"310", false, Qt::Key_Tab}};          // a month half typed
+  for (const Bad& c : bad) {
+    SCOPED_TRACE(c.typed);
+    MessageScript msgs;
+    DateBetween w;
+    QWidget* from = c.backwards ? static_cast<QWidget*>(w.after) : w.before;
+    from->setFocus();
+    QTest::keyClick(from, c.backwards ? Qt::Key_Backtab : Qt::Key_Tab, c.backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w.date);
+    QTest::keyClicks(w.date, c.typed);
+    QTest::keyClick(w.date, c.leave, c.leave == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    if (QLatin1String(c.typed) == QLatin1String("0311")) {
+      // the day and month typed, the year kept: a date the box takes
+      EXPECT_EQ(msgs.count(), 0);
+      EXPECT_EQ(w.date->date(), QDate(2025, 11, 3));
+      EXPECT_EQ(TabWalk::focusName(&w.d), "txtNoRekening");
+      continue;
+    }
+    EXPECT_EQ(msgs.texts(), QStringList{"Tanggal tidak valid!"});
+    EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+    EXPECT_EQ(QApplication::focusWidget(), w.date);
+    EXPECT_EQ(w.date->date(), QDate(2025, 12, 15));
+    EXPECT_EQ(w.date->text(), "15-12-2025");
+    QTest::keyClicks(w.date, "03112025");
+    QTest::keyClick(w.date, Qt::Key_Tab);
+    EXPECT_EQ(w.date->date(), QDate(2025, 11, 3));
+    EXPECT_EQ(TabWalk::focusName(&w.d), "txtKeterangan");
+    EXPECT_EQ(msgs.count(), 1);
+  }
+}

@@ -2,6 +2,7 @@
 // and closed while an export runs.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -14,6 +15,9 @@
 #include <functional>
 
 #include "PassbookFixture.h"
+#include "core/main/PickedRows.h"
+#include "core/main/ScreenRegistry.h"
+#include "core/ui/PickerDialog.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
@@ -65,6 +69,36 @@ TEST_F(PassbookTest, PassbookWindowShowsItsButtonsOnA1366x768Screen) {
     EXPECT_EQ(f.focusWidget(), static_cast<QWidget*>(f.txtNoRekening));
     f.hide();
   }
+}
+
+// The account taken in the picker opened by "..." (Space on it), the focus goes on to the first
+// date, where the clerk types next, rather than back to "...".
+TEST_F(PassbookTest, AnAccountTakenInThePickerLeavesTheClerkOnTheFirstDate) {
+  ScreenRegistry::instance().addModal(
+      QStringLiteral("frmTabCari"),
+      ScreenRegistry::Factory([](QWidget* p, const ScreenArgs&) -> QDialog* { return new PickerDialog(p); }));
+  ScreenRegistry::instance().setModalRunner([](QDialog* d) {
+    QStringList row(13);
+    row[PickedAccount::Rekening] = QStringLiteral("0101000001");
+    row[PickedAccount::Nama] = QStringLiteral("Ahmad Fauzi");
+    static_cast<PickerDialog*>(d)->take(row);
+  });
+  MessageScript msgs;
+  frmTabBukuCetak f;
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_EQ(QApplication::focusWidget(), f.txtNoRekening);
+  QTest::keyClick(f.txtNoRekening, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), f.cmdCari);
+  QTest::keyClick(f.cmdCari, Qt::Key_Space);
+  ScreenRegistry::instance().setModalRunner(nullptr);
+  EXPECT_EQ(f.txtNoRekening->text(), "0101000001");
+  ASSERT_EQ(QApplication::focusWidget(), f.dtAwal);
+  QTest::keyClicks(f.dtAwal, "01052024");
+  QTest::keyClick(f.dtAwal, Qt::Key_Tab);
+  EXPECT_EQ(f.dtAwal->date(), QDate(2024, 5, 1));
+  EXPECT_EQ(QApplication::focusWidget(), f.dtAkhir);
 }
 
 TEST_F(PassbookTest, PreviewWindowsCarryTheReportsOwnTitle) {

@@ -165,6 +165,46 @@ TEST_F(ScreenKeys, ACashDepositByKeyboardAlone) {
   EXPECT_EQ(QApplication::focusWidget(), t->txtKdKantor);  // ready for the next transaction
 }
 
+// The account taken in the picker that "..." opened, the focus goes on to the transaction's code,
+// the field the clerk fills next: what is typed lands there, not on "...".
+TEST_F(ScreenKeys, AnAccountTakenInThePickerLeavesTheClerkOnTheNextField) {
+  ScreenRegistry::instance().addModal(
+      QStringLiteral("frmTabCari"),
+      ScreenRegistry::Factory([](QWidget* p, const ScreenArgs&) -> QDialog* { return new PickerDialog(p); }));
+  bool taken = true;
+  ScreenRegistry::instance().setModalRunner([&taken](QDialog* d) {
+    auto* picker = qobject_cast<PickerDialog*>(d);
+    ASSERT_NE(picker, nullptr);
+    if (!taken) return d->reject();
+    QStringList row(13);
+    row[PickedAccount::NasabahID] = kCifA;
+    row[PickedAccount::Rekening] = kA;
+    row[PickedAccount::Nama] = "Ahmad Fauzi";
+    picker->take(row);
+  });
+  std::unique_ptr<QDialog> dlg(ScreenRegistry::instance().createModal(QStringLiteral("frmTabTrans"), nullptr));
+  auto* t = qobject_cast<frmTabTrans*>(dlg.get());
+  ASSERT_NE(t, nullptr);
+  t->show();
+  QApplication::setActiveWindow(t);
+  QApplication::processEvents();
+  MessageScript msgs;
+  t->txtKdKantor->setFocus();
+  QTest::keyClicks(t->txtKdKantor, "01");
+  t->cmdCari->setFocus();
+  // the picker closed without a row: the focus stays on "..."
+  taken = false;
+  QTest::keyClick(t->cmdCari, Qt::Key_Space);
+  EXPECT_EQ(QApplication::focusWidget(), t->cmdCari);
+  taken = true;
+  QTest::keyClick(t->cmdCari, Qt::Key_Space);
+  EXPECT_EQ(t->txtNoRekening->text(), kA);
+  ASSERT_EQ(QApplication::focusWidget(), t->txtKdJenis);
+  QTest::keyClicks(QApplication::focusWidget(), "01");
+  EXPECT_EQ(t->txtKdJenis->text(), "01");
+  EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+}
+
 TEST_F(ScreenKeys, DailyListShowsEveryColumnWithinTheWindowAndKeepsTheChosenAccount) {
   addLeg("H1", kA, QDate(2024, 5, 10), 0, 20000, 1, "02", "2024-05-10 08:00:00");
   addLeg("H2", kB, QDate(2024, 5, 10), 0, 90000, 1, "02", "2024-05-10 08:01:00");

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -15,11 +16,42 @@
 
 #include "core/report/Report.h"
 #include "core/ui/Messages.h"
+#include "core/ui/DialogLook.h"
 
 namespace {
 constexpr int kCountStep = 8;   // pages laid out per pause while counting
 constexpr int kRowsWaitMs = 50;  // how often counting looks again for rows still on their way
 constexpr double kMinZoom = 0.25, kMaxZoom = 4.0;
+
+// A printer as the print control shows it (the desktop's own where it has one): a sheet going in
+// at the top, the body, and a printed sheet coming out at the front.
+QIcon printerIcon() {
+  QIcon drawn;
+  for (const int side : {16, 24, 32, 48}) {
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.scale(side / 32.0, side / 32.0);
+    const QPen edge(QColor(60, 60, 60), 1.5);
+    p.setPen(edge);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 2.5, 14, 9));  // the sheet going in
+    p.setBrush(QColor(120, 124, 130));
+    p.drawRoundedRect(QRectF(2.5, 10.5, 27, 12), 2.5, 2.5);  // the body
+    p.setBrush(QColor(90, 200, 90));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(25, 14.5), 1.5, 1.5);  // its light
+    p.setPen(edge);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(7.5, 18.5, 17, 11));  // the printed sheet
+    p.setPen(QPen(QColor(110, 110, 110), 1.2));
+    for (const double y : {22.0, 24.5, 27.0}) p.drawLine(QPointF(10, y), QPointF(22, y));
+    p.end();
+    drawn.addPixmap(pm);
+  }
+  return QIcon::fromTheme(QStringLiteral("document-print"), drawn);
+}
 }  // namespace
 
 // The paper with the shown page painted on it at the preview's zoom.
@@ -66,8 +98,18 @@ ReportPreview::ReportPreview(ReportPager& pager, QWidget* parent) : QDialog(pare
 
   bar_ = new QToolBar(this);
   bar_->setObjectName(QStringLiteral("tbPratinjau"));
-  QAction* actPrint = bar_->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Cetak"));
+  // Printing: the "Cetak" button (a Tab stop, pressed with Space or Enter) and Ctrl+P anywhere in
+  // the window.
+  auto* actPrint = new QAction(printerIcon(), QStringLiteral("Cetak"), this);
   actPrint->setObjectName(QStringLiteral("actCetak"));
+  actPrint->setShortcut(QKeySequence::Print);
+  actPrint->setShortcutContext(Qt::WindowShortcut);
+  addAction(actPrint);
+  cmdCetak_ = DialogLook::button(bar_, "cmdCetak", actPrint->text());
+  cmdCetak_->setIcon(actPrint->icon());
+  cmdCetak_->setToolTip(QStringLiteral("Cetak (%1)").arg(actPrint->shortcut().toString(QKeySequence::NativeText)));
+  cmdCetak_->setFocusPolicy(Qt::StrongFocus);
+  bar_->addWidget(cmdCetak_);
   bar_->addSeparator();
   actFirst_ = bar_->addAction(style()->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("Halaman pertama"));
   actPrev_ = bar_->addAction(style()->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("Halaman sebelumnya"));
@@ -103,7 +145,14 @@ ReportPreview::ReportPreview(ReportPager& pager, QWidget* parent) : QDialog(pare
   v->addWidget(scroll_, 1);
   resize(900, 700);
 
+  // By keyboard: the page box, the page, then the print button. The window starts on the page,
+  // whose keys turn its pages (PageDown, Ctrl+End).
+  QWidget::setTabOrder(spnHalaman_, scroll_);
+  QWidget::setTabOrder(scroll_, cmdCetak_);
+  scroll_->setFocus(Qt::OtherFocusReason);
+
   connect(actPrint, &QAction::triggered, this, &ReportPreview::printPages);
+  connect(cmdCetak_, &QPushButton::clicked, actPrint, &QAction::trigger);
   connect(actFirst_, &QAction::triggered, this, [this] { showPage(1); });
   connect(actPrev_, &QAction::triggered, this, [this] { showPage(page_ - 1); });
   connect(actNext_, &QAction::triggered, this, [this] { showPage(page_ + 1); });

@@ -4,7 +4,8 @@
 // pages at a time between events to count the pages, never waiting for rows the server is still
 // preparing; nothing but the shown page is painted. Rows that fail to be read half-way show the
 // server's text and close the window.
-// "Cetak" prints through the same pager (the print dialog offers the page range).
+// "Cetak" (Ctrl+P, or its button in the Tab order) prints through the same pager (the print
+// dialog offers the page range).
 
 #include <QDialog>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/report/ReportEngine.h"
 
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class QTimer;
@@ -56,6 +58,7 @@ private:
   std::vector<ReportItem> items_;  // the page shown
   int itemsCount_ = 0;             // what "%2" printed on it
   QToolBar* bar_ = nullptr;
+  QPushButton* cmdCetak_ = nullptr;
   QSpinBox* spnHalaman_ = nullptr;
   QLabel* lblJumlah_ = nullptr;
   QScrollArea* scroll_ = nullptr;

@@ -27,11 +27,14 @@ bool Messages::show(MessageRecord rec, QWidget* parent) {
   if (g_handler) return g_handler(rec);
   WindowKeys::pressButtonsOnEnter();  // a held key never answers the box
   QWidget* owner = parent ? parent : QApplication::activeWindow();
+  // A box with no window beneath it (no parent given and none active: an export's last word
+  // after its picker closed, the sign-in's start-up warning) is shown on its own.
+  const bool owned = owner != nullptr;
   // The box's window, and every window it sits in, stays while the box is open: a close beneath
   // the box waits until the call that opened the box has returned to the event loop, so that call
   // never goes on over a deleted window. A window already on its way shows no more boxes.
   WindowHold hold(owner);
-  if (hold.closing()) return false;
+  if (owned && hold.closing()) return false;
   // The box lives on the heap: a window deleted outright beneath it takes the box with it, and
   // the box is not deleted again.
   QPointer<QMessageBox> guard = new QMessageBox(owner);
@@ -72,7 +75,7 @@ bool Messages::show(MessageRecord rec, QWidget* parent) {
   const int r = box.exec();
   delete guard.data();
   // An answer given to a box whose window went beneath it is no answer: the window's call stops.
-  if (hold.closing()) return false;
+  if (owned && hold.closing()) return false;
   return r == QMessageBox::Ok || r == QMessageBox::Yes;
 }
 

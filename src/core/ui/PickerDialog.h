@@ -13,11 +13,9 @@ public:
 
   // The row taken (cell 0 empty, then the list's columns); empty until one is taken.
   const QStringList& picked() const { return picked_; }
-  // Takes the row and closes the picker as accepted.
-  void take(const QStringList& row) {
-    picked_ = row;
-    accept();
-  }
+  // Takes the row and closes the picker as accepted. The window it was opened from goes on from
+  // the button that opened it ("...") to the control Tab goes to next: the clerk fills that next.
+  void take(const QStringList& row);
 
 private:
   QStringList picked_;

@@ -22,6 +22,8 @@
 #include <numeric>
 #include <tuple>
 
+#include "core/ui/Messages.h"
+
 namespace {
 
 // A held key is one press, whichever key presses a button or answers a question.
@@ -37,8 +39,7 @@ namespace {
 //   so a held Enter in a picker searches once and takes no row, a held Space ticks a list's row
 //   once, a held Enter in a code box goes on once.
 //
-// Tab and Shift+Tab leave a date box for the next (previous) control, as they leave any box:
-// typing and the arrow keys move among its day, month and year.
+// (Tab and Shift+Tab on a date box are DateBoxes' below.)
 //
 // The window system repeats a held key as a release and a press of one moment. Qt marks such a
 // pair as a repeat only when the press is already queued behind the release, which a busy program
@@ -89,8 +90,7 @@ public:
       k->accept();
       return true;
     }
-    if (k->type() == QEvent::KeyPress) leaveDateOnTab(w, k);
-    return false;
+    return false;  // a key on a date box goes on to DateBoxes
   }
 
 private:
@@ -173,15 +173,6 @@ private:
     if (const auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
     if (const auto* c = qobject_cast<const QComboBox*>(w)) return c->isEditable();
     return false;
-  }
-  // Tab (Shift+Tab) on a date box leaves it as it leaves any box: the box is put on its last
-  // (first) part, from which Qt's own Tab goes on to the next (previous) control.
-  static void leaveDateOnTab(QWidget* w, const QKeyEvent* k) {
-    auto* date = qobject_cast<QDateTimeEdit*>(w);
-    if (!date || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return;
-    if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) return;
-    const bool forward = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
-    if (date->sectionCount() > 0) date->setCurrentSectionIndex(forward ? date->sectionCount() - 1 : 0);
   }
   // The window a key reaches: a window of its own or a child window of the main window's work area.
   static QWidget* windowOf(QWidget* w) {
@@ -343,6 +334,129 @@ private:
   QTimer up_;
 };
 
+// A date typed into a date box is taken as typed, or the clerk is told it was not.
+//
+// - Tab and Shift+Tab leave a date box for the next (previous) control, as they leave any box:
+//   typing and the arrow keys move among its day, month and year.
+// - A box entered with Shift+Tab starts on its day, as one entered with Tab does (Qt puts it on
+//   its year, where "03112025" would make the year 0000); Home goes to the day too, with the day
+//   chosen, so that typing writes it.
+// - Leaving the box with Tab, Shift+Tab or Enter while its text is no date it can take (a year
+//   0000, a part half typed), or while it shows another day than the one typed (31 then 02 makes
+//   Qt show the 28th), says "Tanggal tidak valid!"; the box keeps the focus and goes back to the
+//   date it had before the clerk typed, with its day chosen for typing again.
+class DateBoxes : public QObject {
+public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* date = qobject_cast<QDateTimeEdit*>(o);
+    if (!date) return false;
+    if (e->type() == QEvent::FocusIn) return entered(date, static_cast<QFocusEvent*>(e));
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    if (box_ != date) begin(date);
+    settle();
+    switch (k->key()) {
+      case Qt::Key_Home:
+        if (k->modifiers() & Qt::ShiftModifier) return false;
+        chooseFirst(date);
+        return true;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+        typedDay_ = 0;  // the arrows step the date: what they make is what the box shows
+        altered_ = false;
+        return false;
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+        if (!taken(date)) {
+          refuse(date);
+          return true;
+        }
+        // Tab (Shift+Tab) leaves the box as it leaves any box: the box is put on its last
+        // (first) part, from which Qt's own Tab goes on to the next (previous) control. (Moving
+        // the part first would have Qt mend a part half typed before the check above.)
+        if (date->sectionCount() > 0)
+          date->setCurrentSectionIndex(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier)
+                                           ? date->sectionCount() - 1
+                                           : 0);
+        return false;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (taken(date)) return false;
+        refuse(date);
+        return true;
+      default:
+        if (!k->text().isEmpty() && k->text().at(0).isDigit()) typing_ = date->currentSection();
+        return false;
+    }
+  }
+
+private:
+  static bool hasDay(const QDateTimeEdit* date) { return date->displayedSections() & QDateTimeEdit::DaySection; }
+  static void chooseFirst(QDateTimeEdit* date) {
+    if (date->sectionCount() > 0) date->setSelectedSection(date->sectionAt(0));
+  }
+
+  bool entered(QDateTimeEdit* date, QFocusEvent* f) {
+    begin(date);
+    if (f->reason() != Qt::BacktabFocusReason || busy_) return false;
+    // Delivered again as an entry by Tab: the box starts where Tab puts it.
+    busy_ = true;
+    QFocusEvent asTab(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(date, &asTab);
+    busy_ = false;
+    return true;
+  }
+  void begin(QDateTimeEdit* date) {
+    box_ = date;
+    before_ = date->dateTime();
+    typing_ = QDateTimeEdit::NoSection;
+    typedDay_ = 0;
+    altered_ = false;
+  }
+  // What the digit typed last did, now that the box has taken it.
+  void settle() {
+    if (!box_ || typing_ == QDateTimeEdit::NoSection || !hasDay(box_)) {
+      typing_ = QDateTimeEdit::NoSection;
+      return;
+    }
+    const int day = box_->sectionText(QDateTimeEdit::DaySection).toInt();
+    if (typing_ == QDateTimeEdit::DaySection) {
+      typedDay_ = day;
+      altered_ = false;
+    } else if (typedDay_ > 0 && day != typedDay_) {
+      altered_ = true;  // the month or year typed moved the day the clerk typed
+    }
+    typing_ = QDateTimeEdit::NoSection;
+  }
+  bool taken(QDateTimeEdit* date) const {
+    QString text = date->text();
+    int pos = 0;
+    return static_cast<const QAbstractSpinBox*>(date)->validate(text, pos) == QValidator::Acceptable && !altered_;
+  }
+  void refuse(QDateTimeEdit* date) {
+    QPointer<QDateTimeEdit> guard(date);
+    const QDateTime before = before_;
+    Messages::warning(QStringLiteral("Tanggal tidak valid!"), date);
+    if (!guard) return;
+    date->setDateTime(before);
+    date->setFocus(Qt::OtherFocusReason);
+    chooseFirst(date);
+    begin(date);
+  }
+
+  QPointer<QDateTimeEdit> box_;  // the box typed in
+  QDateTime before_;             // its date before the clerk typed
+  QDateTimeEdit::Section typing_ = QDateTimeEdit::NoSection;  // where the last digit was typed
+  int typedDay_ = 0;                                          // the day the clerk typed, 0: none
+  bool altered_ = false;  // the box shows another day than the one typed
+  bool busy_ = false;
+};
+
 // A widget whose layout places controls of its own (a group box, a plain panel), as opposed to a
 // control that takes the focus itself.
 QLayout* innerLayout(QWidget* w) {
@@ -401,6 +515,9 @@ void pressButtonsOnEnter() {
   static bool installed = false;
   if (installed || !qApp) return;
   installed = true;
+  // The held keys are decided first (the filter installed last sees an event first): the date
+  // boxes see only the keys that act.
+  qApp->installEventFilter(new DateBoxes(qApp));
   qApp->installEventFilter(new HeldKeys(qApp));
 }
 

@@ -21,7 +21,10 @@ namespace WindowKeys {
 // outside a box of several lines, Space outside a text box and the function keys act once a
 // press. A key that comes up on a button presses it whatever comes right after (Tab, a click,
 // another key). Tab and Shift+Tab leave a date box for the next (previous) control; typing and the
-// arrow keys move among its day, month and year. One filter for the whole application, installed
+// arrow keys move among its day, month and year. A date box entered with Shift+Tab, or after Home,
+// is on its day, as one entered with Tab; leaving it with Tab, Shift+Tab or Enter while it holds
+// no date it can take, or shows another day than the one typed, says "Tanggal tidak valid!" and
+// puts back its date from before the typing. One filter for the whole application, installed
 // once; later calls do nothing. The widget kit's buttons, the screen registry and the message
 // boxes install it.
 void pressButtonsOnEnter();
