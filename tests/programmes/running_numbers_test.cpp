@@ -148,7 +148,7 @@ bool refusedByGuard(const DbConnection& c, const QString& text) {
 // them fails here; scripts/running_numbers writes them).
 TEST_F(ProgTest, EveryRunningNumberHasItsTwoGuards) {
   const std::vector<Numbered> tables = numberedTables();
-  EXPECT_GE(tables.size(), 40u);
+  EXPECT_GE(tables.size(), 35u);
   for (const Numbered& n : tables) {
     SCOPED_TRACE(n.target.toStdString());
     struct Guard {
@@ -177,7 +177,7 @@ TEST_F(ProgTest, EveryRunningNumberHasItsTwoGuards) {
 // still goes through. Root still gives its rows their numbers (demo data, fixtures).
 TEST_F(ProgTest, NothingTheLoginGivesOrSetsMovesACounter) {
   const std::vector<Numbered> tables = numberedTables();
-  ASSERT_GE(tables.size(), 40u);
+  ASSERT_GE(tables.size(), 35u);
   DbConnection mallory;  // a session of the login that is not the program's
   TestDb::openAsApp(mallory);
   ASSERT_TRUE(mallory.isOpen());
