@@ -28,7 +28,8 @@ BEGIN
   DECLARE v_no BIGINT;
   DECLARE v_rest VARCHAR(26) DEFAULT NULL;
   IF p_kode = '15' THEN
-    SET v_rest = (SELECT rest FROM kerja_trans_rest WHERE sesi = CONNECTION_ID());
+    -- a rest of another form is no '14' key's: drawn afresh
+    SET v_rest = (SELECT rest FROM kerja_trans_rest WHERE sesi = CONNECTION_ID() AND rest REGEXP '^S[0-9]{14}$');
   END IF;
   IF v_rest IS NULL THEN
     INSERT INTO seq_trans_tabungan (seq_id, seq_no) VALUES (1, 1)

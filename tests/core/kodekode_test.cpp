@@ -71,7 +71,12 @@ protected:
     TestDb::exec(
         "INSERT INTO set_laporan (laporan_kode, laporan_nama) VALUES "
         "('02', 'REKAP HARIAN'), ('01', 'REKAP BULANAN')");
-    TestDb::exec("INSERT INTO temp_spp (temp_periode, temp_nama) VALUES ('2025-01', 'JANUARI 2025')");
+    // the periods a fee routine leaves in the program connection's rows of the work table
+    DbRecordSource own;
+    ASSERT_TRUE(own.Open(QStringLiteral("SELECT CONNECTION_ID() AS id"), KoneksiUtama()));
+    TestDb::exec(QStringLiteral("INSERT INTO kerja_temp_spp (sesi, temp_periode, temp_nama) "
+                                "VALUES (?, '2025-01', 'JANUARI 2025')"),
+                 {own.Value(QStringLiteral("id"))});
     TestDb::exec("INSERT INTO kode_bank (bank_kode, bank_text) VALUES ('002', 'BRI'), ('001', 'BNI')");
     TestDb::exec("INSERT INTO va_bank (bank_kode, bank_nama) VALUES ('01', 'BNI')");
     TestDb::exec("INSERT INTO data_tabungan_monitor_jenis (jenis_kode, jenis_nama) VALUES (7, 'SALDO MINUS')");
@@ -207,6 +212,7 @@ TEST_F(KodeKodeTest, PeriodeSppListsTheWorkTableOfThisConnection) {
   DbRecordSource rs;
   ASSERT_TRUE(rs.Open(QStringLiteral("SELECT CONNECTION_ID() AS id"), KoneksiUtama()));
   const QVariant mine = rs.Value(QStringLiteral("id"));
+  TestDb::exec(QStringLiteral("DELETE FROM kerja_temp_spp"));
   TestDb::exec(QStringLiteral("INSERT INTO kerja_temp_spp (sesi, temp_periode, temp_nama) "
                               "VALUES (?, '2026-02', 'FEBRUARI 2026'), (? + 1000, '2026-03', 'MARET 2026')"),
                {mine, mine});

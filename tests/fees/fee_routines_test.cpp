@@ -450,4 +450,11 @@ TEST_F(FeeTest, CreditKeyTakesNothingTheSessionSets) {
     EXPECT_EQ(credit, QStringLiteral("0115") + debit.mid(4));
     EXPECT_TRUE(form.match(credit).hasMatch()) << credit.toStdString();
   }
+  // nor a rest of another form found in the connection's work row
+  DbRecordSource own;
+  ASSERT_TRUE(own.Open(QStringLiteral("SELECT CONNECTION_ID() AS id"), c));
+  TestDb::exec(QStringLiteral("REPLACE INTO kerja_trans_rest (sesi, rest) VALUES (?, 'ZZZ-not-a-key')"),
+               {own.Value(QStringLiteral("id"))});
+  const QString credit = draw("15");
+  EXPECT_TRUE(form.match(credit).hasMatch()) << credit.toStdString();
 }
