@@ -142,7 +142,7 @@ TEST_F(ReopenTest, NoSessionSettingMovesTheCoolDownOrTheCallsSecond) {
   DbConnection& login = KoneksiUtama();
   // A table with triggers that the server holds open, and whether a call closed it since.
   auto touch = [] { TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans")); };
-  auto closed = [] { return !openTables().contains(QStringLiteral("data_tabungan_trans")); };
+  auto closed = [] { return !openTables().contains(QStringLiteral("`dizurizo-adm`.`data_tabungan_trans`")); };
   {
     SCOPED_TRACE("a clock 11 s further before each call");
     TestDb::exec(QStringLiteral("DELETE FROM set_trigger_reopen"));
@@ -187,7 +187,7 @@ TEST_F(ReopenTest, NoSessionSettingMovesTheCoolDownOrTheCallsSecond) {
   {
     SCOPED_TRACE("a frozen clock while a table is held");
     TestDb::exec(QStringLiteral("DELETE FROM set_trigger_reopen"));
-    hold(QStringLiteral("data_tagihan_trans"));
+    hold(QStringLiteral("`dizurizo-adm`.`data_tagihan_trans`"));
     std::atomic<bool> done{false};
     int callError = -1;
     std::thread run([&] {
