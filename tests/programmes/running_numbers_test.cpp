@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ProgFixture.h"
+#include "core/AppSettings.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
@@ -244,11 +245,29 @@ TEST_F(ProgTest, NothingTheLoginGivesOrSetsMovesACounter) {
     EXPECT_EQ(counter(n), next);
     EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `%2` = ?").arg(n.target, n.column), {id}), 1);
   }
-  // The login writes all but a few of these tables itself: there the guard, not a missing right,
-  // refused.
-  for (const Case& c : cases) EXPECT_GE(c.guarded, 38) << c.what;
-  EXPECT_GE(inserted, 38);
-  EXPECT_GE(updateGuarded, 20);
+  // Wherever the login may insert, the guard itself refused, not a missing right; the login
+  // inserts into most of these tables.
+  for (const Case& c : cases) EXPECT_EQ(c.guarded, inserted) << c.what;
+  EXPECT_GE(inserted, 20);
+  // The login may change no table's number column, so the change guard stands behind the grants:
+  // given the right for a moment, it still refuses.
+  if (updateGuarded == 0) {
+    const QString login = QStringLiteral("'%1'@'localhost'").arg(AppSettings::current().dbUser);
+    TestDb::exec(QStringLiteral("GRANT UPDATE (log_id) ON log_login TO %1").arg(login));
+    const qint64 id = TestDb::count(QStringLiteral("SELECT MAX(log_id) FROM log_login"));
+    ASSERT_GT(id, 0);
+    const qint64 next = counter(*std::find_if(tables.begin(), tables.end(), [](const Numbered& n) {
+      return n.table == QLatin1String("log_login");
+    }));
+    EXPECT_FALSE(mallory.Execute(QStringLiteral("UPDATE log_login SET log_id = log_id + 1000 WHERE log_id = ?"), {id}));
+    const bool guarded = refusedByGuard(mallory, kChanged);
+    TestDb::exec(QStringLiteral("REVOKE UPDATE (log_id) ON log_login FROM %1").arg(login));
+    EXPECT_TRUE(guarded) << mallory.lastErrorNumber() << " " << mallory.lastError().toStdString();
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM log_login WHERE log_id = ?"), {id}), 1);
+    EXPECT_EQ(counter(*std::find_if(tables.begin(), tables.end(),
+                                    [](const Numbered& n) { return n.table == QLatin1String("log_login"); })),
+              next);
+  }
   mallory.release();
 
   // Root is not held: its rows keep the numbers it gives them.
