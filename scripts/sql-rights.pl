@@ -228,6 +228,12 @@ sub statement {
     for my $r (@$refs) { need($st, $r->[0], 'SELECT'); $alias{ lc $r->[1] } //= $r->[0]; push @all_refs, $r }
   }
   my $i = $start;
+  # SET STATEMENT variable = value, ... FOR statement
+  if (kw($t->[$i]) eq 'SET' && kw($t->[$i + 1]) eq 'STATEMENT') {
+    $i += 2;
+    $i = isop($t->[$i], '(') ? skip_group($t, $i) : $i + 1 while $i < @$t && kw($t->[$i]) ne 'FOR';
+    $i++;
+  }
   $i++ while isop($t->[$i], '(');
   my $verb = kw($t->[$i]);
   if ($verb eq 'INSERT' || $verb eq 'REPLACE') {
@@ -239,13 +245,24 @@ sub statement {
     my $key = lc(($d // $st->{db}) . ".$n");
     need($st, $key, 'INSERT');
     need($st, $key, 'DELETE') if $verb eq 'REPLACE';
+    # the columns given: (a, b, ...) or SET a = ..., b = ...; none named is every column
+    my @given;
+    if (isop($t->[$j], '(') && $t->[$j + 1] && $t->[$j + 1][0] eq 'id' && kw($t->[$j + 1]) !~ /^(SELECT|WITH)$/) {
+      for (my $x = $j + 1; $x < @$t && !isop($t->[$x], ')'); $x++) {
+        push @given, $t->[$x][1] if $t->[$x][0] eq 'id' && !isop($t->[$x + 1], '.');
+      }
+    } elsif (kw($t->[$j]) eq 'SET') {
+      @given = map { $_->[1] } @{ assignments($t, $j + 1) };
+    }
     my $depth = 0;
     for (my $x = $j; $x < @$t; $x++) {
       $depth++ if isop($t->[$x], '(');
       $depth-- if isop($t->[$x], ')');
       next unless $depth == 0 && kw($t->[$x]) eq 'ON' && kw($t->[$x + 1]) eq 'DUPLICATE';
+      # the server asks UPDATE of the columns the row is given as well as of those the update sets
       my $set = assignments($t, $x + 4);
-      need($st, $key, 'UPDATE', $_->[1]) for @$set;
+      if (@given) { need($st, $key, 'UPDATE', $_) for @given, map { $_->[1] } @$set }
+      else { need($st, $key, 'UPDATE') }
       need($st, $key, 'SELECT');   # the new values may read the row's own
       last;
     }
