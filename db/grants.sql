@@ -529,6 +529,7 @@ BEGIN NOT ATOMIC
        ["", "temp_tagihan", "SELECT", []],
        ["", "temp_va_kolektif", "SELECT, INSERT, DELETE", []],
        ["", "tks_temp_jadi", "SELECT", []],
+       ["", "tmp_spp_santri", "SELECT", []],
        ["", "v_spp_periode", "SELECT", []],
        ["", "va_bank", "SELECT", []],
        ["", "va_callback", "SELECT", ["callback_status"]],
