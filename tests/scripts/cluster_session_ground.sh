@@ -12,6 +12,7 @@
 # Synced, and take a deposit's leg written through node 1.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
+set +e
 : "${OLVENIX_GALERA_SOCKET1:?run through scripts/galera run}"
 LOGIN=oru-dizurizo
 PASSWORD=$(sed -n 's/^password="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$ROOT/db/olvenix.ini.default" | head -1)
@@ -43,16 +44,16 @@ nasabah=$(node 1 -e "SELECT nasabah_id FROM data_nasabah_master ORDER BY nasabah
 for call in "CALL DoNasabahProfil('$nasabah')" "CALL HitungSppMakan('$rek')" "CALL TarikTagihanSPP()" \
             "CALL LaporanSppLajur()" "CALL LaporanMakanLajur()" "CALL HitungTagihanBayar('$rek')" \
             "CALL HitungTagihanBayar(REPEAT('x', 300))" "CALL PostingSppBlok('not json', 'not json', '', '')"; do
-  for name in temp_nasabah_profil temp_spp temp_spp_tagihan temp_spp_lajur temp_makan_lajur temp_tagihan \
-              tmp_spp_periode tmp_spp_bayar tmp_spp_alokasi tmp_spp_saldo tmp_spp_santri tmp_spp_kunci \
-              tmp_spp_item tmp_spp_alokasi_blok tmp_spp_lajur; do
-    out=$(as_login "$call; RENAME TABLE $name TO gone_$name")
-    case "$out" in
-      *"ERROR 1142"* | *"ERROR 1146"* | *"ERROR 1044"* | *"ERROR 1370"* | *"ERROR 1318"* | *"ERROR 1644"* | *"ERROR 1064"*) ;;
-      "") echo "FAIL after $call the session renamed $name"; fail=1 ;;
-      *) case "$out" in *"gone_"*) echo "FAIL after $call: $out"; fail=1 ;; esac ;;
-    esac
-  done
+  sql="$call;"
+  names="temp_nasabah_profil temp_spp temp_spp_tagihan temp_spp_lajur temp_makan_lajur temp_tagihan
+         tmp_spp_periode tmp_spp_bayar tmp_spp_alokasi tmp_spp_saldo tmp_spp_santri tmp_spp_kunci
+         tmp_spp_item tmp_spp_alokasi_blok tmp_spp_lajur"
+  n=0
+  for name in $names; do sql+=$'\n'"RENAME TABLE $name TO gone_$name;"; n=$((n + 1)); done
+  # one session: the call, then every rename, each refused (--force goes on past each refusal)
+  refused=$(mariadb --no-defaults --force -u"$LOGIN" -p"$PASSWORD" --socket="$OLVENIX_GALERA_SOCKET1" -N -B \
+              "$DB_NAME" <<<"$sql" 2>&1 >/dev/null | grep -c "^ERROR.*\(denied\|doesn't exist\)")
+  [ "$refused" -ge "$n" ] || { echo "FAIL after $call only $refused of $n renames were refused"; fail=1; }
 done
 
 echo "-- a running number the session gives or sets"
