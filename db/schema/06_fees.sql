@@ -117,27 +117,7 @@ SELECT temp_id, temp_nama, temp_kelas, temp_rekening, temp_periode1, temp_period
        temp_periode10, temp_periode11, temp_periode12, temp_jumlah
   FROM kerja_temp_spp_lajur WHERE sesi = CONNECTION_ID();
 
-CREATE TABLE IF NOT EXISTS kerja_temp_makan_lajur (
-  sesi           BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()),
-  temp_id        INT           NOT NULL AUTO_INCREMENT,
-  temp_nama      VARCHAR(100)  NOT NULL DEFAULT '',
-  temp_kelas     VARCHAR(50)   NOT NULL DEFAULT '',
-  temp_rekening  VARCHAR(20)   NOT NULL DEFAULT '',
-  temp_periode1  DECIMAL(18,2) NULL,
-  temp_periode2  DECIMAL(18,2) NULL,
-  temp_periode3  DECIMAL(18,2) NULL,
-  temp_periode4  DECIMAL(18,2) NULL,
-  temp_periode5  DECIMAL(18,2) NULL,
-  temp_periode6  DECIMAL(18,2) NULL,
-  temp_periode7  DECIMAL(18,2) NULL,
-  temp_periode8  DECIMAL(18,2) NULL,
-  temp_periode9  DECIMAL(18,2) NULL,
-  temp_periode10 DECIMAL(18,2) NULL,
-  temp_periode11 DECIMAL(18,2) NULL,
-  temp_periode12 DECIMAL(18,2) NULL,
-  temp_jumlah    DECIMAL(18,2) NULL,
-  PRIMARY KEY (sesi, temp_id)
-) ENGINE=Aria;
+CREATE TABLE IF NOT EXISTS kerja_temp_makan_lajur LIKE kerja_temp_spp_lajur;
 DROP TABLE IF EXISTS temp_makan_lajur;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_makan_lajur AS
 SELECT temp_id, temp_nama, temp_kelas, temp_rekening, temp_periode1, temp_periode2, temp_periode3,
