@@ -82,7 +82,11 @@ frmAfiliasiKolektor::frmAfiliasiKolektor(QWidget* parent) : QDialog(parent) {
   IsiComboKantor(cboKantor);
   TabelKolektor();
   DataKolektor();
-  connect(cmdTambah, &QPushButton::clicked, this, &frmAfiliasiKolektor::Bersih);
+  // A new collector: the form clears and the clerk types the office first (the code is the server's).
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtKdKantor->setFocus(Qt::OtherFocusReason);
+  });
   connect(cmdSimpan, &QPushButton::clicked, this, &frmAfiliasiKolektor::Simpan);
   connect(cmdHapus, &QPushButton::clicked, this, &frmAfiliasiKolektor::Hapus);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);

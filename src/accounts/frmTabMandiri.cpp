@@ -97,7 +97,11 @@ frmTabMandiri::frmTabMandiri(QWidget* parent) : QDialog(parent) {
     txtAtasNama->clear();
     txtAtasNama->setText(SetupService(KoneksiUtama(), session()).holderName(t));
   });
-  connect(cmdTambah, &QPushButton::clicked, this, &frmTabMandiri::Bersih);
+  // A new product: the form clears and the clerk types its name (the code is the server's).
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtNama->setFocus(Qt::OtherFocusReason);
+  });
   connect(cmdSimpan, &QPushButton::clicked, this, &frmTabMandiri::Simpan);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   connect(ListView1, &ListView::rowDoubleClicked, this, [this](int) { Pilih(); });

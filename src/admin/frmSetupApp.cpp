@@ -49,7 +49,11 @@ frmSetupApp::frmSetupApp(QWidget* parent) : QDialog(parent) {
   v->addLayout(g);
   v->addLayout(buttonRow({cmdTambah, Command2, Command1}));
   resize(QSize(640, 520));
-  connect(cmdTambah, &QPushButton::clicked, this, &frmSetupApp::Bersih);
+  // A new value: the form clears and the clerk types its case.
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtCase->setFocus(Qt::OtherFocusReason);
+  });
   connect(Command2, &QPushButton::clicked, this, &frmSetupApp::Simpan);
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
   connect(ListView1, &QAbstractItemView::clicked, this, &frmSetupApp::pickRow);

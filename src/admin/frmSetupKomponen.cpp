@@ -54,7 +54,11 @@ frmSetupKomponen::frmSetupKomponen(QWidget* parent) : QDialog(parent) {
   v->addWidget(ListView1, 1);
   v->addLayout(buttonRow({cmdTambah, cmdHapus, cmdSimpan, cmdKeluar}));
   resize(QSize(640, 600));
-  connect(cmdTambah, &QPushButton::clicked, this, &frmSetupKomponen::Bersih);
+  // A new code: the form clears and the clerk types its component (its id is the server's).
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtKomponen->setFocus(Qt::OtherFocusReason);
+  });
   connect(cmdHapus, &QPushButton::clicked, this, &frmSetupKomponen::Hapus);
   connect(cmdSimpan, &QPushButton::clicked, this, &frmSetupKomponen::Simpan);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);

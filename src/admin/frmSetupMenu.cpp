@@ -60,7 +60,11 @@ frmSetupMenu::frmSetupMenu(QWidget* parent) : QDialog(parent) {
   resize(QSize(640, 600));
   connect(txtKode, &QLineEdit::textChanged, this,
           [this](const QString& t) { txtParent->setText(CatalogueService::menuParent(t)); });
-  connect(cmdTambah, &QPushButton::clicked, this, &frmSetupMenu::Bersih);
+  // A new entry: the form clears and the clerk types its code (the parent follows from it).
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtKode->setFocus(Qt::OtherFocusReason);
+  });
   connect(cmdHapus, &QPushButton::clicked, this, &frmSetupMenu::Hapus);
   connect(cmdSimpan, &QPushButton::clicked, this, &frmSetupMenu::Simpan);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);

@@ -76,7 +76,11 @@ frmSetupPerkiraan::frmSetupPerkiraan(QWidget* parent) : QDialog(parent) {
   v->addWidget(pb1);
   v->addLayout(buttonRow({cmdTambah, cmdHapus, cmdExport, cmdSimpan, cmdKeluar}));
   resize(QSize(900, 640));
-  connect(cmdTambah, &QPushButton::clicked, this, &frmSetupPerkiraan::Bersih);
+  // A new account: the form clears and the clerk types its code.
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtKode->setFocus(Qt::OtherFocusReason);
+  });
   connect(cmdHapus, &QPushButton::clicked, this, &frmSetupPerkiraan::Hapus);
   connect(cmdExport, &QPushButton::clicked, this, &frmSetupPerkiraan::Export);
   connect(cmdSimpan, &QPushButton::clicked, this, &frmSetupPerkiraan::Simpan);

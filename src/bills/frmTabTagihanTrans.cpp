@@ -138,7 +138,13 @@ frmTabTagihanTrans::frmTabTagihanTrans(QWidget* parent) : QDialog(parent) {
   });
   connect(ListView2, &ListView::rowDoubleClicked, this, &frmTabTagihanTrans::ambil);
   connect(cmdValidasi, &QPushButton::clicked, this, &frmTabTagihanTrans::validasi);
-  connect(cmdReset, &QPushButton::clicked, this, &frmTabTagihanTrans::Bersih);
+  // Cleared for the next payment: the clerk types the amount (a bill taken from the list puts
+  // the focus there too).
+  connect(cmdReset, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtBayar->setFocus(Qt::OtherFocusReason);
+    txtBayar->selectAll();
+  });
   connect(cmdInfo, &QPushButton::clicked, this, [this] {
     if (txtNoRekening->text().isEmpty()) {
       Messages::warning(QStringLiteral("Pilih rekening!"), this);

@@ -140,7 +140,12 @@ frmTagihan::frmTagihan(QWidget* parent) : QDialog(parent) {
   txtJumlahData->setAlignment(Qt::AlignCenter);
 
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
-  connect(cmdBaru, &QPushButton::clicked, this, &frmTagihan::Bersih);
+  // A new bill: the form clears and the clerk types its amount, where the window starts.
+  connect(cmdBaru, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtTagihan->setFocus(Qt::OtherFocusReason);
+    txtTagihan->selectAll();
+  });
   connect(cmdSimpan, &QPushButton::clicked, this, &frmTagihan::simpan);
   connect(cmdHapus, &QPushButton::clicked, this, &frmTagihan::hapus);
   connect(cmdBayar, &QPushButton::clicked, this, &frmTagihan::bayar);

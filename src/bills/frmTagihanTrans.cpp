@@ -191,7 +191,13 @@ frmTagihanTrans::frmTagihanTrans(QWidget* parent) : QDialog(parent) {
   connect(dtHistory, &QDateEdit::dateChanged, this, &frmTagihanTrans::DataTrans);
   connect(ListView2, &ListView::rowDoubleClicked, this, &frmTagihanTrans::ambilTagihan);
   connect(cmdValidasi, &QPushButton::clicked, this, &frmTagihanTrans::validasi);
-  connect(cmdBaru, &QPushButton::clicked, this, &frmTagihanTrans::Bersih);
+  // The next payment starts where the window does: on the office, kept and selected, so a code
+  // typed replaces it.
+  connect(cmdBaru, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtKdKantor->setFocus(Qt::OtherFocusReason);
+    txtKdKantor->selectAll();
+  });
   connect(cmdReset, &QPushButton::clicked, this,
           [this] { ScreenRegistry::instance().openOrTell(QStringLiteral("frmTagihanDaftar"), this); });
   connect(cmdExport, &QPushButton::clicked, this,

@@ -92,7 +92,11 @@ frmTabMadamat::frmTabMadamat(QWidget* parent) : QDialog(parent) {
   connect(txtRekening, &QLineEdit::textChanged, this, &frmTabMadamat::CekRekening);
   connect(ListView1, &ListView::rowDoubleClicked, this, &frmTabMadamat::ambilBaris);
   connect(cmdSimpan, &QPushButton::clicked, this, &frmTabMadamat::Simpan);
-  connect(cmdTambah, &QPushButton::clicked, this, &frmTabMadamat::Bersih);
+  // A new sayyidat: the form clears and the clerk types the name (the code is the server's).
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtNama->setFocus(Qt::OtherFocusReason);
+  });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   connect(cmdMutasi, &QPushButton::clicked, this, [this] {
     if (ListView1->rowCount() == 0) {

@@ -109,7 +109,11 @@ frmTabMonitor::frmTabMonitor(QWidget* parent) : QDialog(parent) {
   connect(ListView1, &ListView::rowDoubleClicked, this, &frmTabMonitor::ambilBaris);
   connect(cmdSimpan, &QPushButton::clicked, this, &frmTabMonitor::Simpan);
   connect(cmdHapus, &QPushButton::clicked, this, &frmTabMonitor::Hapus);
-  connect(cmdTambah, &QPushButton::clicked, this, &frmTabMonitor::Bersih);
+  // A new account to watch: the form clears and the clerk types the kind's code first.
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtKdJenis->setFocus(Qt::OtherFocusReason);
+  });
   connect(cmdMutasi, &QPushButton::clicked, this, &frmTabMonitor::Mutasi);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   connect(cmdExport, &QPushButton::clicked, this, [this] {

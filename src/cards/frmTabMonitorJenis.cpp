@@ -62,9 +62,11 @@ frmTabMonitorJenis::frmTabMonitorJenis(QWidget* parent) : QDialog(parent) {
   // Tab: the boxes, the list, then the buttons (the list is made after them)
   WindowKeys::readingTabOrder(this);
 
+  // A new kind: the form clears and the clerk types its name (its code is the server's).
   connect(cmdTambah, &QPushButton::clicked, this, [this] {
     txtKode->clear();
     txtNama->clear();
+    txtNama->setFocus(Qt::OtherFocusReason);
   });
   connect(cmdSimpan, &QPushButton::clicked, this, &frmTabMonitorJenis::Simpan);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);

@@ -85,7 +85,11 @@ frmSetupDaftarUlang::frmSetupDaftarUlang(QWidget* parent) : QDialog(parent) {
   });
   connect(ListView1, &ListView::rowDoubleClicked, this, [this] { editRow(); });
   connect(cmdSimpan, &QPushButton::clicked, this, [this] { Simpan(); });
-  connect(cmdTambah, &QPushButton::clicked, this, [this] { Bersih(); });
+  // A new payment: the form clears and the clerk types its name (the code is the server's).
+  connect(cmdTambah, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtNama->setFocus(Qt::OtherFocusReason);
+  });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 
   // Load

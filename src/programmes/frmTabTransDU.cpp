@@ -127,8 +127,14 @@ frmTabTransDU::frmTabTransDU(QWidget* parent) : QDialog(parent) {
   connect(txtSaldo, &QLineEdit::textChanged, this, [this] { HitungSisa(); });
   connect(txtTotalBayar, &QLineEdit::textChanged, this, [this] { HitungSisa(); });
   connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
-  connect(cmdBaru, &QPushButton::clicked, this, [this] { Bersih(); });
-  connect(cmdReset, &QPushButton::clicked, this, [this] { Bersih(); });
+  // Both clear for the next student, who starts where the window does: on the office, kept and
+  // selected, so a code typed replaces it and Tab walks on to the account's "...".
+  for (QPushButton* b : {cmdBaru, cmdReset})
+    connect(b, &QPushButton::clicked, this, [this] {
+      Bersih();
+      txtKdKantor->setFocus(Qt::OtherFocusReason);
+      txtKdKantor->selectAll();
+    });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 
   // Load

@@ -173,7 +173,13 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
     openFeeInfo(this, txtNoRekening->text(), txtNamaLengkap->text(), txtKelas->text());
   });
   connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
-  connect(cmdBaru, &QPushButton::clicked, this, [this] { Bersih(); });
+  // The next transaction starts where the window does: on the office, kept and selected, so a
+  // code typed replaces it and Tab walks on to the account's "...".
+  connect(cmdBaru, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtKdKantor->setFocus(Qt::OtherFocusReason);
+    txtKdKantor->selectAll();
+  });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   Form_Load();
 }

@@ -149,7 +149,13 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
       FormBits::takePickedAccount(accountRows(), *row);
   });
   connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
-  connect(cmdBaru, &QPushButton::clicked, this, [this] { Bersih(); });
+  // The next top-up starts where the window does: on the office, kept and selected, so a code
+  // typed replaces it and Tab walks on to the account's "...".
+  connect(cmdBaru, &QPushButton::clicked, this, [this] {
+    Bersih();
+    txtKdKantor->setFocus(Qt::OtherFocusReason);
+    txtKdKantor->selectAll();
+  });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   connect(cmdExport, &QPushButton::clicked, this, [this] {
     if (ListView1->rowCount() == 0) {

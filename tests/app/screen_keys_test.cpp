@@ -286,3 +286,61 @@ TEST_F(ScreenKeys, TabLeavesEveryDateBoxAtOnce) {
                            "frmTabTransBrowse.dtAwal", "frmTabTransBrowseVA.dtAkhir", "frmProsesTabBunga.dtBuku"})
     EXPECT_TRUE(dates.contains(QLatin1String(seen))) << seen;
 }
+
+// Tambah or Baru clears a form for the next record and leaves the clerk on the field filled next
+// (the first box Tab stops at that the clerk types in; one the clearing keeps is selected, so what
+// is typed replaces it): pressed with Space or Enter as a clerk presses it, the characters typed
+// next land there.
+TEST_F(ScreenKeys, TambahOrBaruLeavesTheClerkOnTheFieldFilledNext) {
+  MessageScript msgs;
+  struct Case {
+    const char* form;
+    const char* button;
+    const char* field;
+    const char* typed;
+    const char* shown;  // the field's text after the typing
+  } cases[] = {
+      {"frmSetupMenu", "cmdTambah", "txtKode", "0901", "0901"},
+      {"frmSetupApp", "cmdTambah", "txtCase", "kasus", "kasus"},
+      {"frmSetupPerkiraan", "cmdTambah", "txtKode", "101", "101"},
+      {"frmSetupKomponen", "cmdTambah", "txtKomponen", "KE", "KE"},
+      {"frmSetupChannel", "cmdTambah", "txtNama", "Kanal", "Kanal"},
+      {"frmTabMadamat", "cmdTambah", "txtNama", "Aisyah", "Aisyah"},
+      {"frmTabMonitor", "cmdTambah", "txtKdJenis", "7", "7"},
+      {"frmTabMonitorJenis", "cmdTambah", "txtNama", "Harian", "Harian"},
+      {"frmAfiliasiKolektor", "cmdTambah", "txtKdKantor", "9", "9"},
+      {"frmTabMandiri", "cmdTambah", "txtNama", "Kantin", "Kantin"},
+      {"frmSetupDaftarUlang", "cmdTambah", "txtNama", "Seragam", "Seragam"},
+      // the teller's desks keep the office for the next student: it is selected
+      {"frmTabTrans", "cmdBaru", "txtKdKantor", "9", "9"},
+      {"frmTabTransTopup", "cmdBaru", "txtKdKantor", "9", "9"},
+      {"frmTabTransDU", "cmdBaru", "txtKdKantor", "9", "9"},
+      {"frmTabTransDU", "cmdReset", "txtKdKantor", "9", "9"},
+      {"frmTagihanTrans", "cmdBaru", "txtKdKantor", "9", "9"},
+      // the amounts start at 0, which the typing replaces
+      {"frmTagihan", "cmdBaru", "txtTagihan", "15000", "15.000"},
+      {"frmTabTagihanTrans", "cmdReset", "txtBayar", "2500", "2.500"},
+  };
+  for (const Case& c : cases) {
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+      SCOPED_TRACE(std::string(c.form) + "." + c.button + (key == Qt::Key_Space ? " by Space" : " by Enter"));
+      std::unique_ptr<QWidget> w = make(QLatin1String(c.form));
+      ASSERT_NE(w, nullptr);
+      auto* button = w->findChild<QPushButton*>(QLatin1String(c.button));
+      auto* field = w->findChild<QLineEdit*>(QLatin1String(c.field));
+      ASSERT_NE(button, nullptr);
+      ASSERT_NE(field, nullptr);
+      w->show();
+      w->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+      button->setFocus(Qt::TabFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), button);
+      QTest::keyClick(button, key);
+      EXPECT_EQ(TabWalk::focusName(w.get()), QLatin1String(c.field));
+      QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
+      EXPECT_EQ(field->text(), QLatin1String(c.shown));
+      w->hide();
+    }
+  }
+  EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+}
