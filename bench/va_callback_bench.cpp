@@ -4,9 +4,7 @@
 // connector reports them and each posted by `CALL VaCallbackPost(id)` on the connector's own login
 // (tests/support/va_connector_account.sql, applied here), one call's whole wait beside its bare
 // rows done directly (a bare leg insert, the report row's update and the commit, on the root
-// login: one transaction a payment). Goal: the call within 3x its bare rows (medians). Beside
-// them, the server's per-call session check alone (olvenix_session_check, on the root login),
-// so a run says how much of the call it is. Then the money: each report posted once (status 1,
+// login: one transaction a payment). Goal: the call within 3x its bare rows (medians). Then the money: each report posted once (status 1,
 // its key a counted leg of its amount) and each stored balance equal to its legs.
 // Needs the server of scripts/bench; its rows use office "93" and the report prefix "BENCHCB", and
 // go away afterwards.
@@ -112,7 +110,7 @@ qint64 report(DbConnection& bank, const QString& va, const QString& trxid) {
 }
 
 struct Figures {
-  std::vector<double> call, bare, check;
+  std::vector<double> call, bare;
   int posted = 0;
 };
 
@@ -154,9 +152,6 @@ bool measure(int scale, DbConnection& root, DbConnection& bank, Figures& f) {
       return false;
     }
     f.bare.push_back(ms(c0));
-    c0 = Clk::now();
-    if (!run(root, QStringLiteral("CALL olvenix_session_check()"))) return false;
-    f.check.push_back(ms(c0));
   }
   // the money: every call's report posted once, into a counted leg of its amount, and every
   // stored balance equal to its legs
@@ -220,14 +215,12 @@ int main(int argc, char** argv) {
     BenchCheck::rows("connector's postings at " + std::to_string(scale) + "x", f.posted);
     const double call = median(f.call), bare = median(f.bare), ratio = bare > 0 ? call / bare : 0;
     std::printf("  %dx (%d accounts, %d earlier reports), load %.1f: the call %.2f ms (90th %.2f), its bare rows "
-                "(leg insert, report update, commit) %.2f ms (90th %.2f): %.2fx (goal 3x: %s); the session check "
-                "alone %.2f ms\n",
+                "(leg insert, report update, commit) %.2f ms (90th %.2f): %.2fx (goal 3x: %s)\n",
                 scale, 2000 * scale, 50000 * scale, load, call, percentile(f.call, 0.9), bare,
                 percentile(f.bare, 0.9), ratio,
                 BenchGoal::atMost("the connector's posting at " + std::to_string(scale) +
                                       "x, against its bare rows (leg insert, report update, commit)",
-                                  ratio, 3),
-                median(f.check));
+                                  ratio, 3));
   }
   for (const QString& s : kCleanUp) root.Execute(s);
   bank.release();
