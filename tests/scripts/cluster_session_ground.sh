@@ -29,7 +29,7 @@ tables_of() {  # every table of the program's databases on node N, with its kind
 }
 before=$(tables_of 1)
 
-echo "-- the issue's replay: a temporary table, renamed over the legs and then away"
+echo "-- a temporary table, renamed over the legs and then away"
 for db in "\`dizurizo-kerja\`" "\`$DB_NAME\`" "\`wenara-pelk\`" "\`switch-qor\`" "mysql" "test"; do
   expect "a temporary table in $db" "$(as_login "CREATE TEMPORARY TABLE $db.w (n INT)")" "ERROR"
 done
