@@ -102,10 +102,15 @@ SET @olvenix_shipped_user = 'oru-dizurizo', @olvenix_shipped_host = 'localhost',
 -- held says so and changes nothing. The lock is the node's own: on a cluster, apply on one node.
 DELIMITER //
 BEGIN NOT ATOMIC
+  DECLARE v_why TEXT;
   IF COALESCE(IS_USED_LOCK('olvenix_grants') = CONNECTION_ID(), FALSE) = FALSE
      AND COALESCE(GET_LOCK('olvenix_grants', COALESCE(@olvenix_grants_wait, 60)), 0) <> 1 THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT =
-      'Another run of the grants is still running on this server: wait for it to end, then apply them again; nothing was changed';
+    -- Any session may take a named lock: the line names the connection that holds it, so that an
+    -- administrator can see whose it is (SHOW PROCESSLIST) and end it.
+    SET v_why = CONCAT('Another run of the grants is still running on this server (connection ',
+                       COALESCE(IS_USED_LOCK('olvenix_grants'), '?'), ' holds the lock olvenix_grants): ',
+                       'wait for it to end, then apply them again; nothing was changed');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_why;
   END IF;
 END //
 DELIMITER ;

@@ -13,36 +13,20 @@ DROP FUNCTION IF EXISTS olvenix_login_shadowed;
 
 DELIMITER //
 -- At the start of every routine that writes work rows: a connection's first such call records
--- it in kerja_sesi and empties the work rows of the connections of this server that are gone,
--- so the work tables hold the rows of the connections still open (and of a connection whose
--- id came back after a restart, which its own calls empty). Runs with its definer's rights,
--- which see every connection.
+-- it in kerja_sesi and empties, in every work table (each keyed by sesi), the rows of the
+-- connections of this server that are gone, so the work tables hold the rows of the connections
+-- still open (and of a connection whose id came back after a restart, which its own calls
+-- empty). The work tables are found by their key column, so a new one is emptied too. Runs with
+-- its definer's rights, which see every connection.
 CREATE OR REPLACE PROCEDURE olvenix_kerja_sesi()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM kerja_sesi WHERE sesi = CONNECTION_ID()) THEN
-    FOR g IN (SELECT k.sesi FROM kerja_sesi k
-               WHERE NOT EXISTS (SELECT 1 FROM information_schema.PROCESSLIST p WHERE p.ID = k.sesi)) DO
-      DELETE FROM kerja_temp_nasabah_profil WHERE sesi = g.sesi;
-      DELETE FROM kerja_temp_spp WHERE sesi = g.sesi;
-      DELETE FROM kerja_temp_spp_tagihan WHERE sesi = g.sesi;
-      DELETE FROM kerja_temp_spp_lajur WHERE sesi = g.sesi;
-      DELETE FROM kerja_temp_makan_lajur WHERE sesi = g.sesi;
-      DELETE FROM kerja_tmp_spp_periode WHERE sesi = g.sesi;
-      DELETE FROM kerja_tmp_spp_bayar WHERE sesi = g.sesi;
-      DELETE FROM kerja_tmp_spp_alokasi WHERE sesi = g.sesi;
-      DELETE FROM kerja_tmp_spp_saldo WHERE sesi = g.sesi;
-      DELETE FROM kerja_tmp_spp_santri WHERE sesi = g.sesi;
-      DELETE FROM kerja_tmp_spp_kunci WHERE sesi = g.sesi;
-      DELETE FROM kerja_tmp_spp_item WHERE sesi = g.sesi;
-      DELETE FROM kerja_tmp_spp_alokasi_blok WHERE sesi = g.sesi;
-      DELETE FROM kerja_tmp_spp_lajur WHERE sesi = g.sesi;
-      DELETE FROM kerja_temp_tagihan WHERE sesi = g.sesi;
-      DELETE FROM kerja_sesi WHERE sesi = g.sesi;
+    FOR t IN (SELECT table_name AS tbl FROM information_schema.columns
+               WHERE table_schema = DATABASE() AND table_name LIKE 'kerja\_%' AND column_name = 'sesi') DO
+      EXECUTE IMMEDIATE CONCAT('DELETE FROM `', REPLACE(t.tbl, '`', '``'), '` ',
+                               'WHERE sesi NOT IN (SELECT ID FROM information_schema.PROCESSLIST)');
     END FOR;
-    -- the rest a '15' key would share, of a connection that is gone (CreateIDTransTabungan)
-    DELETE FROM kerja_trans_rest
-     WHERE NOT EXISTS (SELECT 1 FROM information_schema.PROCESSLIST p WHERE p.ID = kerja_trans_rest.sesi);
     INSERT IGNORE INTO kerja_sesi (sesi) VALUES (CONNECTION_ID());
   END IF;
 END//

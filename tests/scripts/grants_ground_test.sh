@@ -220,6 +220,7 @@ out=$(mariadb --no-defaults -uroot --socket="$DB_SOCKET" \
   --init-command="SET @olvenix_login='$other', @olvenix_host='localhost', @olvenix_grants_wait = 1" "$DB_NAME" \
   < "$ROOT/db/grants.sql" 2>&1); rc=$?
 expect "a run beside a held lock: the line" "$out" "Another run of the grants is still running"
+expect "a run beside a held lock: the line names the holder" "$out" "holds the lock olvenix_grants"
 [ "$rc" -ne 0 ] || { echo "FAIL a run beside a held lock exited 0"; fail=1; }
 expect_eq "a run beside a held lock changed nothing" \
   "$(as_root -e "SELECT CONCAT((SELECT GROUP_CONCAT(login_user) FROM set_program_login), '|',
