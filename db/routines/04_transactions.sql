@@ -263,9 +263,8 @@ BEGIN
   DECLARE v_current DECIMAL(18,2) DEFAULT 0;
   DECLARE v_after DECIMAL(18,2) DEFAULT 0;
   DECLARE v_akhir DECIMAL(18,2) DEFAULT p_saldo_akhir;
-  -- the leg's stamp on the server's clock, read as the server's clock function reads it
-  -- (01_core.sql): this function runs with its caller's rights
-  DECLARE v_stamp DATETIME DEFAULT COALESCE(CONVERT_TZ(SYSDATE(), @@session.time_zone, @@global.time_zone), SYSDATE());
+  -- the leg's stamp on the server's clock (01_core.sql)
+  DECLARE v_stamp DATETIME DEFAULT olvenix_now();
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   IF p_check THEN
     -- the stored balance (kept equal to the counted legs) and the legs dated after the leg's
