@@ -466,9 +466,9 @@ BENCHMARK(BM_StatementPrintout)
 // the account with the earlier history.
 void BM_StatementPrintoutPerLine(benchmark::State& state) {
   const QString perLine = QStringLiteral(
-      "INSERT INTO temp_tab_mutasi (temp_koneksi, temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
+      "INSERT INTO temp_tab_mutasi (temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
       "temp_jumlah_keluar, temp_saldo_akhir, temp_uraian, temp_reg_alias, temp_reg_time, temp_ob_rekening) "
-      "SELECT CONNECTION_ID(), trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
+      "SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
       "GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) + SUM(trans_jumlah_masuk - trans_jumlah_keluar) "
       "OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
       "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening FROM data_tabungan_trans "
@@ -476,7 +476,7 @@ void BM_StatementPrintoutPerLine(benchmark::State& state) {
       "trans_urut");
   const QString from = QStringLiteral("2024-03-01"), to = QStringLiteral("2024-03-01");
   for (auto _ : state) {
-    run(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()"));
+    run(QStringLiteral("CALL olvenix_kerja_kosong('temp_tab_mutasi')"));
     const auto t0 = std::chrono::steady_clock::now();
     KoneksiUtama().Execute(perLine, {kTargetOld, from, kTargetOld, from, to});
     state.SetIterationTime(seconds(t0));

@@ -53,7 +53,7 @@ const QStringList kCleanUp = {
     QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_kantor = '97'"),
     QStringLiteral("DELETE FROM data_tabungan_master WHERE tab_kantor = '97'"),
     QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = '97'"),
-    QStringLiteral("DELETE FROM temp_tab_lap_bulanan"),
+    QStringLiteral("DELETE k FROM kerja_temp_tab_lap_bulanan k USE INDEX ()"),
 };
 
 bool setUp() {

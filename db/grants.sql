@@ -277,7 +277,9 @@ BEGIN NOT ATOMIC
   DECLARE v_procedures TEXT DEFAULT CONCAT_WS(',',
     'CreateJadwalSpp', 'CreateTksAll', 'DoNasabahProfil', 'HitungSppMakan', 'HitungStatusTagihan',
     'HitungTabSaldoAll', 'HitungTabSaldoNasabah', 'HitungTagihanBayar', 'LaporanMakanLajur',
-    'LaporanSppLajur', 'LaporanTabRekapBulanan', 'olvenix_reopen_trigger_tables', 'PostingBegin',
+    'LaporanSppLajur', 'LaporanTabRekapBulanan', 'olvenix_kerja_kosong', 'olvenix_kerja_tutup',
+    'olvenix_reopen_trigger_tables',
+    'PostingBegin',
     'PostingCommit', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
     'TarikTagihanSPP');
   DECLARE v_user VARCHAR(80) DEFAULT @olvenix_apply_user;
@@ -529,8 +531,8 @@ BEGIN NOT ATOMIC
        ["", "temp_spp_lajur", "SELECT", []],
        ["", "temp_spp_tagihan", "SELECT", []],
        ["", "temp_tab_lap_bulanan", "SELECT", []],
-       ["", "temp_tab_mutasi", "SELECT, INSERT, DELETE", []],
-       ["", "temp_tabungan_mutasi", "SELECT, INSERT, DELETE", []],
+       ["", "temp_tab_mutasi", "SELECT, INSERT", []],
+       ["", "temp_tabungan_mutasi", "SELECT, INSERT", []],
        ["", "temp_tagihan", "SELECT", []],
        ["", "temp_va_kolektif", "SELECT, INSERT, DELETE", []],
        ["", "tks_temp_jadi", "SELECT", []],

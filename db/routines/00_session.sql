@@ -11,23 +11,69 @@ DROP PROCEDURE IF EXISTS olvenix_session_check;
 DROP FUNCTION IF EXISTS olvenix_session_shadowed;
 DROP FUNCTION IF EXISTS olvenix_login_shadowed;
 
+-- The procedure that a connection's first call of a routine with work rows ran, to empty the rows
+-- of gone connections, is gone: that clerk paid for other connections' leftovers (see below).
+DROP PROCEDURE IF EXISTS olvenix_kerja_sesi;
+DROP TABLE IF EXISTS kerja_sesi;
+
 DELIMITER //
--- At the start of every routine that writes work rows: a connection's first such call records
--- it in kerja_sesi and empties, in every work table (each keyed by sesi), the rows of the
--- connections of this server that are gone, so the work tables hold the rows of the connections
--- still open (and of a connection whose id came back after a restart, which its own calls
--- empty). The work tables are found by their key column, so a new one is emptied too. Runs with
--- its definer's rights, which see every connection.
-CREATE OR REPLACE PROCEDURE olvenix_kerja_sesi()
+-- A connection that closes empties its own work rows (DbConnection::Close), in every work table
+-- (each keyed by sesi; found by that column, so a new one is emptied too). One statement a table,
+-- a scan of the table (a work table's rows are never deleted through a key, 01_core.sql). Runs
+-- with its definer's rights: the login holds no right on the work tables themselves.
+CREATE OR REPLACE PROCEDURE olvenix_kerja_tutup()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM kerja_sesi WHERE sesi = CONNECTION_ID()) THEN
-    FOR t IN (SELECT table_name AS tbl FROM information_schema.columns
-               WHERE table_schema = DATABASE() AND table_name LIKE 'kerja\_%' AND column_name = 'sesi') DO
-      EXECUTE IMMEDIATE CONCAT('DELETE FROM `', REPLACE(t.tbl, '`', '``'), '` ',
-                               'WHERE sesi NOT IN (SELECT ID FROM information_schema.PROCESSLIST)');
-    END FOR;
-    INSERT IGNORE INTO kerja_sesi (sesi) VALUES (CONNECTION_ID());
-  END IF;
+  FOR t IN (SELECT c.table_name AS tbl FROM information_schema.columns c
+             WHERE c.table_schema = DATABASE() AND c.table_name LIKE 'kerja\_%' AND c.column_name = 'sesi') DO
+    EXECUTE IMMEDIATE CONCAT('DELETE k FROM `', REPLACE(t.tbl, '`', '``'),
+                             '` k USE INDEX () WHERE k.sesi = CONNECTION_ID()');
+  END FOR;
+END//
+
+-- The rows of connections that ended without closing (a workstation that lost its network, a
+-- program that was killed) are emptied by this server's event every five minutes, off every
+-- clerk's road: no call of a clerk pays for another connection's leftovers. MEMORY rows are this
+-- node's own, so on a cluster each node's event empties its own rows (a node that holds the event
+-- switched off, as a copy of another node's, keeps them until it restarts or the event is switched
+-- on there). Each work table waits for its lock 2 s at most: a table another session holds is
+-- emptied at the next round. A server started without its event scheduler keeps them until it
+-- restarts (the work tables are empty after a start); the server's settings switch the scheduler
+-- on (README, "The database server").
+CREATE OR REPLACE PROCEDURE olvenix_kerja_bersih()
+  NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+  DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+  FOR t IN (SELECT c.table_name AS tbl FROM information_schema.columns c
+             WHERE c.table_schema = DATABASE() AND c.table_name LIKE 'kerja\_%' AND c.column_name = 'sesi') DO
+    EXECUTE IMMEDIATE CONCAT('SET STATEMENT lock_wait_timeout = 2 FOR DELETE k FROM `', REPLACE(t.tbl, '`', '``'),
+                             '` k USE INDEX () WHERE k.sesi NOT IN (SELECT ID FROM information_schema.PROCESSLIST)');
+  END FOR;
+END//
+
+-- Empties the calling connection's lines of a printout the client writes (temp_tabungan_mutasi, the
+-- passbook page; temp_tab_mutasi, the account statement) before it writes them again.
+CREATE OR REPLACE PROCEDURE olvenix_kerja_kosong(IN p_view VARCHAR(64))
+  NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+  CASE p_view
+    WHEN 'temp_tabungan_mutasi' THEN
+      DELETE k FROM kerja_temp_tabungan_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+      IF EXISTS (SELECT 1 FROM kerja_temp_tabungan_mutasi WHERE sesi = CONNECTION_ID()) THEN
+        DELETE k FROM kerja_temp_tabungan_mutasi k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+      END IF;
+    WHEN 'temp_tab_mutasi' THEN
+      DELETE k FROM kerja_temp_tab_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+      IF EXISTS (SELECT 1 FROM kerja_temp_tab_mutasi WHERE sesi = CONNECTION_ID()) THEN
+        DELETE k FROM kerja_temp_tab_mutasi k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+      END IF;
+    ELSE
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Tabel kerja tidak dikenal';
+  END CASE;
 END//
 DELIMITER ;
+
+CREATE OR REPLACE EVENT olvenix_kerja_bersih ON SCHEDULE EVERY 5 MINUTE
+  ON COMPLETION PRESERVE ENABLE
+  COMMENT 'empties the work rows of connections that ended without closing'
+  DO CALL olvenix_kerja_bersih();

@@ -2,19 +2,22 @@
 
 DELIMITER //
 
--- Leaves in temp_tab_lap_bulanan, under the calling connection's id, one row per day of the
+-- Leaves in temp_tab_lap_bulanan, the calling connection's own rows, one row per day of the
 -- period on which the account has validated legs: the day, the account, the holder's name, the
 -- day's credits, debits and their difference (temp_jumlah). One grouped statement; the rows of
 -- other connections stay untouched. The client reads them with
---   ... WHERE temp_koneksi = CONNECTION_ID() ORDER BY temp_tanggal
+--   ... ORDER BY temp_tanggal
 CREATE OR REPLACE PROCEDURE LaporanTabRekapBulanan(IN p_rekening VARCHAR(255), IN p_awal VARCHAR(64),
                                                    IN p_akhir VARCHAR(64))
   MODIFIES SQL DATA
 BEGIN
-  DELETE FROM temp_tab_lap_bulanan WHERE temp_koneksi = CONNECTION_ID();
+  DELETE k FROM kerja_temp_tab_lap_bulanan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  IF EXISTS (SELECT 1 FROM kerja_temp_tab_lap_bulanan WHERE sesi = CONNECTION_ID()) THEN
+    DELETE k FROM kerja_temp_tab_lap_bulanan k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+  END IF;
   INSERT INTO temp_tab_lap_bulanan
-         (temp_koneksi, temp_tanggal, temp_rekening, temp_nama, temp_masuk, temp_keluar, temp_jumlah)
-  SELECT CONNECTION_ID(), t.trans_tanggal, p_rekening,
+         (temp_tanggal, temp_rekening, temp_nama, temp_masuk, temp_keluar, temp_jumlah)
+  SELECT t.trans_tanggal, p_rekening,
          COALESCE((SELECT n.nasabah_nama_lengkap
                      FROM data_tabungan_master m
                      JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah

@@ -84,13 +84,21 @@ BEGIN
   -- a period starts on the server's clock (01_core.sql)
   DECLARE v_hari DATE DEFAULT olvenix_today();
 
-  CALL olvenix_kerja_sesi();
   -- Every statement reads this connection's rows by the work tables' keys (sesi first), so a
   -- one-account call (a fee run's student after its Preview) reads its own few rows whatever an
   -- earlier call over every account left.
-  DELETE FROM tmp_spp_periode;
-  DELETE FROM tmp_spp_bayar;
-  DELETE FROM tmp_spp_alokasi;
+  DELETE k FROM kerja_tmp_spp_periode k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_periode WHERE sesi = CONNECTION_ID()) THEN
+    DELETE k FROM kerja_tmp_spp_periode k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+  END IF;
+  DELETE k FROM kerja_tmp_spp_bayar k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_bayar WHERE sesi = CONNECTION_ID()) THEN
+    DELETE k FROM kerja_tmp_spp_bayar k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+  END IF;
+  DELETE k FROM kerja_tmp_spp_alokasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi WHERE sesi = CONNECTION_ID()) THEN
+    DELETE k FROM kerja_tmp_spp_alokasi k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+  END IF;
 
   SET v_awal = GetSppAwalTahun();
   IF v_awal IS NOT NULL THEN
@@ -186,8 +194,10 @@ CREATE OR REPLACE PROCEDURE HitungSppMakan(IN p_rekening VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_rekening VARCHAR(20) DEFAULT COALESCE(p_rekening, '');
-  CALL olvenix_kerja_sesi();
-  DELETE FROM temp_spp;
+  DELETE k FROM kerja_temp_spp k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  IF EXISTS (SELECT 1 FROM kerja_temp_spp WHERE sesi = CONNECTION_ID()) THEN
+    DELETE k FROM kerja_temp_spp k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+  END IF;
   CALL HitungSppAlokasi(v_rekening);
   INSERT INTO temp_spp (temp_periode, temp_nama, temp_angsuran_spp, temp_angsuran_makan, temp_jumlah, temp_keterangan)
   SELECT p.periode_kode, p.periode_nama, d.detail_angsuran_spp, d.detail_angsuran_makan,
@@ -210,9 +220,14 @@ BEGIN
   DECLARE v_sekolah VARCHAR(20) DEFAULT NULL;
   DECLARE v_makan VARCHAR(20) DEFAULT NULL;
   DECLARE v_hari DATE DEFAULT olvenix_today();
-  CALL olvenix_kerja_sesi();
-  DELETE FROM temp_spp_tagihan;
-  DELETE FROM tmp_spp_saldo;
+  DELETE k FROM kerja_temp_spp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  IF EXISTS (SELECT 1 FROM kerja_temp_spp_tagihan WHERE sesi = CONNECTION_ID()) THEN
+    DELETE k FROM kerja_temp_spp_tagihan k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+  END IF;
+  DELETE k FROM kerja_tmp_spp_saldo k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_saldo WHERE sesi = CONNECTION_ID()) THEN
+    DELETE k FROM kerja_tmp_spp_saldo k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+  END IF;
   CALL HitungSppAlokasi(NULL);
   SET v_sekolah = COALESCE(TRIM(GetAppInfo('RekSekolah')), '');
   SET v_makan = COALESCE(TRIM(GetAppInfo('RekMakan')), '');
@@ -303,11 +318,25 @@ BEGIN
   DECLARE v_kunci INT DEFAULT 0;
   SET @olvenix_spp_kunci = NULL;
 
-  CALL olvenix_kerja_sesi();
-  DELETE FROM tmp_spp_santri;
-  DELETE FROM tmp_spp_kunci;
-  DELETE FROM tmp_spp_item;
-  DELETE FROM tmp_spp_alokasi_blok;
+  DELETE k FROM kerja_tmp_spp_santri k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_santri WHERE sesi = CONNECTION_ID()) THEN
+
+    DELETE k FROM kerja_tmp_spp_santri k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+
+  END IF;
+  DELETE k FROM kerja_tmp_spp_kunci k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_kunci WHERE sesi = CONNECTION_ID()) THEN
+    DELETE k FROM kerja_tmp_spp_kunci k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+  END IF;
+  DELETE k FROM kerja_tmp_spp_item k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_item WHERE sesi = CONNECTION_ID()) THEN
+    DELETE k FROM kerja_tmp_spp_item k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+  END IF;
+  DELETE k FROM kerja_tmp_spp_alokasi_blok k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi_blok WHERE sesi = CONNECTION_ID()) THEN
+    DELETE k FROM kerja_tmp_spp_alokasi_blok k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+  END IF;
 
   INSERT INTO tmp_spp_santri (spp_rekening, spp_pos, spp_cif, spp_nama)
   SELECT j.r, MIN(j.p), COALESCE(MAX(j.c), ''), COALESCE(MAX(j.n), '')
@@ -504,8 +533,10 @@ CREATE OR REPLACE FUNCTION GetSppMakanTunggakan(p_rekening VARCHAR(20), p_period
 CREATE OR REPLACE PROCEDURE HitungSppLajur(p_makan TINYINT)
   MODIFIES SQL DATA
 BEGIN
-  CALL olvenix_kerja_sesi();
-  DELETE FROM tmp_spp_lajur;
+  DELETE k FROM kerja_tmp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_lajur WHERE sesi = CONNECTION_ID()) THEN
+    DELETE k FROM kerja_tmp_spp_lajur k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+  END IF;
   CALL HitungSppAlokasi(NULL);
   INSERT INTO tmp_spp_lajur
     (temp_nama, temp_kelas, temp_rekening, temp_periode1, temp_periode2, temp_periode3, temp_periode4,
@@ -541,10 +572,16 @@ BEGIN
    ORDER BY r.kelas, r.nama, r.rekening;
   -- then the work table of that fee, in the same order
   IF p_makan = 1 THEN
-    DELETE FROM temp_makan_lajur;
+    DELETE k FROM kerja_temp_makan_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+    IF EXISTS (SELECT 1 FROM kerja_temp_makan_lajur WHERE sesi = CONNECTION_ID()) THEN
+      DELETE k FROM kerja_temp_makan_lajur k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+    END IF;
     INSERT INTO temp_makan_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
   ELSE
-    DELETE FROM temp_spp_lajur;
+    DELETE k FROM kerja_temp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+    IF EXISTS (SELECT 1 FROM kerja_temp_spp_lajur WHERE sesi = CONNECTION_ID()) THEN
+      DELETE k FROM kerja_temp_spp_lajur k USE INDEX () WHERE k.sesi = CONNECTION_ID();
+    END IF;
     INSERT INTO temp_spp_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
   END IF;
 END//

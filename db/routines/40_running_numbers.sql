@@ -413,51 +413,6 @@ BEGIN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
   END IF;
 END //
-CREATE OR REPLACE TRIGGER `temp_tabungan_mutasi_urut_baru` BEFORE INSERT ON `temp_tabungan_mutasi` FOR EACH ROW
-BEGIN
-  IF (COALESCE(NEW.`temp_urut`, 0) = 0 AND @@insert_id = 0
-      AND @@session.auto_increment_increment = @@global.auto_increment_increment
-      AND @@session.auto_increment_offset = @@global.auto_increment_offset) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut hanya diberikan oleh server';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_tabungan_mutasi_urut_tetap` BEFORE UPDATE ON `temp_tabungan_mutasi` FOR EACH ROW
-BEGIN
-  IF NOT (NEW.`temp_urut` <=> OLD.`temp_urut`) AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_tab_lap_bulanan_urut_baru` BEFORE INSERT ON `temp_tab_lap_bulanan` FOR EACH ROW
-BEGIN
-  IF (COALESCE(NEW.`temp_urut`, 0) = 0 AND @@insert_id = 0
-      AND @@session.auto_increment_increment = @@global.auto_increment_increment
-      AND @@session.auto_increment_offset = @@global.auto_increment_offset) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut hanya diberikan oleh server';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_tab_lap_bulanan_urut_tetap` BEFORE UPDATE ON `temp_tab_lap_bulanan` FOR EACH ROW
-BEGIN
-  IF NOT (NEW.`temp_urut` <=> OLD.`temp_urut`) AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_tab_mutasi_urut_baru` BEFORE INSERT ON `temp_tab_mutasi` FOR EACH ROW
-BEGIN
-  IF (COALESCE(NEW.`temp_urut`, 0) = 0 AND @@insert_id = 0
-      AND @@session.auto_increment_increment = @@global.auto_increment_increment
-      AND @@session.auto_increment_offset = @@global.auto_increment_offset) IS NOT TRUE
-     AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut hanya diberikan oleh server';
-  END IF;
-END //
-CREATE OR REPLACE TRIGGER `temp_tab_mutasi_urut_tetap` BEFORE UPDATE ON `temp_tab_mutasi` FOR EACH ROW
-BEGIN
-  IF NOT (NEW.`temp_urut` <=> OLD.`temp_urut`) AND SUBSTRING_INDEX(USER(), '@', 1) <> 'root' AND olvenix_bound() THEN
-    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nomor urut tidak dapat diubah';
-  END IF;
-END //
 CREATE OR REPLACE TRIGGER `temp_va_kolektif_urut_baru` BEFORE INSERT ON `temp_va_kolektif` FOR EACH ROW
 BEGIN
   IF (COALESCE(NEW.`va_id`, 0) = 0 AND @@insert_id = 0

@@ -131,24 +131,53 @@ CREATE TABLE IF NOT EXISTS `wenara-pelk`.data_pengguna_alias (
 ) ENGINE=InnoDB;
 
 -- Work rows. The server's routines that leave rows for the client to read (a profile, a fee
--- list, a bill's share), or keep rows between their own statements, write them to permanent
+-- list, a bill's share), or keep rows between their own statements, and the printouts whose lines
+-- the client writes (the passbook page, the account statement, the monthly recap), write them to
 -- work tables kerja_<name>, one row set per connection: each row carries the connection's id
--- (sesi, first in every key), and a view of the former name (temp_spp, tmp_spp_santri, ...)
--- shows a connection its own rows, so the client and the routines read and write the view as
--- they did a table of their own. A routine empties its connection's rows where it starts; rows a
--- call stopped part way leaves are emptied by the connection's next call. No code of the server
--- makes a temporary table: a session that holds one may RENAME it onto any name, which a
--- cluster replicates onto the real table of that name on the other nodes.
--- The work tables are Aria: on a cluster their rows stay on the node that wrote them (only
--- InnoDB rows replicate; the tables themselves are made on every node), as a connection's id
--- belongs to its node. Aria locks a whole table for the length of a statement, out of sight of
--- InnoDB's deadlock detection: a statement that may wait for a row lock holds no work table
--- locked for writing that a transaction holding such a row could ask for next (PostingSppBlok
--- locks its accounts from a derived copy of its work rows, never by a FOR UPDATE over them). The
--- views run with their definer's rights; the program's login reads the views, never a work
--- table.
--- The connections that hold work rows, so that the rows of a connection that is gone are
--- emptied too (olvenix_kerja_sesi, db/routines/00_session.sql).
-CREATE TABLE IF NOT EXISTS kerja_sesi (
-  sesi  BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()) PRIMARY KEY
-) ENGINE=Aria;
+-- (sesi, first in every key), and a view of the former name (temp_spp, tmp_spp_santri,
+-- temp_tabungan_mutasi, ...) shows a connection its own rows, so the client and the routines read
+-- and write the view as they did a table of their own; no view shows or takes sesi, so no session
+-- reads or writes another connection's rows. A routine empties its connection's rows where it
+-- starts; the connection empties its own rows when it closes (olvenix_kerja_tutup); the rows of a
+-- connection that ended without closing are emptied by the event olvenix_kerja_bersih
+-- (db/routines/00_session.sql), never by a clerk's call. No code of the server makes a temporary
+-- table: a session that holds one may RENAME it onto any name, which a cluster replicates onto
+-- the real table of that name on the other nodes.
+-- The work tables are MEMORY tables:
+-- - their rows are never replicated (a cluster replicates InnoDB rows only; the tables themselves
+--   are made on every node), as a connection's id belongs to its node, and every node numbers its
+--   connections from 1;
+-- - they are empty after the server starts, so a connection that is given the number of one gone
+--   with a restart finds none of its rows;
+-- - they write no log and sync nothing (the Aria tables they replace synced their log on every
+--   statement, which doubled the fee run);
+-- - their keys are BTREE (sesi first), so a connection's rows are read by range; a running number
+--   (temp_id) counts for the whole table, which only orders a connection's rows;
+-- - each has a HASH key on sesi alone (ix_sesi), through which a connection's rows are deleted
+--   (DELETE k FROM kerja_x k FORCE INDEX (ix_sesi) WHERE k.sesi = ...): MariaDB 10.11's MEMORY
+--   engine, deleting the rows of a BTREE key range while it walks that range, was seen to leave
+--   some of them behind (4 of a connection's 12 fee periods, which its next call then met as a
+--   duplicate key), where the same rows read through the key were all there. The views read
+--   through the BTREE keys alone (IGNORE INDEX (ix_sesi)), in their order. Should a read
+--   through the key still find one, the rows are deleted again by a scan of the table, which
+--   walks every slot the table ever filled (a MEMORY table keeps a deleted row's slot for its next
+--   row): the exception, never the road, so a call over one account reads its own few rows
+--   whatever an earlier call over the whole school left. The client empties the lines it writes
+--   through olvenix_kerja_kosong for the same reason.
+-- A MEMORY table takes at most max_heap_table_size bytes (rows kept at their full width): the
+-- server's settings give it room for a whole school's fee lists (README, "The database server").
+-- A work table is locked whole for the length of a statement, out of sight of InnoDB's deadlock
+-- detection: a statement that may wait for a row lock holds no work table locked for writing that
+-- a transaction holding such a row could ask for next (PostingSppBlok locks its accounts from a
+-- derived copy of its work rows, never by a FOR UPDATE over them), and a session waits for such a
+-- lock no longer than for a row (the program sets the session's lock_wait_timeout). The views run
+-- with their definer's rights; the program's login reads and writes the views, never a work table.
+-- Work tables of an earlier form (Aria, kept across restarts) are made afresh in this form.
+DELIMITER //
+BEGIN NOT ATOMIC
+  FOR t IN (SELECT table_name AS tbl FROM information_schema.tables
+             WHERE table_schema = DATABASE() AND table_name LIKE 'kerja\_%' AND engine <> 'MEMORY') DO
+    EXECUTE IMMEDIATE CONCAT('DROP TABLE `', REPLACE(t.tbl, '`', '``'), '`');
+  END FOR;
+END//
+DELIMITER ;

@@ -97,20 +97,23 @@ ALTER TABLE data_tagihan_trans MODIFY COLUMN trans_keterangan VARCHAR(500) NOT N
 -- kerja_temp_tagihan (01_core.sql, "Work rows").
 CREATE TABLE IF NOT EXISTS kerja_temp_tagihan (
   sesi             BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()),
-  temp_id          INT           NOT NULL AUTO_INCREMENT,
+  temp_id          BIGINT        NOT NULL AUTO_INCREMENT,
   temp_tagihan     VARCHAR(20)   NOT NULL DEFAULT '',
   temp_tanggal     DATETIME      NULL,
   temp_keterangan  VARCHAR(255)  NOT NULL DEFAULT '',
   temp_nominal     DECIMAL(18,2) NOT NULL DEFAULT 0,
   temp_bayar       DECIMAL(18,2) NOT NULL DEFAULT 0,
   temp_status      VARCHAR(20)   NOT NULL DEFAULT '',
-  PRIMARY KEY (sesi, temp_id)
-) ENGINE=Aria;
+  PRIMARY KEY USING BTREE (sesi, temp_id),
+  -- the running number counts for the whole table (one key of its own)
+  KEY ix_temp_urut (temp_id),
+  KEY ix_sesi USING HASH (sesi)
+) ENGINE=MEMORY;
 -- the empty table of this name that earlier versions kept (a view of the name is left alone)
 DROP TABLE IF EXISTS temp_tagihan;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_tagihan AS
 SELECT temp_id, temp_tagihan, temp_tanggal, temp_keterangan, temp_nominal, temp_bayar, temp_status
-  FROM kerja_temp_tagihan WHERE sesi = CONNECTION_ID();
+  FROM kerja_temp_tagihan IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
 
 -- Running numbers of the server-made bill keys: 'tagihan' (bill codes of both bill tables),
 -- 'tagihan_trans' (additional-bill payments), 'trans_tagihan' (master-bill legs).

@@ -45,7 +45,7 @@ CREATE TABLE IF NOT EXISTS seq_trans_tabungan (
 CREATE TABLE IF NOT EXISTS kerja_trans_rest (
   sesi  BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()) PRIMARY KEY,
   rest  VARCHAR(26)     NOT NULL
-) ENGINE=Aria;
+) ENGINE=MEMORY;
 
 -- The counters of the key prefixes that writers of different widths share (office, code 01 or
 -- 14, date: the teller with 4 digits, the counter top-up and the re-registration with 3): for

@@ -23,11 +23,6 @@ CREATE TABLE IF NOT EXISTS data_tabungan_trans_bunga (
   KEY ix_bunga_rekening (trans_rekening, trans_periode)
 ) ENGINE=InnoDB;
 
--- The statement printout's lines belong to the connection that wrote them: two clerks printing
--- at once never see or clear each other's lines.
-ALTER TABLE temp_tab_mutasi ADD COLUMN IF NOT EXISTS temp_koneksi BIGINT NOT NULL DEFAULT 0;
-ALTER TABLE temp_tab_mutasi ADD INDEX IF NOT EXISTS ix_temp_tab_mutasi_koneksi (temp_koneksi, temp_urut);
-
 -- Balances at a date and the monthly interest read an account's legs by status and date and add
 -- their amounts: with the amounts in the index those reads never visit the rows.
 ALTER TABLE data_tabungan_trans ADD INDEX IF NOT EXISTS ix_trans_saldo

@@ -85,18 +85,18 @@ ServiceOutcome check(const PassbookPrintCheck& c) {
 
 ServiceOutcome writeLines(DbConnection& conn, const std::vector<PassbookLine>& lines) {
   return runTransaction(conn, [&]() -> ServiceOutcome {
-    if (!conn.Execute(QStringLiteral("DELETE FROM temp_tabungan_mutasi WHERE temp_koneksi = CONNECTION_ID()")))
+    if (!conn.Execute(QStringLiteral("CALL olvenix_kerja_kosong('temp_tabungan_mutasi')")))
       return ServiceOutcome::serverError(conn.lastError());
     if (lines.empty()) return {};
     QString sql = QStringLiteral(
-        "INSERT INTO temp_tabungan_mutasi (temp_koneksi, temp_no, temp_tanggal, temp_sandi, temp_debet, "
+        "INSERT INTO temp_tabungan_mutasi (temp_no, temp_tanggal, temp_sandi, temp_debet, "
         "temp_kredit, temp_saldo, temp_user) VALUES ");
     QVariantList params;
     params.reserve(int(lines.size()) * 7);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const PassbookLine& l = lines[i];
       if (i) sql += QLatin1Char(',');
-      sql += QStringLiteral("(CONNECTION_ID(), ?, ?, ?, ?, ?, ?, ?)");
+      sql += QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
       params << l.no << Fmt::tanggalSql(l.tanggal) << l.sandi << l.debet.toDecimalText() << l.kredit.toDecimalText()
              << l.saldo.toDecimalText() << l.user;
     }
@@ -108,7 +108,7 @@ ServiceOutcome writeLines(DbConnection& conn, const std::vector<PassbookLine>& l
 QString linesStatement() {
   return QStringLiteral(
       "SELECT temp_no, temp_tanggal, temp_sandi, temp_debet, temp_kredit, temp_saldo, temp_user "
-      "FROM temp_tabungan_mutasi WHERE temp_koneksi = CONNECTION_ID() ORDER BY temp_no, temp_urut");
+      "FROM temp_tabungan_mutasi ORDER BY temp_no, temp_urut");
 }
 
 namespace {

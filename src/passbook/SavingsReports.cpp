@@ -139,7 +139,7 @@ ServiceOutcome rekapHarian(DbConnection& conn, const QString& rekening, const QD
 
 Statement rekapHarianRows() {
   return {QStringLiteral("SELECT temp_tanggal, temp_rekening, temp_nama, temp_masuk, temp_keluar, temp_jumlah "
-                         "FROM temp_tab_lap_bulanan WHERE temp_koneksi = CONNECTION_ID() "
+                         "FROM temp_tab_lap_bulanan "
                          "ORDER BY temp_tanggal, temp_urut"),
           {}};
 }

@@ -20,7 +20,7 @@ bool fill(DbConnection& conn, const QString& rekening, const QDate& awal, const 
     const Result<Money> opening = TransLists::openingBalance(conn, rekening, awal);
     if (!opening) return ServiceOutcome::serverError(opening.error());
     const QString saldoAwal = opening->toDecimalText();
-    if (!conn.Execute(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()")))
+    if (!conn.Execute(QStringLiteral("CALL olvenix_kerja_kosong('temp_tab_mutasi')")))
       return ServiceOutcome::serverError(conn.lastError());
     if (!conn.Execute(fillSql(), {saldoAwal, rekening, Fmt::tanggalSql(awal), Fmt::tanggalSql(akhir)}))
       return ServiceOutcome::serverError(conn.lastError());
@@ -32,9 +32,9 @@ bool fill(DbConnection& conn, const QString& rekening, const QDate& awal, const 
 
 QString fillSql() {
   return QStringLiteral(
-      "INSERT INTO temp_tab_mutasi (temp_koneksi, temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
+      "INSERT INTO temp_tab_mutasi (temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
       "temp_jumlah_keluar, temp_saldo_akhir, temp_uraian, temp_reg_alias, temp_reg_time, temp_ob_rekening) "
-      "SELECT CONNECTION_ID(), trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
+      "SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
       "CAST(? AS DECIMAL(18,2)) + SUM(trans_jumlah_masuk - trans_jumlah_keluar) "
       "OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
       "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening "
@@ -44,9 +44,9 @@ QString fillSql() {
 }
 
 namespace {
-// The lines of this connection in their order (read through the work table's own index).
+// The lines of this connection in the order written.
 QString linesSql() {
-  return QStringLiteral("SELECT * FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID() ORDER BY temp_urut");
+  return QStringLiteral("SELECT * FROM temp_tab_mutasi ORDER BY temp_urut");
 }
 }  // namespace
 

@@ -123,10 +123,13 @@ TEST_F(TableRights, TheLoginHoldsExactlyTheKeptVerbs) {
     const auto it = kept.find(k);
     if (it == kept.end()) continue;
     wanted[k] = it->second;
-    // a view the client reads is read, never written through
+    // a view the client reads is read, never written through, but for the two printouts whose
+    // lines the client writes itself (their rows emptied through olvenix_kerja_kosong)
     if (tables.text(QStringLiteral("table_type")) == QLatin1String("VIEW")) {
       ++views;
-      EXPECT_EQ(describe(it->second), "SELECT") << k.toStdString();
+      const bool written = k.endsWith(QLatin1String(".temp_tab_mutasi")) ||
+                           k.endsWith(QLatin1String(".temp_tabungan_mutasi"));
+      EXPECT_EQ(describe(it->second), written ? "INSERT, SELECT" : "SELECT") << k.toStdString();
     }
   }
   EXPECT_GE(views, 1);

@@ -181,7 +181,8 @@ TEST_F(FeeTest, TwoConnectionsRunningARoutineAtOnceKeepTheirRowsApart) {
         if (rs.text("temp_rekening") != clerk.rekening) ++wrong;
       if (rows != 1) ++wrong;
       if (!conn.Execute(QStringLiteral("CALL HitungSppMakan(?)"), {clerk.rekening})) ++failed;
-      if (!rs.Open(QStringLiteral("SELECT COUNT(*) AS n, SUM(temp_id = 1 AND temp_angsuran_spp = ?) AS own FROM temp_spp"),
+      if (!rs.Open(QStringLiteral("SELECT COUNT(*) AS n, SUM(temp_id = (SELECT MIN(temp_id) FROM temp_spp) AND temp_angsuran_spp = ?) AS own "
+                           "FROM temp_spp"),
                    conn, {clerk.firstPeriodPaid}))
         ++failed;
       if (rs.integer("n") != 12 || rs.integer("own") != 1) ++wrong;
@@ -205,25 +206,88 @@ TEST_F(FeeTest, TwoConnectionsRunningARoutineAtOnceKeepTheirRowsApart) {
   EXPECT_EQ(rs.integer("n"), 0);
 }
 
-// The work rows of a connection that is gone are emptied by the next connection's first call.
-TEST_F(FeeTest, AGoneConnectionsWorkRowsAreEmptied) {
-  {
-    DbConnection gone;
-    TestDb::openAsApp(gone);
-    ASSERT_TRUE(gone.Execute(QStringLiteral("CALL LaporanSppLajur()")));
-    ASSERT_TRUE(gone.Execute(QStringLiteral("CALL DoNasabahProfil(?)"), {customerOf(kA)}));
-    gone.Close();
+// Every work table is a MEMORY table with its rows keyed by the connection: never replicated by a
+// cluster (whose nodes each number their connections from 1) and empty after a restart
+// (tests/scripts/work_rows_restart_test.sh restarts a server), and no view shows or takes the key.
+TEST_F(FeeTest, WorkRowsAreKeptInMemoryTablesWhoseViewsHideTheKey) {
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT t.table_name AS tbl, t.engine AS eng, "
+                                     "EXISTS (SELECT 1 FROM information_schema.columns c WHERE c.table_schema = "
+                                     "t.table_schema AND c.table_name = t.table_name AND c.column_name = 'sesi') AS keyed "
+                                     "FROM information_schema.tables t WHERE t.table_schema = DATABASE() "
+                                     "AND t.table_name LIKE 'kerja\\_%'"),
+                      TestDb::admin()));
+  int n = 0;
+  for (; !rs.AtEnd(); rs.MoveNext(), ++n) {
+    SCOPED_TRACE(rs.text("tbl").toStdString());
+    EXPECT_EQ(rs.text("eng"), QStringLiteral("MEMORY"));
+    EXPECT_EQ(rs.integer("keyed"), 1);
   }
-  EXPECT_GT(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_spp_lajur")), 0);
-  // a connection's id stays taken a moment after it closes
+  EXPECT_GE(n, 18);
+  // the tables a connection kept its printouts' lines in under its number are work tables now
+  for (const char* view : {"temp_tabungan_mutasi", "temp_tab_mutasi", "temp_tab_lap_bulanan"}) {
+    SCOPED_TRACE(view);
+    EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT table_type FROM information_schema.tables WHERE table_schema = "
+                                            "DATABASE() AND table_name = ?"),
+                             {QString::fromLatin1(view)})
+                  .toString(),
+              QStringLiteral("VIEW"));
+  }
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns c JOIN information_schema.views v "
+                                         "ON v.table_schema = c.table_schema AND v.table_name = c.table_name "
+                                         "WHERE c.table_schema = DATABASE() AND c.column_name IN ('sesi', 'temp_koneksi')")),
+            0);
+}
+
+// A connection's own rows go with it when it closes; the rows of one that ended without closing
+// stay out of every other connection's sight, no clerk's call pays for emptying them (a later
+// connection's routines leave them), and the server's event empties them.
+TEST_F(FeeTest, AGoneConnectionsWorkRowsAreEmptiedOffTheClerksRoad) {
+  const QString kept = QStringLiteral("SELECT (SELECT COUNT(*) FROM kerja_temp_spp_lajur) + "
+                                      "(SELECT COUNT(*) FROM kerja_temp_nasabah_profil) + "
+                                      "(SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi)");
+  auto fill = [&](DbConnection& conn) {
+    ASSERT_TRUE(conn.Execute(QStringLiteral("CALL LaporanSppLajur()")));
+    ASSERT_TRUE(conn.Execute(QStringLiteral("CALL DoNasabahProfil(?)"), {customerOf(kA)}));
+    ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO temp_tabungan_mutasi (temp_no, temp_user) VALUES (1, 'x')")));
+  };
+  ASSERT_EQ(TestDb::count(kept), 0);
+  {
+    DbConnection closed;
+    TestDb::openAsApp(closed);
+    fill(closed);
+    EXPECT_GT(TestDb::count(kept), 2);
+    closed.Close();
+  }
+  EXPECT_EQ(TestDb::count(kept), 0);
+
+  // a workstation whose connection the server ended (a lost network, a killed program)
+  DbConnection dropped;
+  TestDb::openAsApp(dropped);
+  fill(dropped);
+  const qint64 id = dropped.serverConnectionId();
+  ASSERT_TRUE(TestDb::admin().Execute(QStringLiteral("KILL CONNECTION %1").arg(id)));
   for (int i = 0; i < 100 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
-                                                          "WHERE id IN (SELECT sesi FROM kerja_sesi)")) > 0;
+                                                          "WHERE id = ?"),
+                                           {id}) > 0;
        ++i)
     QThread::msleep(20);
+  const qint64 left = TestDb::count(kept);
+  EXPECT_GT(left, 2);
   DbConnection next;
   TestDb::openAsApp(next);
   ASSERT_TRUE(next.Execute(QStringLiteral("CALL HitungTagihanBayar(?)"), {kA}));
+  ASSERT_TRUE(next.Execute(QStringLiteral("CALL DoNasabahProfil(?)"), {customerOf(kB)}));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_nasabah_profil WHERE sesi = ?"), {id}), 1)
+      << "a clerk's call emptied another connection's rows";
   next.Close();
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_spp_lajur")), 0);
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_nasabah_profil")), 0);
+  EXPECT_EQ(TestDb::count(kept), left);
+  ASSERT_TRUE(TestDb::admin().Execute(QStringLiteral("CALL olvenix_kerja_bersih()")));
+  EXPECT_EQ(TestDb::count(kept), 0);
+  // the event that runs it is there and on
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CONCAT(status, ' ', interval_value, ' ', interval_field) FROM "
+                                          "information_schema.events WHERE event_schema = DATABASE() AND "
+                                          "event_name = 'olvenix_kerja_bersih'"))
+                .toString(),
+            QStringLiteral("ENABLED 5 MINUTE"));
 }

@@ -169,9 +169,9 @@ TEST_F(StatementPrintTest, LinesEqualThoseOfTheBalancePerLineStatement) {
   Bulk::leg(QStringLiteral("P3"), a, QDate(2024, 1, 25), QStringLiteral("01"), 8000, 0, 9);
   Bulk::recompute(a);
   const QString perLine = QStringLiteral(
-      "INSERT INTO temp_tab_mutasi (temp_koneksi, temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
+      "INSERT INTO temp_tab_mutasi (temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, "
       "temp_jumlah_keluar, temp_saldo_akhir, temp_uraian, temp_reg_alias, temp_reg_time, temp_ob_rekening) "
-      "SELECT CONNECTION_ID(), trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
+      "SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, trans_jumlah_keluar, "
       "GetTabSaldoAktif(?, DATE_SUB(?, INTERVAL 1 DAY)) + SUM(trans_jumlah_masuk - trans_jumlah_keluar) "
       "OVER (ORDER BY trans_reg_time, trans_urut ROWS UNBOUNDED PRECEDING), "
       "trans_uraian, trans_reg_alias, trans_reg_time, trans_ob_rekening "
@@ -209,7 +209,7 @@ TEST_F(StatementPrintTest, LinesEqualThoseOfTheBalancePerLineStatement) {
       SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
       Clock::setNow(QDateTime(today, QTime(10, 0)));
       ASSERT_TRUE(
-          KoneksiUtama().Execute(QStringLiteral("DELETE FROM temp_tab_mutasi WHERE temp_koneksi = CONNECTION_ID()")));
+          KoneksiUtama().Execute(QStringLiteral("CALL olvenix_kerja_kosong('temp_tab_mutasi')")));
       ASSERT_TRUE(KoneksiUtama().Execute(
           perLine, {a, Fmt::tanggalSql(c.from), a, Fmt::tanggalSql(c.from), Fmt::tanggalSql(c.to)}));
       const QStringList before = lines();

@@ -1,4 +1,5 @@
 #include "core/db/DbConnection.h"
+#include "core/db/Koneksi.h"
 #include "core/db/WorkTable.h"
 
 #include <QAtomicInt>
@@ -268,7 +269,16 @@ void DbConnection::Close() {
   haveArgs_ = false;  // closed on purpose: it stays closed
   if (!QSqlDatabase::contains(name_)) return;
   QSqlDatabase db = QSqlDatabase::database(name_, false);
-  if (db.isOpen()) db.close();
+  if (db.isOpen()) {
+    // The connection's own work rows (a printout's lines, a routine's lists) go with it; what a
+    // connection that never closed left is the server's event's to empty.
+    if (db.databaseName() == QLatin1String(kDatabaseName)) {
+      QSqlQuery q(db);
+      if (!q.exec(QStringLiteral("CALL olvenix_kerja_tutup()")))
+        qCDebug(lcDb) << "work rows not emptied at close:" << q.lastError().text();
+    }
+    db.close();
+  }
 }
 
 qint64 DbConnection::serverConnectionId() {
