@@ -57,10 +57,11 @@
 --   set_trigger_reopen     when this server last reopened its tables with triggers
 --                          (olvenix_reopen_trigger_tables): no right at all.
 -- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
--- switching system's office register), SELECT, INSERT, DELETE on the work schema's table of
--- transaction marks `dizurizo-kerja`.olvenix_tx_mark (and nothing else there: the login makes no
--- table, temporary or not, anywhere; a temporary table it could rename would rename the real table
--- of that name on a cluster's other nodes), and EXECUTE on each server routine the program calls, and
+-- switching system's office register), nothing in the work schema `dizurizo-kerja` (the login makes
+-- no table, temporary or not, anywhere; a temporary table it could rename would rename the real
+-- table of that name on a cluster's other nodes; the marks of guarded transactions there it reaches
+-- only through olvenix_tx_begin and olvenix_tx_commit, so that no session of it reads, plants or
+-- locks another's mark), and EXECUTE on each server routine the program calls, and
 -- on each routine that a routine it calls running with its caller's rights (SQL SECURITY
 -- INVOKER) calls in turn; the lists below name them. No EXECUTE on the whole database (the
 -- connector's VaCallbackPost, the grants' and the triggers' own routines stay out of reach),
@@ -281,7 +282,9 @@ BEGIN NOT ATOMIC
     'olvenix_reopen_trigger_tables',
     'PostingBegin',
     'PostingCommit', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
-    'TarikTagihanSPP');
+    'TarikTagihanSPP',
+    -- the marks of guarded transactions (the login holds no right on their table)
+    'olvenix_tx_begin', 'olvenix_tx_commit');
   DECLARE v_user VARCHAR(80) DEFAULT @olvenix_apply_user;
   DECLARE v_host VARCHAR(255) DEFAULT @olvenix_apply_host;
   DECLARE v_prev_user VARCHAR(80) DEFAULT @olvenix_prev_user;
@@ -344,30 +347,18 @@ BEGIN NOT ATOMIC
   -- The work schema (db/schema/25_work.sql makes it and its table): nothing on the schema itself.
   -- Earlier versions gave CREATE TEMPORARY TABLES there; a session holding any temporary table may
   -- rename it (the server checks no right for that), and a cluster replays that RENAME on the
-  -- other nodes onto the real table of that name. On the table of transaction marks exactly what
-  -- the client sends it: its row inserted at a transaction's start, deleted (by its key) at commit.
+  -- other nodes onto the real table of that name. Nothing on its tables either: earlier versions
+  -- gave SELECT, INSERT, DELETE on the table of transaction marks, with which a session could read
+  -- another's open mark (READ UNCOMMITTED) and plant its key, or lock the table; the marks are put
+  -- and taken by olvenix_tx_begin and olvenix_tx_commit now.
   IF EXISTS (SELECT 1 FROM mysql.db WHERE User = v_user AND Host = v_host AND Db = 'dizurizo-kerja') THEN
     EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `dizurizo-kerja`.* FROM ', v_account);
   END IF;
-  FOR t IN (SELECT Table_name AS tbl FROM mysql.tables_priv p
-             WHERE User = v_user AND Host = v_host AND Db = 'dizurizo-kerja'
-               AND NOT (Table_name = 'olvenix_tx_mark' AND CONCAT(Table_priv) = 'Select,Insert,Delete'
-                        AND CONCAT(Column_priv) = ''
-                        AND NOT EXISTS (SELECT 1 FROM mysql.columns_priv c
-                                         WHERE c.User = p.User AND c.Host = p.Host AND c.Db = p.Db
-                                           AND c.Table_name = p.Table_name)
-                        AND EXISTS (SELECT 1 FROM information_schema.tables
-                                     WHERE table_schema = 'dizurizo-kerja' AND table_name = 'olvenix_tx_mark'))) DO
+  FOR t IN (SELECT Table_name AS tbl FROM mysql.tables_priv
+             WHERE User = v_user AND Host = v_host AND Db = 'dizurizo-kerja') DO
     EXECUTE IMMEDIATE CONCAT('REVOKE ALL PRIVILEGES ON `dizurizo-kerja`.`', REPLACE(t.tbl, '`', '``'), '` FROM ',
                              v_account);
   END FOR;
-  IF EXISTS (SELECT 1 FROM information_schema.tables
-              WHERE table_schema = 'dizurizo-kerja' AND table_name = 'olvenix_tx_mark')
-     AND NOT EXISTS (SELECT 1 FROM mysql.tables_priv
-                      WHERE User = v_user AND Host = v_host AND Db = 'dizurizo-kerja'
-                        AND Table_name = 'olvenix_tx_mark') THEN
-    EXECUTE IMMEDIATE CONCAT('GRANT SELECT, INSERT, DELETE ON `dizurizo-kerja`.`olvenix_tx_mark` TO ', v_account);
-  END IF;
 
   -- Table by table: every table of both databases (and the office register of the switching
   -- system), and every table the login holds a right on there that is gone since. Each gets the

@@ -58,34 +58,57 @@ CREATE OR REPLACE FUNCTION GetStatusTrans(p_status INT) RETURNS VARCHAR(10)
 -- The posting engine's trips (src/ledger/TransPosting.cpp). Each runs with the rights of the
 -- login that calls it (SQL SECURITY INVOKER): it does nothing that login may not do by itself.
 
--- Begins a posting's transaction: first takes the named lock of each prefix the posting draws
--- on (p_locks: a JSON array of lock names, in the order every posting takes them), so that
--- clerks drawing on one prefix queue up for it, then starts the transaction. When a lock is not
--- had within 20 seconds, the locks taken are let go and the call fails with the server's
--- lock-wait text; no transaction is begun.
+-- Begins a posting's transaction. p_locks names the named locks of the prefixes the posting draws
+-- on, in the order every posting takes them: a JSON array of lock names, or an object
+-- {"locks": [...], "rows": [...]} that names the accounts the posting moves too (in key order).
+-- The transaction begins, the accounts' rows are locked, and only then are the prefixes' locks
+-- taken: a posting that waits for an account row another session holds holds no prefix lock
+-- meanwhile, so the other clerks of its office post on. Each wait lasts at most the session's
+-- innodb_lock_wait_timeout (the program's connection sets it): then the transaction is rolled
+-- back, the locks taken are let go and the call fails with the lock-wait error (1205).
 CREATE OR REPLACE PROCEDURE PostingBegin(IN p_locks TEXT)
-  SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL
+  SQL SECURITY INVOKER NOT DETERMINISTIC READS SQL DATA
 BEGIN
+  DECLARE v_names TEXT DEFAULT IF(JSON_TYPE(p_locks) = 'OBJECT', JSON_EXTRACT(p_locks, '$.locks'), p_locks);
+  DECLARE v_rows TEXT DEFAULT IF(JSON_TYPE(p_locks) = 'OBJECT', JSON_EXTRACT(p_locks, '$.rows'), NULL);
+  DECLARE v_wait INT DEFAULT @@SESSION.innodb_lock_wait_timeout;
   DECLARE v_i INT DEFAULT 0;
-  DECLARE v_n INT DEFAULT COALESCE(JSON_LENGTH(p_locks), 0);
+  DECLARE v_n INT DEFAULT COALESCE(JSON_LENGTH(v_rows), 0);
+  DECLARE v_found VARCHAR(30);
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  -- a wait that ran out, or any other failure, leaves no transaction open and no lock held
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION
+  BEGIN
+    ROLLBACK;
+    CALL PostingRelease(p_locks);
+    RESIGNAL;
+  END;
+  START TRANSACTION;
   WHILE v_i < v_n DO
-    IF COALESCE(GET_LOCK(JSON_UNQUOTE(JSON_EXTRACT(p_locks, CONCAT('$[', v_i, ']'))), 20), 0) <> 1 THEN
-      CALL PostingRelease(p_locks);
-      SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = 'Lock wait timeout exceeded; try restarting transaction';
+    SELECT tab_rekening INTO v_found FROM data_tabungan_master
+     WHERE tab_rekening = JSON_UNQUOTE(JSON_EXTRACT(v_rows, CONCAT('$[', v_i, ']'))) FOR UPDATE;
+    SET v_i = v_i + 1;
+  END WHILE;
+  SET v_i = 0, v_n = COALESCE(JSON_LENGTH(v_names), 0);
+  WHILE v_i < v_n DO
+    IF COALESCE(GET_LOCK(JSON_UNQUOTE(JSON_EXTRACT(v_names, CONCAT('$[', v_i, ']'))), v_wait), 0) <> 1 THEN
+      SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = 1205,
+        MESSAGE_TEXT = 'Lock wait timeout exceeded; try restarting transaction';
     END IF;
     SET v_i = v_i + 1;
   END WHILE;
-  START TRANSACTION;
 END//
 
--- Lets go the named locks of p_locks (a lock this session does not hold stays as it is).
+-- Lets go the named locks of p_locks (as PostingBegin takes it; a lock this session does not hold
+-- stays as it is).
 CREATE OR REPLACE PROCEDURE PostingRelease(IN p_locks TEXT)
   SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL
 BEGIN
+  DECLARE v_names TEXT DEFAULT IF(JSON_TYPE(p_locks) = 'OBJECT', JSON_EXTRACT(p_locks, '$.locks'), p_locks);
   DECLARE v_i INT DEFAULT 0;
-  DECLARE v_n INT DEFAULT COALESCE(JSON_LENGTH(p_locks), 0);
+  DECLARE v_n INT DEFAULT COALESCE(JSON_LENGTH(v_names), 0);
   WHILE v_i < v_n DO
-    DO RELEASE_LOCK(JSON_UNQUOTE(JSON_EXTRACT(p_locks, CONCAT('$[', v_i, ']'))));
+    DO RELEASE_LOCK(JSON_UNQUOTE(JSON_EXTRACT(v_names, CONCAT('$[', v_i, ']'))));
     SET v_i = v_i + 1;
   END WHILE;
 END//
@@ -105,6 +128,44 @@ CREATE OR REPLACE PROCEDURE PostingRollback(IN p_locks TEXT)
 BEGIN
   ROLLBACK;
   CALL PostingRelease(p_locks);
+END//
+
+-- The marks of guarded transactions (DbConnection::beginTransaction, commit): the client's login
+-- holds no right on `dizurizo-kerja`.olvenix_tx_mark, so no session of it reads, plants or locks
+-- another's mark; these two, with their definer's rights, are the only way to it. The client
+-- draws a new random key of 16 bytes for every transaction.
+-- Turns autocommit off (statements after a rollback the server made behind the client's back
+-- stay uncommitted), begins a transaction reading committed rows (no gap locks) and puts its
+-- mark, in one trip.
+CREATE OR REPLACE PROCEDURE olvenix_tx_begin(IN p_key BINARY(16))
+  SQL SECURITY DEFINER NOT DETERMINISTIC MODIFIES SQL DATA
+BEGIN
+  IF p_key IS NULL THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Kunci transaksi kosong';
+  END IF;
+  SET autocommit = 0;
+  SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+  START TRANSACTION;
+  INSERT INTO `dizurizo-kerja`.olvenix_tx_mark (mark_key) VALUES (p_key);
+END//
+
+-- Takes the mark out and commits, then turns autocommit on again, in one trip. When the mark is
+-- gone (the server rolled the transaction back; what ran after it is a transaction of its own)
+-- that is rolled back and the call fails with a deadlock (1213), so that the client runs the whole
+-- work again. The call never leaves a transaction open: whatever the session's isolation level,
+-- it holds nothing on the table of marks once it returns.
+CREATE OR REPLACE PROCEDURE olvenix_tx_commit(IN p_key BINARY(16))
+  SQL SECURITY DEFINER NOT DETERMINISTIC MODIFIES SQL DATA
+BEGIN
+  DELETE FROM `dizurizo-kerja`.olvenix_tx_mark WHERE mark_key = p_key;
+  IF ROW_COUNT() <> 1 THEN
+    ROLLBACK;
+    SET autocommit = 1;
+    SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213,
+      MESSAGE_TEXT = 'Deadlock found when trying to get lock; try restarting transaction';
+  END IF;
+  COMMIT;
+  SET autocommit = 1;
 END//
 
 -- The largest number of exactly p_width digits after p_prefix among the savings keys, read

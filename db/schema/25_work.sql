@@ -4,12 +4,15 @@
 CREATE DATABASE IF NOT EXISTS `dizurizo-kerja` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
 
 -- The marks of guarded transactions (DbConnection::beginTransaction): a connection that guards its
--- transactions inserts a row of its own key when it begins one and deletes it at commit, in the
--- same transaction. A transaction the server rolled back behind the client's back (a cluster's
+-- transactions puts a row of a key of its own when it begins one and takes it out at commit, in
+-- the same transaction. A transaction the server rolled back behind the client's back (a cluster's
 -- abort) takes its mark with it, so the delete finds no row and the client rolls back what ran
--- after. Each connection draws its key at random (16 bytes) once: two connections never write the
--- same row, so their transactions never wait for each other here, nor clash on a cluster. The
--- table holds a row only while a transaction is open; InnoDB, so that a rollback takes it back.
+-- after. The client draws a key at random (16 bytes) for every transaction: two transactions never
+-- write the same row, so they never wait for each other here, nor clash on a cluster, and a key
+-- seen once is worth nothing. The program's login holds no right on the table: the marks are put
+-- and taken only by olvenix_tx_begin and olvenix_tx_commit (db/routines/04_transactions.sql), so
+-- no session reads, plants or locks another's mark. The table holds a row only while a
+-- transaction is open; InnoDB, so that a rollback takes it back.
 CREATE TABLE IF NOT EXISTS `dizurizo-kerja`.olvenix_tx_mark (
   mark_key  BINARY(16)  NOT NULL PRIMARY KEY
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -25,6 +25,9 @@ AppSettings AppSettings::load(const QString& path) {
   }
   s.socket = ini.value(QStringLiteral("db/socket")).toString();
   s.tls = ini.value(QStringLiteral("db/tls"), false).toBool();
+  bool waitOk = false;
+  const int wait = ini.value(QStringLiteral("db/lock_wait")).toInt(&waitOk);
+  if (waitOk && wait >= 1 && wait <= 60) s.lockWaitSeconds = wait;
   s.overrideAlias = ini.value(QStringLiteral("login/override_alias")).toString();
   s.overridePassword = ini.value(QStringLiteral("login/override_password")).toString();
   s.f1Alias = ini.value(QStringLiteral("login/f1_alias")).toString();

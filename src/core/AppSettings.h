@@ -11,6 +11,9 @@ struct AppSettings {
   int port[4] = {0, 0, 0, 0};
   QString socket;
   bool tls = false;
+  // seconds a clerk's statement waits for a row, a table or a lock another session holds, then
+  // ends with a message (DbOptions::lockWait); 1 to 60
+  int lockWaitSeconds = 20;
   QString overrideAlias, overridePassword;  // built-in pair that admits a stored alias
   QString f1Alias, f1Password;              // F1 quick login
   QString resetPassword;                    // what an administrator's reset sets a password to

@@ -95,7 +95,7 @@ public:
   QString accountNumbers(const QString& id, bool* failed = nullptr);
 
   // How often a save runs again after a concurrent writer took the number (or the server
-  // aborted it with a deadlock or lock-wait timeout).
+  // aborted it with a deadlock; a lock wait that ran out is not run again).
   static constexpr int kDrawAttempts = 20;
 
 private:

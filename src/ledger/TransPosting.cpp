@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 
 namespace {
@@ -28,15 +29,14 @@ void releasePrefixes(DbConnection& conn, const QStringList& held) {
   for (const QString& p : held) conn.runKept(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(p)});
 }
 
-// Takes the named lock of each prefix in the order given (sorted, each once). False (nothing
-// held) when one is not had within the wait: the server's error, or a lock-wait text.
+// Takes the named lock of each prefix in the order given (sorted, each once), each waited for as
+// long as a row is (the session's innodb_lock_wait_timeout). False (nothing held) when one is not
+// had within the wait: the server's error, or the lock-wait text (DbErr::LockWaitTimeout).
 bool holdPrefixes(DbConnection& conn, const QStringList& prefixes, QStringList* held) {
   for (const QString& p : prefixes) {
-    QSqlQuery* q = conn.runKept(QStringLiteral("SELECT GET_LOCK(?, 20)"), {lockName(p)});
+    QSqlQuery* q = conn.runKept(QStringLiteral("SELECT GET_LOCK(?, @@SESSION.innodb_lock_wait_timeout)"), {lockName(p)});
     if (!q || !q->next() || q->value(0).toInt() != 1) {
-      if (q)
-        conn.setLastError(QStringLiteral("Lock wait timeout exceeded; try restarting transaction"),
-                          DbErr::LockWaitTimeout);
+      if (q) conn.setLastError(lockWaitText(), DbErr::LockWaitTimeout);
       releasePrefixes(conn, *held);
       held->clear();
       return false;
@@ -301,6 +301,9 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
   opt.retryOnDuplicateKey = true;
   // On a cluster node nothing queues clerks on one prefix (see below): every posting drawn at the
   // same moment through another node meets this one at COMMIT, and a busy office needs more runs.
+  // Only such clashes run again (each costs milliseconds, the pauses between runs a few seconds
+  // in all); a row or a lock another session holds past the connection's wait ends the posting
+  // with the lock-wait text (runTransaction).
   opt.attempts = conn.isClusterNode() ? 20 : 12;
   // The connection lost during COMMIT: the posting may stand all the same; a fresh connection
   // tells, so that the clerk is not asked to post it twice.
@@ -312,6 +315,7 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
     DbOptions o;
     o.socket = s.socket;
     o.tls = s.tls;
+    o.lockWait = s.lockWaitSeconds;
     DbConnection fresh;
     fresh.Open(srv.host, s.dbUser, s.dbPassword, QString::fromLatin1(kDatabaseName), srv.port, o);
     if (!fresh.isOpen()) return false;
@@ -341,6 +345,16 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
     if (!leg.serverKey) prefixes << leg.key.prefix;
   prefixes.removeDuplicates();
   std::sort(prefixes.begin(), prefixes.end());
+  // The accounts the posting moves are locked by their rows before any prefix lock is taken: a
+  // posting that waits for an account another session holds (a clerk's open work, a workstation
+  // that lost its network mid-posting) holds no prefix lock meanwhile, so the other clerks of its
+  // office go on posting to other accounts. In key order, as every posting locks them.
+  QStringList rows;
+  for (const TransLeg& leg : legs) rows << leg.rekening;
+  rows << alsoRecompute;
+  rows.removeAll(QString());
+  rows.removeDuplicates();
+  std::sort(rows.begin(), rows.end());
   // On a single server the posting's trips are folded: the prefixes' locks are taken in the trip
   // that begins the transaction and let go in the one that commits it (or rolls it back), and
   // each leg's key draw, insert and balance change are one call (PostingLeg). A connection that
@@ -352,20 +366,28 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
   if (folded) {
     QStringList names;
     for (const QString& p : prefixes) names << lockName(p);
-    const QString locks =
-        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
+    QJsonObject what;
+    what.insert(QStringLiteral("locks"), QJsonArray::fromStringList(names));
+    what.insert(QStringLiteral("rows"), QJsonArray::fromStringList(rows));
+    const QString locks = QString::fromUtf8(QJsonDocument(what).toJson(QJsonDocument::Compact));
     calls = {QStringLiteral("CALL PostingBegin(?)"),
              QStringLiteral("CALL PostingCommit(?)"),
              QStringLiteral("CALL PostingRollback(?)"),
              {locks}};
-  } else if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) {
-    r.outcome = ServiceOutcome::serverError(conn.lastError());
-    return r;
   }
   r.outcome = runTransaction(
       conn,
       [&]() -> ServiceOutcome {
         r.keys.clear();
+        if (!folded) {
+          // Statement by statement: the accounts' rows first, then (on a single server) the
+          // prefixes' locks, afresh for each run (a run that ran again let its locks go).
+          releasePrefixes(conn, held);
+          held.clear();
+          ServiceOutcome o = lockAccounts(conn, rows);
+          if (!o.ok()) return o;
+          if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) return failed(conn);
+        }
         // On a cluster node the checks and the balances read below must see what other nodes
         // committed, above all what made the previous run fail; otherwise a run reads the old
         // balance, clashes at COMMIT again and uses up the runs.

@@ -573,7 +573,8 @@ TEST_F(Grants, TheLoginCallsTheRoutinesTheProgramNamesAndNoOther) {
   for (const QString& k : wanted) EXPECT_EQ(held.count(k), 1u) << "not granted: " << k.toStdString();
   for (const QString& k : held) EXPECT_EQ(wanted.count(k), 1u) << "granted, never called: " << k.toStdString();
 
-  // Nothing database-wide anywhere; in the work schema the marks of its transactions alone.
+  // Nothing database-wide anywhere, and nothing in the work schema: the marks of its transactions
+  // it reaches only through olvenix_tx_begin and olvenix_tx_commit.
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', Db, Select_priv, Insert_priv, "
                                           "Update_priv, Delete_priv, Execute_priv, Lock_tables_priv, "
                                           "Create_tmp_table_priv)) FROM mysql.db WHERE User = ?"),
@@ -584,7 +585,7 @@ TEST_F(Grants, TheLoginCallsTheRoutinesTheProgramNamesAndNoOther) {
                                           "FROM mysql.tables_priv WHERE User = ? AND Db = 'dizurizo-kerja'"),
                            {login})
                 .toString(),
-            QStringLiteral("olvenix_tx_mark:Select,Insert,Delete:"));
+            QString());
   DbConnection& app = KoneksiUtama();
   struct Case {
     const char* what;

@@ -1,5 +1,5 @@
-// A service transaction that the server aborts (lock-wait timeout, deadlock) runs again from its
-// start; everything else is reported once and leaves nothing behind.
+// A service transaction that the server aborts with a deadlock runs again from its start; a lock
+// wait that ran out and everything else is reported once and leaves nothing behind.
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -30,7 +30,9 @@ protected:
   static int n(int id) { return TestDb::count(QStringLiteral("SELECT n FROM t_retry WHERE id = ?"), {id}); }
 };
 
-TEST_F(RetryTest, ALockWaitTimeoutRunsTheWholeTransactionAgain) {
+// A row another session holds past the connection's wait is not waited for again: the work is
+// rolled back (its first statement does not stand) and ends once, in the program's words.
+TEST_F(RetryTest, ALockWaitThatRanOutIsNotRunAgainAndEndsWithAWord) {
   DbConnection& conn = KoneksiUtama();
   ASSERT_TRUE(conn.Execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")));
   DbConnection holder;
@@ -41,16 +43,17 @@ TEST_F(RetryTest, ALockWaitTimeoutRunsTheWholeTransactionAgain) {
   int attempts = 0;
   const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
     ++attempts;
-    if (attempts == 2) held.commit();  // the other clerk finishes before the second run
-    // The first statement's work must not be counted twice: the aborted run is rolled back.
     if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 1"))) return failed(conn);
     if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 2"))) return failed(conn);
     return {};
   });
-  EXPECT_TRUE(o.ok()) << o.message.toStdString();
-  EXPECT_EQ(attempts, 2);
-  EXPECT_EQ(n(1), 1);
-  EXPECT_EQ(n(2), 101);
+  EXPECT_EQ(o.kind, ServiceOutcome::ServerError);
+  EXPECT_EQ(o.message, lockWaitText());
+  EXPECT_EQ(attempts, 1);
+  EXPECT_FALSE(conn.inTransaction());
+  held.commit();
+  EXPECT_EQ(n(1), 0);
+  EXPECT_EQ(n(2), 100);
 }
 
 TEST_F(RetryTest, ADeadlockRunsTheLoserAgain) {

@@ -90,8 +90,9 @@ expect_empty "before a run: no helper may be called" "$(helper_calls_through)"
 fresh_rights=$(rights)
 expect_empty "no database-wide right" "$(printf '%s\n' "$fresh_rights" | grep 'ON `[^`]*`\.\*')"
 expect_empty "no CREATE TEMPORARY TABLES anywhere" "$(printf '%s\n' "$fresh_rights" | grep 'TEMPORARY')"
-expect "the work schema: the transaction marks alone" "$(printf '%s\n' "$fresh_rights" | grep '`dizurizo-kerja`')" \
-  'GRANT SELECT, INSERT, DELETE ON `dizurizo-kerja`.`olvenix_tx_mark` TO `oru-dizurizo`@`localhost`'
+expect_empty "the work schema: nothing (the transaction marks through their two calls alone)" \
+  "$(printf '%s\n' "$fresh_rights" | grep '`dizurizo-kerja`')"
+expect "the transaction marks' calls" "$(printf '%s\n' "$fresh_rights" | grep -c 'EXECUTE ON PROCEDURE `dizurizo-adm`.`olvenix_tx_')" "2"
 expect_empty "no right on every database" "$(printf '%s\n' "$fresh_rights" | grep 'ON \*\.\*' | grep -v '^GRANT USAGE ON')"
 expect_empty "no LOCK TABLES" "$(printf '%s\n' "$fresh_rights" | grep 'LOCK TABLES')"
 

@@ -216,7 +216,7 @@ expect_empty "another login: the one before holds nothing of the program's (the 
   "$(as_root -e "SHOW GRANTS FOR 'kantor-app'@'localhost'" | grep -v ' ON \*\.\* ')"
 expect "another login: the new one marks its transactions" \
   "$(as_root -e "SHOW GRANTS FOR 'kantor-baru'@'localhost'")" \
-  'GRANT SELECT, INSERT, DELETE ON `dizurizo-kerja`.`olvenix_tx_mark` TO `kantor-baru`@`localhost`'
+  'GRANT EXECUTE ON PROCEDURE `dizurizo-adm`.`olvenix_tx_begin` TO `kantor-baru`@`localhost`'
 expect "another login: bound" "$(as_login kantor-baru "$SITE_PASSWORD" \
   "UPDATE data_tabungan_trans SET trans_status = 1 WHERE trans_id = 'S9'")" "ERROR 1644"
 

@@ -1,13 +1,13 @@
 #include "core/db/DbConnection.h"
+#include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
-#include "core/db/WorkTable.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSqlError>
+#include <QRandomGenerator>
 #include <QSqlQuery>
-#include <QUuid>
 
 Q_LOGGING_CATEGORY(lcDb, "olvenix.db", QtWarningMsg)
 
@@ -50,9 +50,7 @@ QVariant dbBindValue(const QVariant& v) {
   return v;
 }
 
-DbConnection::DbConnection()
-    : name_(QStringLiteral("olvenix-%1").arg(g_counter.fetchAndAddRelaxed(1))),
-      markKey_(QUuid::createUuid().toRfc4122()) {}
+DbConnection::DbConnection() : name_(QStringLiteral("olvenix-%1").arg(g_counter.fetchAndAddRelaxed(1))) {}
 
 DbConnection::~DbConnection() {
   if (!QCoreApplication::instance()) {
@@ -120,11 +118,24 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   QSqlQuery q(db);
   // Transactions read committed rows: what they must see unchanged they lock (the account rows,
   // a key draw's largest key), and no gap locks are taken, so clerks posting on neighbouring
-  // accounts or on one prefix never deadlock. Set once for the session.
-  bool ok = q.exec(QStringLiteral("SET NAMES utf8mb4, SESSION tx_isolation = 'READ-COMMITTED'"));
-  // A Galera node answers ON here; a single server OFF (or no such variable).
-  clusterNode_ = q.exec(QStringLiteral("SELECT @@GLOBAL.wsrep_on")) && q.next() && q.value(0).toInt() == 1;
+  // accounts or on one prefix never deadlock. A statement waits for a row (InnoDB) or a table
+  // (the server routines' work tables, locked a statement at a time) another session holds at
+  // most the set wait, then fails with DbErr::LockWaitTimeout: a clerk's action ends with a word
+  // instead of waiting for the server's defaults (50 s a row, a day a table). Set once for the
+  // session.
+  const int wait = qBound(1, args_.options.lockWait, 3600);
+  bool ok = q.prepare(QStringLiteral("SET NAMES utf8mb4, SESSION tx_isolation = 'READ-COMMITTED', "
+                                     "SESSION innodb_lock_wait_timeout = ?, SESSION lock_wait_timeout = ?"));
+  if (ok) {
+    q.addBindValue(wait);
+    q.addBindValue(wait);
+    ok = q.exec();
+  }
   if (!ok) noteFailure(q.lastError());
+  q.finish();
+  // A Galera node answers ON here; a single server OFF (or no such variable).
+  QSqlQuery w(db);
+  clusterNode_ = w.exec(QStringLiteral("SELECT @@GLOBAL.wsrep_on")) && w.next() && w.value(0).toInt() == 1;
   return ok;
 }
 
@@ -183,6 +194,12 @@ bool DbConnection::ready() {
 void DbConnection::noteFailure(const QSqlError& e) {
   lastError_ = e.databaseText().isEmpty() ? e.text() : e.databaseText();
   lastErrorNumber_ = errorNumber(e);
+  if (lastErrorNumber_ == DbErr::LockWaitTimeout) {
+    // Another session holds what the statement waited for: the clerk reads it in the program's
+    // words; the server's text goes to the log.
+    qCInfo(lcDb) << "lock wait ended:" << lastError_;
+    lastError_ = lockWaitText();
+  }
   if (DbErr::isConnectionLost(lastErrorNumber_)) {
     dropped_ = true;
     qCWarning(lcDb) << "connection lost:" << lastError_;
@@ -304,23 +321,23 @@ bool DbConnection::beginTransaction() {
     // A transaction whose connection dropped and that was never ended: end it first.
     rollback();
   }
-  const bool guard = guardsTransactions();
-  if (guard && !Execute(QStringLiteral("SET autocommit = 0"))) return false;
-  if (!Execute(QStringLiteral("START TRANSACTION"))) {
-    if (guard) restoreAutocommit();
-    return false;
+  if (!guardsTransactions()) {
+    if (!Execute(QStringLiteral("START TRANSACTION"))) return false;
+    inTransaction_ = true;
+    return true;
   }
-  inTransaction_ = true;
-  // The mark: a row of this connection's own key, in an InnoDB table, so that it goes with the
-  // transaction when the server rolls it back. No other connection writes that key, so no two
-  // transactions ever wait for each other or clash on a cluster over their marks.
-  // Kept prepared: it runs with every guarded transaction.
-  if (guard && !runKept(QStringLiteral("INSERT INTO ") + workTable(QStringLiteral("olvenix_tx_mark")) +
-                            QStringLiteral(" (mark_key) VALUES (?)"),
-                        {markKey_})) {
+  // The mark: a row of a key drawn for this transaction alone, in an InnoDB table, so that it
+  // goes with the transaction when the server rolls it back. No other transaction writes that
+  // key, so no two transactions ever wait for each other or clash on a cluster over their marks;
+  // a key seen once is never used again. olvenix_tx_begin turns autocommit off, begins the
+  // transaction and puts the mark, in one trip; the login may not touch the table itself.
+  markKey_.resize(16);
+  QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(markKey_.data()), 4);
+  if (!runKept(QStringLiteral("CALL olvenix_tx_begin(?)"), {markKey_})) {
     rollback();
     return false;
   }
+  inTransaction_ = true;
   return true;
 }
 
@@ -348,25 +365,21 @@ bool DbConnection::commit() {
     return ok;
   }
   if (guardsTransactions() && inTransaction_) {
-    if (!runKept(QStringLiteral("DELETE FROM ") + workTable(QStringLiteral("olvenix_tx_mark")) +
-                     QStringLiteral(" WHERE mark_key = ?"),
-                 {markKey_})) {
-      rollback();
-      return false;
+    // olvenix_tx_commit takes the mark out, commits and turns autocommit on again, in one trip.
+    // When the mark is gone, the transaction the program began is gone: the server rolled it
+    // back, and what ran after that is a transaction of its own, which must not stand alone. The
+    // call rolls it back and fails with a deadlock, so that the work runs again.
+    if (runKept(QStringLiteral("CALL olvenix_tx_commit(?)"), {markKey_})) {
+      inTransaction_ = false;
+      return true;
     }
-    if (affected_ != 1) {
-      // The transaction the program began is gone: the server rolled it back, and what ran after
-      // that is a transaction of its own, which must not stand alone.
+    if (lastErrorNumber_ == DbErr::Deadlock)
       qCWarning(lcDb) << "the transaction was rolled back by the server; what ran after it is undone";
-      setLastError(QStringLiteral("Deadlock found when trying to get lock; try restarting transaction"),
-                   DbErr::Deadlock);
-      rollback();
-      return false;
-    }
+    rollback();
+    return false;
   }
   bool ok = Execute(QStringLiteral("COMMIT"));
   inTransaction_ = false;
-  if (guardsTransactions()) restoreAutocommit();
   return ok;
 }
 

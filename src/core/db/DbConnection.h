@@ -27,6 +27,11 @@ struct TxCalls {
 struct DbOptions {
   QString socket;    // unix socket for the local server (empty = the client library's default)
   bool tls = false;  // ask for an encrypted connection
+  // Seconds a statement waits for a row, a table or a named lock another session holds before
+  // it fails with DbErr::LockWaitTimeout (the session's innodb_lock_wait_timeout and
+  // lock_wait_timeout, and the posting's prefix locks).
+  int lockWait = kDefaultLockWait;
+  static constexpr int kDefaultLockWait = 20;
 };
 
 class DbConnection {
@@ -93,10 +98,12 @@ public:
   // a transaction back when a write replicated from another node aborts it and still let the
   // next statements of the program succeed, each one committed on its own: half a posting would
   // stand. A guarded transaction runs with autocommit off (statements after such a rollback stay
-  // uncommitted) and carries a mark row, keyed by this connection's own random key, in the work
-  // schema's table of marks: commit() first takes the mark out and, when it is gone, rolls back and
-  // fails with a deadlock (DbErr::Deadlock), so the caller's retry runs the whole work again. On
-  // for cluster nodes; a test turns it on for a single server.
+  // uncommitted) and carries a mark row, keyed by a random key drawn for that transaction, in the
+  // work schema's table of marks: commit() first takes the mark out and, when it is gone, rolls
+  // back and fails with a deadlock (DbErr::Deadlock), so the caller's retry runs the whole work
+  // again. The login holds no right on the table: the mark is put and taken by the server's
+  // olvenix_tx_begin and olvenix_tx_commit, one call each way. On for cluster nodes; a test turns
+  // it on for a single server.
   bool guardsTransactions() const { return clusterNode_ || guardForced_; }
   void setGuardTransactions(bool on) { guardForced_ = on; }
 
@@ -142,7 +149,7 @@ private:
   bool clusterNode_ = false;
   bool guardForced_ = false;
   TxCalls calls_;                                       // how the open transaction ends
-  QByteArray markKey_;  // this connection's key in the table of transaction marks (16 random bytes)
+  QByteArray markKey_;  // the open guarded transaction's key among the marks (16 random bytes)
   std::map<QString, std::unique_ptr<QSqlQuery>> kept_;  // runKept's statements of this session
 };
 
@@ -172,6 +179,8 @@ private:
 namespace DbErr {
 constexpr int DuplicateKey = 1062;
 constexpr int Deadlock = 1213;
+// A row, a table or a named lock another session holds was not had within the session's wait
+// (DbOptions::lockWait). The connection reports it in the program's words (lockWaitText()).
 constexpr int LockWaitTimeout = 1205;
 // A table's trigger that could not be read: "Trigger '…' has an error in its body: …" (sent as
 // 1710, or as the parse error 1064 with that text) or "Unknown trigger has an error in its body"

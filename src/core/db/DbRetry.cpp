@@ -6,7 +6,12 @@
 
 #include "core/db/DbConnection.h"
 
-bool isTransientError(int n) { return n == DbErr::Deadlock || n == DbErr::LockWaitTimeout; }
+bool isTransientError(int n) { return n == DbErr::Deadlock; }
+
+QString lockWaitText() {
+  return QStringLiteral(
+      "Data sedang dipakai oleh pengguna lain; tidak ada data yang disimpan. Coba lagi sebentar lagi.");
+}
 
 QString unreadableTriggerText() {
   return QStringLiteral(
@@ -33,7 +38,8 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
           static_cast<unsigned long>(attempt * attempt + QRandomGenerator::global()->bounded(2 * attempt * attempt)));
     DbTransaction tx(conn, calls);
     if (!tx.ok()) {
-      last = ServiceOutcome::serverError(conn.lastError());
+      last = ServiceOutcome::serverError(conn.lastErrorNumber() == DbErr::LockWaitTimeout ? lockWaitText()
+                                                                                        : conn.lastError());
       if (isTransientError(conn.lastErrorNumber())) continue;
       return last;
     }
@@ -56,6 +62,11 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       n = conn.lastErrorNumber();
       tx.rollback();
     }
+    if (o.kind == ServiceOutcome::ServerError && n == DbErr::LockWaitTimeout) {
+      // Another session held a row, a table or a lock past the wait: said in the program's
+      // words (the body may have passed on the server's), and not waited out again.
+      return ServiceOutcome::serverError(lockWaitText());
+    }
     last = o;
     if (o.kind != ServiceOutcome::ServerError) return o;
     if (DbErr::isUnreadableTrigger(n, o.message)) {
@@ -75,5 +86,8 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     if (!(isTransientError(n) || (options.retryOnDuplicateKey && n == DbErr::DuplicateKey))) return o;
     qCInfo(lcDb) << "transaction aborted by the server (" << n << "), running it again";
   }
+  // Every run met another clerk's work: busy, as a lock held too long is.
+  if (last.kind == ServiceOutcome::ServerError && isTransientError(conn.lastErrorNumber()))
+    return ServiceOutcome::serverError(lockWaitText());
   return last;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Runs a service's writes as one database transaction, again from its start when the server
-// aborts it with a deadlock or a lock-wait timeout at any statement, COMMIT included (a Galera
-// cluster reports a clash between two nodes this way, at COMMIT), and, for writers that draw
-// keys, on a duplicate key. A table whose triggers the server could not read (a cluster node's
+// aborts it with a deadlock at any statement, COMMIT included (a Galera cluster reports a clash
+// between two nodes this way, at COMMIT), and, for writers that draw keys, on a duplicate key:
+// clashes that cost milliseconds. A lock wait that ran out (another session holds a row, a table
+// or a lock for longer than the connection's wait, DbOptions::lockWait) is never waited out
+// again: the work is rolled back and the outcome is lockWaitText(). A table whose triggers the server could not read (a cluster node's
 // spoilt open table) is closed on the server once and the work runs again; when the server could
 // not close it, or the work meets it again, the outcome is unreadableTriggerText().
 
@@ -33,8 +35,13 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
 ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
                               const TxOptions& options, const TxCalls& calls);
 
-// Deadlock (1213) or lock-wait timeout (1205).
+// A clash the server ended at once and that another run gets past: a deadlock (1213; a cluster's
+// certification conflict too). Not a lock wait that ran out (1205).
 bool isTransientError(int errorNumber);
+
+// What the clerk is told when another session held what the action waited for (a row, a table,
+// a named lock) past the connection's wait: a ServerError outcome, nothing was saved.
+QString lockWaitText();
 
 // What the clerk is told when a table's triggers stayed unreadable (a ServerError outcome, so
 // nothing was written): the server is mending its tables, try again in a few seconds.

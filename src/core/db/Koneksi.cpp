@@ -81,6 +81,7 @@ bool open(DbConnection& conn, const QString& failureWarning, QString* failure) {
   DbOptions opt;
   opt.socket = s.socket;
   opt.tls = s.tls;
+  opt.lockWait = s.lockWaitSeconds;
   conn.Open(srv.host, s.dbUser, s.dbPassword, ses.xDatabase, srv.port, opt);
   if (conn.State() == 1) {
     if (failure) *failure = failureText(failureWarning, conn, srv);

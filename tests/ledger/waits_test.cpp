@@ -1,0 +1,214 @@
+// What a clerk meets when another session holds what the action needs (an account's row, a work
+// table, a posting prefix's named lock): the action ends within the connection's wait with the
+// program's lock-wait text and saves nothing, and while a posting waits for an account's row it
+// holds no lock the other clerks of its office need. The waits are made short here (the
+// connection's DbOptions::lockWait); the bound checked is the generous one a clerk is promised.
+#include <gtest/gtest.h>
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+#include <thread>
+
+#include "LedgerCheck.h"
+#include "TransFixture.h"
+#include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+#include "core/db/KeyDraw.h"
+#include "core/db/Koneksi.h"
+#include "ledger/TransKeys.h"
+#include "ledger/TransPosting.h"
+#include "transactions/TellerService.h"
+
+using namespace TransFixture;
+
+namespace {
+
+const QDate kHari(2024, 5, 10);
+constexpr qint64 kBoundMs = 70000;  // "within about a minute"
+
+TellerInput deposit(const QString& rekening, const QString& nasabah, qint64 amount) {
+  TellerInput in;
+  in.kantor = QStringLiteral("01");
+  in.rekening = rekening;
+  in.nasabah = nasabah;
+  in.kode = QStringLiteral("01");
+  in.setor = QString::number(amount);
+  in.tarik = QStringLiteral("0");
+  in.biaya = QStringLiteral("0");
+  in.saldoAkhir = QStringLiteral("0");
+  in.keterangan = QStringLiteral("setoran");
+  in.tanggal = kHari;
+  in.alias = QStringLiteral("kasir");
+  return in;
+}
+
+// A clerk's connection as the program opens it, waiting at most `seconds` for what another holds.
+void openClerk(DbConnection& conn, int seconds, bool guarded) {
+  TestDb::openAsApp(conn);
+  DbConnection::OpenArgs a = conn.openArgs();
+  a.options.lockWait = seconds;
+  conn.Open(a);
+  ASSERT_TRUE(conn.isOpen()) << conn.lastError().toStdString();
+  conn.setGuardTransactions(guarded);
+}
+
+// Waits (bounded by rounds) until `sql` counts at least one row.
+bool waitFor(const QString& sql, const QVariantList& params = {}) {
+  for (int i = 0; i < 3000; ++i) {
+    if (TestDb::count(sql, params) > 0) return true;
+    QThread::msleep(10);
+  }
+  return false;
+}
+
+int legsOf(const QString& rekening) {
+  return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ? "
+                                      "AND trans_tanggal = ?"),
+                       {rekening, kHari});
+}
+
+class Waits : public TransTest {
+protected:
+  void SetUp() override {
+    TransTest::SetUp();
+    addLeg("0101202401010001", kA, QDate(2024, 1, 1), 100000, 0, 1);
+    addLeg("0101202401010002", kB, QDate(2024, 1, 1), 5000, 0, 1);
+  }
+  void TearDown() override {
+    LedgerCheck::expectStoredBalancesAsRecomputed();
+    TransTest::TearDown();
+  }
+};
+
+// An account's row held by another session: the teller's deposit on it ends with the program's
+// text, and meanwhile another teller of the same office deposits on another account (the waiting
+// posting holds no prefix lock: the other's wait for it is shorter than the first one's wait).
+TEST_F(Waits, AHeldAccountRowEndsTheDepositWithAWordAndBlocksNoOtherClerk) {
+  for (const bool guarded : {false, true}) {
+    SCOPED_TRACE(guarded ? "statement by statement" : "folded");
+    DbConnection holder;
+    TestDb::openAsApp(holder);
+    ASSERT_TRUE(holder.Execute(QStringLiteral("START TRANSACTION")));
+    ASSERT_TRUE(holder.Execute(QStringLiteral("SELECT tab_rekening FROM data_tabungan_master "
+                                              "WHERE tab_rekening = ? FOR UPDATE"),
+                               {kA}));
+    DbConnection first, second;
+    openClerk(first, 8, guarded);
+    openClerk(second, 2, guarded);
+    const qint64 firstId = first.serverConnectionId();
+    PostingResult waited;
+    qint64 waitedMs = 0;
+    std::thread t([&] {
+      QElapsedTimer clock;
+      clock.start();
+      waited = Teller::post(first, deposit(kA, kCifA, 25000));
+      waitedMs = clock.elapsed();
+    });
+    ASSERT_TRUE(waitFor(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
+                                       "WHERE trx_mysql_thread_id = ? AND trx_state = 'LOCK WAIT'"),
+                        {firstId}));
+    const PostingResult other = Teller::post(second, deposit(kB, kCifB, 7000));
+    EXPECT_TRUE(other.ok()) << other.outcome.message.toStdString();
+    t.join();
+    holder.Execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(waited.outcome.kind, ServiceOutcome::ServerError);
+    EXPECT_EQ(waited.outcome.message, lockWaitText());
+    EXPECT_LT(waitedMs, kBoundMs);
+    EXPECT_EQ(legsOf(kA), 0);
+    EXPECT_FALSE(first.inTransaction());
+    // the clerk tries again once the row is free
+    const PostingResult again = Teller::post(first, deposit(kA, kCifA, 25000));
+    EXPECT_TRUE(again.ok()) << again.outcome.message.toStdString();
+    TestDb::exec(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_tanggal = ?"), {kHari});
+    TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {kA});
+    TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {kB});
+  }
+}
+
+// A posting prefix's named lock held by another session: the next deposit at the office ends with
+// the program's text (not the server's), and nothing is saved.
+TEST_F(Waits, AHeldPrefixLockEndsTheDepositWithAWord) {
+  const QString lock = QStringLiteral("olvenix.trans.") + TransKeys::teller(QStringLiteral("01"), QStringLiteral("01"), kHari).prefix;
+  for (const bool guarded : {false, true}) {
+    SCOPED_TRACE(guarded ? "statement by statement" : "folded");
+    DbConnection holder;
+    TestDb::openAsApp(holder);
+    DbRecordSource got;
+    ASSERT_TRUE(got.Open(QStringLiteral("SELECT GET_LOCK(?, 0) AS ok"), holder, {lock}));
+    ASSERT_EQ(got.integer(QStringLiteral("ok")), 1);
+    DbConnection clerk;
+    openClerk(clerk, 2, guarded);
+    QElapsedTimer clock;
+    clock.start();
+    const PostingResult r = Teller::post(clerk, deposit(kA, kCifA, 25000));
+    EXPECT_LT(clock.elapsed(), kBoundMs);
+    EXPECT_EQ(r.outcome.kind, ServiceOutcome::ServerError);
+    EXPECT_EQ(r.outcome.message, lockWaitText());
+    EXPECT_EQ(legsOf(kA), 0);
+    EXPECT_FALSE(clerk.inTransaction());
+    // and the clerk's own account rows were let go with the failed begin
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
+                                           "WHERE trx_mysql_thread_id = ?"),
+                            {clerk.serverConnectionId()}),
+              0);
+    holder.Close();
+  }
+}
+
+// A work table of the server's routines locked by one long statement of another session: the
+// clerk's server-keyed draw and the bill desk's reload end with the program's text within the
+// wait, not when the other statement ends (the server's own bound for a table is a day).
+TEST_F(Waits, AWorkTableHeldByALongStatementEndsTheCallWithAWord) {
+  struct Case {
+    const char* what;
+    const char* hold;  // the other session's long statement (cut short afterwards)
+    std::function<QString(DbConnection&)> act;  // the clerk's action: its failure text ("" = done)
+  } cases[] = {
+      {"a server-keyed draw", "SELECT CreateIDTransTabungan('01', '14'), SLEEP(75)",
+       [](DbConnection& c) {
+         TransLeg leg;
+         leg.serverKey = true;
+         leg.kode = QStringLiteral("13");
+         leg.kantor = QStringLiteral("01");
+         leg.tanggal = kHari;
+         leg.rekening = kA;
+         leg.nasabah = kCifA;
+         leg.masuk = Money::fromRupiah(1000);
+         leg.alias = QStringLiteral("kasir");
+         const PostingResult r = TransPosting::post(c, {leg});
+         return r.ok() ? QString() : r.outcome.message;
+       }},
+      {"the bill desk's reload", "SELECT SLEEP(75) FROM temp_tagihan",
+       [](DbConnection& c) {
+         return c.Execute(QStringLiteral("CALL HitungTagihanBayar(?)"), {kA}) ? QString() : c.lastError();
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    DbConnection holder;
+    TestDb::openAsRoot(holder);
+    // a row of its own for the view to read, so that the statement holds the table while it sleeps
+    ASSERT_TRUE(holder.Execute(QStringLiteral("INSERT INTO kerja_temp_tagihan (sesi) VALUES (CONNECTION_ID())")))
+        << holder.lastError().toStdString();
+    const qint64 holderId = holder.serverConnectionId();
+    std::thread t([&] { holder.Execute(QString::fromLatin1(k.hold)); });
+    ASSERT_TRUE(waitFor(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                       "WHERE ID = ? AND STATE = 'User sleep'"),
+                        {holderId}));
+    DbConnection clerk;
+    openClerk(clerk, 2, false);
+    QElapsedTimer clock;
+    clock.start();
+    const QString failure = k.act(clerk);
+    const qint64 ms = clock.elapsed();
+    TestDb::exec(QStringLiteral("KILL QUERY %1").arg(holderId));
+    t.join();
+    EXPECT_EQ(failure, lockWaitText());
+    EXPECT_LT(ms, kBoundMs);
+    EXPECT_EQ(legsOf(kA), 0);
+    holder.Execute(QStringLiteral("DELETE FROM kerja_temp_tagihan WHERE sesi = CONNECTION_ID()"));
+    holder.Execute(QStringLiteral("DELETE FROM kerja_trans_rest WHERE sesi = CONNECTION_ID()"));
+  }
+}
+
+}  // namespace
