@@ -59,12 +59,12 @@ BEGIN
   CASE p_view
     WHEN 'temp_tabungan_mutasi' THEN
       DELETE k FROM kerja_temp_tabungan_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-      IF EXISTS (SELECT 1 FROM kerja_temp_tabungan_mutasi WHERE sesi = CONNECTION_ID()) THEN
+      IF EXISTS (SELECT 1 FROM kerja_temp_tabungan_mutasi FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
         DELETE k FROM kerja_temp_tabungan_mutasi k USE INDEX () WHERE k.sesi = CONNECTION_ID();
       END IF;
     WHEN 'temp_tab_mutasi' THEN
       DELETE k FROM kerja_temp_tab_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-      IF EXISTS (SELECT 1 FROM kerja_temp_tab_mutasi WHERE sesi = CONNECTION_ID()) THEN
+      IF EXISTS (SELECT 1 FROM kerja_temp_tab_mutasi FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
         DELETE k FROM kerja_temp_tab_mutasi k USE INDEX () WHERE k.sesi = CONNECTION_ID();
       END IF;
     ELSE

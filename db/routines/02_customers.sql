@@ -64,7 +64,7 @@ CREATE OR REPLACE PROCEDURE DoNasabahProfil(IN p_nasabah VARCHAR(255))
   MODIFIES SQL DATA
 BEGIN
   DELETE k FROM kerja_temp_nasabah_profil k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_temp_nasabah_profil WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_temp_nasabah_profil FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_temp_nasabah_profil k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
   INSERT INTO temp_nasabah_profil

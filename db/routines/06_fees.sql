@@ -88,15 +88,15 @@ BEGIN
   -- one-account call (a fee run's student after its Preview) reads its own few rows whatever an
   -- earlier call over every account left.
   DELETE k FROM kerja_tmp_spp_periode k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_periode WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_periode FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_tmp_spp_periode k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
   DELETE k FROM kerja_tmp_spp_bayar k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_bayar WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_bayar FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_tmp_spp_bayar k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
   DELETE k FROM kerja_tmp_spp_alokasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_tmp_spp_alokasi k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
 
@@ -195,7 +195,7 @@ CREATE OR REPLACE PROCEDURE HitungSppMakan(IN p_rekening VARCHAR(20))
 BEGIN
   DECLARE v_rekening VARCHAR(20) DEFAULT COALESCE(p_rekening, '');
   DELETE k FROM kerja_temp_spp k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_temp_spp WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_temp_spp FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_temp_spp k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
   CALL HitungSppAlokasi(v_rekening);
@@ -221,11 +221,11 @@ BEGIN
   DECLARE v_makan VARCHAR(20) DEFAULT NULL;
   DECLARE v_hari DATE DEFAULT olvenix_today();
   DELETE k FROM kerja_temp_spp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_temp_spp_tagihan WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_temp_spp_tagihan FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_temp_spp_tagihan k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
   DELETE k FROM kerja_tmp_spp_saldo k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_saldo WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_saldo FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_tmp_spp_saldo k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
   CALL HitungSppAlokasi(NULL);
@@ -320,21 +320,21 @@ BEGIN
 
   DELETE k FROM kerja_tmp_spp_santri k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
 
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_santri WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_santri FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
 
     DELETE k FROM kerja_tmp_spp_santri k USE INDEX () WHERE k.sesi = CONNECTION_ID();
 
   END IF;
   DELETE k FROM kerja_tmp_spp_kunci k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_kunci WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_kunci FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_tmp_spp_kunci k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
   DELETE k FROM kerja_tmp_spp_item k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_item WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_item FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_tmp_spp_item k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
   DELETE k FROM kerja_tmp_spp_alokasi_blok k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi_blok WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi_blok FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_tmp_spp_alokasi_blok k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
 
@@ -534,7 +534,7 @@ CREATE OR REPLACE PROCEDURE HitungSppLajur(p_makan TINYINT)
   MODIFIES SQL DATA
 BEGIN
   DELETE k FROM kerja_tmp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_lajur WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_lajur FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_tmp_spp_lajur k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
   CALL HitungSppAlokasi(NULL);
@@ -573,13 +573,13 @@ BEGIN
   -- then the work table of that fee, in the same order
   IF p_makan = 1 THEN
     DELETE k FROM kerja_temp_makan_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-    IF EXISTS (SELECT 1 FROM kerja_temp_makan_lajur WHERE sesi = CONNECTION_ID()) THEN
+    IF EXISTS (SELECT 1 FROM kerja_temp_makan_lajur FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
       DELETE k FROM kerja_temp_makan_lajur k USE INDEX () WHERE k.sesi = CONNECTION_ID();
     END IF;
     INSERT INTO temp_makan_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
   ELSE
     DELETE k FROM kerja_temp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-    IF EXISTS (SELECT 1 FROM kerja_temp_spp_lajur WHERE sesi = CONNECTION_ID()) THEN
+    IF EXISTS (SELECT 1 FROM kerja_temp_spp_lajur FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
       DELETE k FROM kerja_temp_spp_lajur k USE INDEX () WHERE k.sesi = CONNECTION_ID();
     END IF;
     INSERT INTO temp_spp_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;

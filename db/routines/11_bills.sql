@@ -169,7 +169,7 @@ BEGIN
   DECLARE v_bayar DECIMAL(18,2);
   CALL HitungStatusTagihan(p_rek);
   DELETE k FROM kerja_temp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_temp_tagihan WHERE sesi = CONNECTION_ID()) THEN
+  IF EXISTS (SELECT 1 FROM kerja_temp_tagihan FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
     DELETE k FROM kerja_temp_tagihan k USE INDEX () WHERE k.sesi = CONNECTION_ID();
   END IF;
   SET v_bayar = COALESCE((SELECT SUM(trans_jumlah) FROM data_tagihan_trans

@@ -151,19 +151,23 @@ CREATE TABLE IF NOT EXISTS `wenara-pelk`.data_pengguna_alias (
 --   with a restart finds none of its rows;
 -- - they write no log and sync nothing (the Aria tables they replace synced their log on every
 --   statement, which doubled the fee run);
--- - their keys are BTREE (sesi first), so a connection's rows are read by range; a running number
---   (temp_id) counts for the whole table, which only orders a connection's rows;
--- - each has a HASH key on sesi alone (ix_sesi), through which a connection's rows are deleted
---   (DELETE k FROM kerja_x k FORCE INDEX (ix_sesi) WHERE k.sesi = ...): MariaDB 10.11's MEMORY
---   engine, deleting the rows of a BTREE key range while it walks that range, was seen to leave
---   some of them behind (4 of a connection's 12 fee periods, which its next call then met as a
---   duplicate key), where the same rows read through the key were all there. The views read
---   through the BTREE keys alone (IGNORE INDEX (ix_sesi)), in their order. Should a read
---   through the key still find one, the rows are deleted again by a scan of the table, which
---   walks every slot the table ever filled (a MEMORY table keeps a deleted row's slot for its next
---   row): the exception, never the road, so a call over one account reads its own few rows
---   whatever an earlier call over the whole school left. The client empties the lines it writes
---   through olvenix_kerja_kosong for the same reason.
+-- - their keys are HASH keys, never BTREE: MariaDB 10.11's MEMORY engine, changing rows while it
+--   walks a BTREE key, was seen to pass some of them over once other connections' rows stood in
+--   the table (a DELETE of a connection's 12 fee periods left 4, which its next call met as a
+--   duplicate key; a fee run's chunk on a connection that came back after a kill posted one of a
+--   student's four fee items), where the same rows read through the key were all there. Each
+--   table has its unique key (sesi first), through which the routines join their rows, and a key
+--   on sesi alone (ix_sesi), through which a view reads a connection's rows and a routine deletes
+--   them (DELETE k FROM kerja_x k FORCE INDEX (ix_sesi) WHERE k.sesi = ...). A view names every
+--   key of its table in FORCE INDEX: the server, which counts a MEMORY table's live rows only,
+--   would otherwise scan a table of few rows, walking every slot it ever filled. A view's rows
+--   come in no order: the client orders every read that needs one (ORDER BY temp_id, ...). Should a read
+--   through the key still find a row after the delete, the rows are deleted again by a scan of
+--   the table, which walks every slot the table ever filled (a MEMORY table keeps a deleted row's
+--   slot for its next row): the exception, never the road, so a call over one account reads its
+--   own few rows whatever an earlier call over the whole school left. The client empties the
+--   lines it writes through olvenix_kerja_kosong for the same reason. A running number (temp_id)
+--   counts for the whole table, which only orders a connection's rows.
 -- A MEMORY table takes at most max_heap_table_size bytes (rows kept at their full width): the
 -- server's settings give it room for a whole school's fee lists (README, "The database server").
 -- A work table is locked whole for the length of a statement, out of sight of InnoDB's deadlock
@@ -172,11 +176,15 @@ CREATE TABLE IF NOT EXISTS `wenara-pelk`.data_pengguna_alias (
 -- derived copy of its work rows, never by a FOR UPDATE over them), and a session waits for such a
 -- lock no longer than for a row (the program sets the session's lock_wait_timeout). The views run
 -- with their definer's rights; the program's login reads and writes the views, never a work table.
--- Work tables of an earlier form (Aria, kept across restarts) are made afresh in this form.
+-- Work tables of an earlier form (Aria, kept across restarts; MEMORY with BTREE keys) are made
+-- afresh in this form.
 DELIMITER //
 BEGIN NOT ATOMIC
-  FOR t IN (SELECT table_name AS tbl FROM information_schema.tables
-             WHERE table_schema = DATABASE() AND table_name LIKE 'kerja\_%' AND engine <> 'MEMORY') DO
+  FOR t IN (SELECT table_name AS tbl FROM information_schema.tables i
+             WHERE table_schema = DATABASE() AND table_name LIKE 'kerja\_%'
+               AND (engine <> 'MEMORY' OR EXISTS (SELECT 1 FROM information_schema.statistics x
+                                                   WHERE x.table_schema = i.table_schema
+                                                     AND x.table_name = i.table_name AND x.index_type = 'BTREE'))) DO
     EXECUTE IMMEDIATE CONCAT('DROP TABLE `', REPLACE(t.tbl, '`', '``'), '`');
   END FOR;
 END//

@@ -73,11 +73,11 @@ CREATE TABLE IF NOT EXISTS kerja_temp_nasabah_profil (
   temp_tanggal_buka  DATE          NULL,
   temp_saldo         DECIMAL(18,2) NOT NULL DEFAULT 0,
   temp_status        VARCHAR(20)   NOT NULL DEFAULT '',
-  PRIMARY KEY USING BTREE (sesi, temp_id),
+  PRIMARY KEY USING HASH (sesi, temp_id),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
 -- the empty table of this name that earlier versions kept (a view of the name is left alone)
 DROP TABLE IF EXISTS temp_nasabah_profil;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_nasabah_profil AS
 SELECT temp_id, temp_jenis, temp_rekening, temp_produk, temp_tanggal_buka, temp_saldo, temp_status
-  FROM kerja_temp_nasabah_profil IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_temp_nasabah_profil FORCE INDEX (PRIMARY, ix_sesi) WHERE sesi = CONNECTION_ID();

@@ -32,7 +32,7 @@ CREATE TABLE IF NOT EXISTS kerja_temp_tab_mutasi (
   temp_reg_alias      VARCHAR(255)  NOT NULL DEFAULT '',
   temp_reg_time       DATETIME      NULL,
   temp_ob_rekening    VARCHAR(30)   NOT NULL DEFAULT '',
-  PRIMARY KEY USING BTREE (sesi, temp_urut),
+  PRIMARY KEY USING HASH (sesi, temp_urut),
   KEY ix_temp_urut (temp_urut),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
@@ -42,7 +42,7 @@ DROP TABLE IF EXISTS temp_tab_mutasi;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_tab_mutasi AS
 SELECT temp_urut + 0 AS temp_urut, temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, temp_jumlah_keluar,
        temp_saldo_akhir, temp_uraian, temp_reg_alias, temp_reg_time, temp_ob_rekening
-  FROM kerja_temp_tab_mutasi IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_temp_tab_mutasi FORCE INDEX (PRIMARY, ix_temp_urut, ix_sesi) WHERE sesi = CONNECTION_ID();
 
 -- Lines of a passbook page (temp_no = line on the page), written by the client.
 CREATE TABLE IF NOT EXISTS kerja_temp_tabungan_mutasi (
@@ -55,7 +55,7 @@ CREATE TABLE IF NOT EXISTS kerja_temp_tabungan_mutasi (
   temp_kredit   DECIMAL(18,2)   NOT NULL DEFAULT 0,
   temp_saldo    DECIMAL(18,2)   NOT NULL DEFAULT 0,
   temp_user     VARCHAR(255)    NOT NULL DEFAULT '',
-  PRIMARY KEY USING BTREE (sesi, temp_urut),
+  PRIMARY KEY USING HASH (sesi, temp_urut),
   KEY ix_temp_urut (temp_urut),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
@@ -63,7 +63,7 @@ DROP TABLE IF EXISTS temp_tabungan_mutasi;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_tabungan_mutasi AS
 SELECT temp_urut + 0 AS temp_urut, temp_no, temp_tanggal, temp_sandi, temp_debet, temp_kredit, temp_saldo,
        temp_user
-  FROM kerja_temp_tabungan_mutasi IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_temp_tabungan_mutasi FORCE INDEX (PRIMARY, ix_temp_urut, ix_sesi) WHERE sesi = CONNECTION_ID();
 
 -- Day-by-day recapitulation of one account, filled per connection by LaporanTabRekapBulanan.
 CREATE TABLE IF NOT EXISTS kerja_temp_tab_lap_bulanan (
@@ -75,11 +75,11 @@ CREATE TABLE IF NOT EXISTS kerja_temp_tab_lap_bulanan (
   temp_masuk     DECIMAL(18,2)   NOT NULL DEFAULT 0,
   temp_keluar    DECIMAL(18,2)   NOT NULL DEFAULT 0,
   temp_jumlah    DECIMAL(18,2)   NOT NULL DEFAULT 0,
-  PRIMARY KEY USING BTREE (sesi, temp_urut),
+  PRIMARY KEY USING HASH (sesi, temp_urut),
   KEY ix_temp_urut (temp_urut),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
 DROP TABLE IF EXISTS temp_tab_lap_bulanan;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_tab_lap_bulanan AS
 SELECT temp_urut, temp_tanggal, temp_rekening, temp_nama, temp_masuk, temp_keluar, temp_jumlah
-  FROM kerja_temp_tab_lap_bulanan IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_temp_tab_lap_bulanan FORCE INDEX (PRIMARY, ix_temp_urut, ix_sesi) WHERE sesi = CONNECTION_ID();

@@ -38,7 +38,7 @@ CREATE TABLE IF NOT EXISTS kerja_temp_spp (
   temp_angsuran_makan DECIMAL(18,2) NOT NULL DEFAULT 0,
   temp_jumlah         DECIMAL(18,2) NOT NULL DEFAULT 0,
   temp_keterangan     VARCHAR(30)   NOT NULL DEFAULT '',
-  PRIMARY KEY USING BTREE (sesi, temp_id),
+  PRIMARY KEY USING HASH (sesi, temp_id),
   -- the running number counts for the whole table (one key of its own)
   KEY ix_temp_urut (temp_id),
   KEY ix_sesi USING HASH (sesi)
@@ -49,7 +49,7 @@ DROP TABLE IF EXISTS temp_spp;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_spp AS
 SELECT temp_id, temp_periode, temp_nama, temp_angsuran_spp, temp_angsuran_makan, temp_jumlah,
        temp_keterangan
-  FROM kerja_temp_spp IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_temp_spp FORCE INDEX (PRIMARY, ix_temp_urut, ix_sesi) WHERE sesi = CONNECTION_ID();
 
 -- Rows of one printed fee statement, in insertion order. Written by the client in one
 -- transaction under the named lock 'temp_spp_cetak', which it holds until the printout has
@@ -81,7 +81,7 @@ CREATE TABLE IF NOT EXISTS kerja_temp_spp_tagihan (
   tagihan_potong_tab     DECIMAL(18,2) NOT NULL DEFAULT 0,
   tagihan_potong_spp     DECIMAL(18,2) NOT NULL DEFAULT 0,
   tagihan_potong_makan   DECIMAL(18,2) NOT NULL DEFAULT 0,
-  PRIMARY KEY USING BTREE (sesi, tagihan_id),
+  PRIMARY KEY USING HASH (sesi, tagihan_id),
   -- the running number counts for the whole table (one key of its own)
   KEY ix_tagihan_urut (tagihan_id),
   KEY ix_sesi USING HASH (sesi)
@@ -91,7 +91,7 @@ CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_spp_tagihan AS
 SELECT tagihan_id, tagihan_periode, tagihan_rekening, tagihan_nasabah, tagihan_nama, tagihan_kelas,
        tagihan_saldo_tabungan, tagihan_spp, tagihan_makan, tagihan_jumlah, tagihan_potong_tab,
        tagihan_potong_spp, tagihan_potong_makan
-  FROM kerja_temp_spp_tagihan IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_temp_spp_tagihan FORCE INDEX (PRIMARY, ix_tagihan_urut, ix_sesi) WHERE sesi = CONNECTION_ID();
 
 -- The boarding (temp_spp_lajur) and meal (temp_makan_lajur) payments of the school year, one row
 -- per student, period k of the year in column k.
@@ -114,7 +114,7 @@ CREATE TABLE IF NOT EXISTS kerja_temp_spp_lajur (
   temp_periode11 DECIMAL(18,2) NULL,
   temp_periode12 DECIMAL(18,2) NULL,
   temp_jumlah    DECIMAL(18,2) NULL,
-  PRIMARY KEY USING BTREE (sesi, temp_id),
+  PRIMARY KEY USING HASH (sesi, temp_id),
   -- the running number counts for the whole table (one key of its own)
   KEY ix_temp_urut (temp_id),
   KEY ix_sesi USING HASH (sesi)
@@ -124,7 +124,7 @@ CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_spp_lajur AS
 SELECT temp_id, temp_nama, temp_kelas, temp_rekening, temp_periode1, temp_periode2, temp_periode3,
        temp_periode4, temp_periode5, temp_periode6, temp_periode7, temp_periode8, temp_periode9,
        temp_periode10, temp_periode11, temp_periode12, temp_jumlah
-  FROM kerja_temp_spp_lajur IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_temp_spp_lajur FORCE INDEX (PRIMARY, ix_temp_urut, ix_sesi) WHERE sesi = CONNECTION_ID();
 
 CREATE TABLE IF NOT EXISTS kerja_temp_makan_lajur LIKE kerja_temp_spp_lajur;
 DROP TABLE IF EXISTS temp_makan_lajur;
@@ -132,7 +132,7 @@ CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_makan_lajur AS
 SELECT temp_id, temp_nama, temp_kelas, temp_rekening, temp_periode1, temp_periode2, temp_periode3,
        temp_periode4, temp_periode5, temp_periode6, temp_periode7, temp_periode8, temp_periode9,
        temp_periode10, temp_periode11, temp_periode12, temp_jumlah
-  FROM kerja_temp_makan_lajur IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_temp_makan_lajur FORCE INDEX (PRIMARY, ix_temp_urut, ix_sesi) WHERE sesi = CONNECTION_ID();
 
 -- The routines' own rows between their statements (06_fees.sql of the routines).
 -- HitungSppAlokasi: the school year's periods, what each account paid of each fee, and its
@@ -143,47 +143,47 @@ CREATE TABLE IF NOT EXISTS kerja_tmp_spp_periode (
   periode_kode VARCHAR(10) NOT NULL,
   periode_nama VARCHAR(50) NOT NULL,
   periode_awal DATE        NOT NULL,
-  PRIMARY KEY USING BTREE (sesi, periode_no),
-  UNIQUE KEY uq_periode_kode USING BTREE (sesi, periode_kode),
+  PRIMARY KEY USING HASH (sesi, periode_no),
+  UNIQUE KEY uq_periode_kode USING HASH (sesi, periode_kode),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW tmp_spp_periode AS
 SELECT periode_no, periode_kode, periode_nama, periode_awal
-  FROM kerja_tmp_spp_periode IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_tmp_spp_periode FORCE INDEX (PRIMARY, uq_periode_kode, ix_sesi) WHERE sesi = CONNECTION_ID();
 CREATE TABLE IF NOT EXISTS kerja_tmp_spp_bayar (
   sesi           BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()),
   bayar_rekening VARCHAR(20)   NOT NULL,
   bayar_spp      DECIMAL(18,2) NOT NULL DEFAULT 0,
   bayar_makan    DECIMAL(18,2) NOT NULL DEFAULT 0,
-  PRIMARY KEY USING BTREE (sesi, bayar_rekening),
+  PRIMARY KEY USING HASH (sesi, bayar_rekening),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW tmp_spp_bayar AS
 SELECT bayar_rekening, bayar_spp, bayar_makan
-  FROM kerja_tmp_spp_bayar IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_tmp_spp_bayar FORCE INDEX (PRIMARY, ix_sesi) WHERE sesi = CONNECTION_ID();
 CREATE TABLE IF NOT EXISTS kerja_tmp_spp_alokasi (
   sesi             BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()),
   alokasi_rekening VARCHAR(20)   NOT NULL,
   alokasi_periode  VARCHAR(10)   NOT NULL,
   alokasi_spp      DECIMAL(18,2) NOT NULL,
   alokasi_makan    DECIMAL(18,2) NOT NULL,
-  PRIMARY KEY USING BTREE (sesi, alokasi_rekening, alokasi_periode),
+  PRIMARY KEY USING HASH (sesi, alokasi_rekening, alokasi_periode),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW tmp_spp_alokasi AS
 SELECT alokasi_rekening, alokasi_periode, alokasi_spp, alokasi_makan
-  FROM kerja_tmp_spp_alokasi IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_tmp_spp_alokasi FORCE INDEX (PRIMARY, ix_sesi) WHERE sesi = CONNECTION_ID();
 -- TarikTagihanSPP: the balance of each account that owes something.
 CREATE TABLE IF NOT EXISTS kerja_tmp_spp_saldo (
   sesi           BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()),
   saldo_rekening VARCHAR(20)   NOT NULL,
   saldo_nilai    DECIMAL(18,2) NOT NULL,
-  PRIMARY KEY USING BTREE (sesi, saldo_rekening),
+  PRIMARY KEY USING HASH (sesi, saldo_rekening),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW tmp_spp_saldo AS
 SELECT saldo_rekening, saldo_nilai
-  FROM kerja_tmp_spp_saldo IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_tmp_spp_saldo FORCE INDEX (PRIMARY, ix_sesi) WHERE sesi = CONNECTION_ID();
 -- PostingSppBlok: the chunk's students (read by the client after the call), the accounts it
 -- locks, the listed amounts, and the students' allocation once posted.
 CREATE TABLE IF NOT EXISTS kerja_tmp_spp_santri (
@@ -205,26 +205,26 @@ CREATE TABLE IF NOT EXISTS kerja_tmp_spp_santri (
   spp_potong_makan DECIMAL(18,2) NOT NULL DEFAULT 0,
   spp_hasil        VARCHAR(10)   NOT NULL DEFAULT '',
   spp_alasan       VARCHAR(100)  NOT NULL DEFAULT '',
-  PRIMARY KEY USING BTREE (sesi, spp_rekening),
+  PRIMARY KEY USING HASH (sesi, spp_rekening),
   -- the listed amounts find their student by its position in the run
-  KEY ix_spp_pos USING BTREE (sesi, spp_pos),
+  KEY ix_spp_pos USING HASH (sesi, spp_pos),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW tmp_spp_santri AS
 SELECT spp_rekening, spp_pos, spp_periode, spp_cif, spp_nama, spp_status, spp_saldo, spp_hari_ini,
        spp_sisa, spp_sisa_makan, spp_bayar, spp_bayar_makan, spp_daftar, spp_potong,
        spp_potong_makan, spp_hasil, spp_alasan
-  FROM kerja_tmp_spp_santri IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_tmp_spp_santri FORCE INDEX (PRIMARY, ix_spp_pos, ix_sesi) WHERE sesi = CONNECTION_ID();
 CREATE TABLE IF NOT EXISTS kerja_tmp_spp_kunci (
   sesi           BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()),
   kunci_rekening VARCHAR(20) NOT NULL,
   kunci_periode  VARCHAR(10) NULL,
-  PRIMARY KEY USING BTREE (sesi, kunci_rekening),
+  PRIMARY KEY USING HASH (sesi, kunci_rekening),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW tmp_spp_kunci AS
 SELECT kunci_rekening, kunci_periode
-  FROM kerja_tmp_spp_kunci IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_tmp_spp_kunci FORCE INDEX (PRIMARY, ix_sesi) WHERE sesi = CONNECTION_ID();
 CREATE TABLE IF NOT EXISTS kerja_tmp_spp_item (
   sesi          BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()),
   item_k        INT           NOT NULL,
@@ -235,26 +235,26 @@ CREATE TABLE IF NOT EXISTS kerja_tmp_spp_item (
   item_rekening VARCHAR(20)   NOT NULL DEFAULT '',
   item_periode  VARCHAR(10)   NOT NULL DEFAULT '',
   item_potong   DECIMAL(18,2) NOT NULL DEFAULT 0,
-  PRIMARY KEY USING BTREE (sesi, item_k),
-  KEY ix_item_rekening USING BTREE (sesi, item_rekening),
+  PRIMARY KEY USING HASH (sesi, item_k),
+  KEY ix_item_rekening USING HASH (sesi, item_rekening),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW tmp_spp_item AS
 SELECT item_k, item_pos, item_fee, item_jumlah, item_sebelum, item_rekening, item_periode,
        item_potong
-  FROM kerja_tmp_spp_item IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_tmp_spp_item FORCE INDEX (PRIMARY, ix_item_rekening, ix_sesi) WHERE sesi = CONNECTION_ID();
 CREATE TABLE IF NOT EXISTS kerja_tmp_spp_alokasi_blok (
   sesi             BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()),
   alokasi_rekening VARCHAR(20)   NOT NULL,
   alokasi_periode  VARCHAR(10)   NOT NULL,
   alokasi_spp      DECIMAL(18,2) NOT NULL,
   alokasi_makan    DECIMAL(18,2) NOT NULL,
-  PRIMARY KEY USING BTREE (sesi, alokasi_rekening, alokasi_periode),
+  PRIMARY KEY USING HASH (sesi, alokasi_rekening, alokasi_periode),
   KEY ix_sesi USING HASH (sesi)
 ) ENGINE=MEMORY;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW tmp_spp_alokasi_blok AS
 SELECT alokasi_rekening, alokasi_periode, alokasi_spp, alokasi_makan
-  FROM kerja_tmp_spp_alokasi_blok IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_tmp_spp_alokasi_blok FORCE INDEX (PRIMARY, ix_sesi) WHERE sesi = CONNECTION_ID();
 -- HitungSppLajur: the list before it goes to the work table of its fee.
 CREATE TABLE IF NOT EXISTS kerja_tmp_spp_lajur (
   sesi           BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()),
@@ -275,7 +275,7 @@ CREATE TABLE IF NOT EXISTS kerja_tmp_spp_lajur (
   temp_periode11 DECIMAL(18,2) NULL,
   temp_periode12 DECIMAL(18,2) NULL,
   temp_jumlah    DECIMAL(18,2) NULL,
-  PRIMARY KEY USING BTREE (sesi, temp_id),
+  PRIMARY KEY USING HASH (sesi, temp_id),
   -- the running number counts for the whole table (one key of its own)
   KEY ix_temp_urut (temp_id),
   KEY ix_sesi USING HASH (sesi)
@@ -284,7 +284,7 @@ CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW tmp_spp_lajur AS
 SELECT temp_id, temp_nama, temp_kelas, temp_rekening, temp_periode1, temp_periode2, temp_periode3,
        temp_periode4, temp_periode5, temp_periode6, temp_periode7, temp_periode8, temp_periode9,
        temp_periode10, temp_periode11, temp_periode12, temp_jumlah
-  FROM kerja_tmp_spp_lajur IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_tmp_spp_lajur FORCE INDEX (PRIMARY, ix_temp_urut, ix_sesi) WHERE sesi = CONNECTION_ID();
 
 -- A fee correction puts "alias|" in front of the registering user of both legs each time; the
 -- column holds a long trail of corrections (still indexable).

@@ -104,7 +104,7 @@ CREATE TABLE IF NOT EXISTS kerja_temp_tagihan (
   temp_nominal     DECIMAL(18,2) NOT NULL DEFAULT 0,
   temp_bayar       DECIMAL(18,2) NOT NULL DEFAULT 0,
   temp_status      VARCHAR(20)   NOT NULL DEFAULT '',
-  PRIMARY KEY USING BTREE (sesi, temp_id),
+  PRIMARY KEY USING HASH (sesi, temp_id),
   -- the running number counts for the whole table (one key of its own)
   KEY ix_temp_urut (temp_id),
   KEY ix_sesi USING HASH (sesi)
@@ -113,7 +113,7 @@ CREATE TABLE IF NOT EXISTS kerja_temp_tagihan (
 DROP TABLE IF EXISTS temp_tagihan;
 CREATE OR REPLACE ALGORITHM=MERGE SQL SECURITY DEFINER VIEW temp_tagihan AS
 SELECT temp_id, temp_tagihan, temp_tanggal, temp_keterangan, temp_nominal, temp_bayar, temp_status
-  FROM kerja_temp_tagihan IGNORE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID();
+  FROM kerja_temp_tagihan FORCE INDEX (PRIMARY, ix_temp_urut, ix_sesi) WHERE sesi = CONNECTION_ID();
 
 -- Running numbers of the server-made bill keys: 'tagihan' (bill codes of both bill tables),
 -- 'tagihan_trans' (additional-bill payments), 'trans_tagihan' (master-bill legs).

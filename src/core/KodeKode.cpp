@@ -140,7 +140,7 @@ bool IsiComboLaporan(QComboBox* cbo) {
 }
 
 bool IsiComboPeriodeSpp(QComboBox* cbo) {
-  return fill("IsiComboPeriodeSpp", cbo, Empty::No, QStringLiteral("SELECT temp_periode, temp_nama FROM temp_spp"),
+  return fill("IsiComboPeriodeSpp", cbo, Empty::No, QStringLiteral("SELECT temp_periode, temp_nama FROM temp_spp ORDER BY temp_id"),
               QStringLiteral("temp_periode"), QStringLiteral("temp_nama"));
 }
 

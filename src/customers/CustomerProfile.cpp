@@ -13,7 +13,7 @@ bool CustomerProfile::load(const QString& customerId, std::vector<QStringList>& 
     return false;
   }
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT * FROM temp_nasabah_profil"), conn_)) {
+  if (!rs.Open(QStringLiteral("SELECT * FROM temp_nasabah_profil ORDER BY temp_id"), conn_)) {
     error_ = rs.lastError();
     return false;
   }

@@ -13,7 +13,7 @@ Money shown(const Money& m) { return Money::fromRupiah(m.roundedRupiah()); }
 ServiceOutcome periods(DbConnection& conn, std::vector<FeePeriod>* out) {
   out->clear();
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT temp_periode, temp_nama FROM temp_spp"), conn)) return failed(rs.lastError());
+  if (!rs.Open(QStringLiteral("SELECT temp_periode, temp_nama FROM temp_spp ORDER BY temp_id"), conn)) return failed(rs.lastError());
   for (; !rs.AtEnd(); rs.MoveNext())
     out->push_back({rs.text(QStringLiteral("temp_periode")), rs.text(QStringLiteral("temp_nama"))});
   if (!out->empty()) return {};

@@ -216,7 +216,7 @@ TEST_F(BillTest, AdditionalBillStatusFollowsThePayments) {
     // the account's bills with their shares, in the connection's own work table
     appExec(QStringLiteral("CALL HitungTagihanBayar(?)"), {kA});
     DbRecordSource rs;
-    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM temp_tagihan"), KoneksiUtama()));
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM temp_tagihan ORDER BY temp_id"), KoneksiUtama()));
     std::vector<std::pair<QString, qint64>> rows;
     for (; !rs.AtEnd(); rs.MoveNext())
       rows.push_back({rs.text(QStringLiteral("temp_tagihan")), rs.money(QStringLiteral("temp_bayar")).roundedRupiah()});
@@ -238,7 +238,7 @@ TEST_F(BillTest, WorkTableBelongsToTheConnection) {
   ASSERT_TRUE(KoneksiUtama().Execute(QStringLiteral("CALL HitungTagihanBayar(?)"), {kA}));
   ASSERT_TRUE(other.Execute(QStringLiteral("CALL HitungTagihanBayar(?)"), {kB}));
   DbRecordSource rs;
-  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM temp_tagihan"), KoneksiUtama()));
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT * FROM temp_tagihan ORDER BY temp_id"), KoneksiUtama()));
   QStringList kodes;
   for (; !rs.AtEnd(); rs.MoveNext()) kodes << rs.text(QStringLiteral("temp_tagihan"));
   EXPECT_EQ(kodes, QStringList{a1});

@@ -622,8 +622,8 @@ TEST_F(Grants, NoLoginMakesATemporaryTableAnywhere) {
     DbConnection* conn;
     QStringList mustSee;
   } logins[] = {
-      {"the program's login", &KoneksiUtama(),
-       {QStringLiteral("dizurizo-adm"), QStringLiteral("wenara-pelk"), QStringLiteral("dizurizo-kerja")}},
+      // (the work schema is out of its sight: it holds no right there)
+      {"the program's login", &KoneksiUtama(), {QStringLiteral("dizurizo-adm"), QStringLiteral("wenara-pelk")}},
       {"the connector's login", &bank, {QStringLiteral("dizurizo-adm")}},
   };
   const char* makes[] = {

@@ -24,7 +24,7 @@ std::vector<Period> hitung(DbConnection& conn, const QString& rek) {
   EXPECT_TRUE(conn.Execute(QStringLiteral("CALL HitungSppMakan(?)"), {rek})) << conn.lastError().toStdString();
   DbRecordSource rs;
   EXPECT_TRUE(rs.Open(QStringLiteral("SELECT temp_periode, temp_angsuran_spp, temp_angsuran_makan, temp_nama, "
-                                     "temp_jumlah, temp_keterangan FROM `dizurizo-adm`.temp_spp "),
+                                     "temp_jumlah, temp_keterangan FROM `dizurizo-adm`.temp_spp ORDER BY temp_id"),
                       conn));
   std::vector<Period> out;
   for (; !rs.AtEnd(); rs.MoveNext()) {
@@ -46,7 +46,7 @@ std::vector<Bill> tarik(DbConnection& conn) {
   DbRecordSource rs;
   EXPECT_TRUE(rs.Open(QStringLiteral("SELECT *, tagihan_potong_spp+tagihan_potong_makan as JumlahPot, "
                                      "tagihan_saldo_tabungan-(tagihan_potong_spp+tagihan_potong_makan) as SaldoAkhir "
-                                     "FROM temp_spp_tagihan WHERE tagihan_jumlah>0 AND tagihan_potong_tab>0 "),
+                                     "FROM temp_spp_tagihan WHERE tagihan_jumlah>0 AND tagihan_potong_tab>0 ORDER BY tagihan_id"),
                       conn));
   std::vector<Bill> out;
   for (; !rs.AtEnd(); rs.MoveNext()) {
@@ -133,10 +133,10 @@ TEST_F(FeeTest, PaymentsFillThePeriodsOldestFirst) {
 TEST_F(FeeTest, PeriodsAreNamedAndOnlyFeePayingStudentsHaveThem) {
   const std::vector<Period> p = hitung(KoneksiUtama(), kA);
   ASSERT_EQ(p.size(), 12u);
-  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT temp_nama FROM temp_spp LIMIT 1")),
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT temp_nama FROM temp_spp ORDER BY temp_id LIMIT 1")),
             QVariant());  // root: the base table
   DbRecordSource rs;
-  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT temp_nama FROM temp_spp"), KoneksiUtama()));
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT temp_nama FROM temp_spp ORDER BY temp_id"), KoneksiUtama()));
   static const char* bulan[] = {"Januari", "Februari", "Maret",     "April",   "Mei",      "Juni",
                                 "Juli",    "Agustus",  "September", "Oktober", "November", "Desember"};
   const QDate d = periodStart(1);
@@ -280,7 +280,8 @@ TEST_F(FeeTest, TwelvePeriodReportPivotsThePayments) {
                                            : QStringLiteral("CALL LaporanMakanLajur()")));
     DbRecordSource rs;
     ASSERT_TRUE(rs.Open(
-        spp ? QStringLiteral("SELECT * FROM temp_spp_lajur ") : QStringLiteral("SELECT * FROM temp_makan_lajur "),
+        spp ? QStringLiteral("SELECT * FROM temp_spp_lajur ORDER BY temp_id")
+            : QStringLiteral("SELECT * FROM temp_makan_lajur ORDER BY temp_id"),
         KoneksiUtama()));
     // class then name: Ahmad and Nu'man (P-7A), then Budi (P-8B)
     QStringList order;
@@ -327,7 +328,7 @@ TEST_F(FeeTest, WorkTablesBelongToTheCallingConnection) {
   EXPECT_EQ(hitung(other, kB).front().spp, 0);
   // the first connection still reads its own student's periods
   DbRecordSource rs;
-  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT temp_angsuran_spp FROM temp_spp"), KoneksiUtama()));
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT temp_angsuran_spp FROM temp_spp ORDER BY temp_id"), KoneksiUtama()));
   EXPECT_EQ(rs.money("temp_angsuran_spp").roundedRupiah(), 100000);
   // bills drawn on one connection are not on the other
   EXPECT_FALSE(tarik(other).empty());
@@ -373,7 +374,11 @@ TEST_F(FeeTest, OneStudentsCallReadsNoMoreAfterACallOverTheWholeSchool) {
     DbRecordSource rs;
     EXPECT_TRUE(rs.Open(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'"), c));
     qint64 n = 0;
-    for (; !rs.AtEnd(); rs.MoveNext()) n += rs.integer(QStringLiteral("Value"));
+    // rows read; a MEMORY work table's empty slots (a deleted row's, kept for the next row), which
+    // a scan steps over, are not rows (Handler_read_rnd_deleted)
+    for (; !rs.AtEnd(); rs.MoveNext())
+      if (rs.text(QStringLiteral("Variable_name")) != QLatin1String("Handler_read_rnd_deleted"))
+        n += rs.integer(QStringLiteral("Value"));
     return n;
   };
   hitung(c, kA);  // the connection's work tables made

@@ -175,7 +175,7 @@ TEST_F(FeeTest, TwoConnectionsRunningARoutineAtOnceKeepTheirRowsApart) {
     for (int i = 0; i < kRounds; ++i) {
       if (!conn.Execute(QStringLiteral("CALL DoNasabahProfil(?)"), {clerk.customer})) ++failed;
       DbRecordSource rs;
-      if (!rs.Open(QStringLiteral("SELECT temp_rekening FROM temp_nasabah_profil"), conn)) ++failed;
+      if (!rs.Open(QStringLiteral("SELECT temp_rekening FROM temp_nasabah_profil ORDER BY temp_id"), conn)) ++failed;
       int rows = 0;
       for (; !rs.AtEnd(); rs.MoveNext(), ++rows)
         if (rs.text("temp_rekening") != clerk.rekening) ++wrong;
@@ -208,12 +208,16 @@ TEST_F(FeeTest, TwoConnectionsRunningARoutineAtOnceKeepTheirRowsApart) {
 
 // Every work table is a MEMORY table with its rows keyed by the connection: never replicated by a
 // cluster (whose nodes each number their connections from 1) and empty after a restart
-// (tests/scripts/work_rows_restart_test.sh restarts a server), and no view shows or takes the key.
+// (tests/scripts/work_rows_restart_test.sh restarts a server), with HASH keys alone (the engine
+// passes rows over when it changes them while it walks a BTREE key), and no view shows or takes
+// the key.
 TEST_F(FeeTest, WorkRowsAreKeptInMemoryTablesWhoseViewsHideTheKey) {
   DbRecordSource rs;
   ASSERT_TRUE(rs.Open(QStringLiteral("SELECT t.table_name AS tbl, t.engine AS eng, "
                                      "EXISTS (SELECT 1 FROM information_schema.columns c WHERE c.table_schema = "
-                                     "t.table_schema AND c.table_name = t.table_name AND c.column_name = 'sesi') AS keyed "
+                                     "t.table_schema AND c.table_name = t.table_name AND c.column_name = 'sesi') AS keyed, "
+                                     "(SELECT COUNT(*) FROM information_schema.statistics x WHERE x.table_schema = "
+                                     "t.table_schema AND x.table_name = t.table_name AND x.index_type <> 'HASH') AS trees "
                                      "FROM information_schema.tables t WHERE t.table_schema = DATABASE() "
                                      "AND t.table_name LIKE 'kerja\\_%'"),
                       TestDb::admin()));
@@ -222,6 +226,7 @@ TEST_F(FeeTest, WorkRowsAreKeptInMemoryTablesWhoseViewsHideTheKey) {
     SCOPED_TRACE(rs.text("tbl").toStdString());
     EXPECT_EQ(rs.text("eng"), QStringLiteral("MEMORY"));
     EXPECT_EQ(rs.integer("keyed"), 1);
+    EXPECT_EQ(rs.integer("trees"), 0);
   }
   EXPECT_GE(n, 18);
   // the tables a connection kept its printouts' lines in under its number are work tables now

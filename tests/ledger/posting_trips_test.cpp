@@ -81,7 +81,7 @@ TEST_F(PostingTrips, AConnectionKilledMidPostingLeavesNothingAndFreesThePrefix) 
     const char* what;
     When when;
   } cases[] = {{"after the trip that began it and took the lock", AfterBegin},
-               {"in the legs' calls, the credit waiting for its account", WhileTheSecondLegWaits}};
+               {"waiting for the receiving account's row", WhileTheSecondLegWaits}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int legsBefore = legCount();
@@ -127,10 +127,11 @@ TEST_F(PostingTrips, AConnectionKilledMidPostingLeavesNothingAndFreesThePrefix) 
       while (id == 0) std::this_thread::yield();
       bool waiting = false;
       for (int i = 0; i < 200000 && !waiting; ++i) {
-        // a leg's call waits in its balance update: the debit's, written, waits for nothing, so the credit's
+        // the posting locks its accounts' rows before it takes its prefix: it waits for the
+        // receiving account's row there
         waiting = TestDb::count(
-                      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? "
-                      "AND INFO LIKE 'UPDATE data_tabungan_master%'",
+                      "SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = ? "
+                      "AND trx_state = 'LOCK WAIT'",
                       {id.load()}) > 0;
         if (!waiting) std::this_thread::yield();
       }

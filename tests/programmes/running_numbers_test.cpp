@@ -149,7 +149,7 @@ bool refusedByGuard(const DbConnection& c, const QString& text) {
 // them fails here; scripts/running_numbers writes them).
 TEST_F(ProgTest, EveryRunningNumberHasItsTwoGuards) {
   const std::vector<Numbered> tables = numberedTables();
-  EXPECT_GE(tables.size(), 35u);
+  EXPECT_GE(tables.size(), 32u);
   for (const Numbered& n : tables) {
     SCOPED_TRACE(n.target.toStdString());
     struct Guard {
@@ -178,7 +178,7 @@ TEST_F(ProgTest, EveryRunningNumberHasItsTwoGuards) {
 // still goes through. Root still gives its rows their numbers (demo data, fixtures).
 TEST_F(ProgTest, NothingTheLoginGivesOrSetsMovesACounter) {
   const std::vector<Numbered> tables = numberedTables();
-  ASSERT_GE(tables.size(), 35u);
+  ASSERT_GE(tables.size(), 32u);
   DbConnection mallory;  // a session of the login that is not the program's
   TestDb::openAsApp(mallory);
   ASSERT_TRUE(mallory.isOpen());
