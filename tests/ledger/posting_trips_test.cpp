@@ -130,8 +130,8 @@ TEST_F(PostingTrips, AConnectionKilledMidPostingLeavesNothingAndFreesThePrefix) 
         // the posting locks its accounts' rows before it takes its prefix: it waits for the
         // receiving account's row there
         waiting = TestDb::count(
-                      "SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_mysql_thread_id = ? "
-                      "AND trx_state = 'LOCK WAIT'",
+                      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ? "
+                      "AND INFO LIKE 'SELECT tab_rekening INTO v_found FROM data_tabungan_master%'",
                       {id.load()}) > 0;
         if (!waiting) std::this_thread::yield();
       }
