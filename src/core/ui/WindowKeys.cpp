@@ -16,8 +16,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTimer>
+#include <QValidator>
 #include <algorithm>
 #include <numeric>
 #include <tuple>
@@ -341,10 +343,20 @@ private:
 // - A box entered with Shift+Tab starts on its day, as one entered with Tab does (Qt puts it on
 //   its year, where "03112025" would make the year 0000); Home goes to the day too, with the day
 //   chosen, so that typing writes it.
-// - Leaving the box with Tab, Shift+Tab or Enter while its text is no date it can take (a year
-//   0000, a part half typed), or while it shows another day than the one typed (31 then 02 makes
-//   Qt show the 28th), says "Tanggal tidak valid!"; the box keeps the focus and goes back to the
-//   date it had before the clerk typed, with its day chosen for typing again.
+// - The digits typed are the date. A box of a day, a month and a year in digits ("dd-MM-yyyy")
+//   shows them as they come, each part filled from the right (Qt would cut a day its month does not
+//   have as it is typed: 31 over a June date shows the 30th, and stays the 30th when January is
+//   typed after it). A part goes on to the next when it is full, or when its first digit can start
+//   no other (4 in the day, 2 in the month); a separator goes on too; Backspace takes back the last
+//   digit typed in the part, or goes back to the part before. Left and Right move the cursor as
+//   Qt does, and from part to part while the digits make no date. The box holds the typed date
+//   from the moment it is whole and real, as Qt's own typing does.
+// - Leaving the box with Tab, Shift+Tab or Enter, or for another control, takes a typed date that
+//   is real and within the box's range exactly as typed (the 31st over a 30-day month, 29 February
+//   over a year without one). Anything else (the 31st of April, a year 0000 or half typed, a part
+//   half typed that makes no date) says "Tanggal tidak valid!"; the box keeps the focus and goes
+//   back to the date it had before the clerk typed, with its day chosen for typing again. The box
+//   never shows a day the clerk did not type as taken.
 class DateBoxes : public QObject {
 public:
   using QObject::QObject;
@@ -353,32 +365,54 @@ public:
     auto* date = qobject_cast<QDateTimeEdit*>(o);
     if (!date) return false;
     if (e->type() == QEvent::FocusIn) return entered(date, static_cast<QFocusEvent*>(e));
+    if (e->type() == QEvent::FocusOut) {
+      left(date, static_cast<QFocusEvent*>(e));
+      return false;
+    }
     if (e->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     if (box_ != date) begin(date);
-    settle();
+    if (typed_ && !stillShown()) begin(date);  // the date was changed meanwhile (the calendar, a click)
+    const bool digits = Digits::of(date).ok;
     switch (k->key()) {
       case Qt::Key_Home:
         if (k->modifiers() & Qt::ShiftModifier) return false;
-        chooseFirst(date);
+        if (typed_)
+          moveTo(date, 0);
+        else
+          chooseFirst(date);
         return true;
       case Qt::Key_Up:
       case Qt::Key_Down:
       case Qt::Key_PageUp:
       case Qt::Key_PageDown:
-        typedDay_ = 0;  // the arrows step the date: what they make is what the box shows
-        altered_ = false;
+        // The arrows step the date the box holds: what they make is what the box shows.
+        if (typed_) putBack(date, typedDate(date));
         return false;
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+        if (!typed_) return false;
+        // A date the box holds: Qt moves the cursor through it. Digits that make no date are
+        // not shown to Qt, which would read them as the nearest date: the part next to it is chosen.
+        if (const QDate typed = typedDate(date); typed.isValid()) {
+          putBack(date, typed);
+          return false;
+        }
+        moveTo(date, std::clamp(date->currentSectionIndex(), 0, 2) + (k->key() == Qt::Key_Left ? -1 : 1));
+        return true;
+      case Qt::Key_Backspace:
+        if (!typed_) return false;
+        takeBack(date);
+        return true;
       case Qt::Key_Tab:
       case Qt::Key_Backtab:
-        if (!taken(date)) {
+        if (!take(date)) {
           refuse(date);
           return true;
         }
         // Tab (Shift+Tab) leaves the box as it leaves any box: the box is put on its last
-        // (first) part, from which Qt's own Tab goes on to the next (previous) control. (Moving
-        // the part first would have Qt mend a part half typed before the check above.)
+        // (first) part, from which Qt's own Tab goes on to the next (previous) control.
         if (date->sectionCount() > 0)
           date->setCurrentSectionIndex(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier)
                                            ? date->sectionCount() - 1
@@ -386,23 +420,67 @@ public:
         return false;
       case Qt::Key_Return:
       case Qt::Key_Enter:
-        if (taken(date)) return false;
+        if (take(date)) return false;
         refuse(date);
         return true;
       default:
-        if (!k->text().isEmpty() && k->text().at(0).isDigit()) typing_ = date->currentSection();
-        return false;
+        if (!digits || k->text().isEmpty() || !k->text().at(0).isPrint()) return false;
+        if (k->text().at(0).isDigit()) {
+          type(date, k->text().at(0).digitValue());
+        } else if (QStringLiteral("-/.").contains(k->text().at(0))) {
+          if (!typed_) start(date);
+          moveTo(date, part_ + 1);
+        }
+        return true;  // nothing else is a date's
     }
   }
 
 private:
-  static bool hasDay(const QDateTimeEdit* date) { return date->displayedSections() & QDateTimeEdit::DaySection; }
+  // The parts of a box of a day, a month and a year in digits, as its display format places them.
+  struct Digits {
+    bool ok = false;
+    QString format;
+    int pos[3] = {};    // where each part starts in the text, in the order shown
+    int width[3] = {};  // its digits
+    QDateTimeEdit::Section section[3] = {};
+
+    static Digits of(const QDateTimeEdit* date) {
+      Digits d;
+      d.format = date->displayFormat();
+      if (date->sectionCount() != 3 || d.format.count(u'\'') > 0) return d;
+      const std::pair<const char*, QDateTimeEdit::Section> parts[] = {
+          {"dd", QDateTimeEdit::DaySection}, {"MM", QDateTimeEdit::MonthSection}, {"yyyy", QDateTimeEdit::YearSection}};
+      for (int i = 0; i < 3; ++i) {
+        const QDateTimeEdit::Section s = date->sectionAt(i);
+        const auto* p = std::find_if(std::begin(parts), std::end(parts), [s](const auto& x) { return x.second == s; });
+        if (p == std::end(parts)) return d;
+        const QString pattern = QString::fromLatin1(p->first);
+        const qsizetype at = d.format.indexOf(pattern);
+        // the part stands alone: "dd" not "ddd", "MM" not "MMM", "yyyy" once
+        if (at < 0 || d.format.count(pattern.at(0)) != pattern.size()) return d;
+        d.pos[i] = int(at);
+        d.width[i] = int(pattern.size());
+        d.section[i] = s;
+      }
+      d.ok = d.pos[0] < d.pos[1] && d.pos[1] < d.pos[2];
+      return d;
+    }
+    // The text of `parts` (the digits of each, in the order shown) in the box's format.
+    QString text(const QString (&parts)[3]) const {
+      QString t = format;
+      for (int i = 2; i >= 0; --i) t.replace(pos[i], width[i], parts[i]);
+      return t;
+    }
+  };
+
   static void chooseFirst(QDateTimeEdit* date) {
     if (date->sectionCount() > 0) date->setSelectedSection(date->sectionAt(0));
   }
+  static QLineEdit* editOf(const QDateTimeEdit* date) { return date->findChild<QLineEdit*>(); }
 
   bool entered(QDateTimeEdit* date, QFocusEvent* f) {
-    begin(date);
+    // Back from a message or another window with a date half typed: the typing goes on.
+    if (!(box_ == date && typed_ && stillShown())) begin(date);
     if (f->reason() != Qt::BacktabFocusReason || busy_) return false;
     // Delivered again as an entry by Tab: the box starts where Tab puts it.
     busy_ = true;
@@ -411,36 +489,160 @@ private:
     busy_ = false;
     return true;
   }
+  // The focus leaves a box with a date typed for another control (a click, a program's move): the
+  // date is taken, or the box goes back to its date and the clerk is brought back to it and told.
+  // (A message, a calendar or another window taking the focus leaves the typing as it is.)
+  void left(QDateTimeEdit* date, QFocusEvent* f) {
+    if (box_ != date || !typed_ || busy_ || f->reason() == Qt::PopupFocusReason ||
+        f->reason() == Qt::ActiveWindowFocusReason || !stillShown())
+      return;
+    if (take(date)) return;
+    putBack(date, before_);
+    QPointer<QDateTimeEdit> guard(date);
+    QMetaObject::invokeMethod(
+        this,
+        [this, guard] {
+          if (guard && guard->isVisible() && guard->isEnabled()) refuse(guard);
+        },
+        Qt::QueuedConnection);
+  }
   void begin(QDateTimeEdit* date) {
     box_ = date;
     before_ = date->dateTime();
-    typing_ = QDateTimeEdit::NoSection;
-    typedDay_ = 0;
-    altered_ = false;
+    typed_ = false;
+    part_ = 0;
+    filled_ = 0;
   }
-  // What the digit typed last did, now that the box has taken it.
-  void settle() {
-    if (!box_ || typing_ == QDateTimeEdit::NoSection || !hasDay(box_)) {
-      typing_ = QDateTimeEdit::NoSection;
+  // The clerk starts typing: the parts start as the box holds them.
+  void start(QDateTimeEdit* date) {
+    const Digits d = Digits::of(date);
+    const QString shown = date->locale().toString(date->dateTime(), d.format, date->calendar());
+    for (int i = 0; i < 3; ++i) parts_[i] = shown.mid(d.pos[i], d.width[i]);
+    before_ = date->dateTime();
+    typed_ = true;
+    part_ = std::max(0, date->currentSectionIndex());
+    filled_ = 0;
+    shown_ = shown;
+  }
+  bool stillShown() const {
+    const QLineEdit* edit = box_ ? editOf(box_) : nullptr;
+    return edit && edit->text() == shown_;
+  }
+  // Shows the parts as typed, with the part `part_` chosen. Qt's own check of the text would cut a
+  // day its month lacks, so the text is written past it and without telling the box, which goes on
+  // holding its date until the parts make one.
+  void show(QDateTimeEdit* date) {
+    const Digits d = Digits::of(date);
+    QLineEdit* edit = editOf(date);
+    if (!edit) return;
+    shown_ = d.text(parts_);
+    {
+      const QSignalBlocker quiet(edit);
+      const QValidator* check = edit->validator();
+      edit->setValidator(nullptr);
+      edit->setText(shown_);
+      edit->setValidator(check);
+    }
+    choosePart(date);
+  }
+  // The part `part_` chosen, the cursor at its start: Qt takes it as the part typed in without
+  // reading the text (a cursor moved with nothing chosen would have it read the date shown).
+  void choosePart(QDateTimeEdit* date) const {
+    const Digits d = Digits::of(date);
+    if (QLineEdit* edit = editOf(date)) edit->setSelection(d.pos[part_] + d.width[part_], -d.width[part_]);
+  }
+  // The date the digits make, invalid when none; the box holds it from the moment it is whole.
+  QDate typedDate(const QDateTimeEdit* date) const {
+    const Digits d = Digits::of(date);
+    int day = 0, month = 0, year = 0;
+    for (int i = 0; i < 3; ++i) {
+      const int v = parts_[i].toInt();
+      if (d.section[i] == QDateTimeEdit::DaySection) day = v;
+      if (d.section[i] == QDateTimeEdit::MonthSection) month = v;
+      if (d.section[i] == QDateTimeEdit::YearSection) year = v;
+    }
+    const QDate typed(year, month, day, date->calendar());
+    if (!typed.isValid() || typed < date->minimumDate() || typed > date->maximumDate()) return {};
+    return typed;
+  }
+  void type(QDateTimeEdit* date, int digit) {
+    if (!typed_) start(date);
+    const Digits d = Digits::of(date);
+    if (filled_ == 0) {
+      part_ = std::clamp(date->currentSectionIndex(), 0, 2);  // where the clerk put it (a click)
+      kept_ = parts_[part_];
+    }
+    QString& part = parts_[part_];
+    const QString typed = (filled_ == 0 ? QString() : part.right(filled_)) + QChar(u'0' + digit);
+    ++filled_;
+    part = typed.rightJustified(d.width[part_], u'0');
+    // a part is full, or its first digit starts no other (4 in the day, 2 in the month)
+    const int most = d.section[part_] == QDateTimeEdit::DaySection ? 3 : 1;
+    const bool full = filled_ == d.width[part_] || (d.width[part_] == 2 && filled_ == 1 && digit > most);
+    if (full) {
+      filled_ = 0;
+      if (part_ < 2) ++part_;
+    }
+    show(date);
+    if (filled_ == 0) hold(date);
+  }
+  void takeBack(QDateTimeEdit* date) {
+    if (filled_ > 0) {
+      --filled_;
+      parts_[part_] = filled_ == 0 ? kept_ : parts_[part_].right(filled_).rightJustified(parts_[part_].size(), u'0');
+      show(date);
+      if (filled_ == 0) hold(date);
       return;
     }
-    const int day = box_->sectionText(QDateTimeEdit::DaySection).toInt();
-    if (typing_ == QDateTimeEdit::DaySection) {
-      typedDay_ = day;
-      altered_ = false;
-    } else if (typedDay_ > 0 && day != typedDay_) {
-      altered_ = true;  // the month or year typed moved the day the clerk typed
-    }
-    typing_ = QDateTimeEdit::NoSection;
+    moveTo(date, part_ - 1);
   }
-  bool taken(QDateTimeEdit* date) const {
+  void moveTo(QDateTimeEdit* date, int part) {
+    part_ = std::clamp(part, 0, 2);
+    filled_ = 0;
+    show(date);
+    hold(date);
+  }
+  // The parts make a whole, real date: the box holds it (its signals tell the window), showing it
+  // as typed.
+  void hold(QDateTimeEdit* date) {
+    const QDate typed = typedDate(date);
+    if (!typed.isValid() || typed == date->date()) return;
+    date->setDate(typed);
+    choosePart(date);
+  }
+  // The box shows and holds `date` (its own date when that is invalid); the typing ends.
+  void putBack(QDateTimeEdit* date, const QDateTime& to) {
+    const QDateTime at = to.isValid() ? to : date->dateTime();
+    if (const Digits d = Digits::of(date); d.ok && typed_) {
+      const QString text = date->locale().toString(at, d.format, date->calendar());
+      for (int i = 0; i < 3; ++i) parts_[i] = text.mid(d.pos[i], d.width[i]);
+      if (const QLineEdit* edit = editOf(date); edit && edit->text() != text) show(date);
+    }
+    date->setDateTime(at);
+    typed_ = false;
+    filled_ = 0;
+  }
+  void putBack(QDateTimeEdit* date, const QDate& to) {
+    putBack(date, to.isValid() ? QDateTime(to, date->time()) : QDateTime());
+  }
+  // Whether the box can be left: a date typed is taken exactly, and so is the box's own date.
+  bool take(QDateTimeEdit* date) {
+    if (typed_ && stillShown()) {
+      const QDate typed = typedDate(date);
+      if (!typed.isValid()) return false;
+      putBack(date, typed);
+      return true;
+    }
     QString text = date->text();
     int pos = 0;
-    return static_cast<const QAbstractSpinBox*>(date)->validate(text, pos) == QValidator::Acceptable && !altered_;
+    return static_cast<const QAbstractSpinBox*>(date)->validate(text, pos) == QValidator::Acceptable;
   }
   void refuse(QDateTimeEdit* date) {
     QPointer<QDateTimeEdit> guard(date);
     const QDateTime before = before_;
+    busy_ = true;
+    putBack(date, before);
+    busy_ = false;
     Messages::warning(QStringLiteral("Tanggal tidak valid!"), date);
     if (!guard) return;
     date->setDateTime(before);
@@ -451,9 +653,12 @@ private:
 
   QPointer<QDateTimeEdit> box_;  // the box typed in
   QDateTime before_;             // its date before the clerk typed
-  QDateTimeEdit::Section typing_ = QDateTimeEdit::NoSection;  // where the last digit was typed
-  int typedDay_ = 0;                                          // the day the clerk typed, 0: none
-  bool altered_ = false;  // the box shows another day than the one typed
+  bool typed_ = false;           // digits were typed: parts_ is the date
+  QString parts_[3];             // the digits of each part, in the order shown
+  int part_ = 0;                 // the part typed in
+  int filled_ = 0;               // digits typed in it so far (0: the next digit starts it afresh)
+  QString kept_;                 // its digits before the clerk typed in it
+  QString shown_;                // the text written in the box
   bool busy_ = false;
 };
 
