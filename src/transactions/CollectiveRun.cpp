@@ -293,6 +293,32 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, con
   return res;
 }
 
+QString KolektifTally::endText() const {
+  if (didAll()) return QStringLiteral("Transaksi telah di validasi!");
+  QString t =
+      QStringLiteral("Transaksi kolektif selesai: %1 dari %2 rekening tervalidasi.").arg(posted + continued).arg(asked);
+  if (asked == 0) t += QStringLiteral("\nTidak ada rekening yang dicentang.");
+  if (unknownCode)
+    t += QStringLiteral(
+             "\n%1 rekening dilewati: jenis transaksi %2 bukan setor tunai (01), tarik tunai (02) atau "
+             "pemindahbukuan (14).")
+             .arg(asked)
+             .arg(kode);
+  if (earlier > 0)
+    t += QStringLiteral(
+             "\n%1 rekening dilewati: sudah divalidasi sebelumnya (Status VALIDASI). Tekan Preview untuk "
+             "memuat daftar baru.")
+             .arg(earlier);
+  if (refused > 0)
+    t += QStringLiteral("\n%1 rekening GAGAL: saldo tidak mencukupi atau rekening tidak aktif.").arg(refused);
+  if (failed > 0) t += QStringLiteral("\n%1 rekening gagal diproses.").arg(failed);
+  if (notEnded)
+    t += QStringLiteral(
+        "\nAkhir transaksi kolektif tidak tercatat: Preview menampilkannya lagi sebagai transaksi yang "
+        "terhenti.");
+  return t;
+}
+
 bool CollectiveRun::finish(qint64 runId) {
   if (conn_.Execute(QStringLiteral("UPDATE data_tabungan_kolektif SET kolektif_status = 1 WHERE kolektif_id = ? "
                                    "AND kolektif_status = 0"),

@@ -44,6 +44,24 @@ struct KolektifResult {
   bool earlier = false;  // posted before, by this run (nothing written now)
 };
 
+// What one press of "VALIDASI" did with the ticked rows.
+struct KolektifTally {
+  QString kode;
+  int asked = 0;             // ticked rows
+  int posted = 0;            // posted by this press
+  int continued = 0;         // posted before this press by the run it posts in (a cut run it went on with)
+  int earlier = 0;           // passed over: posted before by another run
+  int refused = 0;           // "GAGAL": the balance does not cover the amount, or the account is not active now
+  int failed = 0;            // a statement failed (the database's message follows in a box of its own)
+  bool unknownCode = false;  // a code that posts nothing: every ticked row passed over
+  bool notEnded = false;     // the run's end was not written (a later Preview lists it again)
+
+  // Every ticked row was posted, by this press or by the cut run it went on with, and the run ended.
+  bool didAll() const { return asked > 0 && posted + continued == asked && !notEnded; }
+  // The plain success text for a press that posted every ticked row, else the counts.
+  QString endText() const;
+};
+
 // A run as stored: what it posts and how far it got.
 struct KolektifRun {
   qint64 id = 0;  // 0: none

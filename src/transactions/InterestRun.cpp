@@ -51,6 +51,33 @@ QStringList interestCells(const InterestRow& r) {
           r.nasabah};
 }
 
+QString InterestRun::saveText(const std::vector<InterestRow>& rows, int skipped, bool* warning) {
+  const int all = int(rows.size());
+  *warning = all == 0 || skipped > 0;
+  if (!*warning) return QStringLiteral("Proses simpan selesai");
+  QString t = QStringLiteral("Proses simpan selesai: %1 dari %2 rekening tersimpan.").arg(all - skipped).arg(all);
+  if (skipped > 0) t += QStringLiteral("\n%1 rekening sudah terposting dan tidak diubah.").arg(skipped);
+  return t;
+}
+
+QString InterestRun::postText(const std::vector<InterestRow>& rows, int posted, bool* warning) {
+  const int all = int(rows.size());
+  int saved = 0, before = 0;
+  for (const InterestRow& r : rows) {
+    if (r.postingStatus == QLatin1String("SIMPAN")) ++saved;
+    if (r.postingStatus == QLatin1String("POSTING")) ++before;
+  }
+  *warning = all == 0 || posted < all;
+  if (!*warning) return QStringLiteral("Data telah selesai di validasi");
+  QString t = QStringLiteral("Validasi selesai: %1 dari %2 rekening terposting.").arg(posted).arg(all);
+  if (before > 0) t += QStringLiteral("\n%1 rekening sudah terposting sebelumnya.").arg(before);
+  if (const int meanwhile = saved - posted; meanwhile > 0)
+    t += QStringLiteral("\n%1 rekening sudah terposting sejak daftar dihitung.").arg(meanwhile);
+  if (const int unsaved = all - saved - before; unsaved > 0)
+    t += QStringLiteral("\n%1 rekening belum disimpan: tekan Simpan lebih dahulu.").arg(unsaved);
+  return t;
+}
+
 QString InterestRun::periodText(const InterestQuery& q) {
   bool ok = false;
   const int y = q.tahun.trimmed().toInt(&ok);

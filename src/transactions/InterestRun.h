@@ -75,6 +75,12 @@ public:
                       const std::vector<InterestRow>& rows, const Progress& progress, int* posted = nullptr);
   int chunkSize = 500;
 
+  // The end of "Simpan" and of "Validasi" over the list `rows` (run states as listed): the plain
+  // text when every row was saved / posted now; else the counts of what was done and what was
+  // passed over and why, and *warning is set.
+  static QString saveText(const std::vector<InterestRow>& rows, int skipped, bool* warning);
+  static QString postText(const std::vector<InterestRow>& rows, int posted, bool* warning);
+
   // The same legs, keys and marks written account by account, each in its own transaction, leg by
   // leg (the former way, kept to compare with). Leaves the stored balances as they were.
   ServiceOutcome postEachAccount(const InterestQuery& q, const QDate& buku, const QString& alias,

@@ -259,12 +259,19 @@ void frmProsesTabBunga::Simpan() {
   WindowHold hold(this);  // the progress lets events run: the window stays until the run is done
   startProgress();
   InterestRun run(KoneksiUtama());
-  const ServiceOutcome o =
-      run.save(q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r); });
+  int skipped = 0;
+  const ServiceOutcome o = run.save(
+      q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r); },
+      &skipped);
   endProgress();
   if (hold.closing()) return;  // closed meanwhile: the run is whole, nothing more to show
   if (!showOutcome(o, this)) return;
-  Messages::information(QStringLiteral("Proses simpan selesai"), this);
+  bool warning = false;
+  const QString text = InterestRun::saveText(rows_, skipped, &warning);
+  if (warning)
+    Messages::warning(text, this);
+  else
+    Messages::information(text, this);
   DataTabungan();
 }
 
@@ -291,6 +298,11 @@ void frmProsesTabBunga::Validasi() {
     DataTabungan();
     return;
   }
-  Messages::information(QStringLiteral("Data telah selesai di validasi"), this);
+  bool warning = false;
+  const QString text = InterestRun::postText(rows_, posted, &warning);
+  if (warning)
+    Messages::warning(text, this);
+  else
+    Messages::information(text, this);
   DataTabungan();
 }

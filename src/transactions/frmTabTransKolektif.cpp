@@ -240,6 +240,9 @@ void frmTabTransKolektif::DataTabungan() {
     }
   }
   ListView1->setRows(std::move(rows));
+  postedBy_.clear();
+  for (const KolektifUnit& u : units)
+    if (u.posted) postedBy_.insert(u.rekening, cut.id);
   if (cut.id != 0) {
     QSet<QString> inRun;
     for (const KolektifUnit& u : units) inRun.insert(u.rekening);
@@ -311,21 +314,34 @@ void frmTabTransKolektif::Validasi() {
   const int n = ListView1->rowCount();
   // The ticked rows this window has not posted yet are the run's units. A row this window has
   // already posted is not posted again.
+  KolektifTally tally;
+  tally.kode = in.kode;
   std::vector<int> todo;
-  QStringList accounts;
+  QStringList accounts, shownPosted;
   for (int i = 0; i < n; ++i) {
     if (!ListView1->isChecked(i)) continue;
-    if (ListView1->cell(i, KolektifCol::Hasil) == QLatin1String("VALIDASI")) continue;
+    ++tally.asked;
+    if (ListView1->cell(i, KolektifCol::Hasil) == QLatin1String("VALIDASI")) {
+      shownPosted << ListView1->cell(i, KolektifCol::Rekening);
+      continue;
+    }
     todo.push_back(i);
     accounts << ListView1->cell(i, KolektifCol::Rekening);
   }
-  int failed = 0, posted = 0;
+  // nothing of a code other than the three is posted: every ticked row is passed over
+  tally.unknownCode = !known && tally.asked > 0;
+  int shownContinued = 0;
   QString firstError;
   QPointer<frmTabTransKolektif> self(this);
   if (known && !todo.empty()) {
     qint64 runId = 0;
     const ServiceOutcome begun = run.begin(in, accounts, runId_, &runId);
     if (!showOutcome(begun, this)) return;
+    // Going on with a run cut off, its rows posted before the cut are its own, not passed over.
+    if (runId == runId_)
+      for (const QString& rek : std::as_const(shownPosted))
+        if (postedBy_.value(rek) == runId) ++shownContinued;
+    tally.continued = shownContinued;
     runId_ = runId;
     running_ = true;
     BusyCursor busy;
@@ -338,29 +354,39 @@ void frmTabTransKolektif::Validasi() {
       ListView1->setCell(i, KolektifCol::Keluar, r.keluar);
       ListView1->setCell(i, KolektifCol::Hasil, r.hasil);
       if (r.hasil == QLatin1String("VALIDASI")) {
-        if (!r.earlier) ++posted;
+        postedBy_.insert(ListView1->cell(i, KolektifCol::Rekening), runId);
+        ++(r.earlier ? tally.continued : tally.posted);  // earlier: the run's own, from before
       } else if (!r.error.isEmpty()) {
-        ++failed;
+        ++tally.failed;
         if (firstError.isEmpty()) firstError = r.error;
+      } else {
+        ++tally.refused;
       }
       if (k % 20 == 0) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!self) return;
       }
     }
-    if (!run.finish(runId) && firstError.isEmpty()) {
-      ++failed;
-      firstError = run.lastError();
+    if (!run.finish(runId)) {
+      tally.notEnded = true;
+      if (firstError.isEmpty()) firstError = run.lastError();
     }
     busy.end();
     running_ = false;
   }
+  if (known) tally.earlier = int(shownPosted.size()) - shownContinued;
   JumlahMasukKeluar();
-  if (posted > 0) {
+  if (tally.posted > 0) {
     // the legs, and the stored balances they moved
     DataEvents::announce(DataKind::Transactions);
     DataEvents::announce(DataKind::Accounts);
   }
-  Messages::information(QStringLiteral("Transaksi telah di validasi!"), this);
-  if (failed > 0) Messages::dbError(firstError + QStringLiteral("\n(%1 baris gagal)").arg(failed), this);
+  // A press that posted every ticked row says so plainly; any other ends with what it did and left.
+  if (tally.didAll())
+    Messages::information(tally.endText(), this);
+  else
+    Messages::warning(tally.endText(), this);
+  if (!firstError.isEmpty())
+    Messages::dbError(
+        tally.failed > 0 ? firstError + QStringLiteral("\n(%1 baris gagal)").arg(tally.failed) : firstError, this);
 }

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QHash>
 
 class ListView;
 class QComboBox;
@@ -55,4 +56,6 @@ private:
   bool running_ = false;
   // The run this window goes on with: one found cut off by "Preview", or the last one it posted.
   qint64 runId_ = 0;
+  // The run that posted each listed account shown "VALIDASI" (the list as loaded or posted here).
+  QHash<QString, qint64> postedBy_;
 };

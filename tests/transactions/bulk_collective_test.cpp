@@ -1,7 +1,9 @@
 // Collective transactions: the legs of each code, the strict balance test on the current balance,
 // units that fail alone, stored balances equal to the legs at every unit's commit, a second run
-// that posts nothing twice, and a run cut off in the middle and started again.
+// that posts nothing twice, a press that does less than it was asked saying so with the counts,
+// and a run cut off in the middle and started again.
 #include <QApplication>
+#include <QTest>
 
 #include "bulk_fixture.h"
 #include "core/Clock.h"
@@ -67,6 +69,26 @@ protected:
 
 const QStringList kSantri = {QStringLiteral("01.101.00001"), QStringLiteral("01.101.00002"),
                              QStringLiteral("01.101.00003"), QStringLiteral("01.101.00004")};
+
+QString kDilewati(int n) {
+  return QStringLiteral(
+             "%1 rekening dilewati: sudah divalidasi sebelumnya (Status VALIDASI). Tekan Preview untuk memuat daftar "
+             "baru.")
+      .arg(n);
+}
+
+// What a clerk does: a row ticked by Space on it, a box typed over (Ctrl+A, then the keys).
+void tick(frmTabTransKolektif& f, const QString& rek) {
+  const int row = f.ListView1->findRow(KolektifCol::Rekening, rek);
+  ASSERT_GE(row, 0) << rek.toStdString();
+  f.ListView1->setCurrentRow(row);
+  QTest::keyClick(f.ListView1, Qt::Key_Space);
+  ASSERT_TRUE(f.ListView1->isChecked(row)) << rek.toStdString();
+}
+void type(QLineEdit* box, const QString& text) {
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(box, text);
+}
 
 TEST_F(CollectiveTest, EachCodeWritesItsLegsPerRow) {
   CollectiveRun run(KoneksiUtama());
@@ -217,7 +239,9 @@ TEST_F(CollectiveTest, FailedUnitAloneAndSecondRunPostsNothingTwice) {
   f.txtNorek->setText(QStringLiteral("01.101.00009"));
   f.txtKeluar->setText(QStringLiteral("10.000"));
   f.cmdValidasi->click();
-  EXPECT_EQ(msgs.all().at(msgs.count() - 2).text, QStringLiteral("Transaksi telah di validasi!"));
+  EXPECT_EQ(msgs.all().at(msgs.count() - 2).text,
+            QStringLiteral("Transaksi kolektif selesai: 3 dari 4 rekening tervalidasi.\n1 rekening gagal diproses."));
+  EXPECT_EQ(msgs.all().at(msgs.count() - 2).icon, MsgIcon::Warning);
   EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Terjadi kesalahan database:")));
   EXPECT_EQ(f.ListView1->cell(broken, KolektifCol::Hasil), QStringLiteral("GAGAL"));
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '14'")), 3);
@@ -228,10 +252,11 @@ TEST_F(CollectiveTest, FailedUnitAloneAndSecondRunPostsNothingTwice) {
   // Again: the posted rows are passed over, the failed one is tried again (now with a good name).
   f.ListView1->setCell(broken, KolektifCol::Nama, QStringLiteral("Santri"));
   f.cmdValidasi->click();
-  EXPECT_EQ(msgs.last(), QStringLiteral("Transaksi telah di validasi!"));
+  EXPECT_EQ(msgs.last(), QStringLiteral("Transaksi kolektif selesai: 1 dari 4 rekening tervalidasi.\n") + kDilewati(3));
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '14'")), 4);
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '15'")), 4);
   f.cmdValidasi->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Transaksi kolektif selesai: 0 dari 4 rekening tervalidasi.\n") + kDilewati(4));
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '14'")), 4);
   for (const char* rek : {"01.101.00001", "01.101.00002", "01.101.00003", "01.101.00004", "01.101.00009"})
     EXPECT_EQ(Bulk::stored(QLatin1String(rek)), Bulk::sumOf(QLatin1String(rek))) << rek;
@@ -244,6 +269,104 @@ TEST_F(CollectiveTest, FailedUnitAloneAndSecondRunPostsNothingTwice) {
       EXPECT_FALSE(m.title.isNull());
     }
   EXPECT_TRUE(asked);
+}
+
+// Three rows deposited, then Reset, a withdrawal and the same three ticked: the window passes over
+// the rows it posted, posts nothing and says so with the counts; a new list posts them.
+TEST_F(CollectiveTest, SecondPressOverRowsItPostedWarnsWithTheCounts) {
+  MessageScript msgs;
+  frmTabTransKolektif f;
+  QTest::mouseClick(f.cmdPreview, Qt::LeftButton);
+  ASSERT_EQ(f.ListView1->rowCount(), 5);
+  const QStringList three = kSantri.mid(0, 3);
+  for (const QString& rek : three) tick(f, rek);
+  type(f.txtKdTransaksi, QStringLiteral("01"));
+  type(f.txtMasuk, QStringLiteral("5000"));
+  ASSERT_EQ(f.txtMasuk->text(), QStringLiteral("5.000"));
+  msgs.clear();
+  QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+  ASSERT_EQ(msgs.count(), 2);
+  EXPECT_EQ(msgs.all()[0].icon, MsgIcon::Question);
+  EXPECT_EQ(msgs.last(), QStringLiteral("Transaksi telah di validasi!"));  // every ticked row posted
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Information);
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '01'")), 3);
+
+  QTest::mouseClick(f.cmdReset, Qt::LeftButton);
+  type(f.txtKdTransaksi, QStringLiteral("02"));
+  type(f.txtKeluar, QStringLiteral("1000"));
+  ASSERT_EQ(f.txtKeluar->text(), QStringLiteral("1.000"));
+  for (const QString& rek : three) tick(f, rek);
+  msgs.clear();
+  QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+  ASSERT_EQ(msgs.count(), 2);
+  EXPECT_EQ(msgs.all()[0].icon, MsgIcon::Question);
+  EXPECT_EQ(msgs.last(), QStringLiteral("Transaksi kolektif selesai: 0 dari 3 rekening tervalidasi.\n") + kDilewati(3));
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '02'")), 0);
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '01'")), 3);
+
+  // As the warning says: a new list, the three ticked again, and the withdrawals post.
+  QTest::mouseClick(f.cmdPreview, Qt::LeftButton);
+  for (const QString& rek : three) tick(f, rek);
+  msgs.clear();
+  QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.last(), QStringLiteral("Transaksi telah di validasi!"));
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Information);
+  EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode = '02'")), 3);
+  expectBalancesEqualLegs();
+}
+
+// A press that posts fewer rows than are ticked ends with a warning counting them and why; one
+// that posts every ticked row keeps the plain text.
+TEST_F(CollectiveTest, EachPressEndsWithWhatItDidAndLeft) {
+  const QString head = QStringLiteral("Transaksi kolektif selesai: ");
+  struct Case {
+    const char* what;
+    QStringList ticked;
+    const char* kode;
+    const char* masuk;
+    const char* keluar;
+    int legs;  // written by the press
+    QString text;
+    MsgIcon icon;
+  } cases[] = {
+      {"a balance that does not cover it", kSantri, "02", "0", "150000", 3,
+       head + QStringLiteral("3 dari 4 rekening tervalidasi.\n1 rekening GAGAL: saldo tidak mencukupi atau rekening "
+                             "tidak aktif."),
+       MsgIcon::Warning},
+      {"no row ticked",
+       {},
+       "01",
+       "5000",
+       "0",
+       0,
+       head + QStringLiteral("0 dari 0 rekening tervalidasi.\nTidak ada rekening yang dicentang."),
+       MsgIcon::Warning},
+      {"a code that posts nothing", kSantri.mid(0, 2), "03", "0", "0", 0,
+       head + QStringLiteral("0 dari 2 rekening tervalidasi.\n2 rekening dilewati: jenis transaksi 03 bukan setor "
+                             "tunai (01), tarik tunai (02) atau pemindahbukuan (14)."),
+       MsgIcon::Warning},
+      {"every ticked row posted", kSantri.mid(1, 2), "01", "5000", "0", 2,
+       QStringLiteral("Transaksi telah di validasi!"), MsgIcon::Information},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageScript msgs;
+    frmTabTransKolektif f;
+    f.cmdPreview->click();
+    for (const QString& rek : c.ticked) f.ListView1->setChecked(f.ListView1->findRow(KolektifCol::Rekening, rek), true);
+    f.txtKdTransaksi->setText(QLatin1String(c.kode));
+    f.txtMasuk->setText(QLatin1String(c.masuk));
+    f.txtKeluar->setText(QLatin1String(c.keluar));
+    const int before = Bulk::legs(QStringLiteral("trans_kuitansi LIKE 'MSL-%'"));
+    msgs.clear();
+    f.cmdValidasi->click();
+    ASSERT_EQ(msgs.count(), 2);
+    EXPECT_EQ(msgs.last(), c.text);
+    EXPECT_EQ(msgs.lastIcon(), c.icon);
+    EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi LIKE 'MSL-%'")) - before, c.legs);
+  }
+  expectBalancesEqualLegs();
 }
 
 // A transfer run cut off after two units (the program stopped: no end of the run), with the unit

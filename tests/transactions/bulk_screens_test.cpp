@@ -92,6 +92,49 @@ TEST_F(BulkScreens, InterestRunComputeSaveAndPost) {
   EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi = '202401'")), 4);
 }
 
+// A save or a posting that passes over rows (posted before, not saved) ends with a warning that
+// counts them; one that did every row keeps the plain text (above).
+TEST_F(BulkScreens, InterestRunThatPassesRowsOverSaysWhy) {
+  MessageScript msgs;
+  frmProsesTabBunga f;
+  f.cboPeriode->setCurrentIndex(1);  // "01 : Januari"
+  f.txtKdProduk->setText(QStringLiteral("01"));
+  f.txtKdKantor->setText(QStringLiteral("01"));
+  f.cmdHitung->click();
+  ASSERT_EQ(f.ListView1->rowCount(), 2);
+  f.cmdSimpan->click();
+  f.cmdValidasi->click();
+  ASSERT_EQ(msgs.last(), QStringLiteral("Data telah selesai di validasi"));
+  ASSERT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi = '202401'")), 4);
+  struct Case {
+    const char* what;
+    std::function<void()> press;
+    QString text;
+  } cases[] = {
+      {"posted again", [&] { f.cmdValidasi->click(); },
+       QStringLiteral("Validasi selesai: 0 dari 2 rekening terposting.\n2 rekening sudah terposting sebelumnya.")},
+      {"saved again after posting", [&] { f.cmdSimpan->click(); },
+       QStringLiteral("Proses simpan selesai: 0 dari 2 rekening tersimpan.\n2 rekening sudah terposting dan tidak "
+                      "diubah.")},
+      {"another month posted unsaved",
+       [&] {
+         f.cboPeriode->setCurrentIndex(2);  // "02 : Februari"
+         f.cmdHitung->click();
+         f.cmdValidasi->click();
+       },
+       QStringLiteral("Validasi selesai: 0 dari 2 rekening terposting.\n2 rekening belum disimpan: tekan Simpan lebih "
+                      "dahulu.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    msgs.clear();
+    c.press();
+    EXPECT_EQ(msgs.last(), c.text);
+    EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+    EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kode IN ('03', '04', '05', '06')")), 4);
+  }
+}
+
 TEST_F(BulkScreens, MigrationListAndCorrection) {
   MessageScript msgs;
   frmMigrasiTabungan f;
