@@ -586,8 +586,13 @@ void BM_DeskSession(benchmark::State& state) {
   // Where one more payment's and one more deposit's time goes in the session: each statement's
   // own time on the server (the rest of the wait is the trips and the client).
   auto profiled = [&](const char* what, const std::function<void()>& work) {
-    c.Execute(QStringLiteral("SET profiling_history_size = 0"));  // the last profile's statements out
-    c.Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 60"));
+    qint64 seen = 0;  // the statements of an earlier profile are listed no more
+    {
+      DbRecordSource before;
+      before.Open(QStringLiteral("SHOW PROFILES"), c);
+      for (; !before.AtEnd(); before.MoveNext()) seen = std::max(seen, before.integer(QStringLiteral("Query_ID")));
+    }
+    c.Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 100"));
     const double whole = ms(work);
     c.Execute(QStringLiteral("SET profiling = 0"));
     DbRecordSource prof;
@@ -597,7 +602,7 @@ void BM_DeskSession(benchmark::State& state) {
                 whole);
     for (; !prof.AtEnd(); prof.MoveNext()) {
       const QString q = prof.text(QStringLiteral("Query")).simplified();
-      if (q.startsWith(QLatin1String("SET profiling"))) continue;
+      if (prof.integer(QStringLiteral("Query_ID")) <= seen || q.startsWith(QLatin1String("SET profiling"))) continue;
       const double d = prof.Value(QStringLiteral("Duration")).toDouble() * 1e3;
       onServer += d;
       std::printf("  %7.3f ms  %s\n", d, qPrintable(q.left(100)));

@@ -183,8 +183,13 @@ bool measure(int scale, DbConnection& root, DbConnection& bank, Figures& f) {
     if (id <= 0 || bareId <= 0) return false;
     calls.push_back(id);
     for (DbConnection* c : {&bank, &root}) {
-      c->Execute(QStringLiteral("SET profiling_history_size = 0"));  // the last profile's statements out
-      c->Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 60"));
+      qint64 seen = 0;  // the statements of an earlier profile are listed no more
+      {
+        DbRecordSource before;
+        before.Open(QStringLiteral("SHOW PROFILES"), *c);
+        for (; !before.AtEnd(); before.MoveNext()) seen = std::max(seen, before.integer(QStringLiteral("Query_ID")));
+      }
+      c->Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 100"));
       const auto c0 = Clk::now();
       const bool ok = c == &bank ? run(bank, QStringLiteral("CALL VaCallbackPost(?)"), {id})
                                  : bareRows(root, barePrefix + QStringLiteral("9999"), rekening, bareId);
@@ -198,7 +203,7 @@ bool measure(int scale, DbConnection& root, DbConnection& bank, Figures& f) {
                   c == &bank ? "call" : "set of bare rows", whole);
       for (; !prof.AtEnd(); prof.MoveNext()) {
         const QString q = prof.text(QStringLiteral("Query")).simplified();
-        if (q.startsWith(QLatin1String("SET profiling"))) continue;
+        if (prof.integer(QStringLiteral("Query_ID")) <= seen || q.startsWith(QLatin1String("SET profiling"))) continue;
         const double d = prof.Value(QStringLiteral("Duration")).toDouble() * 1e3;
         onServer += d;
         std::printf("    %7.3f ms  %s\n", d, qPrintable(q.left(110)));
