@@ -8,11 +8,14 @@
 //    form, and beside the same draw on an empty table: it must not grow with the table.
 //  - One clerk's session on the program's login, as the desk is used: an additional bill's
 //    payment (the desk's posting), the desk's reload (both lists), then a teller deposit, round
-//    after round in the same session, each beside its bare rows or statements (the payment: two
-//    legs, the payment row, both balance rows and the commit; the reload: its two statements sent
-//    raw in the same session; the deposit: a bare leg insert and commit). Goals: the payment and
-//    the deposit within 3x their bare rows, the reload within 1.5x its statements. The server's
-//    re-preparations of the session's statements are counted beside them.
+//    after round in the same session, each beside its bare rows or statements (the payment: its
+//    two legs into the savings legs, both accounts' balances moved, the payment row into the bill
+//    payments, one transaction; the reload: its two statements sent raw in the same session; the
+//    deposit: its leg and its balance, one transaction; the bare rows on the same accounts with
+//    the same amounts, keys computed by the client, statements kept prepared). Goals: the payment
+//    and the deposit within 3x their bare rows, the reload within 1.5x its statements. The
+//    server's re-preparations of the session's statements are counted beside them, and where one
+//    more payment's and deposit's time goes on the server is printed statement by statement.
 //  - 8 clerks paying 250 register bills each at once: payments per second beside a bare insert
 //    of two rows and a commit per payment, then the checks: no duplicate key or receipt, no
 //    bill paid beyond its rest, every touched stored balance equal to its legs.
@@ -472,10 +475,62 @@ double medianOf(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The rows of the desk's payment and of the teller's deposit as bare statements on the root login,
+// each kept prepared and the set in one transaction: the legs inserted into the savings legs with
+// keys computed here (counted, of the same amounts, on the same accounts), each account's stored
+// balance moved by its legs, the payment row in the bill payments (its trigger brings the
+// account's bill statuses up to date, as for the desk's row), the commit. What the services do
+// besides (the locks and checks, the balance read, what the account owes, the key draws, the
+// payment row read back) is what they are measured for.
+int bareFailures = 0;
+
+bool bareLeg(DbConnection& root, const QString& key, const char* kode, const QString& rekening, qint64 masuk,
+             qint64 keluar, const QString& other) {
+  return root.runKept(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, "
+                                     "trans_kantor, trans_rekening, trans_nasabah, trans_jumlah_masuk, "
+                                     "trans_jumlah_keluar, trans_jumlah_bea, trans_ob_jenis, trans_ob_rekening, "
+                                     "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
+                                     "trans_reg_alias) VALUES (?, CURDATE(), ?, '01', ?, '', ?, ?, 0, ?, ?, '', "
+                                     "'Seragam', 0, NOW(), NOW(), 'bench-bare')"),
+                      {key, QString::fromLatin1(kode), rekening, masuk, keluar, other.isEmpty() ? 0 : 1, other}) !=
+         nullptr;
+}
+
+bool bareBalance(DbConnection& root, const QString& rekening, qint64 change) {
+  return root.runKept(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = "
+                                     "COALESCE(tab_saldo_efektif, 0) + ? WHERE tab_rekening = ?"),
+                      {change, rekening}) != nullptr;
+}
+
+void bareEnd(DbConnection& root, bool ok) {
+  if (ok && root.commit()) return;
+  ++bareFailures;
+  std::fprintf(stderr, "bare rows failed: %s\n", qPrintable(root.lastError()));
+  root.rollback();
+}
+
+// An additional bill's payment of 1,000: two legs, both balances, the payment row.
+void barePayment(DbConnection& root, const QString& key, const QString& rek) {
+  const QString debit = key + QStringLiteral("D"), credit = key + QStringLiteral("K");
+  bareEnd(root, root.beginTransaction() && bareLeg(root, debit, "14", rek, 0, 1000, kTujuan) &&
+                    bareLeg(root, credit, "15", kTujuan, 1000, 0, rek) && bareBalance(root, rek, -1000) &&
+                    bareBalance(root, kTujuan, 1000) &&
+                    root.runKept(QStringLiteral("INSERT INTO data_tagihan_trans (trans_kode, trans_tanggal, "
+                                                "trans_reff, trans_rekening, trans_rekening2, trans_jumlah, "
+                                                "trans_keterangan, trans_reg_date, trans_reg_alias) VALUES (?, NOW(), "
+                                                "?, ?, ?, 1000, 'Seragam', NOW(), 'bench-bare')"),
+                                 {key, credit, rek, kTujuan}) != nullptr);
+}
+
+// A teller deposit of 10,000: its leg and its balance.
+void bareDeposit(DbConnection& root, const QString& key, const QString& rek) {
+  bareEnd(root, root.beginTransaction() && bareLeg(root, key + QStringLiteral("S"), "01", rek, 10000, 0, QString()) &&
+                    bareBalance(root, rek, 10000));
+}
+
 void BM_DeskSession(benchmark::State& state) {
   const int scale = int(state.range(0));
-  if (!seed(scale) || !run(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_bare_trans LIKE data_tabungan_trans")) ||
-      !run(QStringLiteral("CREATE TABLE IF NOT EXISTS bench_bare_tagihan_trans LIKE data_tagihan_trans"))) {
+  if (!seed(scale)) {
     state.SkipWithError("seed failed");
     return;
   }
@@ -502,26 +557,7 @@ void BM_DeskSession(benchmark::State& state) {
       in.alias = QStringLiteral("bench-desk");
       pay.push_back(ms([&] { paid += AdditionalBills::pay(c, in).ok() ? 1 : 0; }));
       const QString bare = QStringLiteral("DS%1-%2").arg(scale).arg(r);
-      payBare.push_back(ms([&] {
-        root.beginTransaction();
-        root.Execute(QStringLiteral("INSERT INTO bench_bare_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                    "trans_rekening, trans_jumlah_keluar, trans_status) VALUES (?, CURDATE(), '14', "
-                                    "'01', ?, 1000, 0)"),
-                     {bare + QStringLiteral("D"), rek});
-        root.Execute(QStringLiteral("INSERT INTO bench_bare_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                    "trans_rekening, trans_jumlah_masuk, trans_status) VALUES (?, CURDATE(), '15', "
-                                    "'01', ?, 1000, 0)"),
-                     {bare + QStringLiteral("K"), kTujuan});
-        root.Execute(QStringLiteral("INSERT INTO bench_bare_tagihan_trans (trans_kode, trans_tanggal, trans_reff, "
-                                    "trans_rekening, trans_rekening2, trans_jumlah, trans_keterangan, trans_reg_date, "
-                                    "trans_reg_alias) VALUES (?, NOW(), ?, ?, ?, 1000, 'Seragam', NOW(), 'bench')"),
-                     {bare, bare + QStringLiteral("K"), rek, kTujuan});
-        for (const QString& a : {rek, kTujuan})
-          root.Execute(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = tab_saldo_efektif + 0 "
-                                      "WHERE tab_rekening = ?"),
-                       {a});
-        root.commit();
-      }));
+      payBare.push_back(ms([&] { barePayment(root, bare, rek); }));
       reload.push_back(ms([&] {
         const auto p = AdditionalBills::payments(c);
         const auto b = AdditionalBills::openBills(c);
@@ -542,20 +578,47 @@ void BM_DeskSession(benchmark::State& state) {
       d.tanggal = Clock::today();
       d.alias = QStringLiteral("bench-desk");
       deposit.push_back(ms([&] { deposits += Teller::post(c, d).ok() ? 1 : 0; }));
-      depositBare.push_back(ms([&] {
-        root.beginTransaction();
-        root.Execute(QStringLiteral("INSERT INTO bench_bare_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                    "trans_rekening, trans_jumlah_masuk, trans_status) VALUES (?, CURDATE(), '01', "
-                                    "'01', ?, 10000, 0)"),
-                     {bare + QStringLiteral("S"), rek});
-        root.commit();
-      }));
+      depositBare.push_back(ms([&] { bareDeposit(root, bare, rek); }));
     }
   }
   load = std::max(load, benchLoad());
   const qint64 re = reprepares(c) - re0;
-  // Where one more deposit's time goes in the session: each statement's own time on the server.
+  // Where one more payment's and one more deposit's time goes in the session: each statement's
+  // own time on the server (the rest of the wait is the trips and the client).
+  auto profiled = [&](const char* what, const std::function<void()>& work) {
+    qint64 seen = 0;  // the statements of an earlier profile are listed no more
+    {
+      DbRecordSource before;
+      before.Open(QStringLiteral("SHOW PROFILES"), c);
+      for (; !before.AtEnd(); before.MoveNext()) seen = std::max(seen, before.integer(QStringLiteral("Query_ID")));
+    }
+    c.Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 100"));
+    const double whole = ms(work);
+    c.Execute(QStringLiteral("SET profiling = 0"));
+    DbRecordSource prof;
+    prof.Open(QStringLiteral("SHOW PROFILES"), c);
+    double onServer = 0;
+    std::printf("\none more %s in the session, %.3f ms on the client's clock; each statement on the server:\n", what,
+                whole);
+    for (; !prof.AtEnd(); prof.MoveNext()) {
+      const QString q = prof.text(QStringLiteral("Query")).simplified();
+      if (prof.integer(QStringLiteral("Query_ID")) <= seen || q.startsWith(QLatin1String("SET profiling"))) continue;
+      const double d = prof.Value(QStringLiteral("Duration")).toDouble() * 1e3;
+      onServer += d;
+      std::printf("  %7.3f ms  %s\n", d, qPrintable(q.left(100)));
+    }
+    std::printf("  %7.3f ms on the server in all\n", onServer);
+  };
   {
+    AdditionalPaymentInput in;
+    in.rekening = QStringLiteral("95.101.000001");
+    in.cif = QStringLiteral("95.1.000001");
+    in.rekTujuan = kTujuan;
+    in.bayar = QStringLiteral("1.000");
+    in.keterangan = QStringLiteral("Seragam");
+    in.alias = QStringLiteral("bench-desk");
+    profiled("payment", [&] { paid += AdditionalBills::pay(c, in).ok() ? 1 : 0; });
+    --paid;
     TellerInput d;
     d.kantor = QStringLiteral("01");
     d.rekening = QStringLiteral("95.101.000001");
@@ -566,18 +629,7 @@ void BM_DeskSession(benchmark::State& state) {
     d.keterangan = QStringLiteral("bench");
     d.tanggal = Clock::today();
     d.alias = QStringLiteral("bench-desk");
-    c.Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 30"));
-    const double whole = ms([&] { deposits += Teller::post(c, d).ok() ? 1 : 0; });
-    c.Execute(QStringLiteral("SET profiling = 0"));
-    DbRecordSource prof;
-    prof.Open(QStringLiteral("SHOW PROFILES"), c);
-    std::printf("\none more deposit in the session, %.3f ms on the client's clock; each statement on the server:\n",
-                whole);
-    for (; !prof.AtEnd(); prof.MoveNext()) {
-      const QString q = prof.text(QStringLiteral("Query"));
-      if (q.startsWith(QLatin1String("SET profiling"))) continue;
-      std::printf("  %7.3f ms  %s\n", prof.Value(QStringLiteral("Duration")).toDouble() * 1e3, qPrintable(q.left(100)));
-    }
+    profiled("deposit", [&] { deposits += Teller::post(c, d).ok() ? 1 : 0; });
     --deposits;
   }
   const qint64 off = scalar(QStringLiteral(
@@ -591,9 +643,10 @@ void BM_DeskSession(benchmark::State& state) {
   std::printf(
       "\none clerk's session on the program's login, %d rounds of payment, reload and deposit (scale %dx, %d rows "
       "listed, load %.1f), medians:\n"
-      "  an additional bill's payment %.2f ms, its bare rows %.2f ms: %.2fx (goal 3x: %s)\n"
+      "  an additional bill's payment %.2f ms, its bare rows (2 legs, 2 balances, payment row, commit) %.2f ms: "
+      "%.2fx (goal 3x: %s)\n"
       "  the desk's reload %.2f ms, its two statements raw in the same session %.2f ms: %.2fx (goal 1.5x: %s)\n"
-      "  a teller deposit after them %.2f ms, a bare leg insert and commit %.2f ms: %.2fx (goal 3x: %s)\n"
+      "  a teller deposit after them %.2f ms, its bare rows (leg, balance, commit) %.2f ms: %.2fx (goal 3x: %s)\n"
       "  statements the server prepared again in the session: %lld; stored balances off their legs: %lld\n",
       rounds, scale, listed, load, p, pb, p / std::max(1e-9, pb),
       BenchGoal::atMost("an additional bill's payment in a clerk's session" + at + ", against its bare rows",
@@ -602,14 +655,12 @@ void BM_DeskSession(benchmark::State& state) {
       BenchGoal::atMost("the desk's reload in a clerk's session" + at + ", against its statements",
                         l / std::max(1e-9, lr), 1.5),
       dd, db, dd / std::max(1e-9, db),
-      BenchGoal::atMost("a teller deposit after a payment and a reload" + at + ", against the bare insert and commit",
+      BenchGoal::atMost("a teller deposit after a payment and a reload" + at + ", against its bare rows",
                         dd / std::max(1e-9, db), 3),
       re, off);
   if (off != 0) BenchCheck::fail("a clerk's session: stored balances differ from their legs");
   state.SetIterationTime(p / 1000.0);
-  benchRows(state, paid == rounds && deposits == rounds && listed > 0 ? paid + deposits : 0);
-  run(QStringLiteral("DELETE FROM bench_bare_trans"));
-  run(QStringLiteral("DELETE FROM bench_bare_tagihan_trans"));
+  benchRows(state, paid == rounds && deposits == rounds && listed > 0 && bareFailures == 0 ? paid + deposits : 0);
 }
 
 // The lists at school scale after the clerks (the same data set), then at ten times that.

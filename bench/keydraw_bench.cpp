@@ -1,9 +1,9 @@
 // The key draw at school scale (an office of 5,000 customers) and at ten times that (50,000):
 // 1,000 customers saved one by one through the customer service (draw, insert, commit, each
 // save its own transaction) beside a plain loop of the same 1,000 inserts with the numbers known
-// in advance (goal: less than 3x), and one draw on an empty office beside one on a full office
-// (goal: the same cost). Works only in offices 76 to 78 of the server scripts/bench starts and
-// removes only what it wrote there.
+// in advance, each prepared anew (goal: less than 3x) and kept prepared (printed beside it), and
+// one draw on an empty office beside one on a full office (goal: the same cost). Works only in
+// offices 76 to 78 of the server scripts/bench starts and removes only what it wrote there.
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -97,9 +97,11 @@ void BM_SaveOneByOne(benchmark::State& state) {
   benchRows(state, double(kSaves) * double(state.iterations()) - failures);
 }
 
-// The same inserts with the numbers known in advance: no draw, autocommit.
+// The same inserts with the numbers known in advance: no draw, autocommit; the statement prepared
+// for each insert (range(1) 0), or kept prepared as the save keeps its insert (1).
 void BM_PlainInsertLoop(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
+  const bool kept = state.range(1) != 0;
   const QString office = officeOf(size);
   DbConnection& conn = KoneksiUtama();
   const Session& s = session();
@@ -144,9 +146,9 @@ void BM_PlainInsertLoop(benchmark::State& state) {
                                 c.ketPekerjaan,
                                 s.xUserAlias,
                                 s.xIp};
-      if (!conn.Execute(kInsert, params)) ++failures;
+      if (!(kept ? conn.runKept(kInsert, params) != nullptr : conn.Execute(kInsert, params))) ++failures;
     }
-    g_ms["plain " + std::to_string(size)] = double(t.nsecsElapsed()) / 1e6;
+    g_ms[(kept ? "kept " : "plain ") + std::to_string(size)] = double(t.nsecsElapsed()) / 1e6;
   }
   if (failures) state.SkipWithError("inserts failed");
   benchRows(state, double(kSaves) * double(state.iterations()) - failures);
@@ -223,7 +225,13 @@ void BM_WhereTheTimeGoes(benchmark::State& state) {
   benchRows(state, saved);
 }
 
-BENCHMARK(BM_PlainInsertLoop)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainInsertLoop)
+    ->Args({5000, 0})
+    ->Args({50000, 0})
+    ->Args({5000, 1})
+    ->Args({50000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOneByOne)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Draw)->Arg(0)->Arg(5000)->Arg(50000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WhereTheTimeGoes)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -272,11 +280,14 @@ void tearDown() {
     const double save = g_ms["save " + std::to_string(size)], plain = g_ms["plain " + std::to_string(size)];
     if (plain <= 0) continue;
     const double ratio = save / plain;
-    std::printf("  office of %6d: saves %8.1f ms, plain inserts %8.1f ms, ratio %.2fx (goal 3x: %s)\n", size, save,
-                plain, ratio,
+    const double kept = g_ms["kept " + std::to_string(size)];
+    std::printf("  office of %6d: saves %8.1f ms, plain inserts %8.1f ms, ratio %.2fx (goal 3x: %s); plain inserts "
+                "kept prepared %8.1f ms, ratio %.2fx\n",
+                size, save, plain, ratio,
                 BenchGoal::atMost(
                     "1,000 customers saved one by one into " + std::to_string(size) + ", against the plain insert loop",
-                    ratio, 3));
+                    ratio, 3),
+                kept, kept > 0 ? save / kept : 0);
   }
   std::printf("One draw: empty office %.3f ms, 5,000 customers %.3f ms, 50,000 customers %.3f ms", g_ms["draw 0"],
               g_ms["draw 5000"], g_ms["draw 50000"]);

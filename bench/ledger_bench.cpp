@@ -1,10 +1,11 @@
 // One teller deposit through the ledger on an account with 10 legs, with 50,000 (the school's
-// receiving account) and with 500,000 (ten times), each beside a bare single-row insert and
-// commit on the same table and beside the posting as it was before the ledger kept balances
+// receiving account) and with 500,000 (ten times), each beside its rows as bare statements (the
+// leg inserted into the same table with its key given, the account's stored balance moved, the
+// commit: one transaction, kept prepared) and beside the posting as it was before the ledger kept balances
 // itself (statements prepared for each posting, the isolation set and reset, the balance summed
 // by GetTabSaldoAktif and the stored balance by HitungTabSaldoNasabah). Goals: the posting within
-// 3x the bare insert, and the 50,000-leg account within 1.5x of the 10-leg one. The round trips of
-// a posting and of the bare insert are counted by the server (the reset the driver sends before
+// 3x its bare rows, and the 50,000-leg account within 1.5x of the 10-leg one. The round trips of
+// a posting and of its bare rows are counted by the server (the reset the driver sends before
 // each execution of a prepared statement included).
 // Needs the server of scripts/bench. Its own accounts (07.179.*) and legs (alias "ledgerbench")
 // are made here and taken out again; nothing else is touched.
@@ -147,14 +148,25 @@ bool formerPosting(DbConnection& c, const QString& rekening, const QDate& day) {
   return ok;
 }
 
-bool bareInsert(DbConnection& c, int n, const QString& rekening) {
+// The deposit's rows as bare statements in one transaction, kept prepared: its leg (counted, of the
+// same amount, on the same account and day, its key given) and the account's stored balance moved
+// by it. What the posting does besides (the prefix's lock, the balance read under the account's
+// lock, the key drawn) is what it is measured for.
+bool bareRows(DbConnection& c, int n, const QString& rekening, const QDate& day) {
   bool ok = c.beginTransaction();
   ok = ok &&
-       c.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
-                                "trans_rekening, trans_jumlah_masuk, trans_reg_alias, trans_status) "
-                                "VALUES (?, '2035-06-01', '01', '07', ?, 0, ?, 9)"),
-                 {QStringLiteral("LBARE%1").arg(n, 10, 10, QLatin1Char('0')), rekening, kAlias});
-  return c.commit() && ok;
+       c.runKept(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_jumlah_keluar, "
+                                "trans_jumlah_bea, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
+                                "trans_reg_alias) VALUES (?, ?, '01', '07', ?, '07.1.00001', 10000, 0, 0, 'bench', 0, "
+                                "NOW(), NOW(), ?)"),
+                 {QStringLiteral("LBARE%1").arg(n, 10, 10, QLatin1Char('0')), day, rekening, kAlias});
+  ok = ok && c.runKept(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = "
+                                      "COALESCE(tab_saldo_efektif, 0) + 10000 WHERE tab_rekening = ?"),
+                       {rekening});
+  if (ok && c.commit()) return true;
+  c.rollback();
+  return false;
 }
 
 void BM_OnePostingByHistory(benchmark::State& state) {
@@ -166,7 +178,7 @@ void BM_OnePostingByHistory(benchmark::State& state) {
   int n = 0;
   DbConnection& c = KoneksiUtama();
   for (auto _ : state) {
-    // the ledger's postings beside the bare insert first; the former form after them, so that its
+    // the ledger's postings beside their bare rows first; the former form after them, so that its
     // sums over whole histories do not disturb the others' figures
     for (int i = 0; i < kRounds; ++i) {
       // up to a hundred postings under one office, code and day, as on a busy counter day
@@ -181,7 +193,7 @@ void BM_OnePostingByHistory(benchmark::State& state) {
           return;
         }
         t0 = Clk::now();
-        if (!bareInsert(c, n, rek)) {
+        if (!bareRows(c, n, rek, day)) {
           state.SkipWithError(qPrintable(c.lastError()));
           return;
         }
@@ -200,14 +212,15 @@ void BM_OnePostingByHistory(benchmark::State& state) {
       }
     }
   }
-  // Round trips of one posting and of one bare insert, once the statements are prepared, as the
+  // Round trips of one posting and of its bare rows, once the statements are prepared, as the
   // server counts the session's commands (a prepared statement's reset included).
   const QDate tripsDay(2033, 1, 1);
   const BenchSql::Trips postingTrips =
       BenchSql::roundTrips(c, [&] { Teller::post(c, deposit(kAccounts[0].rekening, tripsDay)); });
-  const BenchSql::Trips bareTrips = BenchSql::roundTrips(c, [&] { bareInsert(c, ++n, kAccounts[0].rekening); });
+  const BenchSql::Trips bareTrips =
+      BenchSql::roundTrips(c, [&] { bareRows(c, ++n, kAccounts[0].rekening, tripsDay); });
   std::printf(
-      "\nround trips, as the server counts them: a teller deposit %lld (%s); the bare insert and commit %lld "
+      "\nround trips, as the server counts them: a teller deposit %lld (%s); its bare rows (leg, balance, commit) %lld "
       "(%s)\n",
       postingTrips.trips, qPrintable(postingTrips.text()), bareTrips.trips, qPrintable(bareTrips.text()));
   if (postingTrips.trips < 0 || bareTrips.trips < 0) {
@@ -248,8 +261,8 @@ void BM_OnePostingByHistory(benchmark::State& state) {
     state.counters[(key + QStringLiteral("_bare_ms")).toStdString()] = b;
     state.counters[(key + QStringLiteral("_former_ms")).toStdString()] = f;
     const std::string legs = std::to_string(kAccounts[a].legs) + " legs";
-    std::printf("  %s: against the bare insert and commit %.2fx (goal 3x: %s)", legs.c_str(), l / std::max(1e-9, b),
-                BenchGoal::atMost("teller deposit on " + legs + ", against the bare insert and commit",
+    std::printf("  %s: against its bare rows %.2fx (goal 3x: %s)", legs.c_str(), l / std::max(1e-9, b),
+                BenchGoal::atMost("teller deposit on " + legs + ", against its bare rows (leg, balance, commit)",
                                   l / std::max(1e-9, b), 3));
     if (a > 0)
       std::printf("; against the 10-leg account %.2fx (goal 1.5x: %s)", l / std::max(1e-9, base),

@@ -2,12 +2,16 @@
 // virtual-account number, 50,000 earlier reports on file) and at ten times that (20,000 accounts,
 // 500,000 reports), on the 2 million legs of the teller's school: 200 payments reported as the
 // connector reports them and each posted by `CALL VaCallbackPost(id)` on the connector's own login
-// (tests/support/va_connector_account.sql, applied here), one call's whole wait beside its bare
-// rows done directly (a bare leg insert, the report row's update and the commit, on the root
-// login: one transaction a payment). Goal: the call within 3x its bare rows (medians). Then the money: each report posted once (status 1,
-// its key a counted leg of its amount) and each stored balance equal to its legs.
+// (tests/support/va_connector_account.sql, applied here) to one of 200 accounts spread over all,
+// one call's whole wait beside the same rows done as bare statements (on the root login, kept
+// prepared, one transaction a payment: the leg inserted, with a key computed by the client, into
+// the same account, the account's stored balance moved by its amount, a report row marked posted,
+// the commit). Goal: the call within 3x its bare rows (medians). Then the money: each report
+// posted once (status 1, its key a counted leg of its amount) and each stored balance equal to
+// its legs.
 // Needs the server of scripts/bench; its rows use office "93" and the report prefix "BENCHCB", and
 // go away afterwards.
+#include <QDate>
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -109,6 +113,31 @@ qint64 report(DbConnection& bank, const QString& va, const QString& trxid) {
   return scalar(bank, QStringLiteral("SELECT LAST_INSERT_ID()"));
 }
 
+QString rekeningOf(int i) { return QStringLiteral("93.101.%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+// The rows a posted payment writes, as bare statements in one transaction on the root login, kept
+// prepared: its leg (counted, of the payment's amount, on the account the call posts to, its key
+// given), the account's stored balance moved by the amount, the report row marked posted with
+// the leg's key (its trigger runs as for the call), the commit. What the call does besides is
+// what it is measured for: the report row read and locked, the account found by its number, the
+// repeats and the workbook import looked for, the key drawn.
+bool bareRows(DbConnection& root, const QString& key, const QString& rekening, qint64 report) {
+  return root.beginTransaction() &&
+         root.runKept(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, "
+                                     "trans_kantor, trans_rekening, trans_nasabah, trans_jumlah_masuk, "
+                                     "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
+                                     "trans_reg_alias) VALUES (?, CURDATE(), '13', '01', ?, '', 50000, 'BARE', "
+                                     "'Setoran VA', 0, NOW(), NOW(), 'VA-CONNECTOR')"),
+                      {key, rekening}) &&
+         root.runKept(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = "
+                                     "COALESCE(tab_saldo_efektif, 0) + 50000 WHERE tab_rekening = ?"),
+                      {rekening}) &&
+         root.runKept(QStringLiteral("UPDATE va_callback SET callback_status = 1, callback_transid = ?, "
+                                     "callback_upd_date = NOW() WHERE callback_id = ?"),
+                      {key, report}) &&
+         root.commit();
+}
+
 struct Figures {
   std::vector<double> call, bare;
   int posted = 0;
@@ -128,30 +157,59 @@ bool measure(int scale, DbConnection& root, DbConnection& bank, Figures& f) {
     bares.push_back(report(bank, QStringLiteral("9881939%1").arg(i, 9, 10, QLatin1Char('0')), trx + QStringLiteral("R")));
     if (calls.back() <= 0 || bares.back() <= 0) return false;
   }
-  const QString barePrefix = QStringLiteral("VCBARE%1").arg(scale);
+  // the bare rows' legs: keys of their own form (office 93's "VB13", the day, a counter) the client
+  // computes, beside the call's "VC13" keys the server draws
+  const QString barePrefix = QStringLiteral("VB13") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
   for (int i = 0; i < kPayments; ++i) {
+    const QString rekening = rekeningOf(1 + i * (accounts / kPayments));
     auto c0 = Clk::now();
     if (!run(bank, QStringLiteral("CALL VaCallbackPost(?)"), {calls[size_t(i)]})) return false;
     f.call.push_back(ms(c0));
-    // the bare rows: the leg (counted nowhere: status 9), the report row's mark, the commit
     c0 = Clk::now();
-    const QString key = barePrefix + QString::number(i).rightJustified(6, QLatin1Char('0'));
-    if (!root.beginTransaction() ||
-        !root.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, "
-                                     "trans_kantor, trans_rekening, trans_nasabah, trans_jumlah_masuk, "
-                                     "trans_kuitansi, trans_uraian, trans_status, trans_reg_date, trans_reg_time, "
-                                     "trans_reg_alias) VALUES (?, CURDATE(), '13', '01', '93.101.000001', '', 50000, "
-                                     "'BARE', 'Setoran VA', 9, NOW(), NOW(), 'VA-CONNECTOR')"),
-                      {key}) ||
-        !root.Execute(QStringLiteral("UPDATE va_callback SET callback_status = 1, callback_transid = ?, "
-                                     "callback_upd_date = NOW() WHERE callback_id = ?"),
-                      {key, bares[size_t(i)]}) ||
-        !root.commit()) {
+    if (!bareRows(root, barePrefix + QString::number(i).rightJustified(4, QLatin1Char('0')), rekening,
+                  bares[size_t(i)])) {
       std::fprintf(stderr, "bare rows failed: %s\n", qPrintable(root.lastError()));
       root.rollback();
       return false;
     }
     f.bare.push_back(ms(c0));
+  }
+  // Where one more call's time goes: each statement's own time on the server, the call's and
+  // its bare rows', profiling on (the rest of the wait is the trips and the client).
+  {
+    const QString rekening = rekeningOf(2);
+    const qint64 id = report(bank, vaOf(2), QStringLiteral("B%1PROF").arg(scale));
+    const qint64 bareId = report(bank, QStringLiteral("9881939999999999"), QStringLiteral("B%1PROFR").arg(scale));
+    if (id <= 0 || bareId <= 0) return false;
+    calls.push_back(id);
+    for (DbConnection* c : {&bank, &root}) {
+      qint64 seen = 0;  // the statements of an earlier profile are listed no more
+      {
+        DbRecordSource before;
+        before.Open(QStringLiteral("SHOW PROFILES"), *c);
+        for (; !before.AtEnd(); before.MoveNext()) seen = std::max(seen, before.integer(QStringLiteral("Query_ID")));
+      }
+      c->Execute(QStringLiteral("SET profiling = 1, profiling_history_size = 100"));
+      const auto c0 = Clk::now();
+      const bool ok = c == &bank ? run(bank, QStringLiteral("CALL VaCallbackPost(?)"), {id})
+                                 : bareRows(root, barePrefix + QStringLiteral("9999"), rekening, bareId);
+      const double whole = ms(c0);
+      c->Execute(QStringLiteral("SET profiling = 0"));
+      if (!ok) return false;
+      DbRecordSource prof;
+      prof.Open(QStringLiteral("SHOW PROFILES"), *c);
+      double onServer = 0;
+      std::printf("  %dx, one more %s, %.3f ms on the client's clock; each statement on the server:\n", scale,
+                  c == &bank ? "call" : "set of bare rows", whole);
+      for (; !prof.AtEnd(); prof.MoveNext()) {
+        const QString q = prof.text(QStringLiteral("Query")).simplified();
+        if (prof.integer(QStringLiteral("Query_ID")) <= seen || q.startsWith(QLatin1String("SET profiling"))) continue;
+        const double d = prof.Value(QStringLiteral("Duration")).toDouble() * 1e3;
+        onServer += d;
+        std::printf("    %7.3f ms  %s\n", d, qPrintable(q.left(110)));
+      }
+      std::printf("    %7.3f ms listed on the server\n", onServer);
+    }
   }
   // the money: every call's report posted once, into a counted leg of its amount, and every
   // stored balance equal to its legs
@@ -169,11 +227,11 @@ bool measure(int scale, DbConnection& root, DbConnection& bank, Figures& f) {
                            "trans_jumlah_bea), 0) FROM data_tabungan_trans WHERE trans_rekening = m.tab_rekening AND "
                            "trans_status IN (0, 1))"));
   const qint64 legs = scalar(root, QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening "
-                                                  "LIKE '93.101.%' AND trans_status IN (0, 1)"));
+                                                  "LIKE '93.101.%' AND trans_status IN (0, 1) AND trans_id LIKE 'VC13%'"));
   BenchGoal::holds("every report posted once, into a leg of its amount, at " + std::to_string(scale) + "x",
-                   f.posted == kPayments && legs == kPayments,
-                   std::to_string(f.posted) + " of " + std::to_string(kPayments) + " posted, " + std::to_string(legs) +
-                       " legs");
+                   f.posted == int(calls.size()) && legs == qint64(calls.size()),
+                   std::to_string(f.posted) + " of " + std::to_string(calls.size()) + " posted, " +
+                       std::to_string(legs) + " legs");
   BenchGoal::holds("every stored balance equal to its legs, at " + std::to_string(scale) + "x", off == 0,
                    std::to_string(off) + " balances differ");
   return true;
@@ -215,11 +273,11 @@ int main(int argc, char** argv) {
     BenchCheck::rows("connector's postings at " + std::to_string(scale) + "x", f.posted);
     const double call = median(f.call), bare = median(f.bare), ratio = bare > 0 ? call / bare : 0;
     std::printf("  %dx (%d accounts, %d earlier reports), load %.1f: the call %.2f ms (90th %.2f), its bare rows "
-                "(leg insert, report update, commit) %.2f ms (90th %.2f): %.2fx (goal 3x: %s)\n",
+                "(leg insert, balance update, report update, commit) %.2f ms (90th %.2f): %.2fx (goal 3x: %s)\n",
                 scale, 2000 * scale, 50000 * scale, load, call, percentile(f.call, 0.9), bare,
                 percentile(f.bare, 0.9), ratio,
                 BenchGoal::atMost("the connector's posting at " + std::to_string(scale) +
-                                      "x, against its bare rows (leg insert, report update, commit)",
+                                      "x, against its bare rows (leg, balance, report row, commit)",
                                   ratio, 3));
   }
   for (const QString& s : kCleanUp) root.Execute(s);

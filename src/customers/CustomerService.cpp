@@ -121,7 +121,8 @@ ServiceOutcome CustomerService::insert(CustomerInput& c) {
                                   c.kota,       c.kodepos,         c.telpon,    flag(c.pns),    c.email,
                                   c.pendidikan, c.ketPendidikan,   c.pekerjaan, c.ketPekerjaan, session_.xUserAlias,
                                   session_.xIp};
-        if (!conn_.Execute(sql, params)) return failed(conn_);
+        // kept prepared on the connection: a clerk saves customer after customer
+        if (!conn_.runKept(sql, params)) return failed(conn_);
         return {};
       },
       opts);

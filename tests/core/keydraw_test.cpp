@@ -305,7 +305,7 @@ TEST_F(KeyDrawTest, AClerkWhoWaitedForThePrefixDrawsAfterTheKeyItsHolderInserted
   bool waiting = false;
   for (int i = 0; i < 100000 && !waiting; ++i) {
     waiting = TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                           "WHERE INFO LIKE 'SELECT k AS k FROM t_keydraw%FOR UPDATE'")) > 0;
+                                           "WHERE INFO LIKE 'SELECT l.k AS k%FROM t_keydraw l%FOR UPDATE'")) > 0;
     if (!waiting) std::this_thread::yield();
   }
   EXPECT_TRUE(waiting);

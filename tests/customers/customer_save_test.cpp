@@ -7,6 +7,7 @@
 
 #include "CustomerFixture.h"
 #include "core/Session.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
 #include "customers/CustomerService.h"
 
@@ -282,6 +283,34 @@ TEST_F(CustomerSave, TwoClerksSavingAtOnceNeverShareANumber) {
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT MAX(nasabah_id) FROM data_nasabah_master")).toString(),
             QStringLiteral("01.1.%1").arg(2 * kEach, 5, 10, QLatin1Char('0')));
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(DISTINCT nasabah_alt1) FROM data_nasabah_master")), 2 * kEach);
+}
+
+// The trips a clerk's save waits for, as the server counts its commands: the statements sent as
+// text, every preparation, every reset of a kept statement and every execution.
+qint64 tripsSent(DbConnection& c) {
+  DbRecordSource rs;
+  rs.Open(QStringLiteral("SELECT SUM(VARIABLE_VALUE) AS n FROM information_schema.SESSION_STATUS "
+                         "WHERE VARIABLE_NAME IN ('QUESTIONS', 'COM_STMT_PREPARE', 'COM_STMT_RESET')"),
+          c);
+  return rs.integer(QStringLiteral("n"));
+}
+
+// A clerk saving customer after customer waits for six trips a save: the transaction's begin and
+// commit, the draw (the largest number and the next one's key, read and locked in one statement)
+// and the insert, both kept prepared (a reset and an execution each).
+TEST_F(CustomerSave, ACustomerAfterTheFirstIsSavedInSixTrips) {
+  CustomerFixture::addCustomer({QStringLiteral("01.1.00041"), QStringLiteral("Lama"), QStringLiteral("Alamat")});
+  DbConnection& conn = KoneksiUtama();
+  CustomerService svc(conn, session());
+  ASSERT_TRUE(svc.save(QStringLiteral("tambah"), valid()).ok());  // the statements prepared
+  const qint64 reading = tripsSent(conn);
+  const qint64 before = tripsSent(conn);
+  CustomerInput saved;
+  const ServiceOutcome o = svc.save(QStringLiteral("tambah"), valid(), &saved);
+  const qint64 after = tripsSent(conn);
+  ASSERT_TRUE(o.ok()) << o.message.toStdString();
+  EXPECT_EQ(saved.id, "01.1.00043");
+  EXPECT_EQ(after - before - (before - reading), 6);
 }
 
 TEST_F(CustomerSave, ReadOnlyViewListsTheAccountsInServerOrder) {

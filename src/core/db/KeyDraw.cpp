@@ -21,52 +21,37 @@ qint64 widthLimit(int width) {
   return m - 1;
 }
 
-// Whether the key is on file, read with a lock as the draw's reads are (a key a holder has not
-// committed yet is waited for).
-bool keyExists(DbConnection& conn, const KeyDrawSpec& s, const QString& key, bool* exists) {
-  QSqlQuery* q = conn.runKept(QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(s.table, s.column), {key});
-  if (!q) return false;
-  *exists = q->next();
-  q->finish();
-  return true;
-}
-
 // The largest key under the prefix whose sequence has exactly `width` digits, read backwards on
 // the key's index and locked. found=false when there is none.
 bool largestOfWidth(DbConnection& conn, const KeyDrawSpec& s, int width, qint64* number, bool* found) {
   // LIKE gives the index range of the prefix; the digit test keeps other widths and other kinds
-  // of key that share the prefix out.
+  // of key that share the prefix out. The same statement looks up the next number's key on the
+  // key's index and locks it too (the join's row of `n`): one trip where a read and a lookup
+  // after it were two.
   const QString sql = QStringLiteral(
-                          "SELECT %2 AS k FROM %1 WHERE %2 LIKE ? AND SUBSTRING(%2, ?) REGEXP ? "
-                          "ORDER BY %2 DESC LIMIT 1 FOR UPDATE")
+                          "SELECT l.%2 AS k, n.%2 AS taken FROM %1 l LEFT JOIN %1 n "
+                          "ON n.%2 = CONCAT(?, LPAD(CAST(SUBSTRING(l.%2, ?) AS UNSIGNED) + 1, ?, '0')) "
+                          "WHERE l.%2 LIKE ? AND SUBSTRING(l.%2, ?) REGEXP ? "
+                          "ORDER BY l.%2 DESC LIMIT 1 FOR UPDATE")
                           .arg(s.table, s.column);
   const QString pattern = likeLiteral(s.prefix) + QString(width, QLatin1Char('_'));
   const QString digits = QStringLiteral("^[0-9]{%1}$").arg(width);
+  const int from = static_cast<int>(s.prefix.size()) + 1;
   // A clerk who waited for the lock of the largest key is given that key once its holder
   // commits, but the read has passed the place where the holder's new key went in (committed
-  // reads take no gap locks). So the read runs again while the lock is held, until the largest
-  // key stays the same: without a wait the second read finds what the first found.
-  // The read after the first is needed only when a key of this width now lies above the one
-  // found, and a holder drawing under the same lock inserted the next number first: one
-  // lookup of that number tells, where a second read would walk the range again (past the
-  // designed width the range holds the keys of every width, interleaved).
-  for (int read = 0;; ++read) {
-    QSqlQuery* q = conn.runKept(sql, {pattern, static_cast<int>(s.prefix.size()) + 1, digits});
+  // reads take no gap locks). The lookup of the next number, made with the lock held (it runs
+  // for the row the read returns, after any wait), finds the key the holder inserted; the read
+  // then runs again under the lock, until the next number is free. Without a wait the next
+  // number is free at the first read. Past the designed width the range holds the keys of every
+  // width, interleaved, and the largest number of the width has nothing of its width above it.
+  for (;;) {
+    QSqlQuery* q = conn.runKept(sql, {s.prefix, from, width, pattern, from, digits});
     if (!q) return false;
-    const bool had = *found;
-    const qint64 before = *number;
     *found = q->next();
     *number = *found ? q->value(0).toString().mid(s.prefix.size()).toLongLong() : 0;
+    const bool taken = *found && !q->value(1).isNull();
     q->finish();
-    if (!*found || (read > 0 && had && *number == before)) return true;
-    if (read == 0) {
-      // The largest number of the width has nothing of its width above it.
-      if (*number >= widthLimit(width)) return true;
-      bool taken = false;
-      if (!keyExists(conn, s, s.prefix + QString::number(*number + 1).rightJustified(width, QLatin1Char('0')), &taken))
-        return false;
-      if (!taken) return true;
-    }
+    if (!*found || *number >= widthLimit(width) || !taken) return true;
   }
 }
 

@@ -7,7 +7,8 @@
 //
 // The draw runs inside the caller's open transaction, just before the insert: it reads the
 // largest key under the prefix by a descending read of the key's index (one index lookup, so it
-// costs the same on an empty table and on two million rows) and locks that entry, so a second
+// costs the same on an empty table and on two million rows) and locks that entry, with the key of
+// the number after it looked up and locked in the same statement (one trip), so a second
 // clerk drawing on the same prefix waits for this transaction while clerks on other prefixes do
 // not. Keys written by peers (the card side, the bank connector) sit in the same index and are
 // seen. The table's unique key catches what a lock cannot (a cluster node, an empty prefix): the
