@@ -104,12 +104,17 @@ SET @olvenix_shipped_user = 'oru-dizurizo', @olvenix_shipped_host = 'localhost',
 DELIMITER //
 BEGIN NOT ATOMIC
   DECLARE v_why TEXT;
+  DECLARE v_holder BIGINT;
   IF COALESCE(IS_USED_LOCK('olvenix_grants') = CONNECTION_ID(), FALSE) = FALSE
      AND COALESCE(GET_LOCK('olvenix_grants', COALESCE(@olvenix_grants_wait, 60)), 0) <> 1 THEN
-    -- Any session may take a named lock: the line names the connection that holds it, so that an
-    -- administrator can see whose it is (SHOW PROCESSLIST) and end it.
+    -- Any session may take a named lock, the program's login's too: the line names the connection
+    -- that holds it and its user, so that an administrator can see whose it is and end it.
+    SET v_holder = IS_USED_LOCK('olvenix_grants');
     SET v_why = CONCAT('Another run of the grants is still running on this server (connection ',
-                       COALESCE(IS_USED_LOCK('olvenix_grants'), '?'), ' holds the lock olvenix_grants): ',
+                       COALESCE(v_holder, '?'), ' of ',
+                       COALESCE((SELECT CONCAT(USER, '@', HOST) FROM information_schema.PROCESSLIST
+                                  WHERE ID = v_holder), '?'),
+                       ' holds the lock olvenix_grants): ',
                        'wait for it to end, then apply them again; nothing was changed');
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_why;
   END IF;

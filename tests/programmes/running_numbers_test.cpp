@@ -167,7 +167,8 @@ TEST_F(ProgTest, EveryRunningNumberHasItsTwoGuards) {
       EXPECT_EQ(rs.text(QStringLiteral("event")), QLatin1String(g.event));
       const QString body = rs.text(QStringLiteral("body"));
       EXPECT_TRUE(body.contains(QStringLiteral("NEW.`%1`").arg(n.column))) << body.toStdString();
-      EXPECT_TRUE(body.contains(QLatin1String("olvenix_bound()"))) << body.toStdString();
+      // every login is held but the database's root
+      EXPECT_TRUE(body.contains(QLatin1String("<> 'root' THEN"))) << body.toStdString();
     }
   }
 }

@@ -205,22 +205,26 @@ for delay in 0.01 0.03 0.06 0.1 0.2 0.4; do
 done
 [ "$clientless" -gt 0 ] || { echo "FAIL no run's client was killed part way"; fail=1; }
 
-echo "-- a run while another still holds the grants' lock says so and changes nothing"
-mariadb --no-defaults -uroot --socket="$DB_SOCKET" -N -B -e "DO GET_LOCK('olvenix_grants', 0); SELECT SLEEP(30)" \
-  >/dev/null 2>&1 &
+echo "-- a run while another still holds the grants' lock says so, names the holder and changes nothing"
+# Held by a session of the program's login (the one applied last): any session may take the lock.
+other=kantor-app; [ "$target" = kantor-app ] && other=kantor-dua
+mariadb --no-defaults -u"$other" -p"$SITE_PASSWORD" --socket="$DB_SOCKET" -N -B \
+  -e "DO GET_LOCK('olvenix_grants', 0); SELECT SLEEP(30)" >/dev/null 2>&1 &
 holder=$!
 for _ in $(seq 1 100); do
   [ "$(as_root -e "SELECT IS_USED_LOCK('olvenix_grants') IS NOT NULL")" = 1 ] && break
   sleep 0.05
 done
+holder_id=$(as_root -e "SELECT IS_USED_LOCK('olvenix_grants')")
 before=$(as_root -e "SELECT CONCAT((SELECT GROUP_CONCAT(login_user) FROM set_program_login), '|',
                                    (SELECT COUNT(*) FROM mysql.tables_priv), '|', (SELECT COUNT(*) FROM mysql.procs_priv))")
-other=kantor-app; [ "$target" = kantor-app ] && other=kantor-dua
 out=$(mariadb --no-defaults -uroot --socket="$DB_SOCKET" \
   --init-command="SET @olvenix_login='$other', @olvenix_host='localhost', @olvenix_grants_wait = 1" "$DB_NAME" \
   < "$ROOT/db/grants.sql" 2>&1); rc=$?
 expect "a run beside a held lock: the line" "$out" "Another run of the grants is still running"
 expect "a run beside a held lock: the line names the holder" "$out" "holds the lock olvenix_grants"
+expect "a run beside a held lock: the line names the holder's connection and user" "$out" \
+  "(connection $holder_id of $other@localhost holds the lock olvenix_grants)"
 [ "$rc" -ne 0 ] || { echo "FAIL a run beside a held lock exited 0"; fail=1; }
 expect_eq "a run beside a held lock changed nothing" \
   "$(as_root -e "SELECT CONCAT((SELECT GROUP_CONCAT(login_user) FROM set_program_login), '|',

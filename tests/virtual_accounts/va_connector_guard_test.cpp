@@ -1,8 +1,8 @@
 // What the server holds against a faulty or hostile bank connector: a report whose amount is no
 // money (not whole rupiah above zero, or more than the account can hold) is refused without
 // posting and never re-posted; a payment the workbook import posted is found wherever its number
-// lives now; the connector's login writes new reports only as requests to post them; and the
-// connector's posting refuses the program's login by itself.
+// lives now; the connector's login writes new reports only as requests to post them and moves no
+// running number; and the connector's posting refuses the program's login by itself.
 #include <QDir>
 
 #include "VaConnFixture.h"
@@ -28,15 +28,19 @@ VaImport::Settings today() {
   return s;
 }
 
-// The bank reports a payment through the connector's login, as the connector writes it; its
-// bank transaction id "TRX<id>" unless given.
-void report(DbConnection& bank, qint64 id, const QString& va, const QDateTime& when, const QString& amount,
-            const QString& trxid = {}) {
-  ASSERT_TRUE(bank.Execute(QStringLiteral("INSERT INTO va_callback (callback_id, callback_va, callback_nama, "
-                                          "callback_tanggal, callback_time, callback_trxid, callback_ammount) "
-                                          "VALUES (?, ?, 'SANTRI', CURDATE(), ?, ?, ?)"),
-                           {id, va, when, trxid.isEmpty() ? QStringLiteral("TRX%1").arg(id) : trxid, amount}))
-      << bank.lastError().toStdString();
+// The bank reports a payment through the connector's login, as the connector writes it (the
+// server numbers the row); its bank transaction id "TRX<n>", a number of its own, unless given.
+// Returns the row's number (0 when the insert failed).
+qint64 report(DbConnection& bank, const QString& va, const QDateTime& when, const QString& amount,
+              const QString& trxid = {}) {
+  static int reported = 0;
+  ++reported;
+  const bool ok = bank.Execute(QStringLiteral("INSERT INTO va_callback (callback_va, callback_nama, "
+                                              "callback_tanggal, callback_time, callback_trxid, callback_ammount) "
+                                              "VALUES (?, 'SANTRI', CURDATE(), ?, ?, ?)"),
+                               {va, when, trxid.isEmpty() ? QStringLiteral("TRX%1").arg(reported) : trxid, amount});
+  EXPECT_TRUE(ok) << bank.lastError().toStdString();
+  return ok ? bank.lastInsertId().toLongLong() : 0;
 }
 
 QString callback(qint64 id) {
@@ -94,11 +98,13 @@ TEST_F(VaTest, TheConnectorRefusesAReportThatIsNoMoneyWithoutPostingIt) {
   };
   const QString beforeA = legsOf(kA);
   const QString beforeB = legsOf(kB);
-  qint64 id = 0;
+  std::vector<qint64> ids;  // the reports' numbers, in the cases' order
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ++id;
-    report(bank, id, QString::fromLatin1(c.va), when.addSecs(id), QString::fromLatin1(c.amount));
+    const qint64 id =
+        report(bank, QString::fromLatin1(c.va), when.addSecs(qint64(ids.size()) + 1), QString::fromLatin1(c.amount));
+    ASSERT_GT(id, 0);
+    ids.push_back(id);
     ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {id})) << bank.lastError().toStdString();
     const QString row = callback(id);
     if (c.posted) {
@@ -132,8 +138,9 @@ TEST_F(VaTest, TheConnectorRefusesAReportThatIsNoMoneyWithoutPostingIt) {
               cases[r].posted ? QStringLiteral("1") : QStringLiteral("3 NOMINAL TIDAK VALID"));
   }
   EXPECT_EQ(listed->total, Money::fromRupiah(90000));
-  for (qint64 refused = 1; refused <= 6; ++refused) {
-    SCOPED_TRACE(refused);
+  for (int r = 0; r < 6; ++r) {
+    SCOPED_TRACE(cases[r].what);
+    const qint64 refused = ids[size_t(r)];
     const ServiceOutcome o = history.repost(QString::number(refused));
     EXPECT_EQ(o.kind, ServiceOutcome::Refused);
     EXPECT_EQ(o.message, VaHistoryService::kNominalTidakValid);
@@ -155,7 +162,7 @@ TEST_F(VaTest, TheConnectorRefusesAReportThatIsNoMoneyWithoutPostingIt) {
   EXPECT_EQ(r.done, 1) << r.firstError.toStdString();
   EXPECT_EQ(r.connector, 0);
   EXPECT_EQ(stored(kA), 10000 + 10001 - 2500);
-  EXPECT_EQ(callback(5), QStringLiteral("3|"));
+  EXPECT_EQ(callback(ids[4]), QStringLiteral("3|"));
   expectMoneyAsLegs();
 }
 
@@ -193,14 +200,16 @@ TEST_F(VaTest, AReportRefusedForItsAmountNeverMakesAnotherOfThePaymentARepeat) {
       {"two good reports, called in id order", "1000", "1000", false, "1", "-1"},
       {"two good reports, called the other way", "1000", "1000", true, "1", "-1"},
   };
-  qint64 id = 100;
+  qint64 second = 100;  // the payments' seconds after `when`, one each
   qint64 balance = stored(kA);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const qint64 a = ++id, b = ++id;
-    const QString trxid = QStringLiteral("PAY%1").arg(a);
-    report(bank, a, kVaA, when.addSecs(a), QString::fromLatin1(c.first), trxid);
-    report(bank, b, kVaA, when.addSecs(a), QString::fromLatin1(c.second), trxid);
+    const qint64 at = ++second;
+    const QString trxid = QStringLiteral("PAY%1").arg(at);
+    const qint64 a = report(bank, kVaA, when.addSecs(at), QString::fromLatin1(c.first), trxid);
+    const qint64 b = report(bank, kVaA, when.addSecs(at), QString::fromLatin1(c.second), trxid);
+    ASSERT_GT(a, 0);
+    ASSERT_LT(a, b);
     const int before = legs();
     for (qint64 called : c.reverse ? QList<qint64>{b, a} : QList<qint64>{a, b}) post(called);
     const QString ends = QStringLiteral("%1,%2").arg(QString::fromLatin1(c.firstEnds), QString::fromLatin1(c.secondEnds));
@@ -223,9 +232,11 @@ TEST_F(VaTest, AReportRefusedForItsAmountNeverMakesAnotherOfThePaymentARepeat) {
 
   // An overflowing report the connector called after the payment was posted, once the account
   // has room for it: the payment stands posted, this one is no second posting of it.
-  const qint64 a = ++id, b = ++id;
-  report(bank, a, kVaA, when.addSecs(a), QStringLiteral("9999999"), QStringLiteral("LATE"));
-  report(bank, b, kVaA, when.addSecs(a), QStringLiteral("1000"), QStringLiteral("LATE"));
+  const qint64 at = ++second;
+  const qint64 a = report(bank, kVaA, when.addSecs(at), QStringLiteral("9999999"), QStringLiteral("LATE"));
+  const qint64 b = report(bank, kVaA, when.addSecs(at), QStringLiteral("1000"), QStringLiteral("LATE"));
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
   post(b);
   EXPECT_TRUE(callback(b).startsWith(QLatin1String("1|VC13"))) << callback(b).toStdString();
   TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 WHERE trans_id = '0101BESAR001'"));
@@ -254,12 +265,15 @@ TEST_F(VaTest, ThePaymentTheImportPostedStaysItsOwnAfterItsNumberMoved) {
   TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = ? WHERE tab_rekening = ?"), {kVaA, kB});
   TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_va_bni = ? WHERE tab_rekening = ?"), {inner, kC});
 
-  report(bank, 1, kVaA, when, QStringLiteral("37000"));
-  report(bank, 2, inner, when, QStringLiteral("37000"));
-  for (qint64 id : {1, 2})
+  const qint64 first = report(bank, kVaA, when, QStringLiteral("37000"));
+  const qint64 second = report(bank, inner, when, QStringLiteral("37000"));
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  const QString firstId = QString::number(first);
+  for (qint64 id : {first, second})
     ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {id})) << bank.lastError().toStdString();
-  EXPECT_EQ(callback(1), QStringLiteral("5|"));
-  EXPECT_TRUE(callback(2).startsWith(QLatin1String("1|VC13"))) << callback(2).toStdString();
+  EXPECT_EQ(callback(first), QStringLiteral("5|"));
+  EXPECT_TRUE(callback(second).startsWith(QLatin1String("1|VC13"))) << callback(second).toStdString();
   EXPECT_EQ(legsOf(kB), QString());
   EXPECT_EQ(stored(kB), 0);
   EXPECT_EQ(stored(kC), 37000);
@@ -270,13 +284,13 @@ TEST_F(VaTest, ThePaymentTheImportPostedStaysItsOwnAfterItsNumberMoved) {
   DbConnection& app = KoneksiUtama();
   for (int status : {5, 2}) {
     SCOPED_TRACE(status);
-    TestDb::exec(QStringLiteral("UPDATE va_callback SET callback_status = ? WHERE callback_id = 1"), {status});
-    const ServiceOutcome o = history.repost(QStringLiteral("1"));
+    TestDb::exec(QStringLiteral("UPDATE va_callback SET callback_status = ? WHERE callback_id = ?"), {status, first});
+    const ServiceOutcome o = history.repost(firstId);
     EXPECT_EQ(o.kind, ServiceOutcome::Refused);
     EXPECT_EQ(o.message, VaHistoryService::kSudahImport);
-    EXPECT_FALSE(app.Execute(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = 1")));
+    EXPECT_FALSE(app.Execute(QStringLiteral("UPDATE va_callback SET callback_status = 0 WHERE callback_id = ?"), {first}));
     EXPECT_EQ(app.lastErrorNumber(), kSignal) << app.lastError().toStdString();
-    EXPECT_EQ(callback(1), QStringLiteral("%1|").arg(status));
+    EXPECT_EQ(callback(first), QStringLiteral("%1|").arg(status));
   }
   // The workbook read again finds the payment posted, now that Budi's account carries the
   // number, and "Insert " leaves it.
@@ -301,9 +315,9 @@ TEST_F(VaTest, ThePaymentTheImportPostedStaysItsOwnAfterItsNumberMoved) {
   ASSERT_EQ(VaImport::cancel(KoneksiUtama(), again, today()).done, 1);
   EXPECT_EQ(stored(kA), 0);
   expectMoneyAsLegs();
-  ASSERT_TRUE(history.repost(QStringLiteral("1")).ok());
-  ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(1)"))) << bank.lastError().toStdString();
-  EXPECT_TRUE(callback(1).startsWith(QLatin1String("1|VC13"))) << callback(1).toStdString();
+  ASSERT_TRUE(history.repost(firstId).ok());
+  ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {first})) << bank.lastError().toStdString();
+  EXPECT_TRUE(callback(first).startsWith(QLatin1String("1|VC13"))) << callback(first).toStdString();
   EXPECT_EQ(stored(kA), 0);
   EXPECT_EQ(stored(kB), 37000);
   expectMoneyAsLegs();
@@ -369,6 +383,69 @@ TEST_F(VaTest, TheConnectorsLoginWritesNewReportsOnlyAsRequestsToPostThem) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM va_callback"), 3);
 }
 
+// Only the server numbers what the connector's login writes: a report at the top number of its
+// own, a report numbered by the session's insert_id, and a request renumbered at the top are
+// refused before the table's counter moves (pushed to the top, every later report of the bank
+// would fail with "Out of range value"). The bank's next report is numbered by the server and
+// posted.
+TEST_F(VaTest, TheConnectorsLoginMovesNoRunningNumber) {
+  DbConnection bank;
+  openBank(bank);
+  ASSERT_TRUE(bank.isOpen()) << bank.lastError().toStdString();
+  TestDb::exec(QStringLiteral("INSERT INTO va_master (va_number, va_rekening, va_nama) VALUES (?, ?, 'AHMAD')"),
+               {kVaA, kA});
+  const qint64 request = TestDb::scalar(QStringLiteral("SELECT MAX(va_id) FROM va_master")).toLongLong();
+  const auto counter = [](const char* table) {
+    return TestDb::scalar(QStringLiteral("SELECT AUTO_INCREMENT FROM information_schema.tables "
+                                         "WHERE table_schema = 'dizurizo-adm' AND table_name = ?"),
+                          {QLatin1String(table)})
+        .toLongLong();
+  };
+  const qint64 reports = counter("va_callback");
+  const qint64 requests = counter("va_master");
+  struct Case {
+    const char* what;
+    const char* before;  // set on the connector's session first
+    const char* sql;
+    const char* refusal;
+    const char* after;
+  } cases[] = {
+      {"a report at the top number of its own", nullptr,
+       "INSERT INTO va_callback (callback_id, callback_trxid, callback_tanggal) "
+       "VALUES (9223372036854775807, 'X', CURDATE())",
+       "Nomor urut hanya diberikan oleh server", nullptr},
+      {"a report numbered by insert_id", "SET insert_id = 9223372036854775806",
+       "INSERT INTO va_callback (callback_trxid, callback_tanggal) VALUES ('X', CURDATE())",
+       "Nomor urut hanya diberikan oleh server", "SET insert_id = 0"},
+      {"a request renumbered at the top", nullptr, "UPDATE va_master SET va_id = 2147483647 WHERE va_id = ?",
+       "Nomor urut tidak dapat diubah", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.before) {
+      ASSERT_TRUE(bank.Execute(QLatin1String(c.before))) << bank.lastError().toStdString();
+    }
+    const QString sql = QLatin1String(c.sql);
+    EXPECT_FALSE(sql.contains(QLatin1Char('?')) ? bank.Execute(sql, {request}) : bank.Execute(sql));
+    EXPECT_EQ(bank.lastErrorNumber(), kSignal) << bank.lastError().toStdString();
+    EXPECT_TRUE(bank.lastError().contains(QLatin1String(c.refusal))) << bank.lastError().toStdString();
+    if (c.after) {
+      ASSERT_TRUE(bank.Execute(QLatin1String(c.after))) << bank.lastError().toStdString();
+    }
+    EXPECT_EQ(counter("va_callback"), reports);
+    EXPECT_EQ(counter("va_master"), requests);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM va_callback"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM va_master WHERE va_id = ?", {request}), 1);
+  }
+
+  const qint64 id = report(bank, kVaA, QDateTime(QDate::currentDate(), QTime(9, 30, 0)), QStringLiteral("50000"));
+  EXPECT_EQ(id, reports);
+  ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {id})) << bank.lastError().toStdString();
+  EXPECT_TRUE(callback(id).startsWith(QLatin1String("1|VC13"))) << callback(id).toStdString();
+  EXPECT_EQ(stored(kA), 50000);
+  expectMoneyAsLegs();
+}
+
 // The connector's posting is not the program's login's to call, and refuses that login by itself
 // too (should a site grant it by hand), not only through the program login's guard on
 // va_callback: also on a report that the guard would let through, where the posting would
@@ -425,18 +502,19 @@ TEST_F(VaTest, TheConnectorPostsOnTheServersDayWhateverItsSessionsClock) {
        "SET timestamp = UNIX_TIMESTAMP() - 86400, time_zone = '-12:00'", false, "4|"},
       {"a day back, today's payment", "SET timestamp = UNIX_TIMESTAMP() - 86400", true, "1|VC13"},
   };
-  qint64 id = 0;
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ++id;
+    ++n;
     ASSERT_TRUE(bank.Execute(QStringLiteral("SET timestamp = DEFAULT, time_zone = DEFAULT")));
     ASSERT_TRUE(bank.Execute(QLatin1String(c.clock))) << bank.lastError().toStdString();
     const QString legsBefore = legsOf(kA);
-    ASSERT_TRUE(bank.Execute(QStringLiteral("INSERT INTO va_callback (callback_id, callback_va, callback_nama, "
+    ASSERT_TRUE(bank.Execute(QStringLiteral("INSERT INTO va_callback (callback_va, callback_nama, "
                                             "callback_tanggal, callback_time, callback_trxid, callback_ammount) "
-                                            "VALUES (?, ?, 'SANTRI', IF(?, ?, CURDATE()), NOW(), ?, 50000)"),
-                             {id, kVaA, c.ofToday ? 1 : 0, today, QStringLiteral("TRX%1").arg(id)}))
+                                            "VALUES (?, 'SANTRI', IF(?, ?, CURDATE()), NOW(), ?, 50000)"),
+                             {kVaA, c.ofToday ? 1 : 0, today, QStringLiteral("TRX%1").arg(n)}))
         << bank.lastError().toStdString();
+    const qint64 id = bank.lastInsertId().toLongLong();
     ASSERT_TRUE(bank.Execute(QStringLiteral("CALL VaCallbackPost(?)"), {id})) << bank.lastError().toStdString();
     const QString row = callback(id);
     EXPECT_TRUE(row.startsWith(QLatin1String(c.status))) << row.toStdString();
