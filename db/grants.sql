@@ -294,7 +294,7 @@ BEGIN NOT ATOMIC
   DECLARE v_host VARCHAR(255) DEFAULT @olvenix_apply_host;
   DECLARE v_prev_user VARCHAR(80) DEFAULT @olvenix_prev_user;
   DECLARE v_prev_host VARCHAR(255) DEFAULT @olvenix_prev_host;
-  DECLARE v_account, v_shipped, v_old, v_revoke, v_target, v_cols TEXT;
+  DECLARE v_account, v_shipped, v_old, v_revoke, v_target, v_cols, v_refusal TEXT;
   DECLARE v_is_shipped, v_held_right BOOLEAN DEFAULT FALSE;
   DECLARE v_db VARCHAR(64) DEFAULT DATABASE();
 
@@ -374,19 +374,23 @@ BEGIN NOT ATOMIC
   -- A row: [database ('' for the program's), table, verbs, the columns the login may UPDATE where
   -- it may not update every column (UPDATE among the verbs: every column)]. The verbs stand in
   -- the server's order: SELECT, INSERT, UPDATE, DELETE. Whatever the list says, the guards' own
-  -- tables, the key counters and the server routines' work tables get nothing, and the audit
-  -- tables are never changed.
+  -- tables, the key counters and the server routines' work tables get nothing. An audit table
+  -- (log_*) takes SELECT and INSERT at most: a row that gives one more stops the run with a line
+  -- saying so before any table's rights change (its row comes first), rather than leave the table
+  -- without the rights the program needs.
   FOR t IN (SELECT x.db, x.tbl,
                    CASE
                      WHEN NOT EXISTS (SELECT 1 FROM information_schema.tables i
                                        WHERE i.table_schema = x.db AND i.table_name = x.tbl) THEN NULL
                      WHEN x.db = v_db AND (x.tbl IN ('set_program_login', 'set_trigger_reopen')
                                            OR x.tbl LIKE 'seq\_%' OR x.tbl LIKE 'kerja\_%') THEN NULL
-                     WHEN x.tbl LIKE 'log\_%' AND (k.cols <> '' OR FIND_IN_SET('UPDATE', REPLACE(k.verbs, ' ', ''))
-                                                   OR FIND_IN_SET('DELETE', REPLACE(k.verbs, ' ', ''))) THEN NULL
                      ELSE k.verbs
                    END AS t_rights,
-                   COALESCE(k.cols, '') AS t_cols
+                   COALESCE(k.cols, '') AS t_cols,
+                   COALESCE(x.tbl LIKE 'log\_%' AND (k.cols <> '' OR FIND_IN_SET('UPDATE', REPLACE(k.verbs, ' ', ''))
+                                                    OR FIND_IN_SET('DELETE', REPLACE(k.verbs, ' ', ''))), FALSE)
+                     AS t_refused,
+                   CONCAT(k.verbs, IF(k.cols <> '', CONCAT(' and UPDATE (', k.cols, ')'), '')) AS t_asked
               FROM (SELECT CONVERT(table_schema USING utf8mb4) COLLATE utf8mb4_bin AS db,
                            CONVERT(table_name USING utf8mb4) COLLATE utf8mb4_bin AS tbl
                       FROM information_schema.tables
@@ -550,7 +554,13 @@ BEGIN NOT ATOMIC
                              NESTED PATH '$[3][*]' COLUMNS (col VARCHAR(64) PATH '$'))) j
                      GROUP BY j.db, j.tbl, j.verbs) k
                 ON k.db = x.db AND k.tbl = x.tbl
-             ORDER BY x.db, x.tbl) DO
+             ORDER BY t_refused DESC, x.db, x.tbl) DO
+    IF t.t_refused THEN
+      SET v_refusal = CONCAT('The kept list gives the audit table ', t.db, '.', t.tbl, ' ', t.t_asked,
+                             ': an audit table is read and added to, never changed or emptied (SELECT, INSERT ',
+                             'at most); correct its row in db/grants.sql; no table''s rights were changed');
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_refusal;
+    END IF;
     SET v_cols = IF(t.t_rights IS NULL, '', t.t_cols);
     -- What the login holds on the table now, the same as what it is to hold?
     SET v_held_right = t.t_rights IS NOT NULL AND EXISTS (

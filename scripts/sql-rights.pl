@@ -2,18 +2,28 @@
 # Which rights the program's statements need, table by table, and whether the rights db/grants.sql
 # gives its login are exactly those (scripts/measure-rights runs it; so does a test of the sources).
 #
-#   sql-rights.pl --schema FILE --db NAME --kept db/grants.sql
-#                 [--audit FILE]... [--src DIR] [--routines FILE] [--list] [--quiet]
+#   sql-rights.pl --schema FILE --db NAME --kept db/grants.sql [--measured FILE [--write]]
+#                 [--audit FILE]... [--src DIR] [--routines FILE] [--list] [--why] [--quiet]
 #
 # --schema    the tables and views of the program's databases, one "db<TAB>table<TAB>column" a line
 #             (information_schema.columns): only a name found there, or on the kept list, is a table.
 # --db        the program's database: a name without a database is one of its tables.
 # --kept      the file whose table loop holds the kept list (a JSON array of
 #             ["db", "table", "verbs", "update columns"], "" for the program's database).
+# --measured  the measured table kept in the repository (db/rights-measured.tsv): one right a line,
+#             "table<TAB>verb<TAB>column<TAB>sources", a table of another database as db.table; a
+#             right the test suite sent has the source "suite", the others name the file of src/ or
+#             the routine that needs it. Without --audit the rights the suite sent are taken from it,
+#             and what the sources and routines need is read again and must be what it says.
+# --write     write the measured table (--measured) instead of comparing. Without --audit the rights
+#             the suite sent stay as the table has them; the sources' and routines' are read again.
 # --audit     a server_audit log of the login's connections: every statement the login sent.
-#             A statement the server refused for want of a right is listed apart, not counted.
+#             A statement the server refused for want of a right is listed apart, not counted; nor
+#             is one a guard refused (a trigger's or a routine's SIGNAL): it asked, and was told no.
 # --src       the C++ sources: the SQL text of every string literal (adjacent literals joined, as
-#             the compiler joins them); a statement no test reaches still counts.
+#             the compiler joins them), and of every C++ statement's pieces put together: a name
+#             given a string earlier in the file (const QString columns = "a = ?, b = ?, ") stands
+#             for its text, and "sql += ..." adds to it. A statement no test reaches still counts.
 # --routines  the bodies of the routines that run with their caller's rights, one JSON object
 #             {"name": ..., "body": ...} a line: what they send needs the caller's rights.
 # --list      print the measured rights as rows of the kept list instead of comparing.
@@ -21,20 +31,23 @@
 #
 # Verbs: SELECT, INSERT, DELETE, and UPDATE of each column set (REPLACE needs INSERT and DELETE;
 # INSERT ... ON DUPLICATE KEY UPDATE the UPDATE of the columns it sets; UPDATE and DELETE read the
-# tables they name). Exit status 1 when a statement needs a right the kept list lacks.
+# tables they name). Exit status 1 when a statement needs a right the kept list lacks ("NEEDED, NOT
+# KEPT"), when the kept list gives a right nothing measured needs ("KEPT, NEVER SENT"), or when the
+# measured table is not what the sources and routines need today ("MEASURED TABLE OUT OF DATE").
 use strict;
 use warnings;
 use JSON::PP;
 use File::Find;
 use Getopt::Long;
 
-my ($schema_file, $db, $kept_file, $src_dir, $routines_file, $list, $quiet, $why);
+my ($schema_file, $db, $kept_file, $src_dir, $routines_file, $list, $quiet, $why, $measured_file, $write);
 my @audit;
 GetOptions('schema=s' => \$schema_file, 'db=s' => \$db, 'kept=s' => \$kept_file, 'audit=s' => \@audit,
            'src=s' => \$src_dir, 'routines=s' => \$routines_file, 'list' => \$list, 'quiet' => \$quiet,
-           'why' => \$why)
+           'why' => \$why, 'measured=s' => \$measured_file, 'write' => \$write)
   or die "usage: see the head of $0\n";
 die "--schema, --db and --kept are needed\n" unless $schema_file && $db && $kept_file;
+die "--write needs --measured\n" if $write && !$measured_file;
 
 # ---- the tables, their columns, the kept list ------------------------------------------------------
 my %columns;    # "db.table" (lower case) => { column (lower case) => 1 }
@@ -59,7 +72,7 @@ my %kept;       # "db.table" => { verbs => {SELECT=>1,...}, cols => {col=>1} (UP
   my $rows = [];
   if ($text =~ /JSON_TABLE\('\s*(\[.*?\])'\s*,/s) {
     $rows = JSON::PP->new->decode($1);
-  } elsif (!$list && !$why) {
+  } elsif (!$list && !$why && !$write) {
     die "$kept_file: no kept list (JSON_TABLE('[...]', ...)) found\n";
   }
   for my $r (@$rows) {
@@ -132,12 +145,15 @@ sub table_refs {
   while ($i < @$t) {
     if (isop($t->[$i], '(')) {
       $i = skip_group($t, $i);   # a derived table or a bracketed join: its FROM is read on its own
+      $i++ if kw($t->[$i]) eq 'AS';
+      $i++ if $t->[$i] && $t->[$i][0] eq 'id' && ($t->[$i][2] || !$not_alias{ kw($t->[$i]) });
     } else {
       my ($d, $n, $j) = name_at($t, $i);
       last unless defined $n;
       last if !$t->[$i][2] && !defined $d && ($ref_end{ uc $n } || $not_alias{ uc $n });
       my $key = lc(($d // $st->{db}) . ".$n");
       $i = $j;
+      $i = skip_group($t, $i) if isop($t->[$i], '(');   # a table function: JSON_TABLE(...) j
       my $alias = $n;
       $i++ if kw($t->[$i]) eq 'AS';
       if ($t->[$i] && $t->[$i][0] eq 'id' && ($t->[$i][2] || !$not_alias{ kw($t->[$i]) })
@@ -354,12 +370,15 @@ sub text {
 # connection logged after it; the others ran with their definer's rights, or are read from the
 # routine's body (--routines).
 # A statement counts when it ran: it went through, or the server refused it only once its rights
-# were checked (a trigger's refusal, a duplicate key, a lock wait, a value out of range, ...). A
-# statement the server could not read, or that names no such table or column, needed nothing.
+# were checked (a duplicate key, a lock wait, a value out of range, ...). A statement the server
+# could not read, or that names no such table or column, needed nothing; nor did one a guard
+# refused by design (a trigger's or a routine's SIGNAL, 1644): the tests that try what the login
+# may not do send those, with rights a test gave for the moment, and the refusal is the point.
 my %denied = map { $_ => 1 } (1044, 1142, 1143, 1370, 1227);
+my %guarded = map { $_ => 1 } (1644);
 my %ran = map { $_ => 1 } (0, 167, 1048, 1062, 1205, 1213, 1264, 1265, 1292, 1317, 1366, 1406, 1451, 1452,
-                           1644, 1690, 3024, 4025);
-my $not_run = 0;
+                           1690, 3024, 4025);
+my ($not_run, $guard_refused) = (0, 0);
 my %by_connection;
 for my $file (@audit) {
   open my $af, '<', $file or die "$file: $!\n";
@@ -384,33 +403,90 @@ for my $lines (values %by_connection) {
     my (undef, $dbase, $sql, $code) = @$l;
     $sql =~ s/\\(.)/$1 eq 'n' ? "\n" : $1 eq 'r' ? "\r" : $1 eq 't' ? "\t" : $1/ge;
     if ($denied{$code}) { push @refused, "$code $sql"; next }
+    if ($guarded{$code}) { $guard_refused++; next }
     unless ($ran{$code}) { $not_run++; next }
-    text({ db => ($dbase eq '' ? $db : $dbase), source => 'log', text => $sql }, $sql, 0);
+    text({ db => ($dbase eq '' ? $db : $dbase), source => 'suite', text => $sql }, $sql, 0);
   }
 }
 
-# The text of a C++ source's string literals, comments left out; literals with only blanks
-# between them are one text, as the compiler joins them. Each C++ statement's texts are also read
-# joined (a statement built of pieces: "UPDATE t SET " + columns + "b = ? WHERE ...").
-sub literals {
+# The texts of a C++ source's SQL. The source as tokens: [s, text] a string literal (literals with
+# only blanks or comments between them are one, as the compiler joins them), [i, name], [p, mark].
+sub cpp_tokens {
   my ($s) = @_;
-  my @groups = ([]);
-  my $joined = 0;
+  my @t;
   pos($s) = 0;
   while (pos($s) < length $s) {
-    if    ($s =~ /\G\/\/[^\n]*/gc || $s =~ /\G\/\*.*?(?:\*\/|\z)/gcs) { }
-    elsif ($s =~ /\G'(?:[^'\\\n]|\\.)*'/gc) { $joined = 0 }
-    elsif ($s =~ /\G"((?:[^"\\\n]|\\.)*)"/gc) {
+    if ($s =~ /\G(?:\s+|\/\/[^\n]*|\/\*.*?(?:\*\/|\z))/gcs) { }
+    elsif ($s =~ /\G'(?:[^'\\\n]|\\.)*'/gc) { push @t, ['p', 'char'] }
+    elsif ($s =~ /\G(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)"/gc) {
       (my $x = $1) =~ s/\\(.)/$1 eq 'n' ? "\n" : $1 eq 't' ? "\t" : $1/ge;
-      my $g = $groups[-1];
-      if ($joined && @$g) { $g->[-1] .= $x } else { push @$g, $x }
-      $joined = 1;
+      if (@t && $t[-1][0] eq 's') { $t[-1][1] .= $x } else { push @t, ['s', $x] }
     }
-    elsif ($s =~ /\G\s+/gc) { }
-    elsif ($s =~ /\G[;{}]/gc) { push @groups, [] if @{ $groups[-1] }; $joined = 0 }
-    else { $s =~ /\G./gcs; $joined = 0 }
+    elsif ($s =~ /\G([A-Za-z_]\w*(?:::[A-Za-z_]\w*)*)/gc) { push @t, ['i', $1] }
+    elsif ($s =~ /\G(\+=|==|!=|<=|>=|->|&&|\|\||<<|>>|.)/gcs) { push @t, ['p', $1] }
   }
-  return map { @$_ > 1 ? (@$_, join(' ', @$_)) : @$_ } @groups;
+  return \@t;
+}
+
+# Each literal on its own, and each C++ statement's pieces put together in order: a name given a
+# string earlier in the file (QString columns = QStringLiteral("a = ?, b = ?, ")) stands for its
+# text wherever it is used after, "sql += ..." adds to what the name holds, and anything else
+# between two pieces (a function's value, a loop's count) is a blank: "UPDATE t SET " + columns +
+# "c = ? WHERE ..." reads as the whole statement, as does an UPDATE ... JOIN whose joined table is
+# a named text.
+sub literals {
+  my ($s) = @_;
+  my $t = cpp_tokens($s);
+  my (%var, @out, @stmt);
+  my %wrapper = map { $_ => 1 } qw(QStringLiteral QLatin1String QString QString::fromLatin1 QString::fromUtf8
+                                   QByteArrayLiteral QByteArray std::string);
+  my $value = sub {   # the text of an expression's pieces, undef when it has none
+    my @parts = map { $_->[0] eq 's' ? $_->[1] : $var{ $_->[1] } }
+                grep { $_->[0] eq 's' || ($_->[0] eq 'i' && defined $var{ $_->[1] }) } @_;
+    return @parts ? join(' ', @parts) : undef;
+  };
+  my $end = sub {
+    return unless @stmt;
+    push @out, map { $_->[1] } grep { $_->[0] eq 's' } @stmt;
+    # name = expression, name += expression (at the statement's own depth)
+    my ($depth, $at) = (0, -1);
+    for my $x (0 .. $#stmt) {
+      my $k = $stmt[$x];
+      $depth++ if $k->[0] eq 'p' && $k->[1] =~ /^[(\[]$/;
+      $depth-- if $k->[0] eq 'p' && $k->[1] =~ /^[)\]]$/;
+      if ($depth == 0 && $k->[0] eq 'p' && ($k->[1] eq '=' || $k->[1] eq '+=') && $x > 0 && $stmt[$x - 1][0] eq 'i') {
+        $at = $x;
+        last;
+      }
+    }
+    if ($at >= 0) {
+      my $name = $stmt[$at - 1][1];
+      # a text only when the expression starts as one (not ok = rs.Open("SELECT ..."))
+      my $x = $at + 1;
+      $x++ while $x < $#stmt && (($stmt[$x][0] eq 'p' && $stmt[$x][1] eq '(') || ($stmt[$x][0] eq 'i' && $wrapper{ $stmt[$x][1] }));
+      my $v = ($stmt[$x] && ($stmt[$x][0] eq 's' || ($stmt[$x][0] eq 'i' && defined $var{ $stmt[$x][1] })))
+            ? $value->(@stmt[$at + 1 .. $#stmt]) : undef;
+      if ($stmt[$at][1] eq '+=') {
+        $var{$name} .= ' ' . $v if defined $var{$name} && defined $v;
+      } elsif (defined $v) {
+        $var{$name} = $v;
+      } else {
+        delete $var{$name};
+      }
+      push @out, $var{$name} if defined $var{$name};
+    } else {
+      my $v = $value->(@stmt);
+      push @out, $v if defined $v;
+    }
+    @stmt = ();
+  };
+  for my $k (@$t) {
+    if ($k->[0] eq 'p' && $k->[1] =~ /^[;{}]$/) { $end->(); next }
+    push @stmt, $k;
+  }
+  $end->();
+  my %seen;
+  return grep { !$seen{$_}++ } @out;
 }
 if ($src_dir) {
   my @files;
@@ -437,12 +513,84 @@ if ($routines_file) {
   close $rf;
 }
 
+# ---- the measured table ----------------------------------------------------------------------------
+# What the sources and routines need, as read now; then, without a run of the suite, what the suite
+# sent as the measured table has it.
+my %read_now = map { $_ => 1 } grep { grep { $_ ne 'suite' } keys %{ $need{$_}{sources} } } keys %need;
+my (%table_read, %table_all, @stale, @differs);   # the table's rights: those a source or routine needs, all
+sub right_id {   # "table", "VERB", "column" of a line of the table => the id %need uses
+  my ($t, $verb, $col) = @_;
+  my $key = lc($t =~ /\./ ? $t : "$db.$t");
+  $display{$key} //= $t =~ /\./ ? $t : "$db.$t";
+  return join "\t", $key, uc $verb, ($col ne '' ? lc $col : ());
+}
+sub right_text {
+  my ($id) = @_;
+  my ($key, $verb, $col) = split /\t/, $id;
+  return "$display{$key} $verb" . (defined $col ? " ($col)" : '');
+}
+if ($measured_file && (!@audit || !$write) && -e $measured_file) {
+  open my $mf, '<', $measured_file or die "$measured_file: $!\n";
+  while (my $line = <$mf>) {
+    chomp $line;
+    next if $line =~ /^\s*(#|$)/;
+    my ($t, $verb, $col, $sources) = split /\t/, $line, 4;
+    die "$measured_file: not a line of the table: $line\n" unless defined $sources && $t ne '' && $verb =~ /^[A-Z]+$/;
+    my $id = right_id($t, $verb, $col);
+    my @s = split /\s*,\s*/, $sources;
+    $table_read{$id} = 1 if grep { $_ ne 'suite' } @s;
+    $table_all{$id} = 1;
+    next if @audit || !grep { $_ eq 'suite' } @s;
+    my $n = ($need{$id} //= { sources => {}, example => "(sent by the test suite, $measured_file)" });
+    $n->{sources}{suite} = 1;
+  }
+  close $mf;
+  unless ($write || @audit) {
+    push @stale, map { "needed now, not in the table: " . right_text($_) } grep { !$table_read{$_} } sort keys %read_now;
+    push @stale, map { "in the table, needed by no source or routine now: " . right_text($_) }
+                 grep { !$read_now{$_} } sort keys %table_read;
+  }
+  if (@audit) {   # a run of the suite against the table in the repository: what --write would change
+    push @differs, map { "measured now, not in the table: " . right_text($_) } grep { !$table_all{$_} } sort keys %need;
+    push @differs, map { "in the table, not measured now: " . right_text($_) } grep { !$need{$_} } sort keys %table_all;
+  }
+} elsif ($measured_file && !$write && !$list && !$why) {
+  die "$measured_file: no measured table (scripts/measure-rights --write makes it)\n";
+}
+if ($write) {
+  my @order = qw(SELECT INSERT UPDATE DELETE DROP);
+  my %rank = map { $order[$_] => $_ } 0 .. $#order;
+  my @lines;
+  for my $id (keys %need) {
+    my ($key, $verb, $col) = split /\t/, $id;
+    my $t = $display{$key} =~ /^\Q$db\E\.(.*)$/ ? $1 : $display{$key};
+    my @s = sort { ($b eq 'suite') <=> ($a eq 'suite') || $a cmp $b } keys %{ $need{$id}{sources} };
+    push @lines, [$t, $rank{$verb} // 9, $col // '', join("\t", $t, $verb, $col // '', join(', ', @s))];
+  }
+  open my $wf, '>', $measured_file or die "$measured_file: $!\n";
+  print $wf <<'HEAD';
+# The rights the program's login was measured to use, one a line: table (db.table outside the
+# program's database), verb, the column an UPDATE sets, and where the need was seen: "suite" is a
+# statement the test suite sent as the login (the server's audit log), a path one of src/, a
+# routine one that runs with its caller's rights. db/grants.sql's kept list must give exactly these
+# (scripts/measure-rights compares them, as does the test scripts.RightsStatic).
+# Written by scripts/measure-rights --write (the whole suite under the audit log); after a change of
+# src/ or of a routine, scripts/measure-rights --static --write reads the sources and routines again
+# and keeps the rights the suite sent.
+HEAD
+  print $wf map { "$_->[3]\n" } sort { lc $a->[0] cmp lc $b->[0] || $a->[1] <=> $b->[1] || $a->[2] cmp $b->[2] } @lines;
+  close $wf;
+  print "measure-rights: wrote ", scalar(@lines), " rights to $measured_file\n";
+  exit 0;
+}
+
 # ---- the result ------------------------------------------------------------------------------------
-my %measured;   # key => { verbs => {...}, cols => {...} }
+my %measured;   # key => { verbs => {...}, cols => {...}, whole => 1 (UPDATE of every column) }
 for my $id (keys %need) {
   my ($key, $verb, $col) = split /\t/, $id;
   $measured{$key}{verbs}{$verb} = 1;
   $measured{$key}{cols}{$col} = 1 if defined $col;
+  $measured{$key}{whole} = 1 if $verb eq 'UPDATE' && !defined $col;
 }
 my @order = qw(SELECT INSERT UPDATE DELETE DROP);
 sub verbs_text {
@@ -466,7 +614,7 @@ if ($list) {   # as the list stands in db/grants.sql, a column list wrapped to t
   for my $k (sort { $display{$a} cmp $display{$b} } keys %measured) {
     my $m = $measured{$k};
     my ($d, $t) = short($k);
-    my $row = sprintf('["%s", "%s", "%s", [', $d, $t, verbs_text($m, 0));
+    my $row = sprintf(q(["%s", "%s", "%s", [), $d, $t, verbs_text($m, $m->{whole}));
     my $indent = ' ' x (7 + length $row);
     my $line = '      ' . ($k eq (sort { $display{$a} cmp $display{$b} } keys %measured)[0] ? '[' : ' ') . $row;
     my @cols = map { qq("$_") } sort keys %{ $m->{cols} // {} };
@@ -486,7 +634,7 @@ my $fail = 0;
 for my $id (sort keys %need) {
   my ($key, $verb, $col) = split /\t/, $id;
   my $k = $kept{$key};
-  my $ok = $k && ($verb eq 'UPDATE' ? ($k->{verbs}{UPDATE} || $k->{cols}{$col}) : $k->{verbs}{$verb});
+  my $ok = $k && ($verb eq 'UPDATE' && defined $col ? ($k->{verbs}{UPDATE} || $k->{cols}{$col}) : $k->{verbs}{$verb});
   next if $ok;
   $fail = 1;
   my $n = $need{$id};
@@ -494,18 +642,21 @@ for my $id (sort keys %need) {
   printf "NEEDED, NOT KEPT: %s %s%s (from %s): %s\n", $display{$key}, $verb, (defined $col ? " ($col)" : ''),
     join(', ', sort keys %{ $n->{sources} }), substr($ex, 0, 200);
 }
+# A right the list gives that nothing measured needs: the login would hold a verb the program was
+# never seen to send.
+for my $key (sort keys %kept) {
+  my $k = $kept{$key};
+  my $m = $measured{$key} // {};
+  my @extra = map { "$display{$key} $_" }
+              grep { $_ eq 'UPDATE' ? !$m->{whole} : !$m->{verbs}{$_} } sort keys %{ $k->{verbs} };
+  push @extra, map { "$display{$key} UPDATE ($_)" } grep { !$m->{cols}{$_} } sort keys %{ $k->{cols} };
+  for (@extra) { print "KEPT, NEVER SENT: $_ (give it back only with a measurement that needs it)\n"; $fail = 1 }
+}
+for (@stale) { print "MEASURED TABLE OUT OF DATE: $_ (scripts/measure-rights --static --write)\n"; $fail = 1 }
 unless ($quiet) {
-  for my $key (sort keys %kept) {
-    my $k = $kept{$key};
-    my $m = $measured{$key} // {};
-    for my $v (sort keys %{ $k->{verbs} }) {
-      print "kept, never sent: $display{$key} $v\n" unless $m->{verbs}{$v};
-    }
-    for my $c (sort keys %{ $k->{cols} }) {
-      print "kept, never sent: $display{$key} UPDATE ($c)\n" unless $m->{cols}{$c};
-    }
-  }
+  print "db/rights-measured.tsv differs ($_): scripts/measure-rights --write\n" for @differs;
   print "not counted: $not_run statements that failed before they ran (not read, no such table)\n" if $not_run;
+  print "not counted: $guard_refused statements a guard refused (SIGNAL)\n" if $guard_refused;
   my %seen;
   for my $r (@refused) {
     (my $x = $r) =~ s/\s+/ /g;

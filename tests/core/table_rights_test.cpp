@@ -1,6 +1,7 @@
 // The program's login holds, table by table, exactly the verbs of the kept list in db/grants.sql's
-// table loop (what the program sends, measured by scripts/measure-rights), and nothing it never
-// sends: the money it may only read or add to stays out of its reach.
+// table loop, and the list is exactly what the program was measured to send (db/rights-measured.tsv,
+// written by scripts/measure-rights): nothing it never sends, so the money it may only read or add
+// to stays out of its reach.
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -84,9 +85,66 @@ std::map<QString, Rights> keptList(const QString& programDb, QString* error) {
   }
   return out;
 }
+
+// The measured table (db/rights-measured.tsv, written by scripts/measure-rights --write): "db.table"
+// => the rights the program was measured to need there.
+std::map<QString, Rights> measuredTable(const QString& programDb, QString* error) {
+  QFile f(QDir(TestDb::sourceDir()).filePath(QStringLiteral("db/rights-measured.tsv")));
+  if (!f.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("db/rights-measured.tsv cannot be read");
+    return {};
+  }
+  std::map<QString, Rights> out;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+    if (line.trimmed().isEmpty() || line.startsWith(u'#')) continue;
+    const QStringList f4 = line.split(u'\t');
+    if (f4.size() != 4 || f4[0].isEmpty() || f4[1].isEmpty() || f4[3].isEmpty()) {
+      *error = QStringLiteral("not a line of the measured table: ") + line;
+      return {};
+    }
+    const QString key = f4[0].contains(u'.') ? f4[0] : programDb + u'.' + f4[0];
+    if (f4[1] == QLatin1String("UPDATE") && !f4[2].isEmpty())
+      out[key].cols.insert(f4[2]);
+    else
+      out[key].verbs.insert(f4[1]);
+  }
+  return out;
+}
 }  // namespace
 
 class TableRights : public DbTest {};
+
+// The kept list against the measured table, both ways: a verb (or an UPDATE column) the program
+// was measured to need that the list lacks fails, and so does one the list keeps that nothing
+// measured ever sent (the login would hold a right the program does not use).
+TEST_F(TableRights, TheKeptVerbsAreTheMeasuredOnes) {
+  const QString programDb = TestDb::scalar(QStringLiteral("SELECT DATABASE()")).toString();
+  QString error;
+  const std::map<QString, Rights> kept = keptList(programDb, &error);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  const std::map<QString, Rights> measured = measuredTable(programDb, &error);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  ASSERT_GE(measured.size(), 50u);
+  const Rights none;
+  for (const auto& [k, r] : kept) {
+    const auto it = measured.find(k);
+    const Rights& m = it == measured.end() ? none : it->second;
+    for (const QString& v : r.verbs)
+      EXPECT_TRUE(m.verbs.count(v)) << "kept, never sent: " << k.toStdString() << " " << v.toStdString();
+    for (const QString& c : r.cols)
+      EXPECT_TRUE(m.cols.count(c) || m.verbs.count(QStringLiteral("UPDATE")))
+          << "kept, never sent: " << k.toStdString() << " UPDATE (" << c.toStdString() << ")";
+  }
+  for (const auto& [k, m] : measured) {
+    const auto it = kept.find(k);
+    const Rights& r = it == kept.end() ? none : it->second;
+    for (const QString& v : m.verbs)
+      EXPECT_TRUE(r.verbs.count(v)) << "needed, not kept: " << k.toStdString() << " " << v.toStdString();
+    for (const QString& c : m.cols)
+      EXPECT_TRUE(r.cols.count(c) || r.verbs.count(QStringLiteral("UPDATE")))
+          << "needed, not kept: " << k.toStdString() << " UPDATE (" << c.toStdString() << ")";
+  }
+}
 
 // The list against the server's grant tables, both ways: a verb the login holds beyond the list,
 // or a verb of the list the login lacks, fails.

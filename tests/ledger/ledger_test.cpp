@@ -260,4 +260,60 @@ TEST_F(Ledger_, NoIndexOfTheLegsTableIsKeptTwice) {
   EXPECT_GE(seen.size(), 2);
 }
 
+// PostingLeg stamps its leg (trans_reg_date, trans_reg_time) with the server's clock: a session
+// of the login that moves its own clock (SET timestamp) or its zone still stamps the moment the
+// server is at.
+TEST_F(Ledger_, PostingLegStampsTheServersTimeWhateverTheSessionsClock) {
+  const QString farZone =
+      TestDb::scalar(QStringLiteral("SELECT IF(TIMESTAMPDIFF(MINUTE, UTC_TIMESTAMP(), NOW()) = 780, '-11:00', '+13:00')"))
+          .toString();
+  const struct {
+    const char* what;
+    QString set;
+  } cases[] = {
+      {"the session's moment set to 1 January 2001", QStringLiteral("SET timestamp = 978307200")},
+      {"the session's zone far from the server's", QStringLiteral("SET time_zone = '%1'").arg(farZone)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbConnection conn;
+    TestDb::openAsApp(conn);
+    conn.setGuardTransactions(false);  // the leg goes through the server's PostingLeg
+    ASSERT_TRUE(conn.Execute(c.set)) << conn.lastError().toStdString();
+    // the session's own clock is hours away from the server's
+    DbRecordSource clock;
+    ASSERT_TRUE(clock.Open(QStringLiteral("SELECT NOW() AS n"), conn)) << clock.lastError().toStdString();
+    const QString sessionNow = clock.text(QStringLiteral("n"));
+    clock.Close();
+    ASSERT_GT(TestDb::scalar(QStringLiteral("SELECT ABS(TIMESTAMPDIFF(MINUTE, ?, SYSDATE()))"), {sessionNow}).toLongLong(),
+              60);
+
+    TransLeg leg;
+    leg.kode = QStringLiteral("01");
+    leg.key = TransKeys::teller(QStringLiteral("01"), leg.kode, kHari);
+    leg.tanggal = kHari;
+    leg.kantor = QStringLiteral("01");
+    leg.rekening = kA;
+    leg.nasabah = kCifA;
+    leg.masuk = Money::fromRupiah(1000);
+    leg.uraian = QStringLiteral("setoran");
+    leg.alias = QStringLiteral("kasir");
+    const PostingResult r = TransPosting::post(conn, {leg});
+    ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
+    ASSERT_EQ(r.keys.size(), 1);
+    // within a minute of the server's own time (an administrator's session, which sets nothing)
+    DbRecordSource stamp;
+    ASSERT_TRUE(stamp.Open(QStringLiteral("SELECT ABS(TIMESTAMPDIFF(SECOND, trans_reg_date, SYSDATE())) AS d, "
+                                          "ABS(TIMESTAMPDIFF(SECOND, trans_reg_time, SYSDATE())) AS t, "
+                                          "trans_reg_date AS stamped "
+                                          "FROM data_tabungan_trans WHERE trans_id = ?"),
+                           TestDb::admin(), {r.keys.first()}))
+        << stamp.lastError().toStdString();
+    ASSERT_FALSE(stamp.AtEnd());
+    EXPECT_LE(stamp.integer(QStringLiteral("d")), 60) << "stamped " << stamp.text(QStringLiteral("stamped")).toStdString()
+                                                      << ", the session's clock read " << sessionNow.toStdString();
+    EXPECT_LE(stamp.integer(QStringLiteral("t")), 60);
+  }
+}
+
 }  // namespace
