@@ -543,6 +543,12 @@ void BM_FeeValidasi(benchmark::State& state) {
     nothingMeasured(state, "fee run");
     return;
   }
+  // the money, not only the count: a run that leaves a stored balance off its legs fails
+  if (off != 0) {
+    std::fprintf(stderr, "fee run: %d balances off their legs\n", off);
+    state.SkipWithError("fee run: a stored balance is off its legs");
+    return;
+  }
   const double it = double(state.iterations());
   const double vsFloor = setFloorT > 0 ? ours / setFloorT : 1e9, faster = ours > 0 ? rowT / ours : 0;
   state.counters["students"] = unitsPosted;

@@ -112,6 +112,18 @@ void restoreBalances() {
       "SET m.tab_saldo_efektif = COALESCE(x.s, 0) WHERE m.tab_kantor = '95'"));
 }
 
+// Accounts of office 95 whose stored balance is not the sum of their counted legs.
+int balancesOff() {
+  DbRecordSource rs;
+  rs.Open(QStringLiteral(
+              "SELECT COUNT(*) AS n FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, "
+              "SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans "
+              "WHERE trans_rekening LIKE '95.%' AND trans_status IN (0, 1) GROUP BY trans_rekening) x "
+              "ON x.trans_rekening = m.tab_rekening WHERE m.tab_kantor = '95' AND m.tab_saldo_efektif <> COALESCE(x.s, 0)"),
+          KoneksiUtama());
+  return int(rs.integer(QStringLiteral("n")));
+}
+
 // Every measurement starts from a data set of its own: n accounts made afresh, nothing posted.
 bool seed(int n) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -416,7 +428,7 @@ void BM_VaPost(benchmark::State& state) {
   const VaImport::Settings s{kHolding, QStringLiteral("2.500"), kAlias, QDate::currentDate()};
   double post = 0, floor = 0, slow = 0, cancel = 0, update = 0;
   qint64 statements = 0;
-  int done = 0, cancelled = 0, floorLegs = 0;
+  int done = 0, cancelled = 0, floorLegs = 0, offPosted = 0, offCancelled = 0;
   for (auto _ : state) {
     double t = 0;
     floorLegs = floorPosting(rows, &t);
@@ -439,9 +451,18 @@ void BM_VaPost(benchmark::State& state) {
     done = r.done;
     post += t;
     state.SetIterationTime(t);
+    offPosted += balancesOff();
     t0 = std::chrono::steady_clock::now();
     cancelled = VaImport::cancel(KoneksiUtama(), work, s).done;
     cancel += seconds(t0);
+    offCancelled += balancesOff();
+  }
+  // the money, not only the count: every account's stored balance equals its legs after the
+  // posting and after the cancelling
+  if (offPosted != 0 || offCancelled != 0) {
+    std::fprintf(stderr, "posting left %d balances off their legs, the cancelling %d\n", offPosted, offCancelled);
+    state.SkipWithError("a stored balance is off its legs");
+    return;
   }
   if (done != kPost || floorLegs != 3 * kPost) {
     state.SkipWithError("measured no rows: the run or the floor did not post every payment");
