@@ -18,16 +18,20 @@ DROP TABLE IF EXISTS kerja_sesi;
 
 DELIMITER //
 -- A connection that closes empties its own work rows (DbConnection::Close), in every work table
--- (each keyed by sesi; found by that column, so a new one is emptied too). One statement a table,
--- a scan of the table (a work table's rows are never deleted through a key, 01_core.sql). Runs
--- with its definer's rights: the login holds no right on the work tables themselves.
+-- (each keyed by sesi; found by its key on that column alone, so a new one is emptied too). One
+-- statement a table, through that key (01_core.sql, "Work rows"). Runs with its definer's rights:
+-- the login holds no right on the work tables themselves.
 CREATE OR REPLACE PROCEDURE olvenix_kerja_tutup()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
-  FOR t IN (SELECT c.table_name AS tbl FROM information_schema.columns c
-             WHERE c.table_schema = DATABASE() AND c.table_name LIKE 'kerja\_%' AND c.column_name = 'sesi') DO
-    EXECUTE IMMEDIATE CONCAT('DELETE k FROM `', REPLACE(t.tbl, '`', '``'),
-                             '` k USE INDEX () WHERE k.sesi = CONNECTION_ID()');
+  FOR t IN (SELECT s.table_name AS tbl, s.index_name AS idx FROM information_schema.statistics s
+             WHERE s.table_schema = DATABASE() AND s.table_name LIKE 'kerja\_%' AND s.column_name = 'sesi'
+               AND s.seq_in_index = 1
+               AND NOT EXISTS (SELECT 1 FROM information_schema.statistics z
+                                WHERE z.table_schema = s.table_schema AND z.table_name = s.table_name
+                                  AND z.index_name = s.index_name AND z.seq_in_index = 2)) DO
+    EXECUTE IMMEDIATE CONCAT('DELETE k FROM `', REPLACE(t.tbl, '`', '``'), '` k FORCE INDEX (`',
+                             REPLACE(t.idx, '`', '``'), '`) WHERE k.sesi = CONNECTION_ID()');
   END FOR;
 END//
 
@@ -59,14 +63,8 @@ BEGIN
   CASE p_view
     WHEN 'temp_tabungan_mutasi' THEN
       DELETE k FROM kerja_temp_tabungan_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-      IF EXISTS (SELECT 1 FROM kerja_temp_tabungan_mutasi FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-        DELETE k FROM kerja_temp_tabungan_mutasi k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-      END IF;
     WHEN 'temp_tab_mutasi' THEN
       DELETE k FROM kerja_temp_tab_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-      IF EXISTS (SELECT 1 FROM kerja_temp_tab_mutasi FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-        DELETE k FROM kerja_temp_tab_mutasi k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-      END IF;
     ELSE
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Tabel kerja tidak dikenal';
   END CASE;

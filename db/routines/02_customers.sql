@@ -64,9 +64,6 @@ CREATE OR REPLACE PROCEDURE DoNasabahProfil(IN p_nasabah VARCHAR(255))
   MODIFIES SQL DATA
 BEGIN
   DELETE k FROM kerja_temp_nasabah_profil k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_temp_nasabah_profil FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_temp_nasabah_profil k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
   INSERT INTO temp_nasabah_profil
     (temp_id, temp_jenis, temp_rekening, temp_produk, temp_tanggal_buka, temp_saldo, temp_status)
   SELECT ROW_NUMBER() OVER (ORDER BY m.tab_rekening) AS temp_id,

@@ -12,9 +12,6 @@ CREATE OR REPLACE PROCEDURE LaporanTabRekapBulanan(IN p_rekening VARCHAR(255), I
   MODIFIES SQL DATA
 BEGIN
   DELETE k FROM kerja_temp_tab_lap_bulanan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_temp_tab_lap_bulanan FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_temp_tab_lap_bulanan k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
   INSERT INTO temp_tab_lap_bulanan
          (temp_tanggal, temp_rekening, temp_nama, temp_masuk, temp_keluar, temp_jumlah)
   SELECT t.trans_tanggal, p_rekening,

@@ -88,17 +88,8 @@ BEGIN
   -- one-account call (a fee run's student after its Preview) reads its own few rows whatever an
   -- earlier call over every account left.
   DELETE k FROM kerja_tmp_spp_periode k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_periode FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_tmp_spp_periode k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
   DELETE k FROM kerja_tmp_spp_bayar k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_bayar FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_tmp_spp_bayar k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
   DELETE k FROM kerja_tmp_spp_alokasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_tmp_spp_alokasi k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
 
   SET v_awal = GetSppAwalTahun();
   IF v_awal IS NOT NULL THEN
@@ -195,9 +186,6 @@ CREATE OR REPLACE PROCEDURE HitungSppMakan(IN p_rekening VARCHAR(20))
 BEGIN
   DECLARE v_rekening VARCHAR(20) DEFAULT COALESCE(p_rekening, '');
   DELETE k FROM kerja_temp_spp k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_temp_spp FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_temp_spp k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
   CALL HitungSppAlokasi(v_rekening);
   INSERT INTO temp_spp (temp_periode, temp_nama, temp_angsuran_spp, temp_angsuran_makan, temp_jumlah, temp_keterangan)
   SELECT p.periode_kode, p.periode_nama, d.detail_angsuran_spp, d.detail_angsuran_makan,
@@ -221,13 +209,7 @@ BEGIN
   DECLARE v_makan VARCHAR(20) DEFAULT NULL;
   DECLARE v_hari DATE DEFAULT olvenix_today();
   DELETE k FROM kerja_temp_spp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_temp_spp_tagihan FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_temp_spp_tagihan k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
   DELETE k FROM kerja_tmp_spp_saldo k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_saldo FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_tmp_spp_saldo k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
   CALL HitungSppAlokasi(NULL);
   SET v_sekolah = COALESCE(TRIM(GetAppInfo('RekSekolah')), '');
   SET v_makan = COALESCE(TRIM(GetAppInfo('RekMakan')), '');
@@ -319,24 +301,9 @@ BEGIN
   SET @olvenix_spp_kunci = NULL;
 
   DELETE k FROM kerja_tmp_spp_santri k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_santri FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-
-    DELETE k FROM kerja_tmp_spp_santri k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-
-  END IF;
   DELETE k FROM kerja_tmp_spp_kunci k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_kunci FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_tmp_spp_kunci k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
   DELETE k FROM kerja_tmp_spp_item k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_item FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_tmp_spp_item k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
   DELETE k FROM kerja_tmp_spp_alokasi_blok k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi_blok FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_tmp_spp_alokasi_blok k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
 
   INSERT INTO tmp_spp_santri (spp_rekening, spp_pos, spp_cif, spp_nama)
   SELECT j.r, MIN(j.p), COALESCE(MAX(j.c), ''), COALESCE(MAX(j.n), '')
@@ -534,9 +501,6 @@ CREATE OR REPLACE PROCEDURE HitungSppLajur(p_makan TINYINT)
   MODIFIES SQL DATA
 BEGIN
   DELETE k FROM kerja_tmp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_tmp_spp_lajur FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_tmp_spp_lajur k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
   CALL HitungSppAlokasi(NULL);
   INSERT INTO tmp_spp_lajur
     (temp_nama, temp_kelas, temp_rekening, temp_periode1, temp_periode2, temp_periode3, temp_periode4,
@@ -573,15 +537,9 @@ BEGIN
   -- then the work table of that fee, in the same order
   IF p_makan = 1 THEN
     DELETE k FROM kerja_temp_makan_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-    IF EXISTS (SELECT 1 FROM kerja_temp_makan_lajur FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-      DELETE k FROM kerja_temp_makan_lajur k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-    END IF;
     INSERT INTO temp_makan_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
   ELSE
     DELETE k FROM kerja_temp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-    IF EXISTS (SELECT 1 FROM kerja_temp_spp_lajur FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-      DELETE k FROM kerja_temp_spp_lajur k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-    END IF;
     INSERT INTO temp_spp_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
   END IF;
 END//

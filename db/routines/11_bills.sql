@@ -169,9 +169,6 @@ BEGIN
   DECLARE v_bayar DECIMAL(18,2);
   CALL HitungStatusTagihan(p_rek);
   DELETE k FROM kerja_temp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  IF EXISTS (SELECT 1 FROM kerja_temp_tagihan FORCE INDEX (ix_sesi) WHERE sesi = CONNECTION_ID()) THEN
-    DELETE k FROM kerja_temp_tagihan k USE INDEX () WHERE k.sesi = CONNECTION_ID();
-  END IF;
   SET v_bayar = COALESCE((SELECT SUM(trans_jumlah) FROM data_tagihan_trans
                            WHERE trans_rekening = p_rek AND trans_status = 1 LOCK IN SHARE MODE), 0);
   INSERT INTO temp_tagihan (temp_tagihan, temp_tanggal, temp_keterangan, temp_nominal, temp_bayar, temp_status)

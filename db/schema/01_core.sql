@@ -161,13 +161,9 @@ CREATE TABLE IF NOT EXISTS `wenara-pelk`.data_pengguna_alias (
 --   them (DELETE k FROM kerja_x k FORCE INDEX (ix_sesi) WHERE k.sesi = ...). A view names every
 --   key of its table in FORCE INDEX: the server, which counts a MEMORY table's live rows only,
 --   would otherwise scan a table of few rows, walking every slot it ever filled. A view's rows
---   come in no order: the client orders every read that needs one (ORDER BY temp_id, ...). Should a read
---   through the key still find a row after the delete, the rows are deleted again by a scan of
---   the table, which walks every slot the table ever filled (a MEMORY table keeps a deleted row's
---   slot for its next row): the exception, never the road, so a call over one account reads its
---   own few rows whatever an earlier call over the whole school left. The client empties the
---   lines it writes through olvenix_kerja_kosong for the same reason. A running number (temp_id)
---   counts for the whole table, which only orders a connection's rows.
+--   come in no order: the client orders every read that needs one (ORDER BY temp_id, ...). The
+--   client empties the lines it writes through olvenix_kerja_kosong, by the same key. A running
+--   number (temp_id) counts for the whole table, which only orders a connection's rows.
 -- A MEMORY table takes at most max_heap_table_size bytes (rows kept at their full width): the
 -- server's settings give it room for a whole school's fee lists (README, "The database server").
 -- A work table is locked whole for the length of a statement, out of sight of InnoDB's deadlock

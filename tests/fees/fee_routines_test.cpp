@@ -374,11 +374,7 @@ TEST_F(FeeTest, OneStudentsCallReadsNoMoreAfterACallOverTheWholeSchool) {
     DbRecordSource rs;
     EXPECT_TRUE(rs.Open(QStringLiteral("SHOW SESSION STATUS LIKE 'Handler_read%'"), c));
     qint64 n = 0;
-    // rows read; a MEMORY work table's empty slots (a deleted row's, kept for the next row), which
-    // a scan steps over, are not rows (Handler_read_rnd_deleted)
-    for (; !rs.AtEnd(); rs.MoveNext())
-      if (rs.text(QStringLiteral("Variable_name")) != QLatin1String("Handler_read_rnd_deleted"))
-        n += rs.integer(QStringLiteral("Value"));
+    for (; !rs.AtEnd(); rs.MoveNext()) n += rs.integer(QStringLiteral("Value"));
     return n;
   };
   hitung(c, kA);  // the connection's work tables made
