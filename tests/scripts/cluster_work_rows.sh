@@ -22,16 +22,20 @@ sock() { local s="OLVENIX_GALERA_SOCKET$1"; echo "${!s}"; }
 node() { local n=$1; shift; mariadb --no-defaults -uroot --socket="$(sock "$n")" -N -B "$DB_NAME" "$@"; }
 as_login() { local n=$1; shift; mariadb --no-defaults -u"$LOGIN" -p"$PASSWORD" --socket="$(sock "$n")" -N -B "$DB_NAME" -e "$1"; }
 
-# Two accounts with validated legs (the recap reads them), written through node 1 when there are none.
-read -r A B <<<"$(node 1 -e "SELECT GROUP_CONCAT(r ORDER BY r SEPARATOR ' ') FROM (SELECT trans_rekening AS r
-  FROM data_tabungan_trans WHERE trans_status = 1 GROUP BY trans_rekening ORDER BY trans_rekening LIMIT 2) x")"
-if [ -z "${B:-}" ]; then echo "FAIL no two accounts with validated legs on the cluster"; exit 1; fi
+# Two accounts with a validated leg each (the recap reads them), written as root through node 1.
+A=CL.001.00001; B=CL.001.00002
+node 1 -e "INSERT IGNORE INTO data_tabungan_master (tab_rekening, tab_kantor, tab_status) VALUES ('$A', 'CL', 1), ('$B', 'CL', 1);
+  INSERT IGNORE INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, trans_nasabah,
+    trans_jumlah_masuk, trans_status, trans_reg_alias)
+  VALUES ('CL01A', '2026-12-01', '01', 'CL', '$A', '', 300000, 1, 'cluster'),
+         ('CL01B', '2026-12-02', '01', 'CL', '$B', '', 7000, 1, 'cluster')" || { echo "FAIL the accounts were not written"; exit 1; }
+sleep 1
 echo "accounts: $A $B"
 
 write_sql() {  # write_sql ACCOUNT MARK: what a clerk's printouts write for the account
-  echo "DELETE FROM temp_tabungan_mutasi;
+  echo "CALL olvenix_kerja_kosong('temp_tabungan_mutasi');
     INSERT INTO temp_tabungan_mutasi (temp_no, temp_user) VALUES (1, '$2'), (2, '$2');
-    DELETE FROM temp_tab_mutasi;
+    CALL olvenix_kerja_kosong('temp_tab_mutasi');
     INSERT INTO temp_tab_mutasi (temp_id, temp_tanggal, temp_kode, temp_jumlah_masuk, temp_uraian)
       SELECT trans_id, trans_tanggal, trans_kode, trans_jumlah_masuk, '$2' FROM data_tabungan_trans
        WHERE trans_rekening = '$1' AND trans_status = 1;
@@ -75,5 +79,10 @@ done
 three=$(node 3 -e "SELECT (SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi) + (SELECT COUNT(*) FROM kerja_temp_tab_mutasi)
                           + (SELECT COUNT(*) FROM kerja_temp_tab_lap_bulanan)")
 [ "$three" = 0 ] || { echo "FAIL node 3 holds $three work rows it never wrote"; fail=1; }
+# The event that empties the rows of connections that never closed, as each node holds it.
+for n in 1 2 3; do
+  echo "node $n: event olvenix_kerja_bersih $(node "$n" -e "SELECT status FROM information_schema.events
+    WHERE event_schema = DATABASE() AND event_name = 'olvenix_kerja_bersih'"), scheduler $(node "$n" -e "SELECT @@event_scheduler")"
+done
 [ $fail -eq 0 ] && echo "all passed"
 exit $fail
