@@ -24,6 +24,8 @@ DELIMITER //
 CREATE OR REPLACE PROCEDURE olvenix_kerja_tutup()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
+  -- a table this opens first after the server started takes this session's room (01_core.sql)
+  SET SESSION max_heap_table_size = GREATEST(@@SESSION.max_heap_table_size, 1073741824);
   FOR t IN (SELECT s.table_name AS tbl, s.index_name AS idx FROM information_schema.statistics s
              WHERE s.table_schema = DATABASE() AND s.table_name LIKE 'kerja\_%' AND s.column_name = 'sesi'
                AND s.seq_in_index = 1
@@ -38,9 +40,9 @@ END//
 -- The rows of connections that ended without closing (a workstation that lost its network, a
 -- program that was killed) are emptied by this server's event every five minutes, off every
 -- clerk's road: no call of a clerk pays for another connection's leftovers. MEMORY rows are this
--- node's own, so on a cluster each node's event empties its own rows (a node that holds the event
--- switched off, as a copy of another node's, keeps them until it restarts or the event is switched
--- on there). Each work table waits for its lock 2 s at most: a table another session holds is
+-- node's own, so on a cluster the event empties the rows of the node that db/ was applied through;
+-- the other nodes hold their copy of the event switched off (SLAVESIDE_DISABLED) and keep such rows,
+-- out of every other connection's sight, until they restart. Each work table waits for its lock 2 s at most: a table another session holds is
 -- emptied at the next round. A server started without its event scheduler keeps them until it
 -- restarts (the work tables are empty after a start); the server's settings switch the scheduler
 -- on (README, "The database server").
@@ -48,6 +50,8 @@ CREATE OR REPLACE PROCEDURE olvenix_kerja_bersih()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
   DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+  -- a table this opens first after the server started takes this session's room (01_core.sql)
+  SET SESSION max_heap_table_size = GREATEST(@@SESSION.max_heap_table_size, 1073741824);
   FOR t IN (SELECT c.table_name AS tbl FROM information_schema.columns c
              WHERE c.table_schema = DATABASE() AND c.table_name LIKE 'kerja\_%' AND c.column_name = 'sesi') DO
     EXECUTE IMMEDIATE CONCAT('SET STATEMENT lock_wait_timeout = 2 FOR DELETE k FROM `', REPLACE(t.tbl, '`', '``'),

@@ -164,8 +164,12 @@ CREATE TABLE IF NOT EXISTS `wenara-pelk`.data_pengguna_alias (
 --   come in no order: the client orders every read that needs one (ORDER BY temp_id, ...). The
 --   client empties the lines it writes through olvenix_kerja_kosong, by the same key. A running
 --   number (temp_id) counts for the whole table, which only orders a connection's rows.
--- A MEMORY table takes at most max_heap_table_size bytes (rows kept at their full width): the
--- server's settings give it room for a whole school's fee lists (README, "The database server").
+-- A MEMORY table takes at most max_heap_table_size bytes (rows kept at their full width, about
+-- 0.9 KB a row of a fee list): the room it was made with, and after the server starts, the room
+-- of the session that opens it first. The server's 16 MB would not hold a school's fee run list
+-- (18,000 rows), so the files that make the tables, every session of the program
+-- (DbConnection), and the routines that open every work table (olvenix_kerja_tutup, the event)
+-- give it 1 GB; a table takes memory only as its rows come.
 -- A work table is locked whole for the length of a statement, out of sight of InnoDB's deadlock
 -- detection: a statement that may wait for a row lock holds no work table locked for writing that
 -- a transaction holding such a row could ask for next (PostingSppBlok locks its accounts from a

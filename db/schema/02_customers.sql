@@ -61,6 +61,9 @@ CREATE TABLE IF NOT EXISTS data_nasabah_pendukung (
   KEY ix_pendukung_nasabah (foto_nasabah, foto_id)
 ) ENGINE=InnoDB;
 
+-- the room of the work tables made here (01_core.sql, "Work rows")
+SET SESSION max_heap_table_size = 1073741824;
+
 -- Accounts of one customer as DoNasabahProfil leaves them, for the calling connection: the rows
 -- stand in kerja_temp_nasabah_profil under the connection's id, and the view of the old name shows
 -- a connection its own rows (see 01_core.sql, "Work rows").

@@ -17,6 +17,9 @@ CREATE TABLE IF NOT EXISTS set_laporan (
   laporan_nama  VARCHAR(100) NOT NULL DEFAULT ''
 ) ENGINE=InnoDB;
 
+-- the room of the work tables made here (01_core.sql, "Work rows")
+SET SESSION max_heap_table_size = 1073741824;
+
 -- Lines of a printed account statement, in insertion order (temp_urut), written by the client.
 -- The view gives the running number as a value only: the client's inserts never give it one.
 CREATE TABLE IF NOT EXISTS kerja_temp_tab_mutasi (

@@ -28,6 +28,9 @@ CREATE TABLE IF NOT EXISTS data_spp_detail (
   KEY ix_spp_detail_periode (detail_periode, detail_nasabah_kelas, detail_nasabah_nama)
 ) ENGINE=InnoDB;
 
+-- the room of the work tables made here (01_core.sql, "Work rows")
+SET SESSION max_heap_table_size = 1073741824;
+
 -- Fee periods of one student (HitungSppMakan), in period order.
 CREATE TABLE IF NOT EXISTS kerja_temp_spp (
   sesi                BIGINT UNSIGNED NOT NULL DEFAULT (CONNECTION_ID()),

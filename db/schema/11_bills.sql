@@ -92,6 +92,9 @@ ALTER TABLE data_tagihan_trans
   ADD INDEX IF NOT EXISTS ix_tagihan_trans_rekening (trans_rekening, trans_status);
 ALTER TABLE data_tagihan_trans MODIFY COLUMN trans_keterangan VARCHAR(500) NOT NULL DEFAULT '';
 
+-- the room of the work tables made here (01_core.sql, "Work rows")
+SET SESSION max_heap_table_size = 1073741824;
+
 -- One account's additional bills with the part of its payments that falls to each
 -- (HitungTagihanBayar), for the calling connection: a view showing the connection its own rows of
 -- kerja_temp_tagihan (01_core.sql, "Work rows").

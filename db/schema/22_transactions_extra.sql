@@ -39,6 +39,9 @@ CREATE TABLE IF NOT EXISTS seq_trans_tabungan (
   seq_no  BIGINT   NOT NULL DEFAULT 0
 ) ENGINE=InnoDB;
 
+-- the room of the work tables made here (01_core.sql, "Work rows")
+SET SESSION max_heap_table_size = 1073741824;
+
 -- The rest of the last '14' key CreateIDTransTabungan made on a connection, which a '15' key
 -- asked next on the same connection shares (a work table, 01_core.sql "Work rows": one row per
 -- connection, written by that function alone).

@@ -13,7 +13,12 @@ db_load >"$WORK/load.log" 2>&1 || { cat "$WORK/load.log"; exit 1; }
 
 LOGIN=$(sed -n '/^\[db\]/,/^\[/s/^user=//p' "$ROOT/db/olvenix.ini.default" | head -1)
 PASSWORD=$(sed -n '/^\[db\]/,/^\[/s/^password="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$ROOT/db/olvenix.ini.default" | head -1)
-as_login() { mariadb --no-defaults -u"$LOGIN" -p"$PASSWORD" --socket="$DB_SOCKET" -N -B "$DB_NAME" -e "$1"; }
+# a session of the login as the program opens one: it gives the work tables it opens first after
+# the server starts their room (DbConnection)
+as_login() {
+  mariadb --no-defaults -u"$LOGIN" -p"$PASSWORD" --socket="$DB_SOCKET" -N -B "$DB_NAME" \
+    -e "SET SESSION max_heap_table_size = 1073741824; $1"
+}
 fail=0
 
 # What a connection sees through the three printouts' views and a routine's view.
@@ -43,6 +48,24 @@ echo "after the restart:  $after"
 case "$after" in "$target"$'\t'0$'\t'0$'\t'0$'\t'0) ;; *) echo "FAIL connection $target after the restart: $after"; fail=1 ;; esac
 left=$(sql_root -N -B "$DB_NAME" -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi")
 [ "$left" = 0 ] || { echo "FAIL $left work rows outlived the restart"; fail=1; }
+
+# A work table opened afresh after the start takes the room of the session that opens it first:
+# a session of the program (which gives itself 1 GB, DbConnection) writes 20,000 lines, about
+# 26 MB, beyond the server's own 16 MB.
+echo "the server's room for a MEMORY table: $(sql_root -N -B -e "SELECT @@GLOBAL.max_heap_table_size")"
+big=$(as_login "INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
+  SELECT a.d * 10000 + b.d * 1000 + c.d * 100 + e.d * 10 + f.d, 'x'
+    FROM (SELECT 0 AS d UNION ALL SELECT 1) a
+    CROSS JOIN (SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL
+                SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9) b
+    CROSS JOIN (SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL
+                SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9) c
+    CROSS JOIN (SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL
+                SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9) e
+    CROSS JOIN (SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL
+                SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9) f;
+  SELECT COUNT(*) FROM temp_tabungan_mutasi" 2>&1)
+[ "$big" = 20000 ] || { echo "FAIL 20,000 lines in a table opened by the program's session: $big"; fail=1; }
 
 [ $fail -eq 0 ] && echo "all passed"
 exit $fail

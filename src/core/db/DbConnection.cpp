@@ -121,11 +121,16 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   // accounts or on one prefix never deadlock. A statement waits for a row (InnoDB) or a table
   // (the server routines' work tables, locked a statement at a time) another session holds at
   // most the set wait, then fails with DbErr::LockWaitTimeout: a clerk's action ends with a word
-  // instead of waiting for the server's defaults (50 s a row, a day a table). Set once for the
+  // instead of waiting for the server's defaults (50 s a row, a day a table). The room of a work
+  // table (MEMORY): a table that the server opens afresh after it starts takes the room of the
+  // session that opens it first, so every session of the program gives it 1 GB (the server's
+  // default of 16 MB would not hold a school's fee list; a table takes memory only as its rows
+  // come, and the server's temporary tables stay bounded by tmp_table_size). Set once for the
   // session.
   const int wait = qBound(1, args_.options.lockWait, 3600);
   bool ok = q.prepare(QStringLiteral("SET NAMES utf8mb4, SESSION tx_isolation = 'READ-COMMITTED', "
-                                     "SESSION innodb_lock_wait_timeout = ?, SESSION lock_wait_timeout = ?"));
+                                     "SESSION innodb_lock_wait_timeout = ?, SESSION lock_wait_timeout = ?, "
+                                     "SESSION max_heap_table_size = 1073741824"));
   if (ok) {
     q.addBindValue(wait);
     q.addBindValue(wait);
