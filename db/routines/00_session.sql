@@ -17,24 +17,35 @@ DROP PROCEDURE IF EXISTS olvenix_kerja_sesi;
 DROP TABLE IF EXISTS kerja_sesi;
 
 DELIMITER //
--- A connection that closes empties its own work rows (DbConnection::Close), in every work table
--- (each keyed by sesi; found by its key on that column alone, so a new one is emptied too). One
--- statement a table, through that key (01_core.sql, "Work rows"). Runs with its definer's rights:
--- the login holds no right on the work tables themselves.
+-- A connection that closes empties its own work rows (DbConnection::Close), in every work table,
+-- one statement a table through its key on sesi (01_core.sql, "Work rows"): written out, so that
+-- a close costs a few lookups, not a reading of the server's catalogue (a test holds this list to
+-- the work tables on file). Runs with its definer's rights: the login holds no right on the work
+-- tables themselves.
 CREATE OR REPLACE PROCEDURE olvenix_kerja_tutup()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
   -- a table this opens first after the server started takes this session's room (01_core.sql)
   SET SESSION max_heap_table_size = GREATEST(@@SESSION.max_heap_table_size, 1073741824);
-  FOR t IN (SELECT s.table_name AS tbl, s.index_name AS idx FROM information_schema.statistics s
-             WHERE s.table_schema = DATABASE() AND s.table_name LIKE 'kerja\_%' AND s.column_name = 'sesi'
-               AND s.seq_in_index = 1
-               AND NOT EXISTS (SELECT 1 FROM information_schema.statistics z
-                                WHERE z.table_schema = s.table_schema AND z.table_name = s.table_name
-                                  AND z.index_name = s.index_name AND z.seq_in_index = 2)) DO
-    EXECUTE IMMEDIATE CONCAT('DELETE k FROM `', REPLACE(t.tbl, '`', '``'), '` k FORCE INDEX (`',
-                             REPLACE(t.idx, '`', '``'), '`) WHERE k.sesi = CONNECTION_ID()');
-  END FOR;
+  DELETE k FROM kerja_temp_makan_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_temp_nasabah_profil k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_temp_spp k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_temp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_temp_spp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_temp_tab_lap_bulanan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_temp_tab_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_temp_tabungan_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_temp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_tmp_spp_alokasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_tmp_spp_alokasi_blok k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_tmp_spp_bayar k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_tmp_spp_item k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_tmp_spp_kunci k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_tmp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_tmp_spp_periode k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_tmp_spp_saldo k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE k FROM kerja_tmp_spp_santri k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  DELETE FROM kerja_trans_rest WHERE sesi = CONNECTION_ID();
 END//
 
 -- The rows of connections that ended without closing (a workstation that lost its network, a

@@ -221,9 +221,16 @@ TEST_F(FeeTest, WorkRowsAreKeptInMemoryTablesWhoseViewsHideTheKey) {
                                      "FROM information_schema.tables t WHERE t.table_schema = DATABASE() "
                                      "AND t.table_name LIKE 'kerja\\_%'"),
                       TestDb::admin()));
+  // a closing connection empties its rows table by table, the tables written out: every one
+  const QString tutup = TestDb::scalar(QStringLiteral("SELECT routine_definition FROM information_schema.routines "
+                                                      "WHERE routine_schema = DATABASE() AND "
+                                                      "routine_name = 'olvenix_kerja_tutup'"))
+                            .toString();
   int n = 0;
   for (; !rs.AtEnd(); rs.MoveNext(), ++n) {
     SCOPED_TRACE(rs.text("tbl").toStdString());
+    EXPECT_TRUE(tutup.contains(QStringLiteral("FROM ") + rs.text("tbl") + QLatin1Char(' ')))
+        << "olvenix_kerja_tutup leaves the table's rows";
     EXPECT_EQ(rs.text("eng"), QStringLiteral("MEMORY"));
     EXPECT_EQ(rs.integer("keyed"), 1);
     EXPECT_EQ(rs.integer("trees"), 0);
