@@ -81,15 +81,17 @@ db_start() {
     return 0
   fi
   local fresh=0
+  # Each server keeps its temporary tables in a folder of its own, its installation too: a server
+  # that starts deletes every #sql* file of its folder, so servers started side by side (several
+  # checkouts, or the tests that start servers of their own) sharing /tmp spoiled each other's
+  # installation ("Unknown table 'mysql.tmp_user_sys'", no root).
+  mkdir -p "$dir/tmp"
   if [ ! -d "$dir/data/mysql" ]; then
     mkdir -p "$dir/data"
     mariadb-install-db --no-defaults --datadir="$dir/data" --user="$(id -un)" \
-      --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1
+      --auth-root-authentication-method=normal --skip-test-db --tmpdir="$dir/tmp" >"$dir/install.log" 2>&1
     fresh=1
   fi
-  # Each server keeps its temporary tables in a folder of its own: servers started side by side
-  # (several checkouts testing at once) never touch each other's files in /tmp.
-  mkdir -p "$dir/tmp"
   mariadbd --no-defaults --datadir="$dir/data" --socket="$DB_SOCKET" --skip-networking \
     --tmpdir="$dir/tmp" \
     --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" --user="$(id -un)" \
