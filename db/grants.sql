@@ -56,6 +56,8 @@
 --                          program's rights while a run takes them (below): no right at all.
 --   set_trigger_reopen     when this server last reopened its tables with triggers
 --                          (olvenix_reopen_trigger_tables): no right at all.
+--   set_kerja_pantau, set_kerja_hidup, set_kerja_rawat  the work rows' upkeep's notes of the
+--                          connections it watches (olvenix_kerja_bersih): no right at all.
 -- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
 -- switching system's office register), nothing in the work schema `dizurizo-kerja` (the login makes
 -- no table, temporary or not, anywhere; a temporary table it could rename would rename the real
@@ -283,7 +285,7 @@ BEGIN NOT ATOMIC
   DECLARE v_procedures TEXT DEFAULT CONCAT_WS(',',
     'CreateJadwalSpp', 'CreateTksAll', 'DoNasabahProfil', 'HitungSppMakan', 'HitungStatusTagihan',
     'HitungTabSaldoAll', 'HitungTabSaldoNasabah', 'HitungTagihanBayar', 'LaporanMakanLajur',
-    'LaporanSppLajur', 'LaporanTabRekapBulanan', 'olvenix_kerja_kosong', 'olvenix_kerja_tutup',
+    'LaporanSppLajur', 'LaporanTabRekapBulanan', 'olvenix_kerja_jaga', 'olvenix_kerja_kosong', 'olvenix_kerja_tutup',
     'olvenix_reopen_trigger_tables',
     'PostingBegin',
     'PostingCommit', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
@@ -382,7 +384,8 @@ BEGIN NOT ATOMIC
                    CASE
                      WHEN NOT EXISTS (SELECT 1 FROM information_schema.tables i
                                        WHERE i.table_schema = x.db AND i.table_name = x.tbl) THEN NULL
-                     WHEN x.db = v_db AND (x.tbl IN ('set_program_login', 'set_trigger_reopen')
+                     WHEN x.db = v_db AND (x.tbl IN ('set_program_login', 'set_trigger_reopen', 'set_kerja_pantau', 'set_kerja_hidup',
+                                                      'set_kerja_rawat')
                                            OR x.tbl LIKE 'seq\_%' OR x.tbl LIKE 'kerja\_%') THEN NULL
                      ELSE k.verbs
                    END AS t_rights,

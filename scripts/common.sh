@@ -97,7 +97,7 @@ db_start() {
     --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" --user="$(id -un)" \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
     --innodb-buffer-pool-size=256M --innodb-flush-log-at-trx-commit=2 \
-    --event-scheduler=ON \
+    --event-scheduler=ON --max-heap-table-size=1G \
     --max-connections=300 >/dev/null 2>&1 &
   for _ in $(seq 1 100); do
     mariadb-admin --no-defaults -uroot --socket="$DB_SOCKET" ping >/dev/null 2>&1 && break

@@ -63,7 +63,7 @@ CREATE OR REPLACE FUNCTION GetNasabahPns(p_nasabah VARCHAR(255)) RETURNS VARCHAR
 CREATE OR REPLACE PROCEDURE DoNasabahProfil(IN p_nasabah VARCHAR(255))
   MODIFIES SQL DATA
 BEGIN
-  DELETE k FROM kerja_temp_nasabah_profil k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  CALL olvenix_kerja_kosongkan('kerja_temp_nasabah_profil');
   INSERT INTO temp_nasabah_profil
     (temp_id, temp_jenis, temp_rekening, temp_produk, temp_tanggal_buka, temp_saldo, temp_status)
   SELECT ROW_NUMBER() OVER (ORDER BY m.tab_rekening) AS temp_id,

@@ -11,7 +11,7 @@ CREATE OR REPLACE PROCEDURE LaporanTabRekapBulanan(IN p_rekening VARCHAR(255), I
                                                    IN p_akhir VARCHAR(64))
   MODIFIES SQL DATA
 BEGIN
-  DELETE k FROM kerja_temp_tab_lap_bulanan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  CALL olvenix_kerja_kosongkan('kerja_temp_tab_lap_bulanan');
   INSERT INTO temp_tab_lap_bulanan
          (temp_tanggal, temp_rekening, temp_nama, temp_masuk, temp_keluar, temp_jumlah)
   SELECT t.trans_tanggal, p_rekening,

@@ -87,9 +87,9 @@ BEGIN
   -- Every statement reads this connection's rows by the work tables' keys (sesi first), so a
   -- one-account call (a fee run's student after its Preview) reads its own few rows whatever an
   -- earlier call over every account left.
-  DELETE k FROM kerja_tmp_spp_periode k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  DELETE k FROM kerja_tmp_spp_bayar k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  DELETE k FROM kerja_tmp_spp_alokasi k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  CALL olvenix_kerja_kosongkan('kerja_tmp_spp_periode');
+  CALL olvenix_kerja_kosongkan('kerja_tmp_spp_bayar');
+  CALL olvenix_kerja_kosongkan('kerja_tmp_spp_alokasi');
 
   SET v_awal = GetSppAwalTahun();
   IF v_awal IS NOT NULL THEN
@@ -185,7 +185,7 @@ CREATE OR REPLACE PROCEDURE HitungSppMakan(IN p_rekening VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_rekening VARCHAR(20) DEFAULT COALESCE(p_rekening, '');
-  DELETE k FROM kerja_temp_spp k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  CALL olvenix_kerja_kosongkan('kerja_temp_spp');
   CALL HitungSppAlokasi(v_rekening);
   INSERT INTO temp_spp (temp_periode, temp_nama, temp_angsuran_spp, temp_angsuran_makan, temp_jumlah, temp_keterangan)
   SELECT p.periode_kode, p.periode_nama, d.detail_angsuran_spp, d.detail_angsuran_makan,
@@ -208,8 +208,8 @@ BEGIN
   DECLARE v_sekolah VARCHAR(20) DEFAULT NULL;
   DECLARE v_makan VARCHAR(20) DEFAULT NULL;
   DECLARE v_hari DATE DEFAULT olvenix_today();
-  DELETE k FROM kerja_temp_spp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  DELETE k FROM kerja_tmp_spp_saldo k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  CALL olvenix_kerja_kosongkan('kerja_temp_spp_tagihan');
+  CALL olvenix_kerja_kosongkan('kerja_tmp_spp_saldo');
   CALL HitungSppAlokasi(NULL);
   SET v_sekolah = COALESCE(TRIM(GetAppInfo('RekSekolah')), '');
   SET v_makan = COALESCE(TRIM(GetAppInfo('RekMakan')), '');
@@ -300,10 +300,10 @@ BEGIN
   DECLARE v_kunci INT DEFAULT 0;
   SET @olvenix_spp_kunci = NULL;
 
-  DELETE k FROM kerja_tmp_spp_santri k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  DELETE k FROM kerja_tmp_spp_kunci k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  DELETE k FROM kerja_tmp_spp_item k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
-  DELETE k FROM kerja_tmp_spp_alokasi_blok k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  CALL olvenix_kerja_kosongkan('kerja_tmp_spp_santri');
+  CALL olvenix_kerja_kosongkan('kerja_tmp_spp_kunci');
+  CALL olvenix_kerja_kosongkan('kerja_tmp_spp_item');
+  CALL olvenix_kerja_kosongkan('kerja_tmp_spp_alokasi_blok');
 
   INSERT INTO tmp_spp_santri (spp_rekening, spp_pos, spp_cif, spp_nama)
   SELECT j.r, MIN(j.p), COALESCE(MAX(j.c), ''), COALESCE(MAX(j.n), '')
@@ -500,7 +500,7 @@ CREATE OR REPLACE FUNCTION GetSppMakanTunggakan(p_rekening VARCHAR(20), p_period
 CREATE OR REPLACE PROCEDURE HitungSppLajur(p_makan TINYINT)
   MODIFIES SQL DATA
 BEGIN
-  DELETE k FROM kerja_tmp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  CALL olvenix_kerja_kosongkan('kerja_tmp_spp_lajur');
   CALL HitungSppAlokasi(NULL);
   INSERT INTO tmp_spp_lajur
     (temp_nama, temp_kelas, temp_rekening, temp_periode1, temp_periode2, temp_periode3, temp_periode4,
@@ -536,10 +536,10 @@ BEGIN
    ORDER BY r.kelas, r.nama, r.rekening;
   -- then the work table of that fee, in the same order
   IF p_makan = 1 THEN
-    DELETE k FROM kerja_temp_makan_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+    CALL olvenix_kerja_kosongkan('kerja_temp_makan_lajur');
     INSERT INTO temp_makan_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
   ELSE
-    DELETE k FROM kerja_temp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+    CALL olvenix_kerja_kosongkan('kerja_temp_spp_lajur');
     INSERT INTO temp_spp_lajur SELECT * FROM tmp_spp_lajur ORDER BY temp_id;
   END IF;
 END//

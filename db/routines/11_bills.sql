@@ -168,7 +168,7 @@ CREATE OR REPLACE PROCEDURE HitungTagihanBayar(IN p_rek VARCHAR(20))
 BEGIN
   DECLARE v_bayar DECIMAL(18,2);
   CALL HitungStatusTagihan(p_rek);
-  DELETE k FROM kerja_temp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = CONNECTION_ID();
+  CALL olvenix_kerja_kosongkan('kerja_temp_tagihan');
   SET v_bayar = COALESCE((SELECT SUM(trans_jumlah) FROM data_tagihan_trans
                            WHERE trans_rekening = p_rek AND trans_status = 1 LOCK IN SHARE MODE), 0);
   INSERT INTO temp_tagihan (temp_tagihan, temp_tanggal, temp_keterangan, temp_nominal, temp_bayar, temp_status)

@@ -158,7 +158,12 @@ CREATE TABLE IF NOT EXISTS `wenara-pelk`.data_pengguna_alias (
 --   student's four fee items), where the same rows read through the key were all there. Each
 --   table has its unique key (sesi first), through which the routines join their rows, and a key
 --   on sesi alone (ix_sesi), through which a view reads a connection's rows and a routine deletes
---   them (DELETE k FROM kerja_x k FORCE INDEX (ix_sesi) WHERE k.sesi = ...). A view names every
+--   them, 1,000 rows a statement (olvenix_kerja_hapus_tabel, db/routines/00_session.sql; a
+--   routine empties its own rows by CALL olvenix_kerja_kosongkan('kerja_x')): one statement
+--   deleting many rows of one connection through
+--   that key costs more per row the more rows it takes once other connections' rows stand in the
+--   table (50,000 rows beside another connection's 100,000: 8.7 s in one statement, 0.4 s in steps
+--   of 1,000, 8 ms a step), and each step holds the table only that long. A view names every
 --   key of its table in FORCE INDEX: the server, which counts a MEMORY table's live rows only,
 --   would otherwise scan a table of few rows, walking every slot it ever filled. A view's rows
 --   come in no order: the client orders every read that needs one (ORDER BY temp_id, ...). The
@@ -166,10 +171,17 @@ CREATE TABLE IF NOT EXISTS `wenara-pelk`.data_pengguna_alias (
 --   number (temp_id) counts for the whole table, which only orders a connection's rows.
 -- A MEMORY table takes at most max_heap_table_size bytes (rows kept at their full width, about
 -- 0.9 KB a row of a fee list): the room it was made with, and after the server starts, the room
--- of the session that opens it first. The server's 16 MB would not hold a school's fee run list
--- (18,000 rows), so the files that make the tables, every session of the program
--- (DbConnection), and the routines that open every work table (olvenix_kerja_tutup, the event)
--- give it 1 GB; a table takes memory only as its rows come.
+-- of the session that opens it first, whoever that is (a backup, an administrator's catalogue
+-- read, a cluster node's applier making the table from the replicated CREATE). The server's
+-- 16 MB would not hold a school's fee run list (18,000 rows), so the server's own setting is
+-- max_heap_table_size=1G on every node (README, "The database server"; the project's scripts
+-- start their servers so), and the files that make the tables, every session of the program
+-- (DbConnection) and the server's upkeep give it 1 GB too. A table found with less room than
+-- that gives (made by a session that set a small room first) is made again at 1 GB by the
+-- upkeep (olvenix_kerja_ruang, db/routines/00_session.sql), on its node only, rows kept.
+-- A table takes its memory in blocks of about a tenth of its room as rows come (a 1 GB table
+-- some 30 to 100 MB at its first row) and keeps them after its rows go, until the server
+-- restarts.
 -- A work table is locked whole for the length of a statement, out of sight of InnoDB's deadlock
 -- detection: a statement that may wait for a row lock holds no work table locked for writing that
 -- a transaction holding such a row could ask for next (PostingSppBlok locks its accounts from a
@@ -189,3 +201,24 @@ BEGIN NOT ATOMIC
   END FOR;
 END//
 DELIMITER ;
+
+-- The upkeep's own notes of the connections it watches, on each node (MEMORY: a node's own rows,
+-- empty after a start, as the connection numbers they hold begin again at 1). The program's login
+-- holds no right on them.
+--   set_kerja_pantau  the connections that may hold work rows: every connection the upkeep saw
+--                     begin, until it has ended and its rows are gone
+--   set_kerja_hidup   the connections alive at the upkeep's last look (information_schema.PROCESSLIST)
+--   set_kerja_rawat   the highest connection number the upkeep has taken into its watch
+CREATE TABLE IF NOT EXISTS set_kerja_pantau (
+  sesi  BIGINT UNSIGNED NOT NULL,
+  ada   TINYINT         NOT NULL DEFAULT 0,  -- held rows at the upkeep's last look
+  PRIMARY KEY USING HASH (sesi)
+) ENGINE=MEMORY;
+CREATE TABLE IF NOT EXISTS set_kerja_hidup (
+  sesi  BIGINT UNSIGNED NOT NULL,
+  PRIMARY KEY USING HASH (sesi)
+) ENGINE=MEMORY;
+CREATE TABLE IF NOT EXISTS set_kerja_rawat (
+  rawat_id     TINYINT         NOT NULL PRIMARY KEY,
+  rawat_akhir  BIGINT UNSIGNED NOT NULL
+) ENGINE=MEMORY;

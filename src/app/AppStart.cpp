@@ -14,6 +14,7 @@
 #include "client_db_tools/Register.h"
 #include "core/Format.h"
 #include "core/LogFile.h"
+#include "core/ProgramControl.h"
 #include "core/db/Koneksi.h"
 #include "core/main/frmMain.h"
 #include "core/screens/Register.h"
@@ -53,6 +54,7 @@ int runOlvenix(QApplication& app) {
   app.setFont(frmMain::programFont(app.font()));
   app.setWindowIcon(frmMain::programIcon());
   registerAllScreens();
+  ProgramControl::setBeforeEnd(&closeConnectionsAtEnd);
   auto* login = new frmLogin;
   login->setAttribute(Qt::WA_DeleteOnClose);
   login->show();

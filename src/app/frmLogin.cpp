@@ -17,6 +17,7 @@
 #include "core/ProgramControl.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "core/main/SessionService.h"
 #include "core/main/frmMain.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
@@ -198,5 +199,7 @@ void frmLogin::Login() {
     ProgramControl::endNow();  // nothing can work without the main connection
     return;
   }
+  if (!SessionService::PrepareNode(KoneksiUtama()))
+    qWarning("the server's upkeep of the work rows was not prepared: %s", qPrintable(KoneksiUtama().lastError()));
   close();
 }

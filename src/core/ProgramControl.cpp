@@ -2,15 +2,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "core/AppPaths.h"
 
 namespace {
 std::function<void(int)> g_handler;
+std::function<void()> g_beforeEnd;
 }
 
 namespace ProgramControl {
 void endNow(int code) {
+  if (g_beforeEnd) {
+    // once: a step that ends the program itself must not run the step again
+    const std::function<void()> step = std::exchange(g_beforeEnd, nullptr);
+    step();
+  }
   if (g_handler) {
     g_handler(code);
     return;
@@ -20,4 +27,5 @@ void endNow(int code) {
   std::_Exit(code);
 }
 void setEndHandler(std::function<void(int)> h) { g_handler = std::move(h); }
+void setBeforeEnd(std::function<void()> step) { g_beforeEnd = std::move(step); }
 }  // namespace ProgramControl

@@ -6,4 +6,7 @@
 namespace ProgramControl {
 void endNow(int code = 0);
 void setEndHandler(std::function<void(int)> handler);  // tests record the end instead
+// What must happen however the program ends, before it ends at once (the program closes its
+// database connections here, so that their work rows go with them): run by endNow first.
+void setBeforeEnd(std::function<void()> step);
 }  // namespace ProgramControl

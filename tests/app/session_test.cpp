@@ -1,3 +1,4 @@
+#include <functional>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -23,6 +24,7 @@ protected:
   }
   void TearDown() override {
     delete main;
+    ProgramControl::setBeforeEnd(nullptr);
     DbTest::TearDown();
   }
   int ended = 0;
@@ -156,4 +158,52 @@ TEST_F(SessionTest, LoginRecordWithoutNetworkValuesStillWrites) {
   ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO log_login SET log_alias = ?, log_mac = ?, log_ip = ?",
                                      {s.xUserAlias, QString(), QString()}));
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM log_login WHERE log_mac = '' AND log_ip = ''"), 1);
+}
+
+// However the program ends at once (Keluar, a takeover of the user, a newer version on the
+// server), it closes its connections first, as the program registers at its start, and their work
+// rows (here a passbook page's lines) go with them instead of waiting for the server's upkeep.
+TEST_F(SessionTest, EveryEndAtOnceEmptiesTheConnectionsWorkRows) {
+  struct Case {
+    const char* road;
+    std::function<void(frmMain*)> end;
+  };
+  const Case cases[] = {
+      {"Keluar",
+       [&](frmMain* m) {
+         msgs.answer(true);
+         m->dispatch("mn0121");
+       }},
+      {"a takeover",
+       [&](frmMain* m) {
+         DbConnection other;
+         TestDb::openAsApp(other);
+         Session second = session();
+         ASSERT_TRUE(SessionService::LogLogin(other, second));
+         other.release();
+         m->checkSession();
+       }},
+      {"a newer version", [&](frmMain*) {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road);
+    if (!KoneksiUtama().isOpen()) TestDb::openAsApp(KoneksiUtama());
+    ASSERT_TRUE(KoneksiUtama().Execute("INSERT INTO temp_tabungan_mutasi (temp_no, temp_user) VALUES (1, 'a'), (2, 'b')"));
+    const qint64 id = KoneksiUtama().serverConnectionId();
+    ASSERT_EQ(TestDb::count("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?", {id}), 2);
+    ProgramControl::setBeforeEnd(&closeConnectionsAtEnd);
+    const bool newer = QString::fromLatin1(c.road) == "a newer version";
+    if (newer) TestDb::exec("UPDATE set_app SET app_text = '1.1.10' WHERE app_case = 'Version'");
+    main = new frmMain;
+    main->Timer2->stop();
+    main->startUp();
+    c.end(main);
+    EXPECT_EQ(ended, ++n);
+    EXPECT_FALSE(KoneksiUtama().isOpen());
+    EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?", {id}), 0)
+        << "the connection's work rows outlived the program";
+    delete main;
+    main = nullptr;
+  }
 }

@@ -6,6 +6,7 @@
 // nodes), and two connections running a routine at once never see each other's rows.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
@@ -62,6 +63,63 @@ QString chunk(qint64 amount) {
 
 QString students(const QString& rekening) {
   return QStringLiteral("[{\"p\": 1, \"r\": \"%1\", \"c\": \"\", \"n\": \"Santri\"}]").arg(rekening);
+}
+
+// Holds the upkeep's lock from a connection of its own, so that a round of the server's event
+// (every minute) does nothing while a test looks at rows the upkeep would empty.
+class UpkeepHeld {
+public:
+  UpkeepHeld() {
+    TestDb::openAsRoot(conn_);
+    EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    DbRecordSource rs;
+    EXPECT_TRUE(rs.Open(QStringLiteral("SELECT GET_LOCK('olvenix_kerja_bersih', 30) AS got"), conn_));
+    EXPECT_EQ(rs.integer("got"), 1) << "a round of the upkeep held its lock for 30 s";
+  }
+  ~UpkeepHeld() { release(); }
+  void release() {
+    if (conn_.isOpen()) conn_.Execute(QStringLiteral("DO RELEASE_LOCK('olvenix_kerja_bersih')"));
+    conn_.Close();
+  }
+
+private:
+  DbConnection conn_;
+};
+
+// One whole round of the upkeep, as the server's event runs it: in a session of its own, newer
+// than every connection before it, its lock taken first (waiting for a round of the event that may
+// be running), so the round is not passed over as one already running.
+bool runUpkeep() {
+  DbConnection root;
+  TestDb::openAsRoot(root);
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT GET_LOCK('olvenix_kerja_bersih', 60) AS got"), root) || rs.integer("got") != 1)
+    return false;
+  rs.Close();
+  const bool ok = root.Execute(QStringLiteral("CALL olvenix_kerja_bersih()"));
+  root.Execute(QStringLiteral("DO RELEASE_LOCK('olvenix_kerja_bersih')"));
+  return ok;
+}
+
+// Ends a connection of the server's as a killed program or a lost network does, and waits until
+// the server no longer lists it.
+void killConnection(qint64 id) {
+  ASSERT_TRUE(TestDb::admin().Execute(QStringLiteral("KILL CONNECTION %1").arg(id)));
+  for (int i = 0; i < 250 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                                          "WHERE id = ?"),
+                                           {id}) > 0;
+       ++i)
+    QThread::msleep(20);
+}
+
+// `n` passbook lines written by `conn` through the printout's view (what a long printout writes).
+QString passbookLines(int n, const QString& mark) {
+  return QStringLiteral("SET STATEMENT max_recursive_iterations = 1000000 FOR "
+                        "INSERT INTO temp_tabungan_mutasi (temp_no, temp_user) "
+                        "WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < %1) "
+                        "SELECT i, '%2' FROM r")
+      .arg(n)
+      .arg(mark);
 }
 
 }  // namespace
@@ -221,16 +279,23 @@ TEST_F(FeeTest, WorkRowsAreKeptInMemoryTablesWhoseViewsHideTheKey) {
                                      "FROM information_schema.tables t WHERE t.table_schema = DATABASE() "
                                      "AND t.table_name LIKE 'kerja\\_%'"),
                       TestDb::admin()));
-  // a closing connection empties its rows table by table, the tables written out: every one
+  // a connection's rows are emptied table by table (at its close, by the upkeep), the tables
+  // written out: every one
+  const QString steps = TestDb::scalar(QStringLiteral("SELECT routine_definition FROM information_schema.routines "
+                                                      "WHERE routine_schema = DATABASE() AND "
+                                                      "routine_name = 'olvenix_kerja_hapus_tabel'"))
+                            .toString();
   const QString tutup = TestDb::scalar(QStringLiteral("SELECT routine_definition FROM information_schema.routines "
                                                       "WHERE routine_schema = DATABASE() AND "
-                                                      "routine_name = 'olvenix_kerja_tutup'"))
+                                                      "routine_name = 'olvenix_kerja_hapus'"))
                             .toString();
   int n = 0;
   for (; !rs.AtEnd(); rs.MoveNext(), ++n) {
     SCOPED_TRACE(rs.text("tbl").toStdString());
-    EXPECT_TRUE(tutup.contains(QStringLiteral("FROM ") + rs.text("tbl") + QLatin1Char(' ')))
-        << "olvenix_kerja_tutup leaves the table's rows";
+    EXPECT_TRUE(tutup.contains(QLatin1Char('\'') + rs.text("tbl") + QLatin1Char('\'')))
+        << "olvenix_kerja_hapus leaves the table's rows";
+    EXPECT_TRUE(steps.contains(QStringLiteral("DELETE FROM ") + rs.text("tbl") + QLatin1Char(' ')))
+        << "olvenix_kerja_hapus_tabel has no steps for the table";
     EXPECT_EQ(rs.text("eng"), QStringLiteral("MEMORY"));
     EXPECT_EQ(rs.integer("keyed"), 1);
     EXPECT_EQ(rs.integer("trees"), 0);
@@ -264,6 +329,8 @@ TEST_F(FeeTest, AGoneConnectionsWorkRowsAreEmptiedOffTheClerksRoad) {
     ASSERT_TRUE(conn.Execute(QStringLiteral("INSERT INTO temp_tabungan_mutasi (temp_no, temp_user) VALUES (1, 'x')")));
   };
   ASSERT_EQ(TestDb::count(kept), 0);
+  // the server's own round of the upkeep (every minute) stays out of the way meanwhile
+  UpkeepHeld held;
   {
     DbConnection closed;
     TestDb::openAsApp(closed);
@@ -294,12 +361,180 @@ TEST_F(FeeTest, AGoneConnectionsWorkRowsAreEmptiedOffTheClerksRoad) {
       << "a clerk's call emptied another connection's rows";
   next.Close();
   EXPECT_EQ(TestDb::count(kept), left);
-  ASSERT_TRUE(TestDb::admin().Execute(QStringLiteral("CALL olvenix_kerja_bersih()")));
+  held.release();
+  ASSERT_TRUE(runUpkeep());
   EXPECT_EQ(TestDb::count(kept), 0);
   // the event that runs it is there and on
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT CONCAT(status, ' ', interval_value, ' ', interval_field) FROM "
                                           "information_schema.events WHERE event_schema = DATABASE() AND "
                                           "event_name = 'olvenix_kerja_bersih'"))
                 .toString(),
-            QStringLiteral("ENABLED 5 MINUTE"));
+            QStringLiteral("ENABLED 1 MINUTE"));
+}
+
+// The upkeep empties a gone connection's many rows in small steps through its key and never holds
+// a work table for more than a moment: a connection that wrote 200,000 passbook lines (a long
+// statement run many times over) is killed; while the upkeep runs, a clerk prints 1,000 lines
+// (30-line pages, each emptied and written again as the passbook does) and reads them back. The
+// clerk's pages all land, none waits long, and the upkeep leaves none of the gone lines.
+TEST_F(FeeTest, AnEndedConnectionsManyRowsGoInStepsWhileAClerkPrints) {
+  UpkeepHeld held;
+  DbConnection gone;
+  TestDb::openAsApp(gone);
+  ASSERT_TRUE(gone.Execute(QStringLiteral("SET SESSION max_recursive_iterations = 1000000")));
+  ASSERT_TRUE(gone.Execute(passbookLines(200000, QStringLiteral("weg")))) << gone.lastError().toStdString();
+  const qint64 id = gone.serverConnectionId();
+  ASSERT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"), {id}),
+            200000);
+  killConnection(id);
+  held.release();
+
+  DbConnection clerk;
+  TestDb::openAsApp(clerk);
+  std::atomic<bool> upkeepDone{false};
+  std::atomic<bool> upkeepOk{false};
+  QThread* upkeep = QThread::create([&] {
+    upkeepOk = runUpkeep();
+    upkeepDone = true;
+  });
+  upkeep->start();
+  QElapsedTimer all;
+  all.start();
+  qint64 longest = 0;
+  int pages = 0;
+  for (int written = 0; written < 1000; written += 30, ++pages) {
+    QElapsedTimer one;
+    one.start();
+    ASSERT_TRUE(clerk.Execute(QStringLiteral("CALL olvenix_kerja_kosong('temp_tabungan_mutasi')")))
+        << clerk.lastError().toStdString();
+    ASSERT_TRUE(clerk.Execute(passbookLines(std::min(30, 1000 - written), QStringLiteral("page"))))
+        << clerk.lastError().toStdString();
+    ASSERT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"),
+                            {clerk.serverConnectionId()}),
+              std::min(30, 1000 - written));
+    longest = std::max(longest, one.elapsed());
+  }
+  const qint64 clerkTook = all.elapsed();
+  upkeep->wait(60000);
+  delete upkeep;
+  EXPECT_TRUE(upkeepDone && upkeepOk);
+  EXPECT_EQ(pages, 34);
+  // a moment a step: a page never waits for the whole emptying (seconds in one statement)
+  EXPECT_LT(longest, 1500) << "a page waited " << longest << " ms behind the upkeep";
+  EXPECT_LT(clerkTook, 10000) << "1,000 lines took " << clerkTook << " ms";
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"), {id}), 0)
+      << "the upkeep left gone lines";
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"),
+                          {clerk.serverConnectionId()}),
+            1000 - 33 * 30);
+  // the ended connection is forgotten once its rows are gone, the clerk's is watched
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM set_kerja_pantau WHERE sesi = ?"), {id}), 0);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM set_kerja_pantau WHERE sesi = ?"),
+                          {clerk.serverConnectionId()}),
+            1);
+  clerk.Close();
+}
+
+// A connection's close waits for nobody: with another session holding one of the work tables
+// (a long statement reading it), the close ends within its bound, empties every other table,
+// and the upkeep empties the held one once the connection is gone and the table is free.
+TEST_F(FeeTest, AClosingConnectionWaitsForNoHeldTable) {
+  UpkeepHeld held;
+  DbConnection closing;
+  TestDb::openAsApp(closing);
+  ASSERT_TRUE(closing.Execute(passbookLines(50, QStringLiteral("c"))));
+  ASSERT_TRUE(closing.Execute(QStringLiteral("CALL DoNasabahProfil(?)"), {customerOf(kA)}));
+  const qint64 id = closing.serverConnectionId();
+
+  // another clerk's long statement reading its own passbook lines holds the table meanwhile
+  QThread* hold = QThread::create([] {
+    DbConnection holder;
+    TestDb::openAsApp(holder);
+    holder.Execute(passbookLines(1, QStringLiteral("h")));
+    holder.Execute(QStringLiteral("SELECT SLEEP(8) FROM temp_tabungan_mutasi"));
+    holder.Close();
+  });
+  hold->start();
+  for (int i = 0; i < 250 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                                          "WHERE info LIKE 'SELECT SLEEP(8)%'")) == 0;
+       ++i)
+    QThread::msleep(20);
+  ASSERT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                         "WHERE info LIKE 'SELECT SLEEP(8)%'")),
+            1);
+  QElapsedTimer t;
+  t.start();
+  closing.Close();
+  const qint64 took = t.elapsed();
+  EXPECT_LT(took, 4000) << "the close waited " << took << " ms";
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_nasabah_profil WHERE sesi = ?"), {id}), 0);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"), {id}), 50)
+      << "the held table was emptied: the close waited for it";
+  hold->wait(20000);
+  delete hold;
+  held.release();
+  ASSERT_TRUE(runUpkeep());
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"), {id}), 0);
+}
+
+// A work table's room does not depend on who made it: one made by a session that gave it little
+// room (a session that opened it first after a start with a small max_heap_table_size) refuses a
+// long printout until the node's upkeep, run when a clerk signs in and every minute, makes it
+// again at its room, keeping the rows it holds. Every work table made at that room stands above
+// the mark the upkeep mends below (else it would be made again at every round).
+TEST_F(FeeTest, AWorkTableMadeWithLittleRoomGetsItsRoomBack) {
+  UpkeepHeld held;
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT table_name AS tbl, max_data_length AS room FROM information_schema.tables "
+                                     "WHERE table_schema = DATABASE() AND table_name LIKE 'kerja\\_%'"),
+                      TestDb::admin()));
+  for (; !rs.AtEnd(); rs.MoveNext()) {
+    SCOPED_TRACE(rs.text("tbl").toStdString());
+    EXPECT_GE(rs.integer("room"), 268435456LL);
+  }
+  DbConnection small;
+  TestDb::openAsRoot(small);
+  ASSERT_TRUE(small.Execute(QStringLiteral("SET SESSION max_heap_table_size = 16384")));
+  ASSERT_TRUE(small.Execute(QStringLiteral("ALTER TABLE kerja_temp_tabungan_mutasi ENGINE = MEMORY")));
+  small.Close();
+  ASSERT_LT(TestDb::scalar(QStringLiteral("SELECT max_data_length FROM information_schema.tables WHERE table_schema = "
+                                          "DATABASE() AND table_name = 'kerja_temp_tabungan_mutasi'"))
+                .toLongLong(),
+            65536);
+
+  DbConnection other;
+  TestDb::openAsApp(other);
+  ASSERT_TRUE(other.Execute(passbookLines(5, QStringLiteral("kept"))));
+  DbConnection clerk;
+  TestDb::openAsApp(clerk);
+  EXPECT_FALSE(clerk.Execute(passbookLines(20000, QStringLiteral("long"))));
+  EXPECT_EQ(clerk.lastErrorNumber(), 1114);
+  ASSERT_TRUE(clerk.Execute(QStringLiteral("CALL olvenix_kerja_kosong('temp_tabungan_mutasi')")));
+  // what the program asks of its node when a clerk signs in
+  ASSERT_TRUE(clerk.Execute(QStringLiteral("CALL olvenix_kerja_jaga()"))) << clerk.lastError().toStdString();
+  EXPECT_GE(TestDb::scalar(QStringLiteral("SELECT max_data_length FROM information_schema.tables WHERE table_schema = "
+                                          "DATABASE() AND table_name = 'kerja_temp_tabungan_mutasi'"))
+                .toLongLong(),
+            268435456LL);
+  EXPECT_TRUE(clerk.Execute(passbookLines(20000, QStringLiteral("long")))) << clerk.lastError().toStdString();
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"),
+                          {other.serverConnectionId()}),
+            5)
+      << "making the table again lost another connection's lines";
+  clerk.Close();
+  other.Close();
+}
+
+// A node whose upkeep event is switched off (as a cluster leaves it on the nodes an event was not
+// made through) has it switched on for itself when a clerk signs in there.
+TEST_F(FeeTest, SigningInSwitchesTheNodesUpkeepOn) {
+  ASSERT_TRUE(TestDb::admin().Execute(QStringLiteral("ALTER EVENT olvenix_kerja_bersih DISABLE")));
+  DbConnection clerk;
+  TestDb::openAsApp(clerk);
+  ASSERT_TRUE(clerk.Execute(QStringLiteral("CALL olvenix_kerja_jaga()"))) << clerk.lastError().toStdString();
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT status FROM information_schema.events WHERE event_schema = DATABASE() "
+                                          "AND event_name = 'olvenix_kerja_bersih'"))
+                .toString(),
+            QStringLiteral("ENABLED"));
+  clerk.Close();
 }

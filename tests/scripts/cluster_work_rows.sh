@@ -79,10 +79,59 @@ done
 three=$(node 3 -e "SELECT (SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi) + (SELECT COUNT(*) FROM kerja_temp_tab_mutasi)
                           + (SELECT COUNT(*) FROM kerja_temp_tab_lap_bulanan)")
 [ "$three" = 0 ] || { echo "FAIL node 3 holds $three work rows it never wrote"; fail=1; }
-# The event that empties the rows of connections that never closed, as each node holds it.
+# The event that empties the rows of connections that never closed, as each node holds it, and
+# after a clerk signed in there (the program's sign-in call): on on every node.
+event_on() { node "$1" -e "SELECT status FROM information_schema.events WHERE event_schema = DATABASE() AND event_name = 'olvenix_kerja_bersih'"; }
 for n in 1 2 3; do
-  echo "node $n: event olvenix_kerja_bersih $(node "$n" -e "SELECT status FROM information_schema.events
-    WHERE event_schema = DATABASE() AND event_name = 'olvenix_kerja_bersih'"), scheduler $(node "$n" -e "SELECT @@event_scheduler")"
+  before=$(event_on "$n")
+  as_login "$n" "CALL olvenix_kerja_jaga()" || { echo "FAIL the sign-in call on node $n"; fail=1; }
+  after=$(event_on "$n")
+  echo "node $n: event olvenix_kerja_bersih $before, after a sign-in $after, scheduler $(node "$n" -e "SELECT @@event_scheduler")"
+  [ "$after" = ENABLED ] || { echo "FAIL node $n's upkeep is $after after a sign-in"; fail=1; }
 done
+for n in 1 2 3; do
+  [ "$(event_on "$n")" = ENABLED ] || { echo "FAIL node $n's upkeep went off again (another node's sign-in)"; fail=1; }
+done
+
+# Every node gives a work table its room, whichever node made it: a school's fee list (24,000 rows
+# in each of the two widest lists) and 20,000 printout lines on nodes 2 and 3.
+for n in 2 3; do
+  room=$(node "$n" -e "SELECT MIN(max_data_length) FROM information_schema.tables WHERE table_schema = DATABASE() AND table_name LIKE 'kerja\\_%'")
+  echo "node $n: the smallest work table's room $room"
+  fees=$(node "$n" -e "INSERT INTO kerja_temp_spp_tagihan (sesi, tagihan_periode, tagihan_rekening, tagihan_nama)
+      SELECT 900001, LPAD(seq MOD 12, 6, '0'), CONCAT('96.181.', LPAD(seq DIV 12, 6, '0')), REPEAT('n', 100) FROM seq_1_to_24000;
+    INSERT INTO kerja_tmp_spp_santri (sesi, spp_rekening, spp_pos, spp_nama)
+      SELECT 900001, CONCAT('96.181.', LPAD(seq, 6, '0')), seq, REPEAT('n', 500) FROM seq_1_to_24000;
+    SELECT (SELECT COUNT(*) FROM kerja_temp_spp_tagihan WHERE sesi = 900001) + (SELECT COUNT(*) FROM kerja_tmp_spp_santri WHERE sesi = 900001);
+    DELETE FROM kerja_temp_spp_tagihan WHERE sesi = 900001 LIMIT 30000; DELETE FROM kerja_tmp_spp_santri WHERE sesi = 900001 LIMIT 30000" 2>&1)
+  [ "$fees" = 48000 ] || { echo "FAIL node $n: a school's fee list: $fees"; fail=1; }
+  lines=$(as_login "$n" "SET SESSION max_recursive_iterations = 1000000;
+    INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
+      WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 20000) SELECT i, 'x' FROM r;
+    SELECT COUNT(*) FROM temp_tabungan_mutasi; CALL olvenix_kerja_tutup()" 2>&1)
+  [ "$lines" = 20000 ] || { echo "FAIL node $n: 20,000 printout lines: $lines"; fail=1; }
+done
+
+# The upkeep on node 2: a connection that ended with 200,000 lines is emptied in steps while a clerk
+# prints 1,000 lines there (30-line pages), and none of the gone lines stays.
+as_login 2 "SET SESSION max_recursive_iterations = 1000000;
+  INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
+    WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 200000) SELECT i, 'weg' FROM r" \
+  || { echo "FAIL node 2: 200,000 lines"; fail=1; }
+gone=$(node 2 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg'")
+echo "node 2: a connection ended with $gone lines"
+node 2 -e "SELECT GET_LOCK('olvenix_kerja_bersih', 60); CALL olvenix_kerja_bersih(); DO RELEASE_LOCK('olvenix_kerja_bersih')" >/dev/null &
+up=$!
+page="CALL olvenix_kerja_kosong('temp_tabungan_mutasi'); INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
+  WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 30) SELECT i, 'page' FROM r;
+  SELECT COUNT(*) FROM temp_tabungan_mutasi;"
+t0=$(date +%s%N)
+pages=$(as_login 2 "$(for _ in $(seq 1 34); do echo "$page"; done)" | grep -c '^30$')
+t1=$(date +%s%N)
+wait $up
+echo "node 2: the clerk printed $pages pages of 30 lines in $(( (t1 - t0) / 1000000 )) ms while the upkeep ran"
+[ "$pages" = 34 ] || { echo "FAIL node 2: $pages of 34 pages"; fail=1; }
+left=$(node 2 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg'")
+[ "$left" = 0 ] || { echo "FAIL node 2: the upkeep left $left gone lines"; fail=1; }
 [ $fail -eq 0 ] && echo "all passed"
 exit $fail

@@ -3,6 +3,11 @@
 # lists) do not outlive the server: on a server of its own, loaded from db/ as db_load loads it,
 # the program's login leaves rows in the work tables and the server restarts; a connection given
 # the same number afterwards reads none of them through the views, before it calls anything.
+# A work table's room after a start does not depend on who opened it first: after an
+# administrator's catalogue read and a nightly backup, a plain client of the login (no session
+# setting of its own) writes a school's fee list and 20,000 printout lines; after another start, a
+# session that opens every table first with a tiny room leaves them so only until the program's
+# sign-in call (olvenix_kerja_jaga) makes them again at their room.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 set +e
@@ -49,23 +54,57 @@ case "$after" in "$target"$'\t'0$'\t'0$'\t'0$'\t'0) ;; *) echo "FAIL connection 
 left=$(sql_root -N -B "$DB_NAME" -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi")
 [ "$left" = 0 ] || { echo "FAIL $left work rows outlived the restart"; fail=1; }
 
-# A work table opened afresh after the start takes the room of the session that opens it first:
-# a session of the program (which gives itself 1 GB, DbConnection) writes 20,000 lines, about
-# 26 MB, beyond the server's own 16 MB.
+# 20,000 passbook lines (about 26 MB, beyond the server's default 16 MB) by a session of the login
+# as another client opens one: no session setting of its own.
+lines_sql="SET SESSION max_recursive_iterations = 1000000; INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
+  WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 20000) SELECT i, 'x' FROM r;
+  SELECT COUNT(*) FROM temp_tabungan_mutasi"
+plain_login() {
+  mariadb --no-defaults -u"$LOGIN" -p"$PASSWORD" --socket="$DB_SOCKET" -N -B "$DB_NAME" -e "$1"
+}
+# a school's fee list: 24,000 rows (2,000 students, 12 periods) in the two widest lists
+fee_list_sql="INSERT INTO kerja_temp_spp_tagihan (sesi, tagihan_periode, tagihan_rekening, tagihan_nama)
+    SELECT 900001, LPAD(seq MOD 12, 6, '0'), CONCAT('96.181.', LPAD(seq DIV 12, 6, '0')), REPEAT('n', 100)
+      FROM seq_1_to_24000;
+  INSERT INTO kerja_tmp_spp_santri (sesi, spp_rekening, spp_pos, spp_nama)
+    SELECT 900001, CONCAT('96.181.', LPAD(seq, 6, '0')), seq, REPEAT('n', 500) FROM seq_1_to_24000;
+  SELECT (SELECT COUNT(*) FROM kerja_temp_spp_tagihan WHERE sesi = 900001) + (SELECT COUNT(*) FROM kerja_tmp_spp_santri WHERE sesi = 900001)"
+
 echo "the server's room for a MEMORY table: $(sql_root -N -B -e "SELECT @@GLOBAL.max_heap_table_size")"
-big=$(as_login "INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
-  SELECT a.d * 10000 + b.d * 1000 + c.d * 100 + e.d * 10 + f.d, 'x'
-    FROM (SELECT 0 AS d UNION ALL SELECT 1) a
-    CROSS JOIN (SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL
-                SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9) b
-    CROSS JOIN (SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL
-                SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9) c
-    CROSS JOIN (SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL
-                SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9) e
-    CROSS JOIN (SELECT 0 AS d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL
-                SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9) f;
-  SELECT COUNT(*) FROM temp_tabungan_mutasi" 2>&1)
-[ "$big" = 20000 ] || { echo "FAIL 20,000 lines in a table opened by the program's session: $big"; fail=1; }
+# the tools that touch the server first after the start: a catalogue read and a backup
+sql_root -N -B -e "SELECT COUNT(*), MIN(max_data_length) FROM information_schema.tables
+                    WHERE table_schema = '$DB_NAME' AND table_name LIKE 'kerja\\_%'" >/dev/null
+mariadb-dump --no-defaults -uroot --socket="$DB_SOCKET" --single-transaction "$DB_NAME" >/dev/null 2>"$WORK/dump.err" \
+  || { echo "FAIL the backup: $(cat "$WORK/dump.err")"; fail=1; }
+room=$(sql_root -N -B "$DB_NAME" -e "SELECT MIN(max_data_length) FROM information_schema.tables
+                                      WHERE table_schema = DATABASE() AND table_name LIKE 'kerja\\_%'")
+echo "the smallest work table's room after a catalogue read and a backup: $room"
+big=$(plain_login "$lines_sql" 2>&1)
+[ "$big" = 20000 ] || { echo "FAIL 20,000 lines by a plain client of the login: $big"; fail=1; }
+fees=$(sql_root -N -B "$DB_NAME" -e "$fee_list_sql" 2>&1)
+[ "$fees" = 48000 ] || { echo "FAIL a school's fee list after a catalogue read and a backup: $fees"; fail=1; }
+
+# After another start, a session that gives every work table a tiny room by opening it first: the
+# tables refuse a long printout until the sign-in call makes them again at their room.
+db_stop "$WORK"
+db_start "$WORK" >/dev/null || { echo "FAIL the server did not start again"; exit 1; }
+# the server's own upkeep (every minute) would mend the tables too: its lock is held meanwhile
+sql_root -N -B -e "SELECT GET_LOCK('olvenix_kerja_bersih', 10), SLEEP(30)" >/dev/null 2>&1 &
+sleep 0.5
+plain_login "SET SESSION max_heap_table_size = 16384;
+  SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE();
+  SELECT COUNT(*) FROM temp_tabungan_mutasi; SELECT COUNT(*) FROM temp_spp_tagihan" >/dev/null 2>&1
+small=$(sql_root -N -B "$DB_NAME" -e "SELECT max_data_length FROM information_schema.tables
+                                       WHERE table_schema = DATABASE() AND table_name = 'kerja_temp_tabungan_mutasi'")
+echo "the passbook lines' room after a session of 16 KB opened it first: $small"
+refused=$(as_login "$lines_sql" 2>&1)
+case "$refused" in *1114*) ;; *) echo "FAIL a tiny table took 20,000 lines (or failed otherwise): $refused"; fail=1 ;; esac
+as_login "CALL olvenix_kerja_kosong('temp_tabungan_mutasi'); CALL olvenix_kerja_jaga()" \
+  || { echo "FAIL the sign-in call"; fail=1; }
+big=$(as_login "$lines_sql" 2>&1)
+[ "$big" = 20000 ] || { echo "FAIL 20,000 lines after the sign-in call: $big"; fail=1; }
+fees=$(sql_root -N -B "$DB_NAME" -e "$fee_list_sql" 2>&1)
+[ "$fees" = 48000 ] || { echo "FAIL a school's fee list after the sign-in call: $fees"; fail=1; }
 
 [ $fail -eq 0 ] && echo "all passed"
 exit $fail

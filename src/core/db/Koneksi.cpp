@@ -99,6 +99,12 @@ bool BukaKoneksiUtama(QString* failure) {
   return Koneksi::open(KoneksiUtama(), QString::fromUtf8(kPesanServer), failure);
 }
 
+void closeConnectionsAtEnd() {
+  rsReport().Close();
+  KoneksiUtama().Close();
+  KoneksiLogin().Close();
+}
+
 void releaseConnections() {
   rsReport().Close();
   KoneksiLogin().release();

@@ -77,4 +77,6 @@ bool NewerVersion(const QString& server, const QString& running) {
   return QString::compare(server, running, Qt::CaseSensitive) > 0;
 }
 
+bool PrepareNode(DbConnection& conn) { return conn.Execute(QStringLiteral("CALL olvenix_kerja_jaga()")); }
+
 }  // namespace SessionService

@@ -18,6 +18,11 @@ QString IdReg(DbConnection& conn, const QDate& today);
 bool LogLogin(DbConnection& conn, Session& ses);
 // Whether the user still holds the session. A failed query counts as held (the check tries again).
 bool SessionHeld(DbConnection& conn, const Session& ses);
+// Once a clerk has signed in: the server node's upkeep of the work rows runs on this node (a
+// cluster switches an event made through another node off here) and the work tables have their
+// room. Nothing the clerk could act on: false when the server refused it (its text in
+// conn.lastError(), which the caller logs).
+bool PrepareNode(DbConnection& conn);
 // True when the server's version parameter is greater than the running one, compared as text.
 bool NewerVersion(const QString& serverVersion, const QString& runningVersion);
 }  // namespace SessionService
