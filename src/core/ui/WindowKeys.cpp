@@ -351,9 +351,9 @@ private:
 //   typed after it). A part goes on to the next when it is full, or when its first digit can start
 //   no other (4 in the day, 2 in the month); a separator goes on too; Backspace takes back the last
 //   digit typed in the part (the year's too, once whole), or goes back to the part before when
-//   none was typed in it. Left and Right move the cursor as
-//   Qt does, and from part to part while the digits make no date. The box holds the typed date
-//   from the moment it is whole and real, as Qt's own typing does.
+//   none was typed in it. Left and Right move the cursor as Qt does, and from part to part while
+//   the digits make no date. The box holds the typed date from the moment it is whole and real, as
+//   Qt's own typing does.
 // - Leaving the box with Tab, Shift+Tab or Enter, or for another control, takes a typed date that
 //   is real and within the box's range exactly as typed (the 31st over a 30-day month, 29 February
 //   over a year without one). Anything else (the 31st of April, a year 0000 or half typed, a part
