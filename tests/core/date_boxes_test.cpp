@@ -277,6 +277,326 @@ TEST(DateBoxes, AClickElsewhereJudgesTheTypedDate) {
   }
 }
 
+namespace {
+
+// A window with a date pair (from, to) between two boxes, as the report windows make it; the two
+// dates differ in day, month and year.
+struct DatePair {
+  QDialog d;
+  QLineEdit* before = new QLineEdit(&d);
+  QDateEdit* box[2];
+  QLineEdit* after = new QLineEdit(&d);
+  DatePair(const QDate& first, const QDate& second)
+      : box{new QDateEdit(first, &d), new QDateEdit(second, &d)} {
+    WindowKeys::pressButtonsOnEnter();
+    before->setObjectName("txtNoRekening");
+    box[0]->setObjectName("dtAwal");
+    box[1]->setObjectName("dtAkhir");
+    after->setObjectName("txtKeterangan");
+    auto* v = new QVBoxLayout(&d);
+    v->addWidget(before);
+    for (QDateEdit* b : box) {
+      b->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+      b->setCalendarPopup(true);
+      v->addWidget(b);
+    }
+    v->addWidget(after);
+    DialogLook::settleScreen(&d);
+    d.show();
+    QApplication::processEvents();
+  }
+  QWidget* focus() const { return QApplication::focusWidget(); }
+  // In by Tab from the box before the pair (the first box) or by Shift+Tab from the box after it
+  // (the second box): each starts on its day.
+  void enter(int i) {
+    if (i == 0) {
+      before->setFocus();
+      QTest::keyClick(before, Qt::Key_Tab);
+    } else {
+      after->setFocus();
+      QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+  }
+};
+
+enum Part { Day, Month, Year };
+const char* name(Part p) { return p == Day ? "day" : p == Month ? "month" : "year"; }
+
+// A click with the mouse on a part of a date box's text.
+struct Click {
+  int box;
+  Part part;
+};
+void click(DatePair& w, const Click& c) {
+  QDateEdit* date = w.box[c.box];
+  auto* edit = date->findChild<QLineEdit*>();
+  ASSERT_TRUE(edit);
+  const int inside = 3 * int(c.part) + 1;  // between the part's digits in "dd-MM-yyyy"
+  const int y = edit->height() / 2;
+  int x = 0;
+  while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) != inside) ++x;
+  ASSERT_LT(x, edit->width()) << "no place in the text for the " << name(c.part);
+  QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+  QApplication::processEvents();  // a refusal comes once the focus has moved
+}
+
+// What the clerk does: digits and separators typed, keys (Shift+Tab with its Shift), clicks.
+using Step = std::variant<const char*, Qt::Key, Click>;
+void play(DatePair& w, const QList<Step>& steps) {
+  for (const Step& s : steps) {
+    if (const auto* text = std::get_if<const char*>(&s)) {
+      QTest::keyClicks(w.focus(), QLatin1String(*text));
+    } else if (const auto* key = std::get_if<Qt::Key>(&s)) {
+      QTest::keyClick(w.focus(), *key, *key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    } else {
+      click(w, std::get<Click>(s));
+    }
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+
+// The clerk types a date that is no date into one box of a pair and clicks or tabs into the other:
+// the refused box goes back to its own date, the other keeps its own, and the clerk is back in the
+// refused box on its day.
+TEST(DateBoxes, EachBoxOfAPairKeepsItsOwnDate) {
+  const QDate first(2026, 6, 15), second(2025, 11, 20);  // both months of 30 days
+  struct Case {
+    const char* what;
+    int in;  // the box typed in
+    QList<Step> steps;
+  };
+  QList<Case> cases;
+  for (const int in : {0, 1})
+    for (const Part p : {Day, Month, Year}) {
+      cases.append({"the 31st, then a click on the other box", in, {"31", Click{1 - in, p}}});
+      cases.append({"a year half typed, then a click on the other box", in, {"3103202", Click{1 - in, p}}});
+    }
+  cases.append({"the 31st, then Tab into the second box", 0, {"31", Qt::Key_Tab}});
+  cases.append({"the 31st, then Shift+Tab into the first box", 1, {"31", Qt::Key_Backtab}});
+  for (const Case& c : cases) {
+    const Click* clicked = std::get_if<Click>(&c.steps.last());
+    SCOPED_TRACE(::testing::Message() << c.what << " " << (clicked ? name(clicked->part) : "") << ", typed in box " << c.in);
+    MessageScript msgs;
+    DatePair w(first, second);
+    const QDate own[2] = {first, second};
+    QSignalSpy otherChanged(w.box[1 - c.in], &QDateEdit::dateChanged);
+    w.enter(c.in);
+    ASSERT_EQ(w.focus(), w.box[c.in]);
+    play(w, c.steps);
+    EXPECT_EQ(msgs.texts(), QStringList{"Tanggal tidak valid!"});
+    EXPECT_EQ(w.focus(), w.box[c.in]);
+    for (const int i : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << "box " << i);
+      EXPECT_EQ(w.box[i]->date(), own[i]);
+      EXPECT_EQ(w.box[i]->text(), shown(own[i]));
+    }
+    EXPECT_TRUE(otherChanged.isEmpty());
+    // the refused box is on its day for the date typed again
+    QTest::keyClicks(w.focus(), "01022024");
+    QTest::keyClick(w.focus(), Qt::Key_Tab);
+    EXPECT_EQ(w.box[c.in]->date(), QDate(2024, 2, 1));
+    EXPECT_EQ(w.box[1 - c.in]->date(), own[1 - c.in]);
+    EXPECT_EQ(msgs.count(), 1);
+  }
+}
+
+// The road of a report window's date pair: two dates typed, back with Shift+Tab twice, the 31st
+// over June in the first box, a click into the second. The first box keeps the 1st of June.
+TEST(DateBoxes, AReportsDatePairKeepsBothDates) {
+  MessageScript msgs;
+  DatePair w(QDate(2026, 1, 5), QDate(2026, 1, 5));
+  w.enter(0);
+  play(w, {"01062026", Qt::Key_Tab, "30062026", Qt::Key_Tab});
+  ASSERT_EQ(w.focus(), w.after);
+  play(w, {Qt::Key_Backtab, Qt::Key_Backtab});
+  ASSERT_EQ(w.focus(), w.box[0]);
+  play(w, {"31", Click{1, Month}});
+  EXPECT_EQ(msgs.texts(), QStringList{"Tanggal tidak valid!"});
+  EXPECT_EQ(w.focus(), w.box[0]);
+  EXPECT_EQ(w.box[0]->text(), "01-06-2026");
+  EXPECT_EQ(w.box[0]->date(), QDate(2026, 6, 1));
+  EXPECT_EQ(w.box[1]->text(), "30-06-2026");
+  EXPECT_EQ(w.box[1]->date(), QDate(2026, 6, 30));
+}
+
+// A date typed anew after Enter (with the cursor on any part), after a refusal, or after a click
+// on any part of a box starts on the day: the whole date typed is taken as typed.
+TEST(DateBoxes, TypingAnewStartsOnTheDay) {
+  const QDate own[2] = {QDate(2026, 6, 15), QDate(2025, 11, 20)};
+  struct Case {
+    const char* what;
+    QList<Step> steps;  // in the box, before "15072025" is typed
+    int refusals;
+  };
+  const QList<Case> keyed = {
+      {"Enter on the day half typed", {"3", Qt::Key_Return}, 0},
+      {"Enter on the month", {"10", Qt::Key_Return}, 0},
+      {"Enter on the month half typed", {"101", Qt::Key_Return}, 0},
+      {"Enter on the year half typed", {"1001202", Qt::Key_Return}, 1},
+      {"Enter on the year whole", {"01062026", Qt::Key_Return}, 0},
+      {"Enter twice", {"01062026", Qt::Key_Return, Qt::Key_Return}, 0},
+      {"Enter after Up on the year", {"0106", Qt::Key_Up, Qt::Key_Return}, 0},
+      {"a refusal by Enter on the day", {"31", Qt::Key_Return}, 1},
+      {"a refusal by Tab on the year", {"0106202", Qt::Key_Tab}, 1},
+  };
+  for (const int in : {0, 1}) {
+    QList<Case> cases = keyed;
+    for (const Part p : {Day, Month, Year}) {
+      cases.append({"a click on the box's own part", {Click{in, p}}, 0});
+      cases.append({"a click on the box's own part while typing", {"01", Click{in, p}}, 0});
+    }
+    for (const Case& c : cases) {
+      const Click* clicked = c.steps.isEmpty() ? nullptr : std::get_if<Click>(&c.steps.last());
+      SCOPED_TRACE(::testing::Message() << c.what << " " << (clicked ? name(clicked->part) : "") << ", box " << in);
+      MessageScript msgs;
+      DatePair w(own[0], own[1]);
+      w.enter(in);
+      play(w, c.steps);
+      ASSERT_EQ(w.focus(), w.box[in]);
+      EXPECT_EQ(msgs.count(), c.refusals);
+      QTest::keyClicks(w.focus(), "15072025");
+      EXPECT_EQ(w.box[in]->text(), "15-07-2025");
+      QTest::keyClick(w.focus(), Qt::Key_Tab);
+      EXPECT_EQ(msgs.count(), c.refusals);
+      EXPECT_EQ(w.box[in]->date(), QDate(2025, 7, 15));
+      EXPECT_EQ(w.box[1 - in]->date(), own[1 - in]);
+      EXPECT_EQ(w.focus(), in == 0 ? static_cast<QWidget*>(w.box[1]) : w.after);
+    }
+  }
+  // into the box with a click on any part, from the box before the pair
+  for (const int in : {0, 1})
+    for (const Part p : {Day, Month, Year}) {
+      SCOPED_TRACE(::testing::Message() << "clicked into box " << in << " on its " << name(p));
+      MessageScript msgs;
+      DatePair w(own[0], own[1]);
+      w.before->setFocus();
+      play(w, {Click{in, p}});
+      ASSERT_EQ(w.focus(), w.box[in]);
+      QTest::keyClicks(w.focus(), "15072025");
+      QTest::keyClick(w.focus(), Qt::Key_Return);
+      EXPECT_EQ(msgs.count(), 0);
+      EXPECT_EQ(w.box[in]->date(), QDate(2025, 7, 15));
+      EXPECT_EQ(w.box[1 - in]->date(), own[1 - in]);
+    }
+}
+
+// Backspace takes back the last digit typed in the day, the month and the year (the year's last
+// one too once it is whole), and with none typed in a part goes back to the part before.
+TEST(DateBoxes, BackspaceTakesBackTheLastDigitTyped) {
+  const QDate own[2] = {QDate(2026, 6, 15), QDate(2025, 11, 20)};
+  // "MM" and "YYYY" stand for the box's own month and year, which nothing typed replaced
+  struct Case {
+    QList<Step> steps;
+    const char* shows;  // after the last Backspace
+    const char* then;   // typed next
+    const char* taken;  // empty: refused
+  } cases[] = {
+      {{"3", Qt::Key_Backspace}, "DD-MM-YYYY", "21", "21-MM-YYYY"},
+      {{"3", Qt::Key_Backspace}, "DD-MM-YYYY", "9", "09-MM-YYYY"},
+      {{"31", Qt::Key_Backspace}, "31-MM-YYYY", "30", "30-MM-YYYY"},
+      {{"10", "1", Qt::Key_Backspace}, "10-MM-YYYY", "072026", "10-07-2026"},
+      {{"100", Qt::Key_Backspace}, "10-MM-YYYY", "32030", "10-03-2030"},
+      {{"1506198", Qt::Key_Backspace}, "15-06-0019", "95", "15-06-1995"},
+      {{"1506207", Qt::Key_Backspace}, "15-06-0020", "26", "15-06-2026"},
+      {{"1506207", Qt::Key_Backspace, Qt::Key_Backspace}, "15-06-0002", "027", "15-06-2027"},
+      {{"15062026", Qt::Key_Backspace}, "15-06-0202", "7", "15-06-2027"},
+      {{"15062026", Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}, "15-06-0002", "030", "15-06-2030"},
+      {{"15062026", Qt::Key_Backspace}, "15-06-0202", "", ""},
+      {{"150620", Qt::Key_Backspace, Qt::Key_Backspace}, "15-06-YYYY", "", "15-06-YYYY"},
+      {{"150620", Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}, "15-06-YYYY", "07", "15-07-YYYY"},
+  };
+  for (const int in : {0, 1}) {
+    const QString ownText = shown(own[in]);
+    auto fill = [&ownText](const char* t) {
+      return QString::fromLatin1(t)
+          .replace("DD", ownText.left(2))
+          .replace("MM", ownText.mid(3, 2))
+          .replace("YYYY", ownText.mid(6));
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "box " << in << ", shows " << c.shows << ", then " << c.then);
+      MessageScript msgs;
+      DatePair w(own[0], own[1]);
+      w.enter(in);
+      play(w, c.steps);
+      EXPECT_EQ(w.box[in]->text(), fill(c.shows));
+      QTest::keyClicks(w.focus(), QLatin1String(c.then));
+      QTest::keyClick(w.focus(), Qt::Key_Tab);
+      const QDate taken = QDate::fromString(fill(c.taken), QStringLiteral("dd-MM-yyyy"));
+      if (taken.isValid()) {
+        EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+        EXPECT_EQ(w.box[in]->date(), taken);
+      } else {
+        EXPECT_EQ(msgs.texts(), QStringList{"Tanggal tidak valid!"});
+        EXPECT_EQ(w.box[in]->date(), own[in]);
+        EXPECT_EQ(w.focus(), w.box[in]);
+      }
+      EXPECT_EQ(w.box[1 - in]->date(), own[1 - in]);
+    }
+  }
+}
+
+// An arrow's step in the day, the month or the year is the clerk's: a refusal after it puts the
+// box back to the stepped date, and Backspace after it takes back nothing of it.
+TEST(DateBoxes, AnArrowsStepOutlivesARefusal) {
+  const QDate own[2] = {QDate(2026, 6, 15), QDate(2025, 11, 20)};
+  struct Road {
+    const char* what;
+    QList<Step> after;  // after the step
+    bool refused;
+  };
+  const QList<Road> roads = {
+      {"Delete, Tab", {Qt::Key_Delete, Qt::Key_Tab}, true},
+      {"Backspace, Tab", {Qt::Key_Backspace, Qt::Key_Tab}, false},
+      {"Backspace, Delete, Enter", {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}, true},
+      {"a day of no month, Tab", {Qt::Key_Home, "32", Qt::Key_Tab}, true},
+      {"the 31st of April, Enter", {Qt::Key_Home, "31042026", Qt::Key_Return}, true},
+  };
+  for (const int in : {0, 1}) {
+    for (const Part p : {Day, Month, Year}) {
+      for (const Qt::Key arrow : {Qt::Key_Up, Qt::Key_Down}) {
+        // to the part by typing the box's own day (and month), then the arrow
+        const QString ownText = shown(own[in]);
+        const QByteArray to = (ownText.left(2) + (p == Year ? ownText.mid(3, 2) : QString())).toLatin1();
+        const int by = arrow == Qt::Key_Up ? 1 : -1;
+        const QDate stepped = p == Day ? own[in].addDays(by) : p == Month ? own[in].addMonths(by) : own[in].addYears(by);
+        for (const Road& r : roads) {
+          SCOPED_TRACE(::testing::Message() << "box " << in << ", " << (by > 0 ? "Up" : "Down") << " on the "
+                                            << name(p) << ", " << r.what);
+          MessageScript msgs;
+          DatePair w(own[0], own[1]);
+          w.enter(in);
+          QList<Step> steps;
+          if (p != Day) steps.append(to.constData());
+          steps.append(arrow);
+          play(w, steps);
+          ASSERT_EQ(w.box[in]->date(), stepped);
+          play(w, r.after);
+          EXPECT_EQ(msgs.count(), r.refused ? 1 : 0);
+          EXPECT_EQ(w.box[in]->date(), stepped);
+          EXPECT_EQ(w.box[in]->text(), shown(stepped));
+          EXPECT_EQ(w.box[1 - in]->date(), own[1 - in]);
+        }
+        // refused on a click into the other box
+        SCOPED_TRACE(::testing::Message() << "box " << in << ", " << name(p) << ", a click into the other box");
+        MessageScript msgs;
+        DatePair w(own[0], own[1]);
+        w.enter(in);
+        QList<Step> steps;
+        if (p != Day) steps.append(to.constData());
+        steps << arrow << Qt::Key_Home << "32" << Click{1 - in, p};
+        play(w, steps);
+        EXPECT_EQ(msgs.texts(), QStringList{"Tanggal tidak valid!"});
+        EXPECT_EQ(w.focus(), w.box[in]);
+        EXPECT_EQ(w.box[in]->date(), stepped);
+        EXPECT_EQ(w.box[1 - in]->date(), own[1 - in]);
+      }
+    }
+  }
+}
+
 class DateBoxScreenTest : public DbTest {};
 
 // The back-dated working date, opened through the screen registry on a day of June: the 31st of

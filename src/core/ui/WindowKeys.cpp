@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -342,26 +343,32 @@ private:
 //   typing and the arrow keys move among its day, month and year.
 // - A box entered with Shift+Tab starts on its day, as one entered with Tab does (Qt puts it on
 //   its year, where "03112025" would make the year 0000); Home goes to the day too, with the day
-//   chosen, so that typing writes it.
+//   chosen, so that typing writes it, and so do a click on any of its parts, a date taken with
+//   Enter and a refusal: a date typed anew starts on the day.
 // - The digits typed are the date. A box of a day, a month and a year in digits ("dd-MM-yyyy")
 //   shows them as they come, each part filled from the right (Qt would cut a day its month does not
 //   have as it is typed: 31 over a June date shows the 30th, and stays the 30th when January is
 //   typed after it). A part goes on to the next when it is full, or when its first digit can start
 //   no other (4 in the day, 2 in the month); a separator goes on too; Backspace takes back the last
-//   digit typed in the part, or goes back to the part before. Left and Right move the cursor as
-//   Qt does, and from part to part while the digits make no date. The box holds the typed date
-//   from the moment it is whole and real, as Qt's own typing does.
+//   digit typed in the part (the year's too, once whole), or goes back to the part before when
+//   none was typed in it. Left and Right move the cursor as Qt does, and from part to part while
+//   the digits make no date. The box holds the typed date from the moment it is whole and real, as
+//   Qt's own typing does.
 // - Leaving the box with Tab, Shift+Tab or Enter, or for another control, takes a typed date that
 //   is real and within the box's range exactly as typed (the 31st over a 30-day month, 29 February
 //   over a year without one). Anything else (the 31st of April, a year 0000 or half typed, a part
 //   half typed that makes no date) says "Tanggal tidak valid!"; the box keeps the focus and goes
-//   back to the date it had before the clerk typed, with its day chosen for typing again. The box
-//   never shows a day the clerk did not type as taken.
+//   back to its own earlier date (the one it held before the clerk typed, an arrow's step
+//   included), with its day chosen for typing again; a refusal that comes when the clerk clicked
+//   into another date box leaves that box as it is. The box never shows a day the clerk did not
+//   type as taken.
 class DateBoxes : public QObject {
 public:
   using QObject::QObject;
 
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+      return clicked(o, static_cast<QMouseEvent*>(e));
     auto* date = qobject_cast<QDateTimeEdit*>(o);
     if (!date) return false;
     if (e->type() == QEvent::FocusIn) return entered(date, static_cast<QFocusEvent*>(e));
@@ -374,6 +381,8 @@ public:
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     if (box_ != date) begin(date);
     if (typed_ && !stillShown()) begin(date);  // the date was changed meanwhile (the calendar, a click)
+    // Between typings the box's earlier date is the one it holds: an arrow's step is the clerk's.
+    if (!typed_) before_ = date->dateTime();
     const bool digits = Digits::of(date).ok;
     switch (k->key()) {
       case Qt::Key_Home:
@@ -402,13 +411,14 @@ public:
         moveTo(date, std::clamp(date->currentSectionIndex(), 0, 2) + (k->key() == Qt::Key_Left ? -1 : 1));
         return true;
       case Qt::Key_Backspace:
-        if (!typed_) return false;
+        if (!digits) return false;
+        if (!typed_) start(date);
         takeBack(date);
         return true;
       case Qt::Key_Tab:
       case Qt::Key_Backtab:
         if (!take(date)) {
-          refuse(date);
+          refuse(date, before_);
           return true;
         }
         // Tab (Shift+Tab) leaves the box as it leaves any box: the box is put on its last
@@ -420,9 +430,15 @@ public:
         return false;
       case Qt::Key_Return:
       case Qt::Key_Enter:
-        if (take(date)) return false;
-        refuse(date);
-        return true;
+        if (!take(date)) {
+          refuse(date, before_);
+          return true;
+        }
+        // The date is taken and the typing ends: the box is put on its day, which Qt's own Enter
+        // keeps chosen, so that a date typed anew starts there.
+        chooseFirst(date);
+        begin(date);
+        return false;
       default:
         if (!digits || k->text().isEmpty() || !k->text().at(0).isPrint()) return false;
         if (k->text().at(0).isDigit()) {
@@ -497,14 +513,31 @@ private:
         f->reason() == Qt::ActiveWindowFocusReason || !stillShown())
       return;
     if (take(date)) return;
-    putBack(date, before_);
+    // The refusal comes once the focus has moved: by then the control clicked may be another date
+    // box that started its own typing, so this box's earlier date goes with it.
+    const QDateTime before = before_;
+    putBack(date, before);
     QPointer<QDateTimeEdit> guard(date);
     QMetaObject::invokeMethod(
         this,
-        [this, guard] {
-          if (guard && guard->isVisible() && guard->isEnabled()) refuse(guard);
+        [this, guard, before] {
+          if (guard && guard->isVisible() && guard->isEnabled()) refuse(guard, before);
         },
         Qt::QueuedConnection);
+  }
+  // A click on the text of a date box puts it on its day, as an entry by Tab does: a date typed
+  // next starts there, and digits typed so far stay as they are shown.
+  bool clicked(QObject* o, const QMouseEvent* m) {
+    auto* edit = qobject_cast<QLineEdit*>(o);
+    auto* date = edit ? qobject_cast<QDateTimeEdit*>(edit->parentWidget()) : nullptr;
+    if (!date || m->button() != Qt::LeftButton || !date->hasFocus() || date->isReadOnly() || !Digits::of(date).ok)
+      return false;
+    if (box_ != date || (typed_ && !stillShown())) begin(date);
+    if (typed_)
+      moveTo(date, 0);
+    else
+      chooseFirst(date);
+    return true;  // the line edit would put its cursor where the click fell
   }
   void begin(QDateTimeEdit* date) {
     box_ = date;
@@ -512,6 +545,7 @@ private:
     typed_ = false;
     part_ = 0;
     filled_ = 0;
+    whole_ = false;
   }
   // The clerk starts typing: the parts start as the box holds them.
   void start(QDateTimeEdit* date) {
@@ -522,6 +556,7 @@ private:
     typed_ = true;
     part_ = std::max(0, date->currentSectionIndex());
     filled_ = 0;
+    whole_ = false;
     shown_ = shown;
   }
   bool stillShown() const {
@@ -568,28 +603,37 @@ private:
   void type(QDateTimeEdit* date, int digit) {
     if (!typed_) start(date);
     const Digits d = Digits::of(date);
-    if (filled_ == 0) {
-      part_ = std::clamp(date->currentSectionIndex(), 0, 2);  // where the clerk put it (a click)
+    if (filled_ == 0) part_ = std::clamp(date->currentSectionIndex(), 0, 2);  // where the clerk put it
+    if (filled_ == 0 || whole_) {  // the part starts afresh (a whole last part is typed over)
       kept_ = parts_[part_];
+      filled_ = 0;
+      whole_ = false;
     }
     QString& part = parts_[part_];
     const QString typed = (filled_ == 0 ? QString() : part.right(filled_)) + QChar(u'0' + digit);
     ++filled_;
     part = typed.rightJustified(d.width[part_], u'0');
-    // a part is full, or its first digit starts no other (4 in the day, 2 in the month)
+    // a part is full, or its first digit starts no other (4 in the day, 2 in the month); the last
+    // part stays chosen, whole, so that Backspace can still take back its last digit
     const int most = d.section[part_] == QDateTimeEdit::DaySection ? 3 : 1;
     const bool full = filled_ == d.width[part_] || (d.width[part_] == 2 && filled_ == 1 && digit > most);
-    if (full) {
+    if (full && part_ < 2) {
+      ++part_;
       filled_ = 0;
-      if (part_ < 2) ++part_;
+    } else if (full) {
+      whole_ = true;
     }
     show(date);
-    if (filled_ == 0) hold(date);
+    if (filled_ == 0 || whole_) hold(date);
   }
+  // Backspace: the last digit typed in the part is taken back (the part's own digits come back
+  // with the first one); with none typed in it, the part before is chosen for typing again.
   void takeBack(QDateTimeEdit* date) {
     if (filled_ > 0) {
+      whole_ = false;
       --filled_;
-      parts_[part_] = filled_ == 0 ? kept_ : parts_[part_].right(filled_).rightJustified(parts_[part_].size(), u'0');
+      const QString& part = parts_[part_];
+      parts_[part_] = filled_ == 0 ? kept_ : part.right(filled_ + 1).left(filled_).rightJustified(part.size(), u'0');
       show(date);
       if (filled_ == 0) hold(date);
       return;
@@ -599,6 +643,7 @@ private:
   void moveTo(QDateTimeEdit* date, int part) {
     part_ = std::clamp(part, 0, 2);
     filled_ = 0;
+    whole_ = false;
     show(date);
     hold(date);
   }
@@ -621,6 +666,7 @@ private:
     date->setDateTime(at);
     typed_ = false;
     filled_ = 0;
+    whole_ = false;
   }
   void putBack(QDateTimeEdit* date, const QDate& to) {
     putBack(date, to.isValid() ? QDateTime(to, date->time()) : QDateTime());
@@ -637,9 +683,10 @@ private:
     int pos = 0;
     return static_cast<const QAbstractSpinBox*>(date)->validate(text, pos) == QValidator::Acceptable;
   }
-  void refuse(QDateTimeEdit* date) {
+  // Tells the clerk the typed date was refused and puts `date` back to `before`, its own earlier
+  // date, with its day chosen for typing again.
+  void refuse(QDateTimeEdit* date, const QDateTime before) {
     QPointer<QDateTimeEdit> guard(date);
-    const QDateTime before = before_;
     busy_ = true;
     putBack(date, before);
     busy_ = false;
@@ -657,6 +704,7 @@ private:
   QString parts_[3];             // the digits of each part, in the order shown
   int part_ = 0;                 // the part typed in
   int filled_ = 0;               // digits typed in it so far (0: the next digit starts it afresh)
+  bool whole_ = false;           // the last part is whole: the next digit starts it afresh
   QString kept_;                 // its digits before the clerk typed in it
   QString shown_;                // the text written in the box
   bool busy_ = false;
