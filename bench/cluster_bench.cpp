@@ -47,7 +47,12 @@ const QString kAlias = QStringLiteral("bench_clerk");  // created and removed by
 const QString kFirst = QStringLiteral("mula-mula");
 QStringList g_sockets;
 AppSettings g_settings;
-std::atomic<int> g_undone{0};  // transactions the server had ended while later statements ran on
+// Guarded transactions whose commit call (olvenix_tx_commit) failed with a deadlock, each run again.
+// The connection logs every such failure as "rolled back by the server", but the call fails so in
+// two cases the client cannot tell apart: its mark was gone (the server had rolled the transaction
+// back while the next statements went on, undone at COMMIT) or its own COMMIT met a clash (a
+// certification failure, or an abort by a replicated write during the call). Counted together.
+std::atomic<int> g_undone{0};
 
 void openOn(DbConnection& c, int node, bool asRoot = false) {
   DbOptions o;
@@ -184,8 +189,8 @@ int saveCustomers() {
                                      : std::string("the check could not be made")));
   std::printf(
       "  clashes run again: %s certification failures at COMMIT, %s transactions aborted by "
-      "replicated writes; %d rolled back by the server while the next statements went on (undone at COMMIT "
-      "and run again)\n",
+      "replicated writes; %d commit calls failed with a deadlock (a clash at COMMIT, or a transaction the "
+      "server had rolled back while the next statements went on: the two are not told apart), run again\n",
       fig(cert).c_str(), fig(aborts).c_str(), g_undone.load() - undoneBefore);
   root.Execute(QStringLiteral("DELETE FROM data_nasabah_master WHERE nasabah_kantor = ?"), {kOffice});
   root.release();
@@ -418,8 +423,8 @@ int postTellerTransactions() {
       "certification failures at COMMIT, %s transactions aborted by replicated writes\n",
       reruns, 100.0 * reruns / postings, mostRuns.load(), fig(cert).c_str(), fig(aborts).c_str());
   std::printf(
-      "  transactions the server had rolled back while the next statements went on (undone at COMMIT and "
-      "run again): %d\n",
+      "  commit calls failed with a deadlock (a clash at COMMIT, or a transaction the server had rolled back "
+      "while the next statements went on: the two are not told apart), run again: %d\n",
       undone);
   bool good = shown.load() == 0;
   QString total;

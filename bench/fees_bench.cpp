@@ -551,13 +551,15 @@ void BM_FeeValidasi(benchmark::State& state) {
   }
   const double it = double(state.iterations());
   const double vsFloor = setFloorT > 0 ? ours / setFloorT : 1e9, faster = ours > 0 ? rowT / ours : 0;
+  // the goal of the work tables' form: 1.5 x the floor at school scale, 2 x at ten times
+  const double scaleGoal = n > 2000 ? 2.0 : 1.5;
   state.counters["students"] = unitsPosted;
   benchRows(state, legs);  // the legs the run posted
   std::fprintf(
       stderr,
       "fee run (%d students on the server, %d posted, %d legs, balances off: %d): %.2f s, %.2f ms per student, "
       "%.1f statements per student\n"
-      "  set-based floor %.2f s (%.2f x, goal 3 x: %s)\n"
+      "  set-based floor %.2f s (%.2f x, goal 3 x: %s; goal %.1f x at this scale: %s)\n"
       "  a multi-row insert per student, each its own transaction: %.2f s (%.2f x); the same with each student's "
       "recompute and fee periods %.2f s (%.2f x)\n"
       "  row by row %.2f s scaled from %d students, %.1f statements per "
@@ -566,6 +568,10 @@ void BM_FeeValidasi(benchmark::State& state) {
       setFloorT / it, vsFloor,
       BenchGoal::atMost("fee run, " + std::to_string(n) + " students on the server, against the set-based floor",
                         vsFloor, 3.0),
+      scaleGoal,
+      BenchGoal::atMost("fee run, " + std::to_string(n) + " students on the server, against the set-based floor, "
+                        "the scale's goal",
+                        vsFloor, scaleGoal),
       floorT / it, floorT > 0 ? ours / floorT : 0, floorRoutinesT / it, floorRoutinesT > 0 ? ours / floorRoutinesT : 0,
       rowT / it, rowSample, rowStatements, faster,
       BenchGoal::atLeast("fee run, " + std::to_string(n) + " students on the server, faster than row by row", faster,
