@@ -345,12 +345,7 @@ TEST_F(FeeTest, AGoneConnectionsWorkRowsAreEmptiedOffTheClerksRoad) {
   TestDb::openAsApp(dropped);
   fill(dropped);
   const qint64 id = dropped.serverConnectionId();
-  ASSERT_TRUE(TestDb::admin().Execute(QStringLiteral("KILL CONNECTION %1").arg(id)));
-  for (int i = 0; i < 100 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
-                                                          "WHERE id = ?"),
-                                           {id}) > 0;
-       ++i)
-    QThread::msleep(20);
+  killConnection(id);
   const qint64 left = TestDb::count(kept);
   EXPECT_GT(left, 2);
   DbConnection next;
