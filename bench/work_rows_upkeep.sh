@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The work rows' upkeep measured: a connection of the program's login ends (killed) holding a fee
 # list and printout lines at a school's size (24,000 fee-list rows in each of the two widest lists,
-# 20,000 passbook lines) or ten times that; then one round of the upkeep runs while a clerk prints
+# written in turn with a working clerk's as many, and 20,000 passbook lines) or ten times that; then one round of the upkeep runs while a clerk prints
 # 34 pages of 30 passbook lines on the same node. Printed: how long the round took, the clerk's
 # slowest page and all 34 pages, the gone rows left, and how long a connection holding as many
 # rows takes to close (its own rows emptied). Also the load of the machine before and after.
@@ -26,10 +26,17 @@ for sock in "${SOCKETS[@]}"; do
     fill="SET SESSION max_recursive_iterations = 10000000;
       INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
         WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < $lines) SELECT i, 'weg' FROM r;"
+    # the fee lists: the gone connection's rows written in turn with those of a clerk still
+    # working (two fee runs at once), as the table's slots stand after a busy day
     fee_sql() { echo "INSERT INTO kerja_temp_spp_tagihan (sesi, tagihan_periode, tagihan_rekening, tagihan_nama)
-        SELECT $1, LPAD(seq MOD 12, 6, '0'), CONCAT('96.181.', LPAD(seq DIV 12, 6, '0')), REPEAT('n', 100) FROM seq_1_to_$fee;
+        SELECT IF(seq MOD 2, $1, $2), LPAD(seq MOD 12, 6, '0'), CONCAT('96.181.', LPAD(seq DIV 12, 6, '0')), REPEAT('n', 100)
+          FROM seq_1_to_$((2 * fee));
       INSERT INTO kerja_tmp_spp_santri (sesi, spp_rekening, spp_pos, spp_nama)
-        SELECT $1, CONCAT('96.181.', LPAD(seq, 6, '0')), seq, REPEAT('n', 500) FROM seq_1_to_$fee;"; }
+        SELECT IF(seq MOD 2, $1, $2), CONCAT('96.181.', LPAD(seq, 6, '0')), seq, REPEAT('n', 500) FROM seq_1_to_$((2 * fee));"; }
+    login -e "SELECT CONNECTION_ID(); DO SLEEP(900)" >/tmp/olvenix-upkeep-live.$$ 2>/dev/null &
+    live=$!
+    for _ in $(seq 1 600); do [ -s /tmp/olvenix-upkeep-live.$$ ] && break; sleep 0.1; done
+    lid=$(head -1 /tmp/olvenix-upkeep-live.$$); rm -f /tmp/olvenix-upkeep-live.$$
     # a connection that is killed holding its rows
     login -e "SELECT CONNECTION_ID(); $fill DO SLEEP(600)" >/tmp/olvenix-upkeep-id.$$ 2>/dev/null &
     holder=$!
@@ -38,7 +45,7 @@ for sock in "${SOCKETS[@]}"; do
     for _ in $(seq 1 600); do
       [ "$(root -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = $id")" = "$lines" ] && break; sleep 0.1
     done
-    root -e "$(fee_sql "$id")"
+    root -e "$(fee_sql "$id" "$lid")"
     root -e "KILL CONNECTION $id"; wait $holder 2>/dev/null; rm -f /tmp/olvenix-upkeep-id.$$
     sleep 0.3
     load0=$(cut -d' ' -f1 /proc/loadavg)
@@ -61,6 +68,7 @@ for sock in "${SOCKETS[@]}"; do
     # the close: a connection that writes the lines and empties them at its close
     login -e "$fill SELECT NOW(6) INTO @a; CALL olvenix_kerja_tutup(); SELECT TIMESTAMPDIFF(MICROSECOND, @a, NOW(6)) DIV 1000" 2>/dev/null \
       | tail -1 | sed "s/^/  close of a connection holding $lines passbook lines (ms): /"
+    root -e "KILL CONNECTION $lid"; wait $live 2>/dev/null
     root -e "CALL olvenix_kerja_bersih()" >/dev/null 2>&1
   done
 done
