@@ -85,9 +85,11 @@ for plugin in without with; do
   expect "the apply's word ($plugin)" "$out" "held by connection $HOLDER of $LOGIN@localhost"
   expect "the apply's word ($plugin)" "$out" "nothing was changed"
   expect_eq "what the apply changed ($plugin)" "$(state)" "$before"
-  as_root -e "KILL $HOLDER"
   [ "$plugin" = with ] && as_root -e "UNINSTALL SONAME 'metadata_lock_info'"
-  kill $(jobs -p) 2>/dev/null; wait 2>/dev/null
+  # the sessions that held (the server's own process is a job of this shell too: not by kill)
+  for id in $(as_root -e "SELECT ID FROM information_schema.PROCESSLIST WHERE STATE = 'User sleep'"); do
+    as_root -e "KILL $id" 2>/dev/null
+  done
   out=$(apply_grants); rc=$?
   [ "$rc" -eq 0 ] || { echo "FAIL ($plugin): the apply with nothing held: $out"; fail=1; }
   expect_eq "the right given back ($plugin)" \
