@@ -112,6 +112,10 @@ TEST_F(RetryTest, ClashesAfterLongWaitsEndTheActionWithinTheConnectionsWait) {
   // one waits for it, and then asks for row 1: a deadlock whose loser is this one.
   std::atomic<int> asked{0}, holding{0};
   std::atomic<bool> over{false};
+  // rows 11 to 30, written out (the login may not read the server's sequence tables)
+  QStringList rows;
+  for (int id = 11; id <= 30; ++id) rows << QStringLiteral("(%1)").arg(id);
+  const QString heavier = QStringLiteral("INSERT INTO t_retry (id) VALUES ") + rows.join(QLatin1Char(','));
   std::thread other([&] {
     DbConnection c;
     TestDb::openAsApp(c);
@@ -122,7 +126,7 @@ TEST_F(RetryTest, ClashesAfterLongWaitsEndTheActionWithinTheConnectionsWait) {
       }
       ++done;
       DbTransaction tx(c);
-      c.Execute(QStringLiteral("INSERT INTO t_retry (id) SELECT seq + 10 FROM seq_1_to_20"));
+      EXPECT_TRUE(c.Execute(heavier)) << c.lastError().toStdString();
       c.Execute(QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 2"));
       holding = done;
       QThread::msleep(kHoldMs);
@@ -168,7 +172,10 @@ TEST_F(RetryTest, AFullWorkTableEndsOnceWithTheProgramsWords) {
   TestDb::exec(QStringLiteral("SET SESSION max_heap_table_size = 1073741824"));
   TestDb::grantToProgram(QStringLiteral("t_retry_full"));
   DbConnection& conn = KoneksiUtama();
-  const QString fill = QStringLiteral("INSERT INTO t_retry_full (v) SELECT 'x' FROM seq_1_to_10000");
+  // more rows than the table has room for (the login may not read the server's sequence tables)
+  const QString fill = QStringLiteral(
+      "INSERT INTO t_retry_full (v) WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 900) "
+      "SELECT 'x' FROM r");
   EXPECT_FALSE(conn.Execute(fill));
   EXPECT_EQ(conn.lastErrorNumber(), DbErr::TableFull);
   EXPECT_EQ(conn.lastError(), workTableFullText());
