@@ -123,6 +123,18 @@ BEGIN NOT ATOMIC
 END //
 DELIMITER ;
 
+-- The run's own waits. A statement of this file that changes a table's triggers or a routine the
+-- program's sessions use waits for every transaction that has the table or routine open, and
+-- while it waits, every new statement of the clerks on that table waits behind it: by default a
+-- day, with every clerk's deposit ending after its own wait meanwhile. Each such statement waits
+-- at most @olvenix_grants_table_wait seconds (2 unless the caller sets it); before anything is
+-- changed, the run looks whether what it will change is free (below), up to
+-- @olvenix_grants_tries times (5) with a pause between, so that the clerks' statements queued
+-- behind it go on, and gives up naming the session that holds it. The session's wait is set back
+-- at the end.
+SET @olvenix_grants_saved_wait = @@SESSION.lock_wait_timeout;
+SET SESSION lock_wait_timeout = CAST(GREATEST(1, LEAST(COALESCE(@olvenix_grants_table_wait, 2), 60)) AS UNSIGNED);
+
 -- The helpers of earlier versions of this file, kept on the server (and left behind by a run
 -- that stopped part way): they ran the statements they were given with root's rights.
 DROP PROCEDURE IF EXISTS olvenix_exec;
@@ -261,6 +273,76 @@ END //
 -- A refusal says why in a statement of its own, so that its line stands alone.
 BEGIN NOT ATOMIC
   IF @olvenix_refused IS NOT NULL THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = @olvenix_refused; END IF;
+END //
+-- What the run will change must be free before anything changes: the tables that carry the
+-- triggers below and the guards' function olvenix_bound(). A session with one of them in an open
+-- transaction (a clerk's workstation halfway through a posting, a client of the login left
+-- open) would make the triggers' statements wait. Each is taken for a moment, changing nothing
+-- (its open copies closed, the function altered to what it is), waiting the run's short wait;
+-- when one is held, the run pauses a second (the clerks' statements that queued behind it go on)
+-- and tries again. After the last try it stops, before any change, naming the holder: from the
+-- server's list of metadata locks when it has one (the plugin metadata_lock_info), else the
+-- oldest open transaction of another session.
+BEGIN NOT ATOMIC
+  DECLARE v_db VARCHAR(64) DEFAULT DATABASE();
+  DECLARE v_tables TEXT DEFAULT
+    'data_tabungan_trans,data_tagihan_trans,data_tagihan_bayar,data_aba_trans,va_callback,data_trans_beasiswa';
+  DECLARE v_tries INT DEFAULT GREATEST(1, LEAST(COALESCE(@olvenix_grants_tries, 5), 100));
+  DECLARE v_try INT DEFAULT 0;
+  DECLARE v_busy, v_kind VARCHAR(64);
+  DECLARE v_holder BIGINT;
+  DECLARE v_who, v_why TEXT;
+  IF @olvenix_refused IS NULL AND @olvenix_apply_user IS NOT NULL THEN
+    tries: LOOP
+      SET v_try = v_try + 1, v_busy = NULL;
+      probe: FOR t IN (SELECT table_name AS tbl FROM information_schema.tables
+                        WHERE table_schema = v_db AND FIND_IN_SET(table_name, v_tables)
+                        ORDER BY table_name) DO
+        BEGIN
+          DECLARE CONTINUE HANDLER FOR 1205 SET v_busy = t.tbl, v_kind = 'table';
+          EXECUTE IMMEDIATE CONCAT('FLUSH LOCAL TABLES `', REPLACE(v_db, '`', '``'), '`.`',
+                                   REPLACE(t.tbl, '`', '``'), '`');
+        END;
+        IF v_busy IS NOT NULL THEN
+          LEAVE probe;
+        END IF;
+      END FOR;
+      IF v_busy IS NULL AND EXISTS (SELECT 1 FROM information_schema.routines WHERE routine_schema = v_db
+                                       AND routine_type = 'FUNCTION' AND routine_name = 'olvenix_bound') THEN
+        BEGIN
+          DECLARE CONTINUE HANDLER FOR 1205 SET v_busy = 'olvenix_bound', v_kind = 'function';
+          EXECUTE IMMEDIATE 'ALTER FUNCTION olvenix_bound SQL SECURITY DEFINER';
+        END;
+      END IF;
+      IF v_busy IS NULL OR v_try >= v_tries THEN
+        LEAVE tries;
+      END IF;
+      DO SLEEP(1);
+    END LOOP;
+    IF v_busy IS NOT NULL THEN
+      IF EXISTS (SELECT 1 FROM information_schema.plugins
+                  WHERE plugin_name = 'METADATA_LOCK_INFO' AND plugin_status = 'ACTIVE') THEN
+        SET @olvenix_holder = NULL;
+        EXECUTE IMMEDIATE 'SELECT MIN(THREAD_ID) INTO @olvenix_holder FROM information_schema.METADATA_LOCK_INFO
+                            WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? AND THREAD_ID <> CONNECTION_ID()'
+          USING v_db, v_busy;
+        SET v_holder = @olvenix_holder;
+      END IF;
+      IF v_holder IS NULL THEN
+        SET v_holder = (SELECT trx_mysql_thread_id FROM information_schema.innodb_trx
+                         WHERE trx_mysql_thread_id <> CONNECTION_ID() ORDER BY trx_started, trx_mysql_thread_id
+                         LIMIT 1);
+      END IF;
+      SET v_who = (SELECT CONCAT('connection ', ID, ' of ', USER, '@', HOST) FROM information_schema.PROCESSLIST
+                    WHERE ID = v_holder);
+      SET v_why = CONCAT('The ', v_kind, ' ', v_busy, ' is held by ', COALESCE(v_who, 'another session'),
+                         ' (a transaction left open) and was not free within ', v_tries, ' tries of ',
+                         @@SESSION.lock_wait_timeout, ' s: let it end or end it (KILL ',
+                         COALESCE(v_holder, '<connection>'), '), then apply the grants again; nothing was changed');
+      SET @olvenix_refused = v_why;
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_why;
+    END IF;
+  END IF;
 END //
 -- The work, for the login chosen above. Every login that is to lose the program's rights is bound
 -- by the guards before anything else changes, and stays bound until its rights are gone: at no
@@ -804,5 +886,6 @@ BEGIN
 END //
 DELIMITER ;
 
--- The run is over: the next may start.
+-- The run is over: the next may start; the session waits as before.
+SET SESSION lock_wait_timeout = CAST(COALESCE(@olvenix_grants_saved_wait, @@SESSION.lock_wait_timeout) AS UNSIGNED);
 DO RELEASE_LOCK('olvenix_grants');

@@ -1,14 +1,37 @@
 #include "core/AppSettings.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 
 #include "core/AppPaths.h"
+
+Q_LOGGING_CATEGORY(lcSettings, "olvenix.settings")
 
 namespace {
 AppSettings g_current;
 bool g_have = false;
 }  // namespace
+
+int AppSettings::readLockWait(const QVariant& value) {
+  constexpr int kDefault = 20, kLeast = 1, kMost = 60;
+  if (!value.isValid()) return kDefault;  // not set: the default, nothing to say
+  bool ok = false;
+  const QString text = value.toString().trimmed();
+  const qlonglong wait = text.toLongLong(&ok);
+  if (!ok) {
+    qCWarning(lcSettings).noquote() << QStringLiteral("olvenix.ini [db] lock_wait=\"%1\" is not a number of seconds; "
+                                                      "using %2").arg(text).arg(kDefault);
+    return kDefault;
+  }
+  if (wait < kLeast || wait > kMost) {
+    const int used = wait < kLeast ? kLeast : kMost;
+    qCWarning(lcSettings).noquote() << QStringLiteral("olvenix.ini [db] lock_wait=%1 is outside %2 to %3 seconds; "
+                                                      "using %4").arg(wait).arg(kLeast).arg(kMost).arg(used);
+    return used;
+  }
+  return static_cast<int>(wait);
+}
 
 AppSettings AppSettings::load(const QString& path) {
   AppSettings s;
@@ -25,9 +48,7 @@ AppSettings AppSettings::load(const QString& path) {
   }
   s.socket = ini.value(QStringLiteral("db/socket")).toString();
   s.tls = ini.value(QStringLiteral("db/tls"), false).toBool();
-  bool waitOk = false;
-  const int wait = ini.value(QStringLiteral("db/lock_wait")).toInt(&waitOk);
-  if (waitOk && wait >= 1 && wait <= 60) s.lockWaitSeconds = wait;
+  s.lockWaitSeconds = readLockWait(ini.value(QStringLiteral("db/lock_wait")));
   s.overrideAlias = ini.value(QStringLiteral("login/override_alias")).toString();
   s.overridePassword = ini.value(QStringLiteral("login/override_password")).toString();
   s.f1Alias = ini.value(QStringLiteral("login/f1_alias")).toString();

@@ -3,6 +3,7 @@
 // built-in login pairs and other secrets of the deployment. Secrets are never shown or logged.
 
 #include <QString>
+#include <QVariant>
 
 struct AppSettings {
   QString dbUser;
@@ -28,6 +29,9 @@ struct AppSettings {
   QString path;
 
   static AppSettings load(const QString& path);
+  // [db] lock_wait as read from the file: missing, the default 20; outside 1 to 60, the nearest
+  // bound; not a number, 20; a value not taken as written is said in the log (olvenix.settings).
+  static int readLockWait(const QVariant& value);
   static const AppSettings& current();           // loaded once from AppPaths::settingsPath()
   static void setCurrent(const AppSettings& s);  // tests
   static void reload();

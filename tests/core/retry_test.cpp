@@ -1,6 +1,7 @@
 // A service transaction that the server aborts with a deadlock runs again from its start; a lock
 // wait that ran out and everything else is reported once and leaves nothing behind.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 #include <atomic>
@@ -93,6 +94,104 @@ TEST_F(RetryTest, ADeadlockRunsTheLoserAgain) {
   EXPECT_EQ(attempts, 2);
   EXPECT_EQ(n(1), 11);
   EXPECT_EQ(n(2), 11);
+}
+
+// Clashes that each came only after a long wait for a row: the whole action, its runs again
+// included, ends once the time since it began passes the connection's wait (and a short margin),
+// with the lock-wait word; it does not run the work again and again, each run waiting anew.
+TEST_F(RetryTest, ClashesAfterLongWaitsEndTheActionWithinTheConnectionsWait) {
+  constexpr int kWait = 5;           // the connection's lock wait, seconds
+  constexpr int kHoldMs = 3000;      // each run waits this long for row 2, then the clash
+  DbConnection conn;
+  TestDb::openAsApp(conn);
+  DbConnection::OpenArgs a = conn.openArgs();
+  a.options.lockWait = kWait;
+  conn.Open(a);
+  ASSERT_TRUE(conn.isOpen()) << conn.lastError().toStdString();
+  // Another clerk, heavier (more rows written), takes row 2 whenever asked, holds it while this
+  // one waits for it, and then asks for row 1: a deadlock whose loser is this one.
+  std::atomic<int> asked{0}, holding{0};
+  std::atomic<bool> over{false};
+  // rows 11 to 30, written out (the login may not read the server's sequence tables)
+  QStringList rows;
+  for (int id = 11; id <= 30; ++id) rows << QStringLiteral("(%1)").arg(id);
+  const QString heavier = QStringLiteral("INSERT INTO t_retry (id) VALUES ") + rows.join(QLatin1Char(','));
+  std::thread other([&] {
+    DbConnection c;
+    TestDb::openAsApp(c);
+    for (int done = 0; !over;) {
+      if (asked.load() == done) {
+        QThread::msleep(5);
+        continue;
+      }
+      ++done;
+      DbTransaction tx(c);
+      EXPECT_TRUE(c.Execute(heavier)) << c.lastError().toStdString();
+      c.Execute(QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 2"));
+      holding = done;
+      QThread::msleep(kHoldMs);
+      c.Execute(QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 1"));
+      tx.rollback();
+    }
+    c.release();
+  });
+  int attempts = 0;
+  QElapsedTimer clock;
+  clock.start();
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    const int run = ++attempts;
+    if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 1"))) return failed(conn);
+    asked = run;
+    for (int i = 0; i < 500 && holding.load() < run; ++i) QThread::msleep(5);
+    if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 2"))) return failed(conn);
+    return {};
+  });
+  const qint64 ms = clock.elapsed();
+  over = true;
+  other.join();
+  EXPECT_EQ(o.kind, ServiceOutcome::ServerError);
+  EXPECT_EQ(o.message, lockWaitText());
+  EXPECT_GE(attempts, 2);  // a clash early in the action runs again
+  EXPECT_LT(attempts, TxOptions{}.attempts);
+  // the last run begins before the wait has passed and may wait once more
+  EXPECT_LT(ms, 2 * kWait * 1000 + kRetryMarginMs);
+  EXPECT_FALSE(conn.inTransaction());
+  EXPECT_EQ(n(1), 0);
+  EXPECT_EQ(n(2), 0);
+  conn.release();
+}
+
+// A work table of the server's routines that is full (the server's error 1114, its room spent):
+// the clerk reads the program's own words, what to tell the administrator, and not the server's
+// English; the work is not run again and leaves nothing.
+TEST_F(RetryTest, AFullWorkTableEndsOnceWithTheProgramsWords) {
+  TestDb::exec(QStringLiteral("DROP TABLE IF EXISTS t_retry_full"));
+  // a MEMORY table made by a session that gave it little room (its room is fixed when made)
+  TestDb::exec(QStringLiteral("SET SESSION max_heap_table_size = 16384"));
+  TestDb::exec(QStringLiteral("CREATE TABLE t_retry_full (v CHAR(200) NOT NULL) ENGINE=MEMORY"));
+  TestDb::exec(QStringLiteral("SET SESSION max_heap_table_size = 1073741824"));
+  TestDb::grantToProgram(QStringLiteral("t_retry_full"));
+  DbConnection& conn = KoneksiUtama();
+  // more rows than the table has room for (the login may not read the server's sequence tables)
+  const QString fill = QStringLiteral(
+      "INSERT INTO t_retry_full (v) WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 900) "
+      "SELECT 'x' FROM r");
+  EXPECT_FALSE(conn.Execute(fill));
+  EXPECT_EQ(conn.lastErrorNumber(), DbErr::TableFull);
+  EXPECT_EQ(conn.lastError(), workTableFullText());
+  int attempts = 0;
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    ++attempts;
+    if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 1"))) return failed(conn);
+    if (!conn.Execute(fill)) return failed(conn);
+    return {};
+  });
+  EXPECT_EQ(o.kind, ServiceOutcome::ServerError);
+  EXPECT_EQ(o.message, workTableFullText());
+  EXPECT_EQ(attempts, 1);
+  EXPECT_FALSE(conn.inTransaction());
+  EXPECT_EQ(n(1), 0);
+  TestDb::exec(QStringLiteral("DROP TABLE IF EXISTS t_retry_full"));
 }
 
 TEST_F(RetryTest, OtherOutcomesAreReportedOnceAndLeaveNothing) {

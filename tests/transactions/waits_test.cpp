@@ -2,10 +2,13 @@
 // table, a posting prefix's named lock): the action ends within the connection's wait with the
 // program's lock-wait text and saves nothing, and while a posting waits for an account's row it
 // holds no lock the other clerks of its office need. The waits are made short here (the
-// connection's DbOptions::lockWait); the bound checked is the generous one a clerk is promised.
+// connection's DbOptions::lockWait) and each action is bound by that one wait and a margin: an
+// action that waited the server's own wait, or ran a lock wait again, fails the bound.
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QThread>
+#include <QWidget>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -16,6 +19,9 @@
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
 #include "core/db/Koneksi.h"
+#include "core/ui/BusyCursor.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
 #include "ledger/TransKeys.h"
 #include "ledger/TransPosting.h"
 #include "transactions/TellerService.h"
@@ -25,7 +31,10 @@ using namespace TransFixture;
 namespace {
 
 const QDate kHari(2024, 5, 10);
-constexpr qint64 kBoundMs = 70000;  // "within about a minute"
+// Above the configured wait: the statements of a posting on a busy test machine. Below one more
+// wait, so that a lock wait run again does not pass.
+constexpr qint64 kMarginMs = 2000;
+qint64 boundMs(int waitSeconds) { return waitSeconds * 1000 + kMarginMs; }
 
 TellerInput deposit(const QString& rekening, const QString& nasabah, qint64 amount) {
   TellerInput in;
@@ -53,12 +62,16 @@ void openClerk(DbConnection& conn, int seconds, bool guarded) {
   conn.setGuardTransactions(guarded);
 }
 
-// Waits (bounded by rounds) until `sql` counts at least one row.
-bool waitFor(const QString& sql, const QVariantList& params = {}) {
-  for (int i = 0; i < 3000; ++i) {
+// Waits (at most `boundMs`) until `sql` counts at least one row. The server refreshes what
+// information_schema.innodb_trx shows only when it was not read for 0.1 s: the look pauses
+// longer than that between reads, or it would read the same old picture again and again.
+bool waitFor(const QString& sql, const QVariantList& params = {}, qint64 bound = 30000) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
     if (TestDb::count(sql, params) > 0) return true;
-    QThread::msleep(10);
-  }
+    QThread::msleep(150);
+  } while (clock.elapsed() < bound);
   return false;
 }
 
@@ -98,9 +111,10 @@ TEST_F(Waits, AHeldAccountRowEndsTheDepositWithAWordAndBlocksNoOtherClerk) {
     std::atomic<bool> firstStillInTransaction{true};
     PostingResult waited;
     qint64 waitedMs = 0;
+    constexpr int kFirstWait = 4, kSecondWait = 1;
     std::thread t([&] {
       DbConnection first;
-      openClerk(first, 8, guarded);
+      openClerk(first, kFirstWait, guarded);
       firstId = first.serverConnectionId();
       QElapsedTimer clock;
       clock.start();
@@ -111,18 +125,20 @@ TEST_F(Waits, AHeldAccountRowEndsTheDepositWithAWordAndBlocksNoOtherClerk) {
     });
     for (int i = 0; i < 3000 && firstId == 0; ++i) QThread::msleep(10);
     ASSERT_NE(firstId.load(), 0);
+    // the first clerk waits for the held row (looked at within its wait)
     EXPECT_TRUE(waitFor(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
                                        "WHERE trx_mysql_thread_id = ? AND trx_state = 'LOCK WAIT'"),
-                        {firstId.load()}));
+                        {firstId.load()}, kFirstWait * 1000));
     DbConnection second;
-    openClerk(second, 2, guarded);
+    openClerk(second, kSecondWait, guarded);
     const PostingResult other = Teller::post(second, deposit(kB, kCifB, 7000));
     EXPECT_TRUE(other.ok()) << other.outcome.message.toStdString();
     t.join();
     holder.Execute(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(waited.outcome.kind, ServiceOutcome::ServerError);
     EXPECT_EQ(waited.outcome.message, lockWaitText());
-    EXPECT_LT(waitedMs, kBoundMs);
+    EXPECT_GE(waitedMs, kFirstWait * 1000 - 500);  // it did wait for the row
+    EXPECT_LT(waitedMs, boundMs(kFirstWait));
     EXPECT_EQ(legsOf(kA), 0);
     EXPECT_FALSE(firstStillInTransaction.load());
     // the clerk tries again once the row is free
@@ -146,11 +162,12 @@ TEST_F(Waits, AHeldPrefixLockEndsTheDepositWithAWord) {
     ASSERT_TRUE(got.Open(QStringLiteral("SELECT GET_LOCK(?, 0) AS ok"), holder, {lock}));
     ASSERT_EQ(got.integer(QStringLiteral("ok")), 1);
     DbConnection clerk;
-    openClerk(clerk, 2, guarded);
+    constexpr int kWait = 3;
+    openClerk(clerk, kWait, guarded);
     QElapsedTimer clock;
     clock.start();
     const PostingResult r = Teller::post(clerk, deposit(kA, kCifA, 25000));
-    EXPECT_LT(clock.elapsed(), kBoundMs);
+    EXPECT_LT(clock.elapsed(), boundMs(kWait));
     EXPECT_EQ(r.outcome.kind, ServiceOutcome::ServerError);
     EXPECT_EQ(r.outcome.message, lockWaitText());
     EXPECT_EQ(legsOf(kA), 0);
@@ -213,7 +230,8 @@ TEST_F(Waits, AWorkTableHeldByALongStatementEndsTheCallWithAWord) {
                                        "WHERE ID = ? AND STATE = 'User sleep'"),
                         {holderId.load()}));
     DbConnection clerk;
-    openClerk(clerk, 2, false);
+    constexpr int kWait = 3;
+    openClerk(clerk, kWait, false);
     QElapsedTimer clock;
     clock.start();
     const QString failure = k.act(clerk);
@@ -224,9 +242,71 @@ TEST_F(Waits, AWorkTableHeldByALongStatementEndsTheCallWithAWord) {
     // through (a MEMORY table is read under a lock a write of another session need not wait for)
     if (k.mustWait) EXPECT_EQ(failure, lockWaitText());
     else EXPECT_TRUE(failure.isEmpty() || failure == lockWaitText()) << failure.toStdString();
-    EXPECT_LT(ms, kBoundMs);
+    EXPECT_LT(ms, boundMs(kWait));
     EXPECT_EQ(legsOf(kA), 0);
   }
+}
+
+// The program's words for a busy record and for a full work room are messages of their own, not
+// headed as a database error (a failed statement keeps the heading). While the clerk's posting
+// waits for a record, the window shows the busy pointer, set before the statement started and put
+// back when the action ended.
+TEST_F(Waits, TheWordOfAWaitStandsAloneAndTheWindowShowsItWorks) {
+  std::vector<MessageRecord> boxes;
+  Messages::setHandler([&](const MessageRecord& m) {
+    boxes.push_back(m);
+    return true;
+  });
+  const QString other = QStringLiteral("Table 'x' doesn't exist");
+  const struct {
+    QString text, shown;
+  } cases[] = {
+      {lockWaitText(), lockWaitText()},
+      {workTableFullText(), workTableFullText()},
+      {other, QStringLiteral("Terjadi kesalahan database:\n") + other},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    boxes.clear();
+    EXPECT_FALSE(showOutcome(ServiceOutcome::serverError(c.text), nullptr));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.shown);
+    EXPECT_EQ(boxes[0].icon, MsgIcon::Warning);
+  }
+
+  ASSERT_TRUE(BusyCursor::showsWhileStatementsRun());
+  QWidget window;
+  window.show();
+  DbConnection holder;
+  TestDb::openAsApp(holder);
+  ASSERT_TRUE(holder.Execute(QStringLiteral("START TRANSACTION")));
+  ASSERT_TRUE(holder.Execute(
+      QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE"), {kA}));
+  DbConnection clerk;
+  openClerk(clerk, 2, false);
+  ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  // The window's thread is in the statement: another thread looks at the pointer meanwhile.
+  std::atomic<bool> looking{true};
+  std::atomic<int> seen{-1};
+  std::thread watcher([&] {
+    while (looking) {
+      if (const QCursor* c = QGuiApplication::overrideCursor()) seen = int(c->shape());
+      QThread::msleep(20);
+    }
+  });
+  const PostingResult r = Teller::post(clerk, deposit(kA, kCifA, 25000));
+  looking = false;
+  watcher.join();
+  holder.Execute(QStringLiteral("ROLLBACK"));
+  EXPECT_EQ(r.outcome.message, lockWaitText());
+  EXPECT_EQ(seen.load(), int(Qt::BusyCursor));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // put back after
+  boxes.clear();
+  showOutcome(r.outcome, &window);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, lockWaitText());
+  Messages::clearHandler();
+  EXPECT_EQ(legsOf(kA), 0);
 }
 
 }  // namespace

@@ -205,6 +205,12 @@ void DbConnection::noteFailure(const QSqlError& e) {
     qCInfo(lcDb) << "lock wait ended:" << lastError_;
     lastError_ = lockWaitText();
   }
+  if (lastErrorNumber_ == DbErr::TableFull) {
+    // The server's work room ran out: the administrator must give it more; the clerk reads what
+    // to do in the program's words, the server's text goes to the log.
+    qCWarning(lcDb) << "work table full:" << lastError_;
+    lastError_ = workTableFullText();
+  }
   if (DbErr::isConnectionLost(lastErrorNumber_)) {
     dropped_ = true;
     qCWarning(lcDb) << "connection lost:" << lastError_;
@@ -212,6 +218,7 @@ void DbConnection::noteFailure(const QSqlError& e) {
 }
 
 bool DbConnection::run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
+  StatementWait shown(!inTransaction_);  // the busy pointer while it runs (DbRetry.h)
   bool ok;
   if (params.isEmpty()) {
     ok = q.exec(sql);
@@ -251,6 +258,7 @@ bool DbConnection::Execute(const QString& sql, const QVariantList& params) {
 QSqlQuery* DbConnection::runKept(const QString& sql, const QVariantList& params) {
   affected_ = 0;
   if (!ready()) return nullptr;
+  StatementWait shown(!inTransaction_);  // the busy pointer while it runs (DbRetry.h)
   std::unique_ptr<QSqlQuery>& q = kept_[sql];
   if (!q) {
     auto fresh = std::make_unique<QSqlQuery>(database());

@@ -182,6 +182,9 @@ constexpr int Deadlock = 1213;
 // A row, a table or a named lock another session holds was not had within the session's wait
 // (DbOptions::lockWait). The connection reports it in the program's words (lockWaitText()).
 constexpr int LockWaitTimeout = 1205;
+// "The table '…' is full": a work table (MEMORY) of the server's routines reached the room its
+// first opener gave it. Reported in the program's words (workTableFullText()), never retried.
+constexpr int TableFull = 1114;
 // A table's trigger that could not be read: "Trigger '…' has an error in its body: …" (sent as
 // 1710, or as the parse error 1064 with that text) or "Unknown trigger has an error in its body"
 // (1711). On a cluster node, an open table whose triggers a replicated abort cut off

@@ -1,5 +1,6 @@
 #include "core/db/DbRetry.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QThread>
@@ -11,6 +12,31 @@ bool isTransientError(int n) { return n == DbErr::Deadlock; }
 QString lockWaitText() {
   return QStringLiteral(
       "Data sedang dipakai oleh pengguna lain; tidak ada data yang disimpan. Coba lagi sebentar lagi.");
+}
+
+QString workTableFullText() {
+  return QStringLiteral(
+      "Ruang kerja server database penuh; tidak ada data yang disimpan. Hubungi administrator database: server perlu "
+      "pengaturan max_heap_table_size=1G dan dijalankan ulang.");
+}
+
+bool isOwnServerText(const QString& text) {
+  return text == lockWaitText() || text == workTableFullText() || text == unreadableTriggerText();
+}
+
+namespace {
+StatementWaitHook g_waitHook = nullptr;
+thread_local int t_waitDepth = 0;
+}  // namespace
+
+void setStatementWaitHook(StatementWaitHook hook) { g_waitHook = hook; }
+
+StatementWait::StatementWait(bool mayProcessEvents) {
+  if (t_waitDepth++ == 0 && g_waitHook) g_waitHook(true, mayProcessEvents);
+}
+
+StatementWait::~StatementWait() {
+  if (--t_waitDepth == 0 && g_waitHook) g_waitHook(false, false);
 }
 
 QString unreadableTriggerText() {
@@ -29,6 +55,18 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
   // commits and runs again; the body is a part of it.
   if (conn.inTransaction()) return body();
 
+  StatementWait shown(true);  // the window shows it works until the action ends
+  // The whole action ends within about the connection's wait: each run may wait for a row almost
+  // that long before it clashes, so a clash met after the wait has passed is not run again.
+  QElapsedTimer began;
+  began.start();
+  const qint64 boundMs = qint64(qBound(1, conn.openArgs().options.lockWait, 3600)) * 1000 + kRetryMarginMs;
+  auto pastBound = [&] {
+    if (began.elapsed() <= boundMs) return false;
+    qCInfo(lcDb) << "a clash after" << began.elapsed() << "ms: not run again";
+    return true;
+  };
+
   ServiceOutcome last = ServiceOutcome::serverError(conn.lastError());
   bool reopened = false;
   for (int attempt = 1; attempt <= options.attempts; ++attempt) {
@@ -40,7 +78,10 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     if (!tx.ok()) {
       last = ServiceOutcome::serverError(conn.lastErrorNumber() == DbErr::LockWaitTimeout ? lockWaitText()
                                                                                         : conn.lastError());
-      if (isTransientError(conn.lastErrorNumber())) continue;
+      if (isTransientError(conn.lastErrorNumber())) {
+        if (pastBound()) return ServiceOutcome::serverError(lockWaitText());
+        continue;
+      }
       return last;
     }
     ServiceOutcome o = body();
@@ -67,6 +108,10 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       // words (the body may have passed on the server's), and not waited out again.
       return ServiceOutcome::serverError(lockWaitText());
     }
+    if (o.kind == ServiceOutcome::ServerError && n == DbErr::TableFull) {
+      // The server's work room ran out: running the work again would meet it again.
+      return ServiceOutcome::serverError(workTableFullText());
+    }
     last = o;
     if (o.kind != ServiceOutcome::ServerError) return o;
     if (DbErr::isUnreadableTrigger(n, o.message)) {
@@ -84,6 +129,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       return ServiceOutcome::serverError(unreadableTriggerText());
     }
     if (!(isTransientError(n) || (options.retryOnDuplicateKey && n == DbErr::DuplicateKey))) return o;
+    if (pastBound()) return ServiceOutcome::serverError(lockWaitText());
     qCInfo(lcDb) << "transaction aborted by the server (" << n << "), running it again";
   }
   // Every run met another clerk's work: busy, as a lock held too long is.

@@ -4,7 +4,11 @@
 // between two nodes this way, at COMMIT), and, for writers that draw keys, on a duplicate key:
 // clashes that cost milliseconds. A lock wait that ran out (another session holds a row, a table
 // or a lock for longer than the connection's wait, DbOptions::lockWait) is never waited out
-// again: the work is rolled back and the outcome is lockWaitText(). A table whose triggers the server could not read (a cluster node's
+// again: the work is rolled back and the outcome is lockWaitText(). The whole action, its runs
+// again included, ends within about the connection's wait: once the time since it began passes
+// that wait (plus a short margin), a clash is not run again but reported as lockWaitText(). A
+// work table that is full (DbErr::TableFull) is reported as workTableFullText(), not run again.
+// A table whose triggers the server could not read (a cluster node's
 // spoilt open table) is closed on the server once and the work runs again; when the server could
 // not close it, or the work meets it again, the outcome is unreadableTriggerText().
 
@@ -42,6 +46,32 @@ bool isTransientError(int errorNumber);
 // What the clerk is told when another session held what the action waited for (a row, a table,
 // a named lock) past the connection's wait: a ServerError outcome, nothing was saved.
 QString lockWaitText();
+
+// What the clerk is told when a work table of the server's routines is full (the server's error
+// 1114): nothing was saved, and what the database's administrator has to set.
+QString workTableFullText();
+
+// The program's own texts of a busy or short server (lockWaitText(), workTableFullText(),
+// unreadableTriggerText()): shown as they are, not headed as a database error.
+bool isOwnServerText(const QString& text);
+
+// Milliseconds past the connection's wait after which a clash is no longer run again.
+constexpr int kRetryMarginMs = 2000;
+
+// What the window shows while a statement of its thread runs (the busy pointer): the hook is
+// called with `starting` true before the outermost statement or transaction of a thread starts,
+// and with false after it ended; `mayProcessEvents` is false inside an open transaction (nothing
+// may run in between then). Installed by the user interface (core/ui/BusyCursor.cpp); none: nothing.
+using StatementWaitHook = void (*)(bool starting, bool mayProcessEvents);
+void setStatementWaitHook(StatementWaitHook hook);
+// Shows the hook's sign for its lifetime; nested scopes of one thread show it once.
+class StatementWait {
+public:
+  explicit StatementWait(bool mayProcessEvents);
+  ~StatementWait();
+  StatementWait(const StatementWait&) = delete;
+  StatementWait& operator=(const StatementWait&) = delete;
+};
 
 // What the clerk is told when a table's triggers stayed unreadable (a ServerError outcome, so
 // nothing was written): the server is mending its tables, try again in a few seconds.

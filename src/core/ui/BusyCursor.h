@@ -15,6 +15,10 @@ public:
   ~BusyCursor();
   // Puts the pointer back now (once; the destructor then does nothing).
   void end();
+  // Every statement the window's thread runs shows the busy pointer while it runs, set before it
+  // starts and put back after (a clerk whose posting waits for another's record sees the program
+  // working): true once this is in place, which it is wherever this class is linked.
+  static bool showsWhileStatementsRun();
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "core/db/DbRetry.h"
 #include "core/ui/WindowHold.h"
 #include "core/ui/WindowKeys.h"
 
@@ -90,5 +91,8 @@ bool Messages::question(const QString& t, MsgButtons b, QWidget* p, const QStrin
   return show({MsgIcon::Question, b, title, t}, p);
 }
 void Messages::dbError(const QString& serverText, QWidget* p) {
+  // A busy record or a full work room is no fault of the database: the program's own words stand
+  // alone, without the heading of a failed statement.
+  if (isOwnServerText(serverText)) return warning(serverText, p);
   warning(QStringLiteral("Terjadi kesalahan database:\n") + serverText, p);
 }

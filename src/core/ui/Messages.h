@@ -30,6 +30,8 @@ public:
   static bool question(const QString& text, MsgButtons buttons = MsgButtons::YesNo, QWidget* parent = nullptr,
                        const QString& title = {});
   // The standard warning for a failed statement: "Terjadi kesalahan database:" + server text.
+  // The program's own texts of a busy or short server (lockWaitText(), workTableFullText(),
+  // unreadableTriggerText(), DbRetry.h) are shown alone, as a message of their own.
   static void dbError(const QString& serverText, QWidget* parent = nullptr);
 
   // The text as a box shows it: a carriage return with its line feed ("\r\n", as some
