@@ -28,10 +28,13 @@ TEST(LockWaitSetting, OutOfRangeOrNotANumberIsTakenAtABoundOrTheDefaultAndSaidIn
       {"lock_wait=abc", 20, true}, {"lock_wait=2.5", 20, true},  {"lock_wait=", 20, true},
   };
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("olvenix.ini"));
   const QtMessageHandler before = qInstallMessageHandler(keepWarnings);
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line ? c.line : "(none)");
+    // a file of its own for each case: QSettings keeps what it read of a path and, for a file
+    // written again within the same second, may read it no more
+    const QString path = dir.filePath(QStringLiteral("olvenix-%1.ini").arg(++n));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("[db]\nuser=u\n");
