@@ -12,10 +12,12 @@ bool g_statementShown = false;  // the busy pointer was set for the running stat
 
 // While a statement of the window's thread runs (a posting that waits for another clerk's record,
 // a list that waits for a table), the pointer shows that the program works. Set before the
-// statement starts and drawn at once (the pending events are processed, but no input and no
-// timer, so nothing of the clerk's runs in between), put back when it ended. Nothing when a
-// screen already shows its own pointer, when no window is shown, or off the window's thread.
-void showWhileStatementsRun(bool starting, bool mayProcessEvents) {
+// statement starts (the window system takes a pointer's change at once) and put back when it
+// ended. No events are processed for it: a queued call or a posted event run at the start of a
+// statement would run the program's code in the middle of another action (a dialog's driver, a
+// list's reload). Nothing when a screen already shows its own pointer, when no window is shown,
+// or off the window's thread.
+void showWhileStatementsRun(bool starting, bool /*mayProcessEvents*/) {
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!app || QThread::currentThread() != app->thread()) return;
   if (!starting) {
@@ -35,8 +37,6 @@ void showWhileStatementsRun(bool starting, bool mayProcessEvents) {
   if (!shown) return;
   QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
   g_statementShown = true;
-  if (mayProcessEvents)
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
 }
 
 // Installed with the program's first BusyCursor code linked in: one place for every screen.
