@@ -24,33 +24,58 @@ const char* const kPayerJoins =
     "LEFT JOIN data_tabungan_master m ON m.tab_rekening = t.tagihan_rekening "
     "LEFT JOIN data_nasabah_master n ON n.nasabah_id = m.tab_nasabah ";
 
-AdditionalBill billOf(const DbRecordSource& rs) {
+// The columns a bill is read from, found by name once per result (-1: the list has no such
+// column, the field stays empty); the long lists then read each row's cells by index.
+struct BillColumns {
+  int kode, tanggal, keterangan, nominal, bayar, status, regAlias, regDate, rekening, rekening2, nama, kelas, cif,
+      alamat, saldoTab;
+  explicit BillColumns(const DbRecordSource& rs)
+      : kode(rs.column("tagihan_kode")),
+        tanggal(rs.column("tagihan_tanggal")),
+        keterangan(rs.column("tagihan_keterangan")),
+        nominal(rs.column("tagihan_nominal")),
+        bayar(rs.column("Bayar")),
+        status(rs.column("Status")),
+        regAlias(rs.column("tagihan_reg_alias")),
+        regDate(rs.column("tagihan_reg_date")),
+        rekening(rs.column("tagihan_rekening")),
+        rekening2(rs.column("tagihan_rekening2")),
+        nama(rs.column("Nama")),
+        kelas(rs.column("Kelas")),
+        cif(rs.column("Cif")),
+        alamat(rs.column("Alamat")),
+        saldoTab(rs.column("tab_saldo_efektif")) {}
+};
+
+AdditionalBill billOf(const DbRecordSource& rs, const BillColumns& c) {
   AdditionalBill b;
-  b.kode = rs.text(QStringLiteral("tagihan_kode"));
-  b.tanggal = rs.text(QStringLiteral("tagihan_tanggal"));
-  b.keterangan = rs.text(QStringLiteral("tagihan_keterangan"));
-  b.nominal = rs.money(QStringLiteral("tagihan_nominal"));
-  b.bayar = rs.money(QStringLiteral("Bayar"));
-  b.status = rs.text(QStringLiteral("Status"));
-  b.regAlias = rs.text(QStringLiteral("tagihan_reg_alias"));
-  b.regDate = Bills::serverText(rs, QStringLiteral("tagihan_reg_date"));
-  b.rekening = rs.text(QStringLiteral("tagihan_rekening"));
-  b.rekening2 = rs.text(QStringLiteral("tagihan_rekening2"));
-  b.nama = rs.text(QStringLiteral("Nama"));
-  b.kelas = rs.text(QStringLiteral("Kelas"));
-  if (rs.hasColumn(QStringLiteral("Cif"))) b.cif = rs.text(QStringLiteral("Cif"));
-  if (rs.hasColumn(QStringLiteral("Alamat"))) b.alamat = rs.text(QStringLiteral("Alamat"));
-  if (rs.hasColumn(QStringLiteral("tab_saldo_efektif"))) b.saldoTab = rs.money(QStringLiteral("tab_saldo_efektif"));
+  b.kode = rs.textAt(c.kode);
+  b.tanggal = rs.textAt(c.tanggal);
+  b.keterangan = rs.textAt(c.keterangan);
+  b.nominal = rs.moneyAt(c.nominal);
+  b.bayar = rs.moneyAt(c.bayar);
+  b.status = rs.textAt(c.status);
+  b.regAlias = rs.textAt(c.regAlias);
+  b.regDate = rs.dateTimeTextAt(c.regDate);
+  b.rekening = rs.textAt(c.rekening);
+  b.rekening2 = rs.textAt(c.rekening2);
+  b.nama = rs.textAt(c.nama);
+  b.kelas = rs.textAt(c.kelas);
+  if (c.cif >= 0) b.cif = rs.textAt(c.cif);
+  if (c.alamat >= 0) b.alamat = rs.textAt(c.alamat);
+  if (c.saldoTab >= 0) b.saldoTab = rs.moneyAt(c.saldoTab);
   return b;
 }
 
-// The rows are read into records one at a time (the lists are long: every open bill, every
-// payment ever made).
+// The rows are read into records one at a time as the server sends them (the lists are long:
+// every open bill, every payment ever made), each row's cells by the columns found on the first.
 Result<std::vector<AdditionalBill>> billsOf(DbConnection& conn, const QString& sql, const QVariantList& params = {}) {
   DbRecordSource rs;
   std::vector<AdditionalBill> out;
-  if (!rs.OpenEach(sql, conn, params, [&out](const DbRecordSource& row) {
-        out.push_back(billOf(row));
+  std::optional<BillColumns> columns;
+  if (!rs.OpenStream(sql, conn, params, [&out, &columns](const DbRecordSource& row) {
+        if (!columns) columns.emplace(row);
+        out.push_back(billOf(row, *columns));
         return true;
       }))
     return Result<std::vector<AdditionalBill>>::failure(rs.lastError());
@@ -177,12 +202,18 @@ QString paymentsStatement() {
 Result<std::vector<AdditionalPayment>> payments(DbConnection& conn) {
   DbRecordSource rs;
   std::vector<AdditionalPayment> out;
-  if (!rs.OpenEach(paymentsStatement(), conn, {}, [&out](const DbRecordSource& r) {
-        out.push_back({r.text(QStringLiteral("trans_kode")), r.text(QStringLiteral("trans_tanggal")),
-                       r.text(QStringLiteral("Nama")), r.text(QStringLiteral("Kelas")),
-                       r.text(QStringLiteral("trans_keterangan")), r.money(QStringLiteral("trans_jumlah")),
-                       r.text(QStringLiteral("trans_status")), Bills::serverText(r, QStringLiteral("trans_reg_date")),
-                       r.text(QStringLiteral("trans_reg_alias"))});
+  struct Columns {
+    int kode, tanggal, nama, kelas, keterangan, jumlah, status, regDate, regAlias;
+  };
+  std::optional<Columns> c;
+  if (!rs.OpenStream(paymentsStatement(), conn, {}, [&out, &c](const DbRecordSource& r) {
+        if (!c)
+          c = Columns{r.column("trans_kode"),       r.column("trans_tanggal"), r.column("Nama"),
+                      r.column("Kelas"),            r.column("trans_keterangan"), r.column("trans_jumlah"),
+                      r.column("trans_status"),     r.column("trans_reg_date"), r.column("trans_reg_alias")};
+        out.push_back({r.textAt(c->kode), r.textAt(c->tanggal), r.textAt(c->nama), r.textAt(c->kelas),
+                       r.textAt(c->keterangan), r.moneyAt(c->jumlah), r.textAt(c->status),
+                       r.dateTimeTextAt(c->regDate), r.textAt(c->regAlias)});
         return true;
       }))
     return Result<std::vector<AdditionalPayment>>::failure(rs.lastError());

@@ -262,6 +262,77 @@ const QVariant& DbRecordSource::valueAt(int column) const {
   return cells_[size_t(pos_) * size_t(columns_.size()) + size_t(column)];
 }
 
+namespace {
+// A date and time as the server writes one without fractions of a second, "yyyy-MM-dd HH:mm:ss",
+// naming a real day and time (what reads back as the same valid QDateTime).
+bool plainDateTime(std::string_view r) {
+  if (r.size() != 19 || r[4] != '-' || r[7] != '-' || r[10] != ' ' || r[13] != ':' || r[16] != ':') return false;
+  auto num = [&r](size_t at, size_t len, int& out) {
+    out = 0;
+    for (size_t i = at; i < at + len; ++i) {
+      if (r[i] < '0' || r[i] > '9') return false;
+      out = out * 10 + (r[i] - '0');
+    }
+    return true;
+  };
+  int y, mo, d, h, mi, s;
+  return num(0, 4, y) && num(5, 2, mo) && num(8, 2, d) && num(11, 2, h) && num(14, 2, mi) && num(17, 2, s) &&
+         QDate::isValid(y, mo, d) && QTime::isValid(h, mi, s);
+}
+}  // namespace
+
+QString DbRecordSource::textAt(int column) const {
+  if (streamed_ && !AtEnd() && column >= 0 && column < columns_.size()) {
+    if (rawNull(column)) return QString();
+    const std::string_view r = raw(column);
+    switch (kinds_[size_t(column)]) {
+      case Kind::Text:
+      case Kind::Integer:
+      case Kind::Decimal:
+        return QString::fromUtf8(r.data(), qsizetype(r.size()));
+      case Kind::Other:
+        // a date and time reads as its value's text, "yyyy-MM-ddTHH:mm:ss.zzz"
+        if (types_[size_t(column)].id() == QMetaType::QDateTime && plainDateTime(r)) {
+          char iso[23];
+          std::memcpy(iso, r.data(), 19);
+          iso[10] = 'T';
+          std::memcpy(iso + 19, ".000", 4);
+          return QString::fromLatin1(iso, 23);
+        }
+        break;
+    }
+  }
+  const QVariant& v = valueAt(column);
+  return v.isNull() ? QString() : v.toString();
+}
+
+Money DbRecordSource::moneyAt(int column) const {
+  if (streamed_ && !AtEnd() && column >= 0 && column < columns_.size()) {
+    if (rawNull(column)) return Money();
+    const Kind k = kinds_[size_t(column)];
+    if (k == Kind::Text || k == Kind::Decimal) {
+      const std::string_view r = raw(column);
+      bool ok = false;
+      const Money m = Money::fromDecimalText(QString::fromUtf8(r.data(), qsizetype(r.size())), &ok);
+      return ok ? m : Money();
+    }
+  }
+  return Money::fromVariant(valueAt(column));
+}
+
+QString DbRecordSource::dateTimeTextAt(int column) const {
+  if (streamed_ && !AtEnd() && column >= 0 && column < columns_.size() && !rawNull(column) &&
+      types_[size_t(column)].id() == QMetaType::QDateTime) {
+    const std::string_view r = raw(column);
+    if (plainDateTime(r)) return QString::fromLatin1(r.data(), qsizetype(r.size()));
+  }
+  const QVariant& v = valueAt(column);
+  if (v.isNull()) return QString();
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  return v.toString();
+}
+
 // ---- reading row by row ---------------------------------------------------------------------
 
 struct DbRecordSource::Streamed {

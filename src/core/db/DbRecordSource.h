@@ -73,6 +73,14 @@ public:
   int column(const char* name) const;
   // The value of a column of the current row by index; a null value for no row or column.
   const QVariant& valueAt(int column) const;
+  // text() and money() of a column of the current row by index (see column()): the same results,
+  // and on a streamed row a text, whole-number or decimal column is read from its text as the
+  // server wrote it, without a value made in between.
+  QString textAt(int column) const;
+  Money moneyAt(int column) const;
+  // A date and time column of the current row by index as "yyyy-MM-dd HH:mm:ss" (a date column as
+  // "yyyy-MM-dd", any other as its text; "" for NULL or a date that is none).
+  QString dateTimeTextAt(int column) const;
 
   int columnCount() const { return columns_.size(); }
   // The type the database driver gives a column (a NULL of it comes as a null of this type); an
