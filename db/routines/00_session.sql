@@ -426,23 +426,17 @@ END//
 CREATE OR REPLACE PROCEDURE olvenix_kerja_ruang()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
-  DECLARE v_tunggu BIGINT DEFAULT @@SESSION.lock_wait_timeout;
-  DECLARE v_wsrep TINYINT DEFAULT 0;
   DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
   SET SESSION max_heap_table_size = GREATEST(@@SESSION.max_heap_table_size, 1073741824);
-  -- reading MAX_DATA_LENGTH opens each table: one opened first here takes this session's room
+  -- reading MAX_DATA_LENGTH opens each table: one opened first here takes this session's room.
+  -- The node-only switch and the short wait hold for the one statement (SET STATEMENT): nothing of
+  -- the calling session (a clerk's, at sign-in) is left changed, whatever stops the statement.
   FOR t IN (SELECT table_name AS tbl FROM information_schema.tables
              WHERE table_schema = DATABASE() AND table_name LIKE 'kerja\_%' AND engine = 'MEMORY'
                AND max_data_length < 268435456) DO
-    SET v_wsrep = COALESCE(@@SESSION.wsrep_on, 0);
-    SET SESSION wsrep_on = OFF, SESSION lock_wait_timeout = 2;
-    EXECUTE IMMEDIATE CONCAT('ALTER TABLE `', REPLACE(t.tbl, '`', '``'), '` ENGINE = MEMORY');
-    SET SESSION lock_wait_timeout = v_tunggu;
-    IF v_wsrep THEN
-      SET SESSION wsrep_on = ON;
-    END IF;
+    EXECUTE IMMEDIATE CONCAT('SET STATEMENT wsrep_on = OFF, lock_wait_timeout = 2 FOR ALTER TABLE `',
+                             REPLACE(t.tbl, '`', '``'), '` ENGINE = MEMORY');
   END FOR;
-  SET SESSION lock_wait_timeout = v_tunggu;
 END//
 
 -- The upkeep of the work rows, run by the server's event olvenix_kerja_bersih every minute on
@@ -655,15 +649,10 @@ END//
 CREATE OR REPLACE PROCEDURE olvenix_kerja_jaga()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
-  DECLARE v_wsrep TINYINT DEFAULT 0;
   IF EXISTS (SELECT 1 FROM information_schema.events
               WHERE event_schema = DATABASE() AND event_name = 'olvenix_kerja_bersih' AND status <> 'ENABLED') THEN
-    SET v_wsrep = COALESCE(@@SESSION.wsrep_on, 0);
-    SET SESSION wsrep_on = OFF;
-    ALTER EVENT olvenix_kerja_bersih ENABLE;
-    IF v_wsrep THEN
-      SET SESSION wsrep_on = ON;
-    END IF;
+    -- this node only, for this one statement: the clerk's session keeps replicating its writes
+    SET STATEMENT wsrep_on = OFF, lock_wait_timeout = 2 FOR ALTER EVENT olvenix_kerja_bersih ENABLE;
   END IF;
   CALL olvenix_kerja_ruang();
 END//

@@ -92,6 +92,22 @@ done
 for n in 1 2 3; do
   [ "$(event_on "$n")" = ENABLED ] || { echo "FAIL node $n's upkeep went off again (another node's sign-in)"; fail=1; }
 done
+# The sign-in call on node 2, with its event off and a work table made there with a tiny room: both
+# mended on node 2 alone (nothing replicated: node 1's count of committed writes stays), and the
+# clerk's session still replicates what it writes afterwards.
+node 2 -e "SET STATEMENT wsrep_on = OFF FOR ALTER EVENT olvenix_kerja_bersih DISABLE;
+  SET SESSION max_heap_table_size = 16384; SET STATEMENT wsrep_on = OFF FOR ALTER TABLE kerja_temp_spp ENGINE = MEMORY"
+c1=$(node 1 -e "SHOW STATUS LIKE 'wsrep_last_committed'" | awk '{print $2}')
+after=$(as_login 2 "CALL olvenix_kerja_jaga(); SELECT @@SESSION.wsrep_on")
+sleep 1
+c1b=$(node 1 -e "SHOW STATUS LIKE 'wsrep_last_committed'" | awk '{print $2}')
+room2=$(node 2 -e "SELECT max_data_length FROM information_schema.tables WHERE table_schema = DATABASE() AND table_name = 'kerja_temp_spp'")
+echo "node 2 after the sign-in call: event $(event_on 2), kerja_temp_spp's room $room2, the session's wsrep_on $after; node 1 committed $c1 -> $c1b"
+[ "$(event_on 2)" = ENABLED ] || { echo "FAIL node 2's upkeep is off after a sign-in"; fail=1; }
+[ "$room2" -ge 268435456 ] || { echo "FAIL node 2's kerja_temp_spp keeps its tiny room"; fail=1; }
+[ "$after" = 1 ] || { echo "FAIL the clerk's session on node 2 replicates nothing after the sign-in call"; fail=1; }
+[ "$c1" = "$c1b" ] || { echo "FAIL the sign-in call on node 2 replicated a statement"; fail=1; }
+[ "$(event_on 1)" = ENABLED ] || { echo "FAIL node 1's upkeep went off"; fail=1; }
 
 # Every node gives a work table its room, whichever node made it: a school's fee list (24,000 rows
 # in each of the two widest lists) and 20,000 printout lines on nodes 2 and 3.
