@@ -45,19 +45,26 @@ void registerAllScreens() {
   registerBankingLegacyScreens();
 }
 
-int runOlvenix(QApplication& app) {
+frmLogin* startOlvenix(QApplication& app) {
   QLocale::setDefault(Fmt::locale());
   app.setApplicationName(QStringLiteral("olvenix"));
-  const QString log = LogFile::install();
-  qInfo("olvenix started; log file %s", qPrintable(log));
   app.setQuitOnLastWindowClosed(false);
   app.setFont(frmMain::programFont(app.font()));
   app.setWindowIcon(frmMain::programIcon());
   registerAllScreens();
+  // However the program ends, its connections close first and their work rows go with them.
   ProgramControl::setBeforeEnd(&closeConnectionsAtEnd);
   auto* login = new frmLogin;
   login->setAttribute(Qt::WA_DeleteOnClose);
   login->show();
+  return login;
+}
+
+int runOlvenix(QApplication& app) {
+  app.setApplicationName(QStringLiteral("olvenix"));
+  const QString log = LogFile::install();
+  qInfo("olvenix started; log file %s", qPrintable(log));
+  startOlvenix(app);
   int rc = app.exec();
   releaseConnections();
   return rc;

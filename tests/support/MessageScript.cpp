@@ -3,6 +3,7 @@
 MessageScript::MessageScript() {
   Messages::setHandler([this](const MessageRecord& r) {
     records_.append(r);
+    if (onShow_) onShow_(r);
     if (answers_.empty()) return true;
     bool a = answers_.front();
     answers_.pop_front();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 
 #include "core/ui/Messages.h"
 
@@ -18,8 +19,11 @@ public:
   MsgIcon lastIcon() const { return records_.isEmpty() ? MsgIcon::None : records_.last().icon; }
   int count() const { return records_.size(); }
   void clear() { records_.clear(); }
+  // Runs before each box is answered (what happens while the box is shown).
+  void onShow(std::function<void(const MessageRecord&)> f) { onShow_ = std::move(f); }
 
 private:
   QList<MessageRecord> records_;
   std::deque<bool> answers_;
+  std::function<void(const MessageRecord&)> onShow_;
 };

@@ -1,6 +1,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "core/db/SocketCut.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -291,7 +292,7 @@ QSqlQuery* DbConnection::runKept(const QString& sql, const QVariantList& params)
   return query;
 }
 
-void DbConnection::Close() {
+void DbConnection::Close(QDeadlineTimer deadline) {
   kept_.clear();
   inTransaction_ = false;
   calls_ = {};
@@ -301,8 +302,12 @@ void DbConnection::Close() {
   QSqlDatabase db = QSqlDatabase::database(name_, false);
   if (db.isOpen()) {
     // The connection's own work rows (a printout's lines, a routine's lists) go with it; what a
-    // connection that never closed left is the server's event's to empty.
-    if (db.databaseName() == QLatin1String(kDatabaseName)) {
+    // connection that never closed left, or that the deadline cut off, is the server's event's to
+    // empty.
+    if (deadline.hasExpired()) {
+      SocketCut::cutNow(db);  // no time left to ask the server anything: not even the farewell
+    } else if (db.databaseName() == QLatin1String(kDatabaseName)) {
+      SocketCut cut(db, deadline);
       QSqlQuery q(db);
       if (!q.exec(QStringLiteral("CALL olvenix_kerja_tutup()")))
         qCDebug(lcDb) << "work rows not emptied at close:" << q.lastError().text();

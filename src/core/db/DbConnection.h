@@ -2,6 +2,7 @@
 // Database access: one connection to the MariaDB server over Qt Sql (QMYSQL).
 // Every value reaches SQL as a bound parameter; statements are fixed text.
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
@@ -75,7 +76,12 @@ public:
   // with lastError() set. Kept statements are let go when the connection closes or opens again.
   QSqlQuery* runKept(const QString& sql, const QVariantList& params = {});
 
-  void Close();
+  // Closes the connection; its work rows on the server go with it (the server's
+  // olvenix_kerja_tutup). The close waits for the server until `deadline` at the latest: past it
+  // the socket is cut (SocketCut) and the connection closed without an answer, so a server that
+  // does not answer never holds the program up; the rows are then the server's upkeep's.
+  void Close(QDeadlineTimer deadline = QDeadlineTimer(kCloseWaitMs));
+  static constexpr int kCloseWaitMs = 2500;
   void release();  // closes and forgets the driver connection
 
   bool beginTransaction();

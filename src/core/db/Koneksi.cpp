@@ -100,9 +100,11 @@ bool BukaKoneksiUtama(QString* failure) {
 }
 
 void closeConnectionsAtEnd() {
+  // One deadline for all of them: the program ends within seconds whatever the server does.
+  const QDeadlineTimer deadline(DbConnection::kCloseWaitMs);
   rsReport().Close();
-  KoneksiUtama().Close();
-  KoneksiLogin().Close();
+  KoneksiUtama().Close(deadline);
+  KoneksiLogin().Close(deadline);
 }
 
 void releaseConnections() {

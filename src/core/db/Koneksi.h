@@ -39,8 +39,9 @@ QString settingsFailureText(const QString& path);
 // Closes and releases the connections of the run (before the application object ends).
 void releaseConnections();
 // Closes the connections of the run, each emptying its work rows on the server (DbConnection::
-// Close): the step before the program ends at once (ProgramControl::setBeforeEnd), whatever ends
-// it (Keluar, a takeover of the user, a newer version on the server).
+// Close), all within DbConnection::kCloseWaitMs whatever the server does: the step before the
+// program ends at once (ProgramControl::setBeforeEnd), whatever ends it (Keluar, the close box, a
+// takeover of the user, a newer version on the server, the login window's KELUAR).
 void closeConnectionsAtEnd();
 
 // Open the login / main connection; on failure *failure receives the text to show.

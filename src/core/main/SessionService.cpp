@@ -1,5 +1,7 @@
 #include "core/main/SessionService.h"
 
+#include "core/db/SocketCut.h"
+
 #include <QDate>
 
 #include "core/Clock.h"
@@ -64,13 +66,24 @@ bool LogLogin(DbConnection& conn, Session& ses) {
 }
 
 bool SessionHeld(DbConnection& conn, const Session& ses) {
+  // The watch runs every few seconds on the window's thread: a server that does not answer (a hung
+  // server, a network gone silent) must not freeze the window for good, or the clerk could not
+  // even leave. Past kWatchAnswerMs the connection is cut; the session counts as held, and the next
+  // statement opens the connection again.
+  // The watch opens no dropped connection again either (a server that does not answer keeps a
+  // new connection waiting as long as the connect allows): the clerk's next action does.
+  if (conn.isDropped()) return true;
+  SocketCut cut(conn.database(), QDeadlineTimer(kWatchAnswerMs));
   // Must see a sign-in made a moment ago through another cluster node.
-  conn.catchUp();
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT user_session FROM data_pengguna_alias WHERE user_alias = ? AND user_session = ?"),
-               conn, {ses.xUserAlias, ses.xSession}))
-    return true;
-  return !rs.AtEnd();
+  if (!conn.catchUp()) return true;
+  // kept prepared, and never read again on a connection opened anew (as a list's read would be)
+  QSqlQuery* q = conn.runKept(
+      QStringLiteral("SELECT user_session FROM data_pengguna_alias WHERE user_alias = ? AND user_session = ?"),
+      {ses.xUserAlias, ses.xSession});
+  if (!q) return true;
+  const bool held = q->next();
+  q->finish();
+  return held;
 }
 
 bool NewerVersion(const QString& server, const QString& running) {

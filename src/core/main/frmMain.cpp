@@ -300,6 +300,15 @@ QWidget* frmMain::openBrowser(const QString& view) {
 }
 
 bool frmMain::dispatch(const QString& key) {
+  const MenuCommand cmd = menuCommand(key);
+  if (cmd.kind == MenuCommand::Exit) {
+    // Leaving asks the server nothing (as the close box does): a server that does not answer
+    // never keeps the clerk from ending the program. Leaving is harmless, so the menu's own
+    // grant is enough.
+    if (!granted_.contains(key)) return false;
+    requestExit();
+    return true;
+  }
   closeChildWindow(QStringLiteral("frmData"));
   closeChildWindow(QStringLiteral("frmTabTransBrowse"));
   // Only what the group holds at this moment: a right revoked since the menu was built counts.
@@ -309,7 +318,6 @@ bool frmMain::dispatch(const QString& key) {
     return false;
   }
   if (!*granted) return false;
-  const MenuCommand cmd = menuCommand(key);
   switch (cmd.kind) {
     case MenuCommand::None:
       return false;
@@ -342,27 +350,39 @@ bool frmMain::dispatch(const QString& key) {
 }
 
 void frmMain::requestExit() {
-  if (!Messages::question(QStringLiteral("Anda yakin akan keluar?"), MsgButtons::OkCancel, this)) return;
+  if (!askExit()) return;
   ProgramControl::endNow();
+}
+
+bool frmMain::askExit() {
+  // The session watch rests while the question is open: it would ask the server, and a server that
+  // stopped answering as the clerk leaves must not hold the box.
+  const bool watching = timerSession->isActive();
+  timerSession->stop();
+  const bool yes = Messages::question(QStringLiteral("Anda yakin akan keluar?"), MsgButtons::OkCancel, this);
+  if (!yes && watching) timerSession->start();
+  return yes;
 }
 
 void frmMain::unload() {
   if (unloaded_) return;
   unloaded_ = true;
   timerSession->stop();
-  KoneksiUtama().Close();
-  KoneksiLogin().Close();
+  closeConnectionsAtEnd();
   AppPaths::deleteTempFiles();
 }
 
 void frmMain::closeEvent(QCloseEvent* e) {
   // The close box asks; any other cause of closing (the session ending, the desktop logging
   // out) asks nothing.
-  if (e->spontaneous() && !Messages::question(QStringLiteral("Anda yakin akan keluar?"), MsgButtons::OkCancel, this)) {
+  if (e->spontaneous() && !askExit()) {
     e->ignore();
     return;
   }
   unload();
   e->accept();
+  // The close box ends the program as every other end does: at once, with nothing left to wait
+  // for (a list's reader waiting for a server that does not answer included).
+  ProgramControl::endNow();
   QApplication::quit();
 }

@@ -58,6 +58,7 @@ public:
   QWidget* openBrowser(const QString& view);  // the master-data browser with a view
 
   void requestExit();  // the exit command: asks, then ends at once
+  bool askExit();      // "Anda yakin akan keluar?", the session watch resting while it is open
   void unload();       // closes what is open, deletes the temporary files
 
 protected:

@@ -1,0 +1,22 @@
+#pragma once
+// The test server made to stop answering: its process is stopped (SIGSTOP), as a hung server or a
+// network gone silent looks to the program, until the guard lets it go (SIGCONT). A process of
+// its own lets the server go after `safetyMs` whatever becomes of the test, so that a test that
+// fails or dies never leaves the server stopped for the tests after it.
+
+#include <sys/types.h>
+
+class ServerStop {
+public:
+  explicit ServerStop(int safetyMs = 30000);
+  ~ServerStop();
+  ServerStop(const ServerStop&) = delete;
+  ServerStop& operator=(const ServerStop&) = delete;
+  bool stopped() const { return stopped_; }
+  void release();
+
+private:
+  pid_t server_ = 0;
+  pid_t safety_ = 0;
+  bool stopped_ = false;
+};
