@@ -300,6 +300,8 @@ QWidget* frmMain::openBrowser(const QString& view) {
 }
 
 bool frmMain::dispatch(const QString& key) {
+  closeChildWindow(QStringLiteral("frmData"));
+  closeChildWindow(QStringLiteral("frmTabTransBrowse"));
   const MenuCommand cmd = menuCommand(key);
   if (cmd.kind == MenuCommand::Exit) {
     // Leaving asks the server nothing (as the close box does): a server that does not answer
@@ -309,8 +311,6 @@ bool frmMain::dispatch(const QString& key) {
     requestExit();
     return true;
   }
-  closeChildWindow(QStringLiteral("frmData"));
-  closeChildWindow(QStringLiteral("frmTabTransBrowse"));
   // Only what the group holds at this moment: a right revoked since the menu was built counts.
   const Result<bool> granted = MenuBuilder::isGranted(KoneksiUtama(), session().xUserGroup, key);
   if (!granted) {
