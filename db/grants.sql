@@ -130,8 +130,9 @@ DELIMITER ;
 -- at most @olvenix_grants_table_wait seconds (2 unless the caller sets it); before anything is
 -- changed, the run looks whether what it will change is free (below), up to
 -- @olvenix_grants_tries times (5) with a pause between, so that the clerks' statements queued
--- behind it go on, and gives up naming the session that holds it. The session's wait is set back
--- at the end.
+-- behind it go on, and gives up saying what is held and, where the server's list of metadata
+-- locks tells it, by whom; it takes the tables of the triggers the same way before it replaces
+-- them. The session's wait is set back at the end.
 SET @olvenix_grants_saved_wait = @@SESSION.lock_wait_timeout;
 SET SESSION lock_wait_timeout = CAST(GREATEST(1, LEAST(COALESCE(@olvenix_grants_table_wait, 2), 60)) AS UNSIGNED);
 -- The tables that carry the guards' triggers (below): what the run takes before it changes them.
@@ -802,7 +803,7 @@ BEGIN NOT ATOMIC
   DECLARE v_cluster BOOLEAN DEFAULT EXISTS (SELECT 1 FROM information_schema.GLOBAL_VARIABLES
                                             WHERE VARIABLE_NAME = 'WSREP_ON' AND VARIABLE_VALUE = 'ON');
   DECLARE v_listed, v_loaded, v_removed BOOLEAN DEFAULT FALSE;
-  DECLARE v_what, v_why, v_wait TEXT;
+  DECLARE v_what, v_why, v_wait, v_unlisted TEXT;
   DECLARE v_count INT DEFAULT 0;
   IF @olvenix_held IS NOT NULL THEN
     SET v_wait = CONCAT(' and was not free within ', GREATEST(1, LEAST(COALESCE(@olvenix_grants_tries, 5), 100)),
@@ -823,27 +824,22 @@ BEGIN NOT ATOMIC
     IF EXISTS (SELECT 1 FROM information_schema.plugins
                 WHERE plugin_name = 'METADATA_LOCK_INFO' AND plugin_status = 'ACTIVE') THEN
       SET v_listed = TRUE;
-      -- The locks that keep the run out: any on the table or function it waited for; when it
-      -- waited for the guards' tables together, any on one of them, and a writer's on a table
-      -- their triggers read (set_program_login).
+      -- The locks that keep the run out: on the function, any; on a table, any but a mere look at
+      -- its definition (MDL_SHARED, MDL_SHARED_HIGH_PRIO: a moment's, and no hindrance to taking
+      -- it). When the run waited for the guards' tables together, the tables their triggers use
+      -- were asked for too (for reading or writing, which clerks' statements do not hinder); a
+      -- hold there is not looked for, and the run then says it cannot tell (below).
       EXECUTE IMMEDIATE
         'SELECT JSON_ARRAYAGG(JSON_OBJECT(''id'', h.id, ''names'', h.names)) INTO @olvenix_holders
            FROM (SELECT m.THREAD_ID AS id,
                         GROUP_CONCAT(DISTINCT m.TABLE_NAME ORDER BY m.TABLE_NAME SEPARATOR '', '') AS names
                    FROM information_schema.METADATA_LOCK_INFO m
-                  WHERE m.THREAD_ID <> CONNECTION_ID() AND m.TABLE_SCHEMA = ?
-                    AND CASE ?
-                          WHEN ''table'' THEN m.LOCK_TYPE = ''Table metadata lock'' AND m.TABLE_NAME = ?
-                          WHEN ''function'' THEN m.LOCK_TYPE = ''Stored function metadata lock'' AND m.TABLE_NAME = ?
-                          ELSE m.LOCK_TYPE = ''Table metadata lock''
-                               AND (FIND_IN_SET(m.TABLE_NAME, ?)
-                                    OR (m.TABLE_NAME = ''set_program_login''
-                                        AND m.LOCK_MODE IN (''MDL_SHARED_WRITE'', ''MDL_SHARED_UPGRADABLE'',
-                                                            ''MDL_SHARED_NO_WRITE'', ''MDL_SHARED_NO_READ_WRITE'',
-                                                            ''MDL_EXCLUSIVE'')))
-                        END
+                  WHERE m.THREAD_ID <> CONNECTION_ID() AND m.TABLE_SCHEMA = ? AND FIND_IN_SET(m.TABLE_NAME, ?)
+                    AND IF(? = ''function'', m.LOCK_TYPE = ''Stored function metadata lock'',
+                           m.LOCK_TYPE = ''Table metadata lock''
+                           AND m.LOCK_MODE NOT IN (''MDL_SHARED'', ''MDL_SHARED_HIGH_PRIO''))
                   GROUP BY m.THREAD_ID) h'
-        USING v_db, @olvenix_held_kind, @olvenix_held, @olvenix_held, @olvenix_held;
+        USING v_db, @olvenix_held, @olvenix_held_kind;
     END IF;
     IF v_loaded THEN
       BEGIN
@@ -859,6 +855,12 @@ BEGIN NOT ATOMIC
                     IF(v_removed, ' and removed again.',
                        ', and stays loaded (UNINSTALL SONAME ''metadata_lock_info'' removes it).')) AS olvenix_grants;
     END IF;
+    SET @olvenix_holders = COALESCE(@olvenix_holders, '[]');
+    IF v_listed AND JSON_LENGTH(@olvenix_holders) = 0 AND @olvenix_held_kind = 'tables' THEN
+      -- None of the guards' tables is held now: what kept the run out was a table their triggers
+      -- use, which the list is not searched for; the run cannot tell.
+      SET v_listed = FALSE, v_unlisted = 'none of the guards'' tables is held now; a table their triggers use may be';
+    END IF;
     IF NOT v_listed THEN
       -- No list: every other session that may hold it, oldest transaction first.
       SELECT JSON_ARRAYAGG(JSON_OBJECT('id', c.id) ORDER BY c.since IS NULL, c.since, c.id)
@@ -869,8 +871,9 @@ BEGIN NOT ATOMIC
                WHERE p.ID <> CONNECTION_ID() AND p.USER NOT IN ('event_scheduler', 'system user')
                  AND (x.trx_id IS NOT NULL OR (p.COMMAND = 'Query' AND p.STATE NOT LIKE 'Waiting for%metadata lock'))
                GROUP BY p.ID) c;
+      SET @olvenix_holders = COALESCE(@olvenix_holders, '[]');
     END IF;
-    SET @olvenix_holders = COALESCE(@olvenix_holders, '[]'), v_count = JSON_LENGTH(@olvenix_holders);
+    SET v_count = JSON_LENGTH(@olvenix_holders);
     -- Each session named, with what it has open and what it does now.
     SELECT CONCAT('Connection ', h.id, COALESCE(CONCAT(' of ', p.USER, '@', p.HOST), ''),
                   IF(v_listed, CONCAT(' holds ', h.names), ' may hold it'), ': ',
@@ -885,14 +888,13 @@ BEGIN NOT ATOMIC
       LEFT JOIN information_schema.PROCESSLIST p ON p.ID = h.id
       LEFT JOIN information_schema.INNODB_TRX x ON x.trx_mysql_thread_id = h.id
      ORDER BY h.n;
-    SET v_what = CASE @olvenix_held_kind
-                   WHEN 'tables' THEN
-                     COALESCE(CONCAT('The guards'' table ',
-                                     (SELECT GROUP_CONCAT(DISTINCT h.names SEPARATOR ', ')
-                                        FROM JSON_TABLE(@olvenix_holders, '$[*]' COLUMNS (names TEXT PATH '$.names')) h
-                                       WHERE v_listed)),
-                              'A table of the guards (or one their triggers read)')
-                   ELSE CONCAT('The ', @olvenix_held_kind, ' ', @olvenix_held) END;
+    SET v_what = CASE
+                   WHEN @olvenix_held_kind <> 'tables' THEN CONCAT('The ', @olvenix_held_kind, ' ', @olvenix_held)
+                   WHEN v_listed THEN
+                     CONCAT('The guards'' table ',
+                            (SELECT GROUP_CONCAT(DISTINCT h.names SEPARATOR ', ')
+                               FROM JSON_TABLE(@olvenix_holders, '$[*]' COLUMNS (names TEXT PATH '$.names')) h))
+                   ELSE 'A table of the guards or one their triggers use' END;
     SET v_why = CASE
       WHEN v_listed AND v_count > 0 THEN
         CONCAT(v_what, ' is held by ',
@@ -908,10 +910,13 @@ BEGIN NOT ATOMIC
         CONCAT(v_what, ' was held', v_wait, '; the server''s list of metadata locks shows no session holding it now: ',
                'apply the grants again; ', @olvenix_held_after)
       ELSE
-        CONCAT(v_what, ' is held by another session', v_wait, '. Which one this run cannot tell: only the server''s ',
-               'list of metadata locks (the plugin metadata_lock_info, ',
-               IF(COALESCE(@olvenix_grants_load_plugin, 1) <> 0, 'not loaded', 'which this run was not to load'),
-               ') says who holds a table. ',
+        CONCAT(v_what, ' is held by another session', v_wait, '. Which one this run cannot tell (',
+               COALESCE(v_unlisted,
+                        CONCAT('only the server''s list of metadata locks says who holds a table, and the plugin ',
+                               'metadata_lock_info ',
+                               IF(COALESCE(@olvenix_grants_load_plugin, 1) <> 0, 'could not be loaded',
+                                  'was not to be loaded'))),
+               '). ',
                IF(v_count = 0, 'No other session has a transaction open or a statement running now',
                   CONCAT('The ', v_count, ' other sessions with a transaction open or a statement running ',
                          'are listed above')),
