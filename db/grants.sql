@@ -737,10 +737,12 @@ END //
 -- them or none, waiting the run's short wait, up to the run's tries with a pause between, as
 -- above) and keeps them from the first trigger statement to the last: meanwhile the clerks'
 -- statements on those tables wait, for the few milliseconds the statements take, and no session
--- can begin to hold one. The tables the triggers read are taken for reading with them, which
--- waits only for a session writing one. The function comes first (no routine can be changed
--- while tables are taken); it is the same unless this file changed it. When the tables cannot be
--- had, the run changes no trigger and says so below: the login's rights are applied by then.
+-- can begin to hold one. The tables their triggers (these and the others on those tables) read or
+-- write are taken with them as a statement of a clerk would use them, which waits only for a
+-- session that locks or alters one (LOCK TABLES, a change of its definition), never for a clerk's.
+-- The function comes first (no routine can be changed while tables are taken); it is the same
+-- unless this file changed it. When the tables cannot be had, the run changes no trigger and says
+-- so below: the login's rights are applied by then.
 BEGIN NOT ATOMIC
   DECLARE v_db VARCHAR(64) DEFAULT DATABASE();
   DECLARE v_tries INT DEFAULT GREATEST(1, LEAST(COALESCE(@olvenix_grants_tries, 5), 100));
