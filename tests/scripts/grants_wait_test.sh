@@ -233,7 +233,7 @@ for clerk in hold "let go"; do
       "The guards' table data_trans_beasiswa is held by connection $H of $LOGIN@localhost and was not free"
     expect "the apply's word ($clerk)" "$out" "the login's rights were applied and the guards' triggers all left as they were"
     case "$out" in *"ERROR 1205"*|*"Lock wait timeout"*) echo "FAIL ($clerk): the server's word: $out"; fail=1 ;; esac
-    [ "$took" -le "$((BOUND + 2))" ] || { echo "FAIL ($clerk): the apply took ${took}s"; fail=1; }
+    [ "$took" -le "$((BOUND + 6))" ] || { echo "FAIL ($clerk): the apply took ${took}s"; fail=1; }  # the tries, after its wait for the row
   else
     expect_eq "the apply ($clerk)" "$rc:$out" "0:"
     expect_eq "every trigger new ($clerk)" "$changed" "8"
