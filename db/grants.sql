@@ -130,10 +130,14 @@ DELIMITER ;
 -- at most @olvenix_grants_table_wait seconds (2 unless the caller sets it); before anything is
 -- changed, the run looks whether what it will change is free (below), up to
 -- @olvenix_grants_tries times (5) with a pause between, so that the clerks' statements queued
--- behind it go on, and gives up naming the session that holds it. The session's wait is set back
--- at the end.
+-- behind it go on, and gives up saying what is held and, where the server's list of metadata
+-- locks tells it, by whom; it takes the tables of the triggers the same way before it replaces
+-- them. The session's wait is set back at the end.
 SET @olvenix_grants_saved_wait = @@SESSION.lock_wait_timeout;
 SET SESSION lock_wait_timeout = CAST(GREATEST(1, LEAST(COALESCE(@olvenix_grants_table_wait, 2), 60)) AS UNSIGNED);
+-- The tables that carry the guards' triggers (below): what the run takes before it changes them.
+SET @olvenix_guarded_tables =
+  'data_tabungan_trans,data_tagihan_trans,data_tagihan_bayar,data_aba_trans,va_callback,data_trans_beasiswa';
 
 -- The helpers of earlier versions of this file, kept on the server (and left behind by a run
 -- that stopped part way): they ran the statements they were given with root's rights.
@@ -280,23 +284,19 @@ END //
 -- open) would make the triggers' statements wait. Each is taken for a moment, changing nothing
 -- (its open copies closed, the function altered to what it is), waiting the run's short wait;
 -- when one is held, the run pauses a second (the clerks' statements that queued behind it go on)
--- and tries again. After the last try it stops, before any change, naming the holder: from the
--- server's list of metadata locks when it has one (the plugin metadata_lock_info), else the
--- oldest open transaction of another session.
+-- and tries again. After the last try nothing is changed: the run goes on to its end without a
+-- change, where it says what is held and by whom (below).
 BEGIN NOT ATOMIC
   DECLARE v_db VARCHAR(64) DEFAULT DATABASE();
-  DECLARE v_tables TEXT DEFAULT
-    'data_tabungan_trans,data_tagihan_trans,data_tagihan_bayar,data_aba_trans,va_callback,data_trans_beasiswa';
   DECLARE v_tries INT DEFAULT GREATEST(1, LEAST(COALESCE(@olvenix_grants_tries, 5), 100));
   DECLARE v_try INT DEFAULT 0;
   DECLARE v_busy, v_kind VARCHAR(64);
-  DECLARE v_holder BIGINT;
-  DECLARE v_who, v_why TEXT;
+  SET @olvenix_held = NULL, @olvenix_held_kind = NULL, @olvenix_held_after = NULL;
   IF @olvenix_refused IS NULL AND @olvenix_apply_user IS NOT NULL THEN
     tries: LOOP
       SET v_try = v_try + 1, v_busy = NULL;
       probe: FOR t IN (SELECT table_name AS tbl FROM information_schema.tables
-                        WHERE table_schema = v_db AND FIND_IN_SET(table_name, v_tables)
+                        WHERE table_schema = v_db AND FIND_IN_SET(table_name, @olvenix_guarded_tables)
                         ORDER BY table_name) DO
         BEGIN
           DECLARE CONTINUE HANDLER FOR 1205 SET v_busy = t.tbl, v_kind = 'table';
@@ -320,27 +320,8 @@ BEGIN NOT ATOMIC
       DO SLEEP(1);
     END LOOP;
     IF v_busy IS NOT NULL THEN
-      IF EXISTS (SELECT 1 FROM information_schema.plugins
-                  WHERE plugin_name = 'METADATA_LOCK_INFO' AND plugin_status = 'ACTIVE') THEN
-        SET @olvenix_holder = NULL;
-        EXECUTE IMMEDIATE 'SELECT MIN(THREAD_ID) INTO @olvenix_holder FROM information_schema.METADATA_LOCK_INFO
-                            WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? AND THREAD_ID <> CONNECTION_ID()'
-          USING v_db, v_busy;
-        SET v_holder = @olvenix_holder;
-      END IF;
-      IF v_holder IS NULL THEN
-        SET v_holder = (SELECT trx_mysql_thread_id FROM information_schema.innodb_trx
-                         WHERE trx_mysql_thread_id <> CONNECTION_ID() ORDER BY trx_started, trx_mysql_thread_id
-                         LIMIT 1);
-      END IF;
-      SET v_who = (SELECT CONCAT('connection ', ID, ' of ', USER, '@', HOST) FROM information_schema.PROCESSLIST
-                    WHERE ID = v_holder);
-      SET v_why = CONCAT('The ', v_kind, ' ', v_busy, ' is held by ', COALESCE(v_who, 'another session'),
-                         ' (a transaction left open) and was not free within ', v_tries, ' tries of ',
-                         @@SESSION.lock_wait_timeout, ' s: let it end or end it (KILL ',
-                         COALESCE(v_holder, '<connection>'), '), then apply the grants again; nothing was changed');
-      SET @olvenix_refused = v_why;
-      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_why;
+      SET @olvenix_held = v_busy, @olvenix_held_kind = v_kind, @olvenix_held_after = 'nothing was changed',
+          @olvenix_refused = CONCAT('The ', v_kind, ' ', v_busy, ' is held by another session');
     END IF;
   END IF;
 END //
@@ -748,20 +729,214 @@ BEGIN NOT ATOMIC
   END FOR;
   END apply;
 END //
+-- The guards: the function olvenix_bound() and the triggers below, which are replaced all
+-- together or not at all. A trigger statement waits for every transaction that has its table
+-- open, so a session that began to hold one of the tables after the look above would stop the run
+-- between two trigger statements, some triggers new and the rest old. The run therefore takes
+-- every table that carries them at once (LOCK TABLES ... WRITE, one statement that gets all of
+-- them or none, waiting the run's short wait, up to the run's tries with a pause between, as
+-- above) and keeps them from the first trigger statement to the last: meanwhile the clerks'
+-- statements on those tables wait, for the few milliseconds the statements take, and no session
+-- can begin to hold one. The tables their triggers (these and the others on those tables) read or
+-- write are taken with them as a statement of a clerk would use them, which waits only for a
+-- session that locks or alters one (LOCK TABLES, a change of its definition), never for a clerk's.
+-- The function comes first (no routine can be changed while tables are taken); it is the same
+-- unless this file changed it. When the tables cannot be had, the run changes no trigger and says
+-- so below: the login's rights are applied by then.
+BEGIN NOT ATOMIC
+  DECLARE v_db VARCHAR(64) DEFAULT DATABASE();
+  DECLARE v_tries INT DEFAULT GREATEST(1, LEAST(COALESCE(@olvenix_grants_tries, 5), 100));
+  DECLARE v_try INT DEFAULT 0;
+  DECLARE v_kind VARCHAR(64);
+  DECLARE v_busy, v_lock TEXT;
+  SET @olvenix_guards_taken = FALSE;
+  IF @olvenix_refused IS NULL AND @olvenix_apply_user IS NOT NULL THEN
+    SELECT CONCAT('LOCK TABLES ', GROUP_CONCAT(CONCAT('`', REPLACE(table_name, '`', '``'), '` WRITE')
+                                              ORDER BY table_name SEPARATOR ', '))
+      INTO v_lock FROM information_schema.tables
+     WHERE table_schema = v_db AND FIND_IN_SET(table_name, @olvenix_guarded_tables);
+    tries: LOOP
+      SET v_try = v_try + 1, v_busy = NULL;
+      -- Is this session held to the program's rules, for the triggers below and for the server's
+      -- routines that must refuse the program (VaCallbackPost)? Its login is the one applied, or
+      -- one losing the program's rights while the grants run. Should the rows ever be lost, every
+      -- session is held until the grants are applied again: a guard never lapses silently.
+      BEGIN
+        DECLARE CONTINUE HANDLER FOR 1205, 1213 SET v_busy = 'olvenix_bound', v_kind = 'function';
+        EXECUTE IMMEDIATE 'CREATE OR REPLACE FUNCTION olvenix_bound() RETURNS TINYINT
+          NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+          RETURN NOT EXISTS (SELECT 1 FROM set_program_login WHERE login_id = 1)
+              OR EXISTS (SELECT 1 FROM set_program_login WHERE login_user = SUBSTRING_INDEX(USER(), ''@'', 1))';
+      END;
+      IF v_busy IS NULL AND v_lock IS NOT NULL THEN
+        BEGIN
+          DECLARE CONTINUE HANDLER FOR 1205, 1213 SET v_busy = @olvenix_guarded_tables, v_kind = 'tables';
+          EXECUTE IMMEDIATE v_lock;
+        END;
+      END IF;
+      IF v_busy IS NULL OR v_try >= v_tries THEN
+        LEAVE tries;
+      END IF;
+      DO SLEEP(1);
+    END LOOP;
+    IF v_busy IS NULL THEN
+      SET @olvenix_guards_taken = TRUE;
+    ELSE
+      SET @olvenix_held = v_busy, @olvenix_held_kind = v_kind,
+          @olvenix_held_after = 'the login''s rights were applied and the guards'' triggers all left as they were',
+          @olvenix_refused = 'The guards'' tables are held by another session';
+    END IF;
+  END IF;
+END //
+-- A run that found what it changes held says so here, and stops. Only the server's own list of
+-- metadata locks (the plugin metadata_lock_info) tells which session holds a table or a routine:
+-- an open transaction or a running statement says nothing of which tables it has open, so the run
+-- names a session only from that list. When the plugin is not loaded, the run loads it for the
+-- moment it reads the list (INSTALL SONAME, on a cluster's node for that node only: the node's
+-- own sessions are the ones that hold its tables) and removes it again; a site that wants no
+-- plugin loaded sets @olvenix_grants_load_plugin = 0. Without the list the run names no session:
+-- it says it cannot tell, and lists every other session with a transaction open or a statement
+-- running, with what it has open, for the administrator to judge.
+-- A client that goes on past a refusal (--force) changes no trigger either: every table but
+-- set_program_login is then out of this session's reach (LOCK TABLES), and the trigger statements
+-- below fail at once.
+BEGIN NOT ATOMIC
+  DECLARE v_db VARCHAR(64) DEFAULT DATABASE();
+  DECLARE v_cluster BOOLEAN DEFAULT EXISTS (SELECT 1 FROM information_schema.GLOBAL_VARIABLES
+                                            WHERE VARIABLE_NAME = 'WSREP_ON' AND VARIABLE_VALUE = 'ON');
+  DECLARE v_listed, v_loaded, v_removed BOOLEAN DEFAULT FALSE;
+  DECLARE v_what, v_why, v_wait, v_unlisted TEXT;
+  DECLARE v_count INT DEFAULT 0;
+  IF @olvenix_held IS NOT NULL THEN
+    SET v_wait = CONCAT(' and was not free within ', GREATEST(1, LEAST(COALESCE(@olvenix_grants_tries, 5), 100)),
+                        ' tries of ', @@SESSION.lock_wait_timeout, ' s');
+    IF NOT EXISTS (SELECT 1 FROM information_schema.plugins WHERE plugin_name = 'METADATA_LOCK_INFO')
+       AND COALESCE(@olvenix_grants_load_plugin, 1) <> 0 THEN
+      BEGIN
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN END;
+        IF v_cluster THEN
+          EXECUTE IMMEDIATE 'SET STATEMENT wsrep_on = OFF FOR INSTALL SONAME ''metadata_lock_info''';
+        ELSE
+          EXECUTE IMMEDIATE 'INSTALL SONAME ''metadata_lock_info''';
+        END IF;
+        SET v_loaded = TRUE;
+      END;
+    END IF;
+    SET @olvenix_holders = NULL;
+    IF EXISTS (SELECT 1 FROM information_schema.plugins
+                WHERE plugin_name = 'METADATA_LOCK_INFO' AND plugin_status = 'ACTIVE') THEN
+      SET v_listed = TRUE;
+      -- The locks that keep the run out: on the function, any; on a table, any but a mere look at
+      -- its definition (MDL_SHARED, MDL_SHARED_HIGH_PRIO: a moment's, and no hindrance to taking
+      -- it). When the run waited for the guards' tables together, the tables their triggers use
+      -- were asked for too (for reading or writing, which clerks' statements do not hinder); a
+      -- hold there is not looked for, and the run then says it cannot tell (below).
+      EXECUTE IMMEDIATE
+        'SELECT JSON_ARRAYAGG(JSON_OBJECT(''id'', h.id, ''names'', h.names)) INTO @olvenix_holders
+           FROM (SELECT m.THREAD_ID AS id,
+                        GROUP_CONCAT(DISTINCT m.TABLE_NAME ORDER BY m.TABLE_NAME SEPARATOR '', '') AS names
+                   FROM information_schema.METADATA_LOCK_INFO m
+                  WHERE m.THREAD_ID <> CONNECTION_ID() AND m.TABLE_SCHEMA = ? AND FIND_IN_SET(m.TABLE_NAME, ?)
+                    AND IF(? = ''function'', m.LOCK_TYPE = ''Stored function metadata lock'',
+                           m.LOCK_TYPE = ''Table metadata lock''
+                           AND m.LOCK_MODE NOT IN (''MDL_SHARED'', ''MDL_SHARED_HIGH_PRIO''))
+                  GROUP BY m.THREAD_ID) h'
+        USING v_db, @olvenix_held, @olvenix_held_kind;
+    END IF;
+    IF v_loaded THEN
+      BEGIN
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN END;
+        IF v_cluster THEN
+          EXECUTE IMMEDIATE 'SET STATEMENT wsrep_on = OFF FOR UNINSTALL SONAME ''metadata_lock_info''';
+        ELSE
+          EXECUTE IMMEDIATE 'UNINSTALL SONAME ''metadata_lock_info''';
+        END IF;
+        SET v_removed = TRUE;
+      END;
+      SELECT CONCAT('The plugin metadata_lock_info was loaded to read the server''s list of metadata locks',
+                    IF(v_removed, ' and removed again.',
+                       ', and stays loaded (UNINSTALL SONAME ''metadata_lock_info'' removes it).')) AS olvenix_grants;
+    END IF;
+    SET @olvenix_holders = COALESCE(@olvenix_holders, '[]');
+    IF v_listed AND JSON_LENGTH(@olvenix_holders) = 0 AND @olvenix_held_kind = 'tables' THEN
+      -- None of the guards' tables is held now: what kept the run out was a table their triggers
+      -- use, which the list is not searched for; the run cannot tell.
+      SET v_listed = FALSE, v_unlisted = 'none of the guards'' tables is held now; a table their triggers use may be';
+    END IF;
+    IF NOT v_listed THEN
+      -- No list: every other session that may hold it, oldest transaction first.
+      SELECT JSON_ARRAYAGG(JSON_OBJECT('id', c.id) ORDER BY c.since IS NULL, c.since, c.id)
+        INTO @olvenix_holders
+        FROM (SELECT p.ID AS id, MIN(x.trx_started) AS since
+                FROM information_schema.PROCESSLIST p
+                LEFT JOIN information_schema.INNODB_TRX x ON x.trx_mysql_thread_id = p.ID
+               WHERE p.ID <> CONNECTION_ID() AND p.USER NOT IN ('event_scheduler', 'system user')
+                 AND (x.trx_id IS NOT NULL OR (p.COMMAND = 'Query' AND p.STATE NOT LIKE 'Waiting for%metadata lock'))
+               GROUP BY p.ID) c;
+      SET @olvenix_holders = COALESCE(@olvenix_holders, '[]');
+    END IF;
+    SET v_count = JSON_LENGTH(@olvenix_holders);
+    -- Each session named, with what it has open and what it does now.
+    SELECT CONCAT('Connection ', h.id, COALESCE(CONCAT(' of ', p.USER, '@', p.HOST), ''),
+                  IF(v_listed, CONCAT(' holds ', h.names), ' may hold it'), ': ',
+                  COALESCE(CONCAT('a transaction open ', TIMESTAMPDIFF(SECOND, x.trx_started, NOW()), ' s'),
+                           'no transaction open'),
+                  '; now ', CASE WHEN p.ID IS NULL THEN 'ended'
+                                 WHEN p.COMMAND = 'Sleep' THEN CONCAT('idle ', p.TIME, ' s')
+                                 ELSE CONCAT(COALESCE(NULLIF(p.STATE, ''), p.COMMAND), ' ', p.TIME, ' s: ',
+                                             LEFT(COALESCE(p.INFO, ''), 100)) END) AS olvenix_grants
+      FROM JSON_TABLE(@olvenix_holders, '$[*]' COLUMNS (n FOR ORDINALITY, id BIGINT PATH '$.id',
+                                                        names TEXT PATH '$.names')) h
+      LEFT JOIN information_schema.PROCESSLIST p ON p.ID = h.id
+      LEFT JOIN information_schema.INNODB_TRX x ON x.trx_mysql_thread_id = h.id
+     ORDER BY h.n;
+    SET v_what = CASE
+                   WHEN @olvenix_held_kind <> 'tables' THEN CONCAT('The ', @olvenix_held_kind, ' ', @olvenix_held)
+                   WHEN v_listed THEN
+                     CONCAT('The guards'' table ',
+                            (SELECT GROUP_CONCAT(DISTINCT h.names SEPARATOR ', ')
+                               FROM JSON_TABLE(@olvenix_holders, '$[*]' COLUMNS (names TEXT PATH '$.names')) h))
+                   ELSE 'A table of the guards or one their triggers use' END;
+    SET v_why = CASE
+      WHEN v_listed AND v_count > 0 THEN
+        CONCAT(v_what, ' is held by ',
+               (SELECT GROUP_CONCAT(CONCAT('connection ', h.id, COALESCE(CONCAT(' of ', p.USER, '@', p.HOST), ''))
+                                    ORDER BY h.n SEPARATOR ', ')
+                  FROM JSON_TABLE(@olvenix_holders, '$[*]' COLUMNS (n FOR ORDINALITY, id BIGINT PATH '$.id')) h
+                  LEFT JOIN information_schema.PROCESSLIST p ON p.ID = h.id),
+               v_wait, ': let it end or end it (',
+               (SELECT GROUP_CONCAT(CONCAT('KILL ', h.id) ORDER BY h.n SEPARATOR '; ')
+                  FROM JSON_TABLE(@olvenix_holders, '$[*]' COLUMNS (n FOR ORDINALITY, id BIGINT PATH '$.id')) h),
+               '), then apply the grants again; ', @olvenix_held_after)
+      WHEN v_listed THEN
+        CONCAT(v_what, ' was held', v_wait, '; the server''s list of metadata locks shows no session holding it now: ',
+               'apply the grants again; ', @olvenix_held_after)
+      ELSE
+        CONCAT(v_what, ' is held by another session', v_wait, '. Which one this run cannot tell (',
+               COALESCE(v_unlisted,
+                        CONCAT('only the server''s list of metadata locks says who holds a table, and the plugin ',
+                               'metadata_lock_info ',
+                               IF(COALESCE(@olvenix_grants_load_plugin, 1) <> 0, 'could not be loaded',
+                                  'was not to be loaded'))),
+               '). ',
+               IF(v_count = 0, 'No other session has a transaction open or a statement running now',
+                  CONCAT('The ', v_count, ' other sessions with a transaction open or a statement running ',
+                         'are listed above')),
+               '; let the one that holds it end, then apply the grants again; ', @olvenix_held_after)
+    END;
+  END IF;
+  IF NOT COALESCE(@olvenix_guards_taken, FALSE) THEN
+    BEGIN
+      DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN END;
+      EXECUTE IMMEDIATE 'LOCK TABLES set_program_login READ';
+    END;
+  END IF;
+  IF v_why IS NOT NULL THEN
+    SET v_why = LEFT(v_why, 500);
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_why;
+  END IF;
+END //
 DELIMITER ;
-
--- Earlier versions named the program's login through a function; set_program_login's first row
--- names it now, and no code of the server asked the function any more.
-DROP FUNCTION IF EXISTS olvenix_program_login;
-
--- Is this session held to the program's rules, for the triggers below and for the server's
--- routines that must refuse the program (VaCallbackPost)? Its login is the one applied, or one
--- losing the program's rights while the grants run. Should the rows ever be lost, every session
--- is held until the grants are applied again: a guard never lapses silently.
-CREATE OR REPLACE FUNCTION olvenix_bound() RETURNS TINYINT
-  NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
-  RETURN NOT EXISTS (SELECT 1 FROM set_program_login WHERE login_id = 1)
-      OR EXISTS (SELECT 1 FROM set_program_login WHERE login_user = SUBSTRING_INDEX(USER(), '@', 1));
 
 -- The triggers hold, for the program's login, what may change; the server's own routines run for
 -- it are bound too (they run in its session); an administrator's session and the peers' logins
@@ -882,6 +1057,21 @@ BEGIN
   IF (NEW.beasiswa_status <=> 0) IS NOT TRUE
      AND olvenix_bound() THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Data beasiswa baru harus berstatus 0';
+  END IF;
+END //
+DELIMITER ;
+
+-- The triggers are in place: the tables go back to the clerks.
+UNLOCK TABLES;
+
+-- Earlier versions named the program's login through a function; set_program_login's first row
+-- names it now, and no code of the server asks the function any more. A run that finds it in use
+-- leaves it for the next.
+DELIMITER //
+BEGIN NOT ATOMIC
+  DECLARE CONTINUE HANDLER FOR 1205, 1213 BEGIN END;
+  IF COALESCE(@olvenix_guards_taken, FALSE) THEN
+    EXECUTE IMMEDIATE 'DROP FUNCTION IF EXISTS olvenix_program_login';
   END IF;
 END //
 DELIMITER ;
