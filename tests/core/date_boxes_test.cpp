@@ -322,14 +322,16 @@ struct DatePair {
 enum Part { Day, Month, Year };
 const char* name(Part p) { return p == Day ? "day" : p == Month ? "month" : "year"; }
 
-// A click with the mouse on a part of a date box's text.
+// A click with the mouse on a part of a date box's text; with `slide`, the hand moves that many
+// digits' width to the right before the button comes up.
 struct Click {
   int box;
   Part part;
+  int slide = 0;
 };
 // The place is found in the box's text as its font lays it out: where the cursor would stand
 // between the part's digits.
-void clickPart(QDateTimeEdit* date, Part part) {
+void clickPart(QDateTimeEdit* date, Part part, int slide = 0) {
   auto* edit = date->findChild<QLineEdit*>();
   ASSERT_TRUE(edit);
   const int inside = 3 * int(part) + 1;  // between the part's digits in "dd-MM-yyyy"
@@ -337,10 +339,17 @@ void clickPart(QDateTimeEdit* date, Part part) {
   int x = 0;
   while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) != inside) ++x;
   ASSERT_LT(x, edit->width()) << "no place in the text for the " << name(part);
-  QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+  if (slide == 0) {
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+  } else {
+    const QPoint to(x + edit->fontMetrics().horizontalAdvance(QString(slide, u'0')), y);
+    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseMove(edit, to);
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, to);
+  }
   QApplication::processEvents();  // a refusal comes once the focus has moved
 }
-void click(DatePair& w, const Click& c) { clickPart(w.box[c.box], c.part); }
+void click(DatePair& w, const Click& c) { clickPart(w.box[c.box], c.part, c.slide); }
 
 // What the clerk does: digits and separators typed, keys (Shift+Tab with its Shift), clicks.
 using Step = std::variant<const char*, Qt::Key, Click>;
@@ -508,6 +517,10 @@ TEST(DateBoxes, AClickChoosesThePartClicked) {
       {"the year half typed", 0, {Click{0, Year}, "202"}, "15-06-0202", refused},
       {"the day, one June lacks", 0, {Click{0, Day}, "31"}, "31-06-2026", refused},
       {"after Tab, the month", 0, {Qt::Key_Tab, Click{0, Month}, "09"}, "15-09-2026", QDate(2026, 9, 15)},
+      {"the month, the hand sliding as the button comes up", 0, {Click{0, Month, 4}, "09"}, "15-09-2026",
+       QDate(2026, 9, 15)},
+      {"the day while typing, the hand sliding", 1, {Click{1, Month}, "05", Click{1, Day, 3}, "31"}, "31-05-2024",
+       QDate(2024, 5, 31)},
       {"the month of a leap day", 1, {Click{1, Month}, "03"}, "29-03-2024", QDate(2024, 3, 29)},
       {"the year of a leap day", 1, {Click{1, Year}, "2028"}, "29-02-2028", QDate(2028, 2, 29)},
       {"the year of a leap day, one without it", 1, {Click{1, Year}, "2025"}, "29-02-2025", refused},
