@@ -502,10 +502,10 @@ TEST(DateBoxes, AClickChoosesThePartClicked) {
   const QDate refused;
   struct Case {
     const char* what;
-    int in;              // the box typed in: 0 over June, 1 over the 29th of February
-    QList<Step> steps;   // from the box before the pair
-    const char* shows;   // before Tab
-    QDate taken;         // invalid: refused
+    int in;             // the box typed in: 0 over June, 1 over the 29th of February
+    QList<Step> steps;  // from the box before the pair
+    const char* shows;  // before Tab
+    QDate taken;        // invalid: refused
   } cases[] = {
       {"the day", 0, {Click{0, Day}, "21"}, "21-06-2026", QDate(2026, 6, 21)},
       {"the month, the day kept", 0, {Click{0, Month}, "07"}, "15-07-2026", QDate(2026, 7, 15)},

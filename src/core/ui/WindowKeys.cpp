@@ -363,11 +363,11 @@ private:
 // - Leaving the box with Tab, Shift+Tab or Enter, or for another control, takes a typed date that
 //   is real and within the box's range exactly as typed (the 31st over a 30-day month, 29 February
 //   over a year without one). Anything else (the 31st of April, a year 0000 or half typed, a part
-//   half typed that makes no date, digits past the year) says "Tanggal tidak valid!"; the box keeps the focus and goes
-//   back to its own earlier date (the one it held before the clerk typed, an arrow's step
-//   included), with its day chosen for typing again; a refusal that comes when the clerk clicked
-//   into another date box leaves that box as it is. The box never shows a day the clerk did not
-//   type as taken.
+//   half typed that makes no date, digits past the year) says "Tanggal tidak valid!"; the box
+//   keeps the focus and goes back to its own earlier date (the one it held before the clerk
+//   typed, an arrow's step included), with its day chosen for typing again; a refusal that comes
+//   when the clerk clicked into another date box leaves that box as it is. The box never shows a
+//   day the clerk did not type as taken.
 class DateBoxes : public QObject {
 public:
   using QObject::QObject;

@@ -30,9 +30,9 @@ namespace WindowKeys {
 // typed past a whole year included (they never start the year again), says "Tanggal tidak
 // valid!", keeps the focus in the box and puts back the box's own earlier date (an arrow's step
 // kept), whichever control the clerk went to. Backspace takes back the last digit typed. A typed
-// date is never made another day. One filter for the whole
-// application, installed once; later calls do nothing. The widget kit's buttons, the screen
-// registry and the message boxes install it.
+// date is never made another day. One filter for the whole application, installed once; later
+// calls do nothing. The widget kit's buttons, the screen registry and the message boxes install
+// it.
 void pressButtonsOnEnter();
 
 // The push buttons of `window` that it did not make its default button never become one when it
