@@ -576,8 +576,9 @@ TEST(DateBoxes, AClickChoosesThePartClicked) {
   }
 }
 
-// Digits typed past the year are refused however the clerk goes on: Enter, Shift+Tab, an arrow or
-// a click on the other box refuse the date as Tab does, and the other box keeps its own date.
+// Digits typed past the year are refused whatever the clerk does next but take them back: Enter,
+// Shift+Tab, an arrow, Home, a separator, a click on a part of the box or of the other box refuse
+// the date as Tab does, and the other box keeps its own date.
 TEST(DateBoxes, DigitsPastTheYearAreRefusedWhateverComesNext) {
   const QDate own[2] = {QDate(2026, 6, 15), QDate(2024, 2, 10)};
   struct Next {
@@ -590,8 +591,12 @@ TEST(DateBoxes, DigitsPastTheYearAreRefusedWhateverComesNext) {
                                           {"Shift+Tab", {Qt::Key_Backtab}},
                                           {"Up", {Qt::Key_Up}},
                                           {"Down", {Qt::Key_Down}},
+                                          {"Home", {Qt::Key_Home}},
+                                          {"Left", {Qt::Key_Left}},
+                                          {"a separator", {"-"}},
+                                          {"more digits, then Tab", {"12", Qt::Key_Tab}},
                                           {"a click on the other box's month", {Click{1 - in, Month}}},
-                                          {"a click on its own day, then Tab", {Click{in, Day}, Qt::Key_Tab}}}) {
+                                          {"a click on its own day", {Click{in, Day}}}}) {
         SCOPED_TRACE(::testing::Message() << "box " << in << ", from the " << name(p) << ", " << next.what);
         MessageScript msgs;
         DatePair w(own[0], own[1]);
@@ -607,6 +612,11 @@ TEST(DateBoxes, DigitsPastTheYearAreRefusedWhateverComesNext) {
           EXPECT_EQ(w.box[i]->text(), shown(own[i]));
         }
         EXPECT_TRUE(otherChanged.isEmpty());
+        // on its day again
+        QTest::keyClicks(w.focus(), "01022024");
+        QTest::keyClick(w.focus(), Qt::Key_Tab);
+        EXPECT_EQ(w.box[in]->date(), QDate(2024, 2, 1));
+        EXPECT_EQ(msgs.count(), 1);
       }
 }
 

@@ -354,8 +354,8 @@ private:
 //   typed after it). A part goes on to the next when it is full, or when its first digit can start
 //   no other (4 in the day, 2 in the month); a separator goes on too. Digits typed past the last
 //   part once it is whole (a whole date typed from the month or the year) are refused: they never
-//   start the year again, and the date typed is refused when the clerk leaves the box or steps it
-//   with an arrow, unless Backspace takes them back first. Backspace takes back the last digit
+//   start the year again, and unless Backspace takes them back the date typed is refused at
+//   whatever the clerk does next in the box or to leave it. Backspace takes back the last digit
 //   typed in the part (the year's too, once whole), or goes back to the part before when none was
 //   typed in it. Left and Right move the cursor as Qt does, and from part to part while the digits
 //   make no date. The box holds the typed date from the moment it is whole and real, as Qt's own
@@ -405,6 +405,7 @@ public:
     switch (k->key()) {
       case Qt::Key_Home:
         if (k->modifiers() & Qt::ShiftModifier) return false;
+        if (refusedPastTheYear(date)) return true;
         if (typed_)
           moveTo(date, 0);
         else
@@ -414,11 +415,7 @@ public:
       case Qt::Key_Down:
       case Qt::Key_PageUp:
       case Qt::Key_PageDown:
-        // Digits typed past the year are refused: the date typed is not stepped on.
-        if (typed_ && over_ > 0) {
-          refuse(date, before_);
-          return true;
-        }
+        if (refusedPastTheYear(date)) return true;  // the date typed is not stepped on
         // The arrows step the part chosen of the date the box holds: what they make is what the
         // box shows.
         if (typed_) putBack(date, typedDate(date));
@@ -426,10 +423,10 @@ public:
       case Qt::Key_Left:
       case Qt::Key_Right:
         if (!typed_) return false;
+        if (refusedPastTheYear(date)) return true;
         // A date the box holds: Qt moves the cursor through it. Digits that make no date are
-        // not shown to Qt, which would read them as the nearest date: the part next to it is chosen
-        // (so too while digits typed past the year wait to be taken back or refused).
-        if (const QDate typed = typedDate(date); typed.isValid() && over_ == 0) {
+        // not shown to Qt, which would read them as the nearest date: the part next to it is chosen.
+        if (const QDate typed = typedDate(date); typed.isValid()) {
           putBack(date, typed);
           return false;
         }
@@ -470,7 +467,8 @@ public:
           type(date, k->text().at(0).digitValue());
         } else if (QStringLiteral("-/.").contains(k->text().at(0))) {
           if (!typed_) start(date);
-          if (!whole_ && over_ == 0) moveTo(date, part_ + 1);  // past the last part it goes nowhere
+          if (refusedPastTheYear(date)) return true;
+          if (!whole_) moveTo(date, part_ + 1);  // past the last part it goes nowhere
         }
         return true;  // nothing else is a date's
     }
@@ -561,6 +559,7 @@ private:
     const Digits d = date ? Digits::of(date) : Digits{};
     if (!date || m->button() != Qt::LeftButton || !date->hasFocus() || date->isReadOnly() || !d.ok) return false;
     if (box_ != date || (typed_ && !stillShown())) begin(date);
+    if (refusedPastTheYear(date)) return true;
     const int at = edit->cursorPositionAt(m->position().toPoint());
     int part = 0;
     while (part < 2 && at >= d.pos[part + 1]) ++part;
@@ -570,6 +569,14 @@ private:
       choose(date, part);
     pressed_ = edit;
     return true;  // the line edit would put its cursor where the click fell, and Qt read the text
+  }
+  // Digits typed past the year wait only for more digits, or Backspace to take them back: anything
+  // else the clerk does in the box (a click, Home, a move, a separator, a step, leaving it) brings
+  // the refusal.
+  bool refusedPastTheYear(QDateTimeEdit* date) {
+    if (!typed_ || over_ == 0) return false;
+    refuse(date, before_);
+    return true;
   }
   void begin(QDateTimeEdit* date) {
     box_ = date;
