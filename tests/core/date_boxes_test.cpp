@@ -322,23 +322,34 @@ struct DatePair {
 enum Part { Day, Month, Year };
 const char* name(Part p) { return p == Day ? "day" : p == Month ? "month" : "year"; }
 
-// A click with the mouse on a part of a date box's text.
+// A click with the mouse on a part of a date box's text; with `slide`, the hand moves that many
+// digits' width to the right before the button comes up.
 struct Click {
   int box;
   Part part;
+  int slide = 0;
 };
-void click(DatePair& w, const Click& c) {
-  QDateEdit* date = w.box[c.box];
+// The place is found in the box's text as its font lays it out: where the cursor would stand
+// between the part's digits.
+void clickPart(QDateTimeEdit* date, Part part, int slide = 0) {
   auto* edit = date->findChild<QLineEdit*>();
   ASSERT_TRUE(edit);
-  const int inside = 3 * int(c.part) + 1;  // between the part's digits in "dd-MM-yyyy"
+  const int inside = 3 * int(part) + 1;  // between the part's digits in "dd-MM-yyyy"
   const int y = edit->height() / 2;
   int x = 0;
   while (x < edit->width() && edit->cursorPositionAt(QPoint(x, y)) != inside) ++x;
-  ASSERT_LT(x, edit->width()) << "no place in the text for the " << name(c.part);
-  QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+  ASSERT_LT(x, edit->width()) << "no place in the text for the " << name(part);
+  if (slide == 0) {
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+  } else {
+    const QPoint to(x + edit->fontMetrics().horizontalAdvance(QString(slide, u'0')), y);
+    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseMove(edit, to);
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, to);
+  }
   QApplication::processEvents();  // a refusal comes once the focus has moved
 }
+void click(DatePair& w, const Click& c) { clickPart(w.box[c.box], c.part, c.slide); }
 
 // What the clerk does: digits and separators typed, keys (Shift+Tab with its Shift), clicks.
 using Step = std::variant<const char*, Qt::Key, Click>;
@@ -422,7 +433,8 @@ TEST(DateBoxes, AReportsDatePairKeepsBothDates) {
 }
 
 // A date typed anew after Enter (with the cursor on any part), after a refusal, or after a click
-// on any part of a box starts on the day: the whole date typed is taken as typed.
+// on the day of a box starts on the day: the whole date typed is taken as typed. (A click on the
+// month or the year chooses that part: AClickChoosesThePartClicked.)
 TEST(DateBoxes, TypingAnewStartsOnTheDay) {
   const QDate own[2] = {QDate(2026, 6, 15), QDate(2025, 11, 20)};
   struct Case {
@@ -443,10 +455,9 @@ TEST(DateBoxes, TypingAnewStartsOnTheDay) {
   };
   for (const int in : {0, 1}) {
     QList<Case> cases = keyed;
-    for (const Part p : {Day, Month, Year}) {
-      cases.append({"a click on the box's own part", {Click{in, p}}, 0});
-      cases.append({"a click on the box's own part while typing", {"01", Click{in, p}}, 0});
-    }
+    cases.append({"a click on the box's own part", {Click{in, Day}}, 0});
+    cases.append({"a click on the box's own part while typing", {"01", Click{in, Day}}, 0});
+    cases.append({"a click on the box's own part after the year", {"01062026", Click{in, Day}}, 0});
     for (const Case& c : cases) {
       const Click* clicked = c.steps.isEmpty() ? nullptr : std::get_if<Click>(&c.steps.last());
       SCOPED_TRACE(::testing::Message() << c.what << " " << (clicked ? name(clicked->part) : "") << ", box " << in);
@@ -465,21 +476,215 @@ TEST(DateBoxes, TypingAnewStartsOnTheDay) {
       EXPECT_EQ(w.focus(), in == 0 ? static_cast<QWidget*>(w.box[1]) : w.after);
     }
   }
-  // into the box with a click on any part, from the box before the pair
-  for (const int in : {0, 1})
-    for (const Part p : {Day, Month, Year}) {
-      SCOPED_TRACE(::testing::Message() << "clicked into box " << in << " on its " << name(p));
-      MessageScript msgs;
-      DatePair w(own[0], own[1]);
-      w.before->setFocus();
-      play(w, {Click{in, p}});
-      ASSERT_EQ(w.focus(), w.box[in]);
-      QTest::keyClicks(w.focus(), "15072025");
-      QTest::keyClick(w.focus(), Qt::Key_Return);
-      EXPECT_EQ(msgs.count(), 0);
-      EXPECT_EQ(w.box[in]->date(), QDate(2025, 7, 15));
-      EXPECT_EQ(w.box[1 - in]->date(), own[1 - in]);
+  // into the box with a click on its day, from the box before the pair
+  for (const int in : {0, 1}) {
+    SCOPED_TRACE(::testing::Message() << "clicked into box " << in << " on its day");
+    MessageScript msgs;
+    DatePair w(own[0], own[1]);
+    w.before->setFocus();
+    play(w, {Click{in, Day}});
+    ASSERT_EQ(w.focus(), w.box[in]);
+    QTest::keyClicks(w.focus(), "15072025");
+    QTest::keyClick(w.focus(), Qt::Key_Return);
+    EXPECT_EQ(msgs.count(), 0);
+    EXPECT_EQ(w.box[in]->date(), QDate(2025, 7, 15));
+    EXPECT_EQ(w.box[1 - in]->date(), own[1 - in]);
+  }
+}
+
+// A click on the day, the month or the year of a box chooses that part, whether it brings the
+// clerk into the box or comes while typing in it: digits typed there fill it and go on to the part
+// after it, and the date the parts make is taken as typed or refused with the box's own date.
+// Digits typed past a whole year are refused and never start the year again. A box over June and
+// one over the 29th of February.
+TEST(DateBoxes, AClickChoosesThePartClicked) {
+  const QDate own[2] = {QDate(2026, 6, 15), QDate(2024, 2, 29)};
+  const QDate refused;
+  struct Case {
+    const char* what;
+    int in;             // the box typed in: 0 over June, 1 over the 29th of February
+    QList<Step> steps;  // from the box before the pair
+    const char* shows;  // before Tab
+    QDate taken;        // invalid: refused
+  } cases[] = {
+      {"the day", 0, {Click{0, Day}, "21"}, "21-06-2026", QDate(2026, 6, 21)},
+      {"the month, the day kept", 0, {Click{0, Month}, "07"}, "15-07-2026", QDate(2026, 7, 15)},
+      {"the month", 0, {Click{0, Month}, "11"}, "15-11-2026", QDate(2026, 11, 15)},
+      {"the month, on to the year", 0, {Click{0, Month}, "072025"}, "15-07-2025", QDate(2025, 7, 15)},
+      {"a month's first digit that starts no other", 0, {Click{0, Month}, "3", "2027"}, "15-03-2027",
+       QDate(2027, 3, 15)},
+      {"the year", 0, {Click{0, Year}, "2027"}, "15-06-2027", QDate(2027, 6, 15)},
+      {"the year half typed", 0, {Click{0, Year}, "202"}, "15-06-0202", refused},
+      {"the day, one June lacks", 0, {Click{0, Day}, "31"}, "31-06-2026", refused},
+      {"after Tab, the month", 0, {Qt::Key_Tab, Click{0, Month}, "09"}, "15-09-2026", QDate(2026, 9, 15)},
+      {"the month, the hand sliding as the button comes up", 0, {Click{0, Month, 4}, "09"}, "15-09-2026",
+       QDate(2026, 9, 15)},
+      {"the day while typing, the hand sliding", 1, {Click{1, Month}, "05", Click{1, Day, 3}, "31"}, "31-05-2024",
+       QDate(2024, 5, 31)},
+      {"the month of a leap day", 1, {Click{1, Month}, "03"}, "29-03-2024", QDate(2024, 3, 29)},
+      {"the year of a leap day", 1, {Click{1, Year}, "2028"}, "29-02-2028", QDate(2028, 2, 29)},
+      {"the year of a leap day, one without it", 1, {Click{1, Year}, "2025"}, "29-02-2025", refused},
+      {"the day over February", 1, {Click{1, Day}, "30"}, "30-02-2024", refused},
+      {"Backspace in the month", 1, {Click{1, Month}, "1", Qt::Key_Backspace, "12"}, "29-12-2024",
+       QDate(2024, 12, 29)},
+      // while typing: the digits typed so far stay
+      {"the year while the month waits", 0, {Click{0, Day}, "01", Click{0, Year}, "2030"}, "01-06-2030",
+       QDate(2030, 6, 1)},
+      {"the month again", 0, {Click{0, Day}, "3112", Click{0, Month}, "01"}, "31-01-2026", QDate(2026, 1, 31)},
+      {"the day after the year", 1, {Click{1, Year}, "2028", Click{1, Day}, "01"}, "01-02-2028", QDate(2028, 2, 1)},
+      {"the year again after it was whole", 0, {Click{0, Year}, "2027", Click{0, Year}, "2028"}, "15-06-2028",
+       QDate(2028, 6, 15)},
+      // digits past a whole year
+      {"a whole date from the month", 0, {Click{0, Month}, "15072025"}, "15-15-0720", refused},
+      {"a whole date from the year", 0, {Click{0, Year}, "15072025"}, "15-06-1507", refused},
+      {"a second year after the year", 0, {Click{0, Year}, "20272026"}, "15-06-2027", refused},
+      {"a whole date from the month of a leap day", 1, {Click{1, Month}, "01032025"}, "29-01-0320", refused},
+      {"a whole date and one digit more", 1, {Click{1, Day}, "010320251"}, "01-03-2025", refused},
+      {"a separator and digits after the year", 1, {Click{1, Year}, "2028", "-", "2024"}, "29-02-2028", refused},
+      {"a digit past the year taken back", 0, {Click{0, Year}, "20271", Qt::Key_Backspace}, "15-06-2027",
+       QDate(2027, 6, 15)},
+      {"two digits past the year, then the year's last", 0,
+       {Click{0, Year}, "202712", Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, "8"}, "15-06-2028",
+       QDate(2028, 6, 15)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.what << ", box " << c.in);
+    MessageScript msgs;
+    DatePair w(own[0], own[1]);
+    w.before->setFocus();
+    play(w, c.steps);
+    ASSERT_EQ(w.focus(), w.box[c.in]);
+    EXPECT_EQ(w.box[c.in]->text(), c.shows);
+    QTest::keyClick(w.focus(), Qt::Key_Tab);
+    EXPECT_EQ(w.box[1 - c.in]->date(), own[1 - c.in]);
+    if (c.taken.isValid()) {
+      EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+      EXPECT_EQ(w.box[c.in]->date(), c.taken);
+      EXPECT_EQ(w.box[c.in]->text(), shown(c.taken));
+      EXPECT_EQ(w.focus(), c.in == 0 ? static_cast<QWidget*>(w.box[1]) : w.after);
+    } else {
+      EXPECT_EQ(msgs.texts(), QStringList{"Tanggal tidak valid!"});
+      EXPECT_EQ(w.focus(), w.box[c.in]);
+      EXPECT_EQ(w.box[c.in]->date(), own[c.in]);
+      EXPECT_EQ(w.box[c.in]->text(), shown(own[c.in]));
+      // on its day again
+      QTest::keyClicks(w.focus(), "01022024");
+      QTest::keyClick(w.focus(), Qt::Key_Tab);
+      EXPECT_EQ(w.box[c.in]->date(), QDate(2024, 2, 1));
+      EXPECT_EQ(msgs.count(), 1);
     }
+  }
+}
+
+// Digits typed past the year are refused whatever the clerk does next but take them back: Enter,
+// Shift+Tab, an arrow, Home, a separator, a click on a part of the box or of the other box refuse
+// the date as Tab does, and the other box keeps its own date.
+TEST(DateBoxes, DigitsPastTheYearAreRefusedWhateverComesNext) {
+  const QDate own[2] = {QDate(2026, 6, 15), QDate(2024, 2, 10)};
+  struct Next {
+    const char* what;
+    QList<Step> steps;
+  };
+  for (const int in : {0, 1})
+    for (const Part p : {Month, Year})
+      for (const Next& next : QList<Next>{{"Enter", {Qt::Key_Return}},
+                                          {"Shift+Tab", {Qt::Key_Backtab}},
+                                          {"Up", {Qt::Key_Up}},
+                                          {"Down", {Qt::Key_Down}},
+                                          {"Home", {Qt::Key_Home}},
+                                          {"Left", {Qt::Key_Left}},
+                                          {"a separator", {"-"}},
+                                          {"more digits, then Tab", {"12", Qt::Key_Tab}},
+                                          {"a click on the other box's month", {Click{1 - in, Month}}},
+                                          {"a click on its own day", {Click{in, Day}}}}) {
+        SCOPED_TRACE(::testing::Message() << "box " << in << ", from the " << name(p) << ", " << next.what);
+        MessageScript msgs;
+        DatePair w(own[0], own[1]);
+        w.before->setFocus();
+        QSignalSpy otherChanged(w.box[1 - in], &QDateEdit::dateChanged);
+        play(w, {Click{in, p}, "01072025"});
+        play(w, next.steps);
+        EXPECT_EQ(msgs.texts(), QStringList{"Tanggal tidak valid!"});
+        EXPECT_EQ(w.focus(), w.box[in]);
+        for (const int i : {0, 1}) {
+          SCOPED_TRACE(::testing::Message() << "box " << i);
+          EXPECT_EQ(w.box[i]->date(), own[i]);
+          EXPECT_EQ(w.box[i]->text(), shown(own[i]));
+        }
+        EXPECT_TRUE(otherChanged.isEmpty());
+        // on its day again
+        QTest::keyClicks(w.focus(), "01022024");
+        QTest::keyClick(w.focus(), Qt::Key_Tab);
+        EXPECT_EQ(w.box[in]->date(), QDate(2024, 2, 1));
+        EXPECT_EQ(msgs.count(), 1);
+      }
+}
+
+// Up and Down after a click on a part step that part, whether the click brought the clerk into
+// the box or came while typing; the step is taken on Tab.
+TEST(DateBoxes, AnArrowStepsThePartClicked) {
+  const QDate own[2] = {QDate(2026, 6, 15), QDate(2024, 2, 10)};
+  for (const int in : {0, 1})
+    for (const Part p : {Day, Month, Year})
+      for (const Qt::Key arrow : {Qt::Key_Up, Qt::Key_Down})
+        for (const bool typing : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << "box " << in << ", " << (arrow == Qt::Key_Up ? "Up" : "Down")
+                                            << " on the " << name(p) << (typing ? " while typing" : ""));
+          const int by = arrow == Qt::Key_Up ? 1 : -1;
+          const QDate from = typing ? QDate(own[in].year(), own[in].month(), 5) : own[in];
+          const QDate stepped = p == Day ? from.addDays(by) : p == Month ? from.addMonths(by) : from.addYears(by);
+          MessageScript msgs;
+          DatePair w(own[0], own[1]);
+          w.before->setFocus();
+          QList<Step> steps;
+          if (typing) steps << Click{in, Day} << "05";  // the day typed, the month waits
+          steps << Click{in, p} << arrow;
+          play(w, steps);
+          ASSERT_EQ(w.focus(), w.box[in]);
+          EXPECT_EQ(w.box[in]->date(), stepped);
+          EXPECT_EQ(w.box[in]->text(), shown(stepped));
+          QTest::keyClick(w.focus(), Qt::Key_Tab);
+          EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+          EXPECT_EQ(w.box[in]->date(), stepped);
+          EXPECT_EQ(w.box[1 - in]->date(), own[1 - in]);
+        }
+}
+
+// Two date boxes on one window: a click from a part of one to a part of the other takes the date
+// typed in the first and chooses the part clicked in the second.
+TEST(DateBoxes, AClickFromOneBoxToAPartOfTheOther) {
+  const QDate own[2] = {QDate(2026, 6, 15), QDate(2024, 2, 10)};
+  struct Case {
+    const char* what;
+    QList<Step> steps;  // from the box before the pair
+    QDate taken[2];
+  } cases[] = {
+      {"the month, then the other's year", {Click{0, Month}, "07", Click{1, Year}, "2025"},
+       {QDate(2026, 7, 15), QDate(2025, 2, 10)}},
+      {"the year, then the other's month", {Click{1, Year}, "2026", Click{0, Month}, "12"},
+       {QDate(2026, 12, 15), QDate(2026, 2, 10)}},
+      {"the day, then the other's day", {Click{0, Day}, "01", Click{1, Day}, "29"},
+       {QDate(2026, 6, 1), QDate(2024, 2, 29)}},
+      {"the month, then the other's month and Up", {Click{0, Month}, "08", Click{1, Month}, Qt::Key_Up},
+       {QDate(2026, 8, 15), QDate(2024, 3, 10)}},
+      {"there and back", {Click{0, Year}, "2027", Click{1, Month}, "11", Click{0, Month}, "01"},
+       {QDate(2027, 1, 15), QDate(2024, 11, 10)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageScript msgs;
+    DatePair w(own[0], own[1]);
+    w.before->setFocus();
+    play(w, c.steps);
+    w.after->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+    for (const int i : {0, 1}) {
+      SCOPED_TRACE(::testing::Message() << "box " << i);
+      EXPECT_EQ(w.box[i]->date(), c.taken[i]);
+      EXPECT_EQ(w.box[i]->text(), shown(c.taken[i]));
+    }
+  }
 }
 
 // Backspace takes back the last digit typed in the day, the month and the year (the year's last
@@ -639,4 +844,47 @@ TEST_F(DateBoxScreenTest, BackDateTakesTheDayTyped) {
   EXPECT_EQ(msgs.last(), "Backdate berhasil!");
   EXPECT_EQ(session().xTanggalKerja, "31-05-2026");
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM log_backdate WHERE log_backdate = '2026-05-31'")), 1);
+}
+
+// The back-dated working date on a day of December: a click on the month and 11 give the 15th of
+// November; Up or Down after a click on the month or the year step that part.
+TEST_F(DateBoxScreenTest, BackDateTakesThePartClicked) {
+  if (!ScreenRegistry::instance().hasModal(QStringLiteral("frmBackDate"))) registerCoreScreens();
+  Clock::setNow(QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
+  session().xTanggalKerja = QStringLiteral("15-12-2026");
+  struct Case {
+    const char* what;
+    Part part;
+    std::variant<const char*, Qt::Key> then;
+    QDate taken;
+  } cases[] = {
+      {"11 in the month", Month, "11", QDate(2026, 11, 15)},
+      {"Down on the month", Month, Qt::Key_Down, QDate(2026, 11, 15)},
+      {"Up on the year", Year, Qt::Key_Up, QDate(2027, 12, 15)},
+      {"Down on the year", Year, Qt::Key_Down, QDate(2025, 12, 15)},
+      {"2025 in the year", Year, "2025", QDate(2025, 12, 15)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageScript msgs;
+    std::unique_ptr<QDialog> dlg(ScreenRegistry::instance().createModal(QStringLiteral("frmBackDate"), nullptr));
+    ASSERT_TRUE(dlg);
+    dlg->show();
+    QApplication::processEvents();
+    auto* picker = dlg->findChild<QDateEdit*>(QStringLiteral("dtBackdate"));
+    auto* back = dlg->findChild<QLineEdit*>(QStringLiteral("txtBackDate"));
+    ASSERT_TRUE(picker && back);
+    ASSERT_EQ(picker->date(), QDate(2026, 12, 15));
+    clickPart(picker, c.part);
+    ASSERT_EQ(TabWalk::focusName(dlg.get()), "dtBackdate");
+    if (const auto* text = std::get_if<const char*>(&c.then))
+      QTest::keyClicks(dlg->focusWidget(), QLatin1String(*text));
+    else
+      QTest::keyClick(dlg->focusWidget(), std::get<Qt::Key>(c.then));
+    QTest::keyClick(dlg->focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(msgs.count(), 0) << msgs.last().toStdString();
+    EXPECT_EQ(TabWalk::focusName(dlg.get()), "txtPassword");
+    EXPECT_EQ(picker->date(), c.taken);
+    EXPECT_EQ(back->text(), shown(c.taken));
+  }
 }

@@ -343,32 +343,50 @@ private:
 //   typing and the arrow keys move among its day, month and year.
 // - A box entered with Shift+Tab starts on its day, as one entered with Tab does (Qt puts it on
 //   its year, where "03112025" would make the year 0000); Home goes to the day too, with the day
-//   chosen, so that typing writes it, and so do a click on any of its parts, a date taken with
-//   Enter and a refusal: a date typed anew starts on the day.
+//   chosen, so that typing writes it, and so do a date taken with Enter and a refusal: a date
+//   typed anew starts on the day.
+// - A click on the box's text chooses the part clicked (the day, the month or the year, whichever
+//   the click falls in), while typing too: digits typed next fill it and go on to the part after
+//   it, and an arrow steps it.
 // - The digits typed are the date. A box of a day, a month and a year in digits ("dd-MM-yyyy")
 //   shows them as they come, each part filled from the right (Qt would cut a day its month does not
 //   have as it is typed: 31 over a June date shows the 30th, and stays the 30th when January is
 //   typed after it). A part goes on to the next when it is full, or when its first digit can start
-//   no other (4 in the day, 2 in the month); a separator goes on too; Backspace takes back the last
-//   digit typed in the part (the year's too, once whole), or goes back to the part before when
-//   none was typed in it. Left and Right move the cursor as Qt does, and from part to part while
-//   the digits make no date. The box holds the typed date from the moment it is whole and real, as
-//   Qt's own typing does.
+//   no other (4 in the day, 2 in the month); a separator goes on too. Digits typed past the last
+//   part once it is whole (a whole date typed from the month or the year) are refused: they never
+//   start the year again, and unless Backspace takes them back the date typed is refused at
+//   whatever the clerk does next in the box or to leave it. Backspace takes back the last digit
+//   typed in the part (the year's too, once whole), or goes back to the part before when none was
+//   typed in it. Left and Right move the cursor as Qt does, and from part to part while the digits
+//   make no date. The box holds the typed date from the moment it is whole and real, as Qt's own
+//   typing does.
 // - Leaving the box with Tab, Shift+Tab or Enter, or for another control, takes a typed date that
 //   is real and within the box's range exactly as typed (the 31st over a 30-day month, 29 February
 //   over a year without one). Anything else (the 31st of April, a year 0000 or half typed, a part
-//   half typed that makes no date) says "Tanggal tidak valid!"; the box keeps the focus and goes
-//   back to its own earlier date (the one it held before the clerk typed, an arrow's step
-//   included), with its day chosen for typing again; a refusal that comes when the clerk clicked
-//   into another date box leaves that box as it is. The box never shows a day the clerk did not
-//   type as taken.
+//   half typed that makes no date, digits past the year) says "Tanggal tidak valid!"; the box
+//   keeps the focus and goes back to its own earlier date (the one it held before the clerk
+//   typed, an arrow's step included), with its day chosen for typing again; a refusal that comes
+//   when the clerk clicked into another date box leaves that box as it is. The box never shows a
+//   day the clerk did not type as taken.
 class DateBoxes : public QObject {
 public:
   using QObject::QObject;
 
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
-      return clicked(o, static_cast<QMouseEvent*>(e));
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        return clicked(o, static_cast<QMouseEvent*>(e));
+      case QEvent::MouseMove:
+        // the click chose its part: a hand's slight move before the button is let go selects
+        // nothing else
+        return pressed_ && o == pressed_ && (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton);
+      case QEvent::MouseButtonRelease:
+        if (o == pressed_) pressed_ = nullptr;
+        return false;
+      default:
+        break;
+    }
     auto* date = qobject_cast<QDateTimeEdit*>(o);
     if (!date) return false;
     if (e->type() == QEvent::FocusIn) return entered(date, static_cast<QFocusEvent*>(e));
@@ -387,21 +405,25 @@ public:
     switch (k->key()) {
       case Qt::Key_Home:
         if (k->modifiers() & Qt::ShiftModifier) return false;
+        if (refusedPastTheYear(date)) return true;
         if (typed_)
           moveTo(date, 0);
         else
-          chooseFirst(date);
+          choose(date, 0);
         return true;
       case Qt::Key_Up:
       case Qt::Key_Down:
       case Qt::Key_PageUp:
       case Qt::Key_PageDown:
-        // The arrows step the date the box holds: what they make is what the box shows.
+        if (refusedPastTheYear(date)) return true;  // the date typed is not stepped on
+        // The arrows step the part chosen of the date the box holds: what they make is what the
+        // box shows.
         if (typed_) putBack(date, typedDate(date));
         return false;
       case Qt::Key_Left:
       case Qt::Key_Right:
         if (!typed_) return false;
+        if (refusedPastTheYear(date)) return true;
         // A date the box holds: Qt moves the cursor through it. Digits that make no date are
         // not shown to Qt, which would read them as the nearest date: the part next to it is chosen.
         if (const QDate typed = typedDate(date); typed.isValid()) {
@@ -436,7 +458,7 @@ public:
         }
         // The date is taken and the typing ends: the box is put on its day, which Qt's own Enter
         // keeps chosen, so that a date typed anew starts there.
-        chooseFirst(date);
+        choose(date, 0);
         begin(date);
         return false;
       default:
@@ -445,7 +467,8 @@ public:
           type(date, k->text().at(0).digitValue());
         } else if (QStringLiteral("-/.").contains(k->text().at(0))) {
           if (!typed_) start(date);
-          moveTo(date, part_ + 1);
+          if (refusedPastTheYear(date)) return true;
+          if (!whole_) moveTo(date, part_ + 1);  // past the last part it goes nowhere
         }
         return true;  // nothing else is a date's
     }
@@ -489,8 +512,10 @@ private:
     }
   };
 
-  static void chooseFirst(QDateTimeEdit* date) {
-    if (date->sectionCount() > 0) date->setSelectedSection(date->sectionAt(0));
+  // The box's part `part` (in the order shown) chosen, as Qt chooses a part: typing writes it and
+  // the arrows step it.
+  static void choose(QDateTimeEdit* date, int part) {
+    if (part >= 0 && part < date->sectionCount()) date->setSelectedSection(date->sectionAt(part));
   }
   static QLineEdit* editOf(const QDateTimeEdit* date) { return date->findChild<QLineEdit*>(); }
 
@@ -525,19 +550,33 @@ private:
         },
         Qt::QueuedConnection);
   }
-  // A click on the text of a date box puts it on its day, as an entry by Tab does: a date typed
-  // next starts there, and digits typed so far stay as they are shown.
+  // A click on the text of a date box chooses the part it falls in (a click on a separator the
+  // part nearer to it, one before or past the text the first or the last part): digits typed next
+  // fill it, an arrow steps it, and digits typed so far stay as they are shown.
   bool clicked(QObject* o, const QMouseEvent* m) {
     auto* edit = qobject_cast<QLineEdit*>(o);
     auto* date = edit ? qobject_cast<QDateTimeEdit*>(edit->parentWidget()) : nullptr;
-    if (!date || m->button() != Qt::LeftButton || !date->hasFocus() || date->isReadOnly() || !Digits::of(date).ok)
-      return false;
+    const Digits d = date ? Digits::of(date) : Digits{};
+    if (!date || m->button() != Qt::LeftButton || !date->hasFocus() || date->isReadOnly() || !d.ok) return false;
     if (box_ != date || (typed_ && !stillShown())) begin(date);
+    if (refusedPastTheYear(date)) return true;
+    const int at = edit->cursorPositionAt(m->position().toPoint());
+    int part = 0;
+    while (part < 2 && at >= d.pos[part + 1]) ++part;
     if (typed_)
-      moveTo(date, 0);
+      moveTo(date, part);
     else
-      chooseFirst(date);
-    return true;  // the line edit would put its cursor where the click fell
+      choose(date, part);
+    pressed_ = edit;
+    return true;  // the line edit would put its cursor where the click fell, and Qt read the text
+  }
+  // Digits typed past the year wait only for more digits, or Backspace to take them back: anything
+  // else the clerk does in the box (a click, Home, a move, a separator, a step, leaving it) brings
+  // the refusal.
+  bool refusedPastTheYear(QDateTimeEdit* date) {
+    if (!typed_ || over_ == 0) return false;
+    refuse(date, before_);
+    return true;
   }
   void begin(QDateTimeEdit* date) {
     box_ = date;
@@ -546,6 +585,7 @@ private:
     part_ = 0;
     filled_ = 0;
     whole_ = false;
+    over_ = 0;
   }
   // The clerk starts typing: the parts start as the box holds them.
   void start(QDateTimeEdit* date) {
@@ -557,6 +597,7 @@ private:
     part_ = std::max(0, date->currentSectionIndex());
     filled_ = 0;
     whole_ = false;
+    over_ = 0;
     shown_ = shown;
   }
   bool stillShown() const {
@@ -602,19 +643,24 @@ private:
   }
   void type(QDateTimeEdit* date, int digit) {
     if (!typed_) start(date);
+    // Past the last part, whole: the digit is refused (it never starts the year again), and so
+    // is the date unless Backspace takes it back.
+    if (whole_ || over_ > 0) {
+      ++over_;
+      return;
+    }
     const Digits d = Digits::of(date);
-    if (filled_ == 0) part_ = std::clamp(date->currentSectionIndex(), 0, 2);  // where the clerk put it
-    if (filled_ == 0 || whole_) {  // the part starts afresh (a whole last part is typed over)
+    if (filled_ == 0) {  // the part starts afresh, where the clerk put it (a click, Home, a separator)
+      part_ = std::clamp(date->currentSectionIndex(), 0, 2);
       kept_ = parts_[part_];
-      filled_ = 0;
-      whole_ = false;
     }
     QString& part = parts_[part_];
     const QString typed = (filled_ == 0 ? QString() : part.right(filled_)) + QChar(u'0' + digit);
     ++filled_;
     part = typed.rightJustified(d.width[part_], u'0');
     // a part is full, or its first digit starts no other (4 in the day, 2 in the month); the last
-    // part stays chosen, whole, so that Backspace can still take back its last digit
+    // part stays chosen, whole, so that Backspace can still take back its last digit and no digit
+    // typed after it starts it again
     const int most = d.section[part_] == QDateTimeEdit::DaySection ? 3 : 1;
     const bool full = filled_ == d.width[part_] || (d.width[part_] == 2 && filled_ == 1 && digit > most);
     if (full && part_ < 2) {
@@ -626,9 +672,14 @@ private:
     show(date);
     if (filled_ == 0 || whole_) hold(date);
   }
-  // Backspace: the last digit typed in the part is taken back (the part's own digits come back
-  // with the first one); with none typed in it, the part before is chosen for typing again.
+  // Backspace: the last digit typed is taken back: one refused past the last part, or one of the
+  // part (its own digits come back with the first one); with none typed in it, the part before
+  // is chosen for typing again.
   void takeBack(QDateTimeEdit* date) {
+    if (over_ > 0) {
+      --over_;
+      return;
+    }
     if (filled_ > 0) {
       whole_ = false;
       --filled_;
@@ -667,6 +718,7 @@ private:
     typed_ = false;
     filled_ = 0;
     whole_ = false;
+    over_ = 0;
   }
   void putBack(QDateTimeEdit* date, const QDate& to) {
     putBack(date, to.isValid() ? QDateTime(to, date->time()) : QDateTime());
@@ -674,6 +726,7 @@ private:
   // Whether the box can be left: a date typed is taken exactly, and so is the box's own date.
   bool take(QDateTimeEdit* date) {
     if (typed_ && stillShown()) {
+      if (over_ > 0) return false;  // digits typed past the year
       const QDate typed = typedDate(date);
       if (!typed.isValid()) return false;
       putBack(date, typed);
@@ -694,7 +747,7 @@ private:
     if (!guard) return;
     date->setDateTime(before);
     date->setFocus(Qt::OtherFocusReason);
-    chooseFirst(date);
+    choose(date, 0);
     begin(date);
   }
 
@@ -704,10 +757,12 @@ private:
   QString parts_[3];             // the digits of each part, in the order shown
   int part_ = 0;                 // the part typed in
   int filled_ = 0;               // digits typed in it so far (0: the next digit starts it afresh)
-  bool whole_ = false;           // the last part is whole: the next digit starts it afresh
+  bool whole_ = false;           // the last part is whole: a digit typed next is refused
+  int over_ = 0;                 // digits typed past the whole last part, refused
   QString kept_;                 // its digits before the clerk typed in it
   QString shown_;                // the text written in the box
   bool busy_ = false;
+  QPointer<QLineEdit> pressed_;  // the box's text the left button went down on, while it is down
 };
 
 // A widget whose layout places controls of its own (a group box, a plain panel), as opposed to a

@@ -22,15 +22,17 @@ namespace WindowKeys {
 // press. A key that comes up on a button presses it whatever comes right after (Tab, a click,
 // another key). Tab and Shift+Tab leave a date box for the next (previous) control; typing and the
 // arrow keys move among its day, month and year. A date box entered with Shift+Tab, after Home, a
-// click on any of its parts, a date taken with Enter or a refusal is on its day, as one entered
-// with Tab. A date box shows the digits typed as they are typed and judges them, not the day it
+// date taken with Enter or a refusal is on its day, as one entered with Tab; a click on its text
+// chooses the part clicked (day, month or year): digits typed there fill it and go on, an arrow
+// steps it. A date box shows the digits typed as they are typed and judges them, not the day it
 // showed before: leaving it (Tab, Shift+Tab, Enter, another control) takes a real date exactly as
-// typed (the 31st over a 30-day month, 29 February over a year without one); anything else says
-// "Tanggal tidak valid!", keeps the focus in the box and puts back the box's own earlier date (an
-// arrow's step kept), whichever control the clerk went to. Backspace takes back the last digit
-// typed. A typed date is never made another day. One filter for the whole
-// application, installed once; later calls do nothing. The widget kit's buttons, the screen
-// registry and the message boxes install it.
+// typed (the 31st over a 30-day month, 29 February over a year without one); anything else, digits
+// typed past a whole year included (they never start the year again), says "Tanggal tidak
+// valid!", keeps the focus in the box and puts back the box's own earlier date (an arrow's step
+// kept), whichever control the clerk went to. Backspace takes back the last digit typed. A typed
+// date is never made another day. One filter for the whole application, installed once; later
+// calls do nothing. The widget kit's buttons, the screen registry and the message boxes install
+// it.
 void pressButtonsOnEnter();
 
 // The push buttons of `window` that it did not make its default button never become one when it
