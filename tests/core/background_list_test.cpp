@@ -289,13 +289,13 @@ TEST_F(BackgroundListTest, ANewerRequestCancelsTheOlderStatementOnTheServer) {
 // and a cancel cut it off all the same.
 TEST_F(BackgroundListTest, AReadInsideADefinersRoutineIsCancelledToo) {
   TestDb::exec(QStringLiteral("CREATE OR REPLACE DEFINER = 'root'@'localhost' FUNCTION t_bg_lambat() RETURNS INT "
-                              "NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER BEGIN DO SLEEP(600); RETURN 1; END"));
+                              "NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER BEGIN DO SLEEP(60); RETURN 1; END"));
   TestDb::exec(QStringLiteral("GRANT EXECUTE ON FUNCTION t_bg_lambat TO 'oru-dizurizo'@'localhost'"));
   BackgroundList bg(KoneksiUtama());
   std::vector<BackgroundList::Result> got;
   QObject::connect(&bg, &BackgroundList::stepDone, [&](const BackgroundList::Result& r) { got.push_back(r); });
   const QString sleeping = QStringLiteral(
-      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'DO SLEEP(600)%'");
+      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'DO SLEEP(60)%'");
   for (const bool byCancel : {false, true}) {
     SCOPED_TRACE(byCancel ? "cancel" : "a newer request");
     got.clear();
