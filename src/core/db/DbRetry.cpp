@@ -28,15 +28,19 @@ bool isOwnServerText(const QString& text) {
 namespace {
 StatementWaitHook g_waitHook = nullptr;
 thread_local int t_waitDepth = 0;
-// When the thread's latest statement began (a monotonic clock): a run of the work that clashed
-// waited, if at all, in the statement it clashed in.
+// When the thread's latest statement began (a monotonic clock), and what the latest statement
+// that failed took: a run of the work that clashed waited, if at all, in the statement it
+// clashed in.
 thread_local std::chrono::steady_clock::time_point t_statementBegan{};
+thread_local qint64 t_failedStatementMs = 0;
 
 qint64 msSinceStatementBegan() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t_statementBegan)
       .count();
 }
 }  // namespace
+
+void noteStatementFailed() { t_failedStatementMs = msSinceStatementBegan(); }
 
 void setStatementWaitHook(StatementWaitHook hook) { g_waitHook = hook; }
 
@@ -91,10 +95,10 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
   // The whole action ends within about the connection's wait when it waits: each run may wait
   // for a row almost that long before it clashes, so once the runs that clashed have waited that
   // long in all, a clash is not run again. What a run waited is the time of the statement it
-  // clashed in (a deadlock is found as soon as two sessions wait for each other, so the
-  // statement's time is the most it waited; work before that statement waited for nothing), or
-  // of its COMMIT; a duplicate key of a key draw waited for nothing. The work itself is not
-  // bounded: a long run that meets a clash at its end runs again.
+  // clashed in, its COMMIT included (a deadlock is found as soon as two sessions wait for each
+  // other, so the statement's time is the most it waited; work before that statement waited for
+  // nothing); a duplicate key of a key draw waited for nothing. The work itself is not bounded:
+  // a long run that meets a clash at its end runs again.
   const qint64 boundMs = qint64(qBound(1, conn.openArgs().options.lockWait, 3600)) * 1000 + kRetryMarginMs;
   qint64 waitedMs = 0;
   auto pastBound = [&](int n, qint64 clashMs) {
@@ -110,26 +114,22 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     if (attempt > 1)
       QThread::msleep(
           static_cast<unsigned long>(attempt * attempt + QRandomGenerator::global()->bounded(2 * attempt * attempt)));
-    QElapsedTimer runBegan;
-    runBegan.start();
+    t_failedStatementMs = 0;
     DbTransaction tx(conn, calls);
     if (!tx.ok()) {
       last = ServiceOutcome::serverError(conn.lastErrorNumber() == DbErr::LockWaitTimeout ? lockWaitText()
                                                                                         : conn.lastError());
       if (isTransientError(conn.lastErrorNumber())) {
-        if (pastBound(conn.lastErrorNumber(), runBegan.elapsed())) return ServiceOutcome::serverError(lockWaitText());
+        if (pastBound(conn.lastErrorNumber(), t_failedStatementMs)) return ServiceOutcome::serverError(lockWaitText());
         continue;
       }
       return last;
     }
+    t_failedStatementMs = 0;
     ServiceOutcome o = body();
     int n = 0;
-    qint64 clashMs = msSinceStatementBegan();  // the statement the body ended in
     if (o.ok()) {
-      QElapsedTimer committing;
-      committing.start();
       if (tx.commit()) return o;
-      clashMs = committing.elapsed();
       n = conn.lastErrorNumber();
       o = ServiceOutcome::serverError(conn.lastError());
       if (DbErr::isConnectionLost(n) && options.landed) {
@@ -171,7 +171,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       return ServiceOutcome::serverError(unreadableTriggerText());
     }
     if (!(isTransientError(n) || (options.retryOnDuplicateKey && n == DbErr::DuplicateKey))) return o;
-    if (pastBound(n, clashMs)) return ServiceOutcome::serverError(lockWaitText());
+    if (pastBound(n, t_failedStatementMs)) return ServiceOutcome::serverError(lockWaitText());
     qCInfo(lcDb) << "transaction aborted by the server (" << n << "), running it again";
   }
   // Every run met another clerk's work: busy, as a lock held too long is.

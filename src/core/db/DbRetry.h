@@ -41,6 +41,10 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
 ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
                               const TxOptions& options, const TxCalls& calls);
 
+// Called by a connection when a statement of the thread failed: what it took since it began is
+// kept as what a clash in it waited at most (runTransaction).
+void noteStatementFailed();
+
 // A clash the server ended at once and that another run gets past: a deadlock (1213; a cluster's
 // certification conflict too). Not a lock wait that ran out (1205).
 bool isTransientError(int errorNumber);
