@@ -99,11 +99,15 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
   // other, so the statement's time is the most it waited; work before that statement waited for
   // nothing); a duplicate key of a key draw waited for nothing. The work itself is not bounded:
   // a long run that meets a clash at its end runs again.
-  const qint64 boundMs = qint64(qBound(1, conn.openArgs().options.lockWait, 3600)) * 1000 + kRetryMarginMs;
+  // Another run may wait once more a whole wait: it is begun only while that would still end
+  // within the action's minute (with a wait set near a minute, only clashes that cost nothing
+  // run again).
+  const qint64 waitMs = qint64(qBound(1, conn.openArgs().options.lockWait, 3600)) * 1000;
+  const qint64 boundMs = waitMs + kRetryMarginMs;
   qint64 waitedMs = 0;
   auto pastBound = [&](int n, qint64 clashMs) {
     if (n != DbErr::DuplicateKey) waitedMs += clashMs;
-    if (waitedMs <= boundMs) return false;
+    if (waitedMs <= boundMs && waitedMs + waitMs <= qint64(kActionBoundSeconds) * 1000 + kRetryMarginMs) return false;
     qCInfo(lcDb) << "a clash after runs that waited" << waitedMs << "ms in all: not run again";
     return true;
   };

@@ -5,11 +5,11 @@
 // clashes that cost milliseconds. A lock wait that ran out (another session holds a row, a table
 // or a lock for longer than the connection's wait, DbOptions::lockWait) is never waited out
 // again: the work is rolled back and the outcome is lockWaitText(). What the action waits, its
-// runs again included, stays within about the connection's wait: once the runs that clashed have
-// waited that long in all (plus a short margin; a run waited in the statement it clashed in, or
-// its COMMIT), a clash is not run again but reported as lockWaitText(). The work is not bounded:
-// a long run whose clash cost milliseconds runs again. A
-// work table that is full (DbErr::TableFull) is reported as workTableFullText(), not run again.
+// runs again included, is bounded: once the runs that clashed have waited longer than the
+// connection's wait in all (plus a short margin; a run waited in the statement it clashed in, its
+// COMMIT included), or once another run that waited a whole wait would end past the action's
+// minute (kActionBoundSeconds), a clash is not run again but reported as lockWaitText(). The work
+// is not bounded: a long run whose clash cost milliseconds runs again. A work table that is full (DbErr::TableFull) is reported as workTableFullText(), not run again.
 // A table whose triggers the server could not read (a cluster node's
 // spoilt open table) is closed on the server once and the work runs again; when the server could
 // not close it, or the work meets it again, the outcome is unreadableTriggerText().
