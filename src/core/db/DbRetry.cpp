@@ -1,6 +1,5 @@
 #include "core/db/DbRetry.h"
 
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QThread>
@@ -92,16 +91,14 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
   if (conn.inTransaction()) return body();
 
   StatementWait shown(true);  // the window shows it works until the action ends
-  // The whole action ends within about the connection's wait when it waits: each run may wait
-  // for a row almost that long before it clashes, so once the runs that clashed have waited that
-  // long in all, a clash is not run again. What a run waited is the time of the statement it
-  // clashed in, its COMMIT included (a deadlock is found as soon as two sessions wait for each
-  // other, so the statement's time is the most it waited; work before that statement waited for
-  // nothing); a duplicate key of a key draw waited for nothing. The work itself is not bounded:
-  // a long run that meets a clash at its end runs again.
-  // Another run may wait once more a whole wait: it is begun only while that would still end
-  // within the action's minute (with a wait set near a minute, only clashes that cost nothing
-  // run again).
+  // What the action waits is bounded, not its work. Each run may wait for a row almost the
+  // connection's wait before it clashes; once the runs that clashed have waited that long in all,
+  // a clash is not run again, nor when another run, waiting a whole wait, would end past the
+  // action's minute (with a wait set near a minute, only clashes that cost nothing run again).
+  // What a run waited is the time of the statement it clashed in, its COMMIT included (a deadlock
+  // is found as soon as two sessions wait for each other, so that statement's time is the most it
+  // waited; work before it waited for nothing); a duplicate key of a key draw waited for nothing.
+  // A long run that meets a clash at its end runs again.
   const qint64 waitMs = qint64(qBound(1, conn.openArgs().options.lockWait, 3600)) * 1000;
   const qint64 boundMs = waitMs + kRetryMarginMs;
   qint64 waitedMs = 0;
