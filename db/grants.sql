@@ -58,6 +58,8 @@
 --                          (olvenix_reopen_trigger_tables): no right at all.
 --   set_kerja_pantau, set_kerja_hidup, set_kerja_rawat  the work rows' upkeep's notes of the
 --                          connections it watches (olvenix_kerja_bersih): no right at all.
+--   set_batal_sesi         the connections whose statements their user may cancel
+--                          (olvenix_batal_daftar, olvenix_batal): no right at all.
 -- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
 -- switching system's office register), nothing in the work schema `dizurizo-kerja` (the login makes
 -- no table, temporary or not, anywhere; a temporary table it could rename would rename the real
@@ -349,7 +351,7 @@ BEGIN NOT ATOMIC
     'CreateJadwalSpp', 'CreateTksAll', 'DoNasabahProfil', 'HitungSppMakan', 'HitungStatusTagihan',
     'HitungTabSaldoAll', 'HitungTabSaldoNasabah', 'HitungTagihanBayar', 'LaporanMakanLajur',
     'LaporanSppLajur', 'LaporanTabRekapBulanan', 'olvenix_kerja_jaga', 'olvenix_kerja_kosong', 'olvenix_kerja_tutup',
-    'olvenix_reopen_trigger_tables',
+    'olvenix_reopen_trigger_tables', 'olvenix_batal', 'olvenix_batal_daftar',
     'PostingBegin',
     'PostingCommit', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
     'TarikTagihanSPP',

@@ -2,8 +2,11 @@
 // request cancels the older one's statement on the server and only the newest reports, and a
 // list extended by the rest of its rows keeps the clerk's row.
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "core/db/BackgroundList.h"
 #include "core/db/Koneksi.h"
@@ -279,6 +282,95 @@ TEST_F(BackgroundListTest, ANewerRequestCancelsTheOlderStatementOnTheServer) {
   EXPECT_TRUE(got.empty());
   // and the next request reads on the same connection
   EXPECT_EQ(connectionId(), own);
+}
+
+// A read inside a routine that runs with its definer's rights (as most list functions do) is the
+// definer's to the server, and a plain KILL QUERY of the login is refused there: a newer request
+// and a cancel cut it off all the same.
+TEST_F(BackgroundListTest, AReadInsideADefinersRoutineIsCancelledToo) {
+  TestDb::exec(QStringLiteral("CREATE OR REPLACE DEFINER = 'root'@'localhost' FUNCTION t_bg_lambat() RETURNS INT "
+                              "NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER BEGIN DO SLEEP(60); RETURN 1; END"));
+  TestDb::exec(QStringLiteral("GRANT EXECUTE ON FUNCTION t_bg_lambat TO 'oru-dizurizo'@'localhost'"));
+  BackgroundList bg(KoneksiUtama());
+  std::vector<BackgroundList::Result> got;
+  QObject::connect(&bg, &BackgroundList::stepDone, [&](const BackgroundList::Result& r) { got.push_back(r); });
+  const QString sleeping = QStringLiteral(
+      "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'DO SLEEP(60)%'");
+  for (const bool byCancel : {false, true}) {
+    SCOPED_TRACE(byCancel ? "cancel" : "a newer request");
+    got.clear();
+    bg.start(steps({"SELECT t_bg_lambat() AS a"}), firstColumn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestDb::count(sleeping) == 1; }, 10000));
+    quint64 newer = 0;
+    if (byCancel)
+      bg.cancel();
+    else
+      newer = bg.start(steps({"SELECT 'baru' AS a"}), firstColumn);
+    EXPECT_TRUE(KoneksiUtama().lastError().isEmpty()) << KoneksiUtama().lastError().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TestDb::count(sleeping) == 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bg.busy(); }, 10000));
+    QTest::qWait(50);
+    if (byCancel) {
+      EXPECT_TRUE(got.empty());
+    } else {
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_EQ(got[0].ticket, newer);
+      EXPECT_TRUE(got[0].ok) << got[0].error.toStdString();
+      EXPECT_EQ(got[0].rows->row(0), QStringList({QString(), "baru"}));
+    }
+  }
+  TestDb::exec(QStringLiteral("DROP FUNCTION t_bg_lambat"));
+}
+
+// The server cancels only a statement of a connection that made itself known under the caller's
+// own user: not another user's, not one of the login that never asked for it, not a number that
+// is no connection.
+TEST_F(BackgroundListTest, OnlyAKnownConnectionOfTheCallersUserIsCancelled) {
+  struct Case {
+    const char* what;
+    bool root;   // the sleeping connection is another user's
+    bool known;  // it made itself known (allowCancel)
+    bool cancelled;
+  };
+  for (const Case& c : {Case{"another user's, made known", true, true, false},
+                        Case{"the login's, never made known", false, false, false},
+                        Case{"the login's, made known", false, true, true}}) {
+    SCOPED_TRACE(c.what);
+    std::atomic<qint64> id{0};
+    std::atomic<bool> failed{false};
+    qint64 sleptMs = 0;
+    // a connection serves the thread that opened it
+    std::thread t([&] {
+      DbConnection other;
+      if (c.root)
+        TestDb::openAsRoot(other);
+      else
+        TestDb::openAsApp(other);
+      if (!other.isOpen() || (c.known && !allowCancel(other))) {
+        failed = true;
+        id = -1;
+        return;
+      }
+      id = other.serverConnectionId();
+      QElapsedTimer clock;
+      clock.start();
+      other.Execute(QStringLiteral("DO SLEEP(3)"));
+      sleptMs = clock.elapsed();
+      other.release();
+    });
+    while (id.load() == 0) QThread::msleep(5);
+    QThread::msleep(500);
+    if (!failed) {
+      EXPECT_EQ(cancelStatement(KoneksiUtama(), id.load()), c.cancelled) << KoneksiUtama().lastError().toStdString();
+    }
+    t.join();
+    ASSERT_FALSE(failed);
+    if (c.cancelled)
+      EXPECT_LT(sleptMs, 2500);
+    else
+      EXPECT_GE(sleptMs, 2900);
+  }
+  EXPECT_FALSE(cancelStatement(KoneksiUtama(), 4000000000LL));
 }
 
 }  // namespace

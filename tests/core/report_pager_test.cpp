@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -461,29 +462,47 @@ TEST_F(ReportPagerTest, RowsLetGoWhileBeingReadLeaveNothingBehind) {
   const qint64 mine = KoneksiUtama().serverConnectionId();
   const QDir temp(AppPaths::tempDir());
   const QStringList before = temp.entryList(QDir::Files);
-  auto source = std::make_shared<ReportRows>(KoneksiUtama(), 50);
-  // the first block's read takes a named lock at row 1; the keeper's read waits for it there, far
-  // longer than the test may run
-  ASSERT_TRUE(source->Open("SELECT no, nama, IF(no = 1, GET_LOCK(?, 3600), 0) AS kunci FROM t_halaman ORDER BY no",
-                           {lock}));
-  qint64 keeper = 0;
-  for (int i = 0; i < 500 && keeper == 0; ++i) {
-    keeper = TestDb::scalar("SELECT COALESCE(MAX(id), 0) FROM information_schema.processlist "
-                            "WHERE state = 'User lock' AND id <> ?",
-                            {mine})
-                 .toLongLong();
-    if (keeper == 0) QThread::msleep(10);
+  // a read waiting inside a function that runs with its definer's rights (as most list functions
+  // do) is the definer's to the server: the login's plain KILL QUERY is refused there
+  TestDb::exec("CREATE OR REPLACE DEFINER = 'root'@'localhost' FUNCTION t_halaman_kunci(p_no INT, p_kunci VARCHAR(64)) "
+               "RETURNS INT NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER "
+               "RETURN IF(p_no = 1, GET_LOCK(p_kunci, 60), 0)");
+  TestDb::exec("GRANT EXECUTE ON FUNCTION t_halaman_kunci TO 'oru-dizurizo'@'localhost'");
+  struct Case {
+    const char* what;
+    const char* sql;
+  };
+  for (const Case& c :
+       {Case{"in the statement", "SELECT no, nama, IF(no = 1, GET_LOCK(?, 3600), 0) AS kunci FROM t_halaman ORDER BY no"},
+        Case{"inside a definer's function", "SELECT no, nama, t_halaman_kunci(no, ?) AS kunci FROM t_halaman ORDER BY no"}}) {
+    SCOPED_TRACE(c.what);
+    auto source = std::make_shared<ReportRows>(KoneksiUtama(), 50);
+    // the first block's read takes a named lock at row 1; the keeper's read waits for it there, far
+    // longer than the test may run
+    ASSERT_TRUE(source->Open(c.sql, {lock}));
+    qint64 keeper = 0;
+    for (int i = 0; i < 500 && keeper == 0; ++i) {
+      keeper = TestDb::scalar("SELECT COALESCE(MAX(id), 0) FROM information_schema.processlist "
+                              "WHERE state = 'User lock' AND id <> ?",
+                              {mine})
+                   .toLongLong();
+      if (keeper == 0) QThread::msleep(10);
+    }
+    ASSERT_GT(keeper, 0) << "no read runs beside page one";
+    QElapsedTimer closing;
+    closing.start();
+    source->Close();
+    EXPECT_LT(closing.elapsed(), 10000);
+    int left = 1;
+    for (int i = 0; i < 500 && left > 0; ++i) {
+      left = TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {keeper});
+      if (left > 0) QThread::msleep(10);
+    }
+    EXPECT_EQ(left, 0) << "the keeper's connection stays";
+    EXPECT_EQ(temp.entryList(QDir::Files), before);
+    ASSERT_TRUE(KoneksiUtama().Execute("DO RELEASE_LOCK(?)", {lock}));
   }
-  ASSERT_GT(keeper, 0) << "no read runs beside page one";
-  source->Close();
-  int left = 1;
-  for (int i = 0; i < 500 && left > 0; ++i) {
-    left = TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {keeper});
-    if (left > 0) QThread::msleep(10);
-  }
-  EXPECT_EQ(left, 0) << "the keeper's connection stays";
-  EXPECT_EQ(temp.entryList(QDir::Files), before);
-  ASSERT_TRUE(KoneksiUtama().Execute("DO RELEASE_LOCK(?)", {lock}));
+  TestDb::exec("DROP FUNCTION t_halaman_kunci");
 }
 
 // Rows that cannot be read while the preview stands open (their file cut short behind the

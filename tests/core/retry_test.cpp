@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QThread>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "core/db/DbRecordSource.h"
@@ -57,11 +58,22 @@ TEST_F(RetryTest, ALockWaitThatRanOutIsNotRunAgainAndEndsWithAWord) {
   EXPECT_EQ(n(2), 100);
 }
 
+// Two clerks of the login take rows 1 and 2 in opposite orders: the server ends the lighter
+// transaction (this one) with a deadlock, and it runs again from its start after the other
+// committed. Both clerks' work stands, each once.
 TEST_F(RetryTest, ADeadlockRunsTheLoserAgain) {
   DbConnection& conn = KoneksiUtama();
+  const int deadlocksBefore =
+      TestDb::count(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                   "WHERE VARIABLE_NAME = 'INNODB_DEADLOCKS'"));
+  // rows 11 to 30, written out (the login may not read the server's sequence tables)
+  QStringList rows;
+  for (int id = 11; id <= 30; ++id) rows << QStringLiteral("(%1)").arg(id);
+  const QString heavier = QStringLiteral("INSERT INTO t_retry (id) VALUES ") + rows.join(QLatin1Char(','));
   std::atomic<bool> otherDone{false};
   std::thread other;
   int attempts = 0;
+  QStringList otherFailures;  // written by the other thread, read after it was joined
   const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
     ++attempts;
     if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 1"))) return failed(conn);
@@ -71,18 +83,19 @@ TEST_F(RetryTest, ADeadlockRunsTheLoserAgain) {
         DbConnection c;
         TestDb::openAsApp(c);
         DbTransaction tx(c);
-        c.Execute(QStringLiteral("INSERT INTO t_retry (id) SELECT seq + 10 FROM seq_1_to_20"));
-        c.Execute(QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 2"));
-        c.Execute(QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 1"));
-        tx.commit();
+        for (const QString& sql : {heavier, QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 2"),
+                                   QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 1")})
+          if (!c.Execute(sql)) otherFailures << sql + QStringLiteral(": ") + c.lastError();
+        if (!tx.commit()) otherFailures << QStringLiteral("COMMIT: ") + c.lastError();
         c.release();
         otherDone = true;
       });
-      // Wait (bounded) until the other clerk waits for our lock.
-      for (int i = 0; i < 500 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
-                                                              "WHERE trx_state = 'LOCK WAIT'")) == 0;
+      // Wait (bounded) until the other clerk waits for our lock. The server refreshes its list of
+      // transactions only when it was not read for 100 ms: a quicker poll keeps reading an old copy.
+      for (int i = 0; i < 60 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
+                                                             "WHERE trx_state = 'LOCK WAIT'")) == 0;
            ++i)
-        QThread::msleep(10);
+        QThread::msleep(150);
     }
     // Now row 2: a deadlock; the server aborts the lighter transaction, ours.
     if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 2"))) return failed(conn);
@@ -90,10 +103,16 @@ TEST_F(RetryTest, ADeadlockRunsTheLoserAgain) {
   });
   other.join();
   EXPECT_TRUE(otherDone);
+  EXPECT_TRUE(otherFailures.isEmpty()) << otherFailures.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(o.ok()) << o.message.toStdString();
   EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                         "WHERE VARIABLE_NAME = 'INNODB_DEADLOCKS'")),
+            deadlocksBefore + 1);
   EXPECT_EQ(n(1), 11);
   EXPECT_EQ(n(2), 11);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM t_retry WHERE id BETWEEN 11 AND 30")), 20);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM t_retry")), 22);
 }
 
 // Clashes that each came only after a long wait for a row: the whole action, its runs again
@@ -158,6 +177,132 @@ TEST_F(RetryTest, ClashesAfterLongWaitsEndTheActionWithinTheConnectionsWait) {
   EXPECT_FALSE(conn.inTransaction());
   EXPECT_EQ(n(1), 0);
   EXPECT_EQ(n(2), 0);
+  conn.release();
+}
+
+// A run whose work takes longer than the connection's wait and then meets a clash that cost
+// milliseconds (a deadlock found at once) runs again: the work is not a wait. The second run
+// commits; the other clerk's work stands too.
+TEST_F(RetryTest, ALongRunWhoseClashCostNothingRunsAgain) {
+  constexpr int kWait = 3;  // the connection's lock wait, seconds
+  DbConnection conn;
+  TestDb::openAsApp(conn);
+  DbConnection::OpenArgs a = conn.openArgs();
+  a.options.lockWait = kWait;
+  conn.Open(a);
+  ASSERT_TRUE(conn.isOpen()) << conn.lastError().toStdString();
+  QStringList rows;
+  for (int id = 11; id <= 30; ++id) rows << QStringLiteral("(%1)").arg(id);
+  const QString heavier = QStringLiteral("INSERT INTO t_retry (id) VALUES ") + rows.join(QLatin1Char(','));
+  std::atomic<bool> waiting{false};
+  std::thread other;
+  QStringList otherFailures;
+  int attempts = 0;
+  QElapsedTimer clock;
+  clock.start();
+  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
+    ++attempts;
+    if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 1"))) return failed(conn);
+    if (attempts == 1) {
+      // the work: longer than the wait and its margin, waiting for nothing
+      if (!conn.Execute(QStringLiteral("DO SLEEP(?)"), {kWait + kRetryMarginMs / 1000 + 2})) return failed(conn);
+      // another clerk, heavier, takes row 2 and waits for row 1
+      other = std::thread([&] {
+        DbConnection c;
+        TestDb::openAsApp(c);
+        DbTransaction tx(c);
+        for (const QString& sql : {heavier, QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 2")})
+          if (!c.Execute(sql)) otherFailures << sql + QStringLiteral(": ") + c.lastError();
+        waiting = true;
+        if (!c.Execute(QStringLiteral("UPDATE t_retry SET n = n + 10 WHERE id = 1")))
+          otherFailures << QStringLiteral("row 1: ") + c.lastError();
+        if (!tx.commit()) otherFailures << QStringLiteral("COMMIT: ") + c.lastError();
+        c.release();
+      });
+      while (!waiting) QThread::msleep(5);
+      QThread::msleep(300);  // its UPDATE of row 1 is waiting now
+    }
+    // row 2: a deadlock, found at once; the server ends the lighter transaction, this one
+    if (!conn.Execute(QStringLiteral("UPDATE t_retry SET n = n + 1 WHERE id = 2"))) return failed(conn);
+    return {};
+  });
+  const qint64 ms = clock.elapsed();
+  other.join();
+  EXPECT_TRUE(otherFailures.isEmpty()) << otherFailures.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(o.ok()) << o.message.toStdString() << " after " << ms << " ms";
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(n(1), 11);
+  EXPECT_EQ(n(2), 11);
+  conn.release();
+}
+
+// One statement that changes many rows meets rows other clerks hold one after another, each
+// for less than the connection's wait (so no wait of its own ends it): bounded as a whole, it
+// ends with the lock-wait word and none of its rows changed; left alone it waits for them all.
+TEST_F(RetryTest, AStatementThatWaitsForRowsInTurnEndsWithinItsBoundAndChangesNothing) {
+  constexpr int kWait = 3;      // the connection's lock wait, seconds
+  constexpr int kBound = 4;     // the statement's bound, seconds
+  constexpr int kHoldMs = 2500; // each clerk holds its row this long (less than the wait) ...
+  constexpr int kEveryMs = 2000;  // ... and the next one takes its row this much later
+  TestDb::exec(QStringLiteral("INSERT INTO t_retry (id) VALUES (3), (4)"));
+  DbConnection conn;
+  TestDb::openAsApp(conn);
+  DbConnection::OpenArgs a = conn.openArgs();
+  a.options.lockWait = kWait;
+  conn.Open(a);
+  ASSERT_TRUE(conn.isOpen()) << conn.lastError().toStdString();
+  struct Case {
+    const char* what;
+    bool bounded;
+  };
+  for (const Case& c : {Case{"bounded", true}, Case{"left alone", false}}) {
+    SCOPED_TRACE(c.what);
+    std::atomic<int> holding{0};
+    std::vector<std::thread> clerks;
+    QStringList failures;
+    std::mutex m;
+    for (int id = 2; id <= 4; ++id)
+      clerks.emplace_back([&, id] {
+        QThread::msleep(static_cast<unsigned long>((id - 2) * kEveryMs));
+        DbConnection h;
+        TestDb::openAsApp(h);
+        DbTransaction tx(h);
+        if (!h.Execute(QStringLiteral("UPDATE t_retry SET n = 100 WHERE id = ?"), {id})) {
+          std::lock_guard<std::mutex> g(m);
+          failures << h.lastError();
+        }
+        ++holding;
+        QThread::msleep(kHoldMs);
+        tx.rollback();
+        h.release();
+      });
+    while (holding.load() == 0) QThread::msleep(5);
+    QElapsedTimer clock;
+    clock.start();
+    const QString sql = QStringLiteral("UPDATE t_retry SET n = n + 1 ORDER BY id");
+    const bool ok = c.bounded ? executeWithinBound(conn, sql, {}, kBound) : conn.Execute(sql);
+    const qint64 ms = clock.elapsed();
+    for (std::thread& t : clerks) t.join();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    if (c.bounded) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(conn.lastError(), lockWaitText());
+      EXPECT_EQ(conn.lastErrorNumber(), DbErr::LockWaitTimeout);
+      EXPECT_LT(ms, kBound * 1000 + 1500);
+      EXPECT_EQ(TestDb::count(QStringLiteral("SELECT SUM(n) FROM t_retry")), 0);  // nothing of it stands
+      // the session's later statements are not bounded
+      EXPECT_TRUE(conn.Execute(QStringLiteral("DO SLEEP(?)"), {kBound + 1})) << conn.lastError().toStdString();
+    } else {
+      // what the bound is for: without it the statement waits for every clerk in turn
+      EXPECT_TRUE(ok) << conn.lastError().toStdString();
+      EXPECT_GT(ms, kBound * 1000);
+      TestDb::exec(QStringLiteral("UPDATE t_retry SET n = 0"));
+    }
+  }
+  // with nobody holding a row it runs, and its work stands
+  EXPECT_TRUE(executeWithinBound(conn, QStringLiteral("UPDATE t_retry SET n = n + 1"), {}, kBound))
+      << conn.lastError().toStdString();
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT SUM(n) FROM t_retry")), 4);
   conn.release();
 }
 

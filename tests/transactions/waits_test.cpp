@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "LedgerCheck.h"
 #include "TransFixture.h"
@@ -307,6 +308,57 @@ TEST_F(Waits, TheWordOfAWaitStandsAloneAndTheWindowShowsItWorks) {
   EXPECT_EQ(boxes[0].text, lockWaitText());
   Messages::clearHandler();
   EXPECT_EQ(legsOf(kA), 0);
+}
+
+// The recompute of every account's stored balance reads every counted leg with locks, so it waits
+// for each posting under way in turn, each for less than the connection's wait: postings that come
+// one after another kept it waiting for more than half a minute with no word. Bounded as a whole,
+// it ends with the lock-wait word and changes no balance; once nothing is under way it runs.
+TEST_F(Waits, TheBalancesRecomputeEndsWithinItsBoundWhilePostingsComeOneAfterAnother) {
+  constexpr int kWait = 3;         // the clerk's lock wait, seconds
+  constexpr int kBound = 4;        // the recompute's bound, seconds (the program's: a minute)
+  constexpr int kHoldMs = 2500;    // each posting under way holds its new leg this long ...
+  constexpr int kEveryMs = 2000;   // ... and the next one begins this much later
+  DbConnection clerk;
+  openClerk(clerk, kWait, false);
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = 1"));  // stale
+  const QStringList accounts{kA, kB, kKantin};  // in the order the recompute reads them
+  std::atomic<int> begun{0};
+  std::vector<std::thread> postings;
+  std::vector<QString> failures(accounts.size());
+  for (int i = 0; i < accounts.size(); ++i)
+    postings.emplace_back([&, i] {
+      QThread::msleep(static_cast<unsigned long>(i * kEveryMs));
+      DbConnection c;
+      TestDb::openAsApp(c);
+      DbTransaction tx(c);
+      if (!c.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                                    "trans_rekening, trans_jumlah_masuk, trans_status, trans_reg_alias) "
+                                    "VALUES (?, ?, '01', '01', ?, 1000, 0, 'kasir')"),
+                     {QStringLiteral("01012024051090%1").arg(i, 2, 10, QLatin1Char('0')), kHari, accounts[i]}))
+        failures[size_t(i)] = c.lastError();
+      ++begun;
+      QThread::msleep(kHoldMs);
+      tx.rollback();
+      c.release();
+    });
+  while (begun.load() == 0) QThread::msleep(5);
+  QElapsedTimer clock;
+  clock.start();
+  const bool ok = executeWithinBound(clerk, QStringLiteral("CALL HitungTabSaldoAll()"), {}, kBound);
+  const qint64 ms = clock.elapsed();
+  for (std::thread& t : postings) t.join();
+  for (const QString& f : failures) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(clerk.lastError(), lockWaitText());
+  EXPECT_LT(ms, kBound * 1000 + kMarginMs);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_master WHERE tab_saldo_efektif <> 1")),
+            0);  // not one balance of it stands
+  // nothing under way: it runs (the balances are checked as recomputed after the test)
+  EXPECT_TRUE(executeWithinBound(clerk, QStringLiteral("CALL HitungTabSaldoAll()"), {}, kBound))
+      << clerk.lastError().toStdString();
+  EXPECT_EQ(stored(kA), 100000);
+  clerk.release();
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ protected:
       // cancellation meant for the older request may cut the question off: it is asked again.)
       qint64 id = conn.isOpen() ? conn.serverConnectionId() : 0;
       if (id == 0 && conn.isOpen()) id = conn.serverConnectionId();
+      // a new session (the first, or one opened again) makes itself known for cancelling
+      if (id > 0 && id != known_ && allowCancel(conn)) known_ = id;
       s_->connectionId = id;
       runRequest(conn, req);
     }
@@ -102,6 +104,7 @@ private:
 
   std::shared_ptr<Shared> s_;
   BackgroundList* owner_;
+  qint64 known_ = 0;  // the session that allowCancel made known
 };
 
 BackgroundList::BackgroundList(DbConnection& main, QObject* parent)
@@ -157,7 +160,13 @@ void BackgroundList::killRunning() {
   const quint64 running = shared_->running.load();
   const qint64 id = shared_->connectionId.load();
   if (running == 0 || running == shared_->latest.load() || id <= 0 || !main_.isOpen()) return;
-  main_.Execute(QStringLiteral("KILL QUERY ?"), {id});
+  cancelStatement(main_, id);
+}
+
+bool allowCancel(DbConnection& conn) { return conn.Execute(QStringLiteral("CALL olvenix_batal_daftar()")); }
+
+bool cancelStatement(DbConnection& from, qint64 connectionId) {
+  return from.Execute(QStringLiteral("CALL olvenix_batal(?)"), {connectionId});
 }
 
 void BackgroundList::deliver(const Result& r) {

@@ -2,9 +2,9 @@
 // The statements that fill a list, run off the window's thread on a connection of their own
 // (opened with the main connection's login and settings when first needed, and kept for every
 // later request until the reader goes), so the window keeps taking keys while the server works.
-// A newer request abandons the one still running and cancels its statement on the server (KILL
-// QUERY from the window's connection; the connection stays ready for the next); only the newest
-// request reports. Each step's rows come back packed (PackedRows), read one at a time from the
+// A newer request abandons the one still running and cancels its statement on the server
+// (cancelStatement from the window's connection; the connection stays ready for the next); only
+// the newest request reports. Each step's rows come back packed (PackedRows), read one at a time from the
 // server's result.
 
 #include <QObject>
@@ -19,6 +19,14 @@
 
 class DbConnection;
 class DbRecordSource;
+
+// A connection that may have its statements cancelled makes itself known to the server once
+// (allowCancel); another connection of the same user then cancels its running statement
+// (cancelStatement), also one inside a routine that runs with its definer's rights, which the
+// server counts as the definer's (a plain KILL QUERY of the login is refused there, and the
+// statement would run on). Both false on a failure, with the connection's lastError().
+bool allowCancel(DbConnection& conn);
+bool cancelStatement(DbConnection& from, qint64 connectionId);
 
 class BackgroundList : public QObject {
   Q_OBJECT

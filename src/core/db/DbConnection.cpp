@@ -198,6 +198,7 @@ bool DbConnection::ready() {
 }
 
 void DbConnection::noteFailure(const QSqlError& e) {
+  noteStatementFailed();  // how long it ran: a clash in it waited at most that long (DbRetry.h)
   lastError_ = e.databaseText().isEmpty() ? e.text() : e.databaseText();
   lastErrorNumber_ = errorNumber(e);
   if (lastErrorNumber_ == DbErr::LockWaitTimeout) {

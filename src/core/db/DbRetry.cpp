@@ -1,9 +1,9 @@
 #include "core/db/DbRetry.h"
 
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QThread>
+#include <chrono>
 
 #include "core/db/DbConnection.h"
 
@@ -27,11 +27,24 @@ bool isOwnServerText(const QString& text) {
 namespace {
 StatementWaitHook g_waitHook = nullptr;
 thread_local int t_waitDepth = 0;
+// When the thread's latest statement began (a monotonic clock), and what the latest statement
+// that failed took: a run of the work that clashed waited, if at all, in the statement it
+// clashed in.
+thread_local std::chrono::steady_clock::time_point t_statementBegan{};
+thread_local qint64 t_failedStatementMs = 0;
+
+qint64 msSinceStatementBegan() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t_statementBegan)
+      .count();
+}
 }  // namespace
+
+void noteStatementFailed() { t_failedStatementMs = msSinceStatementBegan(); }
 
 void setStatementWaitHook(StatementWaitHook hook) { g_waitHook = hook; }
 
 StatementWait::StatementWait(bool mayProcessEvents) {
+  t_statementBegan = std::chrono::steady_clock::now();
   if (t_waitDepth++ == 0 && g_waitHook) g_waitHook(true, mayProcessEvents);
 }
 
@@ -42,6 +55,28 @@ StatementWait::~StatementWait() {
 QString unreadableTriggerText() {
   return QStringLiteral(
       "Server sedang menyegarkan tabelnya; tidak ada data yang disimpan. Tunggu beberapa detik, lalu coba lagi.");
+}
+
+bool executeWithinBound(DbConnection& conn, const QString& sql, const QVariantList& params, int boundSeconds) {
+  constexpr int kStatementTimeout = 1969;  // ER_STATEMENT_TIMEOUT: max_statement_time exceeded
+  StatementWait shown(!conn.inTransaction());
+  if (!conn.Execute(QStringLiteral("SET SESSION max_statement_time = ?"), {qMax(1, boundSeconds)})) return false;
+  const bool ok = conn.Execute(sql, params);
+  const QString error = conn.lastError();
+  const int number = conn.lastErrorNumber();
+  // the session's other statements run unbounded again (a session dropped meanwhile is a new one)
+  conn.Execute(QStringLiteral("SET SESSION max_statement_time = 0"));
+  if (ok) {
+    conn.setLastError(QString(), 0);
+    return true;
+  }
+  if (number == kStatementTimeout) {
+    qCInfo(lcDb) << "statement ended after" << boundSeconds << "s, waiting for rows other sessions held:" << sql;
+    conn.setLastError(lockWaitText(), DbErr::LockWaitTimeout);
+  } else {
+    conn.setLastError(error, number);
+  }
+  return false;
 }
 
 ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
@@ -56,17 +91,23 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
   if (conn.inTransaction()) return body();
 
   StatementWait shown(true);  // the window shows it works until the action ends
-  // The whole action ends within about the connection's wait: each run may wait for a row almost
-  // that long before it clashes, so a clash met after the wait has passed is not run again.
-  QElapsedTimer began;
-  began.start();
-  const qint64 boundMs = qint64(qBound(1, conn.openArgs().options.lockWait, 3600)) * 1000 + kRetryMarginMs;
-  auto pastBound = [&] {
-    if (began.elapsed() <= boundMs) return false;
-    qCInfo(lcDb) << "a clash after" << began.elapsed() << "ms: not run again";
+  // What the action waits is bounded, not its work. Each run may wait for a row almost the
+  // connection's wait before it clashes; once the runs that clashed have waited that long in all,
+  // a clash is not run again, nor when another run, waiting a whole wait, would end past the
+  // action's minute (with a wait set near a minute, only clashes that cost nothing run again).
+  // What a run waited is the time of the statement it clashed in, its COMMIT included (a deadlock
+  // is found as soon as two sessions wait for each other, so that statement's time is the most it
+  // waited; work before it waited for nothing); a duplicate key of a key draw waited for nothing.
+  // A long run that meets a clash at its end runs again.
+  const qint64 waitMs = qint64(qBound(1, conn.openArgs().options.lockWait, 3600)) * 1000;
+  const qint64 boundMs = waitMs + kRetryMarginMs;
+  qint64 waitedMs = 0;
+  auto pastBound = [&](int n, qint64 clashMs) {
+    if (n != DbErr::DuplicateKey) waitedMs += clashMs;
+    if (waitedMs <= boundMs && waitedMs + waitMs <= qint64(kActionBoundSeconds) * 1000 + kRetryMarginMs) return false;
+    qCInfo(lcDb) << "a clash after runs that waited" << waitedMs << "ms in all: not run again";
     return true;
   };
-
   ServiceOutcome last = ServiceOutcome::serverError(conn.lastError());
   bool reopened = false;
   for (int attempt = 1; attempt <= options.attempts; ++attempt) {
@@ -74,16 +115,18 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     if (attempt > 1)
       QThread::msleep(
           static_cast<unsigned long>(attempt * attempt + QRandomGenerator::global()->bounded(2 * attempt * attempt)));
+    t_failedStatementMs = 0;
     DbTransaction tx(conn, calls);
     if (!tx.ok()) {
       last = ServiceOutcome::serverError(conn.lastErrorNumber() == DbErr::LockWaitTimeout ? lockWaitText()
                                                                                         : conn.lastError());
       if (isTransientError(conn.lastErrorNumber())) {
-        if (pastBound()) return ServiceOutcome::serverError(lockWaitText());
+        if (pastBound(conn.lastErrorNumber(), t_failedStatementMs)) return ServiceOutcome::serverError(lockWaitText());
         continue;
       }
       return last;
     }
+    t_failedStatementMs = 0;
     ServiceOutcome o = body();
     int n = 0;
     if (o.ok()) {
@@ -129,7 +172,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       return ServiceOutcome::serverError(unreadableTriggerText());
     }
     if (!(isTransientError(n) || (options.retryOnDuplicateKey && n == DbErr::DuplicateKey))) return o;
-    if (pastBound()) return ServiceOutcome::serverError(lockWaitText());
+    if (pastBound(n, t_failedStatementMs)) return ServiceOutcome::serverError(lockWaitText());
     qCInfo(lcDb) << "transaction aborted by the server (" << n << "), running it again";
   }
   // Every run met another clerk's work: busy, as a lock held too long is.

@@ -4,10 +4,12 @@
 // between two nodes this way, at COMMIT), and, for writers that draw keys, on a duplicate key:
 // clashes that cost milliseconds. A lock wait that ran out (another session holds a row, a table
 // or a lock for longer than the connection's wait, DbOptions::lockWait) is never waited out
-// again: the work is rolled back and the outcome is lockWaitText(). The whole action, its runs
-// again included, ends within about the connection's wait: once the time since it began passes
-// that wait (plus a short margin), a clash is not run again but reported as lockWaitText(). A
-// work table that is full (DbErr::TableFull) is reported as workTableFullText(), not run again.
+// again: the work is rolled back and the outcome is lockWaitText(). What the action waits, its
+// runs again included, is bounded: once the runs that clashed have waited longer than the
+// connection's wait in all (plus a short margin; a run waited in the statement it clashed in, its
+// COMMIT included), or once another run that waited a whole wait would end past the action's
+// minute (kActionBoundSeconds), a clash is not run again but reported as lockWaitText(). The work
+// is not bounded: a long run whose clash cost milliseconds runs again. A work table that is full (DbErr::TableFull) is reported as workTableFullText(), not run again.
 // A table whose triggers the server could not read (a cluster node's
 // spoilt open table) is closed on the server once and the work runs again; when the server could
 // not close it, or the work meets it again, the outcome is unreadableTriggerText().
@@ -39,9 +41,25 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
 ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
                               const TxOptions& options, const TxCalls& calls);
 
+// Called by a connection when a statement of the thread failed: what it took since it began is
+// kept as what a clash in it waited at most (runTransaction).
+void noteStatementFailed();
+
 // A clash the server ended at once and that another run gets past: a deadlock (1213; a cluster's
 // certification conflict too). Not a lock wait that ran out (1205).
 bool isTransientError(int errorNumber);
+
+// Seconds within which an action that waits ends (its waits and runs again included).
+constexpr int kActionBoundSeconds = 60;
+
+// Runs one statement outside a transaction that may meet many rows other sessions hold, one
+// after another (a routine that changes every account waits for each posting under way in
+// turn; each wait is short of the connection's wait, so none ends it): the statement as a whole
+// runs at most boundSeconds (the session's max_statement_time for that statement alone). A
+// statement cut there is undone whole by the server; conn.lastError() is then lockWaitText() and
+// conn.lastErrorNumber() DbErr::LockWaitTimeout. Otherwise as DbConnection::Execute (affectedRows() not kept).
+bool executeWithinBound(DbConnection& conn, const QString& sql, const QVariantList& params = {},
+                        int boundSeconds = kActionBoundSeconds);
 
 // What the clerk is told when another session held what the action waited for (a row, a table,
 // a named lock) past the connection's wait: a ServerError outcome, nothing was saved.
@@ -55,7 +73,8 @@ QString workTableFullText();
 // unreadableTriggerText()): shown as they are, not headed as a database error.
 bool isOwnServerText(const QString& text);
 
-// Milliseconds past the connection's wait after which a clash is no longer run again.
+// Milliseconds past the connection's wait: once the runs that clashed waited this much longer
+// than the wait in all, a clash is no longer run again.
 constexpr int kRetryMarginMs = 2000;
 
 // What the window shows while a statement of its thread runs (the busy pointer): the hook is

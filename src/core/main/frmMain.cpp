@@ -21,6 +21,7 @@
 #include "core/Parameters.h"
 #include "core/ProgramControl.h"
 #include "core/Session.h"
+#include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "core/main/MenuBuilder.h"
 #include "core/main/MenuDispatch.h"
@@ -337,7 +338,9 @@ bool frmMain::dispatch(const QString& key) {
       return true;
     case MenuCommand::RecomputeBalances: {
       BusyCursor busy;
-      const bool ok = KoneksiUtama().Execute(QStringLiteral("CALL HitungTabSaldoAll()"));
+      // Changes every account in one statement, so it waits in turn for each posting under way
+      // (each wait short of the connection's): bounded as a whole, undone whole when cut.
+      const bool ok = executeWithinBound(KoneksiUtama(), QStringLiteral("CALL HitungTabSaldoAll()"));
       busy.end();
       if (ok)
         Messages::information(QStringLiteral("Eksekusi selesai"), this);

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/AppPaths.h"
+#include "core/db/BackgroundList.h"
 #include "core/db/DbConnection.h"
 
 namespace {
@@ -122,7 +123,7 @@ public:
     if (!thread_.joinable()) return;
     stopping_ = true;
     if (main && busy_.load() && id_.load() > 0 && main->isOpen())
-      main->Execute(QStringLiteral("KILL QUERY ?"), {id_.load()});
+      cancelStatement(*main, id_.load());
     thread_.join();
   }
 
@@ -132,7 +133,10 @@ private:
     {
       DbConnection conn;
       conn.Open(login);
-      if (conn.isOpen()) id_ = conn.serverConnectionId();
+      if (conn.isOpen()) {
+        allowCancel(conn);  // so that `stop` can cancel a statement inside a definer's routine
+        id_ = conn.serverConnectionId();
+      }
       busy_ = true;
       if (!stopping_.load()) out = work(conn, stopping_);
       busy_ = false;
