@@ -49,8 +49,11 @@ for sock in "${SOCKETS[@]}"; do
     root -e "KILL CONNECTION $id"; wait $holder 2>/dev/null; rm -f /tmp/olvenix-upkeep-id.$$
     sleep 0.3
     load0=$(cut -d' ' -f1 /proc/loadavg)
-    root -e "SELECT GET_LOCK('olvenix_kerja_bersih', 60); SET @t = NOW(6); CALL olvenix_kerja_bersih();
-             SELECT TIMESTAMPDIFF(MICROSECOND, @t, NOW(6)) DIV 1000; DO RELEASE_LOCK('olvenix_kerja_bersih')" \
+    # the round takes the node's turn (a round of the event that runs meanwhile is waited for)
+    root -e "CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g);
+             DO IF(@g, 0, SLEEP(60)); CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g);
+             SET @t = NOW(6); CALL olvenix_kerja_bersih();
+             SELECT IF(@g, TIMESTAMPDIFF(MICROSECOND, @t, NOW(6)) DIV 1000, 'no turn')" \
       2>/dev/null | tail -1 >/tmp/olvenix-upkeep-ms.$$ &
     up=$!
     page="SET @p = NOW(6); CALL olvenix_kerja_kosong('temp_tabungan_mutasi'); INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)

@@ -342,10 +342,22 @@ END//
 -- statements of its own under a handler of its own: a table that another session holds longer
 -- than the session's lock_wait_timeout (a clerk's long statement) is passed over, with no error,
 -- and p_lewat says so (its rows were not looked up); the other tables are looked at all the same.
+-- A table of more than 1,000 rows that are all of connections that have ended (a printout's table
+-- filled by killed programs, which refuses every clerk's printout of that kind) is emptied here at
+-- once, by one statement that takes all its rows and gives their memory back (the engine empties a
+-- table whole in a moment, where deleting its rows one by one costs up to some 80 microseconds a row
+-- when two connections' rows stand in turn: 560,000 such rows 45 s in steps, 0.1 s whole). The
+-- statement empties it only if the table still holds exactly the rows counted for ended
+-- connections, read under the statement's own lock: an ended connection writes nothing more and
+-- only the upkeep deletes its rows, so any row a live connection wrote since makes the count
+-- differ, and the table is left to the steps. Only where the server keeps no binary log
+-- (@@log_bin = 0, as a single server or a Galera node of scripts/galera): with one, the server
+-- takes rows one by one in such a statement, holding the table meanwhile.
 CREATE OR REPLACE PROCEDURE olvenix_kerja_cari(OUT p_lewat TINYINT)
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
   DECLARE v_n BIGINT;
+  DECLARE v_utuh TINYINT DEFAULT (@@GLOBAL.log_bin = 0);
   SET p_lewat = 0;
   UPDATE set_kerja_pantau SET ada = 0;
   BEGIN
@@ -357,6 +369,11 @@ BEGIN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_makan_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
     END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_temp_makan_lajur k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_temp_makan_lajur WHERE (SELECT COUNT(*) FROM kerja_temp_makan_lajur) = v_n;
+    END IF;
   END;
   BEGIN
     DECLARE EXIT HANDLER FOR 1205 SET p_lewat = 1;
@@ -366,6 +383,11 @@ BEGIN
     ELSEIF v_n > 1 THEN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_nasabah_profil k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
+    END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_temp_nasabah_profil k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_temp_nasabah_profil WHERE (SELECT COUNT(*) FROM kerja_temp_nasabah_profil) = v_n;
     END IF;
   END;
   BEGIN
@@ -377,6 +399,11 @@ BEGIN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_spp k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
     END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_temp_spp k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_temp_spp WHERE (SELECT COUNT(*) FROM kerja_temp_spp) = v_n;
+    END IF;
   END;
   BEGIN
     DECLARE EXIT HANDLER FOR 1205 SET p_lewat = 1;
@@ -386,6 +413,11 @@ BEGIN
     ELSEIF v_n > 1 THEN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
+    END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_temp_spp_lajur k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_temp_spp_lajur WHERE (SELECT COUNT(*) FROM kerja_temp_spp_lajur) = v_n;
     END IF;
   END;
   BEGIN
@@ -397,6 +429,11 @@ BEGIN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_spp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
     END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_temp_spp_tagihan k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_temp_spp_tagihan WHERE (SELECT COUNT(*) FROM kerja_temp_spp_tagihan) = v_n;
+    END IF;
   END;
   BEGIN
     DECLARE EXIT HANDLER FOR 1205 SET p_lewat = 1;
@@ -406,6 +443,11 @@ BEGIN
     ELSEIF v_n > 1 THEN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_tabungan_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
+    END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_temp_tabungan_mutasi k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_temp_tabungan_mutasi WHERE (SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi) = v_n;
     END IF;
   END;
   BEGIN
@@ -417,6 +459,11 @@ BEGIN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_tab_lap_bulanan k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
     END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_temp_tab_lap_bulanan k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_temp_tab_lap_bulanan WHERE (SELECT COUNT(*) FROM kerja_temp_tab_lap_bulanan) = v_n;
+    END IF;
   END;
   BEGIN
     DECLARE EXIT HANDLER FOR 1205 SET p_lewat = 1;
@@ -426,6 +473,11 @@ BEGIN
     ELSEIF v_n > 1 THEN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_tab_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
+    END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_temp_tab_mutasi k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_temp_tab_mutasi WHERE (SELECT COUNT(*) FROM kerja_temp_tab_mutasi) = v_n;
     END IF;
   END;
   BEGIN
@@ -437,6 +489,11 @@ BEGIN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
     END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_temp_tagihan k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_temp_tagihan WHERE (SELECT COUNT(*) FROM kerja_temp_tagihan) = v_n;
+    END IF;
   END;
   BEGIN
     DECLARE EXIT HANDLER FOR 1205 SET p_lewat = 1;
@@ -446,6 +503,11 @@ BEGIN
     ELSEIF v_n > 1 THEN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
+    END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_tmp_spp_alokasi k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_tmp_spp_alokasi WHERE (SELECT COUNT(*) FROM kerja_tmp_spp_alokasi) = v_n;
     END IF;
   END;
   BEGIN
@@ -457,6 +519,11 @@ BEGIN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi_blok k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
     END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_tmp_spp_alokasi_blok k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_tmp_spp_alokasi_blok WHERE (SELECT COUNT(*) FROM kerja_tmp_spp_alokasi_blok) = v_n;
+    END IF;
   END;
   BEGIN
     DECLARE EXIT HANDLER FOR 1205 SET p_lewat = 1;
@@ -466,6 +533,11 @@ BEGIN
     ELSEIF v_n > 1 THEN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_bayar k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
+    END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_tmp_spp_bayar k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_tmp_spp_bayar WHERE (SELECT COUNT(*) FROM kerja_tmp_spp_bayar) = v_n;
     END IF;
   END;
   BEGIN
@@ -477,6 +549,11 @@ BEGIN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_item k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
     END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_tmp_spp_item k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_tmp_spp_item WHERE (SELECT COUNT(*) FROM kerja_tmp_spp_item) = v_n;
+    END IF;
   END;
   BEGIN
     DECLARE EXIT HANDLER FOR 1205 SET p_lewat = 1;
@@ -486,6 +563,11 @@ BEGIN
     ELSEIF v_n > 1 THEN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_kunci k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
+    END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_tmp_spp_kunci k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_tmp_spp_kunci WHERE (SELECT COUNT(*) FROM kerja_tmp_spp_kunci) = v_n;
     END IF;
   END;
   BEGIN
@@ -497,6 +579,11 @@ BEGIN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
     END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_tmp_spp_lajur k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_tmp_spp_lajur WHERE (SELECT COUNT(*) FROM kerja_tmp_spp_lajur) = v_n;
+    END IF;
   END;
   BEGIN
     DECLARE EXIT HANDLER FOR 1205 SET p_lewat = 1;
@@ -506,6 +593,11 @@ BEGIN
     ELSEIF v_n > 1 THEN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_periode k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
+    END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_tmp_spp_periode k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_tmp_spp_periode WHERE (SELECT COUNT(*) FROM kerja_tmp_spp_periode) = v_n;
     END IF;
   END;
   BEGIN
@@ -517,6 +609,11 @@ BEGIN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_saldo k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
     END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_tmp_spp_saldo k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_tmp_spp_saldo WHERE (SELECT COUNT(*) FROM kerja_tmp_spp_saldo) = v_n;
+    END IF;
   END;
   BEGIN
     DECLARE EXIT HANDLER FOR 1205 SET p_lewat = 1;
@@ -527,6 +624,11 @@ BEGIN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_santri k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
     END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_tmp_spp_santri k FORCE INDEX (ix_sesi) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_tmp_spp_santri WHERE (SELECT COUNT(*) FROM kerja_tmp_spp_santri) = v_n;
+    END IF;
   END;
   BEGIN
     DECLARE EXIT HANDLER FOR 1205 SET p_lewat = 1;
@@ -536,6 +638,11 @@ BEGIN
     ELSEIF v_n > 1 THEN
       UPDATE set_kerja_pantau p SET p.ada = 1
        WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_trans_rest k FORCE INDEX (PRIMARY) WHERE k.sesi = p.sesi);
+    END IF;
+    IF v_n > 1000 AND v_utuh
+       AND (SELECT COUNT(*) FROM set_kerja_pantau p STRAIGHT_JOIN kerja_trans_rest k FORCE INDEX (PRIMARY) ON k.sesi = p.sesi
+             WHERE p.ada = 1 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi)) = v_n THEN
+      DELETE FROM kerja_trans_rest WHERE (SELECT COUNT(*) FROM kerja_trans_rest) = v_n;
     END IF;
   END;
 END//
