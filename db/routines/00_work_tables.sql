@@ -350,14 +350,17 @@ END//
 -- statement empties it only if the table still holds exactly the rows counted for ended
 -- connections, read under the statement's own lock: an ended connection writes nothing more and
 -- only the upkeep deletes its rows, so any row a live connection wrote since makes the count
--- differ, and the table is left to the steps. Only where the server keeps no binary log
--- (@@log_bin = 0, as a single server or a Galera node of scripts/galera): with one, the server
--- takes rows one by one in such a statement, holding the table meanwhile.
+-- differ, and the table is left to the steps. Only on a server that keeps no binary log and is no
+-- node of a Galera cluster (as scripts/run and scripts/test start theirs): with a binary log, and
+-- on a cluster's node whatever sql_log_bin says, the server takes the rows one by one in such a
+-- statement, holding the table meanwhile (200,000 such rows: 80 s on a node of scripts/galera).
 CREATE OR REPLACE PROCEDURE olvenix_kerja_cari(OUT p_lewat TINYINT)
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
   DECLARE v_n BIGINT;
-  DECLARE v_utuh TINYINT DEFAULT (@@GLOBAL.log_bin = 0);
+  DECLARE v_utuh TINYINT DEFAULT (@@GLOBAL.log_bin = 0 AND NOT EXISTS (SELECT 1 FROM information_schema.global_variables
+                                                                        WHERE variable_name = 'WSREP_ON'
+                                                                          AND variable_value = 'ON'));
   SET p_lewat = 0;
   UPDATE set_kerja_pantau SET ada = 0;
   BEGIN

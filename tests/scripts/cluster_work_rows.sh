@@ -182,10 +182,12 @@ left=$(node 2 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_use
 as_login 2 "DO GET_LOCK('olvenix_kerja_bersih', 0); DO GET_LOCK('olvenix_reopen_trigger_tables', 0); DO SLEEP(60)" >/dev/null 2>&1 &
 lockholder=$!
 sleep 0.5
-as_login 2 "SELECT CONNECTION_ID(); INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
+as_login 2 "SELECT CONNECTION_ID(); SET SESSION max_recursive_iterations = 1000000; INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
   WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 5000) SELECT i, 'weg2' FROM r; DO SLEEP(60)" >"$GDIR_OUT.k" 2>&1 &
 killed=$!
 for _ in $(seq 1 100); do [ "$(node 2 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg2'")" = 5000 ] && break; sleep 0.1; done
+written=$(node 2 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg2'")
+[ "$written" = 5000 ] || { echo "FAIL node 2: the killed connection wrote $written of 5,000 lines"; fail=1; }
 node 2 -e "KILL $(head -1 "$GDIR_OUT.k")"; wait $killed 2>/dev/null
 round 2 >/dev/null
 left=$(node 2 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg2'")
@@ -195,7 +197,8 @@ node 2 -e "KILL $(node 2 -e "SELECT ID FROM information_schema.PROCESSLIST WHERE
 wait $lockholder 2>/dev/null
 
 # A printout's table filled by two killed programs (their lines written in turn, 100,000 each) on
-# node 3: one round empties it, the whole table at once.
+# node 3: emptied in steps (a cluster's node takes rows one by one even in a statement that takes
+# the whole table), a round working on for up to 50 s; the rounds it took and their time.
 as_login 3 "SELECT CONNECTION_ID(); DO SLEEP(60)" >"$GDIR_OUT.a" 2>&1 & pa=$!
 as_login 3 "SELECT CONNECTION_ID(); DO SLEEP(60)" >"$GDIR_OUT.b" 2>&1 & pb=$!
 sleep 0.5
@@ -203,13 +206,14 @@ ka=$(head -1 "$GDIR_OUT.a"); kb=$(head -1 "$GDIR_OUT.b")
 node 3 -e "INSERT INTO kerja_temp_tabungan_mutasi (sesi, temp_no, temp_user)
   SELECT IF((seq DIV 1000) MOD 2, $ka, $kb), seq, 'isi' FROM seq_1_to_200000"
 node 3 -e "KILL $ka; KILL $kb"; wait $pa $pb 2>/dev/null
-t0=$(date +%s%N)
-round 3 >/dev/null
+t0=$(date +%s%N); rounds=0; left=1
+while [ "$left" != 0 ] && [ $rounds -lt 5 ]; do
+  round 3 >/dev/null; rounds=$((rounds + 1))
+  left=$(node 3 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'isi'")
+done
 t1=$(date +%s%N)
-left=$(node 3 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'isi'")
-mem=$(node 3 -e "SELECT data_length FROM information_schema.tables WHERE table_schema = DATABASE() AND table_name = 'kerja_temp_tabungan_mutasi'")
-echo "node 3: 200,000 lines of two killed programs written in turn: a round of $(( (t1 - t0) / 1000000 )) ms, $left left, the table's memory $mem bytes after"
-[ "$left" = 0 ] || { echo "FAIL node 3: $left lines of the killed programs left"; fail=1; }
+echo "node 3: 200,000 lines of two killed programs written in turn: $rounds round(s), $(( (t1 - t0) / 1000000 )) ms, $left left"
+[ "$left" = 0 ] || { echo "FAIL node 3: $left lines of the killed programs left after 5 rounds"; fail=1; }
 
 # Applying db/ again through node 1 leaves every node's upkeep on (nothing about the event reaches
 # the other nodes when it is as written).
