@@ -50,7 +50,8 @@ CREATE OR REPLACE PROCEDURE olvenix_giliran_lepas(IN p_nama VARCHAR(64))
 -- by scripts/work_tables from the kerja_ tables on file; a test fails while one is left out):
 --   olvenix_kerja_daftar()      the list of the work tables (JSON)
 --   olvenix_kerja_hapus_tabel   one connection's rows of one work table emptied in steps
---   olvenix_kerja_cari          which watched connections hold rows, a work table at a time
+--   olvenix_kerja_cari          which watched connections hold rows, a work table at a time (and a
+--                               table of ended connections' rows only emptied at once)
 -- Written out table by table so that no call reads the catalogue.
 
 -- Empties one connection's rows in every work table, a table at a time (olvenix_kerja_hapus_tabel).
