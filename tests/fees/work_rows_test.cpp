@@ -709,3 +709,44 @@ TEST_F(FeeTest, AHeldWorkTableIsPassedOverAndTheRoundGoesOn) {
   ASSERT_TRUE(runUpkeep());
   EXPECT_EQ(TestDb::count(lines, {id}), 0);
 }
+
+// A printout's table that holds only ended connections' rows (two killed programs whose lines
+// were written in turn, where taking them one by one costs most) is emptied whole by one round,
+// and its memory is given back, on a server without a binary log that is no cluster node (the
+// test server); a working clerk's line in the table keeps it to the steps, and the line stays.
+TEST_F(FeeTest, ATableOfEndedConnectionsRowsOnlyGoesWholeWithItsMemory) {
+  if (TestDb::scalar(QStringLiteral("SELECT @@GLOBAL.log_bin")).toInt() != 0 ||
+      TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.global_variables "
+                                   "WHERE variable_name = 'WSREP_ON' AND variable_value = 'ON'")) > 0)
+    GTEST_SKIP() << "a server with a binary log or a cluster node empties in steps";
+  const QString memory = QStringLiteral("SELECT data_length FROM information_schema.tables WHERE table_schema = "
+                                        "DATABASE() AND table_name = 'kerja_temp_tabungan_mutasi'");
+  for (const bool clerkWorking : {false, true}) {
+    SCOPED_TRACE(clerkWorking ? "a clerk's line beside them" : "ended connections' lines only");
+    UpkeepHeld held;
+    DbConnection a, b, clerk;
+    TestDb::openAsApp(a);
+    TestDb::openAsApp(b);
+    TestDb::openAsApp(clerk);
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_TRUE(a.Execute(passbookLines(1000, QStringLiteral("weg"))));
+      ASSERT_TRUE(b.Execute(passbookLines(1000, QStringLiteral("weg"))));
+    }
+    if (clerkWorking) ASSERT_TRUE(clerk.Execute(passbookLines(1, QStringLiteral("page"))));
+    killConnection(a.serverConnectionId());
+    killConnection(b.serverConnectionId());
+    ASSERT_GT(TestDb::scalar(memory).toLongLong(), 0);
+    held.release();
+    ASSERT_TRUE(runUpkeep());
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg'")),
+              0);
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"),
+                            {clerk.serverConnectionId()}),
+              clerkWorking ? 1 : 0);
+    if (clerkWorking)
+      EXPECT_GT(TestDb::scalar(memory).toLongLong(), 0);
+    else
+      EXPECT_EQ(TestDb::scalar(memory).toLongLong(), 0) << "the table was emptied row by row";
+    clerk.Close();
+  }
+}
