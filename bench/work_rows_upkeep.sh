@@ -49,12 +49,23 @@ for sock in "${SOCKETS[@]}"; do
     root -e "KILL CONNECTION $id"; wait $holder 2>/dev/null; rm -f /tmp/olvenix-upkeep-id.$$
     sleep 0.3
     load0=$(cut -d' ' -f1 /proc/loadavg)
-    # the round takes the node's turn (a round of the event that runs meanwhile is waited for)
-    root -e "CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g);
-             DO IF(@g, 0, SLEEP(60)); CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g);
-             SET @t = NOW(6); CALL olvenix_kerja_bersih();
-             SELECT IF(@g, TIMESTAMPDIFF(MICROSECOND, @t, NOW(6)) DIV 1000, 'no turn')" \
-      2>/dev/null | tail -1 >/tmp/olvenix-upkeep-ms.$$ &
+    # the round takes the node's turn first (a round of the event that runs meanwhile, up to about
+    # a minute, is waited for)
+    root 2>/dev/null <<'SQL' | tail -1 >/tmp/olvenix-upkeep-ms.$$ &
+DELIMITER //
+BEGIN NOT ATOMIC
+  DECLARE i INT DEFAULT 0;
+  SET @g = 0;
+  WHILE NOT @g AND i < 1200 DO
+    CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g);
+    IF NOT @g THEN DO SLEEP(0.1); END IF;
+    SET i = i + 1;
+  END WHILE;
+END//
+DELIMITER ;
+SET @t = NOW(6); CALL olvenix_kerja_bersih();
+SELECT IF(@g, TIMESTAMPDIFF(MICROSECOND, @t, NOW(6)) DIV 1000, 'no turn');
+SQL
     up=$!
     page="SET @p = NOW(6); CALL olvenix_kerja_kosong('temp_tabungan_mutasi'); INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
         WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 30) SELECT i, 'page' FROM r;
