@@ -9,6 +9,11 @@
 # connection number, each write the lines of the three printouts (a passbook page, an account
 # statement, the monthly recap of an account) for their own account, interleaved: each reads back
 # only its own lines, and node 3 holds none of them.
+# Then the work tables' ground on every node: their room as each node made them (before any call
+# mended it), the upkeep switched on by a sign-in and kept on when db/ is applied again, and the
+# upkeep's rounds on nodes 2 and 3 (a killed connection's many lines while a clerk prints, while a
+# session of the login holds the named locks the upkeep once took, and a table filled by two
+# killed programs).
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 set +e
