@@ -47,6 +47,10 @@ for sock in "${SOCKETS[@]}"; do
     done
     root -e "$(fee_sql "$id" "$lid")"
     root -e "KILL CONNECTION $id"; wait $holder 2>/dev/null; rm -f /tmp/olvenix-upkeep-id.$$
+    # the rows the gone connection holds (a fee list that found its table full holds fewer)
+    gone=$(root -e "SELECT (SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = $id) +
+                           (SELECT COUNT(*) FROM kerja_temp_spp_tagihan WHERE sesi = $id) +
+                           (SELECT COUNT(*) FROM kerja_tmp_spp_santri WHERE sesi = $id)")
     sleep 0.3
     load0=$(cut -d' ' -f1 /proc/loadavg)
     # the round takes the node's turn first (a round of the event that runs meanwhile, up to about
@@ -77,7 +81,7 @@ SQL
     left=$(root -e "SELECT (SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = $id) +
                            (SELECT COUNT(*) FROM kerja_temp_spp_tagihan WHERE sesi = $id) +
                            (SELECT COUNT(*) FROM kerja_tmp_spp_santri WHERE sesi = $id)")
-    echo "$(basename "$(dirname "$sock")") scale $scale: gone rows $((lines + 2 * fee)); upkeep round $round ms," \
+    echo "$(basename "$(dirname "$sock")") scale $scale: gone rows $gone; upkeep round $round ms," \
       "left $left; clerk's 34 pages $total ms on the server, slowest page $worst ms; load $load0 -> $(cut -d' ' -f1 /proc/loadavg)"
     # the close: a connection that writes the lines and empties them at its close
     login -e "$fill SELECT NOW(6) INTO @a; CALL olvenix_kerja_tutup(); SELECT TIMESTAMPDIFF(MICROSECOND, @a, NOW(6)) DIV 1000" 2>/dev/null \
