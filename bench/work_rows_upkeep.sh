@@ -47,11 +47,29 @@ for sock in "${SOCKETS[@]}"; do
     done
     root -e "$(fee_sql "$id" "$lid")"
     root -e "KILL CONNECTION $id"; wait $holder 2>/dev/null; rm -f /tmp/olvenix-upkeep-id.$$
+    # the rows the gone connection holds (a fee list that found its table full holds fewer)
+    gone=$(root -e "SELECT (SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = $id) +
+                           (SELECT COUNT(*) FROM kerja_temp_spp_tagihan WHERE sesi = $id) +
+                           (SELECT COUNT(*) FROM kerja_tmp_spp_santri WHERE sesi = $id)")
     sleep 0.3
     load0=$(cut -d' ' -f1 /proc/loadavg)
-    root -e "SELECT GET_LOCK('olvenix_kerja_bersih', 60); SET @t = NOW(6); CALL olvenix_kerja_bersih();
-             SELECT TIMESTAMPDIFF(MICROSECOND, @t, NOW(6)) DIV 1000; DO RELEASE_LOCK('olvenix_kerja_bersih')" \
-      2>/dev/null | tail -1 >/tmp/olvenix-upkeep-ms.$$ &
+    # the round takes the node's turn first (a round of the event that runs meanwhile, up to about
+    # a minute, is waited for)
+    root 2>/dev/null <<'SQL' | tail -1 >/tmp/olvenix-upkeep-ms.$$ &
+DELIMITER //
+BEGIN NOT ATOMIC
+  DECLARE i INT DEFAULT 0;
+  SET @g = 0;
+  WHILE NOT @g AND i < 1200 DO
+    CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g);
+    IF NOT @g THEN DO SLEEP(0.1); END IF;
+    SET i = i + 1;
+  END WHILE;
+END//
+DELIMITER ;
+SET @t = NOW(6); CALL olvenix_kerja_bersih();
+SELECT IF(@g, TIMESTAMPDIFF(MICROSECOND, @t, NOW(6)) DIV 1000, 'no turn');
+SQL
     up=$!
     page="SET @p = NOW(6); CALL olvenix_kerja_kosong('temp_tabungan_mutasi'); INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
         WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 30) SELECT i, 'page' FROM r;
@@ -63,7 +81,7 @@ for sock in "${SOCKETS[@]}"; do
     left=$(root -e "SELECT (SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = $id) +
                            (SELECT COUNT(*) FROM kerja_temp_spp_tagihan WHERE sesi = $id) +
                            (SELECT COUNT(*) FROM kerja_tmp_spp_santri WHERE sesi = $id)")
-    echo "$(basename "$(dirname "$sock")") scale $scale: gone rows $((lines + 2 * fee)); upkeep round $round ms," \
+    echo "$(basename "$(dirname "$sock")") scale $scale: gone rows $gone; upkeep round $round ms," \
       "left $left; clerk's 34 pages $total ms on the server, slowest page $worst ms; load $load0 -> $(cut -d' ' -f1 /proc/loadavg)"
     # the close: a connection that writes the lines and empties them at its close
     login -e "$fill SELECT NOW(6) INTO @a; CALL olvenix_kerja_tutup(); SELECT TIMESTAMPDIFF(MICROSECOND, @a, NOW(6)) DIV 1000" 2>/dev/null \

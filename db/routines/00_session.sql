@@ -17,333 +17,42 @@ DROP PROCEDURE IF EXISTS olvenix_kerja_sesi;
 DROP TABLE IF EXISTS kerja_sesi;
 
 DELIMITER //
--- Empties one connection's rows in one work table (01_core.sql, "Work rows"), in steps of at most
--- 1,000 rows through the key on sesi, so that no step holds the table for more than a moment: a
--- MEMORY table is locked whole for a statement, and one statement deleting a connection's many rows
--- through that key costs more per row the more rows it takes once other connections' rows stand in
--- the table (50,000 rows beside another connection's 100,000: 8.7 s in one statement, 8 ms a step of
--- 1,000). The rows are counted through the key first, and the last 1,000 or fewer are deleted
--- through it by name: a statement that may not name its key (a DELETE with LIMIT) would walk every
--- slot the table ever filled when few rows stand in it. A table of no row is passed over, and one
--- of a single row deleted from at once, as the table's own count (kept, read at no cost) says: the
--- server reads a table of one row or none whole, every slot it ever filled, whatever key the
--- statement names (some 10 ms after a large fee run). Steps stop once the time p_sampai (the
--- server's clock) has come. p_sisa: the rows of the connection the table still holds (0 when done).
--- Written out table by table (a test holds the list to the work tables on file), so that a call
--- reads no catalogue. Runs with its definer's rights: the login holds no right on the work tables.
-CREATE OR REPLACE PROCEDURE olvenix_kerja_hapus_tabel(IN p_sesi BIGINT UNSIGNED, IN p_tabel VARCHAR(64),
-                                                      IN p_sampai DATETIME(6), OUT p_sisa BIGINT)
+-- The node's turn for a work of the server's that runs one at a time there (set_kerja_giliran,
+-- db/schema/01_core.sql): taken when nobody holds it, when this connection holds it already, when
+-- its holder has ended (no longer in information_schema.PROCESSLIST), or when it was taken more
+-- than p_usia seconds ago (longer than the work can run: its holder was stopped part way, where no
+-- handler gives it back). Each statement holds the MEMORY table whole, so two connections never
+-- both take it. p_dapat: 1 when this connection now holds the turn. The program's login holds no
+-- right on the table and no EXECUTE on this procedure, so no session of it can take or keep a turn.
+CREATE OR REPLACE PROCEDURE olvenix_giliran_ambil(IN p_nama VARCHAR(64), IN p_usia INT, OUT p_dapat TINYINT)
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
-  DECLARE v_n BIGINT DEFAULT 0;
-  CASE p_tabel
-      WHEN 'kerja_temp_makan_lajur' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_temp_makan_lajur;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_temp_makan_lajur WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_temp_makan_lajur FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_temp_makan_lajur WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_temp_makan_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_temp_nasabah_profil' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_temp_nasabah_profil;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_temp_nasabah_profil WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_temp_nasabah_profil FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_temp_nasabah_profil WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_temp_nasabah_profil k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_temp_spp' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_temp_spp;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_temp_spp WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_temp_spp FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_temp_spp WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_temp_spp k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_temp_spp_lajur' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_temp_spp_lajur;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_temp_spp_lajur WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_temp_spp_lajur FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_temp_spp_lajur WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_temp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_temp_spp_tagihan' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_temp_spp_tagihan;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_temp_spp_tagihan WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_temp_spp_tagihan FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_temp_spp_tagihan WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_temp_spp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_temp_tab_lap_bulanan' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_temp_tab_lap_bulanan;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_temp_tab_lap_bulanan WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_temp_tab_lap_bulanan FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_temp_tab_lap_bulanan WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_temp_tab_lap_bulanan k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_temp_tab_mutasi' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_temp_tab_mutasi;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_temp_tab_mutasi WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_temp_tab_mutasi FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_temp_tab_mutasi WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_temp_tab_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_temp_tabungan_mutasi' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_temp_tabungan_mutasi;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_temp_tabungan_mutasi WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_temp_tabungan_mutasi FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_temp_tabungan_mutasi WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_temp_tabungan_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_temp_tagihan' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_temp_tagihan;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_temp_tagihan WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_temp_tagihan FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_temp_tagihan WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_temp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_tmp_spp_alokasi' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_alokasi;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_tmp_spp_alokasi WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_alokasi FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_tmp_spp_alokasi WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_tmp_spp_alokasi k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_tmp_spp_alokasi_blok' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_alokasi_blok;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_tmp_spp_alokasi_blok WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_alokasi_blok FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_tmp_spp_alokasi_blok WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_tmp_spp_alokasi_blok k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_tmp_spp_bayar' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_bayar;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_tmp_spp_bayar WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_bayar FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_tmp_spp_bayar WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_tmp_spp_bayar k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_tmp_spp_item' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_item;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_tmp_spp_item WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_item FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_tmp_spp_item WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_tmp_spp_item k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_tmp_spp_kunci' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_kunci;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_tmp_spp_kunci WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_kunci FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_tmp_spp_kunci WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_tmp_spp_kunci k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_tmp_spp_lajur' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_lajur;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_tmp_spp_lajur WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_lajur FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_tmp_spp_lajur WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_tmp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_tmp_spp_periode' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_periode;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_tmp_spp_periode WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_periode FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_tmp_spp_periode WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_tmp_spp_periode k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_tmp_spp_saldo' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_saldo;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_tmp_spp_saldo WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_saldo FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_tmp_spp_saldo WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_tmp_spp_saldo k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_tmp_spp_santri' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_santri;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_tmp_spp_santri WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_tmp_spp_santri FORCE INDEX (ix_sesi) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_tmp_spp_santri WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_tmp_spp_santri k FORCE INDEX (ix_sesi) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-      WHEN 'kerja_trans_rest' THEN
-        SELECT COUNT(*) INTO v_n FROM kerja_trans_rest;
-        IF v_n = 1 THEN
-          DELETE FROM kerja_trans_rest WHERE sesi = p_sesi;
-          SET v_n = 0;
-        ELSEIF v_n > 1 THEN
-          SELECT COUNT(*) INTO v_n FROM kerja_trans_rest FORCE INDEX (PRIMARY) WHERE sesi = p_sesi;
-        END IF;
-        WHILE v_n > 1000 AND olvenix_now() < p_sampai DO
-          DELETE FROM kerja_trans_rest WHERE sesi = p_sesi LIMIT 1000;
-          SET v_n = IF(ROW_COUNT() > 0, v_n - ROW_COUNT(), 0);
-        END WHILE;
-        IF v_n BETWEEN 1 AND 1000 THEN
-          DELETE k FROM kerja_trans_rest k FORCE INDEX (PRIMARY) WHERE k.sesi = p_sesi;
-          SET v_n = 0;
-        END IF;
-  END CASE;
-  SET p_sisa = v_n;
+  DECLARE v_now DATETIME(6) DEFAULT olvenix_now();
+  INSERT IGNORE INTO set_kerja_giliran (giliran_nama, giliran_sesi, giliran_sejak)
+    VALUES (p_nama, CONNECTION_ID(), v_now);
+  IF ROW_COUNT() = 0 THEN
+    UPDATE set_kerja_giliran
+       SET giliran_sesi = CONNECTION_ID(), giliran_sejak = v_now
+     WHERE giliran_nama = p_nama
+       AND (giliran_sesi = CONNECTION_ID()
+            OR giliran_sejak < v_now - INTERVAL p_usia SECOND OR giliran_sejak > v_now
+            OR giliran_sesi NOT IN (SELECT ID FROM information_schema.PROCESSLIST));
+  END IF;
+  SET p_dapat = EXISTS (SELECT 1 FROM set_kerja_giliran WHERE giliran_nama = p_nama AND giliran_sesi = CONNECTION_ID());
 END//
+
+-- Gives back the node's turn p_nama when this connection holds it.
+CREATE OR REPLACE PROCEDURE olvenix_giliran_lepas(IN p_nama VARCHAR(64))
+  NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
+  DELETE FROM set_kerja_giliran WHERE giliran_nama = p_nama AND giliran_sesi = CONNECTION_ID()//
+
+-- The work tables, and what is written out for each of them (db/routines/00_work_tables.sql, made
+-- by scripts/work_tables from the kerja_ tables on file; a test fails while one is left out):
+--   olvenix_kerja_daftar()      the list of the work tables (JSON)
+--   olvenix_kerja_hapus_tabel   one connection's rows of one work table emptied in steps
+--   olvenix_kerja_cari          which watched connections hold rows, a work table at a time (and a
+--                               table of ended connections' rows only emptied at once)
+-- Written out table by table so that no call reads the catalogue.
 
 -- Empties one connection's rows in every work table, a table at a time (olvenix_kerja_hapus_tabel).
 -- Each statement waits for its table at most the session's lock_wait_timeout (the callers set it
@@ -356,28 +65,7 @@ BEGIN
   DECLARE v_sisa BIGINT;
   DECLARE v_lewat TINYINT DEFAULT 0;
   SET p_tuntas = 0;
-  FOR t IN (SELECT JSON_UNQUOTE(JSON_EXTRACT(j.list, CONCAT('$[', s.seq, ']'))) AS tbl
-              FROM (SELECT JSON_ARRAY(
-    'kerja_temp_makan_lajur',
-    'kerja_temp_nasabah_profil',
-    'kerja_temp_spp',
-    'kerja_temp_spp_lajur',
-    'kerja_temp_spp_tagihan',
-    'kerja_temp_tab_lap_bulanan',
-    'kerja_temp_tab_mutasi',
-    'kerja_temp_tabungan_mutasi',
-    'kerja_temp_tagihan',
-    'kerja_tmp_spp_alokasi',
-    'kerja_tmp_spp_alokasi_blok',
-    'kerja_tmp_spp_bayar',
-    'kerja_tmp_spp_item',
-    'kerja_tmp_spp_kunci',
-    'kerja_tmp_spp_lajur',
-    'kerja_tmp_spp_periode',
-    'kerja_tmp_spp_saldo',
-    'kerja_tmp_spp_santri',
-    'kerja_trans_rest') AS list) j
-              JOIN seq_0_to_18 s ORDER BY s.seq) DO
+  FOR t IN (SELECT j.tbl FROM JSON_TABLE(olvenix_kerja_daftar(), '$[*]' COLUMNS (tbl VARCHAR(64) PATH '$')) j) DO
     IF olvenix_now() >= p_sampai THEN
       SET v_lewat = 1;
     ELSE
@@ -439,6 +127,7 @@ BEGIN
   END FOR;
 END//
 
+
 -- The upkeep of the work rows, run by the server's event olvenix_kerja_bersih every minute on
 -- every node (and callable by the database's root): empties the rows of connections that ended
 -- without closing (a workstation that lost its network, a program that was killed), off every
@@ -450,9 +139,16 @@ END//
 -- every connection before it; a round called by hand from an older session leaves the newer
 -- ended ones to the next round), and a watched connection no longer
 -- in information_schema.PROCESSLIST has ended: one holding no rows is forgotten (a lookup a work
--- table through the key on sesi), the others are emptied through that key in steps
--- (olvenix_kerja_hapus), and forgotten once empty. A round works for at most 20 s; what it has not
--- reached by then, or found held, waits for the next round. One round at a time on a node.
+-- table through the key on sesi, olvenix_kerja_cari), the others are emptied through that key in
+-- steps (olvenix_kerja_hapus), and forgotten once empty.
+-- A round works on while rows of ended connections remain, for at most 50 s (the next round of the
+-- event comes at the minute), so a filled table goes in a round or a few rather than in one 20 s
+-- stretch a minute; every step still holds its table for a moment only. What it has not reached
+-- by then waits for the next round. A table another session holds (a clerk's long statement) is
+-- passed over, at the look-up and at the steps alike, after waiting 1 s: the round goes on with
+-- the others, no error; the connections whose rows it may hold stay watched for the next round.
+-- One round at a time on a node: the node's turn (olvenix_giliran_ambil), which no session of
+-- the program's login can take or keep; a round that finds another running returns at once.
 CREATE OR REPLACE PROCEDURE olvenix_kerja_bersih()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
@@ -462,16 +158,20 @@ BEGIN
   DECLARE v_sesi BIGINT UNSIGNED;
   DECLARE v_sampai DATETIME(6);
   DECLARE v_tuntas TINYINT;
-  DECLARE v_n BIGINT;
-  IF GET_LOCK('olvenix_kerja_bersih', 0) THEN
+  DECLARE v_lewat TINYINT DEFAULT 0;
+  DECLARE v_giliran TINYINT DEFAULT 0;
+  -- a round runs at most about a minute (its 50 s, the rooms' and the look-up's waits): a turn
+  -- older than 5 minutes was left by a round stopped part way
+  CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, v_giliran);
+  IF v_giliran THEN
     BEGIN
       DECLARE EXIT HANDLER FOR SQLEXCEPTION
       BEGIN
         SET SESSION lock_wait_timeout = v_tunggu;
-        DO RELEASE_LOCK('olvenix_kerja_bersih');
+        CALL olvenix_giliran_lepas('olvenix_kerja_bersih');
         RESIGNAL;
       END;
-      SET v_sampai = olvenix_now() + INTERVAL 20 SECOND;
+      SET v_sampai = olvenix_now() + INTERVAL 50 SECOND;
       CALL olvenix_kerja_ruang();
       SET SESSION lock_wait_timeout = 1;
       DELETE FROM set_kerja_hidup;
@@ -483,145 +183,14 @@ BEGIN
           SELECT seq FROM seq_1_to_18446744073709551614 WHERE seq > v_awal AND seq <= v_akhir;
         REPLACE INTO set_kerja_rawat (rawat_id, rawat_akhir) VALUES (1, v_akhir);
       END IF;
-      -- which watched connections hold rows: a lookup a table through the key on sesi, only in a
-      -- table that holds two rows or more (one of a single row is read once; see above)
-      UPDATE set_kerja_pantau SET ada = 0;
-      SET v_n = (SELECT COUNT(*) FROM kerja_temp_makan_lajur);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_temp_makan_lajur k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_makan_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
+      -- which watched connections hold rows (a table held meanwhile is passed over: v_lewat)
+      CALL olvenix_kerja_cari(v_lewat);
+      -- ended, and nothing of theirs left: forgotten; not in a round that passed a table over,
+      -- whose rows of theirs were not looked up
+      IF NOT v_lewat THEN
+        DELETE p FROM set_kerja_pantau p
+         WHERE p.ada = 0 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi);
       END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_temp_nasabah_profil);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_temp_nasabah_profil k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_nasabah_profil k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_temp_spp);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_temp_spp k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_spp k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_temp_spp_lajur);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_temp_spp_lajur k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_temp_spp_tagihan);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_temp_spp_tagihan k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_spp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_temp_tab_lap_bulanan);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_temp_tab_lap_bulanan k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_tab_lap_bulanan k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_temp_tab_mutasi);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_temp_tab_mutasi k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_tab_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_temp_tabungan_mutasi k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_tabungan_mutasi k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_temp_tagihan);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_temp_tagihan k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_temp_tagihan k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_tmp_spp_alokasi);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_tmp_spp_alokasi k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_tmp_spp_alokasi_blok);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_tmp_spp_alokasi_blok k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_alokasi_blok k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_tmp_spp_bayar);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_tmp_spp_bayar k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_bayar k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_tmp_spp_item);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_tmp_spp_item k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_item k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_tmp_spp_kunci);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_tmp_spp_kunci k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_kunci k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_tmp_spp_lajur);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_tmp_spp_lajur k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_lajur k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_tmp_spp_periode);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_tmp_spp_periode k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_periode k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_tmp_spp_saldo);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_tmp_spp_saldo k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_saldo k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_tmp_spp_santri);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_tmp_spp_santri k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_tmp_spp_santri k FORCE INDEX (ix_sesi) WHERE k.sesi = p.sesi);
-      END IF;
-      SET v_n = (SELECT COUNT(*) FROM kerja_trans_rest);
-      IF v_n = 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1 WHERE p.sesi = (SELECT k.sesi FROM kerja_trans_rest k LIMIT 1);
-      ELSEIF v_n > 1 THEN
-        UPDATE set_kerja_pantau p SET p.ada = 1
-         WHERE p.ada = 0 AND EXISTS (SELECT 1 FROM kerja_trans_rest k FORCE INDEX (PRIMARY) WHERE k.sesi = p.sesi);
-      END IF;
-      -- ended, and nothing of theirs left: forgotten
-      DELETE p FROM set_kerja_pantau p
-       WHERE p.ada = 0 AND NOT EXISTS (SELECT 1 FROM set_kerja_hidup h WHERE h.sesi = p.sesi);
       -- ended with rows: emptied in steps
       SET v_sesi = 0;
       langkah: LOOP
@@ -636,10 +205,11 @@ BEGIN
         END IF;
       END LOOP;
       SET SESSION lock_wait_timeout = v_tunggu;
-      DO RELEASE_LOCK('olvenix_kerja_bersih');
+      CALL olvenix_giliran_lepas('olvenix_kerja_bersih');
     END;
   END IF;
 END//
+
 
 -- What the program asks of its node when a clerk signs in (the login's EXECUTE): the upkeep's
 -- event runs here, and the work tables have their room. A cluster makes an event that was made
@@ -673,14 +243,35 @@ BEGIN
 END//
 DELIMITER ;
 
--- The upkeep's event. Made once (an event made again through one node of a cluster would be
--- switched off on the others), its schedule and body set by ALTER, which leaves each node's
--- switch as it is; olvenix_kerja_jaga switches it on for a node where it is off. Its first round
--- comes a minute after this file, once the routines it calls (the later files) are there.
+-- The upkeep's event, every minute. Made once: an event made or altered through one node of a
+-- cluster is switched off (SLAVESIDE_DISABLED) on the others, since the statement reaches them
+-- replicated. So applying db/ again changes it only where it differs from what is written here
+-- (an older schedule or comment is altered, an older body made again), and otherwise leaves it,
+-- and every node's switch, as it is: no statement about the event reaches the other nodes then.
+-- Where it is made or changed, the other nodes' event is off until olvenix_kerja_jaga switches it
+-- on for a node (a clerk's sign-in there; scripts/galera; README, applying db/ to a cluster). Its
+-- first round comes a minute after this file, once the routines it calls (the later files) are
+-- there.
+DELIMITER //
+BEGIN NOT ATOMIC
+  -- a body of an earlier form: made again below (an event's body is set only where it is made)
+  IF EXISTS (SELECT 1 FROM information_schema.events
+              WHERE event_schema = DATABASE() AND event_name = 'olvenix_kerja_bersih'
+                AND event_definition <> 'CALL olvenix_kerja_bersih()') THEN
+    DROP EVENT olvenix_kerja_bersih;
+  END IF;
+  IF EXISTS (SELECT 1 FROM information_schema.events
+              WHERE event_schema = DATABASE() AND event_name = 'olvenix_kerja_bersih'
+                AND NOT (event_type = 'RECURRING' AND interval_value = '1' AND interval_field = 'MINUTE'
+                         AND on_completion = 'PRESERVE'
+                         AND event_comment = 'empties ended connections'' work rows, mends work tables'' room')) THEN
+    ALTER EVENT olvenix_kerja_bersih ON SCHEDULE EVERY 1 MINUTE STARTS CURRENT_TIMESTAMP + INTERVAL 1 MINUTE
+      ON COMPLETION PRESERVE
+      COMMENT 'empties ended connections'' work rows, mends work tables'' room';
+  END IF;
+END//
+DELIMITER ;
 CREATE EVENT IF NOT EXISTS olvenix_kerja_bersih ON SCHEDULE EVERY 1 MINUTE STARTS CURRENT_TIMESTAMP + INTERVAL 1 MINUTE
   ON COMPLETION PRESERVE ENABLE
-  COMMENT 'empties the work rows of connections that ended without closing'
-  DO CALL olvenix_kerja_bersih();
-ALTER EVENT olvenix_kerja_bersih ON SCHEDULE EVERY 1 MINUTE STARTS CURRENT_TIMESTAMP + INTERVAL 1 MINUTE
-  COMMENT 'empties the work rows of connections that ended without closing, mends the work tables'' room'
+  COMMENT 'empties ended connections'' work rows, mends work tables'' room'
   DO CALL olvenix_kerja_bersih();

@@ -42,7 +42,8 @@ CREATE OR REPLACE FUNCTION GetMenuLabel(p_kode VARCHAR(22)) RETURNS VARCHAR(100)
 -- definer's rights (FLUSH), the program's login needs only EXECUTE.
 -- What a call may cost the node's clerks is bounded, however often the program's login (or anyone
 -- who has its password) calls it: one call at a time on a node (a call while another runs
--- returns at once, doing nothing), at most one close every 10 s (a call within 10 s of the last
+-- returns at once, doing nothing; the node's turn, set_kerja_giliran, is out of the login's reach,
+-- where a named lock any session of the login could take and keep would bar every call), at most one close every 10 s (a call within 10 s of the last
 -- close begun on the node does nothing), and a close that never waits. A close of a table waits
 -- for the transactions that hold it open, and while it waits every other statement on the table
 -- waits behind it; so each table is closed by a statement of its own that takes the table only
@@ -72,11 +73,16 @@ BEGIN
   DECLARE v_until DATETIME(6);
   DECLARE v_i INT;
   DECLARE v_closed TINYINT;
-  IF GET_LOCK('olvenix_reopen_trigger_tables', 0) THEN
+  DECLARE v_giliran TINYINT DEFAULT 0;
+  -- the node's turn (olvenix_giliran_ambil, 00_session.sql), which no session of the login can
+  -- take or keep; a call runs about 1 s, so a turn older than 10 s was left by a call stopped
+  -- part way (and a close within 10 s is barred anyway)
+  CALL olvenix_giliran_ambil('olvenix_reopen_trigger_tables', 10, v_giliran);
+  IF v_giliran THEN
     BEGIN
       DECLARE EXIT HANDLER FOR SQLEXCEPTION
       BEGIN
-        DO RELEASE_LOCK('olvenix_reopen_trigger_tables');
+        CALL olvenix_giliran_lepas('olvenix_reopen_trigger_tables');
         RESIGNAL;
       END;
       SET v_now = olvenix_now();
@@ -117,7 +123,7 @@ BEGIN
         END IF;
       END IF;
     END;
-    DO RELEASE_LOCK('olvenix_reopen_trigger_tables');
+    CALL olvenix_giliran_lepas('olvenix_reopen_trigger_tables');
   END IF;
 END//
 DELIMITER ;

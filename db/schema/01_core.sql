@@ -222,3 +222,17 @@ CREATE TABLE IF NOT EXISTS set_kerja_rawat (
   rawat_id     TINYINT         NOT NULL PRIMARY KEY,
   rawat_akhir  BIGINT UNSIGNED NOT NULL
 ) ENGINE=MEMORY;
+
+-- Whose turn it is on this node, for the server's own work that runs one at a time there (the work
+-- rows' upkeep, olvenix_kerja_bersih; the reopen of the tables with triggers,
+-- olvenix_reopen_trigger_tables): a row per work, holding the connection that runs it and since
+-- when (olvenix_giliran_ambil, db/routines/00_session.sql). A turn whose connection has ended, or
+-- that is older than its work can run, is taken over. A named lock (GET_LOCK) served before, but
+-- any session of the program's login may take a named lock and keep it, and every round on that
+-- node then did nothing; the login holds no right on this table (MEMORY: a node's own rows).
+CREATE TABLE IF NOT EXISTS set_kerja_giliran (
+  giliran_nama   VARCHAR(64)     NOT NULL,
+  giliran_sesi   BIGINT UNSIGNED NOT NULL,
+  giliran_sejak  DATETIME(6)     NOT NULL,
+  PRIMARY KEY USING HASH (giliran_nama)
+) ENGINE=MEMORY;

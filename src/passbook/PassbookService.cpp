@@ -100,7 +100,15 @@ ServiceOutcome writeLines(DbConnection& conn, const std::vector<PassbookLine>& l
       params << l.no << Fmt::tanggalSql(l.tanggal) << l.sandi << l.debet.toDecimalText() << l.kredit.toDecimalText()
              << l.saldo.toDecimalText() << l.user;
     }
-    if (!conn.Execute(sql, params)) return ServiceOutcome::serverError(conn.lastError());
+    if (!conn.Execute(sql, params)) {
+      // A work table keeps what a refused statement wrote before it stopped (a full table, 1114,
+      // part way): the lines go with the refusal, as the clerk is told nothing was saved.
+      const QString error = conn.lastError();
+      const int number = conn.lastErrorNumber();
+      conn.Execute(QStringLiteral("CALL olvenix_kerja_kosong('temp_tabungan_mutasi')"));
+      conn.setLastError(error, number);  // the refusal is the statement's, whatever the emptying met
+      return ServiceOutcome::serverError(error);
+    }
     return {};
   });
 }

@@ -22,8 +22,15 @@ bool fill(DbConnection& conn, const QString& rekening, const QDate& awal, const 
     const QString saldoAwal = opening->toDecimalText();
     if (!conn.Execute(QStringLiteral("CALL olvenix_kerja_kosong('temp_tab_mutasi')")))
       return ServiceOutcome::serverError(conn.lastError());
-    if (!conn.Execute(fillSql(), {saldoAwal, rekening, Fmt::tanggalSql(awal), Fmt::tanggalSql(akhir)}))
-      return ServiceOutcome::serverError(conn.lastError());
+    if (!conn.Execute(fillSql(), {saldoAwal, rekening, Fmt::tanggalSql(awal), Fmt::tanggalSql(akhir)})) {
+      // A work table keeps what a refused statement wrote before it stopped (a full table, 1114,
+      // part way): the lines go with the refusal, as the clerk is told nothing was saved.
+      const QString error = conn.lastError();
+      const int number = conn.lastErrorNumber();
+      conn.Execute(QStringLiteral("CALL olvenix_kerja_kosong('temp_tab_mutasi')"));
+      conn.setLastError(error, number);  // the refusal is the statement's, whatever the emptying met
+      return ServiceOutcome::serverError(error);
+    }
     return {};
   });
   if (!o.ok() && error) *error = o.message;

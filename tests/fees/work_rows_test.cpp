@@ -65,20 +65,31 @@ QString students(const QString& rekening) {
   return QStringLiteral("[{\"p\": 1, \"r\": \"%1\", \"c\": \"\", \"n\": \"Santri\"}]").arg(rekening);
 }
 
-// Holds the upkeep's lock from a connection of its own, so that a round of the server's event
+// Takes the node's turn of the upkeep (as a round of the server's event takes it) for `conn`,
+// waiting up to `seconds` for a round that holds it.
+bool takeUpkeepTurn(DbConnection& conn, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    DbRecordSource rs;
+    if (!conn.Execute(QStringLiteral("CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @giliran)")) ||
+        !rs.Open(QStringLiteral("SELECT @giliran AS got"), conn))
+      return false;
+    if (rs.integer("got") == 1) return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+// Holds the upkeep's turn from a connection of its own, so that a round of the server's event
 // (every minute) does nothing while a test looks at rows the upkeep would empty.
 class UpkeepHeld {
 public:
   UpkeepHeld() {
     TestDb::openAsRoot(conn_);
-    EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT 1")).toInt(), 1);
-    DbRecordSource rs;
-    EXPECT_TRUE(rs.Open(QStringLiteral("SELECT GET_LOCK('olvenix_kerja_bersih', 30) AS got"), conn_));
-    EXPECT_EQ(rs.integer("got"), 1) << "a round of the upkeep held its lock for 30 s";
+    EXPECT_TRUE(takeUpkeepTurn(conn_, 70)) << "a round of the upkeep held its turn for 70 s";
   }
   ~UpkeepHeld() { release(); }
   void release() {
-    if (conn_.isOpen()) conn_.Execute(QStringLiteral("DO RELEASE_LOCK('olvenix_kerja_bersih')"));
+    if (conn_.isOpen()) conn_.Execute(QStringLiteral("CALL olvenix_giliran_lepas('olvenix_kerja_bersih')"));
     conn_.Close();
   }
 
@@ -87,17 +98,19 @@ private:
 };
 
 // One whole round of the upkeep, as the server's event runs it: in a session of its own, newer
-// than every connection before it, its lock taken first (waiting for a round of the event that may
-// be running), so the round is not passed over as one already running.
-bool runUpkeep() {
+// than every connection before it, its turn taken first (waiting for a round of the event that may
+// be running), so the round is not passed over as one already running. `warnings`: what the round
+// left in the session's diagnostics (what the event scheduler writes to the server's log).
+bool runUpkeep(int* warnings = nullptr) {
   DbConnection root;
   TestDb::openAsRoot(root);
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT GET_LOCK('olvenix_kerja_bersih', 60) AS got"), root) || rs.integer("got") != 1)
-    return false;
-  rs.Close();
+  if (!takeUpkeepTurn(root, 70)) return false;
   const bool ok = root.Execute(QStringLiteral("CALL olvenix_kerja_bersih()"));
-  root.Execute(QStringLiteral("DO RELEASE_LOCK('olvenix_kerja_bersih')"));
+  if (warnings) {
+    DbRecordSource rs;
+    *warnings = rs.Open(QStringLiteral("SELECT @@warning_count AS n"), root) ? int(rs.integer("n")) : -1;
+  }
+  root.Execute(QStringLiteral("CALL olvenix_giliran_lepas('olvenix_kerja_bersih')"));
   return ok;
 }
 
@@ -279,27 +292,34 @@ TEST_F(FeeTest, WorkRowsAreKeptInMemoryTablesWhoseViewsHideTheKey) {
                                      "FROM information_schema.tables t WHERE t.table_schema = DATABASE() "
                                      "AND t.table_name LIKE 'kerja\\_%'"),
                       TestDb::admin()));
-  // a connection's rows are emptied table by table (at its close, by the upkeep), the tables
-  // written out: every one
-  const QString steps = TestDb::scalar(QStringLiteral("SELECT routine_definition FROM information_schema.routines "
-                                                      "WHERE routine_schema = DATABASE() AND "
-                                                      "routine_name = 'olvenix_kerja_hapus_tabel'"))
-                            .toString();
-  const QString tutup = TestDb::scalar(QStringLiteral("SELECT routine_definition FROM information_schema.routines "
-                                                      "WHERE routine_schema = DATABASE() AND "
-                                                      "routine_name = 'olvenix_kerja_hapus'"))
-                            .toString();
+  // a connection's rows are looked up and emptied table by table (at its close, by the upkeep),
+  // from the one list of the work tables (db/routines/00_work_tables.sql, scripts/work_tables):
+  // every work table is in the list, has its steps and its look-up
+  auto body = [](const char* routine) {
+    return TestDb::scalar(QStringLiteral("SELECT routine_definition FROM information_schema.routines "
+                                         "WHERE routine_schema = DATABASE() AND routine_name = ?"),
+                          {QString::fromLatin1(routine)})
+        .toString();
+  };
+  const QString steps = body("olvenix_kerja_hapus_tabel");
+  const QString lookups = body("olvenix_kerja_cari");
+  const QString list = TestDb::scalar(QStringLiteral("SELECT olvenix_kerja_daftar()")).toString();
+  EXPECT_TRUE(body("olvenix_kerja_hapus").contains(QStringLiteral("olvenix_kerja_daftar()")));
   int n = 0;
   for (; !rs.AtEnd(); rs.MoveNext(), ++n) {
     SCOPED_TRACE(rs.text("tbl").toStdString());
-    EXPECT_TRUE(tutup.contains(QLatin1Char('\'') + rs.text("tbl") + QLatin1Char('\'')))
-        << "olvenix_kerja_hapus leaves the table's rows";
-    EXPECT_TRUE(steps.contains(QStringLiteral("DELETE FROM ") + rs.text("tbl") + QLatin1Char(' ')))
+    EXPECT_TRUE(list.contains(QLatin1Char('"') + rs.text("tbl") + QLatin1Char('"')))
+        << "olvenix_kerja_daftar() leaves the table out: its rows of an ended connection stay";
+    EXPECT_TRUE(steps.contains(QStringLiteral("WHEN '") + rs.text("tbl") + QLatin1Char('\'')))
         << "olvenix_kerja_hapus_tabel has no steps for the table";
+    EXPECT_TRUE(lookups.contains(QStringLiteral("SELECT COUNT(*) FROM ") + rs.text("tbl") + QLatin1Char(')')))
+        << "olvenix_kerja_cari never looks the table up";
     EXPECT_EQ(rs.text("eng"), QStringLiteral("MEMORY"));
     EXPECT_EQ(rs.integer("keyed"), 1);
     EXPECT_EQ(rs.integer("trees"), 0);
   }
+  EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT JSON_LENGTH(olvenix_kerja_daftar())")).toInt(), n)
+      << "the list names a table that is not on file";
   EXPECT_GE(n, 18);
   // the tables a connection kept its printouts' lines in under its number are work tables now
   for (const char* view : {"temp_tabungan_mutasi", "temp_tab_mutasi", "temp_tab_lap_bulanan"}) {
@@ -369,16 +389,25 @@ TEST_F(FeeTest, AGoneConnectionsWorkRowsAreEmptiedOffTheClerksRoad) {
 
 // The upkeep empties a gone connection's many rows in small steps through its key and never holds
 // a work table for more than a moment: a connection that wrote 200,000 passbook lines (a long
-// statement run many times over) is killed; while the upkeep runs, a clerk prints 1,000 lines
-// (30-line pages, each emptied and written again as the passbook does) and reads them back. The
-// clerk's pages all land, none waits long, and the upkeep leaves none of the gone lines.
+// statement run many times over) is killed, while another clerk still working holds 100,000 lines
+// of its own in the table, written in turn with the gone ones (where one statement deleting the
+// gone lines takes seconds: each row it takes costs a walk along the other connection's rows).
+// While the upkeep runs, a clerk prints 1,000 lines (30-line pages, each emptied and written again
+// as the passbook does) and reads them back. The clerk's pages all land, none waits long, the
+// upkeep leaves none of the gone lines, and the working clerk's lines stay.
 TEST_F(FeeTest, AnEndedConnectionsManyRowsGoInStepsWhileAClerkPrints) {
   UpkeepHeld held;
-  DbConnection gone;
+  DbConnection gone, busy;
   TestDb::openAsApp(gone);
-  ASSERT_TRUE(gone.Execute(QStringLiteral("SET SESSION max_recursive_iterations = 1000000")));
-  ASSERT_TRUE(gone.Execute(passbookLines(200000, QStringLiteral("weg")))) << gone.lastError().toStdString();
+  TestDb::openAsApp(busy);
+  for (DbConnection* c : {&gone, &busy})
+    ASSERT_TRUE(c->Execute(QStringLiteral("SET SESSION max_recursive_iterations = 1000000")));
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(gone.Execute(passbookLines(20000, QStringLiteral("weg")))) << gone.lastError().toStdString();
+    ASSERT_TRUE(busy.Execute(passbookLines(10000, QStringLiteral("busy")))) << busy.lastError().toStdString();
+  }
   const qint64 id = gone.serverConnectionId();
+  const qint64 busyId = busy.serverConnectionId();
   ASSERT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"), {id}),
             200000);
   killConnection(id);
@@ -422,12 +451,19 @@ TEST_F(FeeTest, AnEndedConnectionsManyRowsGoInStepsWhileAClerkPrints) {
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"),
                           {clerk.serverConnectionId()}),
             1000 - 33 * 30);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"), {busyId}),
+            100000)
+      << "the upkeep emptied a working clerk's lines";
   // the ended connection is forgotten once its rows are gone, the clerk's is watched
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM set_kerja_pantau WHERE sesi = ?"), {id}), 0);
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM set_kerja_pantau WHERE sesi = ?"),
                           {clerk.serverConnectionId()}),
             1);
   clerk.Close();
+  // the working clerk's lines, alone in the table now, go at once (its close would leave what it
+  // could not empty in 2 s to the upkeep, after the next tests began)
+  TestDb::exec(QStringLiteral("DELETE FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"), {busyId});
+  busy.Close();
 }
 
 // A connection's close waits for nobody: with another session holding one of the work tables
@@ -532,4 +568,185 @@ TEST_F(FeeTest, SigningInSwitchesTheNodesUpkeepOn) {
                 .toString(),
             QStringLiteral("ENABLED"));
   clerk.Close();
+}
+
+// Every work table on file is looked up and emptied by the upkeep: a connection that ended with
+// rows in each of them (and another connection's row beside them, so that each table is looked up
+// through its key) keeps none after one round; the other connection's rows stay. A table left out
+// of the upkeep's list would keep its rows until the server restarts.
+TEST_F(FeeTest, EveryWorkTablesRowsOfAnEndedConnectionGo) {
+  UpkeepHeld held;
+  DbConnection ended, live;
+  TestDb::openAsApp(ended);
+  TestDb::openAsApp(live);
+  const qint64 id = ended.serverConnectionId();
+  const qint64 liveId = live.serverConnectionId();
+  ended.Close();  // its own rows (none yet) emptied; the rows below are written under its number
+  QStringList tables;
+  {
+    DbRecordSource rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT table_name AS tbl FROM information_schema.tables WHERE table_schema = "
+                                       "DATABASE() AND table_name LIKE 'kerja\\_%'"),
+                        TestDb::admin()));
+    for (; !rs.AtEnd(); rs.MoveNext()) tables << rs.text("tbl");
+  }
+  ASSERT_GE(tables.size(), 18);
+  DbConnection root;
+  TestDb::openAsRoot(root);
+  ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION sql_mode = ''")));
+  for (const QString& t : tables) {
+    SCOPED_TRACE(t.toStdString());
+    ASSERT_TRUE(root.Execute(QStringLiteral("INSERT IGNORE INTO `%1` (sesi) VALUES (?), (?)").arg(t), {id, liveId}))
+        << root.lastError().toStdString();
+  }
+  held.release();
+  ASSERT_TRUE(runUpkeep());
+  for (const QString& t : tables) {
+    SCOPED_TRACE(t.toStdString());
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE sesi = ?").arg(t), {id}), 0)
+        << "the upkeep left an ended connection's rows";
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE sesi = ?").arg(t), {liveId}), 1);
+  }
+  live.Close();
+}
+
+// No session of the program's login can stop the upkeep: one holding the named locks the upkeep
+// and the reopen of the tables with triggers took (GET_LOCK, which any session may take and keep)
+// stops neither, and the node's turn they take now is out of its reach. A killed connection's
+// rows go while that session lives, and the login's reopen still closes the node's tables.
+TEST_F(FeeTest, NoSessionOfTheLoginStopsTheUpkeep) {
+  DbConnection holder;
+  TestDb::openAsApp(holder);
+  DbRecordSource rs;
+  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT GET_LOCK('olvenix_kerja_bersih', 0) + "
+                                     "GET_LOCK('olvenix_reopen_trigger_tables', 0) AS got"),
+                      holder));
+  ASSERT_EQ(rs.integer("got"), 2);
+  rs.Close();
+  // the turn: neither read, nor written, nor taken through its routine
+  for (const char* sql : {"SELECT * FROM set_kerja_giliran",
+                          "INSERT INTO set_kerja_giliran VALUES ('olvenix_kerja_bersih', CONNECTION_ID(), NOW())",
+                          "UPDATE set_kerja_giliran SET giliran_sesi = CONNECTION_ID()",
+                          "CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g)"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_FALSE(holder.Execute(QString::fromLatin1(sql)));
+  }
+
+  DbConnection gone;
+  TestDb::openAsApp(gone);
+  ASSERT_TRUE(gone.Execute(QStringLiteral("SET SESSION max_recursive_iterations = 1000000")));
+  ASSERT_TRUE(gone.Execute(passbookLines(5000, QStringLiteral("weg"))));
+  ASSERT_TRUE(gone.Execute(QStringLiteral("CALL DoNasabahProfil(?)"), {customerOf(kA)}));
+  const qint64 id = gone.serverConnectionId();
+  killConnection(id);
+  const QString left = QStringLiteral("SELECT (SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?) + "
+                                      "(SELECT COUNT(*) FROM kerja_temp_nasabah_profil WHERE sesi = ?)");
+  ASSERT_EQ(TestDb::count(left, {id, id}), 5001);
+  // a round as the event runs it, in a session of its own (the event's own round may come first)
+  for (int i = 0; i < 20 && TestDb::count(left, {id, id}) > 0; ++i) {
+    DbConnection round;
+    TestDb::openAsRoot(round);
+    EXPECT_TRUE(round.Execute(QStringLiteral("CALL olvenix_kerja_bersih()"))) << round.lastError().toStdString();
+    round.Close();
+    if (TestDb::count(left, {id, id}) > 0) QThread::msleep(1000);
+  }
+  EXPECT_EQ(TestDb::count(left, {id, id}), 0) << "a session of the login stopped the upkeep";
+
+  // the reopen: the last close long past, a call of the login's closes the tables (noted)
+  TestDb::exec(QStringLiteral("DELETE FROM set_trigger_reopen"));
+  DbConnection clerk;
+  TestDb::openAsApp(clerk);
+  clerk.Execute(QStringLiteral("CALL olvenix_reopen_trigger_tables()"));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM set_trigger_reopen")), 1)
+      << "a session of the login stopped the reopen";
+  clerk.Close();
+  holder.Close();
+}
+
+// A work table that a clerk's long statement holds past the upkeep's wait (1 s) is passed over,
+// at the look-up and at the steps: the round ends without an error or a warning (what the event
+// scheduler writes to the server's log), empties an ended connection's rows in every other table,
+// and keeps the connection watched; a later round empties the held table's rows.
+TEST_F(FeeTest, AHeldWorkTableIsPassedOverAndTheRoundGoesOn) {
+  UpkeepHeld held;
+  DbConnection gone;
+  TestDb::openAsApp(gone);
+  ASSERT_TRUE(gone.Execute(passbookLines(50, QStringLiteral("weg"))));
+  ASSERT_TRUE(gone.Execute(QStringLiteral("CALL DoNasabahProfil(?)"), {customerOf(kA)}));
+  const qint64 id = gone.serverConnectionId();
+  killConnection(id);
+  const QString lines = QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?");
+  const QString profile = QStringLiteral("SELECT COUNT(*) FROM kerja_temp_nasabah_profil WHERE sesi = ?");
+  ASSERT_EQ(TestDb::count(profile, {id}), 1);
+
+  // a clerk's statement writing passbook lines holds the table for 5 s
+  QThread* hold = QThread::create([] {
+    DbConnection holder;
+    TestDb::openAsApp(holder);
+    holder.Execute(QStringLiteral("INSERT INTO temp_tabungan_mutasi (temp_no, temp_user) SELECT SLEEP(5), 'h'"));
+    holder.Close();
+  });
+  hold->start();
+  for (int i = 0; i < 250 && TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                                          "WHERE info LIKE 'INSERT INTO temp_tabungan_mutasi%SLEEP(5)%'")) == 0;
+       ++i)
+    QThread::msleep(20);
+  QThread::msleep(100);
+  held.release();
+  int warnings = -1;
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(runUpkeep(&warnings)) << "the held table ended the round";
+  const qint64 took = t.elapsed();
+  EXPECT_EQ(warnings, 0) << "the round left a warning for the server's log";
+  EXPECT_LT(took, 4500) << "the round waited for the held table";
+  EXPECT_EQ(TestDb::count(profile, {id}), 0) << "the other tables waited for the held one";
+  EXPECT_EQ(TestDb::count(lines, {id}), 50);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM set_kerja_pantau WHERE sesi = ?"), {id}), 1)
+      << "the connection was forgotten with rows in the held table";
+  hold->wait(20000);
+  delete hold;
+  ASSERT_TRUE(runUpkeep());
+  EXPECT_EQ(TestDb::count(lines, {id}), 0);
+}
+
+// A printout's table that holds only ended connections' rows (two killed programs whose lines
+// were written in turn, where taking them one by one costs most) is emptied whole by one round,
+// and its memory is given back, on a server without a binary log that is no cluster node (the
+// test server); a working clerk's line in the table keeps it to the steps, and the line stays.
+TEST_F(FeeTest, ATableOfEndedConnectionsRowsOnlyGoesWholeWithItsMemory) {
+  if (TestDb::scalar(QStringLiteral("SELECT @@GLOBAL.log_bin")).toInt() != 0 ||
+      TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.global_variables "
+                                   "WHERE variable_name = 'WSREP_ON' AND variable_value = 'ON'")) > 0)
+    GTEST_SKIP() << "a server with a binary log or a cluster node empties in steps";
+  const QString memory = QStringLiteral("SELECT data_length FROM information_schema.tables WHERE table_schema = "
+                                        "DATABASE() AND table_name = 'kerja_temp_tabungan_mutasi'");
+  for (const bool clerkWorking : {false, true}) {
+    SCOPED_TRACE(clerkWorking ? "a clerk's line beside them" : "ended connections' lines only");
+    UpkeepHeld held;
+    DbConnection a, b, clerk;
+    TestDb::openAsApp(a);
+    TestDb::openAsApp(b);
+    TestDb::openAsApp(clerk);
+    for (int i = 0; i < 20; ++i) {
+      ASSERT_TRUE(a.Execute(passbookLines(1000, QStringLiteral("weg"))));
+      ASSERT_TRUE(b.Execute(passbookLines(1000, QStringLiteral("weg"))));
+    }
+    if (clerkWorking) ASSERT_TRUE(clerk.Execute(passbookLines(1, QStringLiteral("page"))));
+    killConnection(a.serverConnectionId());
+    killConnection(b.serverConnectionId());
+    ASSERT_GT(TestDb::scalar(memory).toLongLong(), 0);
+    held.release();
+    ASSERT_TRUE(runUpkeep());
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg'")),
+              0);
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?"),
+                            {clerk.serverConnectionId()}),
+              clerkWorking ? 1 : 0);
+    if (clerkWorking)
+      EXPECT_GT(TestDb::scalar(memory).toLongLong(), 0);
+    else
+      EXPECT_EQ(TestDb::scalar(memory).toLongLong(), 0) << "the table was emptied row by row";
+    clerk.Close();
+  }
 }

@@ -9,6 +9,11 @@
 # connection number, each write the lines of the three printouts (a passbook page, an account
 # statement, the monthly recap of an account) for their own account, interleaved: each reads back
 # only its own lines, and node 3 holds none of them.
+# Then the work tables' ground on every node: their room as each node made them (before any call
+# mended it), the upkeep switched on by a sign-in and kept on when db/ is applied again, and the
+# upkeep's rounds on nodes 2 and 3 (a killed connection's many lines while a clerk prints, while a
+# session of the login holds the named locks the upkeep once took, and a table filled by two
+# killed programs).
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/common.sh"
 set +e
@@ -17,10 +22,37 @@ LOGIN=$(sed -n '/^\[db\]/,/^\[/s/^user=//p' "$ROOT/db/olvenix.ini.default" | hea
 PASSWORD=$(sed -n '/^\[db\]/,/^\[/s/^password="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' "$ROOT/db/olvenix.ini.default" | head -1)
 fail=0
 GDIR_OUT="$(mktemp /tmp/olvenix-cluster-rows.XXXXXX)"
-trap 'rm -f "$GDIR_OUT" "$GDIR_OUT".a "$GDIR_OUT".b' EXIT
+trap 'rm -f "$GDIR_OUT" "$GDIR_OUT".a "$GDIR_OUT".b "$GDIR_OUT".k' EXIT
 sock() { local s="OLVENIX_GALERA_SOCKET$1"; echo "${!s}"; }
 node() { local n=$1; shift; mariadb --no-defaults -uroot --socket="$(sock "$n")" -N -B "$DB_NAME" "$@"; }
-as_login() { local n=$1; shift; mariadb --no-defaults -u"$LOGIN" -p"$PASSWORD" --socket="$(sock "$n")" -N -B "$DB_NAME" -e "$1"; }
+as_login() { local n=$1; shift; mariadb --no-defaults --unbuffered -u"$LOGIN" -p"$PASSWORD" --socket="$(sock "$n")" -N -B "$DB_NAME" -e "$1"; }
+# round N: one round of the upkeep on node N as the event runs it, its turn taken first (waiting
+# up to 70 s for a round of the event that runs meanwhile)
+round() {
+  node "$1" <<'SQL'
+DELIMITER //
+BEGIN NOT ATOMIC
+  DECLARE g TINYINT DEFAULT 0;
+  DECLARE i INT DEFAULT 0;
+  WHILE NOT g AND i < 700 DO
+    CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, g);
+    IF NOT g THEN DO SLEEP(0.1); END IF;
+    SET i = i + 1;
+  END WHILE;
+END//
+DELIMITER ;
+CALL olvenix_kerja_bersih();
+SQL
+}
+
+# Each node's work tables had their room before any call mended them (read by scripts/galera right
+# after db/ was loaded, before its sign-in call on every node): the nodes' own setting gives it,
+# whichever session or applier made or opened them first.
+for n in 1 2 3; do
+  r="OLVENIX_GALERA_ROOM$n"
+  echo "node $n: the smallest work table's room before any call ${!r:-?}"
+  [ "${!r:-0}" -ge 268435456 ] || { echo "FAIL node $n made its work tables with a room of ${!r:-?} (max_heap_table_size)"; fail=1; }
+done
 
 # Two accounts with a validated leg each (the recap reads them), written as root through node 1.
 A=CL.001.00001; B=CL.001.00002
@@ -136,7 +168,7 @@ as_login 2 "SET SESSION max_recursive_iterations = 1000000;
   || { echo "FAIL node 2: 200,000 lines"; fail=1; }
 gone=$(node 2 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg'")
 echo "node 2: a connection ended with $gone lines"
-node 2 -e "SELECT GET_LOCK('olvenix_kerja_bersih', 60); CALL olvenix_kerja_bersih(); DO RELEASE_LOCK('olvenix_kerja_bersih')" >/dev/null &
+round 2 >/dev/null &
 up=$!
 page="CALL olvenix_kerja_kosong('temp_tabungan_mutasi'); INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
   WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 30) SELECT i, 'page' FROM r;
@@ -149,5 +181,54 @@ echo "node 2: the clerk printed $pages pages of 30 lines in $(( (t1 - t0) / 1000
 [ "$pages" = 34 ] || { echo "FAIL node 2: $pages of 34 pages"; fail=1; }
 left=$(node 2 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg'")
 [ "$left" = 0 ] || { echo "FAIL node 2: the upkeep left $left gone lines"; fail=1; }
+
+# No session of the login stops the upkeep on node 2: one that holds the named locks the upkeep and
+# the reopen took before (GET_LOCK) lives on while a killed connection's lines go.
+as_login 2 "DO GET_LOCK('olvenix_kerja_bersih', 0); DO GET_LOCK('olvenix_reopen_trigger_tables', 0); DO SLEEP(60)" >/dev/null 2>&1 &
+lockholder=$!
+sleep 0.5
+as_login 2 "SELECT CONNECTION_ID(); SET SESSION max_recursive_iterations = 1000000; INSERT INTO temp_tabungan_mutasi (temp_no, temp_user)
+  WITH RECURSIVE r (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 5000) SELECT i, 'weg2' FROM r; DO SLEEP(60)" >"$GDIR_OUT.k" 2>&1 &
+killed=$!
+for _ in $(seq 1 100); do [ "$(node 2 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg2'")" = 5000 ] && break; sleep 0.1; done
+written=$(node 2 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg2'")
+[ "$written" = 5000 ] || { echo "FAIL node 2: the killed connection wrote $written of 5,000 lines"; fail=1; }
+node 2 -e "KILL $(head -1 "$GDIR_OUT.k")"; wait $killed 2>/dev/null
+round 2 >/dev/null
+left=$(node 2 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'weg2'")
+echo "node 2: a killed connection's 5,000 lines, a session of the login holding the old locks: $left left after a round"
+[ "$left" = 0 ] || { echo "FAIL node 2: the login's session stopped the upkeep ($left lines left)"; fail=1; }
+node 2 -e "KILL $(node 2 -e "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO = 'DO SLEEP(60)' LIMIT 1")" 2>/dev/null
+wait $lockholder 2>/dev/null
+
+# A printout's table filled by two killed programs (their lines written in turn, 100,000 each) on
+# node 3: emptied in steps (a cluster's node takes rows one by one even in a statement that takes
+# the whole table), a round working on for up to 50 s; the rounds it took and their time.
+as_login 3 "SELECT CONNECTION_ID(); DO SLEEP(60)" >"$GDIR_OUT.a" 2>&1 & pa=$!
+as_login 3 "SELECT CONNECTION_ID(); DO SLEEP(60)" >"$GDIR_OUT.b" 2>&1 & pb=$!
+sleep 0.5
+ka=$(head -1 "$GDIR_OUT.a"); kb=$(head -1 "$GDIR_OUT.b")
+node 3 -e "INSERT INTO kerja_temp_tabungan_mutasi (sesi, temp_no, temp_user)
+  SELECT IF((seq DIV 1000) MOD 2, $ka, $kb), seq, 'isi' FROM seq_1_to_200000"
+node 3 -e "KILL $ka; KILL $kb"; wait $pa $pb 2>/dev/null
+t0=$(date +%s%N); rounds=0; left=1
+while [ "$left" != 0 ] && [ $rounds -lt 5 ]; do
+  round 3 >/dev/null; rounds=$((rounds + 1))
+  left=$(node 3 -e "SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE temp_user = 'isi'")
+done
+t1=$(date +%s%N)
+echo "node 3: 200,000 lines of two killed programs written in turn: $rounds round(s), $(( (t1 - t0) / 1000000 )) ms, $left left"
+[ "$left" = 0 ] || { echo "FAIL node 3: $left lines of the killed programs left after 5 rounds"; fail=1; }
+
+# Applying db/ again through node 1 leaves every node's upkeep on (nothing about the event reaches
+# the other nodes when it is as written).
+DB_SOCKET="$OLVENIX_GALERA_SOCKET1" db_load >/dev/null 2>&1 || { echo "FAIL db/ applied again through node 1"; fail=1; }
+sleep 3
+for n in 1 2 3; do
+  st=$(node "$n" -e "SET SESSION wsrep_sync_wait = 1; SELECT status FROM information_schema.events WHERE event_schema = DATABASE() AND event_name = 'olvenix_kerja_bersih'")
+  echo "node $n: event olvenix_kerja_bersih $st after db/ was applied again through node 1"
+  [ "$st" = ENABLED ] || { echo "FAIL node $n's upkeep is $st after db/ was applied again"; fail=1; }
+done
+
 [ $fail -eq 0 ] && echo "all passed"
 exit $fail

@@ -192,10 +192,10 @@ as_root -e "UPDATE set_trigger_reopen SET reopen_time = reopen_time - INTERVAL 1
 expect_empty "a call after the cool-down" "$(reopen)"
 [ "$(flushes)" = "$((before + tables))" ] || { echo "FAIL a call after the cool-down closed $(($(flushes) - before)) tables of $tables"; fail=1; }
 
-# One call at a time: while another session's call runs (it holds the call's lock), a call
+# One call at a time: while another session's call runs (it holds the node's turn), a call
 # returns at once and closes nothing, the cool-down long past.
 as_root -e "UPDATE set_trigger_reopen SET reopen_time = reopen_time - INTERVAL 1 MINUTE"
-hold "DO GET_LOCK('olvenix_reopen_trigger_tables', 0)"
+hold "CALL olvenix_giliran_ambil('olvenix_reopen_trigger_tables', 10, @g)"
 before=$(flushes)
 expect_empty "a call while another runs" "$(reopen)"
 expect "a call while another runs closes nothing" "$(flushes)" "$before"

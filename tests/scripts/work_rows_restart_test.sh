@@ -88,8 +88,8 @@ fees=$(sql_root -N -B "$DB_NAME" -e "$fee_list_sql" 2>&1)
 # tables refuse a long printout until the sign-in call makes them again at their room.
 db_stop "$WORK"
 db_start "$WORK" >/dev/null || { echo "FAIL the server did not start again"; exit 1; }
-# the server's own upkeep (every minute) would mend the tables too: its lock is held meanwhile
-sql_root -N -B -e "SELECT GET_LOCK('olvenix_kerja_bersih', 10), SLEEP(30)" >/dev/null 2>&1 &
+# the server's own upkeep (every minute) would mend the tables too: its turn is held meanwhile
+sql_root -N -B "$DB_NAME" -e "CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g); SELECT SLEEP(30)" >/dev/null 2>&1 &
 sleep 0.5
 plain_login "SET SESSION max_heap_table_size = 16384;
   SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE();

@@ -16,8 +16,10 @@ QString lockWaitText() {
 
 QString workTableFullText() {
   return QStringLiteral(
-      "Ruang kerja server database penuh; tidak ada data yang disimpan. Hubungi administrator database: server perlu "
-      "pengaturan max_heap_table_size=1G dan dijalankan ulang.");
+      "Ruang kerja server database penuh; tidak ada data yang disimpan. Coba lagi beberapa menit lagi. Bila tetap "
+      "penuh, hubungi administrator database: sesi yang memenuhi ruang kerja perlu dihentikan (server "
+      "mengosongkannya dalam beberapa menit), atau server perlu pengaturan max_heap_table_size=1G dan dijalankan "
+      "ulang.");
 }
 
 bool isOwnServerText(const QString& text) {

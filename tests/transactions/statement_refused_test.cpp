@@ -1,0 +1,44 @@
+// An account statement refused part way (the work table full, 1114) leaves none of its first
+// lines under the clerk's connection: the clerk is told nothing was saved.
+#include <gtest/gtest.h>
+
+#include "TransFixture.h"
+#include "core/db/DbConnection.h"
+#include "core/db/DbRetry.h"
+#include "core/db/Koneksi.h"
+#include "transactions/rptTabMutasi.h"
+
+using namespace TransFixture;
+
+class StatementRefused : public TransTest {};
+
+TEST_F(StatementRefused, ARefusedStatementLeavesNoLinesInTheWorkTable) {
+  // 300 validated legs of one account
+  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                              "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_uraian, trans_status, "
+                              "trans_reg_alias, trans_reg_time) "
+                              "SELECT CONCAT('RF', LPAD(seq, 6, '0')), '2024-02-01', '01', '01', ?, '', 1000, "
+                              "REPEAT('u', 100), 1, 'kasir', '2024-02-01 08:00:00' FROM seq_1_to_300"),
+               {kA});
+  // the server's upkeep (every minute) would give the table its room back meanwhile: its turn is
+  // held; the table is made again with room for a few lines only
+  DbConnection root;
+  TestDb::openAsRoot(root);
+  ASSERT_TRUE(root.Execute(QStringLiteral("CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g)")));
+  ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION max_heap_table_size = 16384")));
+  ASSERT_TRUE(root.Execute(QStringLiteral("ALTER TABLE kerja_temp_tab_mutasi ENGINE = MEMORY")));
+  DbConnection& app = KoneksiUtama();
+  const qint64 id = app.serverConnectionId();
+  const QString mine = QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tab_mutasi WHERE sesi = ?");
+
+  QString error;
+  EXPECT_FALSE(StatementPrint::fill(app, kA, QDate(2024, 1, 1), QDate(2024, 12, 31), &error));
+  EXPECT_EQ(error, workTableFullText());
+  EXPECT_EQ(TestDb::count(mine, {id}), 0) << "the refused statement's first lines stayed";
+  // a statement that fits still lands
+  EXPECT_TRUE(StatementPrint::fill(app, kB, QDate(2024, 1, 1), QDate(2024, 12, 31), &error)) << error.toStdString();
+
+  ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION max_heap_table_size = 1073741824")));
+  ASSERT_TRUE(root.Execute(QStringLiteral("ALTER TABLE kerja_temp_tab_mutasi ENGINE = MEMORY")));
+  root.Execute(QStringLiteral("CALL olvenix_giliran_lepas('olvenix_kerja_bersih')"));
+}
