@@ -58,6 +58,9 @@
 --                          (olvenix_reopen_trigger_tables): no right at all.
 --   set_kerja_pantau, set_kerja_hidup, set_kerja_rawat  the work rows' upkeep's notes of the
 --                          connections it watches (olvenix_kerja_bersih): no right at all.
+--   set_kerja_giliran      whose turn it is on this node, the upkeep's or the reopen's
+--                          (olvenix_giliran_ambil): no right at all, so no session of the login
+--                          can take or keep a turn.
 --   set_batal_sesi         the connections whose statements their user may cancel
 --                          (olvenix_batal_daftar, olvenix_batal): no right at all.
 -- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
@@ -450,7 +453,7 @@ BEGIN NOT ATOMIC
                      WHEN NOT EXISTS (SELECT 1 FROM information_schema.tables i
                                        WHERE i.table_schema = x.db AND i.table_name = x.tbl) THEN NULL
                      WHEN x.db = v_db AND (x.tbl IN ('set_program_login', 'set_trigger_reopen', 'set_kerja_pantau', 'set_kerja_hidup',
-                                                      'set_kerja_rawat')
+                                                      'set_kerja_rawat', 'set_kerja_giliran', 'set_batal_sesi')
                                            OR x.tbl LIKE 'seq\_%' OR x.tbl LIKE 'kerja\_%') THEN NULL
                      ELSE k.verbs
                    END AS t_rights,

@@ -66,7 +66,8 @@ bool executeWithinBound(DbConnection& conn, const QString& sql, const QVariantLi
 QString lockWaitText();
 
 // What the clerk is told when a work table of the server's routines is full (the server's error
-// 1114): nothing was saved, and what the database's administrator has to set.
+// 1114): nothing was saved, try again in a few minutes, and what the database's administrator
+// does when it stays full (end the session that filled it, or set the server's room).
 QString workTableFullText();
 
 // The program's own texts of a busy or short server (lockWaitText(), workTableFullText(),
