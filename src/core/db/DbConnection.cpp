@@ -309,8 +309,12 @@ void DbConnection::Close(QDeadlineTimer deadline) {
       SocketCut::cutNow(db);  // no time left to ask the server anything: not even the farewell
     } else if (db.databaseName() == QLatin1String(kDatabaseName)) {
       SocketCut cut(db, deadline);
+      // The server stops working for the close by the same deadline (a step of the emptying can
+      // run long on a busy server), whether or not the client is still there to hear of it.
+      const double seconds = qMax<qint64>(100, deadline.remainingTime()) / 1000.0;
       QSqlQuery q(db);
-      if (!q.exec(QStringLiteral("CALL olvenix_kerja_tutup()")))
+      if (!q.exec(QStringLiteral("SET STATEMENT max_statement_time = %1 FOR CALL olvenix_kerja_tutup()")
+                      .arg(seconds, 0, 'f', 1)))
         qCDebug(lcDb) << "work rows not emptied at close:" << q.lastError().text();
     }
     db.close();
