@@ -63,6 +63,12 @@ CREATE OR REPLACE FUNCTION GetNasabahPns(p_nasabah VARCHAR(255)) RETURNS VARCHAR
 CREATE OR REPLACE PROCEDURE DoNasabahProfil(IN p_nasabah VARCHAR(255))
   MODIFIES SQL DATA
 BEGIN
+  -- a work table found full part way (1114): the lines written so far go with the refusal
+  DECLARE EXIT HANDLER FOR 1114
+  BEGIN
+    CALL olvenix_kerja_kosongkan('kerja_temp_nasabah_profil');
+    RESIGNAL;
+  END;
   CALL olvenix_kerja_kosongkan('kerja_temp_nasabah_profil');
   INSERT INTO temp_nasabah_profil
     (temp_id, temp_jenis, temp_rekening, temp_produk, temp_tanggal_buka, temp_saldo, temp_status)

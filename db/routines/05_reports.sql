@@ -11,6 +11,12 @@ CREATE OR REPLACE PROCEDURE LaporanTabRekapBulanan(IN p_rekening VARCHAR(255), I
                                                    IN p_akhir VARCHAR(64))
   MODIFIES SQL DATA
 BEGIN
+  -- a work table found full part way (1114): the lines written so far go with the refusal
+  DECLARE EXIT HANDLER FOR 1114
+  BEGIN
+    CALL olvenix_kerja_kosongkan('kerja_temp_tab_lap_bulanan');
+    RESIGNAL;
+  END;
   CALL olvenix_kerja_kosongkan('kerja_temp_tab_lap_bulanan');
   INSERT INTO temp_tab_lap_bulanan
          (temp_tanggal, temp_rekening, temp_nama, temp_masuk, temp_keluar, temp_jumlah)

@@ -83,6 +83,14 @@ BEGIN
   DECLARE v_sampai VARCHAR(20) DEFAULT COALESCE(p_rekening, REPEAT('~', 20));
   -- a period starts on the server's clock (01_core.sql)
   DECLARE v_hari DATE DEFAULT olvenix_today();
+  -- a work table found full part way (1114): the lines written so far go with the refusal
+  DECLARE EXIT HANDLER FOR 1114
+  BEGIN
+    CALL olvenix_kerja_kosongkan('kerja_tmp_spp_periode');
+    CALL olvenix_kerja_kosongkan('kerja_tmp_spp_bayar');
+    CALL olvenix_kerja_kosongkan('kerja_tmp_spp_alokasi');
+    RESIGNAL;
+  END;
 
   -- Every statement reads this connection's rows by the work tables' keys (sesi first), so a
   -- one-account call (a fee run's student after its Preview) reads its own few rows whatever an
@@ -185,6 +193,12 @@ CREATE OR REPLACE PROCEDURE HitungSppMakan(IN p_rekening VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_rekening VARCHAR(20) DEFAULT COALESCE(p_rekening, '');
+  -- a work table found full part way (1114): the lines written so far go with the refusal
+  DECLARE EXIT HANDLER FOR 1114
+  BEGIN
+    CALL olvenix_kerja_kosongkan('kerja_temp_spp');
+    RESIGNAL;
+  END;
   CALL olvenix_kerja_kosongkan('kerja_temp_spp');
   CALL HitungSppAlokasi(v_rekening);
   INSERT INTO temp_spp (temp_periode, temp_nama, temp_angsuran_spp, temp_angsuran_makan, temp_jumlah, temp_keterangan)
@@ -208,6 +222,13 @@ BEGIN
   DECLARE v_sekolah VARCHAR(20) DEFAULT NULL;
   DECLARE v_makan VARCHAR(20) DEFAULT NULL;
   DECLARE v_hari DATE DEFAULT olvenix_today();
+  -- a work table found full part way (1114): the lines written so far go with the refusal
+  DECLARE EXIT HANDLER FOR 1114
+  BEGIN
+    CALL olvenix_kerja_kosongkan('kerja_temp_spp_tagihan');
+    CALL olvenix_kerja_kosongkan('kerja_tmp_spp_saldo');
+    RESIGNAL;
+  END;
   CALL olvenix_kerja_kosongkan('kerja_temp_spp_tagihan');
   CALL olvenix_kerja_kosongkan('kerja_tmp_spp_saldo');
   CALL HitungSppAlokasi(NULL);
@@ -298,6 +319,15 @@ BEGIN
   DECLARE v_spp DECIMAL(18,2) DEFAULT 0;
   DECLARE v_makan DECIMAL(18,2) DEFAULT 0;
   DECLARE v_kunci INT DEFAULT 0;
+  -- a work table found full part way (1114): the lines written so far go with the refusal
+  DECLARE EXIT HANDLER FOR 1114
+  BEGIN
+    CALL olvenix_kerja_kosongkan('kerja_tmp_spp_santri');
+    CALL olvenix_kerja_kosongkan('kerja_tmp_spp_kunci');
+    CALL olvenix_kerja_kosongkan('kerja_tmp_spp_item');
+    CALL olvenix_kerja_kosongkan('kerja_tmp_spp_alokasi_blok');
+    RESIGNAL;
+  END;
   SET @olvenix_spp_kunci = NULL;
 
   CALL olvenix_kerja_kosongkan('kerja_tmp_spp_santri');
@@ -500,6 +530,14 @@ CREATE OR REPLACE FUNCTION GetSppMakanTunggakan(p_rekening VARCHAR(20), p_period
 CREATE OR REPLACE PROCEDURE HitungSppLajur(p_makan TINYINT)
   MODIFIES SQL DATA
 BEGIN
+  -- a work table found full part way (1114): the lines written so far go with the refusal
+  DECLARE EXIT HANDLER FOR 1114
+  BEGIN
+    CALL olvenix_kerja_kosongkan('kerja_tmp_spp_lajur');
+    CALL olvenix_kerja_kosongkan('kerja_temp_makan_lajur');
+    CALL olvenix_kerja_kosongkan('kerja_temp_spp_lajur');
+    RESIGNAL;
+  END;
   CALL olvenix_kerja_kosongkan('kerja_tmp_spp_lajur');
   CALL HitungSppAlokasi(NULL);
   INSERT INTO tmp_spp_lajur

@@ -167,6 +167,12 @@ CREATE OR REPLACE PROCEDURE HitungTagihanBayar(IN p_rek VARCHAR(20))
   MODIFIES SQL DATA
 BEGIN
   DECLARE v_bayar DECIMAL(18,2);
+  -- a work table found full part way (1114): the lines written so far go with the refusal
+  DECLARE EXIT HANDLER FOR 1114
+  BEGIN
+    CALL olvenix_kerja_kosongkan('kerja_temp_tagihan');
+    RESIGNAL;
+  END;
   CALL HitungStatusTagihan(p_rek);
   CALL olvenix_kerja_kosongkan('kerja_temp_tagihan');
   SET v_bayar = COALESCE((SELECT SUM(trans_jumlah) FROM data_tagihan_trans

@@ -42,3 +42,37 @@ TEST_F(StatementRefused, ARefusedStatementLeavesNoLinesInTheWorkTable) {
   ASSERT_TRUE(root.Execute(QStringLiteral("ALTER TABLE kerja_temp_tab_mutasi ENGINE = MEMORY")));
   root.Execute(QStringLiteral("CALL olvenix_giliran_lepas('olvenix_kerja_bersih')"));
 }
+
+// A server routine that fills a work table for a report and finds it full part way (1114) takes
+// the lines it wrote with the refusal, as the client's own printouts do: nothing of the refused
+// report stays under the clerk's connection, holding the room other clerks need.
+TEST_F(StatementRefused, ARoutineRefusedPartWayLeavesNoLinesInItsWorkTable) {
+  // 300 days with a validated leg each: the day-by-day recapitulation writes a line a day
+  TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, "
+                              "trans_rekening, trans_nasabah, trans_jumlah_masuk, trans_uraian, trans_status, "
+                              "trans_reg_alias, trans_reg_time) "
+                              "SELECT CONCAT('RD', LPAD(seq, 6, '0')), '2020-01-01' + INTERVAL seq DAY, '01', '01', ?, "
+                              "'', 1000, 'u', 1, 'kasir', '2020-01-01 08:00:00' FROM seq_1_to_300"),
+               {kA});
+  DbConnection root;
+  TestDb::openAsRoot(root);
+  ASSERT_TRUE(root.Execute(QStringLiteral("CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g)")));
+  ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION max_heap_table_size = 16384")));
+  ASSERT_TRUE(root.Execute(QStringLiteral("ALTER TABLE kerja_temp_tab_lap_bulanan ENGINE = MEMORY")));
+  DbConnection& app = KoneksiUtama();
+  const qint64 id = app.serverConnectionId();
+  const QString mine = QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tab_lap_bulanan WHERE sesi = ?");
+
+  EXPECT_FALSE(app.Execute(QStringLiteral("CALL LaporanTabRekapBulanan(?, '2020-01-01', '2020-12-31')"), {kA}));
+  EXPECT_EQ(app.lastErrorNumber(), 1114);
+  EXPECT_EQ(app.lastError(), workTableFullText());
+  EXPECT_EQ(TestDb::count(mine, {id}), 0) << "the refused report's first lines stayed";
+  // a report that fits still lands
+  EXPECT_TRUE(app.Execute(QStringLiteral("CALL LaporanTabRekapBulanan(?, '2020-01-02', '2020-01-11')"), {kA}))
+      << app.lastError().toStdString();
+  EXPECT_EQ(TestDb::count(mine, {id}), 10);
+
+  ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION max_heap_table_size = 1073741824")));
+  ASSERT_TRUE(root.Execute(QStringLiteral("ALTER TABLE kerja_temp_tab_lap_bulanan ENGINE = MEMORY")));
+  root.Execute(QStringLiteral("CALL olvenix_giliran_lepas('olvenix_kerja_bersih')"));
+}
