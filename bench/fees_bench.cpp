@@ -5,7 +5,8 @@
 // are put aside while it runs (and back afterwards), so the fee routines bill only its students.
 //  - Preview of the fee run (TarikTagihanSPP and the list filled) beside one grouped statement
 //    that computes the same bills from the same rows without writing anything, and beside a
-//    cursor body that works them out row by row.
+//    cursor body that works them out row by row. Once a scale: the grouped statement alone takes
+//    half a minute at ten times, and the whole benchmark stays within scripts/bench's 900 s.
 //  - Validasi with both fees due in nine periods (18 pairs per student): the run posts chunks of
 //    500 students, each one transaction of a few set statements. Beside it the set-based floor
 //    (the same legs by one INSERT ... SELECT, the stored balances by grouped joins, one
@@ -514,14 +515,14 @@ long purgedRows() {
   return long(rs.integer(QStringLiteral("count")));
 }
 
-// Waits (at most 30 s) until InnoDB's purge has removed the legs the last undo deleted, so that
+// Waits (at most 10 s) until InnoDB's purge has removed the legs the last undo deleted, so that
 // each timed run, ours and the floor's alike, starts from the same quiet server instead of
 // sharing it with the purge of 72,000 legs (which begins a second or more after the DELETE and
 // takes seconds); the seconds waited.
 double settle() {
   const auto t0 = std::chrono::steady_clock::now();
   if (purgeTarget < 0) return 0;
-  while (seconds(t0) < 30) {
+  while (seconds(t0) < 10) {
     const long now = purgedRows();
     if (now < 0 || now >= purgeTarget) break;
     QThread::msleep(100);
@@ -563,21 +564,25 @@ void BM_FeeValidasi(benchmark::State& state) {
   double perStudentStatements = 0, rowStatements = 0;
   const int rowSample = 200;
   const double load0 = benchLoad();
+  std::vector<FeeUnit> units;
+  std::vector<FeeBillRow> some;
   for (auto _ : state) {
     ++round;
     if (!seed(n)) {
       state.SkipWithError("seed failed");
       break;
     }
-    std::vector<FeeBillRow> rows;
-    FeeRun::loadBills(KoneksiUtama(), &rows);
-    std::vector<FeeUnit> units = FeeRun::units(rows);
-    if (units.size() > 2000) units.resize(2000);
-    QSet<QString> chosen;
-    for (const FeeUnit& u : units) chosen.insert(u.rekening);
-    std::vector<FeeBillRow> some;
-    for (const FeeBillRow& r : rows)
-      if (chosen.contains(r.rekening)) some.push_back(r);
+    // the list of the seeded state, drawn once: each round starts from that state again
+    if (round == 1) {
+      std::vector<FeeBillRow> rows;
+      FeeRun::loadBills(KoneksiUtama(), &rows);
+      units = FeeRun::units(rows);
+      if (units.size() > 2000) units.resize(2000);
+      QSet<QString> chosen;
+      for (const FeeUnit& u : units) chosen.insert(u.rekening);
+      for (const FeeBillRow& r : rows)
+        if (chosen.contains(r.rekening)) some.push_back(r);
+    }
     // ours, each chunk's time noted
     waited += settle();
     const qint64 q0 = questions();
@@ -644,8 +649,8 @@ void BM_FeeValidasi(benchmark::State& state) {
   std::fprintf(
       stderr,
       "fee run (%d students on the server, %d posted, %d legs, every balance equal to its legs after each of %d "
-      "rounds; load %.1f to %.1f; %.1f s waited for the purge of the undone legs): median %.2f s (rounds %s s; slowest chunk of "
-      "500 each round %s s), %.2f ms per student, %.1f statements per student\n"
+      "rounds; load %.1f to %.1f; %.1f s waited for the purge of the undone legs): median %.2f s (rounds %s s; "
+      "slowest chunk of 500 each round %s s), %.2f ms per student, %.1f statements per student\n"
       "  set-based floor median %.2f s (rounds %s s): median against median %.2f x (goal 3 x: %s; goal %.1f x at "
       "this scale: %s); best against best %.2f x; each round's own ratio %s\n"
       "  a multi-row insert per student, each its own transaction: %.2f s (%.2f x); the same with each student's "
@@ -655,12 +660,12 @@ void BM_FeeValidasi(benchmark::State& state) {
       n, unitsPosted, legs, int(ours.size()), load0, benchLoad(), waited, oursMed, listed(ours).c_str(),
       listed(slowestChunk).c_str(), unitsPosted ? oursMed / unitsPosted * 1e3 : 0, perStudentStatements, floorMed,
       listed(setFloor).c_str(), vsFloor,
-      BenchGoal::atMost("fee run, " + std::to_string(n) + " students on the server, median against the set-based "
-                        "floor's median",
-                        vsFloor, 3.0),
+      BenchGoal::atMost(
+          "fee run, " + std::to_string(n) + " students on the server, median against the set-based floor's median",
+          vsFloor, 3.0),
       scaleGoal,
-      BenchGoal::atMost("fee run, " + std::to_string(n) + " students on the server, median against the set-based "
-                        "floor's median, the scale's goal",
+      BenchGoal::atMost("fee run, " + std::to_string(n) +
+                            " students on the server, median against the set-based floor's median, the scale's goal",
                         vsFloor, scaleGoal),
       vsBest, listed(ratios).c_str(), floorT, floorT > 0 ? oursMed / floorT : 0, floorRoutinesT,
       floorRoutinesT > 0 ? oursMed / floorRoutinesT : 0, rowT, rowSample, rowStatements, faster,
@@ -777,8 +782,8 @@ void BM_FeeLajur(benchmark::State& state) {
                "twelve-period report (%lld students; load %.1f to %.1f): screen median %.0f ms (rounds %s ms) for %d "
                "rows (the schedule brought up to date first), one grouped pivot statement median %.0f ms (rounds %s "
                "ms): %.2f x (goal 3 x: %s)\n",
-               static_cast<long long>(state.range(0)), load0, benchLoad(), s * 1e3,
-               listed(screen, 1e3, "%.0f").c_str(), rows, p * 1e3, listed(pivot, 1e3, "%.0f").c_str(), ratio,
+               static_cast<long long>(state.range(0)), load0, benchLoad(), s * 1e3, listed(screen, 1e3, "%.0f").c_str(),
+               rows, p * 1e3, listed(pivot, 1e3, "%.0f").c_str(), ratio,
                BenchGoal::atMost("twelve-period report, " + std::to_string(state.range(0)) +
                                      " students, against one grouped pivot statement",
                                  ratio, 3.0));
@@ -791,7 +796,7 @@ void registerBenchmarks() {
       const char* name;
       void (*fn)(benchmark::State&);
       int iterations;
-    } benches[] = {{"BM_FeePreview", BM_FeePreview, 2},
+    } benches[] = {{"BM_FeePreview", BM_FeePreview, 1},
                    {"BM_FeeValidasi", BM_FeeValidasi, kRounds},
                    {"BM_FeeRecap", BM_FeeRecap, 3},
                    {"BM_FeeLajur", BM_FeeLajur, 3}};

@@ -1,5 +1,6 @@
 // The period recap and the twelve-period report: totals of a small fixture, the checks of the
-// recap's Preview, and the name lookup beside the statement it stands for.
+// recap's Preview, the name lookup beside the statement it stands for, and the report and the
+// schedule it leaves beside the statements it was made of before.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -343,8 +344,9 @@ QStringList scheduleText() {
 // its case only, a class changed, new dues for the periods not started, a student with dues and
 // no schedule yet, an account closed, payments since the last upkeep (one cancelled).
 TEST_F(FeeReportTest, TwelvePeriodReportAsTheFormerStatements) {
-  TestDb::exec(QStringLiteral("UPDATE data_nasabah_master SET nasabah_nama_lengkap = 'AHMAD FAUZI' "
-                              "WHERE nasabah_id = '01.1.00001'"));
+  TestDb::exec(
+      QStringLiteral("UPDATE data_nasabah_master SET nasabah_nama_lengkap = 'AHMAD FAUZI' "
+                     "WHERE nasabah_id = '01.1.00001'"));
   TestDb::exec(QStringLiteral("UPDATE data_nasabah_master SET nasabah_kelas = 'P-9C' WHERE nasabah_id = '01.1.00003'"));
   TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_syahriah = 125000.50 WHERE tab_rekening = ?"), {kN});
   TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_syahriah2 = 40000 WHERE tab_rekening = ?"), {kC});
@@ -355,6 +357,7 @@ TEST_F(FeeReportTest, TwelvePeriodReportAsTheFormerStatements) {
   feeLeg(kN, kMakan, 75000, 1, periodStart(3));
   feeLeg(kB, kSekolah, 60000, 9, periodStart(2));
   TestDb::exec(QStringLiteral("CREATE OR REPLACE TABLE uji_spp_awal AS SELECT * FROM data_spp_detail"));
+  const QStringList awal = scheduleText();
   TestDb::exec(QString::fromLatin1(kLamaAlokasi));
   TestDb::exec(QString::fromLatin1(kLamaLajur));
   struct Drop {
@@ -391,6 +394,7 @@ TEST_F(FeeReportTest, TwelvePeriodReportAsTheFormerStatements) {
       lama << lajurText(r);
     }
     const QStringList jadwalLama = scheduleText();
+    EXPECT_NE(jadwalLama, awal);  // the upkeep had something to mend
     // the report as the program runs it
     fromStart();
     std::vector<LajurRow> rows;
@@ -401,6 +405,4 @@ TEST_F(FeeReportTest, TwelvePeriodReportAsTheFormerStatements) {
     EXPECT_EQ(baru, lama);
     EXPECT_EQ(scheduleText(), jadwalLama);
   }
-  // what the upkeep had to mend was there to mend
-  EXPECT_TRUE(scheduleText().join(QLatin1Char('\n')).contains(QString::fromLatin1(QByteArray("AHMAD FAUZI").toHex().toUpper())));
 }
