@@ -515,16 +515,26 @@ long purgedRows() {
   return long(rs.integer(QStringLiteral("count")));
 }
 
-// Waits (at most 10 s) until InnoDB's purge has removed the legs the last undo deleted, so that
-// each timed run, ours and the floor's alike, starts from the same quiet server instead of
-// sharing it with the purge of 72,000 legs (which begins a second or more after the DELETE and
-// takes seconds); the seconds waited.
+// Waits (at most 10 s) until InnoDB's purge has removed the legs the last undo deleted and has
+// gone quiet (its counter as many rows on as the undo deleted, then still for half a second), so
+// that each timed run, ours and the floor's alike, starts from the same quiet server instead of
+// sharing it with the purge of 72,000 legs: that purge begins a second or more after the DELETE,
+// takes seconds, and a run's locked reads of its students' legs walk the entries it has not yet
+// removed. The seconds waited.
 double settle() {
   const auto t0 = std::chrono::steady_clock::now();
   if (purgeTarget < 0) return 0;
+  long last = -1;
+  auto stillSince = t0;
   while (seconds(t0) < 10) {
     const long now = purgedRows();
-    if (now < 0 || now >= purgeTarget) break;
+    if (now < 0) break;
+    if (now != last) {
+      last = now;
+      stillSince = std::chrono::steady_clock::now();
+    } else if (now >= purgeTarget && seconds(stillSince) >= 0.5) {
+      break;
+    }
     QThread::msleep(100);
   }
   return seconds(t0);

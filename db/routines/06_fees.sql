@@ -118,7 +118,7 @@ BEGIN
     -- the customer record.
     -- The schedule's rows are read first, in key order (STRAIGHT_JOIN): from the periods' side
     -- the server reads each period's rows through the period key and fetches every row again by
-    -- its account (about twice the time over a school's year of rows).
+    -- its account (about twice the time over 20,000 students' year of rows).
     UPDATE data_spp_detail d
       STRAIGHT_JOIN tmp_spp_periode p ON p.periode_kode = d.detail_periode
       STRAIGHT_JOIN data_tabungan_master m ON m.tab_rekening = d.detail_tabungan
@@ -131,8 +131,8 @@ BEGIN
            d.detail_nasabah_kelas = COALESCE(n.nasabah_kelas, d.detail_nasabah_kelas)
      WHERE d.detail_tabungan BETWEEN v_dari AND v_sampai
        -- only the rows that change (byte for byte: a name whose case alone changed is written): a
-       -- row set to what it holds is still locked and written, which over a school's year of rows
-       -- cost some six times the reading
+       -- row set to what it holds is still locked and written, which over 20,000 students' year of
+       -- rows cost six to nine times reading them
        AND (BINARY d.detail_nasabah_nama <> BINARY COALESCE(n.nasabah_nama_lengkap, d.detail_nasabah_nama)
             OR BINARY d.detail_nasabah_kelas <> BINARY COALESCE(n.nasabah_kelas, d.detail_nasabah_kelas)
             OR (p.periode_awal > v_hari AND m.tab_status = 1
@@ -165,7 +165,7 @@ BEGIN
     -- Oldest period first: each period takes what is left after the periods before it (the
     -- schedule's rows read in key order, as above). One statement computes and writes the rows
     -- that change: the year's allocation put in a work table first and joined back took about
-    -- half as long again over a school's year of rows.
+    -- half as long again over 20,000 students' year of rows.
     UPDATE data_spp_detail d
       JOIN (SELECT x.detail_tabungan, x.detail_periode,
                    GREATEST(0, LEAST(x.detail_biaya_spp, x.bayar_spp - (x.kum_spp - x.detail_biaya_spp))) AS alokasi_spp,
