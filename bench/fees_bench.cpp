@@ -5,18 +5,23 @@
 // are put aside while it runs (and back afterwards), so the fee routines bill only its students.
 //  - Preview of the fee run (TarikTagihanSPP and the list filled) beside one grouped statement
 //    that computes the same bills from the same rows without writing anything, and beside a
-//    cursor body that works them out row by row.
+//    cursor body that works them out row by row. Once a scale: the grouped statement alone takes
+//    half a minute at ten times, and the whole benchmark stays within scripts/bench's 900 s.
 //  - Validasi with both fees due in nine periods (18 pairs per student): the run posts chunks of
 //    500 students, each one transaction of a few set statements. Beside it the set-based floor
 //    (the same legs by one INSERT ... SELECT, the stored balances by grouped joins, one
 //    transaction, no checks), the floor of one multi-row insert per student in as many
 //    transactions, and the row-by-row way (every statement on its own, the student's recompute and
 //    fee periods after every pair; measured on 200 students). Goals: within 3 x the set-based
-//    floor, at least 10 x faster than row by row. Statements per student as the server counts them.
-//    At ten times the students, the run posts the first 2,000 of them.
+//    floor (and 1.5 x at school scale, 2 x at ten times), at least 10 x faster than row by row.
+//    The run and the set-based floor are timed in five rounds, each from the seeded state with the
+//    last round's undo purged; the verdict sets the median run against the median floor.
+//    Statements per student as the server counts them. At ten times the students, the run posts
+//    the first 2,000 of them.
 //  - Recap Preview of one period: the screen beside its statement (goal 1.5 x) and beside the best
 //    equivalent statement (joins and grouped sums instead of per-row functions).
-//  - The twelve-period report: the screen beside one grouped pivot statement.
+//  - The twelve-period report: the screen beside one grouped pivot statement (goal 3 x, medians of
+//    three rounds).
 // Each scale's data set is made once; every benchmark of the school runs before those of ten
 // times it (BENCHMARK_FILTER=/20000 runs only the larger one). A benchmark that measured no rows
 // fails the run (exit status 1).
@@ -29,9 +34,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "BenchMain.h"
 #include "BenchSql.h"
@@ -99,10 +107,15 @@ void setApp(const QString& key, const QString& value) {
 }
 
 // Takes every fee leg posted by a run out again and brings the balances and the schedule back.
+long purgedRows();
+long purgeTarget = -1;  // the purge's counter once the legs the last undo deleted are purged
+
 void undoRun() {
+  const long purged = purgedRows();
   run(
       QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_rekening LIKE '96.%' AND trans_reg_alias IN "
                      "('AutoSPP', 'floor', 'rowwise')"));
+  if (purged >= 0) purgeTarget = purged + long(KoneksiUtama().affectedRows());
   run(QStringLiteral(
       "UPDATE data_tabungan_master m JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - trans_jumlah_keluar"
       " - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '96.%' AND trans_status IN (0, 1)"
@@ -190,6 +203,10 @@ bool setUp() {
   if (!onThrowawayServer() || !openBenchRoot(KoneksiUtama())) return false;
   // a run cut off earlier left them aside: back first, then aside again
   if (!putBack()) return false;
+  // the purge's counter of removed rows, which settle() watches (a throwaway server's setting)
+  if (!KoneksiUtama().Execute(QStringLiteral("SET GLOBAL innodb_monitor_enable = 'purge_del_mark_records'")))
+    std::fprintf(stderr, "the purge's counter cannot be read: runs are timed without waiting for it (%s)\n",
+                 qPrintable(KoneksiUtama().lastError()));
   for (const QString& s : kPutAside)
     if (!run(s)) return false;
   session().xUserAlias = QStringLiteral("bench");
@@ -486,37 +503,115 @@ double rowwiseRun(const std::vector<FeeUnit>& units) {
   return seconds(t0);
 }
 
+// The rows InnoDB's purge has removed so far (the server's own counter, switched on in setUp);
+// -1 when it cannot be read.
+long purgedRows() {
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT count FROM information_schema.innodb_metrics "
+                              "WHERE name = 'purge_del_mark_records' AND enabled = 1"),
+               KoneksiUtama()) ||
+      rs.AtEnd())
+    return -1;
+  return long(rs.integer(QStringLiteral("count")));
+}
+
+// Waits (at most 10 s) until InnoDB's purge has removed the legs the last undo deleted and has
+// gone quiet (its counter as many rows on as the undo deleted, then still for half a second), so
+// that each timed run, ours and the floor's alike, starts from the same quiet server instead of
+// sharing it with the purge of 72,000 legs: that purge begins a second or more after the DELETE,
+// takes seconds, and a run's locked reads of its students' legs walk the entries it has not yet
+// removed. The seconds waited.
+double settle() {
+  const auto t0 = std::chrono::steady_clock::now();
+  if (purgeTarget < 0) return 0;
+  long last = -1;
+  auto stillSince = t0;
+  while (seconds(t0) < 10) {
+    const long now = purgedRows();
+    if (now < 0) break;
+    if (now != last) {
+      last = now;
+      stillSince = std::chrono::steady_clock::now();
+    } else if (now >= purgeTarget && seconds(stillSince) >= 0.5) {
+      break;
+    }
+    QThread::msleep(100);
+  }
+  return seconds(t0);
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+double best(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+std::string listed(const std::vector<double>& v, double scale = 1, const char* format = "%.2f") {
+  std::string s;
+  for (double x : v) {
+    char b[32];
+    std::snprintf(b, sizeof b, format, x * scale);
+    s += (s.empty() ? "" : " ") + std::string(b);
+  }
+  return s;
+}
+
+// Each round starts from the seeded state (the last round's legs taken out again, the undo
+// purged): the run, then the set-based floor over the same students. The verdict sets the
+// median run against the median floor (the best against the best is printed beside it), so one
+// slow moment of a shared machine decides no verdict. The floors of one transaction per student
+// and the row-by-row way are taken in the first round only.
+const int kRounds = 5;
+
 void BM_FeeValidasi(benchmark::State& state) {
   const int n = int(state.range(0));
-  double ours = 0, setFloorT = 0, floorT = 0, floorRoutinesT = 0, rowT = 0;
-  int unitsPosted = 0, legs = 0, off = -1;
+  std::vector<double> ours, setFloor, ratios, slowestChunk;
+  double floorT = 0, floorRoutinesT = 0, rowT = 0, waited = 0;
+  int unitsPosted = 0, legs = 0, off = 0, round = 0;
   double perStudentStatements = 0, rowStatements = 0;
   const int rowSample = 200;
+  const double load0 = benchLoad();
+  std::vector<FeeUnit> units;
+  std::vector<FeeBillRow> some;
   for (auto _ : state) {
+    ++round;
     if (!seed(n)) {
       state.SkipWithError("seed failed");
       break;
     }
-    std::vector<FeeBillRow> rows;
-    FeeRun::loadBills(KoneksiUtama(), &rows);
-    std::vector<FeeUnit> units = FeeRun::units(rows);
-    if (units.size() > 2000) units.resize(2000);
-    QSet<QString> chosen;
-    for (const FeeUnit& u : units) chosen.insert(u.rekening);
-    std::vector<FeeBillRow> some;
-    for (const FeeBillRow& r : rows)
-      if (chosen.contains(r.rekening)) some.push_back(r);
-    // ours
+    // the list of the seeded state, drawn once: each round starts from that state again
+    if (round == 1) {
+      std::vector<FeeBillRow> rows;
+      FeeRun::loadBills(KoneksiUtama(), &rows);
+      units = FeeRun::units(rows);
+      if (units.size() > 2000) units.resize(2000);
+      QSet<QString> chosen;
+      for (const FeeUnit& u : units) chosen.insert(u.rekening);
+      for (const FeeBillRow& r : rows)
+        if (chosen.contains(r.rekening)) some.push_back(r);
+    }
+    // ours, each chunk's time noted
+    waited += settle();
     const qint64 q0 = questions();
+    std::vector<double> chunks;
     auto t0 = std::chrono::steady_clock::now();
+    auto tc = t0;
     ServiceOutcome refused;
-    const FeeRunResult r = FeeRun::run(KoneksiUtama(), some, kSekolah, kMakan, &refused);
+    const FeeRunResult r = FeeRun::run(KoneksiUtama(), some, kSekolah, kMakan, &refused, [&](int, int) {
+      chunks.push_back(seconds(tc));
+      tc = std::chrono::steady_clock::now();
+      return true;
+    });
     const double t = seconds(t0);
-    ours += t;
+    ours.push_back(t);
+    slowestChunk.push_back(chunks.empty() ? 0 : *std::max_element(chunks.begin(), chunks.end()));
     state.SetIterationTime(t);
     perStudentStatements = r.posted ? double(questions() - q0 - 1) / r.posted : 0;
     unitsPosted = r.posted;
-    off = balancesOff();
+    off = std::max(off, balancesOff());
     DbRecordSource c;
     c.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' AND "
                           "trans_rekening LIKE '96.%'"),
@@ -526,20 +621,25 @@ void BM_FeeValidasi(benchmark::State& state) {
     if (r.posted == 0 || legs == 0) break;
     // the floors, the same students
     std::vector<FeeUnit> posted(units.begin(), units.begin() + std::min<size_t>(units.size(), size_t(r.posted)));
-    setFloorT += setFloorRun(posted);
+    waited += settle();
+    setFloor.push_back(setFloorRun(posted));
+    ratios.push_back(setFloor.back() > 0 ? t / setFloor.back() : 0);
+    std::fprintf(stderr, "fee run round %d (load %.1f): %.2f s (chunks %s s), set-based floor %.2f s: %.2f x\n", round,
+                 benchLoad(), t, listed(chunks).c_str(), setFloor.back(), ratios.back());
     undoRun();
-    floorT += floorRun(posted);
+    if (round > 1) continue;
+    floorT = floorRun(posted);
     undoRun();
-    floorRoutinesT += floorRun(posted, true);
+    floorRoutinesT = floorRun(posted, true);
     undoRun();
     // row by row, a sample
     std::vector<FeeUnit> sample(posted.begin(), posted.begin() + std::min<size_t>(posted.size(), size_t(rowSample)));
     const qint64 q1 = questions();
-    rowT += rowwiseRun(sample) / double(sample.size()) * double(posted.size());
+    rowT = rowwiseRun(sample) / double(sample.size()) * double(posted.size());
     rowStatements = sample.empty() ? 0 : double(questions() - q1 - 1) / double(sample.size());
     undoRun();
   }
-  if (unitsPosted == 0 || legs == 0) {
+  if (unitsPosted == 0 || legs == 0 || setFloor.empty()) {
     nothingMeasured(state, "fee run");
     return;
   }
@@ -549,31 +649,36 @@ void BM_FeeValidasi(benchmark::State& state) {
     state.SkipWithError("fee run: a stored balance is off its legs");
     return;
   }
-  const double it = double(state.iterations());
-  const double vsFloor = setFloorT > 0 ? ours / setFloorT : 1e9, faster = ours > 0 ? rowT / ours : 0;
+  const double oursMed = median(ours), floorMed = median(setFloor);
+  const double vsFloor = floorMed > 0 ? oursMed / floorMed : 1e9, faster = oursMed > 0 ? rowT / oursMed : 0;
+  const double vsBest = best(setFloor) > 0 ? best(ours) / best(setFloor) : 0;
   // the goal of the work tables' form: 1.5 x the floor at school scale, 2 x at ten times
   const double scaleGoal = n > 2000 ? 2.0 : 1.5;
   state.counters["students"] = unitsPosted;
   benchRows(state, legs);  // the legs the run posted
   std::fprintf(
       stderr,
-      "fee run (%d students on the server, %d posted, %d legs, balances off: %d): %.2f s, %.2f ms per student, "
-      "%.1f statements per student\n"
-      "  set-based floor %.2f s (%.2f x, goal 3 x: %s; goal %.1f x at this scale: %s)\n"
+      "fee run (%d students on the server, %d posted, %d legs, every balance equal to its legs after each of %d "
+      "rounds; load %.1f to %.1f; %.1f s waited for the purge of the undone legs): median %.2f s (rounds %s s; "
+      "slowest chunk of 500 each round %s s), %.2f ms per student, %.1f statements per student\n"
+      "  set-based floor median %.2f s (rounds %s s): median against median %.2f x (goal 3 x: %s; goal %.1f x at "
+      "this scale: %s); best against best %.2f x; each round's own ratio %s\n"
       "  a multi-row insert per student, each its own transaction: %.2f s (%.2f x); the same with each student's "
-      "recompute and fee periods %.2f s (%.2f x)\n"
+      "recompute and fee periods %.2f s (%.2f x) (first round)\n"
       "  row by row %.2f s scaled from %d students, %.1f statements per "
       "student (%.1f x faster, goal 10 x: %s)\n",
-      n, unitsPosted, legs, off, ours / it, unitsPosted ? ours / it / unitsPosted * 1e3 : 0, perStudentStatements,
-      setFloorT / it, vsFloor,
-      BenchGoal::atMost("fee run, " + std::to_string(n) + " students on the server, against the set-based floor",
-                        vsFloor, 3.0),
+      n, unitsPosted, legs, int(ours.size()), load0, benchLoad(), waited, oursMed, listed(ours).c_str(),
+      listed(slowestChunk).c_str(), unitsPosted ? oursMed / unitsPosted * 1e3 : 0, perStudentStatements, floorMed,
+      listed(setFloor).c_str(), vsFloor,
+      BenchGoal::atMost(
+          "fee run, " + std::to_string(n) + " students on the server, median against the set-based floor's median",
+          vsFloor, 3.0),
       scaleGoal,
-      BenchGoal::atMost("fee run, " + std::to_string(n) + " students on the server, against the set-based floor, "
-                        "the scale's goal",
+      BenchGoal::atMost("fee run, " + std::to_string(n) +
+                            " students on the server, median against the set-based floor's median, the scale's goal",
                         vsFloor, scaleGoal),
-      floorT / it, floorT > 0 ? ours / floorT : 0, floorRoutinesT / it, floorRoutinesT > 0 ? ours / floorRoutinesT : 0,
-      rowT / it, rowSample, rowStatements, faster,
+      vsBest, listed(ratios).c_str(), floorT, floorT > 0 ? oursMed / floorT : 0, floorRoutinesT,
+      floorRoutinesT > 0 ? oursMed / floorRoutinesT : 0, rowT, rowSample, rowStatements, faster,
       BenchGoal::atLeast("fee run, " + std::to_string(n) + " students on the server, faster than row by row", faster,
                          10.0));
 }
@@ -654,36 +759,44 @@ const QString kPivot = QStringLiteral(
     "= m.tab_nasabah "
     "GROUP BY d.detail_tabungan ORDER BY 2, 1, 3");
 
+// The report's Preview (the schedule brought up to date, the list made, read and shown) beside
+// the one grouped pivot statement, each round; the verdict sets the median screen against the
+// median statement. Goal: 3 x, as the other bulk screens.
 void BM_FeeLajur(benchmark::State& state) {
   if (!seeded_(state)) return;
   frmSppLajur f;
   showForm(f);
   f.cboJenis->setCurrentIndex(0);
-  double screen = 0, pivot = 0;
+  std::vector<double> screen, pivot;
   int rows = 0;
+  const double load0 = benchLoad();
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     f.cmdPreview->click();
     f.repaint();
     const double t = seconds(t0);
-    screen += t;
+    screen.push_back(t);
     state.SetIterationTime(t);
     rows = f.ListView1->rowCount();
     t0 = std::chrono::steady_clock::now();
     rawStatement(kPivot);
-    pivot += seconds(t0);
+    pivot.push_back(seconds(t0));
   }
   if (rows == 0) {
     nothingMeasured(state, "twelve-period report");
     return;
   }
   benchRows(state, rows);  // the rows the report listed
-  const double n = double(state.iterations());
+  const double s = median(screen), p = median(pivot), ratio = p > 0 ? s / p : 1e9;
   std::fprintf(stderr,
-               "twelve-period report (%lld students): screen %.0f ms for %d rows (the schedule brought up to date "
-               "first), one grouped pivot statement %.0f ms (%.2f x)\n",
-               static_cast<long long>(state.range(0)), screen / n * 1e3, rows, pivot / n * 1e3,
-               pivot > 0 ? screen / pivot : 0);
+               "twelve-period report (%lld students; load %.1f to %.1f): screen median %.0f ms (rounds %s ms) for %d "
+               "rows (the schedule brought up to date first), one grouped pivot statement median %.0f ms (rounds %s "
+               "ms): %.2f x (goal 3 x: %s)\n",
+               static_cast<long long>(state.range(0)), load0, benchLoad(), s * 1e3, listed(screen, 1e3, "%.0f").c_str(),
+               rows, p * 1e3, listed(pivot, 1e3, "%.0f").c_str(), ratio,
+               BenchGoal::atMost("twelve-period report, " + std::to_string(state.range(0)) +
+                                     " students, against one grouped pivot statement",
+                                 ratio, 3.0));
 }
 
 // Every benchmark of one scale runs before those of the next, so each data set is made once.
@@ -693,10 +806,10 @@ void registerBenchmarks() {
       const char* name;
       void (*fn)(benchmark::State&);
       int iterations;
-    } benches[] = {{"BM_FeePreview", BM_FeePreview, 2},
-                   {"BM_FeeValidasi", BM_FeeValidasi, 1},
+    } benches[] = {{"BM_FeePreview", BM_FeePreview, 1},
+                   {"BM_FeeValidasi", BM_FeeValidasi, kRounds},
                    {"BM_FeeRecap", BM_FeeRecap, 3},
-                   {"BM_FeeLajur", BM_FeeLajur, 2}};
+                   {"BM_FeeLajur", BM_FeeLajur, 3}};
     for (const auto& b : benches)
       benchmark::RegisterBenchmark(b.name, b.fn)
           ->Arg(n)
