@@ -799,6 +799,62 @@ void BM_FeeLajur(benchmark::State& state) {
                                  ratio, 3.0));
 }
 
+// The close of a connection that ran the fee routines of a whole school (the list, both
+// twelve-period reports): the program's own close (DbConnection::Close, with its deadline of
+// DbConnection::kCloseWaitMs) beside the rows it held, and what it left for the server's upkeep.
+// Goal: the close ends within its deadline (the program's end waits for nothing longer).
+void BM_FeeCloseAfterRoutines(benchmark::State& state) {
+  if (!seeded_(state)) return;
+  const QString rowsOf = QStringLiteral(
+      "SELECT (SELECT COUNT(*) FROM kerja_temp_spp_tagihan WHERE sesi = ?) + (SELECT COUNT(*) FROM "
+      "kerja_tmp_spp_saldo WHERE sesi = ?) + (SELECT COUNT(*) FROM kerja_tmp_spp_periode WHERE sesi = ?) + "
+      "(SELECT COUNT(*) FROM kerja_tmp_spp_bayar WHERE sesi = ?) + (SELECT COUNT(*) FROM kerja_tmp_spp_lajur WHERE "
+      "sesi = ?) + (SELECT COUNT(*) FROM kerja_temp_spp_lajur WHERE sesi = ?) + (SELECT COUNT(*) FROM "
+      "kerja_temp_makan_lajur WHERE sesi = ?) AS n");
+  auto count = [&](qint64 id) {
+    DbRecordSource r;
+    const QVariantList ids(7, id);
+    return r.Open(rowsOf, KoneksiUtama(), ids) ? r.integer(QStringLiteral("n")) : -1;
+  };
+  qint64 held = 0, left = 0;
+  std::vector<double> closes;
+  const double load0 = benchLoad();
+  for (auto _ : state) {
+    DbConnection c;
+    c.Open(KoneksiUtama().openArgs());
+    for (const char* call : {"CALL TarikTagihanSPP()", "CALL HitungSppLajur(0)", "CALL HitungSppLajur(1)"})
+      if (!c.Execute(QString::fromLatin1(call))) {
+        state.SkipWithError(qPrintable(c.lastError()));
+        return;
+      }
+    const qint64 id = c.serverConnectionId();
+    held = count(id);
+    const auto t0 = std::chrono::steady_clock::now();
+    c.Close();
+    const double t = seconds(t0);
+    closes.push_back(t);
+    state.SetIterationTime(t);
+    left = count(id);
+    // the upkeep's part, before the next round
+    KoneksiUtama().Execute(QStringLiteral("CALL olvenix_kerja_bersih()"));
+  }
+  if (held <= 0) {
+    nothingMeasured(state, "close after the fee routines");
+    return;
+  }
+  benchRows(state, int(held));
+  const double m = median(closes);
+  std::fprintf(stderr,
+               "close after the fee routines (%lld students; load %.1f to %.1f): %lld work rows held, the close "
+               "median %.0f ms (rounds %s ms), %lld rows left to the upkeep after the last (goal: within the "
+               "close's %d ms: %s)\n",
+               static_cast<long long>(state.range(0)), load0, benchLoad(), static_cast<long long>(held), m * 1e3,
+               listed(closes, 1e3, "%.0f").c_str(), static_cast<long long>(left), DbConnection::kCloseWaitMs,
+               BenchGoal::atMost("close after the fee routines, " + std::to_string(state.range(0)) +
+                                     " students, against the close's deadline",
+                                 m, DbConnection::kCloseWaitMs / 1000.0, "s"));
+}
+
 // Every benchmark of one scale runs before those of the next, so each data set is made once.
 void registerBenchmarks() {
   for (int n : {2000, 20000}) {
@@ -809,7 +865,8 @@ void registerBenchmarks() {
     } benches[] = {{"BM_FeePreview", BM_FeePreview, 1},
                    {"BM_FeeValidasi", BM_FeeValidasi, kRounds},
                    {"BM_FeeRecap", BM_FeeRecap, 3},
-                   {"BM_FeeLajur", BM_FeeLajur, 3}};
+                   {"BM_FeeLajur", BM_FeeLajur, 3},
+                   {"BM_FeeCloseAfterRoutines", BM_FeeCloseAfterRoutines, 3}};
     for (const auto& b : benches)
       benchmark::RegisterBenchmark(b.name, b.fn)
           ->Arg(n)
