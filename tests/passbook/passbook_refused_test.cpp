@@ -22,13 +22,7 @@ std::vector<PassbookLine> manyLines(int count) {
 }  // namespace
 
 TEST_F(PassbookTest, ARefusedPrintLeavesNoLinesInTheWorkTable) {
-  // the server's upkeep (every minute) would give the table its room back meanwhile: its turn is
-  // held; the table is made again with room for a few lines only
-  DbConnection root;
-  TestDb::openAsRoot(root);
-  ASSERT_TRUE(root.Execute(QStringLiteral("CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g)")));
-  ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION max_heap_table_size = 16384")));
-  ASSERT_TRUE(root.Execute(QStringLiteral("ALTER TABLE kerja_temp_tabungan_mutasi ENGINE = MEMORY")));
+  const SmallWorkTable small(QStringLiteral("kerja_temp_tabungan_mutasi"));
   DbConnection& app = KoneksiUtama();
   const qint64 id = app.serverConnectionId();
   const QString mine = QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tabungan_mutasi WHERE sesi = ?");
@@ -40,8 +34,4 @@ TEST_F(PassbookTest, ARefusedPrintLeavesNoLinesInTheWorkTable) {
   // a print that fits still lands
   EXPECT_TRUE(Passbook::writeLines(app, manyLines(3)).ok());
   EXPECT_EQ(TestDb::count(mine, {id}), 3);
-
-  ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION max_heap_table_size = 1073741824")));
-  ASSERT_TRUE(root.Execute(QStringLiteral("ALTER TABLE kerja_temp_tabungan_mutasi ENGINE = MEMORY")));
-  root.Execute(QStringLiteral("CALL olvenix_giliran_lepas('olvenix_kerja_bersih')"));
 }

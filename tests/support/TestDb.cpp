@@ -174,3 +174,22 @@ void DbTest::TearDown() {
   ProgramControl::setEndHandler(nullptr);
   AppPaths::setProgramDir(QString());
 }
+
+SmallWorkTable::SmallWorkTable(const QString& table) : table_(table) {
+  TestDb::openAsRoot(root_);
+  if (!root_.Execute(QStringLiteral("CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g)")))
+    ADD_FAILURE() << "the upkeep's turn: " << root_.lastError().toStdString();
+  remake(16384);
+}
+
+SmallWorkTable::~SmallWorkTable() {
+  remake(1073741824);
+  root_.Execute(QStringLiteral("CALL olvenix_giliran_lepas('olvenix_kerja_bersih')"));
+}
+
+void SmallWorkTable::remake(qint64 room) {
+  // the table's name is the test's own fixed text
+  if (!root_.Execute(QStringLiteral("SET SESSION max_heap_table_size = ?"), {room}) ||
+      !root_.Execute(QStringLiteral("ALTER TABLE `%1` ENGINE = MEMORY").arg(table_)))
+    ADD_FAILURE() << "remaking " << table_.toStdString() << ": " << root_.lastError().toStdString();
+}

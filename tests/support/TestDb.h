@@ -44,6 +44,22 @@ void openAsRoot(DbConnection& conn);
 qint64 rowsStepped(DbConnection& conn);
 }  // namespace TestDb
 
+// A work table made again with room for a few lines only (16 KB, as a session that gave it little
+// room and opened it first would leave it), the server's upkeep, which would give it its room
+// back, kept from its turn; both as they were when the guard goes.
+class SmallWorkTable {
+public:
+  explicit SmallWorkTable(const QString& table);
+  ~SmallWorkTable();
+  SmallWorkTable(const SmallWorkTable&) = delete;
+  SmallWorkTable& operator=(const SmallWorkTable&) = delete;
+
+private:
+  void remake(qint64 room);
+  DbConnection root_;
+  QString table_;
+};
+
 // Fixture: fresh tables, program folder and settings, KoneksiUtama open as the program,
 // session() filled for the administrator of the base fixture, clock reset.
 class DbTest : public ::testing::Test {

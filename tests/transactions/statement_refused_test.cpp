@@ -20,13 +20,7 @@ TEST_F(StatementRefused, ARefusedStatementLeavesNoLinesInTheWorkTable) {
                               "SELECT CONCAT('RF', LPAD(seq, 6, '0')), '2024-02-01', '01', '01', ?, '', 1000, "
                               "REPEAT('u', 100), 1, 'kasir', '2024-02-01 08:00:00' FROM seq_1_to_300"),
                {kA});
-  // the server's upkeep (every minute) would give the table its room back meanwhile: its turn is
-  // held; the table is made again with room for a few lines only
-  DbConnection root;
-  TestDb::openAsRoot(root);
-  ASSERT_TRUE(root.Execute(QStringLiteral("CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g)")));
-  ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION max_heap_table_size = 16384")));
-  ASSERT_TRUE(root.Execute(QStringLiteral("ALTER TABLE kerja_temp_tab_mutasi ENGINE = MEMORY")));
+  const SmallWorkTable small(QStringLiteral("kerja_temp_tab_mutasi"));
   DbConnection& app = KoneksiUtama();
   const qint64 id = app.serverConnectionId();
   const QString mine = QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tab_mutasi WHERE sesi = ?");
@@ -37,10 +31,6 @@ TEST_F(StatementRefused, ARefusedStatementLeavesNoLinesInTheWorkTable) {
   EXPECT_EQ(TestDb::count(mine, {id}), 0) << "the refused statement's first lines stayed";
   // a statement that fits still lands
   EXPECT_TRUE(StatementPrint::fill(app, kB, QDate(2024, 1, 1), QDate(2024, 12, 31), &error)) << error.toStdString();
-
-  ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION max_heap_table_size = 1073741824")));
-  ASSERT_TRUE(root.Execute(QStringLiteral("ALTER TABLE kerja_temp_tab_mutasi ENGINE = MEMORY")));
-  root.Execute(QStringLiteral("CALL olvenix_giliran_lepas('olvenix_kerja_bersih')"));
 }
 
 // A server routine that fills a work table for a report and finds it full part way (1114) takes
@@ -54,11 +44,7 @@ TEST_F(StatementRefused, ARoutineRefusedPartWayLeavesNoLinesInItsWorkTable) {
                               "SELECT CONCAT('RD', LPAD(seq, 6, '0')), '2020-01-01' + INTERVAL seq DAY, '01', '01', ?, "
                               "'', 1000, 'u', 1, 'kasir', '2020-01-01 08:00:00' FROM seq_1_to_300"),
                {kA});
-  DbConnection root;
-  TestDb::openAsRoot(root);
-  ASSERT_TRUE(root.Execute(QStringLiteral("CALL olvenix_giliran_ambil('olvenix_kerja_bersih', 300, @g)")));
-  ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION max_heap_table_size = 16384")));
-  ASSERT_TRUE(root.Execute(QStringLiteral("ALTER TABLE kerja_temp_tab_lap_bulanan ENGINE = MEMORY")));
+  const SmallWorkTable small(QStringLiteral("kerja_temp_tab_lap_bulanan"));
   DbConnection& app = KoneksiUtama();
   const qint64 id = app.serverConnectionId();
   const QString mine = QStringLiteral("SELECT COUNT(*) FROM kerja_temp_tab_lap_bulanan WHERE sesi = ?");
@@ -71,8 +57,4 @@ TEST_F(StatementRefused, ARoutineRefusedPartWayLeavesNoLinesInItsWorkTable) {
   EXPECT_TRUE(app.Execute(QStringLiteral("CALL LaporanTabRekapBulanan(?, '2020-01-02', '2020-01-11')"), {kA}))
       << app.lastError().toStdString();
   EXPECT_EQ(TestDb::count(mine, {id}), 10);
-
-  ASSERT_TRUE(root.Execute(QStringLiteral("SET SESSION max_heap_table_size = 1073741824")));
-  ASSERT_TRUE(root.Execute(QStringLiteral("ALTER TABLE kerja_temp_tab_lap_bulanan ENGINE = MEMORY")));
-  root.Execute(QStringLiteral("CALL olvenix_giliran_lepas('olvenix_kerja_bersih')"));
 }
