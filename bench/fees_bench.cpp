@@ -802,7 +802,9 @@ void BM_FeeLajur(benchmark::State& state) {
 // The close of a connection that ran the fee routines of a whole school (the list, both
 // twelve-period reports): the program's own close (DbConnection::Close, with its deadline of
 // DbConnection::kCloseWaitMs) beside the rows it held, and what it left for the server's upkeep.
-// Goal: the close ends within its deadline (the program's end waits for nothing longer).
+// Goal: the close ends within its deadline (the program's end waits for nothing longer). One round
+// a scale: the routines of a whole school take most of its time, and the benchmark's 900 s are
+// nearly used by the others.
 void BM_FeeCloseAfterRoutines(benchmark::State& state) {
   if (!seeded_(state)) return;
   const QString rowsOf = QStringLiteral(
@@ -835,8 +837,8 @@ void BM_FeeCloseAfterRoutines(benchmark::State& state) {
     closes.push_back(t);
     state.SetIterationTime(t);
     left = count(id);
-    // the upkeep's part, before the next round
-    KoneksiUtama().Execute(QStringLiteral("CALL olvenix_kerja_bersih()"));
+    // what the close left is the upkeep's: gone before the next round
+    if (left > 0) KoneksiUtama().Execute(QStringLiteral("CALL olvenix_kerja_bersih()"));
   }
   if (held <= 0) {
     nothingMeasured(state, "close after the fee routines");
@@ -866,7 +868,7 @@ void registerBenchmarks() {
                    {"BM_FeeValidasi", BM_FeeValidasi, kRounds},
                    {"BM_FeeRecap", BM_FeeRecap, 3},
                    {"BM_FeeLajur", BM_FeeLajur, 3},
-                   {"BM_FeeCloseAfterRoutines", BM_FeeCloseAfterRoutines, 3}};
+                   {"BM_FeeCloseAfterRoutines", BM_FeeCloseAfterRoutines, 1}};
     for (const auto& b : benches)
       benchmark::RegisterBenchmark(b.name, b.fn)
           ->Arg(n)
