@@ -61,6 +61,8 @@
 --   set_kerja_giliran      whose turn it is on this node, the upkeep's or the reopen's
 --                          (olvenix_giliran_ambil): no right at all, so no session of the login
 --                          can take or keep a turn.
+--   set_entri              the entries' keys (a posting whose answer was lost is looked up by its
+--                          key): SELECT, INSERT; never UPDATE or DELETE (the upkeep removes old keys).
 --   set_batal_sesi         the connections whose statements their user may cancel
 --                          (olvenix_batal_daftar, olvenix_batal): no right at all.
 -- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
@@ -589,6 +591,7 @@ BEGIN NOT ATOMIC
        ["", "set_channel", "SELECT, INSERT", ["channel_nama"]],
        ["", "set_daftar_ulang", "SELECT, INSERT", ["du_nama", "du_nominal", "du_reg_alias", "du_reg_date",
                                                    "du_rekening", "du_status"]],
+       ["", "set_entri", "SELECT, INSERT", []],
        ["", "set_kelas", "SELECT", []],
        ["", "set_laporan", "SELECT", []],
        ["", "set_lembaga", "SELECT, INSERT", ["lembaga_alamat", "lembaga_email", "lembaga_fax", "lembaga_kota",

@@ -204,6 +204,11 @@ BEGIN
           DELETE FROM set_kerja_pantau WHERE sesi = v_sesi;
         END IF;
       END LOOP;
+      -- entries' keys older than 30 days: their outcome has long been known
+      BEGIN
+        DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+        DELETE FROM set_entri WHERE entri_waktu < olvenix_now() - INTERVAL 30 DAY LIMIT 1000;
+      END;
       SET SESSION lock_wait_timeout = v_tunggu;
       CALL olvenix_giliran_lepas('olvenix_kerja_bersih');
     END;

@@ -4,11 +4,13 @@
 #include "core/db/SocketCut.h"
 
 #include <QAtomicInt>
+#include <QThread>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcDb, "olvenix.db", QtWarningMsg)
 
@@ -17,6 +19,30 @@ namespace {
 constexpr int kQueryInterrupted = 1317;
 QAtomicInt g_counter;
 QAtomicInt g_idleCheckMs(10000);
+thread_local int t_boundMs = -1;
+
+bool onWindowThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+// A connection that could not be opened because no server answered it (none there, a network
+// down or silent, a node refusing): the program's words; the server's own text is logged.
+bool isUnreachable(int n) {
+  switch (n) {
+    case DbErr::LocalConnect:
+    case DbErr::HostConnect:
+    case DbErr::ServerGone:
+    case DbErr::ServerLost:
+    case 2005:  // CR_UNKNOWN_HOST
+    case 2055:  // CR_SERVER_LOST_EXTENDED
+    case 1040:  // ER_CON_COUNT_ERROR: too many connections
+    case 1053:  // ER_SERVER_SHUTDOWN
+      return true;
+    default:
+      return false;
+  }
+}
 
 int errorNumber(const QSqlError& e) {
   bool ok = false;
@@ -45,6 +71,38 @@ bool isConnectionLost(int n) {
   }
 }
 }  // namespace DbErr
+
+StatementBound::StatementBound(int ms) : before_(t_boundMs) { t_boundMs = ms; }
+StatementBound::~StatementBound() { t_boundMs = before_; }
+int StatementBound::current() { return t_boundMs; }
+
+int DbConnection::statementBoundMs() const {
+  if (t_boundMs >= 0) return t_boundMs;
+  if (!onWindowThread()) return -1;
+  return (qBound(1, args_.options.lockWait, 3600) + kAnswerMarginSeconds) * 1000;
+}
+
+AnswerBound::AnswerBound(DbConnection& c) : conn_(c) {
+  const int ms = c.statementBoundMs();
+  if (ms >= 0) cut_.emplace(c.database(), QDeadlineTimer(ms));
+}
+
+void AnswerBound::rearm() {
+  if (!cut_) return;
+  firedBefore_ = firedBefore_ || cut_->fired();
+  cut_.reset();
+  cut_.emplace(conn_.database(), QDeadlineTimer(qMax(0, conn_.statementBoundMs())));
+}
+
+void AnswerBound::noteFailure(const QSqlError& e) {
+  conn_.noteFailure(e);
+  if (fired()) {
+    qCWarning(lcDb) << "no answer within" << conn_.statementBoundMs() << "ms:" << conn_.lastError_;
+    conn_.lastError_ = noAnswerText();
+    conn_.lastErrorNumber_ = DbErr::NoAnswer;
+    conn_.dropped_ = true;
+  }
+}
 
 QVariant dbBindValue(const QVariant& v) {
   if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QVariant(QString(QLatin1String("")));
@@ -95,16 +153,26 @@ void DbConnection::Open(const QString& host, const QString& user, const QString&
   QStringList opts;
   // An empty host means the local server: reach it through its unix socket.
   if (host.isEmpty() && !options.socket.isEmpty()) opts << QStringLiteral("UNIX_SOCKET=%1").arg(options.socket);
-  opts << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=10");
+  opts << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(qBound(1, options.connectTimeout, 60));
   if (options.tls) opts << QStringLiteral("SSL_CIPHER=DEFAULT");
   db.setConnectOptions(opts.join(QLatin1Char(';')));
   if (!db.open()) {
-    lastError_ = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
-    lastErrorNumber_ = errorNumber(db.lastError());
-    qCWarning(lcDb) << "connection failed:" << lastError_;
+    noteOpenFailure(db.lastError());
     return;
   }
-  setUpSession(db);
+  if (!setUpSession(db) && (isUnreachable(lastErrorNumber_) || lastErrorNumber_ == DbErr::NodeNotReady)) {
+    // A node that took the connection but is not ready for clients (or went silent at once):
+    // not open, said in the program's words.
+    db.close();
+  }
+}
+
+void DbConnection::noteOpenFailure(const QSqlError& e) {
+  lastError_ = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+  lastErrorNumber_ = errorNumber(e);
+  qCWarning(lcDb) << "connection failed:" << lastErrorNumber_ << lastError_;
+  if (isUnreachable(lastErrorNumber_)) lastError_ = cannotConnectText();
+  else if (lastErrorNumber_ == DbErr::NodeNotReady) lastError_ = notReadyText();
 }
 
 // What every session of the program has set on it, at the first open and after a reopen.
@@ -117,6 +185,7 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   kept_.clear();  // a new session: its prepared statements are gone
   lastUse_.start();
   QSqlQuery q(db);
+  AnswerBound bound(*this);
   // Transactions read committed rows: what they must see unchanged they lock (the account rows,
   // a key draw's largest key), and no gap locks are taken, so clerks posting on neighbouring
   // accounts or on one prefix never deadlock. A statement waits for a row (InnoDB) or a table
@@ -137,7 +206,7 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
     q.addBindValue(wait);
     ok = q.exec();
   }
-  if (!ok) noteFailure(q.lastError());
+  if (!ok) bound.noteFailure(q.lastError());
   q.finish();
   // A Galera node answers ON here; a single server OFF (or no such variable).
   QSqlQuery w(db);
@@ -162,10 +231,8 @@ bool DbConnection::reopen() {
   inTransaction_ = false;
   calls_ = {};
   if (!db.open()) {
-    lastError_ = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
-    lastErrorNumber_ = errorNumber(db.lastError());
+    noteOpenFailure(db.lastError());
     dropped_ = true;  // still gone: the next statement tries again
-    qCWarning(lcDb) << "connection failed:" << lastError_;
     return false;
   }
   const bool ok = setUpSession(db);
@@ -187,8 +254,9 @@ bool DbConnection::ready() {
   const int idle = g_idleCheckMs.loadRelaxed();
   if (!inTransaction_ && idle >= 0 && lastUse_.isValid() && lastUse_.elapsed() >= idle) {
     QSqlQuery q(database());
+    AnswerBound bound(*this);
     if (!q.exec(QStringLiteral("DO 1"))) {
-      noteFailure(q.lastError());
+      bound.noteFailure(q.lastError());
       if (!dropped_) return false;
       return reopen();
     }
@@ -215,12 +283,17 @@ void DbConnection::noteFailure(const QSqlError& e) {
   }
   if (DbErr::isConnectionLost(lastErrorNumber_)) {
     dropped_ = true;
-    qCWarning(lcDb) << "connection lost:" << lastError_;
+    qCWarning(lcDb) << "connection lost:" << lastErrorNumber_ << lastError_;
+    lastError_ = connectionLostText();
+  } else if (lastErrorNumber_ == DbErr::NodeNotReady) {
+    qCWarning(lcDb) << "the node is not ready:" << lastError_;
+    lastError_ = notReadyText();
   }
 }
 
 bool DbConnection::run(QSqlQuery& q, const QString& sql, const QVariantList& params) {
   StatementWait shown(!inTransaction_);  // the busy pointer while it runs (DbRetry.h)
+  AnswerBound bound(*this);
   bool ok;
   if (params.isEmpty()) {
     ok = q.exec(sql);
@@ -233,7 +306,7 @@ bool DbConnection::run(QSqlQuery& q, const QString& sql, const QVariantList& par
   }
   lastUse_.start();
   if (!ok) {
-    noteFailure(q.lastError());
+    bound.noteFailure(q.lastError());
     // A statement cancelled on purpose (a search overtaken by a newer text) is no fault.
     if (lastErrorNumber_ == kQueryInterrupted)
       qCDebug(lcDb) << "statement cancelled:" << sql;
@@ -261,13 +334,14 @@ QSqlQuery* DbConnection::runKept(const QString& sql, const QVariantList& params)
   affected_ = 0;
   if (!ready()) return nullptr;
   StatementWait shown(!inTransaction_);  // the busy pointer while it runs (DbRetry.h)
+  AnswerBound bound(*this);
   std::unique_ptr<QSqlQuery>& q = kept_[sql];
   if (!q) {
     auto fresh = std::make_unique<QSqlQuery>(database());
     fresh->setForwardOnly(true);
     fresh->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!fresh->prepare(sql)) {
-      noteFailure(fresh->lastError());
+      bound.noteFailure(fresh->lastError());
       kept_.erase(sql);
       if (dropped_) kept_.clear();
       qCWarning(lcDb) << "statement failed:" << sql << "-" << lastError_;
@@ -281,7 +355,7 @@ QSqlQuery* DbConnection::runKept(const QString& sql, const QVariantList& params)
   const bool ok = query->exec();
   lastUse_.start();
   if (!ok) {
-    noteFailure(query->lastError());
+    bound.noteFailure(query->lastError());
     qCWarning(lcDb) << "statement failed:" << sql << "-" << lastError_;
     // a statement of a lost session is gone with it; any other may run again
     if (dropped_) kept_.clear();

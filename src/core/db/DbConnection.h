@@ -13,6 +13,9 @@
 #include <QVariantList>
 #include <map>
 #include <memory>
+#include <optional>
+
+#include "core/db/SocketCut.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcDb)
 
@@ -33,6 +36,8 @@ struct DbOptions {
   // lock_wait_timeout, and the posting's prefix locks).
   int lockWait = kDefaultLockWait;
   static constexpr int kDefaultLockWait = 20;
+  // Seconds an open waits for the server to take the connection and greet it.
+  int connectTimeout = 10;
 };
 
 class DbConnection {
@@ -113,6 +118,15 @@ public:
   bool guardsTransactions() const { return clusterNode_ || guardForced_; }
   void setGuardTransactions(bool on) { guardForced_ = on; }
 
+  // Seconds past the lock wait within which the server must answer a statement of the window's
+  // thread: a statement may wait for a row as long as the lock wait, and past that and this
+  // margin the connection is cut (SocketCut) and the statement fails with noAnswerText(), so a
+  // server or a network gone silent never freezes the window. Statements of other threads are
+  // bounded only inside a StatementBound.
+  static constexpr int kAnswerMarginSeconds = 10;
+  // Milliseconds a statement of this thread may wait for its answer now (-1: no bound).
+  int statementBoundMs() const;
+
   // The server dropped the connection (error 2006, 2013, ...) and it has not been opened again.
   bool isDropped() const { return dropped_; }
   // Opens a dropped or open connection again with what Open was last called with.
@@ -141,6 +155,8 @@ private:
   bool setUpSession(QSqlDatabase& db);
   void restoreAutocommit();  // after a guarded transaction ended; keeps the last error
   void noteFailure(const QSqlError& e);
+  void noteOpenFailure(const QSqlError& e);
+  friend class AnswerBound;
 
   OpenArgs args_;
   bool haveArgs_ = false;
@@ -157,6 +173,41 @@ private:
   TxCalls calls_;                                       // how the open transaction ends
   QByteArray markKey_;  // the open guarded transaction's key among the marks (16 random bytes)
   std::map<QString, std::unique_ptr<QSqlQuery>> kept_;  // runKept's statements of this session
+};
+
+// The bound of the statements this thread sends while it lives (milliseconds; nested scopes: the
+// innermost), in place of the lock wait and its margin: the session watch's short look, a
+// statement the server itself bounds (executeWithinBound), a look-up on a fresh connection.
+// Threads other than the window's are bounded only inside such a scope.
+class StatementBound {
+public:
+  explicit StatementBound(int ms);
+  ~StatementBound();
+  StatementBound(const StatementBound&) = delete;
+  StatementBound& operator=(const StatementBound&) = delete;
+  static int current();  // -1: none on this thread
+
+private:
+  int before_;
+};
+
+// Cuts a connection whose server has not answered the statement under way within the statement's
+// bound (DbConnection::statementBoundMs): armed for one statement (or one stretch of a read), let
+// go before the connection may close or open again. After a failed statement, noteFailure reads a
+// cut connection as a server that did not answer (noAnswerText(), DbErr::NoAnswer).
+class AnswerBound {
+public:
+  explicit AnswerBound(DbConnection& c);
+  void noteFailure(const QSqlError& e);
+  bool fired() const { return firedBefore_ || (cut_ && cut_->fired()); }
+  // Lets the running bound go and arms a new one from now (a long read's next stretch); a cut
+  // that fired stays noted.
+  void rearm();
+
+private:
+  DbConnection& conn_;
+  bool firedBefore_ = false;
+  std::optional<SocketCut> cut_;
 };
 
 // A value as it is bound: a null QString is sent as '' (most text columns are NOT NULL); pass an
@@ -204,6 +255,12 @@ constexpr int ServerLost = 2013;    // CR_SERVER_LOST
 constexpr int LocalConnect = 2002;  // CR_CONNECTION_ERROR: no server on the local socket
 constexpr int HostConnect = 2003;   // CR_CONN_HOST_ERROR
 constexpr int AccessDenied = 1045;
+// A cluster node that is not ready for clients yet ("WSREP has not yet prepared node for
+// application use", ER_UNKNOWN_COM_ERROR).
+constexpr int NodeNotReady = 1047;
+// A statement of the window's thread whose answer did not come within its bound: the connection
+// was cut (a lost connection).
+constexpr int NoAnswer = 2013;
 // The connection is gone: the client lost it, or the server ended it (killed, shut down, idle).
 bool isConnectionLost(int errorNumber);
 }  // namespace DbErr

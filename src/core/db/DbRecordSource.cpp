@@ -470,6 +470,8 @@ bool DbRecordSource::OpenStream(const QString& sql, DbConnection& conn, const QV
   MYSQL* mysql = mysqlHandle(conn.database());
   if (!lib.loaded || !mysql) return OpenEach(sql, conn, params, row);  // another driver: read as usual
 
+  // The server answers within the statement's bound, the rows' stretches each within it again.
+  AnswerBound bound(conn);
   MYSQL_STMT* st = lib.mysql_stmt_init(mysql);
   if (!st) {
     conn.setLastError(QStringLiteral("Out of memory"), 2008);
@@ -482,7 +484,7 @@ bool DbRecordSource::OpenStream(const QString& sql, DbConnection& conn, const QV
     const bool ofStatement = lib.mysql_stmt_errno(st) != 0;
     const int number = int(ofStatement ? lib.mysql_stmt_errno(st) : lib.mysql_errno(mysql));
     const QString message = QString::fromUtf8(ofStatement ? lib.mysql_stmt_error(st) : lib.mysql_error(mysql));
-    conn.noteFailure(QSqlError(QString(), message, QSqlError::StatementError, QString::number(number)));
+    bound.noteFailure(QSqlError(QString(), message, QSqlError::StatementError, QString::number(number)));
     conn.lastUse_.start();
     lastError_ = conn.lastError();
     if (number != 1317) qCWarning(lcDb) << "statement failed:" << sql << "-" << lastError_;
@@ -581,7 +583,11 @@ bool DbRecordSource::OpenStream(const QString& sql, DbConnection& conn, const QV
   pos_ = 0;
   bool more = true;
   bool failedRead = false;
+  int fetched = 0;
   while (more) {
+    if (++fetched % 256 == 0) {
+      bound.rearm();
+    }
     const int rc = lib.mysql_stmt_fetch(st);
     if (rc == MYSQL_NO_DATA) break;
     if (rc == 1) {

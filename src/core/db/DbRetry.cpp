@@ -6,6 +6,9 @@
 #include <chrono>
 
 #include "core/db/DbConnection.h"
+#include "core/db/PostingEntry.h"
+
+#include <QElapsedTimer>
 
 bool isTransientError(int n) { return n == DbErr::Deadlock; }
 
@@ -22,8 +25,29 @@ QString workTableFullText() {
       "ulang.");
 }
 
+QString noAnswerText() {
+  return QStringLiteral(
+      "Server database tidak menjawab; tidak ada data yang disimpan. Periksa jaringan, lalu coba lagi sebentar "
+      "lagi.");
+}
+
+QString connectionLostText() {
+  return QStringLiteral("Koneksi ke server database terputus. Periksa jaringan, lalu coba lagi sebentar lagi.");
+}
+
+QString cannotConnectText() {
+  return QStringLiteral(
+      "Server database tidak dapat dihubungi atau tidak menjawab. Periksa jaringan, lalu coba lagi sebentar lagi.");
+}
+
+QString notReadyText() {
+  return QStringLiteral("Server database belum siap melayani; tidak ada data yang disimpan. Coba lagi sebentar lagi.");
+}
+
 bool isOwnServerText(const QString& text) {
-  return text == lockWaitText() || text == workTableFullText() || text == unreadableTriggerText();
+  return text == lockWaitText() || text == workTableFullText() || text == unreadableTriggerText() ||
+         text == noAnswerText() || text == connectionLostText() || text == cannotConnectText() ||
+         text == notReadyText() || text.startsWith(QLatin1String(kNotKnownHead));
 }
 
 namespace {
@@ -131,10 +155,56 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     t_failedStatementMs = 0;
     ServiceOutcome o = body();
     int n = 0;
+    const bool ownKey = options.entry && options.entryKey.isEmpty();
+    if (o.ok() && options.entry) {
+      // The entry's key goes with the work; a key that stood already means an earlier press or run
+      // posted it: nothing is posted again.
+      const QString key = ownKey ? options.entry->key() : options.entryKey;
+      ServiceOutcome w =
+          writeEntry(conn, *options.entry, key, options.entryResult ? options.entryResult() : QString());
+      if (w.earlier) {
+        tx.rollback();
+        if (ownKey) options.entry->stood();
+        return w;
+      }
+      if (!w.ok()) o = w;
+    }
     if (o.ok()) {
-      if (tx.commit()) return o;
+      QElapsedTimer committing;
+      committing.start();
+      const QString key = options.entry ? (ownKey ? options.entry->key() : options.entryKey) : QString();
+      if (tx.commit()) {
+        if (ownKey) options.entry->stood();
+        return o;
+      }
       n = conn.lastErrorNumber();
       o = ServiceOutcome::serverError(conn.lastError());
+      if (DbErr::isConnectionLost(n) && options.entry) {
+        // The answer to the commit was lost: the work may stand or not. Fresh connections tell,
+        // within what is left of the statement's bound (a few seconds at least), before the clerk
+        // is told anything.
+        const int boundMs = conn.statementBoundMs() >= 0 ? conn.statementBoundMs()
+                                                         : (qBound(1, conn.openArgs().options.lockWait, 3600) +
+                                                            DbConnection::kAnswerMarginSeconds) * 1000;
+        const qint64 lookMs = qMax<qint64>(kLookAtLeastMs, boundMs - committing.elapsed());
+        const EntryLook look = lookEntry(conn.openArgs(), key, options.entry->kind(), QDeadlineTimer(lookMs));
+        switch (look.state) {
+          case EntryLook::Stands:
+            qCInfo(lcDb) << "the answer to a commit was lost; the work stands";
+            if (ownKey) options.entry->stood();
+            conn.setLastError(QString(), 0);
+            return o = {};
+          case EntryLook::NotThere:
+            qCInfo(lcDb) << "the answer to a commit was lost; the work does not stand";
+            conn.setLastError(notSavedAfterLossText(), n);
+            return ServiceOutcome::serverError(notSavedAfterLossText());
+          case EntryLook::NotKnown:
+            qCWarning(lcDb) << "the answer to a commit was lost; whether the work stands is not known yet";
+            if (ownKey) options.entry->notKnown();
+            conn.setLastError(notKnownText(options.entry->where()), n);
+            return ServiceOutcome::notKnown(notKnownText(options.entry->where()));
+        }
+      }
       if (DbErr::isConnectionLost(n) && options.landed) {
         // The connection died during COMMIT: the work may or may not stand. Look on a new
         // connection before the clerk is told anything.

@@ -19,11 +19,24 @@
 #include "core/ServiceOutcome.h"
 #include "core/db/DbConnection.h"
 
+class PostingEntry;
+
+// How the program's words for an entry whose outcome is not known yet begin (PostingEntry.h).
+inline constexpr const char* kNotKnownHead = "Hasil penyimpanan belum diketahui.";
+
 struct TxOptions {
   int attempts = 6;
   bool retryOnDuplicateKey = false;  // the body draws a key (KeyDraw.h)
-  // When the connection died during COMMIT: does the work stand on the server? Asked on a fresh
-  // connection before the clerk is told anything. Empty: the failure is reported as it is.
+  // The entry the work posts (PostingEntry.h): its key is written with the work, right before the
+  // commit, with what entryResult() says the entry stands under. A key that stood already ends the
+  // work with Done and `earlier` (rolled back: nothing posted twice). When the answer to the commit
+  // is lost, lookEntry() tells before the clerk is told anything: it stands (Done), it is not there
+  // (a ServerError: nothing saved), or not known (NotKnown, with where to see it). On Done the
+  // entry gets a new key (unless entryKey, a run's part, was used), on NotKnown it keeps it.
+  PostingEntry* entry = nullptr;
+  QString entryKey;  // a part's key (PostingEntry::partKey) instead of the entry's own
+  std::function<QString()> entryResult;
+  // Legacy: when the connection died during COMMIT, does the work stand? Used only without entry.
   std::function<bool()> landed;
 };
 
@@ -49,6 +62,9 @@ void noteStatementFailed();
 // certification conflict too). Not a lock wait that ran out (1205).
 bool isTransientError(int errorNumber);
 
+// Milliseconds a look-up after a lost commit answer goes on at least, whatever the commit took.
+constexpr int kLookAtLeastMs = 5000;
+
 // Seconds within which an action that waits ends (its waits and runs again included).
 constexpr int kActionBoundSeconds = 60;
 
@@ -69,6 +85,16 @@ QString lockWaitText();
 // 1114): nothing was saved, try again in a few minutes, and what the database's administrator
 // does when it stays full (end the session that filled it, or set the server's room).
 QString workTableFullText();
+
+// The program's words for a server that could not be reached or did not answer (the server's own
+// text goes to the log). noAnswerText: a statement's answer did not come within its bound (the
+// connection was cut); connectionLostText: the connection was lost or ended under a statement;
+// cannotConnectText: no connection could be opened; notReadyText: a cluster node not ready for
+// clients yet.
+QString noAnswerText();
+QString connectionLostText();
+QString cannotConnectText();
+QString notReadyText();
 
 // The program's own texts of a busy or short server (lockWaitText(), workTableFullText(),
 // unreadableTriggerText()): shown as they are, not headed as a database error.

@@ -8,12 +8,18 @@
 #include <mariadb/mysql.h>
 #include <sys/socket.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
 #include "core/db/DbConnection.h"
 
 namespace {
 
 // The client library's socket of a connection, from the library the database driver has loaded.
-int socketOf(const QSqlDatabase& db) {
+int clientSocketOf(const QSqlDatabase& db) {
   using GetSocket = decltype(&::mysql_get_socket);
   static const GetSocket getSocket = []() -> GetSocket {
     for (const char* name : {"libmariadb.so.3", "libmariadb.so"}) {
@@ -34,34 +40,77 @@ int socketOf(const QSqlDatabase& db) {
 
 }  // namespace
 
-SocketCut::SocketCut(const QSqlDatabase& db, QDeadlineTimer deadline) : fd_(socketOf(db)) {
+int SocketCut::socketOf(const QSqlDatabase& db) { return clientSocketOf(db); }
+
+// The one watcher: the armed cuts, earliest first, and a thread that waits for the earliest.
+struct SocketWatcher {
+  std::mutex m;
+  std::condition_variable cv;
+  std::multimap<std::chrono::steady_clock::time_point, SocketCut*> armed;
+
+  static SocketWatcher& instance() {
+    // Never destroyed: the thread may still wait when the program's statics go.
+    static SocketWatcher* w = [] {
+      auto* made = new SocketWatcher;
+      std::thread([made] { made->watch(); }).detach();
+      return made;
+    }();
+    return *w;
+  }
+
+  void watch() {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      if (armed.empty()) {
+        cv.wait(lock);
+        continue;
+      }
+      const auto first = armed.begin()->first;
+      if (std::chrono::steady_clock::now() < first) {
+        cv.wait_until(lock, first);
+        continue;
+      }
+      SocketCut* c = armed.begin()->second;
+      armed.erase(armed.begin());
+      c->armed_ = false;
+      c->fired_.store(true);
+      ::shutdown(c->fd_, SHUT_RDWR);
+    }
+  }
+};
+
+SocketCut::SocketCut(const QSqlDatabase& db, QDeadlineTimer deadline) : fd_(clientSocketOf(db)) {
   if (fd_ < 0 || deadline.isForever()) return;
-  watch_ = std::thread([this, deadline] {
-    std::unique_lock<std::mutex> lock(m_);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline.remainingTime());
-    if (cv_.wait_until(lock, until, [this] { return done_; })) return;
-    fired_ = true;
-    ::shutdown(fd_, SHUT_RDWR);
-  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qMax<qint64>(0, deadline.remainingTime()));
+  SocketWatcher& w = SocketWatcher::instance();
+  {
+    std::lock_guard<std::mutex> lock(w.m);
+    armed_ = true;
+    const bool earliest = w.armed.empty() || until < w.armed.begin()->first;
+    w.armed.emplace(until, this);
+    if (!earliest) return;
+  }
+  w.cv.notify_one();
 }
 
 SocketCut::~SocketCut() {
-  if (!watch_.joinable()) return;
+  if (fd_ < 0) return;
+  SocketWatcher& w = SocketWatcher::instance();
   {
-    std::lock_guard<std::mutex> lock(m_);
-    done_ = true;
+    std::lock_guard<std::mutex> lock(w.m);
+    if (armed_) {
+      for (auto it = w.armed.begin(); it != w.armed.end(); ++it)
+        if (it->second == this) {
+          w.armed.erase(it);
+          break;
+        }
+      armed_ = false;
+    }
   }
-  cv_.notify_all();
-  watch_.join();
-  if (fired_) qCWarning(lcDb) << "the server did not answer in time: the connection was cut";
-}
-
-bool SocketCut::fired() const {
-  std::lock_guard<std::mutex> lock(m_);
-  return fired_;
+  if (fired_.load()) qCWarning(lcDb) << "the server did not answer in time: the connection was cut";
 }
 
 void SocketCut::cutNow(const QSqlDatabase& db) {
-  const int fd = socketOf(db);
+  const int fd = clientSocketOf(db);
   if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
 }

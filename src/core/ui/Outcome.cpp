@@ -17,6 +17,10 @@ bool showOutcome(const ServiceOutcome& r, QWidget* form) {
     case ServiceOutcome::ServerError:
       Messages::dbError(r.message, form);
       return false;
+    case ServiceOutcome::NotKnown:
+      // the program's own words: not known yet, where to see it, pressing again posts nothing twice
+      Messages::warning(r.message, form);
+      return false;
   }
   return false;
 }
