@@ -47,7 +47,7 @@ QString notReadyText() {
 bool isOwnServerText(const QString& text) {
   return text == lockWaitText() || text == workTableFullText() || text == unreadableTriggerText() ||
          text == noAnswerText() || text == connectionLostText() || text == cannotConnectText() ||
-         text == notReadyText() || text.startsWith(QLatin1String(kNotKnownHead));
+         text == notReadyText() || text == notSavedAfterLossText() || text.startsWith(QLatin1String(kNotKnownHead));
 }
 
 namespace {
