@@ -5,6 +5,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
 
 namespace {
 
@@ -83,10 +84,17 @@ Checked<VaInput> VaEditorService::checkAndClean(const VaInput& in, const QString
   return Checked<VaInput>::done(c);
 }
 
-ServiceOutcome VaEditorService::add(const VaInput& in, const QString& bankPrefix, VaInput* saved) {
+QString VaEditorService::entryWhere() { return QStringLiteral("daftar VA di FORM VIRTUAL ACCOUNT"); }
+
+ServiceOutcome VaEditorService::add(const VaInput& in, const QString& bankPrefix, VaInput* saved,
+                                    PostingEntry* entry) {
   const Checked<VaInput> checked = checkAndClean(in, bankPrefix);
   if (!checked.ok()) return checked.outcome;
   const VaInput& c = *checked.value;
+  std::optional<PostingEntry> own;
+  TxOptions opts;
+  opts.entry = entry ? entry : &own.emplace(QStringLiteral("va-baru"), entryWhere());
+  opts.entryResult = [&] { return QStringLiteral("VA ") + c.number; };
   const ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
     DbRecordSource rs;
     if (!rs.Open(QStringLiteral("SELECT va_number FROM va_master WHERE va_number = ?"), conn_, {c.number}))
@@ -117,7 +125,7 @@ ServiceOutcome VaEditorService::add(const VaInput& in, const QString& bankPrefix
                        {c.number, c.rekening}))
       return failed(conn_);
     return {};
-  });
+  }, opts);
   if (o.ok() && saved) *saved = c;
   return o;
 }

@@ -4,6 +4,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
 
 namespace {
 
@@ -75,10 +76,16 @@ Result<std::vector<VaTarikRow>> VaTarikService::list() {
   return out;
 }
 
-ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, const QDate& hari, QString* idOut) {
+QString VaTarikService::entryWhere() { return QStringLiteral("daftar penarikan di FORM TRANSAKSI PENARIKAN VA"); }
+
+ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, const QDate& hari, QString* idOut,
+                                       PostingEntry* entry) {
   QString id;
+  std::optional<PostingEntry> own;
   TxOptions opts;
   opts.retryOnDuplicateKey = true;
+  opts.entry = entry ? entry : &own.emplace(QStringLiteral("va-tarik"), entryWhere());
+  opts.entryResult = [&] { return id; };
   const ServiceOutcome o = runTransaction(
       conn_,
       [&]() -> ServiceOutcome {
@@ -106,6 +113,7 @@ ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, 
         return {};
       },
       opts);
-  if (o.ok() && idOut) *idOut = id;
+  // A request that stood from an earlier press: the id it stands under.
+  if (o.ok() && idOut) *idOut = o.earlier ? o.message : id;
   return o;
 }
