@@ -6,6 +6,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/PostingEntry.h"
+#include "virtual_accounts/VaEntry.h"
 
 namespace {
 
@@ -95,7 +96,14 @@ ServiceOutcome VaEditorService::add(const VaInput& in, const QString& bankPrefix
   TxOptions opts;
   opts.entry = entry ? entry : &own.emplace(QStringLiteral("va-baru"), entryWhere());
   opts.entryResult = [&] { return QStringLiteral("VA ") + c.number; };
-  const ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
+  QString stood;
+  const ServiceOutcome run = runTransaction(conn_, [&]() -> ServiceOutcome {
+    // Pressed again after a try whose outcome was not known: a save that stood is said, not
+    // refused for the number it took.
+    if (const std::optional<QString> s = VaEntry::stoodBefore(conn_, opts.entry)) {
+      stood = *s;
+      return VaEntry::stoodMark();
+    }
     DbRecordSource rs;
     if (!rs.Open(QStringLiteral("SELECT va_number FROM va_master WHERE va_number = ?"), conn_, {c.number}))
       return failed(conn_);
@@ -126,6 +134,7 @@ ServiceOutcome VaEditorService::add(const VaInput& in, const QString& bankPrefix
       return failed(conn_);
     return {};
   }, opts);
+  const ServiceOutcome o = VaEntry::afterRun(run, opts.entry, stood);
   if (o.ok() && saved) *saved = c;
   return o;
 }

@@ -49,7 +49,8 @@ const Cut kBackSoon{"dropped, back in 2 s", CutProxy::Drop, 2000};
 const Cut kDownLong{"dropped, down longer than the bound", CutProxy::Drop, kBoundMs + 4000};
 const Cut kSilent{"silent, back after the bound", CutProxy::Silent, kBoundMs + 2000};
 
-const auto kCommit = CutProxy::containing("COMMIT");
+// The plain COMMIT that ends a transaction (not a session's set-up naming READ-COMMITTED).
+const auto kCommit = [](const QByteArray& sql) { return sql.trimmed() == "COMMIT"; };
 
 class VaLostAnswerTest : public VaTest {
 protected:
@@ -88,6 +89,8 @@ protected:
     t.start();
     while (proxy_->down() && t.elapsed() < 60000) QThread::msleep(100);
     ASSERT_FALSE(proxy_->down());
+    // The proxy listens again on its next turn (within 50 ms of down() turning false).
+    QThread::msleep(300);
   }
   std::unique_ptr<CutProxy> proxy_;
 };
@@ -247,20 +250,20 @@ TEST_F(VaLostAnswerTest, TheImportWindowSaysWhatIsNotKnownAndPostsNothingTwice) 
 }
 
 // A withdrawal request whose commit answer is lost: back soon or after a silence, the request
-// stands and the clerk gets its id; down longer than the bound, the clerk reads that it is not
-// known yet and where to see it, and the second press of the same entry finds the request instead
-// of asking for the money again.
+// stands and the clerk gets its id; down longer than the bound (asking for the last of the money),
+// the clerk reads that it is not known yet and where to see it, and the second press of the same
+// entry finds the request instead of asking for the money again or refusing it as too much.
 TEST_F(VaLostAnswerTest, AWithdrawalRequestWhoseAnswerIsLostIsAskedOnce) {
   TestDb::exec("INSERT INTO va_callback (callback_va, callback_tanggal, callback_time, callback_ammount, "
-               "callback_status) VALUES (?, CURDATE(), NOW(), 1000000, 1)",
+               "callback_status) VALUES (?, CURDATE(), NOW(), 72000, 1)",
                {kVaA});
   int rows = 0;
   qint64 asked = 0;
-  for (const Cut& cut : {kBackSoon, kDownLong, kSilent}) {
+  for (const Cut& cut : {kBackSoon, kSilent, kDownLong}) {
     SCOPED_TRACE(cut.what);
     VaTarikService svc(KoneksiUtama(), session());
     PostingEntry entry(QStringLiteral("va-tarik"), VaTarikService::entryWhere());
-    proxy_->armAt(CutProxy::containing("COMMIT"), cut.mode, cut.downMs);
+    proxy_->armAt(kCommit, cut.mode, cut.downMs);
     QString id;
     const ServiceOutcome o = svc.request(QStringLiteral("20.000"), VaTarikService::fee(), Clock::today(), &id, &entry);
     ++rows;
@@ -299,6 +302,9 @@ TEST_F(VaLostAnswerTest, AWithdrawalRequestWhoseAnswerIsLostIsAskedOnce) {
 TEST_F(VaLostAnswerTest, RequestRowsWhoseAnswerIsLostAreWrittenOnce) {
   // Three active accounts without a number, with student numbers.
   TestDb::exec("UPDATE data_tabungan_master SET tab_va_bni = '' WHERE tab_rekening IN (?, ?)", {kA, kB});
+  TestDb::exec("UPDATE data_nasabah_master n JOIN data_tabungan_master m ON m.tab_nasabah = n.nasabah_id "
+               "SET n.nasabah_alt2 = CONCAT('0110000', RIGHT(m.tab_rekening, 1)) WHERE m.tab_rekening IN (?, ?)",
+               {kA, kB});
   TestDb::exec("DELETE FROM va_master");
   VaKolektifService kolektif(KoneksiUtama(), QStringLiteral("admin"));
   const Result<std::vector<VaCandidate>> all = kolektif.candidates();
@@ -316,7 +322,7 @@ TEST_F(VaLostAnswerTest, RequestRowsWhoseAnswerIsLostAreWrittenOnce) {
     PostingEntry postEntry(QStringLiteral("va-kolektif"), VaKolektifService::postWhere());
     PostingEntry createEntry(QStringLiteral("va-create"), VaKolektifService::createWhere());
     VaPostReport staged;
-    ASSERT_TRUE(kolektif.post(ticked, QStringLiteral("9881"), exp, QStringLiteral("SPP"), &staged, &postEntry).ok());
+    ASSERT_TRUE(kolektif.post(ticked, QStringLiteral("98811200"), exp, QStringLiteral("SPP"), &staged, &postEntry).ok());
     proxy_->armAt(kCommit, cut.mode, cut.downMs);
     VaCreateReport report;
     const ServiceOutcome o = kolektif.create(exp, QStringLiteral("SPP"), &report, &createEntry);
