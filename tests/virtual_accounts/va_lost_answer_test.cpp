@@ -89,8 +89,6 @@ protected:
     t.start();
     while (proxy_->down() && t.elapsed() < 60000) QThread::msleep(100);
     ASSERT_FALSE(proxy_->down());
-    // The proxy listens again on its next turn (within 50 ms of down() turning false).
-    QThread::msleep(300);
   }
   std::unique_ptr<CutProxy> proxy_;
 };
