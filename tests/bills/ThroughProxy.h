@@ -1,11 +1,16 @@
 #pragma once
-// The program's main connection (KoneksiUtama) reached over a network the test can break: a
-// CutProxy between it and the test server, opened as the program opens a TCP server (host and
-// port, the program's login). The fresh connections of an entry's look-up go the same way. When
-// it goes, KoneksiUtama is opened again straight to the test server, as the fixture opened it.
+// The program reaches the test server over a network the test can break: a CutProxy, set as the
+// office LAN's server in the program's settings (conn.dat 1, host1 and port1), and KoneksiUtama
+// opened through it as the program opens a TCP server. Every fresh connection (an entry's look-up,
+// the older single look after a lost commit) goes the same way. When it goes, the settings point
+// at the test server again and KoneksiUtama is opened straight to it, as the fixture left them.
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
+#include "core/AppPaths.h"
 #include "core/AppSettings.h"
 #include "core/db/Koneksi.h"
 #include "support/CutProxy.h"
@@ -14,6 +19,16 @@
 class ThroughProxy {
 public:
   ThroughProxy() : proxy(TestDb::socket().toUtf8()) {
+    const QString ini = QDir(AppPaths::programDir()).filePath(QStringLiteral("olvenix.ini"));
+    QFile f(ini);
+    if (f.open(QIODevice::ReadOnly)) iniWas_ = f.readAll();
+    f.close();
+    QString text = QString::fromUtf8(iniWas_);
+    text.replace(QRegularExpression(QStringLiteral("\nhost1=[^\n]*")), QStringLiteral("\nhost1=127.0.0.1"));
+    text.replace(QRegularExpression(QStringLiteral("\nport1=[^\n]*")), QStringLiteral("\nport1=%1").arg(proxy.port()));
+    write(ini, text.toUtf8());
+    write(AppPaths::connDatPath(), "1\n");
+    AppSettings::reload();
     const AppSettings& s = AppSettings::current();
     KoneksiUtama().Close();
     KoneksiUtama().Open(QStringLiteral("127.0.0.1"), s.dbUser, s.dbPassword, QStringLiteral("dizurizo-adm"),
@@ -22,6 +37,9 @@ public:
   }
   ~ThroughProxy() {
     KoneksiUtama().Close();
+    write(QDir(AppPaths::programDir()).filePath(QStringLiteral("olvenix.ini")), iniWas_);
+    write(AppPaths::connDatPath(), "0\n");
+    AppSettings::reload();
     TestDb::openAsApp(KoneksiUtama());
   }
   ThroughProxy(const ThroughProxy&) = delete;
@@ -34,4 +52,12 @@ public:
   }
 
   CutProxy proxy;
+
+private:
+  static void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+  }
+  QByteArray iniWas_;
 };
