@@ -33,7 +33,8 @@ public:
 
 private:
   // the payment on screen: its key stays until its outcome is known (a lost answer never posts twice)
-  PostingEntry entry_{QStringLiteral("bayar tagihan tambahan"), QStringLiteral("daftar transaksi pembayaran tagihan tambahan")};
+  PostingEntry entry_{QStringLiteral("bayar tagihan tambahan"),
+                      QStringLiteral("daftar transaksi pembayaran tagihan tambahan")};
   void TabelTagihan();
   void TabelTrans();
   void CekSaldo();

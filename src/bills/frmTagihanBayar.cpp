@@ -124,8 +124,9 @@ void frmTagihanBayar::validasiClicked() {
   // a press of the same entry after its outcome was not known finds the earlier payment first
   ServiceOutcome o = Bills::earlierEntry(KoneksiUtama(), &entry_);
   if (o.ok() && !o.earlier) o = Bills::checkPayment(KoneksiUtama(), in);
-  if (o.ok() && !o.earlier && !Messages::question(QStringLiteral("Apakah yakin akan memvalidasi transaksi ini?"), MsgButtons::YesNo,
-                                    this, windowTitle()))
+  if (o.ok() && !o.earlier &&
+      !Messages::question(QStringLiteral("Apakah yakin akan memvalidasi transaksi ini?"), MsgButtons::YesNo, this,
+                          windowTitle()))
     return;
   BillPaymentResult r;
   if (o.ok() && !o.earlier) {

@@ -39,7 +39,8 @@ public:
 
 private:
   // the payment on screen: its key stays until its outcome is known (a lost answer never posts twice)
-  PostingEntry entry_{QStringLiteral("bayar tagihan master"), QStringLiteral("daftar transaksi bayar tagihan hari ini")};
+  PostingEntry entry_{QStringLiteral("bayar tagihan master"),
+                      QStringLiteral("daftar transaksi bayar tagihan hari ini")};
   void TabelTrans();
   void TabelTagihan();
   void SaldoAwal();

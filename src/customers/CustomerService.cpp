@@ -131,18 +131,12 @@ ServiceOutcome CustomerService::insert(CustomerInput& c, PostingEntry* entry) {
       },
       opts);
   if (!o.ok()) return o;
-  if (o.earlier) {
-    // nothing was saved now: the boxes take the number the earlier press saved the customer under
-    if (o.message.startsWith(kStandsUnder)) id = o.message.mid(kStandsUnder.size());
-    c.id = id;
-    c.alt1 = alt1Of(id);
-    c.status = QStringLiteral("1");
-    return o;
-  }
+  // An earlier press saved the customer (nothing was saved now): the boxes take its number.
+  if (o.earlier && o.message.startsWith(kStandsUnder)) id = o.message.mid(kStandsUnder.size());
   c.id = id;
   c.alt1 = alt1Of(id);
   c.status = QStringLiteral("1");
-  return {};
+  return o;
 }
 
 ServiceOutcome CustomerService::update(const CustomerInput& c) {

@@ -40,99 +40,103 @@ std::vector<Road> roads() {
   auto reg = std::make_shared<int>(0);
   auto master = std::make_shared<QString>();
   std::vector<Road> out;
-  out.push_back({"register bill", "PostingCommit",
-                 [reg] {
-                   leg(QStringLiteral("SETOR-R"), kA, QStringLiteral("01"), 100000, 0);
-                   *reg = registerBill(kA, 30000);
-                 },
-                 [reg](PostingEntry* e) {
-                   BillPaymentInput in;
-                   in.tagihanId = *reg;
-                   in.rekening = kA;
-                   in.nama = QStringLiteral("Ahmad Fauzi");
-                   in.keterangan = QStringLiteral("Buku");
-                   in.rekTujuan = kKoperasi;
-                   in.bayar = QStringLiteral("30.000");  // the whole bill: a second payment is refused
-                   in.alias = QStringLiteral("kasir");
-                   return Bills::pay(KoneksiUtama(), in, e).outcome;
-                 },
-                 [reg] {
-                   return TestDb::count(
-                       QStringLiteral("SELECT COUNT(*) FROM data_tagihan_bayar WHERE bayar_tagihan = ? AND bayar_status = 1"),
-                       {*reg});
-                 },
-                 [reg] {
-                   return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kode = '14' "
-                                                       "AND trans_kuitansi IN (SELECT bayar_trans FROM data_tagihan_bayar "
-                                                       "WHERE bayar_tagihan = ?)"),
-                                        {*reg});
-                 },
-                 [reg] {
-                   return QStringLiteral("kuitansi ") +
-                          TestDb::scalar(QStringLiteral("SELECT bayar_trans FROM data_tagihan_bayar WHERE bayar_tagihan = ?"),
-                                         {*reg})
-                              .toString();
-                 }});
-  out.push_back({"additional bill", "COMMIT",
-                 [] {
-                   leg(QStringLiteral("SETOR-T"), kN, QStringLiteral("01"), 100000, 0);
-                   additionalBill(kN, 30000);
-                 },
-                 [](PostingEntry* e) {
-                   AdditionalPaymentInput in;
-                   in.rekening = kN;
-                   in.cif = QStringLiteral("01.1.00002");
-                   in.rekTujuan = kKoperasi;
-                   in.bayar = QStringLiteral("30.000");
-                   in.keterangan = QStringLiteral("Tagihan - Seragam");
-                   in.alias = QStringLiteral("kasir");
-                   return AdditionalBills::pay(KoneksiUtama(), in, e).outcome;
-                 },
-                 [] {
-                   return TestDb::count(QStringLiteral(
-                       "SELECT COUNT(*) FROM data_tagihan_trans WHERE trans_rekening = ? AND trans_status = 1"), {kN});
-                 },
-                 [] {
-                   return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ? "
-                                                       "AND trans_kode = '14'"),
-                                        {kN});
-                 },
-                 [] {
-                   return QStringLiteral("No. Bayar ") +
-                          TestDb::scalar(QStringLiteral("SELECT trans_kode FROM data_tagihan_trans WHERE trans_rekening = ?"),
-                                         {kN})
-                              .toString();
-                 }});
-  out.push_back({"master bill", "PostingCommit",
-                 [master] {
-                   leg(QStringLiteral("SETOR-M"), kB, QStringLiteral("01"), 100000, 0);
-                   *master = masterBill(kB, 30000);
-                 },
-                 [master](PostingEntry* e) {
-                   MasterPaymentInput in;
-                   in.kode = *master;
-                   in.rekening = kB;
-                   in.nasabah = QStringLiteral("01.1.00003");
-                   in.nama = QStringLiteral("Budi Santoso");
-                   in.kelas = QStringLiteral("P-8B");
-                   in.rekTujuan = kKoperasi;
-                   in.keterangan = QStringLiteral("Bayar -> Ziarah");
-                   in.sisa = QStringLiteral("30.000");
-                   in.bayar = QStringLiteral("30.000");
-                   in.alias = QStringLiteral("kasir");
-                   return MasterBills::pay(KoneksiUtama(), in, e).outcome;
-                 },
-                 [master] {
-                   return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = ? "
-                                                       "AND trans_kode = '15' AND trans_status IN (0, 1)"),
-                                        {*master});
-                 },
-                 [master] {
-                   return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = ? "
-                                                       "AND trans_kode = '14' AND trans_status IN (0, 1)"),
-                                        {*master});
-                 },
-                 [master] { return QStringLiteral("tagihan %1, Rp 30.000").arg(*master); }});
+  out.push_back(
+      {"register bill", "PostingCommit",
+       [reg] {
+         leg(QStringLiteral("SETOR-R"), kA, QStringLiteral("01"), 100000, 0);
+         *reg = registerBill(kA, 30000);
+       },
+       [reg](PostingEntry* e) {
+         BillPaymentInput in;
+         in.tagihanId = *reg;
+         in.rekening = kA;
+         in.nama = QStringLiteral("Ahmad Fauzi");
+         in.keterangan = QStringLiteral("Buku");
+         in.rekTujuan = kKoperasi;
+         in.bayar = QStringLiteral("30.000");  // the whole bill: a second payment is refused
+         in.alias = QStringLiteral("kasir");
+         return Bills::pay(KoneksiUtama(), in, e).outcome;
+       },
+       [reg] {
+         return TestDb::count(
+             QStringLiteral("SELECT COUNT(*) FROM data_tagihan_bayar WHERE bayar_tagihan = ? AND bayar_status = 1"),
+             {*reg});
+       },
+       [reg] {
+         return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kode = '14' "
+                                             "AND trans_kuitansi IN (SELECT bayar_trans FROM data_tagihan_bayar "
+                                             "WHERE bayar_tagihan = ?)"),
+                              {*reg});
+       },
+       [reg] {
+         return QStringLiteral("kuitansi ") +
+                TestDb::scalar(QStringLiteral("SELECT bayar_trans FROM data_tagihan_bayar WHERE bayar_tagihan = ?"),
+                               {*reg})
+                    .toString();
+       }});
+  out.push_back(
+      {"additional bill", "COMMIT",
+       [] {
+         leg(QStringLiteral("SETOR-T"), kN, QStringLiteral("01"), 100000, 0);
+         additionalBill(kN, 30000);
+       },
+       [](PostingEntry* e) {
+         AdditionalPaymentInput in;
+         in.rekening = kN;
+         in.cif = QStringLiteral("01.1.00002");
+         in.rekTujuan = kKoperasi;
+         in.bayar = QStringLiteral("30.000");
+         in.keterangan = QStringLiteral("Tagihan - Seragam");
+         in.alias = QStringLiteral("kasir");
+         return AdditionalBills::pay(KoneksiUtama(), in, e).outcome;
+       },
+       [] {
+         return TestDb::count(
+             QStringLiteral("SELECT COUNT(*) FROM data_tagihan_trans WHERE trans_rekening = ? AND trans_status = 1"),
+             {kN});
+       },
+       [] {
+         return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ? "
+                                             "AND trans_kode = '14'"),
+                              {kN});
+       },
+       [] {
+         return QStringLiteral("No. Bayar ") +
+                TestDb::scalar(QStringLiteral("SELECT trans_kode FROM data_tagihan_trans WHERE trans_rekening = ?"),
+                               {kN})
+                    .toString();
+       }});
+  out.push_back(
+      {"master bill", "PostingCommit",
+       [master] {
+         leg(QStringLiteral("SETOR-M"), kB, QStringLiteral("01"), 100000, 0);
+         *master = masterBill(kB, 30000);
+       },
+       [master](PostingEntry* e) {
+         MasterPaymentInput in;
+         in.kode = *master;
+         in.rekening = kB;
+         in.nasabah = QStringLiteral("01.1.00003");
+         in.nama = QStringLiteral("Budi Santoso");
+         in.kelas = QStringLiteral("P-8B");
+         in.rekTujuan = kKoperasi;
+         in.keterangan = QStringLiteral("Bayar -> Ziarah");
+         in.sisa = QStringLiteral("30.000");
+         in.bayar = QStringLiteral("30.000");
+         in.alias = QStringLiteral("kasir");
+         return MasterBills::pay(KoneksiUtama(), in, e).outcome;
+       },
+       [master] {
+         return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = ? "
+                                             "AND trans_kode = '15' AND trans_status IN (0, 1)"),
+                              {*master});
+       },
+       [master] {
+         return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = ? "
+                                             "AND trans_kode = '14' AND trans_status IN (0, 1)"),
+                              {*master});
+       },
+       [master] { return QStringLiteral("tagihan %1, Rp 30.000").arg(*master); }});
   return out;
 }
 
@@ -165,8 +169,9 @@ TEST_F(BillTest, PaymentWhoseAnswerIsLostForSecondsIsFoundAndToldDone) {
     EXPECT_NE(entry.key(), key);  // known: the next entry gets a new key
     EXPECT_FALSE(entry.pending());
     expectPostedOnce(road);
-    EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?"), {key}).toString(),
-              road.standsUnder());
+    EXPECT_EQ(
+        TestDb::scalar(QStringLiteral("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?"), {key}).toString(),
+        road.standsUnder());
   }
   expectMoneyAddsUp();
 }
@@ -237,7 +242,8 @@ TEST_F(BillTest, PaymentDialogSaysNotKnownThenFindsTheFirstPayment) {
   const int bill = registerBill(kA, 30000);
   ThroughProxy net;
   frmTagihanBayar dlg({QString::number(bill), kA, QStringLiteral("Ahmad Fauzi"), QStringLiteral("P-7A"),
-                       QStringLiteral("0"), QStringLiteral("30.000"), QStringLiteral("100.000"), QStringLiteral("Buku")});
+                       QStringLiteral("0"), QStringLiteral("30.000"), QStringLiteral("100.000"),
+                       QStringLiteral("Buku")});
   dlg.show();
   dlg.txtRekTujuan->setText(kKoperasi);  // as the account picker writes it
   dlg.txtBayar->setFocus();
@@ -254,7 +260,8 @@ TEST_F(BillTest, PaymentDialogSaysNotKnownThenFindsTheFirstPayment) {
   EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
   EXPECT_TRUE(dlg.isVisible());
   EXPECT_EQ(dlg.txtBayar->text(), QStringLiteral("30.000"));
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tagihan_bayar WHERE bayar_tagihan = ?"), {bill}), 1);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tagihan_bayar WHERE bayar_tagihan = ?"), {bill}),
+            1);
   net.waitUp();
 
   QTest::keyClick(dlg.cmdValidasi, Qt::Key_Space);
@@ -263,9 +270,11 @@ TEST_F(BillTest, PaymentDialogSaysNotKnownThenFindsTheFirstPayment) {
           .toString();
   EXPECT_EQ(msgs.last(), standsEarlierText(QStringLiteral("kuitansi ") + kuitansi));
   EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tagihan_bayar WHERE bayar_tagihan = ?"), {bill}), 1);
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = ?"), {kuitansi}),
-            2);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tagihan_bayar WHERE bayar_tagihan = ?"), {bill}),
+            1);
+  EXPECT_EQ(
+      TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi = ?"), {kuitansi}),
+      2);
   EXPECT_EQ(stored(kA), 70000);
   expectMoneyAddsUp();
 }

@@ -59,11 +59,11 @@ int reRegistrationDebits() {
 
 QString recipient(const QString& rekening, qint64 sekolah, qint64 makan) {
   const Money b = Money::fromRupiah(sekolah), m = Money::fromRupiah(makan);
-  TestDb::exec(QStringLiteral("INSERT INTO data_trans_beasiswa (beasiswa_periode, beasiswa_rekening, beasiswa_nama, "
-                              "beasiswa_kelas, beasiswa_bayar_sumber, beasiswa_bayar_sekolah, beasiswa_bayar_makan, "
-                              "beasiswa_bayar_cashout, beasiswa_status) VALUES (?, ?, 'Santri', 'P-7A', ?, ?, ?, ?, 0)"),
-               {kPeriode, rekening, (b + m).toDecimalText(), b.toDecimalText(), m.toDecimalText(),
-                (b + m).toDecimalText()});
+  TestDb::exec(
+      QStringLiteral("INSERT INTO data_trans_beasiswa (beasiswa_periode, beasiswa_rekening, beasiswa_nama, "
+                     "beasiswa_kelas, beasiswa_bayar_sumber, beasiswa_bayar_sekolah, beasiswa_bayar_makan, "
+                     "beasiswa_bayar_cashout, beasiswa_status) VALUES (?, ?, 'Santri', 'P-7A', ?, ?, ?, ?, 0)"),
+      {kPeriode, rekening, (b + m).toDecimalText(), b.toDecimalText(), m.toDecimalText(), (b + m).toDecimalText()});
   return TestDb::scalar(QStringLiteral("SELECT MAX(beasiswa_id) FROM data_trans_beasiswa")).toString();
 }
 // A chain of school and meal money: the deposit and six pairs.
@@ -123,8 +123,9 @@ TEST_F(ProgTest, ReRegistrationWhoseAnswerIsLostPostsOnce) {
     } else {
       EXPECT_EQ(r.outcome.kind, ServiceOutcome::Done) << r.outcome.message.toStdString();
       EXPECT_FALSE(r.outcome.earlier);
-      EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?"), {key}).toString(),
-                under);
+      EXPECT_EQ(
+          TestDb::scalar(QStringLiteral("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?"), {key}).toString(),
+          under);
       net.waitUp();
     }
     EXPECT_FALSE(entry.pending());
