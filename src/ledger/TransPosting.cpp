@@ -295,9 +295,15 @@ ServiceOutcome insertLegsFolded(DbConnection& conn, const std::vector<TransLeg>&
 
 PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
                       const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
-                      const QStringList& alsoRecompute, bool announce) {
+                      const QStringList& alsoRecompute, bool announce, const TxOptions* entry) {
   PostingResult r;
   TxOptions opt;
+  if (entry) {
+    // The entry's key goes with the legs; a lost answer to the commit is looked up by it.
+    opt.entry = entry->entry;
+    opt.entryKey = entry->entryKey;
+    opt.entryResult = entry->entryResult;
+  }
   opt.retryOnDuplicateKey = true;
   // On a cluster node nothing queues clerks on one prefix (see below): every posting drawn at the
   // same moment through another node meets this one at COMMIT, and a busy office needs more runs.
@@ -438,14 +444,14 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
 
 PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
                    const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
-                   const QStringList& alsoRecompute) {
-  return posting(conn, legs, before, alsoRecompute, true);
+                   const QStringList& alsoRecompute, const TxOptions* entry) {
+  return posting(conn, legs, before, alsoRecompute, true, entry);
 }
 
 PostingResult postUnit(DbConnection& conn, const std::vector<TransLeg>& legs,
                        const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
-                       const QStringList& alsoRecompute) {
-  return posting(conn, legs, before, alsoRecompute, false);
+                       const QStringList& alsoRecompute, const TxOptions* entry) {
+  return posting(conn, legs, before, alsoRecompute, false, entry);
 }
 
 }  // namespace TransPosting

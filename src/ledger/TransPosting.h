@@ -28,6 +28,7 @@
 #include "ledger/TransKeys.h"
 
 class DbConnection;
+struct TxOptions;
 
 // One leg: a credit (masuk) or a debit (keluar) on one account.
 struct TransLeg {
@@ -106,16 +107,17 @@ ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts);
 // complete the legs, e.g. the balance after; may be empty) runs first on a fresh copy of the
 // legs, then the legs in order, then every account of a leg takes its legs' amounts
 // (addToBalances) and the accounts of `alsoRecompute` are recomputed. Runs again from the start on a duplicate key,
-// deadlock or lock timeout.
+// deadlock or lock timeout. `entry` (may be null): the entry the posting carries, its key written
+// with the legs (TxOptions::entry, entryKey and entryResult are taken from it; PostingEntry.h).
 PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
                    const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {},
-                   const QStringList& alsoRecompute = {});
+                   const QStringList& alsoRecompute = {}, const TxOptions* entry = nullptr);
 
 // One unit of a bulk run (a student of the fee run, a row of a run that posts many): the same
 // posting as post(), in its own transaction with the same retries, but announcing nothing; the run
 // announces once when it ends, so that open lists reload once and not after every unit.
 PostingResult postUnit(DbConnection& conn, const std::vector<TransLeg>& legs,
                        const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {},
-                       const QStringList& alsoRecompute = {});
+                       const QStringList& alsoRecompute = {}, const TxOptions* entry = nullptr);
 
 }  // namespace TransPosting
