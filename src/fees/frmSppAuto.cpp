@@ -149,7 +149,7 @@ void frmSppAuto::ValidasiTagihan() {
     self->pb1->setValue(i);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return !self.isNull();
-  });
+  }, FeeRun::kChunk, &entry_);
   busy.end();
   if (!self) return;
   pb1->hide();

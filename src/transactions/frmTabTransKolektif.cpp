@@ -345,10 +345,11 @@ void frmTabTransKolektif::Validasi() {
     runId_ = runId;
     running_ = true;
     BusyCursor busy;
+    entry_.renew();  // a press is an entry of its own; the units' marks keep a unit from posting twice
     for (size_t k = 0; k < todo.size(); ++k) {
       const int i = todo[k];
-      const KolektifResult r =
-          run.postRow(in, runId, ListView1->cell(i, KolektifCol::Rekening), ListView1->cell(i, KolektifCol::Nama));
+      const KolektifResult r = run.postRow(in, runId, ListView1->cell(i, KolektifCol::Rekening),
+                                           ListView1->cell(i, KolektifCol::Nama), &entry_, int(k) + 1);
       ListView1->setCell(i, KolektifCol::TransID, r.transId);
       ListView1->setCell(i, KolektifCol::Masuk, r.masuk);
       ListView1->setCell(i, KolektifCol::Keluar, r.keluar);
@@ -356,6 +357,8 @@ void frmTabTransKolektif::Validasi() {
       if (r.hasil == QLatin1String("VALIDASI")) {
         postedBy_.insert(ListView1->cell(i, KolektifCol::Rekening), runId);
         ++(r.earlier ? tally.continued : tally.posted);  // earlier: the run's own, from before
+      } else if (r.notKnown) {
+        ++tally.notKnown;
       } else if (!r.error.isEmpty()) {
         ++tally.failed;
         if (firstError.isEmpty()) firstError = r.error;
@@ -367,7 +370,10 @@ void frmTabTransKolektif::Validasi() {
         if (!self) return;
       }
     }
-    if (!run.finish(runId)) {
+    if (tally.notKnown > 0) {
+      // left unfinished: Preview lists it with what stands, and going on with it posts the rest
+      tally.notEnded = true;
+    } else if (!run.finish(runId)) {
       tally.notEnded = true;
       if (firstError.isEmpty()) firstError = run.lastError();
     }
