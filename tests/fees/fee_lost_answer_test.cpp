@@ -7,7 +7,9 @@
 #include <QTest>
 
 #include "FeeFixture.h"
+#include "core/AppSettings.h"
 #include "core/Session.h"
+#include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
 #include "fees/FeeRun.h"
@@ -176,5 +178,59 @@ TEST_F(FeeLostAnswerTest, TheWindowSaysWhatStandsOrWhatIsNotKnownYet) {
     EXPECT_EQ(script.texts().size(), 1) << script.texts().join(QLatin1Char('|')).toStdString();  // the question only
     f.cmdKeluar->click();
     expectEachPaidOnce();
+  }
+}
+
+// A chunk is one call that works for seconds. A clash at its end (a cluster's conflict, a
+// deadlock found at its last statement) waited only for the clash, not for the chunk's work:
+// the chunk runs again and posts, rather than ending as "Data sedang dipakai…". A chunk that
+// clashes at the end of every run still ends with that text once its waits reach the bound
+// (here a lock wait of 1 s and its margin), nothing of it saved.
+TEST_F(FeeLostAnswerTest, AClashAtTheEndOfALongChunkRunsItAgain) {
+  struct Case {
+    const char* name;
+    int clashes;  // runs of the chunk that clash at their end
+    bool posts;
+  } cases[] = {{"one clash after 4 s of work", 1, true}, {"every run clashes", 100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    // The chunk's last statement (the students' fee periods) works 4 s and then meets a deadlock,
+    // as many runs as asked; the count is kept where no rollback undoes it.
+    TestDb::exec(QStringLiteral("CREATE OR REPLACE TABLE uji_bentrok (n INT) ENGINE=MEMORY"));
+    TestDb::exec(QStringLiteral("INSERT INTO uji_bentrok VALUES (?)"), {c.clashes});
+    TestDb::exec(QStringLiteral(
+        "CREATE OR REPLACE TRIGGER t_uji_bentrok BEFORE UPDATE ON data_spp_detail FOR EACH ROW "
+        "IF (SELECT n FROM uji_bentrok) > 0 THEN UPDATE uji_bentrok SET n = n - 1; DO SLEEP(4); "
+        "SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found when trying to get lock; "
+        "try restarting transaction'; END IF"));
+    DbConnection conn;
+    DbOptions o;
+    o.socket = TestDb::socket();
+    o.lockWait = 1;
+    conn.Open(QString(), AppSettings::current().dbUser, AppSettings::current().dbPassword,
+              QStringLiteral("dizurizo-adm"), 0, o);
+    ASSERT_TRUE(conn.isOpen()) << conn.lastError().toStdString();
+    std::vector<FeeBillRow> rows;
+    ASSERT_TRUE(FeeRun::loadBills(conn, &rows).ok());
+    ServiceOutcome refused;
+    const FeeRunResult r = FeeRun::run(conn, rows, kSekolah, kMakan, &refused);
+    FeeRun::releaseLock(conn);
+    conn.Close();
+    TestDb::exec(QStringLiteral("DROP TRIGGER t_uji_bentrok"));
+    TestDb::exec(QStringLiteral("DROP TABLE uji_bentrok"));
+    ASSERT_TRUE(refused.ok()) << refused.message.toStdString();
+    if (c.posts) {
+      EXPECT_EQ(r.posted, kStudents);
+      EXPECT_EQ(r.failed, 0) << r.failures.value(0).toStdString();
+      expectEachPaidOnce();
+    } else {
+      EXPECT_EQ(r.posted, 0);
+      EXPECT_EQ(r.failed, kStudents);
+      EXPECT_EQ(r.failures.value(0), QStringLiteral("01.109.00001: ") + lockWaitText());
+      EXPECT_EQ(debits(), 0);
+      LedgerCheck::expectStoredBalancesAsRecomputed();
+    }
   }
 }
