@@ -9,7 +9,6 @@
 #include "ledger/LedgerAccounts.h"
 #include "ledger/TransPosting.h"
 
-
 Money CollectiveRun::amountOf(const KolektifInput& in) {
   const bool deposit = in.kode == QLatin1String("01");
   return Money::fromAmountText(deposit ? in.masukText : in.keluarText);

@@ -46,9 +46,9 @@ struct KolektifResult {
   QString transId;  // the id shown (a transfer: its credit leg)
   QString masuk = QStringLiteral("0");
   QString keluar = QStringLiteral("0");
-  QString hasil;         // "VALIDASI", "GAGAL" or kBelumDiketahui
-  QString error;         // a failed statement's message
-  bool earlier = false;  // posted before, by this run (nothing written now)
+  QString hasil;          // "VALIDASI", "GAGAL" or kBelumDiketahui
+  QString error;          // a failed statement's message
+  bool earlier = false;   // posted before, by this run (nothing written now)
   bool notKnown = false;  // the commit's answer was lost and no look could tell whether it stands
 };
 

@@ -34,11 +34,10 @@ protected:
     session().xRekSekolah = kSekolah;
     session().xRekMakan = kMakan;
     const QString seq = QStringLiteral("seq_1_to_%1").arg(kStudents);
-    TestDb::exec(
-        QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, "
-                       "nasabah_kelas) SELECT CONCAT('01.9.', LPAD(seq, 5, '0')), '01', "
-                       "CONCAT('Santri ', LPAD(seq, 3, '0')), 'K-1' FROM ") +
-        seq);
+    TestDb::exec(QStringLiteral("INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, "
+                                "nasabah_kelas) SELECT CONCAT('01.9.', LPAD(seq, 5, '0')), '01', "
+                                "CONCAT('Santri ', LPAD(seq, 3, '0')), 'K-1' FROM ") +
+                 seq);
     TestDb::exec(
         QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
                        "tab_status, tab_syahriah, tab_syahriah2, tab_saldo_efektif) "
@@ -63,8 +62,9 @@ protected:
     return rows;
   }
   static int debits() {
-    return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' "
-                                        "AND trans_kode = '14' AND trans_rekening LIKE '01.109.%'"));
+    return TestDb::count(
+        QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' "
+                       "AND trans_kode = '14' AND trans_rekening LIKE '01.109.%'"));
   }
   // Every student paid its two periods once (four debits each, their credits beside them) and every
   // stored balance equals its legs.
@@ -132,8 +132,9 @@ TEST_F(FeeLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNeverFai
     EXPECT_EQ(r.posted + r.notKnown + r.skipped + r.failed, r.units);
     EXPECT_EQ(FeeRun::didAll(r), c.stands);
     EXPECT_EQ(FeeRun::endText(r),
-              c.stands ? QStringLiteral("Proses validasi selesai\n291 santri terposting.")
-                       : QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") + notKnownLine(291));
+              c.stands
+                  ? QStringLiteral("Proses validasi selesai\n291 santri terposting.")
+                  : QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") + notKnownLine(291));
     // the chunk stood whole either way
     net.waitUp();
     expectEachPaidOnce();
@@ -166,9 +167,9 @@ TEST_F(FeeLostAnswerTest, TheWindowSaysWhatStandsOrWhatIsNotKnownYet) {
     EXPECT_EQ(net.proxy.breaks(), 1);
     ASSERT_EQ(script.count(), 2);
     EXPECT_EQ(script.all().at(0).text, QStringLiteral("Apakah yakin akan memvalidasi data ini?"));
-    EXPECT_EQ(script.last(),
-              c.stands ? QStringLiteral("Proses validasi selesai\n291 santri terposting.")
-                       : QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") + notKnownLine(291));
+    EXPECT_EQ(script.last(), c.stands ? QStringLiteral("Proses validasi selesai\n291 santri terposting.")
+                                      : QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") +
+                                            notKnownLine(291));
     EXPECT_EQ(script.lastIcon(), c.stands ? MsgIcon::Information : MsgIcon::Warning);
     net.waitUp();
     expectEachPaidOnce();

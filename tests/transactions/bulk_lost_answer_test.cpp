@@ -68,9 +68,8 @@ protected:
   static void expectEachPostedOnce() {
     for (const QString& rek : kSantri) {
       SCOPED_TRACE(rek.toStdString());
-      EXPECT_EQ(Bulk::legs(QStringLiteral("trans_rekening = ? AND trans_kode = '14' AND trans_status IN (0, 1)"),
-                           {rek}),
-                1);
+      EXPECT_EQ(
+          Bulk::legs(QStringLiteral("trans_rekening = ? AND trans_kode = '14' AND trans_status IN (0, 1)"), {rek}), 1);
     }
     EXPECT_EQ(Bulk::legs(QStringLiteral("trans_rekening = ? AND trans_status IN (0, 1)"), {kTarget}), 3);
     EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_kolektif_unit WHERE unit_status = 1")),
@@ -173,7 +172,8 @@ protected:
   static void expectEachPostedOnce() {
     EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi = '202401' AND trans_kode = '03'")), 3);
     EXPECT_EQ(Bulk::legs(QStringLiteral("trans_kuitansi = '202401' AND trans_kode = '04'")), 3);
-    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans_bunga WHERE trans_status = 1")), 3);
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans_bunga WHERE trans_status = 1")),
+              3);
     LedgerCheck::expectStoredBalancesAsRecomputed();
   }
 };
@@ -205,7 +205,8 @@ TEST_F(InterestLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNev
       EXPECT_TRUE(o.ok()) << o.message.toStdString();
       EXPECT_EQ(posted, 3);
       EXPECT_EQ(notKnown, 0);
-      EXPECT_EQ(InterestRun::postText(rows, posted, &warning, notKnown), QStringLiteral("Data telah selesai di validasi"));
+      EXPECT_EQ(InterestRun::postText(rows, posted, &warning, notKnown),
+                QStringLiteral("Data telah selesai di validasi"));
     } else {
       EXPECT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
       EXPECT_EQ(posted, 0);
