@@ -195,7 +195,7 @@ ServiceOutcome postChunk(DbConnection& conn, const std::vector<FeeUnit>& us, siz
         r->failures << c.rekening + QStringLiteral(": ") + c.alasan;
       }
     }
-    return {};
+    return o;
   }
   if (!o.ok()) return o;
   // Done, or a lost answer that the look found standing: the chunk stands as it was read.
@@ -246,12 +246,23 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
       break;
     }
     const ServiceOutcome o = lock.ok() ? postChunk(conn, us, from, to, rekSekolah, rekMakan, e, part, &r) : lock;
-    if (!o.ok()) {
+    if (!o.ok() && o.kind != ServiceOutcome::NotKnown) {
       // nothing of this chunk stands: its students are counted, and a new Preview lists them again
       for (size_t i = from; i < to; ++i) {
         ++r.failed;
         r.failures << us[i].rekening + QStringLiteral(": ") + o.message;
       }
+    }
+    if (to < us.size() && (o.kind == ServiceOutcome::NotKnown || o.message == connectionLostText() ||
+                           o.message == noAnswerText() || o.message == cannotConnectText())) {
+      // The server or the network is gone: the run stops rather than wait for it chunk after chunk;
+      // nothing of the rest was sent, and a new Preview lists it again.
+      for (size_t i = to; i < us.size(); ++i) {
+        ++r.failed;
+        r.failures << us[i].rekening + QStringLiteral(": ") + connectionLostText();
+      }
+      r.stopped = true;
+      break;
     }
     if (progress && !progress(int(to), r.units)) {
       r.stopped = true;

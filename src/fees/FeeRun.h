@@ -25,7 +25,8 @@
 // commit is lost, the key is looked up on fresh connections before anything is counted: the chunk
 // stands (its students count as posted), it is not there (its students failed, nothing of them
 // saved) or it is not known yet (its students that it would have posted count as not known, never
-// as failed: a new Preview shows whether they were).
+// as failed: a new Preview shows whether they were). After such a chunk, or one whose connection
+// was lost or not answered, the run stops: the rest counts as failed (nothing of it was sent).
 //
 // One run at a time across workstations: the server's named lock "olvenix.AutoSPP", taken on
 // the connection at Preview and held until the list is posted or the window closes.

@@ -18,6 +18,7 @@
 #include "core/KodeKode.h"
 #include "core/Session.h"
 #include "core/TextParse.h"
+#include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
@@ -364,6 +365,14 @@ void frmTabTransKolektif::Validasi() {
         if (firstError.isEmpty()) firstError = r.error;
       } else {
         ++tally.refused;
+      }
+      if (k + 1 < todo.size() && (r.notKnown || r.error == connectionLostText() || r.error == noAnswerText() ||
+                                  r.error == cannotConnectText())) {
+        // The server or the network is gone: the press stops rather than wait for it row after
+        // row; the rest was not sent, and pressing again posts it.
+        tally.failed += int(todo.size() - k - 1);
+        if (firstError.isEmpty()) firstError = connectionLostText();
+        break;
       }
       if (k % 20 == 0) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -147,6 +147,34 @@ TEST_F(FeeLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNeverFai
   }
 }
 
+// A run of two chunks whose first chunk's answer is lost while the network stays down: the run
+// does not wait for the network chunk after chunk. The first chunk's 150 students are not known,
+// the 141 of the second (never sent) failed with the program's word; once the network is back, the
+// same list run again posts the 141 and passes the 150 over.
+TEST_F(FeeLostAnswerTest, ARunStopsAfterAChunkNotKnownAndARunAgainPostsOnlyTheRest) {
+  CutNetwork net;
+  const std::vector<FeeBillRow> rows = bills();
+  net.proxy.armAt(CutProxy::containing("COMMIT"), CutProxy::Drop, CutNetwork::kBoundMs + 4000);
+  ServiceOutcome refused;
+  const FeeRunResult r = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused, {}, 150);
+  EXPECT_EQ(net.proxy.breaks(), 1);
+  EXPECT_EQ(r.posted, 0);
+  EXPECT_EQ(r.notKnown, 150);
+  EXPECT_EQ(r.failed, 141);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.failures.value(0), QStringLiteral("01.109.00151: ") + connectionLostText());
+  EXPECT_TRUE(FeeRun::endText(r).startsWith(QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") +
+                                            notKnownLine(150) + QStringLiteral("\n141 santri gagal diproses:\n")))
+      << FeeRun::endText(r).toStdString();
+  net.waitUp();
+  EXPECT_EQ(debits(), 150 * 4);
+  const FeeRunResult again = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused, {}, 150);
+  EXPECT_EQ(again.posted, 141);
+  EXPECT_EQ(again.skipped, 150);
+  EXPECT_EQ(again.failed, 0);
+  expectEachPaidOnce();
+}
+
 // Through the window, by keys: Preview, Validasi, the chunk's answer lost. The clerk reads the
 // count of what stands, or how many are not known yet and where to see them; a Preview then
 // lists nothing more to collect.
