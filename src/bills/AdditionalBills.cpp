@@ -258,7 +258,7 @@ ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in
 
 AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in, PostingEntry* entry) {
   AdditionalPaymentResult r;
-  r.outcome = Bills::earlierEntry(conn, entry);
+  r.outcome = earlierEntry(conn, entry);
   if (!r.ok() || r.outcome.earlier) return r;
   bool ok = false;
   const Money bayar = Bills::amountOrZero(in.bayar, &ok);

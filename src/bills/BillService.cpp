@@ -291,19 +291,6 @@ ServiceOutcome checkPayment(DbConnection& conn, const BillPaymentInput& in) {
   return {};
 }
 
-ServiceOutcome earlierEntry(DbConnection& conn, PostingEntry* entry) {
-  if (!entry || !entry->pending()) return {};
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?"), conn, {entry->key()}))
-    return failed(conn);
-  // no row, or one a look-up closed (nothing stood under it): the press goes on
-  if (rs.AtEnd() || rs.Value(QStringLiteral("entri_hasil")).isNull()) return {};
-  ServiceOutcome o;
-  o.earlier = true;
-  o.message = rs.text(QStringLiteral("entri_hasil"));
-  entry->stood();
-  return o;
-}
 
 BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in, PostingEntry* entry) {
   BillPaymentResult r;

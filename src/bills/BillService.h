@@ -112,12 +112,6 @@ ServiceOutcome checkPayment(DbConnection& conn, const BillPaymentInput& in);
 // payment (Done with `earlier`) and posts nothing; NotKnown when no look-up could tell.
 BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in, PostingEntry* entry = nullptr);
 
-// A press of an entry whose last outcome was not known (PostingEntry::pending()): when what it
-// posted stands, Done with `earlier` and what it stands under, before any check (the checks would
-// refuse what the earlier payment already paid) and the entry gets a new key; otherwise Done and
-// the press goes on (its key, written with the posting, still meets an earlier one). A failed
-// read: the server's text.
-ServiceOutcome earlierEntry(DbConnection& conn, PostingEntry* entry);
 
 // One valid payment of a register bill, as the history lists it.
 struct BillPaymentRow {

@@ -162,7 +162,7 @@ ServiceOutcome checkPayment(DbConnection& conn, const MasterPaymentInput& in) {
 
 MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in, PostingEntry* entry) {
   MasterPaymentResult r;
-  r.outcome = Bills::earlierEntry(conn, entry);
+  r.outcome = earlierEntry(conn, entry);
   if (!r.ok() || r.outcome.earlier) return r;
   bool ok = false;
   const Money bayar = Bills::amountOrZero(in.bayar, &ok);

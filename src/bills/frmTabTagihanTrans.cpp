@@ -1,4 +1,5 @@
 #include "bills/frmTabTagihanTrans.h"
+#include "core/db/PostingEntry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -329,7 +330,7 @@ void frmTabTagihanTrans::validasi() {
   in.keterangan = txtKeterangan->text();
   in.alias = session().xUserAlias;
   // a press of the same entry after its outcome was not known finds the earlier payment first
-  ServiceOutcome o = Bills::earlierEntry(KoneksiUtama(), &entry_);
+  ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
   if (o.ok() && !o.earlier) o = AdditionalBills::checkPayment(KoneksiUtama(), in);
   AdditionalPaymentResult r;
   if (o.ok() && !o.earlier) {

@@ -1,4 +1,5 @@
 #include "bills/frmTagihanBayar.h"
+#include "core/db/PostingEntry.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -122,7 +123,7 @@ void frmTagihanBayar::validasiClicked() {
   // a failed read is told by the checks below, which read the balance again
   if (const Result<Money> saldo = Bills::balanceToday(KoneksiUtama(), in.rekening)) txtSaldoTab->setText(Fmt::angka(*saldo));
   // a press of the same entry after its outcome was not known finds the earlier payment first
-  ServiceOutcome o = Bills::earlierEntry(KoneksiUtama(), &entry_);
+  ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
   if (o.ok() && !o.earlier) o = Bills::checkPayment(KoneksiUtama(), in);
   if (o.ok() && !o.earlier &&
       !Messages::question(QStringLiteral("Apakah yakin akan memvalidasi transaksi ini?"), MsgButtons::YesNo, this,

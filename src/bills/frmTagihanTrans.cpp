@@ -1,4 +1,5 @@
 #include "bills/frmTagihanTrans.h"
+#include "core/db/PostingEntry.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -401,7 +402,7 @@ void frmTagihanTrans::validasi() {
   in.bayar = txtJumlahBayar->text();
   in.alias = session().xUserAlias;
   // a press of the same entry after its outcome was not known finds the earlier payment first
-  ServiceOutcome o = Bills::earlierEntry(KoneksiUtama(), &entry_);
+  ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
   if (o.ok() && !o.earlier) o = MasterBills::checkPayment(KoneksiUtama(), in);
   if (o.ok() && !o.earlier) {
     if (!Messages::question(QStringLiteral("Apakah yakin akan validasi transaksi ini?"), MsgButtons::YesNo, this,

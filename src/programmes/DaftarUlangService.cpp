@@ -178,22 +178,6 @@ std::vector<TransLeg> legs(const PostingInput& in) {
   return out;
 }
 
-namespace {
-// An entry whose last press ended not known: what it posted, when it stands (the entry then gets a
-// new key); otherwise Done and the press goes on.
-ServiceOutcome earlierEntry(DbConnection& conn, PostingEntry* entry) {
-  if (!entry || !entry->pending()) return {};
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?"), conn, {entry->key()}))
-    return failed(rs.lastError());
-  if (rs.AtEnd() || rs.Value(QStringLiteral("entri_hasil")).isNull()) return {};
-  ServiceOutcome o;
-  o.earlier = true;
-  o.message = rs.text(QStringLiteral("entri_hasil"));
-  entry->stood();
-  return o;
-}
-}  // namespace
 
 PostingResult post(DbConnection& conn, const PostingInput& in, PostingEntry* entry) {
   PostingResult r;

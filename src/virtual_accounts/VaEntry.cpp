@@ -12,12 +12,11 @@ const QString kMark = QStringLiteral("olvenix.va.entry-stood");
 
 std::optional<QString> stoodBefore(DbConnection& conn, const PostingEntry* entry) {
   if (!entry || !entry->pending()) return std::nullopt;
-  DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ? AND entri_hasil IS NOT NULL"),
-               conn, {entry->key()}) ||
-      rs.AtEnd())
-    return std::nullopt;
-  return rs.text(QStringLiteral("entri_hasil"));
+  // a copy: the entry keeps its key until the work that found it says so (afterRun)
+  PostingEntry look = *entry;
+  const ServiceOutcome o = earlierEntry(conn, &look);
+  if (!o.earlier) return std::nullopt;
+  return o.message;
 }
 
 ServiceOutcome stoodMark() { return ServiceOutcome::refuse(kMark); }
