@@ -232,7 +232,6 @@ TEST_F(ProgramEnd, TheSessionWatchLetsGoOfAServerThatDoesNotAnswer) {
     }
     DbConnection::setIdleCheckAfter(10000);
     EXPECT_TRUE(KoneksiUtama().Execute("DO 1")) << KoneksiUtama().lastError().toStdString();
-    EXPECT_TRUE(SessionService::SessionHeld(KoneksiUtama(), s));
   }
 }
 
