@@ -228,7 +228,9 @@ TEST_F(ProgramEnd, TheSessionWatchLetsGoOfAServerThatDoesNotAnswer) {
       QElapsedTimer t;
       t.start();
       EXPECT_TRUE(SessionService::SessionHeld(KoneksiUtama(), s));
-      EXPECT_LT(t.elapsed(), SessionService::kWatchAnswerMs + 2000) << "the watch waited for the server";
+      // an idle window freezes no longer than about 3 s
+      EXPECT_LE(SessionService::kWatchAnswerMs, 3000);
+      EXPECT_LT(t.elapsed(), 5000) << "the watch waited for the server";
     }
     DbConnection::setIdleCheckAfter(10000);
     EXPECT_TRUE(KoneksiUtama().Execute("DO 1")) << KoneksiUtama().lastError().toStdString();
@@ -277,6 +279,39 @@ TEST_F(ProgramEnd, ASignInWhileTheServerDoesNotAnswerEndsWithAWord) {
       stop.reset();  // the server answers again
       QTest::mouseClick(login->cmdLogin, Qt::LeftButton);
       EXPECT_NE(frmMain::instance(), nullptr) << msgs.texts().join(" | ").toStdString();
+      EXPECT_EQ(ended, 0);
+    }
+    if (frmMain::instance()) delete frmMain::instance();
+    delete login.data();
+  }
+}
+
+// The program started while the server does not answer: the login window says so under the
+// program's own sentence in the program's words (the server's text goes to the log), KELUAR ends
+// the program within seconds, and once the server answers LOGIN opens the connection and signs in.
+TEST_F(ProgramEnd, AStartWhileTheServerDoesNotAnswerSaysSoInTheProgramsWords) {
+  for (const bool leave : {true, false}) {
+    SCOPED_TRACE(leave ? "KELUAR" : "LOGIN once the server answers");
+    ended = 0;
+    endedAfterMs = -1;
+    msgs.clear();
+    auto stop = std::make_unique<ServerStop>(40000);
+    ASSERT_TRUE(stop->stopped());
+    start();
+    ASSERT_EQ(msgs.count(), 1) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(msgs.texts().value(0), QString::fromUtf8(kPesanServerUtama) + "\n\n" + cannotConnectText());
+    EXPECT_TRUE(login->isVisible());
+    if (leave) {
+      sinceStop.start();
+      QTest::mouseClick(login->cmdKeluar, Qt::LeftButton);
+      EXPECT_EQ(ended, 1);
+      EXPECT_LT(endedAfterMs, ProgramControl::kBeforeEndLimitMs) << "KELUAR waited for the server";
+      stop.reset();
+    } else {
+      stop.reset();
+      msgs.clear();
+      frmMain* m = signIn();
+      EXPECT_NE(m, nullptr) << msgs.texts().join(" | ").toStdString();
       EXPECT_EQ(ended, 0);
     }
     if (frmMain::instance()) delete frmMain::instance();
