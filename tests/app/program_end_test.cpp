@@ -318,3 +318,21 @@ TEST_F(ProgramEnd, AStartWhileTheServerDoesNotAnswerSaysSoInTheProgramsWords) {
     delete login.data();
   }
 }
+
+// The session watch rests while "Anda yakin akan keluar?" is open (a server that stopped as the
+// clerk leaves must not hold the box), and watches again when the clerk stays.
+TEST_F(ProgramEnd, TheSessionWatchRestsWhileTheExitQuestionIsOpen) {
+  start();
+  frmMain* m = signIn();
+  ASSERT_NE(m, nullptr) << msgs.texts().join(" | ").toStdString();
+  m->timerSession->start();
+  bool watchedDuringTheQuestion = true;
+  msgs.onShow([&](const MessageRecord&) { watchedDuringTheQuestion = m->timerSession->isActive(); });
+  msgs.answer(false);  // the clerk stays
+  m->dispatch("mn0121");
+  msgs.onShow(nullptr);
+  EXPECT_EQ(msgs.last(), "Anda yakin akan keluar?");
+  EXPECT_FALSE(watchedDuringTheQuestion);
+  EXPECT_TRUE(m->timerSession->isActive());
+  EXPECT_EQ(ended, 0);
+}
