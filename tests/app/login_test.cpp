@@ -9,6 +9,7 @@
 #include "core/Clock.h"
 #include "core/ProgramControl.h"
 #include "core/Session.h"
+#include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "core/main/frmMain.h"
 #include "support/MessageScript.h"
@@ -164,10 +165,12 @@ TEST_F(LoginTest, LoginConnectionDownAtLoadIsOpenedAgainByLogin) {
   AppSettings::setCurrent(down);
   openLogin();
   ASSERT_EQ(msgs.count(), 1);
-  // The warning, what failed, and the command that starts the local server.
+  // The warning, what failed in the program's words (the server's text goes to the log), and the
+  // command that starts the local server.
   const QString down1 = msgs.last();
   EXPECT_TRUE(down1.startsWith("Ada kesalahan dengan server utama, periksa apakah server sudah berjalan!\n\n"));
-  EXPECT_TRUE(down1.contains("/nonexistent/mysqld.sock"));
+  EXPECT_TRUE(down1.contains(cannotConnectText())) << down1.toStdString();
+  EXPECT_FALSE(down1.contains("/nonexistent/mysqld.sock"));
   EXPECT_TRUE(down1.contains("scripts/run"));
   EXPECT_EQ(msgs.lastIcon(), MsgIcon::Exclamation);
   EXPECT_EQ(login->txtTglServer->text(), "");

@@ -8,13 +8,16 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <iostream>
 
 #include "app/AppStart.h"
 #include "app/frmLogin.h"
+#include "core/AppSettings.h"
 #include "core/ProgramControl.h"
+#include "core/db/DbRetry.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/main/SessionService.h"
@@ -194,18 +197,142 @@ TEST_F(ProgramEnd, EveryEndEndsWithinSecondsWhenTheServerDoesNotAnswer) {
 }
 
 // The session watch asks the server every few seconds on the window's thread: a server that does
-// not answer cuts it after a bound instead of freezing the window until TCP gives up (the clerk
-// could not even leave); the session counts as held, and the next statement opens the connection
-// again once the server answers.
+// not answer cuts each of its statements after a short bound instead of freezing an idle window
+// (the clerk could not even leave), and the watch opens no connection again (a new connection to
+// a silent server waits as long as the connect allows); the session counts as held, and the next
+// statement opens the connection again once the server answers.
 TEST_F(ProgramEnd, TheSessionWatchLetsGoOfAServerThatDoesNotAnswer) {
-  TestDb::openAsApp(KoneksiUtama());
-  Session s = session();
-  {
-    ServerStop stop(40000);
+  struct Case {
+    const char* what;
+    int idleCheckAfter;  // DbConnection::setIdleCheckAfter
+    bool endedByServer;  // the server ended the connection before it stopped
+  } cases[] = {
+      {"a connection in use", 10000, false},
+      {"a connection idle long enough to be looked at first", 0, false},
+      {"a connection the server ended meanwhile", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::openAsApp(KoneksiUtama());
+    Session s = session();
+    if (c.endedByServer) {
+      const qint64 id = KoneksiUtama().serverConnectionId();
+      TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+      for (int i = 0; i < 100 && TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id});
+           ++i)
+        QThread::msleep(20);
+    }
+    DbConnection::setIdleCheckAfter(c.idleCheckAfter);
+    {
+      ServerStop stop(30000);
+      QElapsedTimer t;
+      t.start();
+      EXPECT_TRUE(SessionService::SessionHeld(KoneksiUtama(), s));
+      // an idle window freezes no longer than about 3 s
+      EXPECT_LE(SessionService::kWatchAnswerMs, 3000);
+      EXPECT_LT(t.elapsed(), 5000) << "the watch waited for the server";
+    }
+    DbConnection::setIdleCheckAfter(10000);
+    EXPECT_TRUE(KoneksiUtama().Execute("DO 1")) << KoneksiUtama().lastError().toStdString();
+  }
+}
+
+// LOGIN pressed while the server does not answer: the clerk reads the program's word within the
+// lock wait and its margin, the window answers again, and KELUAR then ends the program within
+// seconds; once the server answers, LOGIN signs in.
+TEST_F(ProgramEnd, ASignInWhileTheServerDoesNotAnswerEndsWithAWord) {
+  AppSettings quick = AppSettings::current();
+  quick.lockWaitSeconds = 2;  // the bound: 2 s and the margin
+  AppSettings::setCurrent(quick);
+  const qint64 boundMs = (2 + DbConnection::kAnswerMarginSeconds) * 1000;
+  struct Case {
+    const char* what;
+    bool leave;  // KELUAR while the server is still stopped; else LOGIN once it answers
+  } cases[] = {{"LOGIN again once the server answers", false}, {"KELUAR while it does not answer", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ended = 0;
+    endedAfterMs = -1;
+    msgs.clear();
+    start();
+    QTest::keyClicks(login->txtUser, "admin");
+    QTest::keyClicks(login->txtPassword, "rofet#&#");
+    auto stop = std::make_unique<ServerStop>(40000);
+    ASSERT_TRUE(stop->stopped());
     QElapsedTimer t;
     t.start();
-    EXPECT_TRUE(SessionService::SessionHeld(KoneksiUtama(), s));
-    EXPECT_LT(t.elapsed(), SessionService::kWatchAnswerMs + 5000) << "the watch waited for the server";
+    QTest::mouseClick(login->cmdLogin, Qt::LeftButton);
+    const qint64 tookMs = t.elapsed();
+    EXPECT_LT(tookMs, boundMs + 3000) << "the sign-in waited for the server";
+    ASSERT_EQ(msgs.count(), 1) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(msgs.texts().value(0), noAnswerText());
+    EXPECT_EQ(frmMain::instance(), nullptr);
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->isVisible());
+    if (c.leave) {
+      sinceStop.start();
+      QTest::mouseClick(login->cmdKeluar, Qt::LeftButton);
+      EXPECT_EQ(ended, 1);
+      EXPECT_LT(endedAfterMs, ProgramControl::kBeforeEndLimitMs) << "KELUAR waited for the server";
+      stop.reset();
+    } else {
+      stop.reset();  // the server answers again
+      QTest::mouseClick(login->cmdLogin, Qt::LeftButton);
+      EXPECT_NE(frmMain::instance(), nullptr) << msgs.texts().join(" | ").toStdString();
+      EXPECT_EQ(ended, 0);
+    }
+    if (frmMain::instance()) delete frmMain::instance();
+    delete login.data();
   }
-  EXPECT_TRUE(KoneksiUtama().Execute("DO 1")) << KoneksiUtama().lastError().toStdString();
+}
+
+// The program started while the server does not answer: the login window says so under the
+// program's own sentence in the program's words (the server's text goes to the log), KELUAR ends
+// the program within seconds, and once the server answers LOGIN opens the connection and signs in.
+TEST_F(ProgramEnd, AStartWhileTheServerDoesNotAnswerSaysSoInTheProgramsWords) {
+  for (const bool leave : {true, false}) {
+    SCOPED_TRACE(leave ? "KELUAR" : "LOGIN once the server answers");
+    ended = 0;
+    endedAfterMs = -1;
+    msgs.clear();
+    auto stop = std::make_unique<ServerStop>(40000);
+    ASSERT_TRUE(stop->stopped());
+    start();
+    ASSERT_EQ(msgs.count(), 1) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(msgs.texts().value(0), QString::fromUtf8(kPesanServerUtama) + "\n\n" + cannotConnectText());
+    EXPECT_TRUE(login->isVisible());
+    if (leave) {
+      sinceStop.start();
+      QTest::mouseClick(login->cmdKeluar, Qt::LeftButton);
+      EXPECT_EQ(ended, 1);
+      EXPECT_LT(endedAfterMs, ProgramControl::kBeforeEndLimitMs) << "KELUAR waited for the server";
+      stop.reset();
+    } else {
+      stop.reset();
+      msgs.clear();
+      frmMain* m = signIn();
+      EXPECT_NE(m, nullptr) << msgs.texts().join(" | ").toStdString();
+      EXPECT_EQ(ended, 0);
+    }
+    if (frmMain::instance()) delete frmMain::instance();
+    delete login.data();
+  }
+}
+
+// The session watch rests while "Anda yakin akan keluar?" is open (a server that stopped as the
+// clerk leaves must not hold the box), and watches again when the clerk stays.
+TEST_F(ProgramEnd, TheSessionWatchRestsWhileTheExitQuestionIsOpen) {
+  start();
+  frmMain* m = signIn();
+  ASSERT_NE(m, nullptr) << msgs.texts().join(" | ").toStdString();
+  m->timerSession->start();
+  bool watchedDuringTheQuestion = true;
+  msgs.onShow([&](const MessageRecord&) { watchedDuringTheQuestion = m->timerSession->isActive(); });
+  msgs.answer(false);  // the clerk stays
+  m->dispatch("mn0121");
+  msgs.onShow(nullptr);
+  EXPECT_EQ(msgs.last(), "Anda yakin akan keluar?");
+  EXPECT_FALSE(watchedDuringTheQuestion);
+  EXPECT_TRUE(m->timerSession->isActive());
+  EXPECT_EQ(ended, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
+#include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "support/MessageScript.h"
 #include "support/TestDb.h"
@@ -93,10 +94,10 @@ TEST_F(DbLayerTest, AFailedOpenSaysWhatFailedAndShowsNothing) {
     QStringList says;  // pieces the text holds
     QStringList saysNot;
   } cases[] = {
-      {"no server on the local socket: the README's run command",
+      {"no server on the local socket: the program's words and the README's run command",
        [](AppSettings& s) { s.socket = QStringLiteral("/nonexistent/mysqld.sock"); },
-       {warning, "Can't connect to local server", "/nonexistent/mysqld.sock", "scripts/run"},
-       {}},
+       {warning, cannotConnectText(), "scripts/run"},
+       {"Can't connect to local server", "/nonexistent/mysqld.sock"}},
       {"a wrong password: the server's own text, no run command, never the password",
        [](AppSettings& s) { s.dbPassword = QStringLiteral("Rahasia-987"); },
        {warning, "Access denied for user"},

@@ -20,6 +20,7 @@ constexpr int kQueryInterrupted = 1317;
 QAtomicInt g_counter;
 QAtomicInt g_idleCheckMs(10000);
 thread_local int t_boundMs = -1;
+thread_local int t_noReopen = 0;  // NoReopen scopes of this thread
 
 bool onWindowThread() {
   const QCoreApplication* app = QCoreApplication::instance();
@@ -73,6 +74,8 @@ bool isConnectionLost(int n) {
 }  // namespace DbErr
 
 StatementBound::StatementBound(int ms) : before_(t_boundMs) { t_boundMs = ms; }
+NoReopen::NoReopen() { ++t_noReopen; }
+NoReopen::~NoReopen() { --t_noReopen; }
 StatementBound::~StatementBound() { t_boundMs = before_; }
 int StatementBound::current() { return t_boundMs; }
 
@@ -245,6 +248,10 @@ bool DbConnection::ready() {
     // Inside a transaction the work is lost with the connection: nothing runs until the
     // transaction is ended, so no statement of it lands on a new connection on its own.
     if (inTransaction_) return false;
+    if (t_noReopen > 0) {
+      setLastError(connectionLostText(), DbErr::ServerLost);
+      return false;
+    }
     return reopen();
   }
   if (!isOpen()) {
@@ -253,14 +260,25 @@ bool DbConnection::ready() {
   }
   const int idle = g_idleCheckMs.loadRelaxed();
   if (!inTransaction_ && idle >= 0 && lastUse_.isValid() && lastUse_.elapsed() >= idle) {
-    QSqlQuery q(database());
-    AnswerBound bound(*this);
-    if (!q.exec(QStringLiteral("DO 1"))) {
+    bool cut = false;
+    {
+      // The look's bound and query go before the connection may open again: a socket number the
+      // new connection is given is never the old one's to cut.
+      QSqlQuery q(database());
+      AnswerBound bound(*this);
+      if (q.exec(QStringLiteral("DO 1"))) {
+        lastUse_.start();
+        return true;
+      }
       bound.noteFailure(q.lastError());
-      if (!dropped_) return false;
-      return reopen();
+      cut = bound.fired();
     }
-    lastUse_.start();
+    if (!dropped_) return false;
+    // A server that did not answer within the bound is not asked for a new connection in the same
+    // breath (that would wait as long as the connect allows): the clerk has the word now, and the
+    // next statement opens the connection again.
+    if (cut || t_noReopen > 0) return false;
+    return reopen();
   }
   return true;
 }

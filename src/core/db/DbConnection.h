@@ -191,6 +191,17 @@ private:
   int before_;
 };
 
+// While it lives, no connection of this thread is opened again: a statement on a dropped
+// connection fails at once (connectionLostText()). For a look that must never wait as long as a
+// connect allows (the session watch); the clerk's next action opens the connection again.
+class NoReopen {
+public:
+  NoReopen();
+  ~NoReopen();
+  NoReopen(const NoReopen&) = delete;
+  NoReopen& operator=(const NoReopen&) = delete;
+};
+
 // Cuts a connection whose server has not answered the statement under way within the statement's
 // bound (DbConnection::statementBoundMs): armed for one statement (or one stretch of a read), let
 // go before the connection may close or open again. After a failed statement, noteFailure reads a

@@ -1,4 +1,5 @@
 #include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -115,7 +116,8 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
     // timeout, a KILL) runs once more on the connection opened again, before anything is shown.
     // Never inside a transaction (its work went with the connection), and never a statement
     // that may write: it may have landed before the connection was lost.
-    if (!conn.isDropped() || conn.inTransaction() || !isPlainRead(sql)) {
+    // Nor after a server that did not answer within the bound: the clerk has the word now.
+    if (!conn.isDropped() || conn.inTransaction() || !isPlainRead(sql) || conn.lastError() == noAnswerText()) {
       lastError_ = conn.lastError();
       return false;
     }

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "core/db/DbConnection.h"
+#include "core/db/DbRecordSource.h"
 #include "core/db/PostingEntry.h"
 
 #include <QElapsedTimer>
@@ -86,12 +87,25 @@ QString unreadableTriggerText() {
 bool executeWithinBound(DbConnection& conn, const QString& sql, const QVariantList& params, int boundSeconds) {
   constexpr int kStatementTimeout = 1969;  // ER_STATEMENT_TIMEOUT: max_statement_time exceeded
   StatementWait shown(!conn.inTransaction());
-  if (!conn.Execute(QStringLiteral("SET SESSION max_statement_time = ?"), {qMax(1, boundSeconds)})) return false;
-  const bool ok = conn.Execute(sql, params);
+  const int seconds = qMax(1, boundSeconds);
+  // The session's own limit, put back afterwards (a caller may have set one).
+  QVariant before;
+  {
+    DbRecordSource rs;
+    if (!rs.Open(QStringLiteral("SELECT @@SESSION.max_statement_time AS t"), conn)) return false;
+    before = rs.Value(QStringLiteral("t")).toDouble();
+  }
+  if (!conn.Execute(QStringLiteral("SET SESSION max_statement_time = ?"), {seconds})) return false;
+  bool ok;
+  {
+    // The server ends the statement at its bound; the client waits that long and its margin.
+    StatementBound bound((seconds + DbConnection::kAnswerMarginSeconds) * 1000);
+    ok = conn.Execute(sql, params);
+  }
   const QString error = conn.lastError();
   const int number = conn.lastErrorNumber();
-  // the session's other statements run unbounded again (a session dropped meanwhile is a new one)
-  conn.Execute(QStringLiteral("SET SESSION max_statement_time = 0"));
+  // the session's other statements run as before (a session dropped meanwhile is a new one)
+  if (!conn.isDropped()) conn.Execute(QStringLiteral("SET SESSION max_statement_time = ?"), {before});
   if (ok) {
     conn.setLastError(QString(), 0);
     return true;

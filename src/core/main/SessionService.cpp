@@ -1,7 +1,5 @@
 #include "core/main/SessionService.h"
 
-#include "core/db/SocketCut.h"
-
 #include <QDate>
 
 #include "core/Clock.h"
@@ -67,13 +65,14 @@ bool LogLogin(DbConnection& conn, Session& ses) {
 
 bool SessionHeld(DbConnection& conn, const Session& ses) {
   // The watch runs every few seconds on the window's thread: a server that does not answer (a hung
-  // server, a network gone silent) must not freeze the window for good, or the clerk could not
-  // even leave. Past kWatchAnswerMs the connection is cut; the session counts as held, and the next
-  // statement opens the connection again.
-  // The watch opens no dropped connection again either (a server that does not answer keeps a
-  // new connection waiting as long as the connect allows): the clerk's next action does.
+  // server, a network gone silent) must not freeze an idle window for longer than a moment, or
+  // the clerk who noticed could not even leave. Each statement of the watch waits at most
+  // kWatchAnswerMs, then its connection is cut; the session counts as held, and the clerk's next
+  // action opens the connection again. The watch opens no dropped connection again itself (a
+  // server that does not answer keeps a new connection waiting as long as the connect allows).
   if (conn.isDropped()) return true;
-  SocketCut cut(conn.database(), QDeadlineTimer(kWatchAnswerMs));
+  StatementBound bound(kWatchAnswerMs);
+  NoReopen keepDropped;
   // Must see a sign-in made a moment ago through another cluster node.
   if (!conn.catchUp()) return true;
   // kept prepared, and never read again on a connection opened anew (as a list's read would be)

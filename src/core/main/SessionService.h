@@ -17,8 +17,9 @@ QString IdReg(DbConnection& conn, const QDate& today);
 // transaction. Returns false (and leaves the server's message in conn.lastError()) on failure.
 bool LogLogin(DbConnection& conn, Session& ses);
 // Whether the user still holds the session. A failed query counts as held (the check tries again).
-// How long the session watch waits for the server before it cuts the connection.
-inline constexpr int kWatchAnswerMs = 15000;
+// How long each statement of the session watch waits for the server before its connection is cut
+// (the watch runs on the window's thread: an idle window freezes no longer than this).
+inline constexpr int kWatchAnswerMs = 3000;
 bool SessionHeld(DbConnection& conn, const Session& ses);
 // Once a clerk has signed in: the server node's upkeep of the work rows runs on this node (a
 // cluster switches an event made through another node off here) and the work tables have their
