@@ -12,6 +12,7 @@
 #include "core/db/Koneksi.h"
 #include "core/db/PackedRows.h"
 #include "core/ui/ListView.h"
+#include "support/ServerStop.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -374,3 +375,26 @@ TEST_F(BackgroundListTest, OnlyAKnownConnectionOfTheCallersUserIsCancelled) {
 }
 
 }  // namespace
+
+// A list that goes away while its read waits for a server that does not answer goes within a
+// moment: the reader's connection is cut, and the list's window never waits for the server.
+TEST_F(BackgroundListTest, AListGoesWithinMomentsWhileItsServerDoesNotAnswer) {
+  DbConnection main;
+  TestDb::openAsApp(main);
+  ASSERT_TRUE(main.isOpen());
+  auto bg = std::make_unique<BackgroundList>(main);
+  bool done = false;
+  QObject::connect(bg.get(), &BackgroundList::stepDone, [&](const BackgroundList::Result&) { done = true; });
+  bg->start(steps({"SELECT SLEEP(2) AS a"}), firstColumn);
+  QTest::qWait(300);  // the read is on the server
+  ServerStop stop(40000);
+  ASSERT_TRUE(stop.stopped());
+  QElapsedTimer t;
+  t.start();
+  bg.reset();
+  const qint64 took = t.elapsed();
+  stop.release();
+  EXPECT_LT(took, 5000) << "the list waited for a server that did not answer";
+  EXPECT_FALSE(done);
+  main.Close(QDeadlineTimer(2000));
+}

@@ -6,8 +6,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <sys/socket.h>
 
 #include "core/db/DbConnection.h"
+#include "core/db/SocketCut.h"
 #include "core/db/DbRecordSource.h"
 
 namespace {
@@ -29,6 +31,10 @@ struct BackgroundList::Shared {
   std::atomic<quint64> latest{0};
   std::atomic<quint64> running{0};  // the ticket whose statement is on the server now
   std::atomic<qint64> connectionId{0};
+  // The socket of the reader's connection while a request runs on it (-1 between requests), so that
+  // a list that goes away while its read waits for a server that does not answer can cut it: set
+  // and cleared under `m`, and the connection is never closed or opened again while it is set.
+  int socket = -1;
 };
 
 class BackgroundList::Worker : public QThread {
@@ -38,6 +44,10 @@ public:
 protected:
   void run() override {
     DbConnection conn;
+    // A read waits for its server as long as the window's statements do (the lock wait and its
+    // margin a stretch of rows): a server gone silent never keeps a reader for good.
+    const int wait = qBound(1, s_->login.options.lockWait, 3600);
+    StatementBound bound((wait + DbConnection::kAnswerMarginSeconds) * 1000);
     for (;;) {
       Shared::Request req;
       {
@@ -56,7 +66,15 @@ protected:
       // a new session (the first, or one opened again) makes itself known for cancelling
       if (id > 0 && id != known_ && allowCancel(conn)) known_ = id;
       s_->connectionId = id;
+      {
+        std::lock_guard<std::mutex> lock(s_->m);
+        s_->socket = conn.isOpen() ? SocketCut::socketOf(conn.database()) : -1;
+      }
       runRequest(conn, req);
+      {
+        std::lock_guard<std::mutex> lock(s_->m);
+        s_->socket = -1;
+      }
     }
     conn.release();
   }
@@ -117,9 +135,21 @@ BackgroundList::~BackgroundList() {
     shared_->stop = true;
     shared_->latest = shared_->latest + 1;
   }
-  killRunning();
+  {
+    // the cancellation waits no longer than the reader is waited for
+    StatementBound bound(kLetGoMs);
+    killRunning();
+  }
   shared_->cv.notify_all();
-  worker_->wait();
+  // A read that does not end at once waits for a server that does not answer: its socket is cut,
+  // so that the list (and its window) goes within a moment whatever the server does.
+  if (!worker_->wait(QDeadlineTimer(kLetGoMs))) {
+    {
+      std::lock_guard<std::mutex> lock(shared_->m);
+      if (shared_->socket >= 0) ::shutdown(shared_->socket, SHUT_RDWR);
+    }
+    worker_->wait();
+  }
   delete worker_;
 }
 

@@ -31,6 +31,8 @@ bool cancelStatement(DbConnection& from, qint64 connectionId);
 class BackgroundList : public QObject {
   Q_OBJECT
 public:
+  // Milliseconds a list that goes away waits for its reader before it cuts the reader's connection.
+  static constexpr int kLetGoMs = 1500;
   struct Step {
     QString sql;
     QVariantList params;
