@@ -27,6 +27,8 @@ inline constexpr const char* kNotKnownHead = "Hasil penyimpanan belum diketahui.
 struct TxOptions {
   int attempts = 6;
   bool retryOnDuplicateKey = false;  // the body draws a key (KeyDraw.h)
+  // Legacy: when the connection died during COMMIT, does the work stand? Used only without entry.
+  std::function<bool()> landed;
   // The entry the work posts (PostingEntry.h): its key is written with the work, right before the
   // commit, with what entryResult() says the entry stands under. A key that stood already ends the
   // work with Done and `earlier` (rolled back: nothing posted twice). When the answer to the commit
@@ -36,8 +38,6 @@ struct TxOptions {
   PostingEntry* entry = nullptr;
   QString entryKey;  // a part's key (PostingEntry::partKey) instead of the entry's own
   std::function<QString()> entryResult;
-  // Legacy: when the connection died during COMMIT, does the work stand? Used only without entry.
-  std::function<bool()> landed;
 };
 
 // Begins a transaction, runs body, commits when body returns Done. Any other outcome rolls back
