@@ -165,7 +165,7 @@ ServiceOutcome postChunk(DbConnection& conn, const std::vector<FeeUnit>& us, siz
         }
         return {};
       },
-      TxOptions{6, true, nullptr, {}, {}, [&] {
+      TxOptions{6, true, [&] {
                   // the connection died during COMMIT: the chunk stands when its first leg does
                   if (firstKey.isEmpty()) return false;
                   DbConnection fresh;

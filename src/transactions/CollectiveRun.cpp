@@ -277,7 +277,7 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, con
           return ServiceOutcome::serverError(conn_.lastError());
         return {};
       },
-      TxOptions{6, true, nullptr, {}, {}, [&] { return unitPostedElsewhere(runId, rekening, &shownId); }});
+      TxOptions{6, true, [&] { return unitPostedElsewhere(runId, rekening, &shownId); }});
   if (o.ok() || earlier) {
     res.transId = shownId;
     if (deposit)

@@ -370,7 +370,7 @@ ServiceOutcome InterestRun::postEachAccount(const InterestQuery& q, const QDate&
             didPost = true;
             return {};
           },
-          TxOptions{6, true, nullptr, {}, {}, [&] {
+          TxOptions{6, true, [&] {
                       // the connection died during COMMIT: posted is what the run row says now
                       DbConnection fresh;
                       if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
@@ -538,7 +538,7 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
           chunkPosted = int(conn_.affectedRows());
           return {};
         },
-        TxOptions{6, true, nullptr, {}, {}, [&] {
+        TxOptions{6, true, [&] {
                     // the connection died during COMMIT: the chunk stands when its run rows are posted
                     DbConnection fresh;
                     if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
