@@ -289,7 +289,7 @@ int CutProxy::breaks() const {
 
 bool CutProxy::down() const {
   std::lock_guard<std::mutex> lock(d_->m);
-  return d_->isDown && Clock::now() < d_->downUntil;
+  return d_->isDown;  // until the loop has let the network come back
 }
 
 int CutProxy::seen(const std::function<bool(const QByteArray&)>& match) const {
