@@ -7,7 +7,7 @@
 -- after the look-up said "not there". The login may read and add rows, nothing else; the server's
 -- upkeep (olvenix_kerja_bersih) removes keys older than 30 days.
 CREATE TABLE IF NOT EXISTS set_entri (
-  entri_kunci  VARCHAR(48)  CHARACTER SET ascii COLLATE ascii_bin NOT NULL PRIMARY KEY,
+  entri_kunci  VARCHAR(48)  COLLATE utf8mb4_bin NOT NULL PRIMARY KEY,
   entri_jenis  VARCHAR(30)  NOT NULL DEFAULT '',
   entri_hasil  VARCHAR(500) NULL,
   entri_waktu  DATETIME     NOT NULL DEFAULT CURRENT_TIMESTAMP,
