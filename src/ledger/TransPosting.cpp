@@ -23,6 +23,9 @@ ServiceOutcome failed(DbConnection& conn) { return ServiceOutcome::serverError(c
 QString lockName(const QString& prefix) { return QStringLiteral("olvenix.trans.") + prefix; }
 
 void releasePrefixes(DbConnection& conn, const QStringList& held) {
+  // A connection that was lost let its locks go with its session: nothing to let go, and no
+  // connection to open again for it (a network still down would hold the clerk up).
+  if (conn.isDropped()) return;
   for (const QString& p : held) conn.runKept(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(p)});
 }
 
