@@ -8,12 +8,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QtTest/QTest>
 
 #include "LedgerCheck.h"
+#include "LostAnswer.h"
 #include "TransFixture.h"
-#include "core/AppSettings.h"
 #include "core/Clock.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
@@ -29,15 +28,11 @@
 #include "transactions/frmTabTrans.h"
 
 using namespace TransFixture;
+using namespace LostAnswer;
 
 namespace {
 
 const QDate kHari(2024, 5, 10);
-
-// The statement that makes a teller posting stand: on a single server the folded commit call;
-// on a connection that guards its transactions (a cluster node) the guarded commit.
-const QByteArray kFoldedCommit = "CALL PostingCommit(";
-const QByteArray kGuardedCommit = "CALL olvenix_tx_commit(";
 
 TellerInput teller(const QString& kode, qint64 amount, const QString& ob = {}) {
   TellerInput in;
@@ -73,25 +68,6 @@ QStringList newKeys(const QStringList& before) {
 
 QVariant entryResult(const QString& key) {
   return TestDb::scalar("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?", {key});
-}
-
-// The program's connection through the proxy, with the program's login; `lockWait`: the
-// connection's wait (its statements' bound is that and the answer margin).
-void openThrough(const CutProxy& proxy, int lockWait = DbOptions::kDefaultLockWait, bool guarded = false) {
-  const AppSettings& s = AppSettings::current();
-  DbOptions o;
-  o.lockWait = lockWait;
-  KoneksiUtama().Close();
-  KoneksiUtama().Open(QStringLiteral("127.0.0.1"), s.dbUser, s.dbPassword, QStringLiteral("dizurizo-adm"), proxy.port(),
-                      o);
-  ASSERT_TRUE(KoneksiUtama().isOpen()) << KoneksiUtama().lastError().toStdString();
-  KoneksiUtama().setGuardTransactions(guarded);
-}
-
-// The network back: the proxy takes connections again within its next turn (50 ms).
-void waitUntilUp(const CutProxy& proxy) {
-  while (proxy.down()) QThread::msleep(100);
-  QThread::msleep(200);
 }
 
 class TellerLostAnswer : public TransTest {
