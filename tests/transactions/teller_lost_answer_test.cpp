@@ -20,12 +20,14 @@
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
+#include "core/ui/ListView.h"
 #include "core/ui/PickerDialog.h"
 #include "support/CutProxy.h"
 #include "support/MessageScript.h"
 #include "transactions/Register.h"
 #include "transactions/TellerService.h"
 #include "transactions/frmTabTrans.h"
+#include "transactions/frmTabTransBrowse.h"
 
 using namespace TransFixture;
 using namespace LostAnswer;
@@ -337,6 +339,53 @@ TEST_F(TellerLostAnswerWindow, PastTheBoundNotKnownThenValidasiAgainSaysItStood)
     EXPECT_EQ(msgs.texts().value(0), "Validasi Sukses");
     EXPECT_EQ(newKeys(before).size(), 2);
   }
+}
+
+// The browser's Validasi whose answer is lost past the bound: the program's words, the list as it
+// was; the list read again shows the row validated (the first press stood), and Validasi pressed
+// again on it says it stood instead of refusing; a cancellation whose answer comes back within the
+// bound is a plain success.
+TEST_F(TellerLostAnswerWindow, BrowserValidasiNotKnownThenPressedAgainSaysItStood) {
+  addLeg("B2", kA, kHari, 250000, 0, 0, "01", "2024-05-10 08:01:00");
+  openThrough(*proxy_);
+  frmTabTransBrowse b;
+  QTest::mouseClick(b.cmdPreview, Qt::LeftButton);
+  ASSERT_EQ(b.ListView1->rowCount(), 1);
+  b.ListView1->setCurrentRow(0);
+  ASSERT_EQ(b.ListView1->cell(0, 9), "Simpan");
+  MessageScript msgs;
+  proxy_->armAt(CutProxy::containing(kPlainCommit), CutProxy::Drop, 8000);
+  {
+    StatementBound bound(2000);  // the look-up goes on 5 s
+    QTest::mouseClick(b.cmdValidasi, Qt::LeftButton);
+  }
+  EXPECT_TRUE(proxy_->down());
+  EXPECT_EQ(msgs.texts(),
+            (QStringList{"Apakah yakin akan memvalidasi data ini?", notKnownText("Browse Transaksi Simpanan")}));
+  EXPECT_EQ(b.ListView1->cell(0, 9), "Simpan");  // not read again while the network is down
+  EXPECT_EQ(TestDb::scalar("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = 'B2'").toInt(), 1);
+
+  waitUntilUp(*proxy_);
+  QTest::mouseClick(b.cmdPreview, Qt::LeftButton);
+  b.ListView1->setCurrentRow(0);
+  EXPECT_EQ(b.ListView1->cell(0, 9), "Validasi");
+  msgs.clear();
+  QTest::mouseClick(b.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), (QStringList{"Apakah yakin akan memvalidasi data ini?", standsEarlierText("B2")}));
+  EXPECT_EQ(b.txtJumlahMasuk->text(), "250.000");  // read again, validated
+  // once told, the row is as any validated row: Validasi refuses it
+  msgs.clear();
+  QTest::mouseClick(b.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{"Data tidak dapat divalidasi!"});
+
+  // the cancellation's answer lost for 2 s: found, "Data telah dihapus" once
+  b.ListView1->setCurrentRow(0);
+  msgs.clear();
+  proxy_->armAt(CutProxy::containing(kPlainCommit), CutProxy::Drop, 2000);
+  QTest::mouseClick(b.cmdBatal, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), (QStringList{"Apakah yakin akan membatalkan data ini?", "Data telah dihapus"}));
+  EXPECT_EQ(TestDb::scalar("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = 'B2'").toInt(), 9);
+  EXPECT_EQ(stored(kA), 100000);
 }
 
 }  // namespace
