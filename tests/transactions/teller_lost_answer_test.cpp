@@ -134,6 +134,38 @@ TEST_F(TellerLostAnswer, FoundWithinTheBoundPostedOnce) {
   }
 }
 
+// The counter top-up posts the same way: its answer lost past the bound, then found by the same
+// entry pressed again.
+TEST_F(TellerLostAnswer, TopupNotKnownThenFoundByTheSamePress) {
+  openThrough(*proxy_);
+  PostingEntry entry(Teller::kTopupEntryKind, Teller::kEntryWhere);
+  TopupInput in;
+  in.kantor = QStringLiteral("01");
+  in.rekening = kA;
+  in.nasabah = kCifA;
+  in.kode = QStringLiteral("01");
+  in.setor = QStringLiteral("7000");
+  in.tanggal = kHari;
+  in.alias = QStringLiteral("kasir");
+  const QStringList before = legKeys();
+  proxy_->armAt(CutProxy::containing(kFoldedCommit), CutProxy::Drop, 8000);
+  PostingResult r;
+  {
+    StatementBound bound(2000);
+    r = Teller::postTopup(KoneksiUtama(), in, &entry);
+  }
+  EXPECT_EQ(r.outcome.kind, ServiceOutcome::NotKnown) << r.outcome.message.toStdString();
+  const QStringList first = newKeys(before);
+  ASSERT_EQ(first.size(), 1);
+  waitUntilUp(*proxy_);
+  const PostingResult again = Teller::postTopup(KoneksiUtama(), in, &entry);
+  ASSERT_TRUE(again.ok()) << again.outcome.message.toStdString();
+  EXPECT_TRUE(again.outcome.earlier);
+  EXPECT_EQ(again.keys, first);
+  EXPECT_EQ(newKeys(before), first);
+  EXPECT_EQ(stored(kA), 107000);
+}
+
 // The network down past the action's bound: the outcome is not known (the program's words, with
 // where to see it), the entry keeps its key; once the network is back, the same entry pressed
 // again finds the first posting (its keys, for the slip) and posts nothing, whatever its checks
