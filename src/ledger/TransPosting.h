@@ -120,7 +120,8 @@ ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts);
 // tell (the entry keeps its key: the next press finds the first posting). A press whose checks
 // under the locks refuse (a withdrawal the first press already paid out) while its entry's outcome
 // is not known yet asks the key first, so that the clerk reads that the first one stood.
-// Without an entry a lost commit answer is a ServerError.
+// Without an entry a lost commit answer is a ServerError. Inside a transaction the caller
+// opened, the key is the caller's to write (runTransaction runs the work as a part of it).
 PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
                    const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {},
                    const QStringList& alsoRecompute = {}, PostingEntry* entry = nullptr, const QString& partKey = {});
