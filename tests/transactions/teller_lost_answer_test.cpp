@@ -134,6 +134,22 @@ TEST_F(TellerLostAnswer, FoundWithinTheBoundPostedOnce) {
   }
 }
 
+// The key costs a posting one statement (its INSERT, prepared on the connection), nothing more.
+TEST_F(TellerLostAnswer, TheKeyCostsThePostingOneStatement) {
+  openThrough(*proxy_);
+  PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
+  const auto all = [](const QByteArray&) { return true; };
+  const auto statementsOf = [&](PostingEntry* e) {
+    const int before = proxy_->seen(all);
+    EXPECT_TRUE(Teller::post(KoneksiUtama(), teller("01", 7000), e).ok());
+    return proxy_->seen(all) - before;
+  };
+  statementsOf(nullptr);  // each road's statements prepared once
+  statementsOf(&entry);
+  EXPECT_EQ(statementsOf(&entry) - statementsOf(nullptr), 1);
+  EXPECT_EQ(proxy_->seen(CutProxy::containing("set_entri")), 2);
+}
+
 // The counter top-up posts the same way: its answer lost past the bound, then found by the same
 // entry pressed again.
 TEST_F(TellerLostAnswer, TopupNotKnownThenFoundByTheSamePress) {
