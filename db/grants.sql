@@ -812,7 +812,7 @@ BEGIN NOT ATOMIC
   DECLARE v_db VARCHAR(64) DEFAULT DATABASE();
   DECLARE v_cluster BOOLEAN DEFAULT EXISTS (SELECT 1 FROM information_schema.GLOBAL_VARIABLES
                                             WHERE VARIABLE_NAME = 'WSREP_ON' AND VARIABLE_VALUE = 'ON');
-  DECLARE v_listed, v_loaded, v_removed BOOLEAN DEFAULT FALSE;
+  DECLARE v_listed, v_loaded, v_removed, v_plugins_held BOOLEAN DEFAULT FALSE;
   DECLARE v_what, v_why, v_wait, v_unlisted TEXT;
   DECLARE v_count INT DEFAULT 0;
   IF @olvenix_held IS NOT NULL THEN
@@ -820,8 +820,17 @@ BEGIN NOT ATOMIC
                         ' tries of ', @@SESSION.lock_wait_timeout, ' s');
     IF NOT EXISTS (SELECT 1 FROM information_schema.plugins WHERE plugin_name = 'METADATA_LOCK_INFO')
        AND COALESCE(@olvenix_grants_load_plugin, 1) <> 0 THEN
+      -- Loading and removing a plugin wait for the server's table of plugins (mysql.plugin)
+      -- without heeding lock_wait_timeout, and a statement inside a compound statement takes no
+      -- max_statement_time of its own: an administrator's session holding that table would hold
+      -- the run for as long as it held it. So the run first asks for the same lock with a
+      -- statement that waits at most its table wait (a locking read of the table, which changes
+      -- nothing): held, the plugin is not loaded (or not removed), and the run goes on without
+      -- the list, saying why.
       BEGIN
+        DECLARE EXIT HANDLER FOR 1205 SET v_plugins_held = TRUE;
         DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN END;
+        EXECUTE IMMEDIATE 'SELECT COUNT(*) INTO @olvenix_grants_plugins FROM mysql.plugin FOR UPDATE';
         IF v_cluster THEN
           EXECUTE IMMEDIATE 'SET STATEMENT wsrep_on = OFF FOR INSTALL SONAME ''metadata_lock_info''';
         ELSE
@@ -829,6 +838,7 @@ BEGIN NOT ATOMIC
         END IF;
         SET v_loaded = TRUE;
       END;
+      SET @olvenix_grants_plugins = NULL;
     END IF;
     SET @olvenix_holders = NULL;
     IF EXISTS (SELECT 1 FROM information_schema.plugins
@@ -854,6 +864,7 @@ BEGIN NOT ATOMIC
     IF v_loaded THEN
       BEGIN
         DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN END;
+        EXECUTE IMMEDIATE 'SELECT COUNT(*) INTO @olvenix_grants_plugins FROM mysql.plugin FOR UPDATE';
         IF v_cluster THEN
           EXECUTE IMMEDIATE 'SET STATEMENT wsrep_on = OFF FOR UNINSTALL SONAME ''metadata_lock_info''';
         ELSE
@@ -861,6 +872,7 @@ BEGIN NOT ATOMIC
         END IF;
         SET v_removed = TRUE;
       END;
+      SET @olvenix_grants_plugins = NULL;
       SELECT CONCAT('The plugin metadata_lock_info was loaded to read the server''s list of metadata locks',
                     IF(v_removed, ' and removed again.',
                        ', and stays loaded (UNINSTALL SONAME ''metadata_lock_info'' removes it).')) AS olvenix_grants;
@@ -924,7 +936,11 @@ BEGIN NOT ATOMIC
                COALESCE(v_unlisted,
                         CONCAT('only the server''s list of metadata locks says who holds a table, and the plugin ',
                                'metadata_lock_info ',
-                               IF(COALESCE(@olvenix_grants_load_plugin, 1) <> 0, 'could not be loaded',
+                               IF(COALESCE(@olvenix_grants_load_plugin, 1) <> 0,
+                                  IF(v_plugins_held,
+                                     CONCAT('could not be loaded: mysql.plugin was held for ',
+                                            @@SESSION.lock_wait_timeout, ' s'),
+                                     'could not be loaded'),
                                   'was not to be loaded'))),
                '). ',
                IF(v_count = 0, 'No other session has a transaction open or a statement running now',

@@ -105,12 +105,12 @@ BEGIN
   SET SESSION lock_wait_timeout = v_tunggu;
 END//
 
--- A work table's room (01_core.sql): a table found with less room than 1 GB gives (made by a
--- session that set a small max_heap_table_size and opened it first after the server started) is
--- made again at 1 GB, rows kept, on this node only (its rows are this node's own; the definition
--- is the same on every node). The test is the table's MAX_DATA_LENGTH below 256 MB: every work
--- table made at 1 GB has more (a test holds it), at the server's own 16 MB each has less than
--- 16 MB. A table another session holds at the moment waits for the next round (2 s at most).
+-- A work table's room (01_core.sql), and the cancel's table's (below): a work table found with
+-- less room than 1 GB gives (made by a session that set a small max_heap_table_size and opened it
+-- first after the server started) is made again at 1 GB, rows kept, on this node only (its rows
+-- are this node's own; the definition is the same on every node). The test is the table's
+-- MAX_DATA_LENGTH below 256 MB: every work table made at 1 GB has more (a test holds it), at the
+-- server's own 16 MB each has less than 16 MB. A table another session holds at the moment waits for the next round (2 s at most).
 CREATE OR REPLACE PROCEDURE olvenix_kerja_ruang()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
@@ -125,6 +125,17 @@ BEGIN
     EXECUTE IMMEDIATE CONCAT('SET STATEMENT wsrep_on = OFF, lock_wait_timeout = 2 FOR ALTER TABLE `',
                              REPLACE(t.tbl, '`', '``'), '` ENGINE = MEMORY');
   END FOR;
+  -- The cancel's table (set_batal_sesi, 12_cancel.sql) takes its room the same way, from the
+  -- session that opens it first after a start: a row a connection that may be cancelled, about
+  -- 0.5 KB each, so 16 KB held 29 and the 30th connection could not be cancelled. Made again with
+  -- 16 MB (some 30,000 connections, a hundred times the project's max_connections) where it has
+  -- less than half of that, on this node only; its rows are kept.
+  IF EXISTS (SELECT 1 FROM information_schema.tables
+              WHERE table_schema = DATABASE() AND table_name = 'set_batal_sesi' AND engine = 'MEMORY'
+                AND max_data_length < 8388608) THEN
+    SET STATEMENT wsrep_on = OFF, lock_wait_timeout = 2, max_heap_table_size = 16777216
+      FOR ALTER TABLE set_batal_sesi ENGINE = MEMORY;
+  END IF;
 END//
 
 

@@ -7,6 +7,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
 #include "ledger/LedgerAccounts.h"
 #include "ledger/TransKeys.h"
 #include "ledger/TransPosting.h"
@@ -255,8 +256,10 @@ ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in
   return {};
 }
 
-AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in) {
+AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in, PostingEntry* entry) {
   AdditionalPaymentResult r;
+  r.outcome = earlierEntry(conn, entry);
+  if (!r.ok() || r.outcome.earlier) return r;
   bool ok = false;
   const Money bayar = Bills::amountOrZero(in.bayar, &ok);
   if (!ok || bayar.isZero()) {
@@ -284,6 +287,8 @@ AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in
   TxOptions opt;
   opt.retryOnDuplicateKey = true;
   opt.attempts = 12;
+  opt.entry = entry;
+  opt.entryResult = [&] { return QStringLiteral("No. Bayar ") + r.kode; };
   r.outcome = runTransaction(
       conn,
       [&]() -> ServiceOutcome {
@@ -336,7 +341,11 @@ AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in
         return {};
       },
       opt);
-  if (r.ok()) {
+  if (r.outcome.earlier) {
+    r.keys.clear();
+    r.kode.clear();
+  }
+  if (r.ok() && !r.outcome.earlier) {
     DataEvents::announce(DataKind::Transactions, r.keys.value(1));
     DataEvents::announce(DataKind::Accounts, in.rekening);
     DataEvents::announce(DataKind::Accounts, in.rekTujuan);

@@ -13,6 +13,7 @@
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
+class PostingEntry;
 
 // One bill of an account, as the server shares the account's payments out (temp_tagihan).
 struct AccountBill {
@@ -96,7 +97,9 @@ QString cleanedDescription(const QString& typed);
 ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in);
 // Posts the checked payment in one transaction: both accounts locked, the balance, what the
 // account owes and the destination checked again, the debit (with the balance after it), the
-// credit, the payment row pointing at the credit, both stored balances.
-AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in);
+// credit, the payment row pointing at the credit, both stored balances. `entry` (the window's, may
+// be null): its key goes with the payment, standing under the payment row's code, as
+// Bills::pay's does.
+AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in, PostingEntry* entry = nullptr);
 
 }  // namespace AdditionalBills

@@ -8,6 +8,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
 #include "ledger/LedgerAccounts.h"
 #include "ledger/TransKeys.h"
 
@@ -290,8 +291,11 @@ ServiceOutcome checkPayment(DbConnection& conn, const BillPaymentInput& in) {
   return {};
 }
 
-BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in) {
+
+BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in, PostingEntry* entry) {
   BillPaymentResult r;
+  r.outcome = earlierEntry(conn, entry);
+  if (!r.ok() || r.outcome.earlier) return r;
   bool ok = false;
   const Money bayar = wholeAmount(in.bayar, &ok);
   if (!ok || bayar.isZero() || bayar.isNegative()) {
@@ -354,9 +358,12 @@ BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in) {
       return failed(conn);
     return {};
   };
-  const PostingResult p = TransPosting::post(conn, legs, before);
+  TxOptions withEntry;
+  withEntry.entry = entry;
+  withEntry.entryResult = [&] { return QStringLiteral("kuitansi ") + kuitansi; };
+  const PostingResult p = TransPosting::post(conn, legs, before, {}, entry ? &withEntry : nullptr);
   r.outcome = p.outcome;
-  if (p.ok()) {
+  if (p.ok() && !p.outcome.earlier) {
     r.kuitansi = kuitansi;
     r.keys = p.keys;
     DataEvents::announce(kDataTagihan, QString::number(in.tagihanId));

@@ -14,6 +14,7 @@
 
 class DbConnection;
 class DbRecordSource;
+class PostingEntry;
 
 // One listed register bill, as the register shows it.
 struct RegisterBill {
@@ -106,8 +107,11 @@ ServiceOutcome checkPayment(DbConnection& conn, const BillPaymentInput& in);
 // Posts the checked payment in one transaction: the bill's row and both accounts locked, the
 // bill's rest and the balance checked again, a receipt "KTGH" + the computer's date and time no
 // payment carries yet (the next free second), the debit ("TAG" + date key), the credit, the
-// payment row and both stored balances.
-BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in);
+// payment row and both stored balances. `entry` (the window's, may be null): its key goes with
+// the payment, standing under the receipt; a press whose earlier answer was lost finds that
+// payment (Done with `earlier`) and posts nothing; NotKnown when no look-up could tell.
+BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in, PostingEntry* entry = nullptr);
+
 
 // One valid payment of a register bill, as the history lists it.
 struct BillPaymentRow {

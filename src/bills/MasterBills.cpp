@@ -2,6 +2,9 @@
 
 #include "bills/BillService.h"
 #include "core/DataEvents.h"
+#include "core/Format.h"
+#include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
 #include "core/browse/SqlFragments.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
@@ -157,8 +160,10 @@ ServiceOutcome checkPayment(DbConnection& conn, const MasterPaymentInput& in) {
   return {};
 }
 
-MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in) {
+MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in, PostingEntry* entry) {
   MasterPaymentResult r;
+  r.outcome = earlierEntry(conn, entry);
+  if (!r.ok() || r.outcome.earlier) return r;
   bool ok = false;
   const Money bayar = Bills::amountOrZero(in.bayar, &ok);
   if (!ok || bayar.isZero()) {
@@ -212,9 +217,13 @@ MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in) {
       return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi!"), QStringLiteral("txtJumlahBayar"));
     return {};
   };
-  const PostingResult p = TransPosting::post(conn, legs, before);
+  // what the entry stands under: the bill and the amount paid on it
+  TxOptions withEntry;
+  withEntry.entry = entry;
+  withEntry.entryResult = [&] { return QStringLiteral("tagihan %1, Rp %2").arg(in.kode, Fmt::angka(bayar)); };
+  const PostingResult p = TransPosting::post(conn, legs, before, {}, entry ? &withEntry : nullptr);
   r.outcome = p.outcome;
-  if (p.ok()) {
+  if (p.ok() && !p.outcome.earlier) {
     r.keys = p.keys;
     DataEvents::announce(kDataTagihanMaster, in.kode);
   }

@@ -15,6 +15,7 @@
 #include "core/db/KeyDraw.h"
 
 class DbConnection;
+class PostingEntry;
 
 // One open master bill, as the desk lists it.
 struct MasterBill {
@@ -93,8 +94,10 @@ ServiceOutcome checkPayment(DbConnection& conn, const MasterPaymentInput& in);
 // The payment's description, the same on both legs.
 QString paymentDescription(const MasterPaymentInput& in);
 // Posts the checked payment in one transaction: the bill's row and the payer's locked, the rest
-// and the balance checked again, the debit and the credit, both stored balances.
-MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in);
+// and the balance checked again, the debit and the credit, both stored balances. `entry` (the
+// window's, may be null): its key goes with the payment, standing under the debit's key, as
+// Bills::pay's does.
+MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in, PostingEntry* entry = nullptr);
 
 // The holder's name of a destination account typed into the entry ("" for none).
 Result<QString> holderName(DbConnection& conn, const QString& rekening);

@@ -1,4 +1,5 @@
 #include "bills/frmTabTagihanTrans.h"
+#include "core/db/PostingEntry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
 #include "core/ui/PhotoBox.h"
 #include "core/ui/Twips.h"
 #include "core/ui/WindowKeys.h"
@@ -327,21 +329,23 @@ void frmTabTagihanTrans::validasi() {
   in.bayar = txtBayar->text();
   in.keterangan = txtKeterangan->text();
   in.alias = session().xUserAlias;
-  ServiceOutcome o = AdditionalBills::checkPayment(KoneksiUtama(), in);
+  // a press of the same entry after its outcome was not known finds the earlier payment first
+  ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
+  if (o.ok() && !o.earlier) o = AdditionalBills::checkPayment(KoneksiUtama(), in);
   AdditionalPaymentResult r;
-  if (o.ok()) {
+  if (o.ok() && !o.earlier) {
     if (!Messages::question(QStringLiteral("Apakah yakin akan memvalidasi data ini?"), MsgButtons::YesNo, this,
                             windowTitle()))
       return;
     txtKeterangan->setText(AdditionalBills::cleanedDescription(txtKeterangan->text()));
     BusyCursor busy;
-    r = AdditionalBills::pay(KoneksiUtama(), in);
+    r = AdditionalBills::pay(KoneksiUtama(), in, &entry_);
     o = r.outcome;
   }
   switch (o.kind) {
     case ServiceOutcome::Done:
       txtTransID->setText(r.keys.value(1));
-      Messages::information(QStringLiteral("Validasi Sukses"), this);
+      Messages::information(o.earlier ? standsEarlierText(o.message) : QStringLiteral("Validasi Sukses"), this);
       DataTrans();
       DataTagihan();
       Bersih();
@@ -355,6 +359,10 @@ void frmTabTagihanTrans::validasi() {
       return;
     case ServiceOutcome::ServerError:
       Messages::dbError(o.message, this);
+      return;
+    case ServiceOutcome::NotKnown:
+      // the form and the entry's key stay: pressing again posts nothing twice
+      showOutcome(o, this);
       return;
   }
 }

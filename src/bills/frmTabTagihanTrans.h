@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "core/db/PostingEntry.h"
+
 class ListView;
 class PhotoBox;
 class QLabel;
@@ -30,6 +32,9 @@ public:
   QPushButton *cmdValidasi, *cmdReset, *cmdInfo, *cmdExport, *cmdTambah, *cmdKeluar;
 
 private:
+  // the payment on screen: its key stays until its outcome is known (a lost answer never posts twice)
+  PostingEntry entry_{QStringLiteral("bayar tagihan tambahan"),
+                      QStringLiteral("daftar transaksi pembayaran tagihan tambahan")};
   void TabelTagihan();
   void TabelTrans();
   void CekSaldo();

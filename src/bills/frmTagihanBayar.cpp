@@ -1,4 +1,5 @@
 #include "bills/frmTagihanBayar.h"
+#include "core/db/PostingEntry.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
 #include "core/ui/WindowKeys.h"
 
 frmTagihanBayar::frmTagihanBayar(const BillToPay& bill, QWidget* parent) : QDialog(parent) {
@@ -120,21 +122,25 @@ void frmTagihanBayar::validasiClicked() {
   in.alias = session().xUserAlias;
   // a failed read is told by the checks below, which read the balance again
   if (const Result<Money> saldo = Bills::balanceToday(KoneksiUtama(), in.rekening)) txtSaldoTab->setText(Fmt::angka(*saldo));
-  ServiceOutcome o = Bills::checkPayment(KoneksiUtama(), in);
-  if (o.ok() && !Messages::question(QStringLiteral("Apakah yakin akan memvalidasi transaksi ini?"), MsgButtons::YesNo,
-                                    this, windowTitle()))
+  // a press of the same entry after its outcome was not known finds the earlier payment first
+  ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
+  if (o.ok() && !o.earlier) o = Bills::checkPayment(KoneksiUtama(), in);
+  if (o.ok() && !o.earlier &&
+      !Messages::question(QStringLiteral("Apakah yakin akan memvalidasi transaksi ini?"), MsgButtons::YesNo, this,
+                          windowTitle()))
     return;
   BillPaymentResult r;
-  if (o.ok()) {
+  if (o.ok() && !o.earlier) {
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    r = Bills::pay(KoneksiUtama(), in);
+    r = Bills::pay(KoneksiUtama(), in, &entry_);
     QApplication::restoreOverrideCursor();
     o = r.outcome;
   }
   switch (o.kind) {
     case ServiceOutcome::Done:
       if (!r.keys.isEmpty()) txtTransID->setText(r.keys.last());
-      Messages::information(QStringLiteral("Transaksi telah divalidasi"), this);
+      Messages::information(o.earlier ? standsEarlierText(o.message) : QStringLiteral("Transaksi telah divalidasi"),
+                            this);
       accept();
       return;
     case ServiceOutcome::Refused:
@@ -146,6 +152,10 @@ void frmTagihanBayar::validasiClicked() {
       return;
     case ServiceOutcome::ServerError:
       Messages::dbError(o.message, this);
+      return;
+    case ServiceOutcome::NotKnown:
+      // the form and the entry's key stay: pressing again posts nothing twice
+      showOutcome(o, this);
       return;
   }
 }

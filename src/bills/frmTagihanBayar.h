@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "core/db/PostingEntry.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +25,8 @@ public:
   QPushButton *cmdAmbil, *cmdValidasi, *cmdKeluar;
 
 private:
+  // the payment on screen: its key stays until its outcome is known (a lost answer never posts twice)
+  PostingEntry entry_{QStringLiteral("bayar tagihan"), QStringLiteral("History Bayar tagihan ini")};
   void validasiClicked();
   void focusOn(const QString& name);
 };

@@ -1,4 +1,5 @@
 #include "bills/frmTagihanTrans.h"
+#include "core/db/PostingEntry.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,6 +27,7 @@
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
 #include "core/ui/PhotoBox.h"
 #include "core/ui/PickerPair.h"
 #include "core/ui/Twips.h"
@@ -399,17 +401,19 @@ void frmTagihanTrans::validasi() {
   in.sisa = txtSisa->text();
   in.bayar = txtJumlahBayar->text();
   in.alias = session().xUserAlias;
-  ServiceOutcome o = MasterBills::checkPayment(KoneksiUtama(), in);
-  if (o.ok()) {
+  // a press of the same entry after its outcome was not known finds the earlier payment first
+  ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
+  if (o.ok() && !o.earlier) o = MasterBills::checkPayment(KoneksiUtama(), in);
+  if (o.ok() && !o.earlier) {
     if (!Messages::question(QStringLiteral("Apakah yakin akan validasi transaksi ini?"), MsgButtons::YesNo, this,
                             windowTitle()))
       return;
     BusyCursor busy;
-    o = MasterBills::pay(KoneksiUtama(), in).outcome;
+    o = MasterBills::pay(KoneksiUtama(), in, &entry_).outcome;
   }
   switch (o.kind) {
     case ServiceOutcome::Done:
-      Messages::information(QStringLiteral("Validasi Sukses"), this);
+      Messages::information(o.earlier ? standsEarlierText(o.message) : QStringLiteral("Validasi Sukses"), this);
       DataTrans();
       DataTagihan();
       Bersih();
@@ -425,6 +429,10 @@ void frmTagihanTrans::validasi() {
       return;
     case ServiceOutcome::ServerError:
       Messages::dbError(o.message, this);
+      return;
+    case ServiceOutcome::NotKnown:
+      // the form and the entry's key stay: pressing again posts nothing twice
+      showOutcome(o, this);
       return;
   }
 }

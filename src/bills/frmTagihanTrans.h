@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "core/db/PostingEntry.h"
+
 class ListView;
 class PhotoBox;
 class QComboBox;
@@ -36,6 +38,9 @@ public:
   QPushButton *cmdValidasi, *cmdBaru, *cmdReset, *cmdExport, *Command1, *cmdKeluar;
 
 private:
+  // the payment on screen: its key stays until its outcome is known (a lost answer never posts twice)
+  PostingEntry entry_{QStringLiteral("bayar tagihan master"),
+                      QStringLiteral("daftar transaksi bayar tagihan hari ini")};
   void TabelTrans();
   void TabelTagihan();
   void SaldoAwal();

@@ -6,6 +6,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
+#include "core/db/PostingEntry.h"
 
 namespace {
 
@@ -62,11 +63,12 @@ Checked<CustomerInput> CustomerService::checkAndClean(const CustomerInput& in) {
   return Checked<CustomerInput>::done(cleaned(in));
 }
 
-ServiceOutcome CustomerService::save(const QString& mode, const CustomerInput& in, CustomerInput* saved) {
+ServiceOutcome CustomerService::save(const QString& mode, const CustomerInput& in, CustomerInput* saved,
+                                     PostingEntry* entry) {
   const Checked<CustomerInput> checked = checkAndClean(in);
   if (!checked.ok()) return checked.outcome;
   CustomerInput c = *checked.value;
-  const ServiceOutcome o = mode == QLatin1String("tambah") ? insert(c) : update(c);
+  const ServiceOutcome o = mode == QLatin1String("tambah") ? insert(c, entry) : update(c);
   if (o.ok() && saved) *saved = c;
   return o;
 }
@@ -82,7 +84,12 @@ QString CustomerService::drawNumber(const QString& kantor, bool* failedRead) {
   return d.ok() ? d.key : QString();
 }
 
-ServiceOutcome CustomerService::insert(CustomerInput& c) {
+namespace {
+// What a customer's entry stands under: the number it was saved with.
+const QString kStandsUnder = QStringLiteral("No. Nasabah ");
+}  // namespace
+
+ServiceOutcome CustomerService::insert(CustomerInput& c, PostingEntry* entry) {
   static const QString sql = QStringLiteral(
       "INSERT INTO data_nasabah_master (nasabah_id, nasabah_anggota, nasabah_alt1, nasabah_alt2, nasabah_jenis, "
       "nasabah_kantor, nasabah_nama_lengkap, nasabah_alias, nasabah_kelas, nasabah_nik, nasabah_lahir_kota, "
@@ -98,14 +105,11 @@ ServiceOutcome CustomerService::insert(CustomerInput& c) {
   // Another clerk took the number (a cluster node's clerk, or a draw on an empty office): the
   // unique key refuses the insert and the whole save runs again with the next number.
   opts.retryOnDuplicateKey = true;
-  // The connection died during COMMIT: the save stands when its row is there.
-  opts.landed = [&] {
-    DbRecordSource rs;
-    return rs.Open(QStringLiteral("SELECT nasabah_id FROM data_nasabah_master WHERE nasabah_id = ? "
-                                  "AND nasabah_nama_lengkap = ? AND nasabah_reg_alias = ? AND nasabah_reg_ip = ?"),
-                   conn_, {id, c.namaLengkap, session_.xUserAlias, session_.xIp}) &&
-           !rs.AtEnd();
-  };
+  // The entry's key goes with the row: when the answer to the commit is lost, fresh connections
+  // tell whether it stands, and a second press of the same entry finds the customer it saved.
+  PostingEntry own(QStringLiteral("nasabah"), QStringLiteral("daftar nasabah"));
+  opts.entry = entry ? entry : &own;
+  opts.entryResult = [&] { return kStandsUnder + id; };
   const ServiceOutcome o = runTransaction(
       conn_,
       [&]() -> ServiceOutcome {
@@ -127,10 +131,12 @@ ServiceOutcome CustomerService::insert(CustomerInput& c) {
       },
       opts);
   if (!o.ok()) return o;
+  // An earlier press saved the customer (nothing was saved now): the boxes take its number.
+  if (o.earlier && o.message.startsWith(kStandsUnder)) id = o.message.mid(kStandsUnder.size());
   c.id = id;
   c.alt1 = alt1Of(id);
   c.status = QStringLiteral("1");
-  return {};
+  return o;
 }
 
 ServiceOutcome CustomerService::update(const CustomerInput& c) {

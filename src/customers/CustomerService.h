@@ -15,6 +15,7 @@
 #include "core/db/KeyDraw.h"
 
 class DbConnection;
+class PostingEntry;
 struct Session;
 
 // Every box of the editor that reaches data_nasabah_master.
@@ -79,8 +80,13 @@ public:
 
   // Checks, cleans and writes. Add mode ("tambah") draws the customer number and inserts;
   // any other mode updates the row of in.id. `saved` receives the cleaned values written,
-  // with the drawn number and Alt-1 of an insert.
-  ServiceOutcome save(const QString& mode, const CustomerInput& in, CustomerInput* saved = nullptr);
+  // with the drawn number and Alt-1 of an insert. `entry` (the window's, may be null: the insert
+  // then carries one of its own): its key goes with an insert, standing under the customer's
+  // number, so that a lost answer is looked up and a second press of the same entry finds the
+  // customer it saved (Done with `earlier`, the number in `saved`) instead of adding another;
+  // NotKnown when no look-up could tell.
+  ServiceOutcome save(const QString& mode, const CustomerInput& in, CustomerInput* saved = nullptr,
+                      PostingEntry* entry = nullptr);
 
   // The next customer number of an office, drawn inside the caller's transaction by the
   // key-draw service (one index read). Empty on a failed read.
@@ -99,7 +105,7 @@ public:
   static constexpr int kDrawAttempts = 20;
 
 private:
-  ServiceOutcome insert(CustomerInput& in);
+  ServiceOutcome insert(CustomerInput& in, PostingEntry* entry);
   ServiceOutcome update(const CustomerInput& in);
   DbConnection& conn_;
   const Session& session_;

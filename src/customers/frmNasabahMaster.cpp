@@ -440,13 +440,17 @@ void frmNasabahMaster::Simpan() {
 
   CustomerService svc(KoneksiUtama(), session());
   CustomerInput saved;
-  const ServiceOutcome o = svc.save(view, shown, &saved);
+  const ServiceOutcome o = svc.save(view, shown, &saved, &entry_);
+  // not known: the program's words, the form and the entry's key stay
   if (!showOutcome(o, this)) return;
   if (view == QLatin1String("tambah")) {
     txtKode->setText(saved.id);
     txtAlt1->setText(saved.alt1);
   }
-  PesanSimpan(this);
+  if (o.earlier)
+    Messages::information(standsEarlierText(o.message), this);
+  else
+    PesanSimpan(this);
   DataEvents::announce(DataKind::Customers, txtKode->text());
   accept();
 }

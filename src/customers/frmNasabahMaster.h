@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/db/PostingEntry.h"
 #include "core/main/ScreenArgs.h"
 #include "customers/CustomerService.h"
 
@@ -107,4 +108,7 @@ private:
   // The customer's birth date is unknown (NULL) and the clerk has not chosen one: the picker
   // shows a date it cannot leave empty, and a save keeps the date unknown.
   bool lahirUnknown_ = false;
+  // the customer on screen: its key stays until the save's outcome is known (a lost answer never
+  // adds the customer twice)
+  PostingEntry entry_{QStringLiteral("nasabah"), QStringLiteral("daftar nasabah")};
 };

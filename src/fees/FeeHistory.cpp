@@ -6,6 +6,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
 #include "ledger/TransPosting.h"
 
 namespace {
@@ -144,6 +145,12 @@ ServiceOutcome correct(DbConnection& conn, const std::vector<CorrectionLeg>& leg
   if (!c.ok()) return c;
   QStringList accounts;
   for (const CorrectionLeg& leg : legs) accounts << leg.rekening;
+  // A correction whose commit answer is lost is looked up before the clerk is told anything (a
+  // second press finds the amounts changed and is refused: nothing is corrected twice).
+  PostingEntry entry(QStringLiteral("koreksi-spp"), QStringLiteral("Riwayat Potong SPP"));
+  TxOptions opt;
+  opt.entry = &entry;
+  opt.entryResult = [&] { return legs.empty() ? QString() : legs.front().transId; };
   return runTransaction(conn, [&]() -> ServiceOutcome {
     // both accounts' rows first, in the order every posting locks them
     ServiceOutcome locked = TransPosting::lockAccounts(conn, accounts);
@@ -201,7 +208,7 @@ ServiceOutcome correct(DbConnection& conn, const std::vector<CorrectionLeg>& leg
         return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"), QStringLiteral("txtNominal"));
     }
     return {};
-  });
+  }, opt);
 }
 
 }  // namespace FeeHistory

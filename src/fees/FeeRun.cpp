@@ -11,7 +11,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
-#include "core/db/Koneksi.h"
+#include "core/db/PostingEntry.h"
 
 Money FeeUnit::total() const {
   Money t;
@@ -138,48 +138,67 @@ struct ChunkOutcome {
   QString rekening, hasil, alasan;
 };
 
-// One chunk in one transaction (see FeeRun.h); its outcome per student added to *r.
+// One chunk in one transaction (see FeeRun.h), under the entry's key of part `part`; its outcome
+// per student added to *r.
 ServiceOutcome postChunk(DbConnection& conn, const std::vector<FeeUnit>& us, size_t from, size_t to,
-                         const QString& rekSekolah, const QString& rekMakan, FeeRunResult* r) {
+                         const QString& rekSekolah, const QString& rekMakan, PostingEntry& entry, int part,
+                         FeeRunResult* r) {
   int k = 0;
   const ChunkJson json = chunkJson(us, from, to, &k);
   std::vector<ChunkOutcome> outcome;
-  QString firstKey;
+  auto postedIn = [&] {
+    int n = 0;
+    for (const ChunkOutcome& c : outcome)
+      if (c.hasil == QLatin1String("POSTING") || c.hasil == QLatin1String("SEBAGIAN")) ++n;
+    return n;
+  };
+  TxOptions options;
+  options.retryOnDuplicateKey = true;
+  options.entry = &entry;
+  options.entryKey = entry.partKey(part);
+  options.entryResult = [&] { return QString::number(postedIn()); };
   const ServiceOutcome o = runTransaction(
       conn,
       [&]() -> ServiceOutcome {
         outcome.clear();
-        firstKey.clear();
         if (!conn.Execute(QStringLiteral("CALL PostingSppBlok(?, ?, ?, ?)"),
                           {json.santri, json.item, rekSekolah, rekMakan}))
           return failed(conn.lastError());
         DbRecordSource rs;
-        if (!rs.Open(QStringLiteral("SELECT spp_rekening, spp_hasil, spp_alasan, @olvenix_spp_kunci AS kunci "
-                                    "FROM tmp_spp_santri ORDER BY spp_pos"),
+        if (!rs.Open(QStringLiteral("SELECT spp_rekening, spp_hasil, spp_alasan FROM tmp_spp_santri ORDER BY spp_pos"),
                      conn))
           return failed(rs.lastError());
-        for (; !rs.AtEnd(); rs.MoveNext()) {
+        for (; !rs.AtEnd(); rs.MoveNext())
           outcome.push_back({rs.text(QStringLiteral("spp_rekening")), rs.text(QStringLiteral("spp_hasil")),
                              rs.text(QStringLiteral("spp_alasan"))});
-          firstKey = rs.text(QStringLiteral("kunci"));
-        }
         return {};
       },
-      TxOptions{6, true, [&] {
-                  // the connection died during COMMIT: the chunk stands when its first leg does
-                  if (firstKey.isEmpty()) return false;
-                  DbConnection fresh;
-                  if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
-                  if (!fresh.catchUp()) return false;
-                  DbRecordSource st;
-                  const bool there = st.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans "
-                                                            "WHERE trans_id = ? AND trans_reg_alias = 'AutoSPP'"),
-                                             fresh, {firstKey}) &&
-                                     !st.AtEnd();
-                  fresh.Close();
-                  return there;
-                }});
+      options);
+  if (o.earlier) {
+    // The chunk's key stood already: this chunk was posted before (its students as it counted
+    // them then); nothing was posted now.
+    const int before = qBound(0, o.message.toInt(), int(to - from));
+    r->posted += before;
+    r->skipped += int(to - from) - before;
+    return {};
+  }
+  if (o.kind == ServiceOutcome::NotKnown) {
+    // The commit's answer was lost and no look could tell: what the chunk would have posted is
+    // not known yet; a student it refused or passed over was not posted either way.
+    for (const ChunkOutcome& c : outcome) {
+      if (c.hasil == QLatin1String("POSTING") || c.hasil == QLatin1String("SEBAGIAN")) {
+        ++r->notKnown;
+      } else if (c.hasil == QLatin1String("LUNAS")) {
+        ++r->skipped;
+      } else {
+        ++r->failed;
+        r->failures << c.rekening + QStringLiteral(": ") + c.alasan;
+      }
+    }
+    return o;
+  }
   if (!o.ok()) return o;
+  // Done, or a lost answer that the look found standing: the chunk stands as it was read.
   for (const ChunkOutcome& c : outcome) {
     if (c.hasil == QLatin1String("POSTING")) {
       ++r->posted;
@@ -200,14 +219,20 @@ ServiceOutcome postChunk(DbConnection& conn, const std::vector<FeeUnit>& us, siz
 
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
                  const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress,
-                 int chunk) {
+                 int chunk, PostingEntry* entry) {
   FeeRunResult r;
+  PostingEntry own(kEntryKind, kEntryWhere);
+  PostingEntry& e = entry ? *entry : own;
+  // a run is an entry of its own: its chunks never meet the keys of an earlier run's list
+  e.renew();
   *refused = checkAccounts(conn, rekSekolah, rekMakan);
   if (!refused->ok()) return r;
   const std::vector<FeeUnit> us = units(rows);
   r.units = int(us.size());
   const size_t step = size_t(std::max(1, chunk));
+  int part = 0;
   for (size_t from = 0; from < us.size(); from += step) {
+    ++part;
     const size_t to = std::min(us.size(), from + step);
     // the run's lock, held still (a connection that opened itself again holds it no more)
     const ServiceOutcome lock = acquireLock(conn);
@@ -220,27 +245,40 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
       r.stopped = true;
       break;
     }
-    const ServiceOutcome o = lock.ok() ? postChunk(conn, us, from, to, rekSekolah, rekMakan, &r) : lock;
-    if (!o.ok()) {
+    const ServiceOutcome o = lock.ok() ? postChunk(conn, us, from, to, rekSekolah, rekMakan, e, part, &r) : lock;
+    if (!o.ok() && o.kind != ServiceOutcome::NotKnown) {
       // nothing of this chunk stands: its students are counted, and a new Preview lists them again
       for (size_t i = from; i < to; ++i) {
         ++r.failed;
         r.failures << us[i].rekening + QStringLiteral(": ") + o.message;
       }
     }
+    if (to < us.size() && (o.kind == ServiceOutcome::NotKnown || o.message == connectionLostText() ||
+                           o.message == noAnswerText() || o.message == cannotConnectText())) {
+      // The server or the network is gone: the run stops rather than wait for it chunk after chunk;
+      // nothing of the rest was sent, and a new Preview lists it again.
+      for (size_t i = to; i < us.size(); ++i) {
+        ++r.failed;
+        r.failures << us[i].rekening + QStringLiteral(": ") + connectionLostText();
+      }
+      r.stopped = true;
+      break;
+    }
     if (progress && !progress(int(to), r.units)) {
       r.stopped = true;
       break;
     }
   }
-  if (r.posted > 0) {
+  if (r.posted > 0 || r.notKnown > 0) {
     DataEvents::announce(DataKind::Transactions);
     DataEvents::announce(DataKind::Accounts);
   }
   return r;
 }
 
-bool didAll(const FeeRunResult& r) { return r.units > 0 && r.posted == r.units && r.reduced == 0; }
+bool didAll(const FeeRunResult& r) {
+  return r.units > 0 && r.posted == r.units && r.reduced == 0 && r.notKnown == 0;
+}
 
 QString endText(const FeeRunResult& r) {
   if (didAll(r)) return QStringLiteral("Proses validasi selesai\n%1 santri terposting.").arg(r.posted);
@@ -250,6 +288,12 @@ QString endText(const FeeRunResult& r) {
                 .arg(r.reduced);
   if (r.skipped > 0)
     text += QStringLiteral("\n%1 santri tidak dipotong: tagihannya sudah dibayar sejak Preview").arg(r.skipped);
+  if (r.notKnown > 0)
+    text += QStringLiteral(
+                "\n%1 santri belum diketahui hasilnya: koneksi ke server database terputus saat menyimpan. "
+                "Periksa di %2. Bila diproses lagi, tagihan yang sudah terposting tidak dipotong dua kali.")
+                .arg(r.notKnown)
+                .arg(kEntryWhere);
   if (r.failed > 0) {
     text += QStringLiteral("\n%1 santri gagal diproses:").arg(r.failed);
     for (int i = 0; i < r.failures.size() && i < 10; ++i) text += QStringLiteral("\n") + r.failures[i];

@@ -20,6 +20,14 @@
 // posts a fee twice. A chunk that fails is rolled back whole, its students counted as failed; the
 // run goes on with the next chunk.
 //
+// Each chunk carries a key of the run's entry (PostingEntry::partKey, the chunk's number), written
+// with the chunk and standing under the number of students it posted. When the answer to a chunk's
+// commit is lost, the key is looked up on fresh connections before anything is counted: the chunk
+// stands (its students count as posted), it is not there (its students failed, nothing of them
+// saved) or it is not known yet (its students that it would have posted count as not known, never
+// as failed: a new Preview shows whether they were). After such a chunk, or one whose connection
+// was lost or not answered, the run stops: the rest counts as failed (nothing of it was sent).
+//
 // One run at a time across workstations: the server's named lock "olvenix.AutoSPP", taken on
 // the connection at Preview and held until the list is posted or the window closes.
 
@@ -32,6 +40,7 @@
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
+class PostingEntry;
 
 struct FeeBillRow {
   QString periode, rekening, nasabah, nama, kelas;
@@ -51,6 +60,7 @@ struct FeeRunResult {
   int reduced = 0;       // students posted for less than listed: part of it was paid meanwhile
   int skipped = 0;       // students not posted: what was listed was paid meanwhile
   int failed = 0;        // students rolled back
+  int notKnown = 0;      // students of chunks whose commit answer was lost and whose outcome no look could tell
   QStringList failures;  // "account: reason" of each failed student
   bool stopped = false;  // the progress callback asked to stop, or another workstation took the run
 };
@@ -84,10 +94,17 @@ inline constexpr int kChunk = 500;
 // units in list order, `chunk` students to a transaction (see above). Before each chunk the run's
 // lock is taken again where the connection lost it (a connection that opened itself again); when
 // another workstation holds it, the run stops and the rest counts as failed. progress(i, n) after
-// each chunk, i the students done; returning false stops the run.
+// each chunk, i the students done; returning false stops the run. `entry`: the window's entry,
+// whose key the chunks' keys are drawn from (renewed at the run's start, so that no chunk meets a
+// key of another list); none: the run keeps an entry of its own.
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
                  const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress = {},
-                 int chunk = kChunk);
+                 int chunk = kChunk, PostingEntry* entry = nullptr);
+
+// What the entry of a fee run is called and where the clerk sees whether a student not known yet
+// was posted.
+inline const QString kEntryKind = QStringLiteral("spp-auto");
+inline const QString kEntryWhere = QStringLiteral("Preview (santri yang sudah terposting tidak tampil lagi)");
 
 // Whether the run posted every listed student as listed.
 bool didAll(const FeeRunResult& r);
@@ -95,7 +112,8 @@ bool didAll(const FeeRunResult& r);
 // The run's end message. A run that did all: "Proses validasi selesai" and the number of students
 // posted. Any other (the window shows it as a warning): how many of the listed students were
 // posted, how many of them for less than listed and how many not at all because another desk paid
-// meanwhile, and the failed ones (the first ten by name).
+// meanwhile, the students whose outcome is not known yet (a lost connection) and where to see
+// them, and the failed ones (the first ten by name).
 QString endText(const FeeRunResult& r);
 
 }  // namespace FeeRun

@@ -143,13 +143,16 @@ void frmSppAuto::ValidasiTagihan() {
   ServiceOutcome refused;
   // The list's rows are posted as drawn (the list is never re-sorted); the window may go while
   // the run lets events through: the run then stops after the chunk being posted.
-  const FeeRunResult r = FeeRun::run(KoneksiUtama(), rows_, rekSekolah, rekMakan, &refused, [self](int i, int n) {
-    if (!self) return false;
-    self->pb1->setMaximum(n);
-    self->pb1->setValue(i);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return !self.isNull();
-  });
+  const FeeRunResult r = FeeRun::run(
+      KoneksiUtama(), rows_, rekSekolah, rekMakan, &refused,
+      [self](int i, int n) {
+        if (!self) return false;
+        self->pb1->setMaximum(n);
+        self->pb1->setValue(i);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return !self.isNull();
+      },
+      FeeRun::kChunk, &entry_);
   busy.end();
   if (!self) return;
   pb1->hide();

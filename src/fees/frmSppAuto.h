@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/db/PostingEntry.h"
 #include "fees/FeeRun.h"
 
 class ListView;
@@ -43,4 +44,6 @@ protected:
 private:
   std::vector<FeeBillRow> rows_;
   bool locked_ = false;
+  // The run's entry: each chunk's key is drawn from it (FeeRun::run).
+  PostingEntry entry_{FeeRun::kEntryKind, FeeRun::kEntryWhere};
 };

@@ -296,9 +296,19 @@ ServiceOutcome insertLegsFolded(DbConnection& conn, const std::vector<TransLeg>&
 
 PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
                       const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
-                      const QStringList& alsoRecompute, bool announce, PostingEntry* entry, const QString& partKey) {
+                      const QStringList& alsoRecompute, bool announce, const TxOptions* entry) {
   PostingResult r;
   TxOptions opt;
+  // The entry's key goes with the legs, standing under what the caller says or else under the
+  // legs' keys; a lost answer to the commit is looked up by it, and a press that finds it standing
+  // posts nothing (runTransaction).
+  const bool keysResult = entry && entry->entry && !entry->entryResult;
+  if (entry) {
+    opt.entry = entry->entry;
+    opt.entryKey = entry->entryKey;
+    opt.entryResult = entry->entryResult;
+  }
+  if (keysResult) opt.entryResult = [&]() { return entryResultOf(r.keys); };
   opt.retryOnDuplicateKey = true;
   // On a cluster node nothing queues clerks on one prefix (see below): every posting drawn at the
   // same moment through another node meets this one at COMMIT, and a busy office needs more runs.
@@ -306,11 +316,6 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
   // in all); a row or a lock another session holds past the connection's wait ends the posting
   // with the lock-wait text (runTransaction).
   opt.attempts = conn.isClusterNode() ? 20 : 12;
-  // The entry's key goes with the legs, standing under their keys; a lost answer to the commit is
-  // looked up by it, and a press that finds it standing posts nothing (runTransaction).
-  opt.entry = entry;
-  opt.entryKey = partKey;
-  opt.entryResult = [&]() { return entryResultOf(r.keys); };
   // A posting reads committed rows only (the session's level, see DbConnection): the accounts it
   // touches are locked by their rows, the key draw by the largest key, and no gap locks are
   // taken, so clerks posting on neighbouring accounts or on one prefix never deadlock; two draws
@@ -397,24 +402,14 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
     if (!o.ok()) return o;
     return recompute(conn, alsoRecompute);
   };
-  r.outcome = runTransaction(
-      conn,
-      [&]() -> ServiceOutcome {
-        const ServiceOutcome o = postLegs();
-        // A refusal under the locks may be the first press's doing (its withdrawal paid out what
-        // this one would take): when that press's outcome was not known, its key tells.
-        if (o.kind == ServiceOutcome::Refused || o.kind == ServiceOutcome::NotFound)
-          return earlierOr(conn, entry, partKey, o);
-        return o;
-      },
-      opt, calls);
+  r.outcome = runTransaction(conn, postLegs, opt, calls);
   releasePrefixes(conn, held);
   if (!r.ok()) {
     r.keys.clear();
     return r;
   }
   // Found standing from an earlier press: nothing was posted now; the keys are the first posting's.
-  if (r.outcome.earlier) r.keys = keysOfEntryResult(r.outcome.message);
+  if (r.outcome.earlier) r.keys = keysResult ? keysOfEntryResult(r.outcome.message) : QStringList();
   if (!announce) return r;
   if (!r.keys.isEmpty()) DataEvents::announce(DataKind::Transactions, r.keys.last());
   QStringList announced;
@@ -430,14 +425,14 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
 
 PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
                    const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
-                   const QStringList& alsoRecompute, PostingEntry* entry, const QString& partKey) {
-  return posting(conn, legs, before, alsoRecompute, true, entry, partKey);
+                   const QStringList& alsoRecompute, const TxOptions* entry) {
+  return posting(conn, legs, before, alsoRecompute, true, entry);
 }
 
 PostingResult postUnit(DbConnection& conn, const std::vector<TransLeg>& legs,
                        const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
-                       const QStringList& alsoRecompute, PostingEntry* entry, const QString& partKey) {
-  return posting(conn, legs, before, alsoRecompute, false, entry, partKey);
+                       const QStringList& alsoRecompute, const TxOptions* entry) {
+  return posting(conn, legs, before, alsoRecompute, false, entry);
 }
 
 QString entryResultOf(const QStringList& keys) { return keys.join(QStringLiteral(", ")); }
@@ -447,15 +442,6 @@ QStringList keysOfEntryResult(const QString& result) {
   for (const QString& k : result.split(QLatin1Char(','), Qt::SkipEmptyParts))
     if (const QString t = k.trimmed(); !t.isEmpty()) keys << t;
   return keys;
-}
-
-ServiceOutcome earlierOr(DbConnection& conn, PostingEntry* entry, const QString& partKey,
-                         const ServiceOutcome& refusal) {
-  if (!entry || !entry->pending() || !conn.inTransaction()) return refusal;
-  // Written inside the refused work's transaction: a key that stood is found at the unique
-  // index; one written now goes with the rollback.
-  const ServiceOutcome w = writeEntry(conn, *entry, partKey.isEmpty() ? entry->key() : partKey, QString());
-  return w.earlier ? w : refusal;
 }
 
 }  // namespace TransPosting

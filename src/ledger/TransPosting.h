@@ -28,7 +28,7 @@
 #include "ledger/TransKeys.h"
 
 class DbConnection;
-class PostingEntry;
+struct TxOptions;
 
 // One leg: a credit (masuk) or a debit (keluar) on one account.
 struct TransLeg {
@@ -111,40 +111,30 @@ ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts);
 // (addToBalances) and the accounts of `alsoRecompute` are recomputed. Runs again from the start on a duplicate key,
 // deadlock or lock timeout.
 //
-// `entry`: the entry the window holds for what it posts (PostingEntry.h). Its key (or, for a part
-// of a run, `partKey`) is written with the legs, standing under the legs' keys ("k1, k2"). When
-// the key stood already, nothing is posted: the outcome is Done with `earlier`, its message
-// what the first posting stands under and `keys` that posting's keys. When the answer to the
-// commit is lost, the key is looked up on fresh connections (runTransaction): Done when it
-// stands, a ServerError when the look-up made sure it does not, NotKnown when no look could
-// tell (the entry keeps its key: the next press finds the first posting). A press whose checks
-// under the locks refuse (a withdrawal the first press already paid out) while its entry's outcome
-// is not known yet asks the key first, so that the clerk reads that the first one stood.
-// Without an entry a lost commit answer is a ServerError. Inside a transaction the caller
-// opened, the key is the caller's to write (runTransaction runs the work as a part of it).
+// `entry` (may be null): the entry the posting carries (PostingEntry.h); TxOptions::entry,
+// entryKey (a run's part) and entryResult are taken from it. Its key is written with the legs,
+// standing under what entryResult says, by default the legs' keys (entryResultOf). When the key
+// stood already, nothing is posted: the outcome is Done with `earlier`, its message what the first
+// posting stands under and, by default, `keys` that posting's keys. When the answer to the commit
+// is lost, the key is looked up on fresh connections (runTransaction): Done when it stands, a
+// ServerError when the look-up made sure it does not, NotKnown when no look could tell (the
+// entry keeps its key: the next press finds the first posting). Without an entry a lost commit
+// answer is a ServerError. Inside a transaction the caller opened, the key is the caller's to
+// write (runTransaction runs the work as a part of it).
 PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
                    const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {},
-                   const QStringList& alsoRecompute = {}, PostingEntry* entry = nullptr, const QString& partKey = {});
+                   const QStringList& alsoRecompute = {}, const TxOptions* entry = nullptr);
 
 // One unit of a bulk run (a student of the fee run, a row of a run that posts many): the same
 // posting as post(), in its own transaction with the same retries, but announcing nothing; the run
 // announces once when it ends, so that open lists reload once and not after every unit.
 PostingResult postUnit(DbConnection& conn, const std::vector<TransLeg>& legs,
                        const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {},
-                       const QStringList& alsoRecompute = {}, PostingEntry* entry = nullptr,
-                       const QString& partKey = {});
+                       const QStringList& alsoRecompute = {}, const TxOptions* entry = nullptr);
 
-// What an entry stands under, as post() writes it: the posting's keys, "k1, k2".
+// What an entry stands under, as post() writes it by default: the posting's keys, "k1, k2".
 QString entryResultOf(const QStringList& keys);
 // The keys of a posting from what its entry stands under (entryResultOf).
 QStringList keysOfEntryResult(const QString& result);
-
-// Inside the transaction of an entry's press that the work refused (`refusal`): when the entry's
-// outcome was not known (entry->pending()), whether its key (or `partKey`) stood already. Done
-// with `earlier` (and what it stands under) when it did, so that the clerk is told the first press
-// stood instead of a refusal the first press caused; otherwise `refusal`. Its statement, if any,
-// goes with the transaction's rollback.
-ServiceOutcome earlierOr(DbConnection& conn, PostingEntry* entry, const QString& partKey,
-                         const ServiceOutcome& refusal);
 
 }  // namespace TransPosting

@@ -160,6 +160,12 @@ void addCancelStep(const QString& name, CancelStep step) {
 }
 
 ServiceOutcome validate(DbConnection& conn, const QString& id, PostingEntry* entry) {
+  // A press whose first try was not known: the row moved on by that try is found by its key, not
+  // refused as moved on by another clerk.
+  if (const ServiceOutcome first = earlierEntry(conn, entry); !first.ok() || first.earlier) {
+    if (first.earlier) DataEvents::announce(DataKind::Transactions, id);
+    return first;
+  }
   const ServiceOutcome o = runTransaction(
       conn,
       [&]() -> ServiceOutcome {
@@ -167,8 +173,7 @@ ServiceOutcome validate(DbConnection& conn, const QString& id, PostingEntry* ent
                                          "WHERE trans_id = ? AND trans_status = 0"),
                           {id}))
           return failed(conn);
-        // moved on already: by this entry's earlier press whose answer was lost, or by another clerk
-        if (conn.affectedRows() == 0) return TransPosting::earlierOr(conn, entry, {}, whyNot(conn, id));
+        if (conn.affectedRows() == 0) return whyNot(conn, id);
         return {};
       },
       entryOptions(entry, id));
@@ -177,17 +182,13 @@ ServiceOutcome validate(DbConnection& conn, const QString& id, PostingEntry* ent
 }
 
 ServiceOutcome cancel(DbConnection& conn, const QString& id, PostingEntry* entry) {
+  if (const ServiceOutcome first = earlierEntry(conn, entry); !first.ok() || first.earlier) {
+    if (first.earlier) DataEvents::announce(DataKind::Transactions, id);
+    return first;
+  }
   QStringList accounts;
   const ServiceOutcome o = runTransaction(
-      conn,
-      [&]() -> ServiceOutcome {
-        const ServiceOutcome done = cancelLegs(conn, id, &accounts);
-        // a row moved on already: by this entry's earlier press whose answer was lost, or by another clerk
-        if (done.kind == ServiceOutcome::Refused || done.kind == ServiceOutcome::NotFound)
-          return TransPosting::earlierOr(conn, entry, {}, done);
-        return done;
-      },
-      entryOptions(entry, id));
+      conn, [&]() -> ServiceOutcome { return cancelLegs(conn, id, &accounts); }, entryOptions(entry, id));
   if (o.ok()) {
     DataEvents::announce(DataKind::Transactions, id);
     for (const QString& a : accounts) DataEvents::announce(DataKind::Accounts, a);

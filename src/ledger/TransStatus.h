@@ -23,8 +23,9 @@ inline const QString kTidakDapat = QStringLiteral("Data tidak dapat divalidasi!"
 // `entry` (both changes): the window's entry for the change (PostingEntry.h), its key written with
 // it, standing under the row's key. When the answer to the commit is lost, the key is looked up:
 // Done when the change stands, a ServerError when it does not, NotKnown when no look could tell.
-// A press whose entry's outcome was not known and that finds the row already moved (by that press)
-// answers Done with `earlier` (nothing changed now) instead of the refusal.
+// A press whose entry's last try was not known asks its key first (earlierEntry): when that try
+// stood, Done with `earlier` (what it stands under, the row's key; nothing changed now) instead of
+// the refusal of a row moved on.
 inline const QString kValidasiEntryKind = QStringLiteral("validasi");
 inline const QString kBatalEntryKind = QStringLiteral("batal");
 

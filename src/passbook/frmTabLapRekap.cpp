@@ -121,6 +121,7 @@ void frmTabLapRekap::layOutList(bool harian) {
 
 bool frmTabLapRekap::PreviewData() {
   const QString kode = txtKdJenis->text();
+  harianRefused_ = false;
   if (kode.isEmpty()) {
     Messages::warning(QStringLiteral("Pilih jenis!"), this);
     cboJenis->setFocus();
@@ -139,6 +140,7 @@ bool frmTabLapRekap::PreviewData() {
   if (harian) {
     if (!showOutcome(SavingsReports::rekapHarian(KoneksiUtama(), txtNorek->text(), dtAwal->date(), dtAkhir->date()),
                      this)) {
+      harianRefused_ = true;
       layOutList(true);
       return true;
     }
@@ -172,6 +174,9 @@ void frmTabLapRekap::Cetak() {
   PreviewData();
   const QString kode = txtKdJenis->text();
   if (kode == QLatin1String("05")) {
+    // The server refused the rows the preview just computed for this account and period: the
+    // clerk was told once; the printout is not tried again for a second word.
+    if (harianRefused_) return;
     // The daily printout computes its rows again, for the account and period on the form.
     if (!showOutcome(SavingsReports::rekapHarian(KoneksiUtama(), txtNorek->text(), dtAwal->date(), dtAkhir->date()),
                      this))

@@ -32,5 +32,6 @@ public:
 private:
   void layOutList(bool harian);
   QString kind_;
+  bool harianRefused_ = false;  // the last preview's daily rows were refused by the server (told once)
   QTimer lookup_;
 };

@@ -2,6 +2,8 @@
 
 #include "core/DataEvents.h"
 #include "core/db/DbConnection.h"
+#include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
 
 namespace Beasiswa {
 
@@ -54,7 +56,7 @@ std::vector<TransLeg> chain(const Row& r, const Accounts& a, const QDate& tangga
 }
 
 RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, const QString& alias,
-               const std::function<void(int, int)>& progress) {
+               const std::function<void(int, int)>& progress, PostingEntry* entry) {
   RunResult r;
   r.refused = checkAccounts(conn, a);
   if (!r.refused.ok()) return r;
@@ -72,6 +74,11 @@ RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, co
     } else {
       const Row& row = **found;
       bool skipped = false;
+      // the row's part of the entry, standing under the row's receipt key
+      TxOptions part;
+      part.entry = entry;
+      if (entry) part.entryKey = entry->partKey(id.toInt());
+      part.entryResult = [&row] { return QStringLiteral("BEASISWA-") + row.id; };
       const PostingResult p = TransPosting::postUnit(
           conn, chain(row, a, QDate(), alias), [&](std::vector<TransLeg>& work) -> ServiceOutcome {
             // The row again under its lock: a clerk posting the same period at the same time has
@@ -103,10 +110,14 @@ RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, co
                               {id}))
               return ServiceOutcome::serverError(conn.lastError());
             return {};
-          });
+          },
+          {}, entry ? &part : nullptr);
       if (p.ok())
         ++r.posted;
-      else if (skipped)
+      else if (p.outcome.kind == ServiceOutcome::NotKnown) {
+        ++r.notKnown;
+        r.notKnownText = p.outcome.message;
+      } else if (skipped)
         ++r.skipped;
       else
         failure = p.outcome.message;
@@ -117,6 +128,13 @@ RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, co
       r.failures << failure;
     }
     if (progress) progress(++done, int(ids.size()));
+  }
+  // a row not known keeps the run's key: the run again meets what stood under it
+  if (entry) {
+    if (r.notKnown > 0)
+      entry->notKnown();
+    else
+      entry->renew();
   }
   if (r.posted > 0) {
     DataEvents::announce(DataKind::Transactions);

@@ -16,6 +16,7 @@
 #include "ledger/TransPosting.h"
 
 class DbConnection;
+class PostingEntry;
 
 namespace Beasiswa {
 
@@ -110,15 +111,23 @@ struct RunResult {
   int skipped = 0;  // already posted before the run reached them
   int failed = 0;
   QStringList failures;  // "<account>: <server text>" per failed row
+  // Rows whose answer was lost and whose outcome no look-up could tell: neither posted nor failed
+  // (a run again skips those that stand); notKnownText: the program's words for them.
+  int notKnown = 0;
+  QString notKnownText;
 };
 // Posts each recipient (by id) in its own transaction: its legs, its status 1 and the balances,
 // all or nothing. A row no longer at status 0, or whose period and account is already paid
 // (paidInPair, asked inside the row's transaction), is skipped. `progress` (may be empty) is told after
-// each row.
+// each row. `entry` (the window's, may be null): each row's posting carries the entry's part key
+// for the row (PostingEntry::partKey of its id), so that a row whose answer was lost is looked up
+// (posted when it stands, not known when no look could tell); the entry keeps its key while a row
+// is not known and gets a new one otherwise.
 RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, const QString& alias,
-               const std::function<void(int done, int total)>& progress = {});
+               const std::function<void(int done, int total)>& progress = {}, PostingEntry* entry = nullptr);
 // The box that ends a run: "Validasi Sukses" when it posted every row it was given; otherwise a
-// warning with the counts (posted, failed with the first failure, skipped as already posted).
+// warning with the counts (posted, failed with the first failure, not known yet, skipped as already
+// posted).
 QString runMessage(const RunResult& r, bool* warning);
 
 }  // namespace Beasiswa

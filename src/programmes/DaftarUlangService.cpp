@@ -8,6 +8,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
+#include "core/db/PostingEntry.h"
 #include "ledger/LedgerAccounts.h"
 #include "ledger/TransKeys.h"
 
@@ -177,8 +178,11 @@ std::vector<TransLeg> legs(const PostingInput& in) {
   return out;
 }
 
-PostingResult post(DbConnection& conn, const PostingInput& in) {
+
+PostingResult post(DbConnection& conn, const PostingInput& in, PostingEntry* entry) {
   PostingResult r;
+  r.outcome = earlierEntry(conn, entry);
+  if (!r.ok() || r.outcome.earlier) return r;
   r.outcome = check(in);
   if (!r.ok()) return r;
   Money total;
@@ -189,7 +193,12 @@ PostingResult post(DbConnection& conn, const PostingInput& in) {
   }
   const QString transid =
       QStringLiteral("DU") + rekeningTanpaTitik(in.rekening) + in.hariIni.toString(QStringLiteral("yyyyMMdd"));
-  return TransPosting::post(conn, legs(in), [&](std::vector<TransLeg>&) -> ServiceOutcome {
+  TxOptions withEntry;
+  withEntry.entry = entry;
+  withEntry.entryResult = [&] {
+    return QStringLiteral("daftar ulang %1, Rp %2").arg(in.rekening, Fmt::angka(total));
+  };
+  PostingResult p = TransPosting::post(conn, legs(in), [&](std::vector<TransLeg>&) -> ServiceOutcome {
     ServiceOutcome o = TransPosting::lockAccounts(conn, accounts);
     if (!o.ok()) return o;
     // The balance again, under the account's lock: another desk may have paid out since the
@@ -205,7 +214,9 @@ PostingResult post(DbConnection& conn, const PostingInput& in) {
             {in.rekening, transid, in.jumlahList, in.total.toDecimalText(), in.alias}))
       return failed(conn.lastError());
     return {};
-  });
+  }, {}, entry ? &withEntry : nullptr);
+  if (p.outcome.earlier) p.keys.clear();
+  return p;
 }
 
 }  // namespace DaftarUlang

@@ -15,6 +15,7 @@
 #include "ledger/TransPosting.h"
 
 class DbConnection;
+class PostingEntry;
 
 namespace DaftarUlang {
 
@@ -82,7 +83,10 @@ ServiceOutcome check(const PostingInput& in);
 // item's receiving account, keys drawn on the office's re-registration prefix.
 std::vector<TransLeg> legs(const PostingInput& in);
 // Checks, then posts every leg, the log row and the balances in one transaction; the balance is
-// checked again under the account's lock. Keys of the legs in the result.
-PostingResult post(DbConnection& conn, const PostingInput& in);
+// checked again under the account's lock. Keys of the legs in the result. `entry` (the window's,
+// may be null): its key goes with the posting, standing under the account and the total; a press
+// whose earlier answer was lost finds that posting first (Done with `earlier`, nothing posted, no
+// check made: the balance it took would refuse it) and NotKnown when no look-up could tell.
+PostingResult post(DbConnection& conn, const PostingInput& in, PostingEntry* entry = nullptr);
 
 }  // namespace DaftarUlang

@@ -233,7 +233,7 @@ void frmTabTransBeasiswa::Validasi() {
   Beasiswa::RunResult r;
   {
     BusyCursor busy;
-    r = Beasiswa::post(KoneksiUtama(), ids, Beasiswa::accountsOfSession(), session().xUserAlias);
+    r = Beasiswa::post(KoneksiUtama(), ids, Beasiswa::accountsOfSession(), session().xUserAlias, {}, &entry_);
   }
   if (!showOutcome(r.refused, this)) return;
   bool warning = false;

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "core/db/PostingEntry.h"
+
 class ListView;
 class QComboBox;
 class QLabel;
@@ -31,4 +33,9 @@ public:
   void Hapus();
   void Validasi();
   void Export();
+
+private:
+  // the run on screen: its rows' keys stay while one's outcome is not known (a lost answer never
+  // posts twice)
+  PostingEntry entry_{QStringLiteral("beasiswa"), QStringLiteral("daftar beasiswa periode ini")};
 };

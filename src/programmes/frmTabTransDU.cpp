@@ -232,11 +232,13 @@ void frmTabTransDU::Validasi() {
   PostingResult r;
   {
     BusyCursor busy(Qt::WaitCursor);
-    r = DaftarUlang::post(KoneksiUtama(), in);
+    r = DaftarUlang::post(KoneksiUtama(), in, &entry_);
   }
+  // not known: the program's words, the form and the entry's key stay
   if (!showOutcome(r.outcome, this)) return;
   if (!r.keys.isEmpty()) txtTransID->setText(r.keys.last());
-  Messages::information(QStringLiteral("Validasi Sukses"), this);
+  Messages::information(
+      r.outcome.earlier ? standsEarlierText(r.outcome.message) : QStringLiteral("Validasi Sukses"), this);
   Bersih();
   DataList();
 }

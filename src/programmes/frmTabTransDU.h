@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "core/db/PostingEntry.h"
 #include "programmes/DaftarUlangService.h"
 
 class ListView;
@@ -38,6 +39,8 @@ public:
   DaftarUlang::PostingInput input() const;
 
 private:
+  // the posting on screen: its key stays until its outcome is known (a lost answer never posts twice)
+  PostingEntry entry_{QStringLiteral("daftar ulang"), QStringLiteral("Daftar Transaksi Tabungan rekening ini")};
   std::vector<DaftarUlang::Item> items_;  // the checklist's rows
   QDate tanggal_;                         // the posting date: the day the window opened
 };

@@ -5,27 +5,9 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
-#include "core/db/Koneksi.h"
+#include "core/db/PostingEntry.h"
 #include "ledger/LedgerAccounts.h"
 #include "ledger/TransPosting.h"
-
-namespace {
-
-// A unit's mark, read on a connection of its own (after the connection died during COMMIT).
-bool unitPostedElsewhere(qint64 runId, const QString& rekening, QString* transId) {
-  DbConnection fresh;
-  if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
-  DbRecordSource rs;
-  const bool posted = rs.Open(QStringLiteral("SELECT unit_status, unit_trans_id FROM data_tabungan_kolektif_unit "
-                                             "WHERE kolektif_id = ? AND unit_rekening = ?"),
-                              fresh, {runId, rekening}) &&
-                      !rs.AtEnd() && rs.integer(QStringLiteral("unit_status")) == 1;
-  if (posted && transId) *transId = rs.text(QStringLiteral("unit_trans_id"));
-  fresh.Close();
-  return posted;
-}
-
-}  // namespace
 
 Money CollectiveRun::amountOf(const KolektifInput& in) {
   const bool deposit = in.kode == QLatin1String("01");
@@ -192,7 +174,7 @@ ServiceOutcome CollectiveRun::begin(const KolektifInput& in, const QStringList& 
 }
 
 KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, const QString& rekening,
-                                      const QString& nama) {
+                                      const QString& nama, PostingEntry* entry, int part) {
   KolektifResult res;
   const bool deposit = in.kode == QLatin1String("01");
   const bool withdrawal = in.kode == QLatin1String("02");
@@ -203,6 +185,12 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, con
   const QString kuitansi = QStringLiteral("MSL-") + rekeningTanpaTitik(rekening);
   bool refused = false, earlier = false;
   QString shownId;
+  PostingEntry own(kKolektifEntryKind, kKolektifEntryWhere);
+  TxOptions options;
+  options.retryOnDuplicateKey = true;
+  options.entry = entry ? entry : &own;
+  options.entryKey = options.entry->partKey(entry ? part : 0);
+  options.entryResult = [&] { return shownId; };
   ServiceOutcome o = runTransaction(
       conn_,
       [&]() -> ServiceOutcome {
@@ -277,7 +265,18 @@ KolektifResult CollectiveRun::postRow(const KolektifInput& in, qint64 runId, con
           return ServiceOutcome::serverError(conn_.lastError());
         return {};
       },
-      TxOptions{6, true, [&] { return unitPostedElsewhere(runId, rekening, &shownId); }});
+      options);
+  if (o.earlier) {
+    // the unit's key stood already: posted before under it, nothing posted now
+    earlier = true;
+    shownId = o.message;
+  }
+  if (o.kind == ServiceOutcome::NotKnown) {
+    res.hasil = kBelumDiketahui;
+    res.notKnown = true;
+    res.transId = shownId;
+    return res;
+  }
   if (o.ok() || earlier) {
     res.transId = shownId;
     if (deposit)
@@ -311,6 +310,13 @@ QString KolektifTally::endText() const {
              .arg(earlier);
   if (refused > 0)
     t += QStringLiteral("\n%1 rekening GAGAL: saldo tidak mencukupi atau rekening tidak aktif.").arg(refused);
+  if (notKnown > 0)
+    t += QStringLiteral(
+             "\n%1 rekening belum diketahui hasilnya (%2): koneksi ke server database terputus saat menyimpan. "
+             "Periksa di %3; Validasi lagi tidak memposting rekening yang sudah tervalidasi.")
+             .arg(notKnown)
+             .arg(kBelumDiketahui)
+             .arg(kKolektifEntryWhere);
   if (failed > 0) t += QStringLiteral("\n%1 rekening gagal diproses.").arg(failed);
   if (notEnded)
     t += QStringLiteral(

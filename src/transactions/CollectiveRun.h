@@ -9,6 +9,12 @@
 // balance test reads the account's current balance inside that transaction; a failed unit is
 // marked on screen and the run goes on. A run cut off (program or server stopped) stays
 // unfinished: the next window lists what it posted, and continuing it posts only the rest.
+//
+// Each unit carries a key of the window's entry (PostingEntry::partKey), written with its legs and
+// standing under the id shown. When the answer to a unit's commit is lost, the key is looked up on
+// fresh connections before the unit is shown: it stands (VALIDASI), it is not there (GAGAL, nothing
+// saved) or it is not known yet (kBelumDiketahui, never GAGAL): the run is then left unfinished, so
+// that Preview lists it with what stands and going on with it posts only the rest.
 
 #include <QDate>
 #include <QString>
@@ -20,6 +26,7 @@
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
+class PostingEntry;
 
 // Columns of the collective list.
 namespace KolektifCol {
@@ -39,10 +46,18 @@ struct KolektifResult {
   QString transId;  // the id shown (a transfer: its credit leg)
   QString masuk = QStringLiteral("0");
   QString keluar = QStringLiteral("0");
-  QString hasil;         // "VALIDASI" or "GAGAL"
-  QString error;         // a failed statement's message
-  bool earlier = false;  // posted before, by this run (nothing written now)
+  QString hasil;          // "VALIDASI", "GAGAL" or kBelumDiketahui
+  QString error;          // a failed statement's message
+  bool earlier = false;   // posted before, by this run (nothing written now)
+  bool notKnown = false;  // the commit's answer was lost and no look could tell whether it stands
 };
+
+// The list's Hasil of a unit whose outcome is not known yet.
+inline const QString kBelumDiketahui = QStringLiteral("BELUM DIKETAHUI");
+// What a collective entry is called, and where the clerk sees whether a unit not known yet stands.
+inline const QString kKolektifEntryKind = QStringLiteral("kolektif");
+inline const QString kKolektifEntryWhere =
+    QStringLiteral("Preview: transaksi kolektif yang terhenti tampil lagi dengan rekening yang sudah tervalidasi");
 
 // What one press of "VALIDASI" did with the ticked rows.
 struct KolektifTally {
@@ -53,11 +68,12 @@ struct KolektifTally {
   int earlier = 0;           // passed over: posted before by another run
   int refused = 0;           // "GAGAL": the balance does not cover the amount, or the account is not active now
   int failed = 0;            // a statement failed (the database's message follows in a box of its own)
+  int notKnown = 0;          // the commit's answer was lost and no look could tell (kBelumDiketahui)
   bool unknownCode = false;  // a code that posts nothing: every ticked row passed over
   bool notEnded = false;     // the run's end was not written (a later Preview lists it again)
 
   // Every ticked row was posted, by this press or by the cut run it went on with, and the run ended.
-  bool didAll() const { return asked > 0 && posted + continued == asked && !notEnded; }
+  bool didAll() const { return asked > 0 && posted + continued == asked && !notEnded && notKnown == 0; }
   // The plain success text for a press that posted every ticked row, else the counts.
   QString endText() const;
 };
@@ -103,8 +119,10 @@ public:
   ServiceOutcome begin(const KolektifInput& in, const QStringList& accounts, qint64 continueId, qint64* runId);
 
   // Posts one unit of run `runId` in its own transaction. Codes other than 01, 02, 14 are passed
-  // over (empty hasil); a unit posted before is not posted again (earlier, with its id).
-  KolektifResult postRow(const KolektifInput& in, qint64 runId, const QString& rekening, const QString& nama);
+  // over (empty hasil); a unit posted before is not posted again (earlier, with its id). The unit's
+  // key is entry's part `part` (none: a key of its own).
+  KolektifResult postRow(const KolektifInput& in, qint64 runId, const QString& rekening, const QString& nama,
+                         PostingEntry* entry = nullptr, int part = 0);
 
   // The run has visited every unit.
   bool finish(qint64 runId);

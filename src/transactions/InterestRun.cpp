@@ -9,7 +9,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
-#include "core/db/Koneksi.h"
+#include "core/db/PostingEntry.h"
 #include "ledger/TransPosting.h"
 
 namespace {
@@ -60,18 +60,27 @@ QString InterestRun::saveText(const std::vector<InterestRow>& rows, int skipped,
   return t;
 }
 
-QString InterestRun::postText(const std::vector<InterestRow>& rows, int posted, bool* warning) {
+QString InterestRun::postText(const std::vector<InterestRow>& rows, int posted, bool* warning, int notKnown) {
   const int all = int(rows.size());
   int saved = 0, before = 0;
   for (const InterestRow& r : rows) {
     if (r.postingStatus == QLatin1String("SIMPAN")) ++saved;
     if (r.postingStatus == QLatin1String("POSTING")) ++before;
   }
-  *warning = all == 0 || posted < all;
+  *warning = all == 0 || posted < all || notKnown > 0;
   if (!*warning) return QStringLiteral("Data telah selesai di validasi");
   QString t = QStringLiteral("Validasi selesai: %1 dari %2 rekening terposting.").arg(posted).arg(all);
   if (before > 0) t += QStringLiteral("\n%1 rekening sudah terposting sebelumnya.").arg(before);
-  if (const int meanwhile = saved - posted; meanwhile > 0)
+  if (notKnown > 0) {
+    t += QStringLiteral(
+             "\n%1 rekening belum diketahui hasilnya: koneksi ke server database terputus saat menyimpan. "
+             "Periksa di %2. Validasi lagi tidak memposting rekening yang sudah terposting.")
+             .arg(notKnown)
+             .arg(kEntryWhere);
+    // the rest of the saved rows were not posted by this press
+    if (const int rest = saved - posted - notKnown; rest > 0)
+      t += QStringLiteral("\n%1 rekening belum diposting: tekan Validasi lagi.").arg(rest);
+  } else if (const int meanwhile = saved - posted; meanwhile > 0)
     t += QStringLiteral("\n%1 rekening sudah terposting sejak daftar dihitung.").arg(meanwhile);
   if (const int unsaved = all - saved - before; unsaved > 0)
     t += QStringLiteral("\n%1 rekening belum disimpan: tekan Simpan lebih dahulu.").arg(unsaved);
@@ -315,11 +324,17 @@ ServiceOutcome InterestRun::postEachAccount(const InterestQuery& q, const QDate&
                                             const std::vector<InterestRow>& rows, const Progress& progress,
                                             int* posted) {
   const QString periode = periodText(q);
+  PostingEntry entry(kEntryKind, kEntryWhere);
   int count = 0;
   for (int i = 0; i < int(rows.size()); ++i) {
     const InterestRow& r = rows[i];
     if (r.postingStatus == QLatin1String("SIMPAN")) {
       bool didPost = false;
+      TxOptions options;
+      options.retryOnDuplicateKey = true;
+      options.entry = &entry;
+      options.entryKey = entry.partKey(i + 1);
+      options.entryResult = [&] { return QString::number(didPost ? 1 : 0); };
       ServiceOutcome o = runTransaction(
           conn_,
           [&]() -> ServiceOutcome {
@@ -370,19 +385,7 @@ ServiceOutcome InterestRun::postEachAccount(const InterestQuery& q, const QDate&
             didPost = true;
             return {};
           },
-          TxOptions{6, true, [&] {
-                      // the connection died during COMMIT: posted is what the run row says now
-                      DbConnection fresh;
-                      if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
-                      DbRecordSource st;
-                      const bool posted = st.Open(QStringLiteral("SELECT trans_status FROM data_tabungan_trans_bunga "
-                                                                 "WHERE trans_periode = ? AND trans_rekening = ?"),
-                                                  fresh, {periode, r.rekening}) &&
-                                          !st.AtEnd() && st.integer(QStringLiteral("trans_status")) == 1;
-                      fresh.Close();
-                      if (posted) didPost = true;
-                      return posted;
-                    }});
+          options);
       if (!o.ok()) {
         if (posted) *posted = count;
         return o;
@@ -420,8 +423,14 @@ const char* const kChunkTable =
 }  // namespace
 
 ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, const QString& alias,
-                                 const std::vector<InterestRow>& rows, const Progress& progress, int* posted) {
+                                 const std::vector<InterestRow>& rows, const Progress& progress, int* posted,
+                                 PostingEntry* entry, int* notKnown) {
   const QString periode = periodText(q);
+  if (notKnown) *notKnown = 0;
+  PostingEntry own(kEntryKind, kEntryWhere);
+  PostingEntry& e = entry ? *entry : own;
+  e.renew();  // a run is an entry of its own; the run rows' marks keep an account from posting twice
+  int part = 0;
   const QString chunkTable = QString::fromLatin1(kChunkTable);
   int count = 0;
   std::vector<int> todo;
@@ -441,6 +450,11 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
     }
     const QString json = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     int chunkPosted = 0;
+    TxOptions options;
+    options.retryOnDuplicateKey = true;
+    options.entry = &e;
+    options.entryKey = e.partKey(++part);
+    options.entryResult = [&] { return QString::number(chunkPosted); };
     ServiceOutcome o = runTransaction(
         conn_,
         [&]() -> ServiceOutcome {
@@ -538,19 +552,13 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
           chunkPosted = int(conn_.affectedRows());
           return {};
         },
-        TxOptions{6, true, [&] {
-                    // the connection died during COMMIT: the chunk stands when its run rows are posted
-                    DbConnection fresh;
-                    if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
-                    DbRecordSource st;
-                    const InterestRow& last = rows[size_t(todo[to - 1])];
-                    const bool done = st.Open(QStringLiteral("SELECT trans_status FROM data_tabungan_trans_bunga "
-                                                             "WHERE trans_periode = ? AND trans_rekening = ?"),
-                                              fresh, {periode, last.rekening}) &&
-                                      !st.AtEnd() && st.integer(QStringLiteral("trans_status")) == 1;
-                    fresh.Close();
-                    return done;
-                  }});
+        options);
+    if (o.earlier) {
+      // the chunk's key stood already: posted before under it, nothing posted now
+      o = {};
+      chunkPosted = 0;
+    }
+    if (o.kind == ServiceOutcome::NotKnown && notKnown) *notKnown = chunkPosted;
     if (!o.ok()) {
       if (posted) *posted = count;
       return o;

@@ -15,6 +15,7 @@
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
+class PostingEntry;
 
 struct InterestQuery {
   QString kantor;  // "" = every office (listing only)
@@ -71,15 +72,28 @@ public:
   // run row's amounts, keys numbered in list order), adds them to the accounts' stored balances
   // and marks the run rows posted. A run row posted meanwhile is passed over. Stops at the first
   // failed chunk; the chunks before it stay posted, and posting again posts only the rest.
+  // Each chunk carries a key of `entry` (PostingEntry::partKey; none: an entry of the run's own),
+  // written with it and standing under the number of accounts it posted. When the answer to a
+  // chunk's commit is lost, the key is looked up on fresh connections: the chunk stands (counted
+  // as posted, the run goes on), it is not there (a failed chunk) or it is not known yet: the run
+  // stops with the NotKnown outcome and *notKnown holds the chunk's accounts (never counted as
+  // failed); the list's posting status shows what stood once it is read again.
   ServiceOutcome post(const InterestQuery& q, const QDate& buku, const QString& alias,
-                      const std::vector<InterestRow>& rows, const Progress& progress, int* posted = nullptr);
+                      const std::vector<InterestRow>& rows, const Progress& progress, int* posted = nullptr,
+                      PostingEntry* entry = nullptr, int* notKnown = nullptr);
   int chunkSize = 500;
 
   // The end of "Simpan" and of "Validasi" over the list `rows` (run states as listed): the plain
   // text when every row was saved / posted now; else the counts of what was done and what was
   // passed over and why, and *warning is set.
   static QString saveText(const std::vector<InterestRow>& rows, int skipped, bool* warning);
-  static QString postText(const std::vector<InterestRow>& rows, int posted, bool* warning);
+  // `notKnown`: accounts of a chunk whose outcome is not known yet (said with where to see them).
+  static QString postText(const std::vector<InterestRow>& rows, int posted, bool* warning, int notKnown = 0);
+
+  // What an interest run's entry is called, and where the clerk sees whether a chunk not known yet stood.
+  static inline const QString kEntryKind = QStringLiteral("bunga");
+  static inline const QString kEntryWhere =
+      QStringLiteral("daftar ini setelah Hitung Bunga lagi (status POSTING: sudah terposting)");
 
   // The same legs, keys and marks written account by account, each in its own transaction, leg by
   // leg (the former way, kept to compare with). Leaves the stored balances as they were.

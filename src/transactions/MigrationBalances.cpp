@@ -1,5 +1,7 @@
 #include "transactions/MigrationBalances.h"
 
+#include "core/db/PostingEntry.h"
+
 #include "core/Format.h"
 #include "core/TextParse.h"
 #include "core/db/DbConnection.h"
@@ -43,6 +45,13 @@ ServiceOutcome MigrationBalances::correct(const MigrasiKoreksi& k, QString* newI
   const Money amount = Money::fromAmountText(k.saldoText, &ok);
   if (!ok) return ServiceOutcome::refuse(QStringLiteral("Saldo tidak valid!"), QStringLiteral("txtSaldo"));
   QString key;
+  // A correction whose commit answer is lost is looked up before the clerk is told anything (its
+  // second press meets the old leg's status and posts nothing again).
+  PostingEntry entry(QStringLiteral("koreksi-saldo"), QStringLiteral("Migrasi Saldo Tabungan"));
+  TxOptions opt;
+  opt.retryOnDuplicateKey = true;
+  opt.entry = &entry;
+  opt.entryResult = [&] { return key; };
   ServiceOutcome o = runTransaction(
       conn_,
       [&]() -> ServiceOutcome {
@@ -75,7 +84,7 @@ ServiceOutcome MigrationBalances::correct(const MigrasiKoreksi& k, QString* newI
         if (!o.ok()) return o;
         return {};
       },
-      TxOptions{6, true, {}});
+      opt);
   if (o.ok() && newId) *newId = key;
   return o;
 }

@@ -4,6 +4,8 @@
 #include "core/TextParse.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
 #include "ledger/LedgerAccounts.h"
 
 namespace {
@@ -147,21 +149,34 @@ bool sameEntry(const TopupInput& a, const TopupInput& b) {
          a.keterangan.trimmed() == b.keterangan.trimmed() && a.tanggal == b.tanggal && a.alias == b.alias;
 }
 
+namespace {
+// A press whose entry's last try was not known: that try found standing (its keys for the slip)
+// before the checks under the locks refuse what it did (a withdrawal it already paid out).
+bool firstTry(DbConnection& conn, PostingEntry* entry, PostingResult* r) {
+  r->outcome = earlierEntry(conn, entry);
+  if (r->outcome.earlier) r->keys = TransPosting::keysOfEntryResult(r->outcome.message);
+  return !r->ok() || r->outcome.earlier;
+}
+}  // namespace
+
 PostingResult post(DbConnection& conn, const TellerInput& in, PostingEntry* entry) {
+  if (PostingResult first; firstTry(conn, entry, &first)) return first;
+  TxOptions withEntry;
+  withEntry.entry = entry;
   std::vector<TransLeg> l = legs(in);
   // The balances are read again under the account's row lock as the leg is posted: another clerk
   // may have posted since the form showed them. Neither may go below zero: the one at the end of
   // the working date (what the form shows) and the current one, which a back-dated withdrawal
   // would otherwise overdraw by what was taken out after that date.
   l.front().checkBalance = true;
-  if (in.kode != kKodeTransfer) return TransPosting::post(conn, l, {}, {}, entry);
+  if (in.kode != kKodeTransfer) return TransPosting::post(conn, l, {}, {}, &withEntry);
   // a transfer: both rows first, in the one order every posting takes them
   return TransPosting::post(
       conn, l,
       [&](std::vector<TransLeg>&) {
         return TransPosting::lockAccounts(conn, {in.rekening, in.obRekening});
       },
-      {}, entry);
+      {}, &withEntry);
 }
 
 ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in) {
@@ -185,6 +200,9 @@ ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in) {
 }
 
 PostingResult postTopup(DbConnection& conn, const TopupInput& in, PostingEntry* entry) {
+  if (PostingResult first; firstTry(conn, entry, &first)) return first;
+  TxOptions withEntry;
+  withEntry.entry = entry;
   TransLeg leg;
   leg.key = TransKeys::topup(in.kantor, in.kode, in.tanggal);
   leg.tanggal = in.tanggal;
@@ -197,7 +215,8 @@ PostingResult postTopup(DbConnection& conn, const TopupInput& in, PostingEntry* 
   leg.uraian = in.keterangan.trimmed();
   leg.alias = in.alias;
   return TransPosting::post(
-      conn, {leg}, [&](std::vector<TransLeg>&) { return TransPosting::lockAccounts(conn, {in.rekening}); }, {}, entry);
+      conn, {leg}, [&](std::vector<TransLeg>&) { return TransPosting::lockAccounts(conn, {in.rekening}); }, {},
+      &withEntry);
 }
 
 }  // namespace Teller

@@ -284,16 +284,24 @@ void frmProsesTabBunga::Validasi() {
   WindowHold hold(this);  // the progress lets events run: the window stays until the run is done
   startProgress();
   InterestRun run(KoneksiUtama());
-  int posted = 0;
+  int posted = 0, notKnown = 0;
   const ServiceOutcome o = run.post(
-      q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r); }, &posted);
+      q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r); }, &posted,
+      &entry_, &notKnown);
   endProgress();
-  if (posted > 0) {
+  if (posted > 0 || notKnown > 0) {
     // the legs, and the stored balances they moved
     DataEvents::announce(DataKind::Transactions);
     DataEvents::announce(DataKind::Accounts);
   }
   if (hold.closing()) return;  // closed meanwhile: the run is whole, nothing more to show
+  if (o.kind == ServiceOutcome::NotKnown) {
+    // the counts, the accounts not known yet and where to see them
+    bool warning = false;
+    Messages::warning(InterestRun::postText(rows_, posted, &warning, notKnown), this);
+    DataTabungan();
+    return;
+  }
   if (!showOutcome(o, this)) {
     DataTabungan();
     return;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/db/PostingEntry.h"
 #include "core/ui/BusyCursor.h"
 #include "transactions/InterestRun.h"
 
@@ -62,6 +63,8 @@ private:
   void endProgress();
 
   std::vector<InterestRow> rows_;
+  // The run's entry: each chunk's key is drawn from it (InterestRun::post).
+  PostingEntry entry_{InterestRun::kEntryKind, InterestRun::kEntryWhere};
   std::optional<BusyCursor> busy_;  // while a run saves or posts
   InterestQuery computed_;
 };

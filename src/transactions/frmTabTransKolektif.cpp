@@ -18,6 +18,7 @@
 #include "core/KodeKode.h"
 #include "core/Session.h"
 #include "core/TextParse.h"
+#include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
@@ -345,10 +346,11 @@ void frmTabTransKolektif::Validasi() {
     runId_ = runId;
     running_ = true;
     BusyCursor busy;
+    entry_.renew();  // a press is an entry of its own; the units' marks keep a unit from posting twice
     for (size_t k = 0; k < todo.size(); ++k) {
       const int i = todo[k];
-      const KolektifResult r =
-          run.postRow(in, runId, ListView1->cell(i, KolektifCol::Rekening), ListView1->cell(i, KolektifCol::Nama));
+      const KolektifResult r = run.postRow(in, runId, ListView1->cell(i, KolektifCol::Rekening),
+                                           ListView1->cell(i, KolektifCol::Nama), &entry_, int(k) + 1);
       ListView1->setCell(i, KolektifCol::TransID, r.transId);
       ListView1->setCell(i, KolektifCol::Masuk, r.masuk);
       ListView1->setCell(i, KolektifCol::Keluar, r.keluar);
@@ -356,18 +358,31 @@ void frmTabTransKolektif::Validasi() {
       if (r.hasil == QLatin1String("VALIDASI")) {
         postedBy_.insert(ListView1->cell(i, KolektifCol::Rekening), runId);
         ++(r.earlier ? tally.continued : tally.posted);  // earlier: the run's own, from before
+      } else if (r.notKnown) {
+        ++tally.notKnown;
       } else if (!r.error.isEmpty()) {
         ++tally.failed;
         if (firstError.isEmpty()) firstError = r.error;
       } else {
         ++tally.refused;
       }
+      if (k + 1 < todo.size() && (r.notKnown || r.error == connectionLostText() || r.error == noAnswerText() ||
+                                  r.error == cannotConnectText())) {
+        // The server or the network is gone: the press stops rather than wait for it row after
+        // row; the rest was not sent, and pressing again posts it.
+        tally.failed += int(todo.size() - k - 1);
+        if (firstError.isEmpty()) firstError = connectionLostText();
+        break;
+      }
       if (k % 20 == 0) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (!self) return;
       }
     }
-    if (!run.finish(runId)) {
+    if (tally.notKnown > 0) {
+      // left unfinished: Preview lists it with what stands, and going on with it posts the rest
+      tally.notEnded = true;
+    } else if (!run.finish(runId)) {
       tally.notEnded = true;
       if (firstError.isEmpty()) firstError = run.lastError();
     }

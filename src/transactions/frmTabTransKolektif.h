@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QHash>
 
+#include "core/db/PostingEntry.h"
+#include "transactions/CollectiveRun.h"
+
 class ListView;
 class QComboBox;
 class QLabel;
@@ -58,4 +61,6 @@ private:
   qint64 runId_ = 0;
   // The run that posted each listed account shown "VALIDASI" (the list as loaded or posted here).
   QHash<QString, qint64> postedBy_;
+  // Each press's entry: every unit's key is drawn from it (CollectiveRun::postRow).
+  PostingEntry entry_{kKolektifEntryKind, kKolektifEntryWhere};
 };

@@ -5,6 +5,8 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
+#include "virtual_accounts/VaEntry.h"
 
 namespace {
 
@@ -83,11 +85,25 @@ Checked<VaInput> VaEditorService::checkAndClean(const VaInput& in, const QString
   return Checked<VaInput>::done(c);
 }
 
-ServiceOutcome VaEditorService::add(const VaInput& in, const QString& bankPrefix, VaInput* saved) {
+QString VaEditorService::entryWhere() { return QStringLiteral("daftar VA di FORM VIRTUAL ACCOUNT"); }
+
+ServiceOutcome VaEditorService::add(const VaInput& in, const QString& bankPrefix, VaInput* saved,
+                                    PostingEntry* entry) {
   const Checked<VaInput> checked = checkAndClean(in, bankPrefix);
   if (!checked.ok()) return checked.outcome;
   const VaInput& c = *checked.value;
-  const ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
+  std::optional<PostingEntry> own;
+  TxOptions opts;
+  opts.entry = entry ? entry : &own.emplace(QStringLiteral("va-baru"), entryWhere());
+  opts.entryResult = [&] { return QStringLiteral("VA ") + c.number; };
+  QString stood;
+  const ServiceOutcome run = runTransaction(conn_, [&]() -> ServiceOutcome {
+    // Pressed again after a try whose outcome was not known: a save that stood is said, not
+    // refused for the number it took.
+    if (const std::optional<QString> s = VaEntry::stoodBefore(conn_, opts.entry)) {
+      stood = *s;
+      return VaEntry::stoodMark();
+    }
     DbRecordSource rs;
     if (!rs.Open(QStringLiteral("SELECT va_number FROM va_master WHERE va_number = ?"), conn_, {c.number}))
       return failed(conn_);
@@ -117,7 +133,8 @@ ServiceOutcome VaEditorService::add(const VaInput& in, const QString& bankPrefix
                        {c.number, c.rekening}))
       return failed(conn_);
     return {};
-  });
+  }, opts);
+  const ServiceOutcome o = VaEntry::afterRun(run, opts.entry, stood);
   if (o.ok() && saved) *saved = c;
   return o;
 }

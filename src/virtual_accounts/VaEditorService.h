@@ -17,6 +17,7 @@
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
+class PostingEntry;
 struct Session;
 
 // The boxes of the editor that reach va_master.
@@ -72,8 +73,14 @@ public:
 
   // Add mode: the checks, then in one transaction the number's request row and the account's
   // link. A number present (or inserted by another clerk meanwhile) is refused and nothing is
-  // written; so is an account that meanwhile got a number of its own.
-  ServiceOutcome add(const VaInput& in, const QString& bankPrefix, VaInput* saved = nullptr);
+  // written; so is an account that meanwhile got a number of its own. The save carries the key of
+  // `entry` (the window's, kept until the outcome is known; one of its own when none): a lost
+  // commit answer is looked up before the clerk is told, and a second press of a save that stood
+  // finds it (Done with `earlier`) instead of refusing the number as taken.
+  ServiceOutcome add(const VaInput& in, const QString& bankPrefix, VaInput* saved = nullptr,
+                     PostingEntry* entry = nullptr);
+  // Where the clerk sees whether a save stands.
+  static QString entryWhere();
   // Edit mode: the checks, then the contact data and expiry of the row (by its id and number)
   // with va_status 4. Bank, type, amount, account, student number and number never change.
   ServiceOutcome update(const VaInput& in, const QString& bankPrefix, VaInput* saved = nullptr);

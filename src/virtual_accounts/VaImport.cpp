@@ -18,7 +18,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
-#include "core/db/Koneksi.h"
+#include "core/db/PostingEntry.h"
 #include "core/spreadsheet/WorkbookReader.h"
 #include "core/ui/BoxLength.h"
 #include "ledger/TransKeys.h"
@@ -593,10 +593,29 @@ struct PostRun {
   Uraian uraian;
   std::vector<int> place;
   const std::function<ServiceOutcome(const Row&)>& afterEach;
+  PostingEntry& entry;  // each transaction of the run carries one of its part keys
   RunResult result;
   QStringList touched;
   QString lastKey;
+  int part = 0;       // the parts (transactions) tried so far
+  bool stop = false;  // a part's outcome is not known: the rest is not tried
 };
+
+// The entry of a run: the window's, or one of the run's own; a new key for every run.
+PostingEntry& runEntry(PostingEntry* given, std::optional<PostingEntry>& own) {
+  if (!given) return own.emplace(QStringLiteral("va-import"), entryWhere());
+  given->renew();
+  return *given;
+}
+
+// Once the run has met a part whose outcome is not known, the payments it did not reach.
+const QString kTidakDiproses =
+    QStringLiteral("tidak diproses: koneksi ke server database terputus, hasil pembayaran sebelumnya belum diketahui");
+void untried(RunResult& result, int row) {
+  ++result.failed;
+  result.refusals.push_back({row, kTidakDiproses});
+  if (result.firstError.isEmpty()) result.firstError = kTidakDiproses;
+}
 
 // One payment in its own transaction, its rows drawn and written one after the other: the way a
 // chunk's payments are posted when the chunk as a whole failed, so that one payment's fault
@@ -641,6 +660,9 @@ void postOne(PostRun& run, std::vector<Row>& rows, size_t i) {
   TxOptions opt;
   opt.retryOnDuplicateKey = true;
   opt.attempts = 12;
+  opt.entry = &run.entry;
+  opt.entryKey = run.entry.partKey(++run.part);
+  opt.entryResult = [&] { return depositKey; };
   const ServiceOutcome o = runTransaction(
       conn,
       [&]() -> ServiceOutcome {
@@ -691,10 +713,16 @@ void postOne(PostRun& run, std::vector<Row>& rows, size_t i) {
         return TransPosting::addToBalances(conn, {deposit, feeDebit, feeCredit});
       },
       opt);
-  if (o.ok()) {
+  if (o.ok() && o.earlier) {
+    // The part's key stood already: the payment stands from before, nothing posted now.
+    refuse(result, int(i), Holder::Import);
+  } else if (o.ok()) {
     ++result.done;
     row.transId = depositKey;
     touched << row.rekening << s.holding;
+  } else if (o.kind == ServiceOutcome::NotKnown) {
+    ++result.notKnown;
+    run.stop = true;
   } else if (o.kind == ServiceOutcome::Refused && (o.message == kSudahTerposting || o.message == kMilikKonektor)) {
     refuse(result, int(i), o.message == kMilikKonektor ? Holder::Connector : Holder::Import);
   } else {
@@ -730,18 +758,11 @@ bool postChunk(PostRun& run, std::vector<Row>& rows, const std::vector<size_t>& 
   TxOptions opt;
   opt.retryOnDuplicateKey = true;
   opt.attempts = 12;
-  opt.landed = [&]() {
-    // The connection died during COMMIT: the chunk stands when its last leg is on file.
-    if (lastCredit.isEmpty()) return false;
-    DbConnection fresh;
-    if (!Koneksi::open(fresh, QString::fromLatin1(kPesanServerUtama))) return false;
-    DbRecordSource st;
-    const bool there =
-        st.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans WHERE trans_id = ?"), fresh, {lastCredit}) &&
-        !st.AtEnd();
-    st.Close();
-    fresh.Close();
-    return there;
+  // The chunk's key goes with its legs: after a lost commit answer, a look-up tells.
+  opt.entry = &run.entry;
+  opt.entryKey = run.entry.partKey(++run.part);
+  opt.entryResult = [&] {
+    return QStringLiteral("%1 pembayaran %2").arg(accepted.size()).arg(deposits.empty() ? QString() : deposits.front());
   };
   const ServiceOutcome o = runTransaction(
       conn,
@@ -865,11 +886,32 @@ bool postChunk(PostRun& run, std::vector<Row>& rows, const std::vector<size_t>& 
         return {};
       },
       opt);
-  if (!o.ok()) {
+  RunResult& result = run.result;
+  if (o.kind == ServiceOutcome::NotKnown) {
+    // Whether the chunk stands is not known: its payments are neither posted nor failed, and the
+    // run goes no further (the server could not be reached to tell). What was found posted or
+    // held under the locks is so whatever became of the commit.
+    result.notKnown += int(accepted.size());
+    for (const auto& [i, holder] : refused) refuse(result, int(i), holder);
+    run.stop = true;
+    return true;
+  }
+  if (o.kind == ServiceOutcome::ServerError && o.message == notSavedAfterLossText()) {
+    // The commit's answer was lost and the chunk does not stand (made certain): nothing of it was
+    // saved; a run again posts it.
+    for (size_t i : accepted) {
+      ++result.failed;
+      result.refusals.push_back({int(i), o.message});
+      if (result.firstError.isEmpty()) result.firstError = o.message;
+    }
+    for (const auto& [i, holder] : refused) refuse(result, int(i), holder);
+    return true;
+  }
+  if (!o.ok() || o.earlier) {
+    // (A chunk's key that stood already: its payments are told one by one by their marks.)
     *failure = o;
     return false;
   }
-  RunResult& result = run.result;
   for (size_t k = 0; k < accepted.size(); ++k) {
     rows[accepted[k]].transId = deposits[k];
     run.touched << rows[accepted[k]].rekening;
@@ -906,10 +948,18 @@ RunResult unposted(const std::vector<Row>& rows) {
   return r;
 }
 
+QString entryWhere() {
+  return QStringLiteral("kolom Status daftar ini setelah file dibaca ulang (File), atau di BROWSE TRANSAKSI VA");
+}
+
 RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
-               const std::function<ServiceOutcome(const Row&)>& afterEach, const Progress& progress) {
-  PostRun run{conn, s, Money(), QDate(), QString(), Uraian(conn), ordinals(rows), afterEach, {}, {}, {}};
+               const std::function<ServiceOutcome(const Row&)>& afterEach, const Progress& progress,
+               PostingEntry* entry) {
+  std::optional<PostingEntry> own;
+  PostRun run{conn, s, Money(), QDate(), QString(), Uraian(conn), ordinals(rows), afterEach, runEntry(entry, own),
+              {}, {}, {}};
   RunResult& result = run.result;
+  result.notKnownWhere = run.entry.where();
   result.outcome = checkSettings(conn, s, &run.fee);
   if (!result.outcome.ok()) return result;
   DbRecordSource today;
@@ -944,10 +994,18 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
     const std::vector<size_t> chunk(todo.begin() + qsizetype(from),
                                     todo.begin() + qsizetype(std::min(todo.size(), from + size)));
     ServiceOutcome failure;
-    if (!postChunk(run, rows, chunk, &failure))
-      for (size_t i : chunk) postOne(run, rows, i);
+    if (run.stop)
+      for (size_t i : chunk) untried(result, int(i));
+    else if (!postChunk(run, rows, chunk, &failure))
+      for (size_t i : chunk) {
+        if (run.stop)
+          untried(result, int(i));
+        else
+          postOne(run, rows, i);
+      }
     handled += int(chunk.size());
   }
+  if (result.notKnown > 0) run.entry.notKnown();
   if (progress && !stopped) progress(handled, total);
   std::sort(result.refusals.begin(), result.refusals.end(),
             [](const RunResult::Refusal& a, const RunResult::Refusal& b) { return a.row < b.row; });
@@ -962,8 +1020,14 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
   return result;
 }
 
-RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, const Progress& progress) {
+RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, const Progress& progress,
+                 PostingEntry* given) {
+  std::optional<PostingEntry> own;
+  PostingEntry& entry = runEntry(given, own);
+  int part = 0;
+  bool stop = false;  // a cancellation's outcome is not known: the rest is not tried
   RunResult result;
+  result.notKnownWhere = entry.where();
   // Each row's place among the rows of its payment, and how many rows the payment has: the last
   // row also takes the postings beyond the rows (a payment posted twice).
   const std::vector<int> place = ordinals(rows);
@@ -985,12 +1049,20 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
       break;
     }
     ++handled;
+    if (stop) {
+      untried(result, int(i));
+      continue;
+    }
     const QString id = identity(row);
     // The postings read below are those still standing: the ones earlier rows of the payment
     // cancelled are gone from the front.
     const int k = place[i] - cancelled.value(id);
     const bool lastOfPayment = place[i] == groupSize.value(id) - 1;
     QStringList accounts;
+    TxOptions opt;
+    opt.entry = &entry;
+    opt.entryKey = entry.partKey(++part);
+    opt.entryResult = [&] { return QStringLiteral("batal ") + row.regId; };
     const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
       accounts.clear();
       // The holding account is locked with the student's: its fee credits go too.
@@ -1045,8 +1117,13 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
       if (rs.Value(QStringLiteral("n")).toInt() > 0)
         return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
       return {};
-    });
-    if (o.ok()) {
+    }, opt);
+    if (o.kind == ServiceOutcome::NotKnown) {
+      ++result.notKnown;
+      stop = true;
+    } else if (o.ok() && o.earlier) {
+      ++result.skipped;  // the part's key stood already: cancelled before, nothing now
+    } else if (o.ok()) {
       ++result.done;
       ++cancelled[id];
       row.transId.clear();
@@ -1061,6 +1138,7 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
     }
   }
   if (progress && !stopped) progress(handled, total);
+  if (result.notKnown > 0) entry.notKnown();
   if (result.done > 0) {
     DataEvents::announce(DataKind::Transactions, lastKey);
     touched.removeDuplicates();
@@ -1090,6 +1168,18 @@ void voidPlacementsOnCancel() {
                              });
 }
 
+namespace {
+// The payments whose outcome is not known yet, and where to see them.
+QString notKnownLine(const RunResult& r) {
+  if (r.notKnown == 0) return {};
+  return QStringLiteral(
+             "\n%1 pembayaran belum diketahui hasilnya: koneksi ke server database terputus saat menyimpan. "
+             "Periksa di %2. Bila diproses lagi, pembayaran yang sudah tersimpan tidak akan tersimpan dua kali.")
+      .arg(r.notKnown)
+      .arg(r.notKnownWhere.isEmpty() ? entryWhere() : r.notKnownWhere);
+}
+}  // namespace
+
 QString postMessage(const RunResult& r) {
   if (r.complete()) return QStringLiteral("Transaksi sukses!\n%1 pembayaran terposting.").arg(r.done);
   QString t =
@@ -1101,6 +1191,7 @@ QString postMessage(const RunResult& r) {
     t += QStringLiteral("\n%1 pembayaran sudah terposting sebelumnya.").arg(before);
   if (const int held = r.connector + r.connectorBefore; held > 0)
     t += QStringLiteral("\n%1 pembayaran milik konektor bank (CALLBACK).").arg(held);
+  t += notKnownLine(r);
   if (r.failed > 0) t += QStringLiteral("\n%1 pembayaran gagal: %2").arg(r.failed).arg(r.firstError);
   if (r.unknown > 0) {
     // The numbers named, a few of them when there are many.
@@ -1121,12 +1212,12 @@ QString postMessage(const RunResult& r) {
 }
 
 QString cancelMessage(const RunResult& r) {
-  if (r.failed == 0)
+  if (r.failed == 0 && r.notKnown == 0)
     return QStringLiteral("Proses pembatalan transaksi VA selesai\n%1 pembayaran dibatalkan.").arg(r.done);
-  return QStringLiteral("Pembatalan selesai: %1 pembayaran dibatalkan, %2 ditolak.\n%3")
-      .arg(r.done)
-      .arg(r.failed)
-      .arg(r.firstError);
+  if (r.failed == 0)
+    return QStringLiteral("Pembatalan selesai: %1 pembayaran dibatalkan.").arg(r.done) + notKnownLine(r);
+  return QStringLiteral("Pembatalan selesai: %1 pembayaran dibatalkan, %2 ditolak.").arg(r.done).arg(r.failed) +
+         notKnownLine(r) + QStringLiteral("\n") + r.firstError;
 }
 
 }  // namespace VaImport

@@ -26,6 +26,7 @@
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
+class PostingEntry;
 namespace Spreadsheet {
 class WorkbookReader;
 }
@@ -112,6 +113,11 @@ struct RunResult {
   int skipped = 0;         // refused under the lock: posted already by the import (or nothing to cancel)
   int connector = 0;       // refused under the lock: the bank connector holds the payment
   int failed = 0;
+  // Payments of a part (a chunk, or one payment) whose commit answer was lost and whose outcome
+  // no look-up could tell: neither posted nor failed until the list is read again. The run stops
+  // at such a part; the payments it did not reach are counted failed (nothing of them was tried).
+  int notKnown = 0;
+  QString notKnownWhere;  // where the clerk sees whether they stand
   QString firstError;  // the first failure's text
   // The rows refused, with their reason (list row, text), in list order.
   struct Refusal {
@@ -130,11 +136,11 @@ struct RunResult {
   int connectorBefore = 0;
   int invalid = 0;
   // The run itself found nothing to post (nothing posted, refused or failed).
-  bool nothingToDo() const { return done == 0 && skipped == 0 && connector == 0 && failed == 0; }
-  // Every row not posted now, whatever the reason.
+  bool nothingToDo() const { return done == 0 && skipped == 0 && connector == 0 && failed == 0 && notKnown == 0; }
+  // Every row not posted now, whatever the reason (those not known yet apart).
   int notPosted() const { return skipped + connector + failed + unknown + postedBefore + connectorBefore + invalid; }
-  // Everything asked was done: something posted, nothing refused or failed, no row left aside.
-  bool complete() const { return done > 0 && notPosted() == 0; }
+  // Everything asked was done: something posted, nothing refused, failed or not known, no row left aside.
+  bool complete() const { return done > 0 && notPosted() == 0 && notKnown == 0; }
 };
 
 // The rows of the list that a run would leave unposted as they stand (their statuses as read or
@@ -157,14 +163,25 @@ inline const QString kTidakAdaPostingText = QStringLiteral("tidak ada yang dibat
 // takes its deposit's key. Statuses are tested again at the end. The rows whose number no
 // account carries are counted and named in the result. `afterEach` (tests) runs inside
 // each payment's transaction after its rows are written; a refusal from it fails that payment.
+// Each transaction of the run (a chunk, or one payment) carries a part key of `entry` (the
+// window's; a run of its own when none): when the answer to its commit is lost, a look-up tells
+// whether it stands (posted), is not there (failed, nothing saved) or is not known (counted so;
+// the run stops there). A run takes a new key at its start: what an earlier run posted is found
+// by the payments' own marks under the locks, never posted twice. The entry is left pending
+// after a run with parts not known.
 RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
-               const std::function<ServiceOutcome(const Row&)>& afterEach = {}, const Progress& progress = {});
+               const std::function<ServiceOutcome(const Row&)>& afterEach = {}, const Progress& progress = {},
+               PostingEntry* entry = nullptr);
 
 // Cancels the postings of every listed row that has a RegID: each payment's deposit, fee debit
 // and fee credit go to status 9, and its placement row in data_aba_trans with them, in one
 // transaction with the balances of both accounts; a payment that would take an account below
 // zero is refused and left as it was. TransID is emptied; statuses are tested again at the end.
-RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, const Progress& progress = {});
+// Each payment's cancellation carries a part key of `entry` as post() does.
+RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, const Progress& progress = {},
+                 PostingEntry* entry = nullptr);
+// Where the clerk sees whether the import's payments stand (the entries' `where`).
+QString entryWhere();
 // A deposit leg of the import cancelled one by one (in a leg browser) takes the payment's placement
 // row with it, in the cancellation's transaction: installs that step into the ledger's
 // cancellation (once; a second call changes nothing).

@@ -1,11 +1,13 @@
 #include "virtual_accounts/VaKolektifService.h"
 
 #include <QHash>
+#include <optional>
 #include <algorithm>
 
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
 #include "virtual_accounts/VaEditorService.h"
 
 namespace {
@@ -14,6 +16,11 @@ QString dt(const QVariant& v) {
   return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 }  // namespace
+
+QString VaKolektifService::postWhere() { return QStringLiteral("daftar VA yang diposting di FORM VA KOLEKTIF"); }
+QString VaKolektifService::createWhere() {
+  return QStringLiteral("status daftar VA yang diposting di FORM VA KOLEKTIF (Create) atau di FORM VIRTUAL ACCOUNT");
+}
 
 QString VaKolektifService::numberFor(const QString& vaPrefix, const QString& stambuk) {
   QString n = vaPrefix + stambuk;
@@ -95,7 +102,8 @@ Result<std::vector<VaStagedRow>> VaKolektifService::staged() {
 }
 
 ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, const QString& vaPrefix,
-                                       const QString& expired, const QString& deskripsi, VaPostReport* report) {
+                                       const QString& expired, const QString& deskripsi, VaPostReport* report,
+                                       PostingEntry* entry) {
   QString exp;
   const ServiceOutcome c = checkBoxes(expired, deskripsi, &exp);
   if (!c.ok()) return c;
@@ -123,6 +131,10 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
   std::erase_if(rows, [](const Row& r) { return r.replaced; });
   out.staged = int(rows.size());
   constexpr int kChunk = 500;
+  std::optional<PostingEntry> own;
+  TxOptions opts;
+  opts.entry = entry ? entry : &own.emplace(QStringLiteral("va-kolektif"), postWhere());
+  opts.entryResult = [&] { return QStringLiteral("%1 VA diposting").arg(out.staged); };
   const ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
     for (size_t from = 0; from < rows.size(); from += kChunk) {
       const size_t to = std::min(rows.size(), from + kChunk);
@@ -150,8 +162,8 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
         return failed(conn_);
     }
     return {};
-  });
-  if (o.ok() && report) *report = out;
+  }, opts);
+  if (o.ok() && !o.earlier && report) *report = out;
   return o;
 }
 
@@ -176,7 +188,8 @@ QString VaKolektifService::reportText(const VaPostReport& report) {
                      QStringLiteral("tidak diposting"), report.notStaged);
 }
 
-ServiceOutcome VaKolektifService::create(const QString& expired, const QString& deskripsi, VaCreateReport* report) {
+ServiceOutcome VaKolektifService::create(const QString& expired, const QString& deskripsi, VaCreateReport* report,
+                                         PostingEntry* entry) {
   QString exp;
   const ServiceOutcome c = checkBoxes(expired, deskripsi, &exp);
   if (!c.ok()) return c;
@@ -184,6 +197,9 @@ ServiceOutcome VaKolektifService::create(const QString& expired, const QString& 
   // A number another clerk requested between the reads and the insert: the run starts again.
   TxOptions retryOnTakenNumber;
   retryOnTakenNumber.retryOnDuplicateKey = true;
+  std::optional<PostingEntry> own;
+  retryOnTakenNumber.entry = entry ? entry : &own.emplace(QStringLiteral("va-create"), createWhere());
+  retryOnTakenNumber.entryResult = [&] { return QStringLiteral("%1 VA dibuat").arg(r.created); };
   const ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
     r = {};
     // The accounts of the clerk's rows, locked, so that no editor links them meanwhile.
@@ -267,7 +283,7 @@ ServiceOutcome VaKolektifService::create(const QString& expired, const QString& 
       return failed(conn_);
     return {};
   }, retryOnTakenNumber);
-  if (o.ok() && report) *report = r;
+  if (o.ok() && !o.earlier && report) *report = r;
   return o;
 }
 

@@ -11,6 +11,7 @@
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
+class PostingEntry;
 
 struct VaCandidate {
   QString rekening, nama, stambuk, kelas;
@@ -61,8 +62,12 @@ public:
   // The ticked candidates staged in one transaction, each number replacing the clerk's row of
   // that number; a candidate whose number is longer than kNumberMax is not staged (never cut).
   // *report receives the rows staged and each row that was not, with its reason.
+  // The run carries the key of `entry` (the window's, kept until the outcome is known; one of its
+  // own when none): a lost commit answer is looked up before the clerk is told (a NotKnown
+  // outcome while no look could tell), and a second press of a run that stood finds it (Done
+  // with `earlier`: its message is what it stands under, nothing written now). create() the same.
   ServiceOutcome post(const std::vector<VaCandidate>& ticked, const QString& vaPrefix, const QString& expired,
-                      const QString& deskripsi, VaPostReport* report = nullptr);
+                      const QString& deskripsi, VaPostReport* report = nullptr, PostingEntry* entry = nullptr);
   // What the clerk is told after ">>": "Posting Sukses" when every ticked row was staged, else
   // the counts and the rows not staged with their reasons.
   static QString reportText(const VaPostReport& report);
@@ -71,7 +76,11 @@ public:
   // another number (an earlier row of the run included) or va_master already holds the request;
   // an account is linked only to a number that va_master holds for it. One transaction. *report
   // receives the requests written and each row that got none, with its reason.
-  ServiceOutcome create(const QString& expired, const QString& deskripsi, VaCreateReport* report = nullptr);
+  ServiceOutcome create(const QString& expired, const QString& deskripsi, VaCreateReport* report = nullptr,
+                        PostingEntry* entry = nullptr);
+  // Where the clerk sees whether a posting (staged rows) or a create (requests) stands.
+  static QString postWhere();
+  static QString createWhere();
   // What the clerk is told after a Create: "Create VA Sukses" when every row got its request,
   // else the counts and the rows not created with their reasons.
   static QString reportText(const VaCreateReport& report);

@@ -4,6 +4,8 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
+#include "virtual_accounts/VaEntry.h"
 
 namespace {
 
@@ -75,11 +77,18 @@ Result<std::vector<VaTarikRow>> VaTarikService::list() {
   return out;
 }
 
-ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, const QDate& hari, QString* idOut) {
+QString VaTarikService::entryWhere() { return QStringLiteral("daftar penarikan di FORM TRANSAKSI PENARIKAN VA"); }
+
+ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, const QDate& hari, QString* idOut,
+                                       PostingEntry* entry) {
   QString id;
+  std::optional<PostingEntry> own;
   TxOptions opts;
   opts.retryOnDuplicateKey = true;
-  const ServiceOutcome o = runTransaction(
+  opts.entry = entry ? entry : &own.emplace(QStringLiteral("va-tarik"), entryWhere());
+  opts.entryResult = [&] { return id; };
+  QString stood;
+  const ServiceOutcome run = runTransaction(
       conn_,
       [&]() -> ServiceOutcome {
         // One request at a time across every workstation: the lock row is held from the read of
@@ -87,6 +96,12 @@ ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, 
         if (!conn_.Execute(QStringLiteral("INSERT INTO va_tarik_lock (lock_id, lock_count) VALUES (1, 1) "
                                           "ON DUPLICATE KEY UPDATE lock_count = lock_count + 1")))
           return failed(conn_.lastError());
+        // Pressed again after a try whose outcome was not known: a request that stood is said,
+        // never asked again nor refused for the money it took.
+        if (const std::optional<QString> s = VaEntry::stoodBefore(conn_, opts.entry)) {
+          stood = *s;
+          return VaEntry::stoodMark();
+        }
         const Result<VaTotals> t = totals();
         if (!t) return failed(t.error());
         Money jumlah;
@@ -106,6 +121,8 @@ ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, 
         return {};
       },
       opts);
-  if (o.ok() && idOut) *idOut = id;
+  const ServiceOutcome o = VaEntry::afterRun(run, opts.entry, stood);
+  // A request that stood from an earlier press: the id it stands under.
+  if (o.ok() && idOut) *idOut = o.earlier ? o.message : id;
   return o;
 }

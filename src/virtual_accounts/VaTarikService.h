@@ -16,6 +16,7 @@
 #include "core/db/KeyDraw.h"
 
 class DbConnection;
+class PostingEntry;
 struct Session;
 
 struct VaTotals {
@@ -50,8 +51,14 @@ public:
 
   // In one transaction holding the withdrawals' lock row (va_tarik_lock): the totals again, the checks against
   // them, the id of the day drawn (yyyymmdd of `hari` and a three-digit number), the row. The
-  // id written in *id.
-  ServiceOutcome request(const QString& nominalText, Money admin, const QDate& hari, QString* id = nullptr);
+  // id written in *id. The request carries the key of `entry` (the window's, kept until the
+  // outcome is known; one of its own when none): a lost commit answer is looked up before the
+  // clerk is told, and a second press of a request that stood finds it (Done with `earlier`, its
+  // id in *id) instead of asking again.
+  ServiceOutcome request(const QString& nominalText, Money admin, const QDate& hari, QString* id = nullptr,
+                         PostingEntry* entry = nullptr);
+  // Where the clerk sees whether a request stands.
+  static QString entryWhere();
 
   static KeyDrawSpec idSpec(const QDate& hari);
 

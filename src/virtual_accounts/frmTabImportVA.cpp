@@ -223,7 +223,7 @@ void frmTabImportVA::Insert() {
   VaImport::RunResult r;
   {
     BusyCursor busy;
-    r = VaImport::post(KoneksiUtama(), rows_, settings(), {}, startProgress(hold));
+    r = VaImport::post(KoneksiUtama(), rows_, settings(), {}, startProgress(hold), &entry_);
   }
   if (hold.closing()) return;
   endProgress();
@@ -251,12 +251,12 @@ void frmTabImportVA::Batal() {
   VaImport::RunResult r;
   {
     BusyCursor busy;
-    r = VaImport::cancel(KoneksiUtama(), rows_, settings(), startProgress(hold));
+    r = VaImport::cancel(KoneksiUtama(), rows_, settings(), startProgress(hold), &entry_);
   }
   if (hold.closing()) return;
   endProgress();
   showRows();
-  if (r.failed == 0)
+  if (r.failed == 0 && r.notKnown == 0)
     Messages::information(VaImport::cancelMessage(r), this);
   else
     Messages::warning(VaImport::cancelMessage(r), this);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "core/db/PostingEntry.h"
 #include "virtual_accounts/VaImport.h"
 
 class ListView;
@@ -49,4 +50,7 @@ private:
   void endProgress();
   VaImport::Settings settings() const;
   std::vector<VaImport::Row> rows_;
+  // The keys of the runs' parts (each run takes a new one; a run with parts not known leaves it
+  // pending).
+  PostingEntry entry_{QStringLiteral("va-import"), VaImport::entryWhere()};
 };

@@ -31,7 +31,8 @@
 #include "virtual_accounts/VaAmount.h"
 #include "virtual_accounts/VaEditorService.h"
 
-frmVATabungan::frmVATabungan(QWidget* parent) : QDialog(parent) {
+frmVATabungan::frmVATabungan(QWidget* parent)
+    : QDialog(parent), entry_(QStringLiteral("va-baru"), VaEditorService::entryWhere()) {
   setObjectName(QStringLiteral("frmVATabungan"));
   DialogLook::fixedDialog(this);
   lblJudul = DialogLook::titleLabel(this, QStringLiteral("FORM VIRTUAL ACCOUNT"));
@@ -296,8 +297,13 @@ void frmVATabungan::SimpanVA() {
   txtExpired->setText(in.expired);
   VaEditorService svc(KoneksiUtama(), session());
   const QString prefix = AppSettings::current().vaBankPrefix;
-  if (!showOutcome(adding() ? svc.add(in, prefix) : svc.update(in, prefix), this)) return;
-  PesanSimpan(this);
+  const ServiceOutcome o = adding() ? svc.add(in, prefix, nullptr, &entry_) : svc.update(in, prefix);
+  if (!showOutcome(o, this)) return;
+  // A save that stood from an earlier press whose answer was lost: said, not refused as a taken number.
+  if (o.earlier)
+    Messages::information(standsEarlierText(o.message), this);
+  else
+    PesanSimpan(this);
   accept();
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/db/PostingEntry.h"
+
 class ListView;
 class QComboBox;
 class QLabel;
@@ -45,4 +47,6 @@ private:
   VaInput input() const;
   void showInput(const VaInput& in);
   bool adding() const { return view == QLatin1String("tambah"); }
+  // The new number's key, kept until the save's outcome is known.
+  PostingEntry entry_;
 };

@@ -37,7 +37,10 @@ enum Staged {
 };
 }  // namespace
 
-frmVaKolektif::frmVaKolektif(QWidget* parent) : QDialog(parent) {
+frmVaKolektif::frmVaKolektif(QWidget* parent)
+    : QDialog(parent),
+      postEntry_(QStringLiteral("va-kolektif"), VaKolektifService::postWhere()),
+      createEntry_(QStringLiteral("va-create"), VaKolektifService::createWhere()) {
   setObjectName(QStringLiteral("frmVaKolektif"));
   DialogLook::fixedDialog(this);
   lblJudul = DialogLook::titleLabel(this, QStringLiteral("FORM VA KOLEKTIF"));
@@ -217,9 +220,14 @@ void frmVaKolektif::Post() {
   {
     BusyCursor busy(Qt::WaitCursor);
     const ServiceOutcome o =
-        svc.post(ticked, session().xVaPrefix, txtExpired->text(), txtDeskripsi->text(), &report);
+        svc.post(ticked, session().xVaPrefix, txtExpired->text(), txtDeskripsi->text(), &report, &postEntry_);
     busy.end();
     if (!showOutcome(o, this)) return;
+    if (o.earlier) {  // an earlier press whose answer was lost stands: nothing written again
+      Messages::information(standsEarlierText(o.message), this);
+      DataVA();
+      return;
+    }
   }
   if (report.notStaged.empty())
     Messages::plain(VaKolektifService::reportText(report), this);
@@ -238,9 +246,15 @@ void frmVaKolektif::Create() {
   VaCreateReport report;
   {
     BusyCursor busy(Qt::WaitCursor);
-    const ServiceOutcome o = svc.create(txtExpired->text(), txtDeskripsi->text(), &report);
+    const ServiceOutcome o = svc.create(txtExpired->text(), txtDeskripsi->text(), &report, &createEntry_);
     busy.end();
     if (!showOutcome(o, this)) return;
+    if (o.earlier) {  // an earlier press whose answer was lost stands: nothing written again
+      Messages::information(standsEarlierText(o.message), this);
+      DataTabungan();
+      DataVA();
+      return;
+    }
   }
   if (report.notCreated.empty())
     Messages::plain(VaKolektifService::reportText(report), this);

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include "core/db/PostingEntry.h"
+
 class ListView;
 class QLabel;
 class QLineEdit;
@@ -32,4 +34,6 @@ public:
 
 private:
   void countChecked();
+  // The keys of ">>" and "Create ", each kept until its outcome is known.
+  PostingEntry postEntry_, createEntry_;
 };

@@ -23,7 +23,8 @@
 #include "core/ui/WindowKeys.h"
 #include "virtual_accounts/VaTarikService.h"
 
-frmVaTarik::frmVaTarik(QWidget* parent) : QDialog(parent) {
+frmVaTarik::frmVaTarik(QWidget* parent)
+    : QDialog(parent), entry_(QStringLiteral("va-tarik"), VaTarikService::entryWhere()) {
   setObjectName(QStringLiteral("frmVaTarik"));
   DialogLook::fixedDialog(this);
   lblJudul = DialogLook::titleLabel(this, QStringLiteral("FORM TRANSAKSI PENARIKAN VA"));
@@ -186,7 +187,7 @@ void frmVaTarik::Validasi() {
     return;
   VaTarikService svc(KoneksiUtama(), session());
   QString id;
-  const ServiceOutcome o = svc.request(txtNominal->text(), admin, Clock::today(), &id);
+  const ServiceOutcome o = svc.request(txtNominal->text(), admin, Clock::today(), &id, &entry_);
   if (!o.ok()) {
     // Another clerk's request took what was available meanwhile: the totals show it now.
     if (o.kind == ServiceOutcome::Refused) SaldoVa();
@@ -194,6 +195,7 @@ void frmVaTarik::Validasi() {
     return;
   }
   txtTransId->setText(id);
-  Messages::information(QStringLiteral("Validasi Sukses"), this);
+  // A request that stood from an earlier press whose answer was lost: said, not asked again.
+  Messages::information(o.earlier ? standsEarlierText(id) : QStringLiteral("Validasi Sukses"), this);
   Bersih();
 }

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "core/db/PostingEntry.h"
+
 class ListView;
 class QLabel;
 class QLineEdit;
@@ -30,4 +32,8 @@ public:
   void HitungJumlah();
   void Bersih();
   void Validasi();
+
+private:
+  // The request's key, kept until its outcome is known: a second press finds a request that stood.
+  PostingEntry entry_;
 };

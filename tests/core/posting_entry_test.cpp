@@ -73,7 +73,9 @@ TEST_F(PostingEntryTest, ALostCommitAnswerIsLookedUpAndNeverPostsTwice) {
     openThroughProxy(conn);
     PostingEntry entry(QStringLiteral("uji"), QStringLiteral("daftar uji"));
     const QString key = entry.key();
-    proxy_->armAt(CutProxy::containing("COMMIT"), c.mode, c.downMs);
+    // the plain commit, or a cluster node's guarded one
+    proxy_->armAt([](const QByteArray& sql) { return sql == "COMMIT" || sql.contains("olvenix_tx_commit"); }, c.mode,
+                  c.downMs);
     const ServiceOutcome o = post(conn, entry, QStringLiteral("setoran"));
     EXPECT_EQ(proxy_->breaks() > 0, true);
     EXPECT_EQ(o.kind, c.first) << o.message.toStdString();

@@ -295,10 +295,11 @@ qint64 tripsSent(DbConnection& c) {
   return rs.integer(QStringLiteral("n"));
 }
 
-// A clerk saving customer after customer waits for six trips a save: the transaction's begin and
-// commit, the draw (the largest number and the next one's key, read and locked in one statement)
-// and the insert, both kept prepared (a reset and an execution each).
-TEST_F(CustomerSave, ACustomerAfterTheFirstIsSavedInSixTrips) {
+// A clerk saving customer after customer waits for eight trips a save: the transaction's begin and
+// commit, the draw (the largest number and the next one's key, read and locked in one statement),
+// the insert and the entry's key (a lost answer is looked up by it), all three kept prepared (a
+// reset and an execution each).
+TEST_F(CustomerSave, ACustomerAfterTheFirstIsSavedInEightTrips) {
   CustomerFixture::addCustomer({QStringLiteral("01.1.00041"), QStringLiteral("Lama"), QStringLiteral("Alamat")});
   DbConnection& conn = KoneksiUtama();
   CustomerService svc(conn, session());
@@ -310,7 +311,7 @@ TEST_F(CustomerSave, ACustomerAfterTheFirstIsSavedInSixTrips) {
   const qint64 after = tripsSent(conn);
   ASSERT_TRUE(o.ok()) << o.message.toStdString();
   EXPECT_EQ(saved.id, "01.1.00043");
-  EXPECT_EQ(after - before - (before - reading), 6);
+  EXPECT_EQ(after - before - (before - reading), 8);
 }
 
 TEST_F(CustomerSave, ReadOnlyViewListsTheAccountsInServerOrder) {

@@ -47,7 +47,7 @@ QString notReadyText() {
 bool isOwnServerText(const QString& text) {
   return text == lockWaitText() || text == workTableFullText() || text == unreadableTriggerText() ||
          text == noAnswerText() || text == connectionLostText() || text == cannotConnectText() ||
-         text == notReadyText() || text.startsWith(QLatin1String(kNotKnownHead));
+         text == notReadyText() || text == notSavedAfterLossText() || text.startsWith(QLatin1String(kNotKnownHead));
 }
 
 namespace {
@@ -123,13 +123,16 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
   // action's minute (with a wait set near a minute, only clashes that cost nothing run again).
   // What a run waited is the time of the statement it clashed in, its COMMIT included (a deadlock
   // is found as soon as two sessions wait for each other, so that statement's time is the most it
-  // waited; work before it waited for nothing); a duplicate key of a key draw waited for nothing.
-  // A long run that meets a clash at its end runs again.
+  // waited; work before it waited for nothing), and never more than one lock wait: a clash ends the
+  // one wait it broke, which is shorter than the connection's wait (a longer one ends as a lock
+  // wait that ran out), so a long statement (a routine that works for many seconds, a fee run's
+  // chunk) that clashed at its end counts its wait, not its work. A duplicate key of a key draw
+  // waited for nothing. A long run that meets a clash at its end runs again.
   const qint64 waitMs = qint64(qBound(1, conn.openArgs().options.lockWait, 3600)) * 1000;
   const qint64 boundMs = waitMs + kRetryMarginMs;
   qint64 waitedMs = 0;
   auto pastBound = [&](int n, qint64 clashMs) {
-    if (n != DbErr::DuplicateKey) waitedMs += clashMs;
+    if (n != DbErr::DuplicateKey) waitedMs += qMin(clashMs, waitMs);
     if (waitedMs <= boundMs && waitedMs + waitMs <= qint64(kActionBoundSeconds) * 1000 + kRetryMarginMs) return false;
     qCInfo(lcDb) << "a clash after runs that waited" << waitedMs << "ms in all: not run again";
     return true;

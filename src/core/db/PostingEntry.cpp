@@ -86,6 +86,19 @@ ServiceOutcome writeEntry(DbConnection& conn, PostingEntry& entry, const QString
   return ServiceOutcome::serverError(conn.lastError());
 }
 
+ServiceOutcome earlierEntry(DbConnection& conn, PostingEntry* entry) {
+  if (!entry || !entry->pending()) return {};
+  bool there = false;
+  QVariant was;
+  if (!readEntry(conn, entry->key(), &there, &was)) return ServiceOutcome::serverError(conn.lastError());
+  if (!there || was.isNull()) return {};
+  ServiceOutcome o;
+  o.earlier = true;
+  o.message = was.toString();
+  entry->stood();
+  return o;
+}
+
 EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, const QString& kind,
                     QDeadlineTimer deadline) {
   int tries = 0;

@@ -66,6 +66,13 @@ EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, cons
 // write is made under the new key. Otherwise a ServerError with the connection's error kept.
 ServiceOutcome writeEntry(DbConnection& conn, PostingEntry& entry, const QString& key, const QString& result);
 
+// Before the checks of a press whose entry's last try ended not known: a work whose checks would
+// refuse what the first try did (the money it took, the number it used) finds the first try first.
+// Done with `earlier` and what it stands under when its key stands (the entry then gets a new key);
+// plain Done (the press goes on) when the entry is not pending, its key is not there or a look-up
+// closed it; a ServerError when the read failed.
+ServiceOutcome earlierEntry(DbConnection& conn, PostingEntry* entry);
+
 // The program's words for an entry whose outcome is not known yet (`where`: where to see it).
 QString notKnownText(const QString& where);
 // The program's words for an entry the look-up found not saved after a lost answer.

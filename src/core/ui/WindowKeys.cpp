@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
 #include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
@@ -347,7 +350,9 @@ private:
 //   typed anew starts on the day.
 // - A click on the box's text chooses the part clicked (the day, the month or the year, whichever
 //   the click falls in), while typing too: digits typed next fill it and go on to the part after
-//   it, and an arrow steps it.
+//   it, and an arrow steps it. A click past the date's last digit starts on the day, as Tab does.
+//   A click on the box's frame or edge (outside its text, its calendar button and its arrows)
+//   changes no date: Qt reads the frame of a box with a calendar as its up arrow.
 // - The digits typed are the date. A box of a day, a month and a year in digits ("dd-MM-yyyy")
 //   shows them as they come, each part filled from the right (Qt would cut a day its month does not
 //   have as it is typed: 31 over a June date shows the 30th, and stays the 30th when January is
@@ -376,6 +381,7 @@ public:
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
+        if (auto* box = qobject_cast<QDateTimeEdit*>(o)) return onFrame(box, static_cast<QMouseEvent*>(e));
         return clicked(o, static_cast<QMouseEvent*>(e));
       case QEvent::MouseMove:
         // the click chose its part: a hand's slight move before the button is let go selects
@@ -550,9 +556,50 @@ private:
         },
         Qt::QueuedConnection);
   }
+  // A press on a date box outside its text: on its calendar button or its arrows it goes to Qt
+  // (the calendar opens, an arrow steps the date); on the frame or the edge it changes nothing
+  // (Qt would step the date: it reads the frame of a box with a calendar as the up arrow, and a
+  // double click as two presses) and only gives the box the focus, which Qt already did. Digits
+  // typed past the year are refused by it as by any click in the box.
+  bool onFrame(QDateTimeEdit* date, const QMouseEvent* m) {
+    if (m->button() != Qt::LeftButton || !date->isEnabled()) return false;
+    const QPoint at = m->position().toPoint();
+    if (date->calendarPopup()) {
+      QStyleOptionComboBox opt;
+      opt.initFrom(date);
+      opt.editable = true;
+      opt.subControls = QStyle::SC_All;
+      if (date->style()->hitTestComplexControl(QStyle::CC_ComboBox, &opt, at, date) == QStyle::SC_ComboBoxArrow)
+        return false;
+    } else if (date->buttonSymbols() != QAbstractSpinBox::NoButtons) {
+      QStyleOptionSpinBox opt;
+      opt.initFrom(date);
+      opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame |
+                        QStyle::SC_SpinBoxEditField;
+      opt.buttonSymbols = date->buttonSymbols();
+      opt.frame = date->hasFrame();
+      const QStyle::SubControl hit = date->style()->hitTestComplexControl(QStyle::CC_SpinBox, &opt, at, date);
+      if (hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown) return false;
+    }
+    if (date->isReadOnly()) return true;
+    if (box_ == date && typed_ && stillShown() && date->hasFocus()) refusedPastTheYear(date);
+    return true;
+  }
+  // Where the text of a box's line ends, as the line lays it out (2 px inside its margins, by its
+  // alignment), in the line's own coordinates.
+  static int textEnd(const QLineEdit* edit) {
+    const QRect r = edit->contentsRect().marginsRemoved(edit->textMargins());
+    const int width = edit->fontMetrics().horizontalAdvance(edit->text());
+    const Qt::Alignment a = QStyle::visualAlignment(edit->layoutDirection(), edit->alignment());
+    constexpr int kMargin = 2;  // QLineEdit's own space between its edge and its text
+    if (a & Qt::AlignRight) return r.right() - kMargin;
+    if (a & Qt::AlignHCenter) return r.left() + (r.width() + width) / 2;
+    return r.left() + kMargin + width;
+  }
   // A click on the text of a date box chooses the part it falls in (a click on a separator the
-  // part nearer to it, one before or past the text the first or the last part): digits typed next
-  // fill it, an arrow steps it, and digits typed so far stay as they are shown.
+  // part nearer to it, one before the text the first part, one past the last digit the day, as
+  // Tab does): digits typed next fill it, an arrow steps it, and digits typed so far stay as they
+  // are shown.
   bool clicked(QObject* o, const QMouseEvent* m) {
     auto* edit = qobject_cast<QLineEdit*>(o);
     auto* date = edit ? qobject_cast<QDateTimeEdit*>(edit->parentWidget()) : nullptr;
@@ -563,6 +610,7 @@ private:
     const int at = edit->cursorPositionAt(m->position().toPoint());
     int part = 0;
     while (part < 2 && at >= d.pos[part + 1]) ++part;
+    if (m->position().x() > textEnd(edit)) part = 0;  // past the last digit: the day
     if (typed_)
       moveTo(date, part);
     else
