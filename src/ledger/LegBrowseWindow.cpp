@@ -45,12 +45,24 @@ void buttonsLast(QWidget* window, const QHBoxLayout* row) {
     if (auto* b = qobject_cast<QPushButton*>(row->itemAt(i)->widget())) buttons << b;
   WindowKeys::readingTabOrder(window, buttons);
 }
+
+// Where the clerk sees whether a change stood: this browser, by its title in words ("BROWSE
+// TRANSAKSI SIMPANAN": "Browse Transaksi Simpanan"; short words such as "VA" as they are).
+QString entryWhere(const QString& title) {
+  QStringList words = title.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (QString& w : words)
+    if (w.size() > 2) w = w.left(1).toUpper() + w.mid(1).toLower();
+  return words.join(QLatin1Char(' '));
+}
 }  // namespace
 
 LegBrowseWindow::LegBrowseWindow(QWidget* parent, const QString& objectName, const QString& title,
-                                 const QString& subtitle, const QString& journalHeading,
-                                 const QString& notCancellable)
-    : QWidget(parent), journalHeading_(journalHeading), notCancellable_(notCancellable) {
+                                 const QString& subtitle, const QString& journalHeading, const QString& notCancellable)
+    : QWidget(parent),
+      journalHeading_(journalHeading),
+      notCancellable_(notCancellable),
+      validasiEntry_(TransStatus::kValidasiEntryKind, entryWhere(title)),
+      batalEntry_(TransStatus::kBatalEntryKind, entryWhere(title)) {
   setObjectName(objectName);
   setWindowTitle(QString());
   DialogLook::setBackground(this, 0x0000C000);
@@ -203,22 +215,37 @@ void LegBrowseWindow::afterChange() {
   ListView2->clear();
 }
 
+namespace {
+// A change's entry before a press on row `id`: a key whose outcome is not known stays for its row.
+void entryFor(PostingEntry& entry, QString& entryRow, const QString& id) {
+  if (entry.pending() && entryRow != id) entry.renew();
+  entryRow = id;
+}
+}  // namespace
+
 void LegBrowseWindow::Validasi() {
   if (emptyList()) return;
   const int row = chosenRow();
-  if (ListView1->cell(row, 9) != TransStatus::kSimpan) {
+  const QString id = ListView1->cell(row, 1);
+  // A second press on a row whose validation was not known goes to the server whatever the list
+  // shows: the clerk is told whether the first stood.
+  const bool again = validasiEntry_.pending() && validasiRow_ == id;
+  if (!again && ListView1->cell(row, 9) != TransStatus::kSimpan) {
     Messages::warning(TransStatus::kTidakDapat, this);
     return;
   }
   if (!Messages::question(QStringLiteral("Apakah yakin akan memvalidasi data ini?"), MsgButtons::YesNo, this,
                           QStringLiteral("")))
     return;
+  entryFor(validasiEntry_, validasiRow_, id);
   reloading_ = true;  // the ledger announces the change; this list reloads below
-  const ServiceOutcome o = TransStatus::validate(KoneksiUtama(), ListView1->cell(row, 1));
+  const ServiceOutcome o = TransStatus::validate(KoneksiUtama(), id, &validasiEntry_);
   reloading_ = false;
-  if (showOutcome(o, this))
+  if (o.ok() && o.earlier)
+    Messages::information(standsEarlierText(o.message), this);  // the first press stood: nothing changed now
+  else if (showOutcome(o, this))
     PesanValidasi(this);
-  else if (o.kind == ServiceOutcome::ServerError)
+  else if (o.kind == ServiceOutcome::ServerError || o.kind == ServiceOutcome::NotKnown)
     return;  // the list stays as it was
   afterChange();
 }
@@ -226,19 +253,24 @@ void LegBrowseWindow::Validasi() {
 void LegBrowseWindow::Batal() {
   if (emptyList()) return;
   const int row = chosenRow();
-  if (ListView1->cell(row, 9) != TransStatus::kValidasi) {
+  const QString id = ListView1->cell(row, 1);
+  const bool again = batalEntry_.pending() && batalRow_ == id;
+  if (!again && ListView1->cell(row, 9) != TransStatus::kValidasi) {
     Messages::warning(notCancellable_, this);
     return;
   }
   if (!Messages::question(QStringLiteral("Apakah yakin akan membatalkan data ini?"), MsgButtons::YesNo, this,
                           QStringLiteral("")))
     return;
+  entryFor(batalEntry_, batalRow_, id);
   reloading_ = true;  // the ledger announces the change; this list reloads below
-  const ServiceOutcome o = TransStatus::cancel(KoneksiUtama(), ListView1->cell(row, 1));
+  const ServiceOutcome o = TransStatus::cancel(KoneksiUtama(), id, &batalEntry_);
   reloading_ = false;
-  if (showOutcome(o, this))
+  if (o.ok() && o.earlier)
+    Messages::information(standsEarlierText(o.message), this);
+  else if (showOutcome(o, this))
     PesanHapus(this);
-  else if (o.kind == ServiceOutcome::ServerError)
+  else if (o.kind == ServiceOutcome::ServerError || o.kind == ServiceOutcome::NotKnown)
     return;
   afterChange();
 }

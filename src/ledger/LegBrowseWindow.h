@@ -11,6 +11,7 @@
 
 #include "core/Result.h"
 #include "core/Rows.h"
+#include "core/db/PostingEntry.h"
 
 class ListView;
 class QDateEdit;
@@ -62,4 +63,8 @@ private:
   QString journalHeading_, notCancellable_;
   bool loaded_ = false;
   bool reloading_ = false;
+  // The entries of the two changes and the row each was last pressed for: a change whose outcome
+  // was not known keeps its key for that row (a second press finds it), another row gets a new one.
+  PostingEntry validasiEntry_, batalEntry_;
+  QString validasiRow_, batalRow_;
 };

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "core/AppPaths.h"
-#include "core/AppSettings.h"
 #include "core/DataEvents.h"
 #include "core/db/DbConnection.h"
-#include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
-#include "core/db/Koneksi.h"
+#include "core/db/PostingEntry.h"
 #include "ledger/LedgerAccounts.h"
 
 #include <QJsonArray>
@@ -26,6 +23,9 @@ ServiceOutcome failed(DbConnection& conn) { return ServiceOutcome::serverError(c
 QString lockName(const QString& prefix) { return QStringLiteral("olvenix.trans.") + prefix; }
 
 void releasePrefixes(DbConnection& conn, const QStringList& held) {
+  // A connection that was lost let its locks go with its session: nothing to let go, and no
+  // connection to open again for it (a network still down would hold the clerk up).
+  if (conn.isDropped()) return;
   for (const QString& p : held) conn.runKept(QStringLiteral("DO RELEASE_LOCK(?)"), {lockName(p)});
 }
 
@@ -34,7 +34,8 @@ void releasePrefixes(DbConnection& conn, const QStringList& held) {
 // had within the wait: the server's error, or the lock-wait text (DbErr::LockWaitTimeout).
 bool holdPrefixes(DbConnection& conn, const QStringList& prefixes, QStringList* held) {
   for (const QString& p : prefixes) {
-    QSqlQuery* q = conn.runKept(QStringLiteral("SELECT GET_LOCK(?, @@SESSION.innodb_lock_wait_timeout)"), {lockName(p)});
+    QSqlQuery* q =
+        conn.runKept(QStringLiteral("SELECT GET_LOCK(?, @@SESSION.innodb_lock_wait_timeout)"), {lockName(p)});
     if (!q || !q->next() || q->value(0).toInt() != 1) {
       if (q) conn.setLastError(lockWaitText(), DbErr::LockWaitTimeout);
       releasePrefixes(conn, *held);
@@ -298,12 +299,16 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
                       const QStringList& alsoRecompute, bool announce, const TxOptions* entry) {
   PostingResult r;
   TxOptions opt;
+  // The entry's key goes with the legs, standing under what the caller says or else under the
+  // legs' keys; a lost answer to the commit is looked up by it, and a press that finds it standing
+  // posts nothing (runTransaction).
+  const bool keysResult = entry && entry->entry && !entry->entryResult;
   if (entry) {
-    // The entry's key goes with the legs; a lost answer to the commit is looked up by it.
     opt.entry = entry->entry;
     opt.entryKey = entry->entryKey;
     opt.entryResult = entry->entryResult;
   }
+  if (keysResult) opt.entryResult = [&]() { return entryResultOf(r.keys); };
   opt.retryOnDuplicateKey = true;
   // On a cluster node nothing queues clerks on one prefix (see below): every posting drawn at the
   // same moment through another node meets this one at COMMIT, and a busy office needs more runs.
@@ -311,30 +316,6 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
   // in all); a row or a lock another session holds past the connection's wait ends the posting
   // with the lock-wait text (runTransaction).
   opt.attempts = conn.isClusterNode() ? 20 : 12;
-  // The connection lost during COMMIT: the posting may stand all the same; a fresh connection
-  // tells, so that the clerk is not asked to post it twice.
-  opt.landed = [&]() {
-    if (r.keys.isEmpty() || legs.empty()) return false;
-    const AppSettings& s = AppSettings::current();
-    if (!s.loaded) return false;
-    const Koneksi::Server srv = Koneksi::chooseServer(Koneksi::readNetworkCode(AppPaths::connDatPath()), s);
-    DbOptions o;
-    o.socket = s.socket;
-    o.tls = s.tls;
-    o.lockWait = s.lockWaitSeconds;
-    DbConnection fresh;
-    fresh.Open(srv.host, s.dbUser, s.dbPassword, QString::fromLatin1(kDatabaseName), srv.port, o);
-    if (!fresh.isOpen()) return false;
-    // A cluster node may still be applying the commit: the read waits for it.
-    if (!fresh.catchUp()) return false;
-    DbRecordSource rs;
-    const bool there = rs.Open(QStringLiteral("SELECT trans_id FROM data_tabungan_trans WHERE trans_id = ? "
-                                              "AND trans_rekening = ? AND trans_reg_alias = ?"),
-                               fresh, {r.keys.first(), legs.front().rekening, legs.front().alias}) &&
-                       !rs.AtEnd();
-    fresh.Close();
-    return there;
-  };
   // A posting reads committed rows only (the session's level, see DbConnection): the accounts it
   // touches are locked by their rows, the key draw by the largest key, and no gap locks are
   // taken, so clerks posting on neighbouring accounts or on one prefix never deadlock; two draws
@@ -381,54 +362,54 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
              QStringLiteral("CALL PostingRollback(?)"),
              {locks}};
   }
-  r.outcome = runTransaction(
-      conn,
-      [&]() -> ServiceOutcome {
-        r.keys.clear();
-        if (!folded) {
-          // Statement by statement: the accounts' rows first, then (on a single server) the
-          // prefixes' locks, afresh for each run (a run that ran again let its locks go).
-          releasePrefixes(conn, held);
-          held.clear();
-          ServiceOutcome o = lockAccounts(conn, rows);
-          if (!o.ok()) return o;
-          if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) return failed(conn);
-        }
-        // On a cluster node the checks and the balances read below must see what other nodes
-        // committed, above all what made the previous run fail; otherwise a run reads the old
-        // balance, clashes at COMMIT again and uses up the runs.
-        if (!conn.catchUp()) return failed(conn);
-        std::vector<TransLeg> work = legs;
-        if (before) {
-          ServiceOutcome o = before(work);
-          if (!o.ok()) return o;
-        }
-        if (folded) {
-          // The legs whose balance change PostingLeg made are left out of addToBalances.
-          std::vector<TransLeg> rest;
-          ServiceOutcome o = insertLegsFolded(conn, work, &r.keys, &rest);
-          if (!o.ok()) return o;
-          o = addToBalances(conn, rest);
-          if (!o.ok()) return o;
-          return recompute(conn, alsoRecompute);
-        }
-        ServiceOutcome o = checkLegBalances(conn, work);
-        if (!o.ok()) return o;
-        o = insertLegs(conn, work, &r.keys);
-        if (!o.ok()) return o;
-        // Each account's stored balance takes its legs' amounts under the row lock the update
-        // holds to the commit: the same figure as summing every leg, at a cost that does not
-        // grow with the account's history.
-        o = addToBalances(conn, work);
-        if (!o.ok()) return o;
-        return recompute(conn, alsoRecompute);
-      },
-      opt, calls);
+  const auto postLegs = [&]() -> ServiceOutcome {
+    r.keys.clear();
+    if (!folded) {
+      // Statement by statement: the accounts' rows first, then (on a single server) the
+      // prefixes' locks, afresh for each run (a run that ran again let its locks go).
+      releasePrefixes(conn, held);
+      held.clear();
+      ServiceOutcome o = lockAccounts(conn, rows);
+      if (!o.ok()) return o;
+      if (!conn.isClusterNode() && !holdPrefixes(conn, prefixes, &held)) return failed(conn);
+    }
+    // On a cluster node the checks and the balances read below must see what other nodes
+    // committed, above all what made the previous run fail; otherwise a run reads the old
+    // balance, clashes at COMMIT again and uses up the runs.
+    if (!conn.catchUp()) return failed(conn);
+    std::vector<TransLeg> work = legs;
+    if (before) {
+      ServiceOutcome o = before(work);
+      if (!o.ok()) return o;
+    }
+    if (folded) {
+      // The legs whose balance change PostingLeg made are left out of addToBalances.
+      std::vector<TransLeg> rest;
+      ServiceOutcome o = insertLegsFolded(conn, work, &r.keys, &rest);
+      if (!o.ok()) return o;
+      o = addToBalances(conn, rest);
+      if (!o.ok()) return o;
+      return recompute(conn, alsoRecompute);
+    }
+    ServiceOutcome o = checkLegBalances(conn, work);
+    if (!o.ok()) return o;
+    o = insertLegs(conn, work, &r.keys);
+    if (!o.ok()) return o;
+    // Each account's stored balance takes its legs' amounts under the row lock the update
+    // holds to the commit: the same figure as summing every leg, at a cost that does not
+    // grow with the account's history.
+    o = addToBalances(conn, work);
+    if (!o.ok()) return o;
+    return recompute(conn, alsoRecompute);
+  };
+  r.outcome = runTransaction(conn, postLegs, opt, calls);
   releasePrefixes(conn, held);
   if (!r.ok()) {
     r.keys.clear();
     return r;
   }
+  // Found standing from an earlier press: nothing was posted now; the keys are the first posting's.
+  if (r.outcome.earlier) r.keys = keysResult ? keysOfEntryResult(r.outcome.message) : QStringList();
   if (!announce) return r;
   if (!r.keys.isEmpty()) DataEvents::announce(DataKind::Transactions, r.keys.last());
   QStringList announced;
@@ -452,6 +433,15 @@ PostingResult postUnit(DbConnection& conn, const std::vector<TransLeg>& legs,
                        const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before,
                        const QStringList& alsoRecompute, const TxOptions* entry) {
   return posting(conn, legs, before, alsoRecompute, false, entry);
+}
+
+QString entryResultOf(const QStringList& keys) { return keys.join(QStringLiteral(", ")); }
+
+QStringList keysOfEntryResult(const QString& result) {
+  QStringList keys;
+  for (const QString& k : result.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (const QString t = k.trimmed(); !t.isEmpty()) keys << t;
+  return keys;
 }
 
 }  // namespace TransPosting

@@ -61,7 +61,9 @@ struct TransLeg {
 
 struct PostingResult {
   ServiceOutcome outcome;
-  QStringList keys;  // the drawn trans_id of each leg, in order (when Done)
+  // The drawn trans_id of each leg, in order (when Done). When the entry stood already
+  // (outcome.earlier: an earlier press whose answer was lost posted it), the keys of that posting.
+  QStringList keys;
   bool ok() const { return outcome.ok(); }
 };
 
@@ -107,8 +109,18 @@ ServiceOutcome lockAccounts(DbConnection& conn, QStringList accounts);
 // complete the legs, e.g. the balance after; may be empty) runs first on a fresh copy of the
 // legs, then the legs in order, then every account of a leg takes its legs' amounts
 // (addToBalances) and the accounts of `alsoRecompute` are recomputed. Runs again from the start on a duplicate key,
-// deadlock or lock timeout. `entry` (may be null): the entry the posting carries, its key written
-// with the legs (TxOptions::entry, entryKey and entryResult are taken from it; PostingEntry.h).
+// deadlock or lock timeout.
+//
+// `entry` (may be null): the entry the posting carries (PostingEntry.h); TxOptions::entry,
+// entryKey (a run's part) and entryResult are taken from it. Its key is written with the legs,
+// standing under what entryResult says, by default the legs' keys (entryResultOf). When the key
+// stood already, nothing is posted: the outcome is Done with `earlier`, its message what the first
+// posting stands under and, by default, `keys` that posting's keys. When the answer to the commit
+// is lost, the key is looked up on fresh connections (runTransaction): Done when it stands, a
+// ServerError when the look-up made sure it does not, NotKnown when no look could tell (the
+// entry keeps its key: the next press finds the first posting). Without an entry a lost commit
+// answer is a ServerError. Inside a transaction the caller opened, the key is the caller's to
+// write (runTransaction runs the work as a part of it).
 PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
                    const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {},
                    const QStringList& alsoRecompute = {}, const TxOptions* entry = nullptr);
@@ -119,5 +131,10 @@ PostingResult post(DbConnection& conn, const std::vector<TransLeg>& legs,
 PostingResult postUnit(DbConnection& conn, const std::vector<TransLeg>& legs,
                        const std::function<ServiceOutcome(std::vector<TransLeg>&)>& before = {},
                        const QStringList& alsoRecompute = {}, const TxOptions* entry = nullptr);
+
+// What an entry stands under, as post() writes it by default: the posting's keys, "k1, k2".
+QString entryResultOf(const QStringList& keys);
+// The keys of a posting from what its entry stands under (entryResultOf).
+QStringList keysOfEntryResult(const QString& result);
 
 }  // namespace TransPosting

@@ -9,6 +9,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
 #include "ledger/TransPosting.h"
 
 namespace {
@@ -132,6 +133,18 @@ bool currentBalance(DbConnection& conn, const QString& rekening, Money* saldo) {
   return true;
 }
 
+// The cancellation's work inside its transaction (TransStatus::cancel): the leg and the other leg
+// of its transfer to 9, the accounts recomputed (*accounts), the bills and the writers' steps.
+ServiceOutcome cancelLegs(DbConnection& conn, const QString& id, QStringList* accounts);
+
+// A status change's options: its entry's key written with it, standing under the row's key.
+TxOptions entryOptions(PostingEntry* entry, const QString& id) {
+  TxOptions opt;
+  opt.entry = entry;
+  opt.entryResult = [id] { return id; };
+  return opt;
+}
+
 }  // namespace
 
 namespace TransStatus {
@@ -146,80 +159,36 @@ void addCancelStep(const QString& name, CancelStep step) {
   steps.emplace_back(name, std::move(step));
 }
 
-ServiceOutcome validate(DbConnection& conn, const QString& id) {
-  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
-    if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 1 "
-                                     "WHERE trans_id = ? AND trans_status = 0"),
-                      {id}))
-      return failed(conn);
-    if (conn.affectedRows() == 0) return whyNot(conn, id);
-    return {};
-  });
+ServiceOutcome validate(DbConnection& conn, const QString& id, PostingEntry* entry) {
+  // A press whose first try was not known: the row moved on by that try is found by its key, not
+  // refused as moved on by another clerk.
+  if (const ServiceOutcome first = earlierEntry(conn, entry); !first.ok() || first.earlier) {
+    if (first.earlier) DataEvents::announce(DataKind::Transactions, id);
+    return first;
+  }
+  const ServiceOutcome o = runTransaction(
+      conn,
+      [&]() -> ServiceOutcome {
+        if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 1 "
+                                         "WHERE trans_id = ? AND trans_status = 0"),
+                          {id}))
+          return failed(conn);
+        if (conn.affectedRows() == 0) return whyNot(conn, id);
+        return {};
+      },
+      entryOptions(entry, id));
   if (o.ok()) DataEvents::announce(DataKind::Transactions, id);
   return o;
 }
 
-ServiceOutcome cancel(DbConnection& conn, const QString& id) {
+ServiceOutcome cancel(DbConnection& conn, const QString& id, PostingEntry* entry) {
+  if (const ServiceOutcome first = earlierEntry(conn, entry); !first.ok() || first.earlier) {
+    if (first.earlier) DataEvents::announce(DataKind::Transactions, id);
+    return first;
+  }
   QStringList accounts;
-  const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
-    accounts.clear();
-    DbRecordSource rs;
-    if (!rs.Open(QStringLiteral("SELECT %1 FROM data_tabungan_trans WHERE trans_id = ?").arg(kLegColumns), conn, {id}))
-      return failed(conn);
-    if (rs.AtEnd()) return ServiceOutcome::notFound();
-    const Leg leg = legOf(rs);
-    std::optional<Leg> partner;
-    if (!transferPartner(conn, leg, &partner)) return failed(conn);
-    // the legs that leave the balances: this one, and the other leg of its transfer while it counts
-    std::vector<Leg> going{leg};
-    if (partner && (partner->status == 0 || partner->status == 1)) going.push_back(*partner);
-    for (const Leg& l : going) accounts << l.rekening;
-    accounts.removeAll(QString());
-    accounts.removeDuplicates();
-    ServiceOutcome locked = TransPosting::lockAccounts(conn, accounts);
-    if (!locked.ok()) return locked;
-
-    if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
-                                     "WHERE trans_id = ? AND trans_status = 1"),
-                      {id}))
-      return failed(conn);
-    if (conn.affectedRows() == 0) return whyNot(conn, id);
-    // No account may end below zero: a deposit that was already spent stays.
-    for (const QString& a : accounts) {
-      Money change;
-      for (const Leg& l : going)
-        if (l.rekening == a) change -= l.change();
-      if (!change.isNegative()) continue;
-      Money saldo;
-      if (!currentBalance(conn, a, &saldo)) return failed(conn);  // without the cancelled leg already
-      for (const Leg& l : going)
-        if (l.rekening == a && l.id != leg.id) saldo -= l.change();
-      if (saldo.isNegative()) return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
-    }
-    QStringList ids{id};
-    if (going.size() > 1) {
-      if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
-                                       "WHERE trans_id = ? AND trans_status IN (0, 1)"),
-                        {partner->id}))
-        return failed(conn);
-      ids << partner->id;
-    }
-    for (const QString& a : accounts)
-      if (!conn.Execute(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {a})) return failed(conn);
-    // The bill a payment leg paid counts as unpaid again.
-    for (const QString& k : ids)
-      if (!conn.Execute(QStringLiteral("UPDATE data_tagihan_trans SET trans_status = 9 "
-                                       "WHERE trans_kode = ? OR trans_reff = ?"),
-                        {k, k}))
-        return failed(conn);
-    // What the legs' writers keep beside them goes with them.
-    for (const Leg& l : going)
-      for (const auto& s : cancelSteps()) {
-        const ServiceOutcome step = s.second(conn, CancelledLeg{l.id, l.kode, l.rekening, l.kuitansi});
-        if (!step.ok()) return step;
-      }
-    return {};
-  });
+  const ServiceOutcome o = runTransaction(
+      conn, [&]() -> ServiceOutcome { return cancelLegs(conn, id, &accounts); }, entryOptions(entry, id));
   if (o.ok()) {
     DataEvents::announce(DataKind::Transactions, id);
     for (const QString& a : accounts) DataEvents::announce(DataKind::Accounts, a);
@@ -228,3 +197,68 @@ ServiceOutcome cancel(DbConnection& conn, const QString& id) {
 }
 
 }  // namespace TransStatus
+
+namespace {
+
+ServiceOutcome cancelLegs(DbConnection& conn, const QString& id, QStringList* accountsOut) {
+  QStringList& accounts = *accountsOut;
+  accounts.clear();
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT %1 FROM data_tabungan_trans WHERE trans_id = ?").arg(kLegColumns), conn, {id}))
+    return failed(conn);
+  if (rs.AtEnd()) return ServiceOutcome::notFound();
+  const Leg leg = legOf(rs);
+  std::optional<Leg> partner;
+  if (!transferPartner(conn, leg, &partner)) return failed(conn);
+  // the legs that leave the balances: this one, and the other leg of its transfer while it counts
+  std::vector<Leg> going{leg};
+  if (partner && (partner->status == 0 || partner->status == 1)) going.push_back(*partner);
+  for (const Leg& l : going) accounts << l.rekening;
+  accounts.removeAll(QString());
+  accounts.removeDuplicates();
+  ServiceOutcome locked = TransPosting::lockAccounts(conn, accounts);
+  if (!locked.ok()) return locked;
+
+  if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
+                                   "WHERE trans_id = ? AND trans_status = 1"),
+                    {id}))
+    return failed(conn);
+  if (conn.affectedRows() == 0) return whyNot(conn, id);
+  // No account may end below zero: a deposit that was already spent stays.
+  for (const QString& a : accounts) {
+    Money change;
+    for (const Leg& l : going)
+      if (l.rekening == a) change -= l.change();
+    if (!change.isNegative()) continue;
+    Money saldo;
+    if (!currentBalance(conn, a, &saldo)) return failed(conn);  // without the cancelled leg already
+    for (const Leg& l : going)
+      if (l.rekening == a && l.id != leg.id) saldo -= l.change();
+    if (saldo.isNegative()) return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
+  }
+  QStringList ids{id};
+  if (going.size() > 1) {
+    if (!conn.Execute(QStringLiteral("UPDATE data_tabungan_trans SET trans_status = 9 "
+                                     "WHERE trans_id = ? AND trans_status IN (0, 1)"),
+                      {partner->id}))
+      return failed(conn);
+    ids << partner->id;
+  }
+  for (const QString& a : accounts)
+    if (!conn.Execute(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {a})) return failed(conn);
+  // The bill a payment leg paid counts as unpaid again.
+  for (const QString& k : ids)
+    if (!conn.Execute(QStringLiteral("UPDATE data_tagihan_trans SET trans_status = 9 "
+                                     "WHERE trans_kode = ? OR trans_reff = ?"),
+                      {k, k}))
+      return failed(conn);
+  // What the legs' writers keep beside them goes with them.
+  for (const Leg& l : going)
+    for (const auto& s : cancelSteps()) {
+      const ServiceOutcome step = s.second(conn, TransStatus::CancelledLeg{l.id, l.kode, l.rekening, l.kuitansi});
+      if (!step.ok()) return step;
+    }
+  return {};
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
+class PostingEntry;
 
 namespace TransStatus {
 
@@ -19,14 +20,23 @@ inline const QString kValidasi = QStringLiteral("Validasi");
 inline const QString kDelete = QStringLiteral("Delete");
 inline const QString kTidakDapat = QStringLiteral("Data tidak dapat divalidasi!");
 
+// `entry` (both changes): the window's entry for the change (PostingEntry.h), its key written with
+// it, standing under the row's key. When the answer to the commit is lost, the key is looked up:
+// Done when the change stands, a ServerError when it does not, NotKnown when no look could tell.
+// A press whose entry's last try was not known asks its key first (earlierEntry): when that try
+// stood, Done with `earlier` (what it stands under, the row's key; nothing changed now) instead of
+// the refusal of a row moved on.
+inline const QString kValidasiEntryKind = QStringLiteral("validasi");
+inline const QString kBatalEntryKind = QStringLiteral("batal");
+
 // 0 -> 1. Refused with kTidakDapat when the row is not (any more) saved; NotFound when it is gone.
-ServiceOutcome validate(DbConnection& conn, const QString& transId);
+ServiceOutcome validate(DbConnection& conn, const QString& transId, PostingEntry* entry = nullptr);
 // 1 -> 9, then HitungTabSaldoNasabah of the row's account and the bill rows keyed by the id
 // (trans_kode) or paid by it (trans_reff) set to 9. The other leg of a transfer (its debit or its
 // credit, while it counts) goes with it, and both accounts are recomputed. Refused with
 // "Saldo akhir kurang dari nol", changing nothing, when an account would end below zero (a
 // deposit or a transfer already spent).
-ServiceOutcome cancel(DbConnection& conn, const QString& transId);
+ServiceOutcome cancel(DbConnection& conn, const QString& transId, PostingEntry* entry = nullptr);
 
 // A leg a cancellation took out of its balance.
 struct CancelledLeg {

@@ -4,6 +4,8 @@
 #include "core/TextParse.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
 #include "ledger/LedgerAccounts.h"
 
 namespace {
@@ -128,18 +130,53 @@ std::vector<TransLeg> legs(const TellerInput& in) {
   return {first};
 }
 
-PostingResult post(DbConnection& conn, const TellerInput& in) {
+bool sameEntry(const TellerInput& a, const TellerInput& b) {
+  auto same = [](const QString& x, const QString& y) {
+    bool okX = false, okY = false;
+    const Money mx = amount(x, &okX), my = amount(y, &okY);
+    return okX && okY ? mx.cents() == my.cents() : x == y;
+  };
+  return a.kantor == b.kantor && a.rekening == b.rekening && a.kode == b.kode && a.obRekening == b.obRekening &&
+         same(a.setor, b.setor) && same(a.tarik, b.tarik) && same(a.biaya, b.biaya) &&
+         a.keterangan.trimmed() == b.keterangan.trimmed() && a.tanggal == b.tanggal && a.alias == b.alias;
+}
+
+bool sameEntry(const TopupInput& a, const TopupInput& b) {
+  bool okA = false, okB = false;
+  const Money ma = amount(a.setor, &okA), mb = amount(b.setor, &okB);
+  return a.kantor == b.kantor && a.rekening == b.rekening && a.kode == b.kode &&
+         (okA && okB ? ma.cents() == mb.cents() : a.setor == b.setor) &&
+         a.keterangan.trimmed() == b.keterangan.trimmed() && a.tanggal == b.tanggal && a.alias == b.alias;
+}
+
+namespace {
+// A press whose entry's last try was not known: that try found standing (its keys for the slip)
+// before the checks under the locks refuse what it did (a withdrawal it already paid out).
+bool firstTry(DbConnection& conn, PostingEntry* entry, PostingResult* r) {
+  r->outcome = earlierEntry(conn, entry);
+  if (r->outcome.earlier) r->keys = TransPosting::keysOfEntryResult(r->outcome.message);
+  return !r->ok() || r->outcome.earlier;
+}
+}  // namespace
+
+PostingResult post(DbConnection& conn, const TellerInput& in, PostingEntry* entry) {
+  if (PostingResult first; firstTry(conn, entry, &first)) return first;
+  TxOptions withEntry;
+  withEntry.entry = entry;
   std::vector<TransLeg> l = legs(in);
   // The balances are read again under the account's row lock as the leg is posted: another clerk
   // may have posted since the form showed them. Neither may go below zero: the one at the end of
   // the working date (what the form shows) and the current one, which a back-dated withdrawal
   // would otherwise overdraw by what was taken out after that date.
   l.front().checkBalance = true;
-  if (in.kode != kKodeTransfer) return TransPosting::post(conn, l);
+  if (in.kode != kKodeTransfer) return TransPosting::post(conn, l, {}, {}, &withEntry);
   // a transfer: both rows first, in the one order every posting takes them
-  return TransPosting::post(conn, l, [&](std::vector<TransLeg>&) {
-    return TransPosting::lockAccounts(conn, {in.rekening, in.obRekening});
-  });
+  return TransPosting::post(
+      conn, l,
+      [&](std::vector<TransLeg>&) {
+        return TransPosting::lockAccounts(conn, {in.rekening, in.obRekening});
+      },
+      {}, &withEntry);
 }
 
 ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in) {
@@ -162,7 +199,10 @@ ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in) {
   return {};
 }
 
-PostingResult postTopup(DbConnection& conn, const TopupInput& in) {
+PostingResult postTopup(DbConnection& conn, const TopupInput& in, PostingEntry* entry) {
+  if (PostingResult first; firstTry(conn, entry, &first)) return first;
+  TxOptions withEntry;
+  withEntry.entry = entry;
   TransLeg leg;
   leg.key = TransKeys::topup(in.kantor, in.kode, in.tanggal);
   leg.tanggal = in.tanggal;
@@ -174,8 +214,9 @@ PostingResult postTopup(DbConnection& conn, const TopupInput& in) {
   leg.kuitansi = in.kode == Teller::kKodeTransfer ? QStringLiteral("14-") + rekeningTanpaTitik(in.rekening) : QString();
   leg.uraian = in.keterangan.trimmed();
   leg.alias = in.alias;
-  return TransPosting::post(conn, {leg},
-                            [&](std::vector<TransLeg>&) { return TransPosting::lockAccounts(conn, {in.rekening}); });
+  return TransPosting::post(
+      conn, {leg}, [&](std::vector<TransLeg>&) { return TransPosting::lockAccounts(conn, {in.rekening}); }, {},
+      &withEntry);
 }
 
 }  // namespace Teller

@@ -15,6 +15,7 @@
 #include "ledger/TransPosting.h"
 
 class DbConnection;
+class PostingEntry;
 
 // The boxes of the teller form as the checks and the posting read them.
 struct TellerInput {
@@ -69,11 +70,22 @@ std::vector<TransLeg> legs(const TellerInput& in);
 // dates included) below zero; inserts the legs and brings the paying and the receiving
 // account's stored balances along.
 // keys: the trans_id of each leg (the last one is the one the slip prints).
-PostingResult post(DbConnection& conn, const TellerInput& in);
+// entry: the window's entry (TransPosting::post): a press whose first posting stood already
+// posts nothing and answers Done with `earlier` and the first posting's keys.
+PostingResult post(DbConnection& conn, const TellerInput& in, PostingEntry* entry = nullptr);
+// Whether two inputs are the same entry (what the legs are made of: office, account, code,
+// counter account, amounts, description, date, user); an entry whose outcome is not known yet
+// keeps its key only for the same entry.
+bool sameEntry(const TellerInput& a, const TellerInput& b);
+inline const QString kEntryKind = QStringLiteral("teller");
+inline const QString kTopupEntryKind = QStringLiteral("topup");
+// Where the clerk sees whether a posting of the teller or the top-up stood.
+inline const QString kEntryWhere = QStringLiteral("Browse Transaksi Simpanan");
 
 // The top-up's checks (office, account, code, amount) before the date question.
 ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in);
-PostingResult postTopup(DbConnection& conn, const TopupInput& in);
+PostingResult postTopup(DbConnection& conn, const TopupInput& in, PostingEntry* entry = nullptr);
+bool sameEntry(const TopupInput& a, const TopupInput& b);
 
 // The account a self-service product pays into; nothing when the code is unknown.
 Result<std::optional<QString>> selfServiceAccount(DbConnection& conn, const QString& kode);

@@ -308,11 +308,21 @@ void frmTabTrans::Validasi() {
 }
 
 bool frmTabTrans::ValidasiTransaksi() {
-  const PostingResult r = Teller::post(KoneksiUtama(), input());
-  if (!showOutcome(r.outcome, this)) return false;  // nothing posted, the inputs stay
-  txtTransID->setText(r.keys.last());               // the ledger announced the posting
-  Messages::information(QStringLiteral("Validasi Sukses"), this);
-  if (Messages::question(QStringLiteral("Apakah akan mencetak validasi?"), MsgButtons::YesNo, this))
+  const TellerInput in = input();
+  // An entry whose outcome was not known keeps its key while the form holds the same entry: a
+  // second press finds the first posting. Another entry gets a key of its own.
+  if (entry_.pending() && !Teller::sameEntry(in, entryInput_)) entry_.renew();
+  entryInput_ = in;
+  const PostingResult r = Teller::post(KoneksiUtama(), in, &entry_);
+  // nothing posted, or not known yet: the inputs (and the entry's key) stay
+  if (!showOutcome(r.outcome, this)) return false;
+  txtTransID->setText(r.keys.value(r.keys.size() - 1));  // the ledger announced the posting
+  // Found standing from a press whose answer was lost: said so, and nothing posted again. Its
+  // slip was not printed then: it is offered now, as after a posting.
+  Messages::information(r.outcome.earlier ? standsEarlierText(r.outcome.message) : QStringLiteral("Validasi Sukses"),
+                        this);
+  if (!txtTransID->text().isEmpty() &&
+      Messages::question(QStringLiteral("Apakah akan mencetak validasi?"), MsgButtons::YesNo, this))
     CetakValidasi(txtTransID->text(), this);
   Bersih();
   firstEntry();

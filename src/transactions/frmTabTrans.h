@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "core/db/PostingEntry.h"
 #include "transactions/FormBits.h"
 #include "transactions/TellerService.h"
 
@@ -47,4 +48,8 @@ private:
   FormBits::AccountRows accountRows() const;
   bool loaded_ = false;
   bool settingMode_ = false;
+  // The entry on the form: its key goes with its posting and stays while its outcome is not
+  // known, for the same entry (entryInput_) only.
+  PostingEntry entry_{Teller::kEntryKind, Teller::kEntryWhere};
+  TellerInput entryInput_;
 };

@@ -242,13 +242,23 @@ void frmTabTransTopup::Validasi() {
 }
 
 bool frmTabTransTopup::ValidasiTransaksi() {
+  const TopupInput in = input();
+  // An entry whose outcome was not known keeps its key while the form holds the same entry: a
+  // second press finds the first posting. Another entry gets a key of its own.
+  if (entry_.pending() && !Teller::sameEntry(in, entryInput_)) entry_.renew();
+  entryInput_ = in;
   posting_ = true;  // the list is read once, below, on the day the posting shows
-  const PostingResult r = Teller::postTopup(KoneksiUtama(), input());
+  const PostingResult r = Teller::postTopup(KoneksiUtama(), in, &entry_);
   posting_ = false;
+  // nothing posted, or not known yet: the inputs (and the entry's key) stay
   if (!showOutcome(r.outcome, this)) return false;
-  txtTransID->setText(r.keys.last());
-  Messages::information(QStringLiteral("Validasi Sukses"), this);
-  if (Messages::question(QStringLiteral("Apakah akan mencetak validasi?"), MsgButtons::YesNo, this))
+  txtTransID->setText(r.keys.value(r.keys.size() - 1));
+  // Found standing from a press whose answer was lost: said so, nothing posted again, and its
+  // slip offered as after a posting.
+  Messages::information(r.outcome.earlier ? standsEarlierText(r.outcome.message) : QStringLiteral("Validasi Sukses"),
+                        this);
+  if (!txtTransID->text().isEmpty() &&
+      Messages::question(QStringLiteral("Apakah akan mencetak validasi?"), MsgButtons::YesNo, this))
     CetakValidasi(txtTransID->text(), this);
   {
     QSignalBlocker b(dtHistory);

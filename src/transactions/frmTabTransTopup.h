@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "core/db/PostingEntry.h"
 #include "transactions/FormBits.h"
 #include "transactions/TellerService.h"
 
@@ -44,4 +45,8 @@ public:
 private:
   FormBits::AccountRows accountRows() const;
   bool posting_ = false;  // a posting of this window is running: its own announcement is not reloaded
+  // The entry on the form: its key goes with its posting and stays while its outcome is not
+  // known, for the same entry (entryInput_) only.
+  PostingEntry entry_{Teller::kTopupEntryKind, Teller::kEntryWhere};
+  TopupInput entryInput_;
 };
