@@ -150,3 +150,34 @@ TEST_F(PostingEntryTest, ALookThatCannotReachTheServerIsNotKnown) {
 }
 
 }  // namespace
+
+namespace {
+// A run's part whose key a look-up had closed posts under another key, and a lost answer to that
+// commit is looked up under the key the work was written with, not the closed one.
+TEST_F(PostingEntryTest, APartPostedUnderAnotherKeyIsLookedUpUnderIt) {
+  DbConnection conn;
+  openThroughProxy(conn);
+  PostingEntry run(QStringLiteral("uji"));
+  const QString part = run.partKey(1);
+  ASSERT_EQ(lookEntry(conn.openArgs(), part, run.kind(), QDeadlineTimer(5000)).state, EntryLook::NotThere);
+  proxy_->armAt([](const QByteArray& sql) { return sql == "COMMIT" || sql.contains("olvenix_tx_commit"); },
+                CutProxy::Drop, 2000);
+  TxOptions opt;
+  opt.entry = &run;
+  opt.entryKey = part;
+  opt.entryResult = [] { return QStringLiteral("bagian 1"); };
+  const ServiceOutcome o = runTransaction(
+      conn,
+      [&]() -> ServiceOutcome {
+        if (!conn.Execute("INSERT INTO t_entry_work (what) VALUES ('bagian')"))
+          return ServiceOutcome::serverError(conn.lastError());
+        return {};
+      },
+      opt);
+  EXPECT_EQ(proxy_->breaks(), 1);
+  EXPECT_EQ(o.kind, ServiceOutcome::Done) << o.message.toStdString();
+  EXPECT_EQ(rows(), 1);
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_hasil = 'bagian 1'"), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !proxy_->down(); }, 10000));
+}
+}  // namespace

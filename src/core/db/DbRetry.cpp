@@ -173,12 +173,14 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     ServiceOutcome o = body();
     int n = 0;
     const bool ownKey = options.entry && options.entryKey.isEmpty();
+    // the key written with the work (a closed key is given up for another): the one looked up
+    QString written;
     if (o.ok() && options.entry) {
       // The entry's key goes with the work; a key that stood already means an earlier press or run
       // posted it: nothing is posted again.
       const QString key = ownKey ? options.entry->key() : options.entryKey;
-      ServiceOutcome w =
-          writeEntry(conn, *options.entry, key, options.entryResult ? options.entryResult() : QString());
+      ServiceOutcome w = writeEntry(conn, *options.entry, key,
+                                    options.entryResult ? options.entryResult() : QString(), &written);
       if (w.earlier) {
         tx.rollback();
         if (ownKey) options.entry->stood();
@@ -189,7 +191,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     if (o.ok()) {
       QElapsedTimer committing;
       committing.start();
-      const QString key = options.entry ? (ownKey ? options.entry->key() : options.entryKey) : QString();
+      const QString key = written;
       if (tx.commit()) {
         if (ownKey) options.entry->stood();
         return o;

@@ -60,10 +60,14 @@ bool readEntry(DbConnection& conn, const QString& key, bool* there, QVariant* re
 }
 }  // namespace
 
-ServiceOutcome writeEntry(DbConnection& conn, PostingEntry& entry, const QString& key, const QString& result) {
+ServiceOutcome writeEntry(DbConnection& conn, PostingEntry& entry, const QString& key, const QString& result,
+                          QString* written) {
   QString k = key;
   for (int round = 0; round < 3; ++round) {
-    if (conn.runKept(kWrite, {k, entry.kind(), result.left(500)})) return {};
+    if (conn.runKept(kWrite, {k, entry.kind(), result.left(500)})) {
+      if (written) *written = k;
+      return {};
+    }
     if (conn.lastErrorNumber() != DbErr::DuplicateKey) return ServiceOutcome::serverError(conn.lastError());
     bool there = false;
     QVariant was;

@@ -64,7 +64,9 @@ EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, cons
 // answer was lost), `message` what it stands under; the caller rolls back and posts nothing. A key
 // closed by a look-up (nothing stood under it) is given up for a new one (entry->renew()) and the
 // write is made under the new key. Otherwise a ServerError with the connection's error kept.
-ServiceOutcome writeEntry(DbConnection& conn, PostingEntry& entry, const QString& key, const QString& result);
+// `written` (when given) takes the key the write was made under.
+ServiceOutcome writeEntry(DbConnection& conn, PostingEntry& entry, const QString& key, const QString& result,
+                          QString* written = nullptr);
 
 // Before the checks of a press whose entry's last try ended not known: a work whose checks would
 // refuse what the first try did (the money it took, the number it used) finds the first try first.
