@@ -88,6 +88,7 @@ double measure(int scale, const std::function<void()>& f) {
 }
 
 qint64 scalar(const QString& sql) {
+  BenchSql::SetUpBound bound;  // the checks read every leg of the benchmark's accounts
   DbRecordSource rs;
   rs.Open(sql, KoneksiUtama());
   return rs.AtEnd() ? -1 : rs.integer(rs.columnName(0));
@@ -179,6 +180,7 @@ bool setUp() {
 }
 
 void tearDown() {
+  BenchSql::SetUpBound bound;
   g_clerk.release();
   if (KoneksiUtama().isOpen())
     for (const QString& s : kCleanUp) KoneksiUtama().Execute(s);
