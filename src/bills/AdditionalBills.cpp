@@ -272,7 +272,8 @@ namespace {
 //    from left to right, so the credit's number follows the debit's), then the payment row's code.
 //  - kPayRow: the payment row, pointing at the credit leg.
 const QString kPayLock = QStringLiteral(
-    "SELECT m.tab_rekening, CURDATE() AS hari, COALESCE(m.tab_saldo_efektif, 0) AS saldo, "
+    "SELECT m.tab_rekening = ? AS tujuan, m.tab_rekening = ? AS pembayar, CURDATE() AS hari, "
+    "COALESCE(m.tab_saldo_efektif, 0) AS saldo, "
     "IF(m.tab_rekening = ?, (SELECT COALESCE(SUM(t.trans_jumlah_masuk - t.trans_jumlah_keluar - t.trans_jumlah_bea), 0) "
     "FROM data_tabungan_trans t WHERE t.trans_rekening = m.tab_rekening AND t.trans_status IN (0, 1) "
     "AND t.trans_tanggal > CURDATE()), 0) AS sesudah, "
@@ -332,20 +333,21 @@ AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in
         // On a cluster node the locked reads must see what other nodes committed (nothing to do on
         // a single server).
         if (!conn.catchUp()) return failed(conn);
-        QSqlQuery* q = conn.runKept(kPayLock, {in.rekening, in.rekening, in.rekening, in.rekTujuan});
+        QSqlQuery* q = conn.runKept(
+            kPayLock, {in.rekTujuan, in.rekening, in.rekening, in.rekening, in.rekening, in.rekTujuan});
         if (!q) return failed(conn);
         bool tujuan = false, payer = false;
         QDate hari;
         Money saldo, sesudah, owed;
+        // which row is which, as the server matches the numbers
         while (q->next()) {
-          hari = q->value(1).toDate();
-          if (q->value(0).toString() == in.rekTujuan) {
-            tujuan = true;
-          } else {
+          hari = q->value(2).toDate();
+          if (q->value(0).toInt() == 1) tujuan = true;
+          if (q->value(1).toInt() == 1) {
             payer = true;
-            saldo = Money::fromVariant(q->value(2));
-            sesudah = Money::fromVariant(q->value(3));
-            owed = Money::fromVariant(q->value(4));
+            saldo = Money::fromVariant(q->value(3));
+            sesudah = Money::fromVariant(q->value(4));
+            owed = Money::fromVariant(q->value(5));
           }
         }
         q->finish();
