@@ -26,7 +26,18 @@ inline double seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// The program bounds each statement of the window's thread (the lock wait and a margin, DbConnection::
+// statementBoundMs), and the benchmarks run on that thread. The benchmark's own statements (its data
+// sets, its yardsticks, the undo between rounds) are not the program's: a data set of ten times a
+// school takes minutes on a busy machine. They run within this bound instead; what the program
+// itself sends keeps its own.
+class SetUpBound : public StatementBound {
+public:
+  SetUpBound() : StatementBound(3600 * 1000) {}
+};
+
 inline bool run(const QString& sql, const QVariantList& p = {}) {
+  SetUpBound bound;
   if (KoneksiUtama().Execute(sql, p)) return true;
   std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(KoneksiUtama().lastError()), qPrintable(sql.left(300)));
   return false;

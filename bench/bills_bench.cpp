@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/db/PostingEntry.h"
 #include "BenchMain.h"
 #include "BenchSql.h"
 #include "bills/AdditionalBills.h"
@@ -88,6 +89,7 @@ double measure(int scale, const std::function<void()>& f) {
 }
 
 qint64 scalar(const QString& sql) {
+  BenchSql::SetUpBound bound;  // the checks read every leg of the benchmark's accounts
   DbRecordSource rs;
   rs.Open(sql, KoneksiUtama());
   return rs.AtEnd() ? -1 : rs.integer(rs.columnName(0));
@@ -179,6 +181,7 @@ bool setUp() {
 }
 
 void tearDown() {
+  BenchSql::SetUpBound bound;
   g_clerk.release();
   if (KoneksiUtama().isOpen())
     for (const QString& s : kCleanUp) KoneksiUtama().Execute(s);
@@ -469,6 +472,14 @@ int rawOn(DbConnection& c, const QString& sql) {
   return rows;
 }
 
+// Pages InnoDB read from disk since the server started (the whole server's count: nothing else
+// works on the throwaway server while a clerk's round is timed).
+qint64 poolReads() {
+  DbRecordSource rs;
+  rs.Open(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Innodb_buffer_pool_reads'"), KoneksiUtama());
+  return rs.AtEnd() ? -1 : rs.integer(QStringLiteral("Value"));
+}
+
 double medianOf(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -541,8 +552,10 @@ void BM_DeskSession(benchmark::State& state) {
   }
   DbConnection& root = KoneksiUtama();
   const int rounds = scale < 10 ? 40 : 5, students = 2500 * scale;
-  std::vector<double> pay, payBare, reload, reloadRaw, deposit, depositBare;
+  std::vector<double> pay, payBare, reload, reloadRaw, deposit, depositBare, payReads, payBareReads;
   int paid = 0, deposits = 0, listed = 0;
+  // the desk's entry: its key goes with each payment, as the window's does
+  PostingEntry entry(QStringLiteral("tagihan-tambahan"));
   const qint64 re0 = reprepares(c);
   double load = benchLoad();
   for (auto _ : state) {
@@ -555,9 +568,14 @@ void BM_DeskSession(benchmark::State& state) {
       in.bayar = QStringLiteral("1.000");
       in.keterangan = QStringLiteral("Seragam");
       in.alias = QStringLiteral("bench-desk");
-      pay.push_back(ms([&] { paid += AdditionalBills::pay(c, in).ok() ? 1 : 0; }));
+      const qint64 p0 = poolReads();
+      pay.push_back(ms([&] { paid += AdditionalBills::pay(c, in, &entry).ok() ? 1 : 0; }));
+      const qint64 p1 = poolReads();
       const QString bare = QStringLiteral("DS%1-%2").arg(scale).arg(r);
       payBare.push_back(ms([&] { barePayment(root, bare, rek); }));
+      const qint64 p2 = poolReads();
+      payReads.push_back(double(p1 - p0));
+      payBareReads.push_back(double(p2 - p1));
       reload.push_back(ms([&] {
         const auto p = AdditionalBills::payments(c);
         const auto b = AdditionalBills::openBills(c);
@@ -617,7 +635,7 @@ void BM_DeskSession(benchmark::State& state) {
     in.bayar = QStringLiteral("1.000");
     in.keterangan = QStringLiteral("Seragam");
     in.alias = QStringLiteral("bench-desk");
-    profiled("payment", [&] { paid += AdditionalBills::pay(c, in).ok() ? 1 : 0; });
+    profiled("payment", [&] { paid += AdditionalBills::pay(c, in, &entry).ok() ? 1 : 0; });
     --paid;
     TellerInput d;
     d.kantor = QStringLiteral("01");
@@ -632,6 +650,24 @@ void BM_DeskSession(benchmark::State& state) {
     profiled("deposit", [&] { deposits += Teller::post(c, d).ok() ? 1 : 0; });
     --deposits;
   }
+  // The round trips of one more payment and of its bare rows, as the server counts the sessions'
+  // commands (each statement already prepared on both).
+  {
+    AdditionalPaymentInput in;
+    in.rekening = QStringLiteral("95.101.000002");
+    in.cif = QStringLiteral("95.1.000002");
+    in.rekTujuan = kTujuan;
+    in.bayar = QStringLiteral("1.000");
+    in.keterangan = QStringLiteral("Seragam");
+    in.alias = QStringLiteral("bench-desk");
+    const BenchSql::Trips payTrips =
+        BenchSql::roundTrips(c, [&] { paid += AdditionalBills::pay(c, in, &entry).ok() ? 1 : 0; });
+    --paid;
+    const BenchSql::Trips bareTrips = BenchSql::roundTrips(
+        root, [&] { barePayment(root, QStringLiteral("DT%1").arg(scale), QStringLiteral("95.101.000002")); });
+    std::printf("\nround trips, as the server counts them: an additional bill's payment %lld (%s); its bare rows %lld (%s)\n",
+                payTrips.trips, qPrintable(payTrips.text()), bareTrips.trips, qPrintable(bareTrips.text()));
+  }
   const qint64 off = scalar(QStringLiteral(
       "SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - "
       "trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' "
@@ -644,14 +680,15 @@ void BM_DeskSession(benchmark::State& state) {
       "\none clerk's session on the program's login, %d rounds of payment, reload and deposit (scale %dx, %d rows "
       "listed, load %.1f), medians:\n"
       "  an additional bill's payment %.2f ms, its bare rows (2 legs, 2 balances, payment row, commit) %.2f ms: "
-      "%.2fx (goal 3x: %s)\n"
+      "%.2fx (goal 3x: %s); pages read from disk, median of the rounds: %.0f in the payment, %.0f in its bare rows "
+      "after it\n"
       "  the desk's reload %.2f ms, its two statements raw in the same session %.2f ms: %.2fx (goal 1.5x: %s)\n"
       "  a teller deposit after them %.2f ms, its bare rows (leg, balance, commit) %.2f ms: %.2fx (goal 3x: %s)\n"
       "  statements the server prepared again in the session: %lld; stored balances off their legs: %lld\n",
       rounds, scale, listed, load, p, pb, p / std::max(1e-9, pb),
       BenchGoal::atMost("an additional bill's payment in a clerk's session" + at + ", against its bare rows",
                         p / std::max(1e-9, pb), 3),
-      l, lr, l / std::max(1e-9, lr),
+      medianOf(payReads), medianOf(payBareReads), l, lr, l / std::max(1e-9, lr),
       BenchGoal::atMost("the desk's reload in a clerk's session" + at + ", against its statements",
                         l / std::max(1e-9, lr), 1.5),
       dd, db, dd / std::max(1e-9, db),

@@ -15,7 +15,8 @@
 //    fee periods after every pair; measured on 200 students). Goals: within 3 x the set-based
 //    floor (and 1.5 x at school scale, 2 x at ten times), at least 10 x faster than row by row.
 //    The run and the set-based floor are timed in five rounds, each from the seeded state with the
-//    last round's undo purged; the verdict sets the median run against the median floor.
+//    last round's undo purged, the floor right after the run; the verdict is the median of the
+//    rounds' own ratios (each run against the floor timed next to it, under the same load).
 //    Statements per student as the server counts them. At ten times the students, the run posts
 //    the first 2,000 of them.
 //  - Recap Preview of one period: the screen beside its statement (goal 1.5 x) and beside the best
@@ -186,6 +187,7 @@ bool seed(int n) {
 }
 
 bool putBack() {
+  BenchSql::SetUpBound bound;
   DbRecordSource t;
   t.Open(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.tables WHERE table_schema = DATABASE() "
                         "AND table_name IN ('bench_fees_dues', 'bench_fees_schedule')"),
@@ -228,6 +230,7 @@ bool setUp() {
 }
 
 void tearDown() {
+  BenchSql::SetUpBound bound;
   if (KoneksiUtama().isOpen()) {
     for (const QString& s : kCleanUp) KoneksiUtama().Execute(s);
     putBack();
@@ -368,6 +371,7 @@ void BM_FeePreview(benchmark::State& state) {
 }
 
 int balancesOff() {
+  BenchSql::SetUpBound bound;
   DbRecordSource rs;
   rs.Open(
       QStringLiteral(
@@ -383,6 +387,7 @@ int balancesOff() {
 // With `routines`, each student's recompute and fee periods follow as the run has them (the
 // server's share of the run's time that no client change can take away).
 double floorRun(const std::vector<FeeUnit>& units, bool routines = false) {
+  BenchSql::SetUpBound bound;
   const auto t0 = std::chrono::steady_clock::now();
   int no = 0;
   for (const FeeUnit& u : units) {
@@ -418,6 +423,7 @@ double floorRun(const std::vector<FeeUnit>& units, bool routines = false) {
 // given, a pair sharing its number), the students' and the receiving accounts' stored balances by
 // grouped joins; one transaction, no checks, no fee periods.
 double setFloorRun(const std::vector<FeeUnit>& units) {
+  BenchSql::SetUpBound bound;
   const auto t0 = std::chrono::steady_clock::now();
   QJsonArray items;
   Money spp, makan;
@@ -560,10 +566,13 @@ std::string listed(const std::vector<double>& v, double scale = 1, const char* f
 }
 
 // Each round starts from the seeded state (the last round's legs taken out again, the undo
-// purged): the run, then the set-based floor over the same students. The verdict sets the
-// median run against the median floor (the best against the best is printed beside it), so one
-// slow moment of a shared machine decides no verdict. The floors of one transaction per student
-// and the row-by-row way are taken in the first round only.
+// purged): the run, then the set-based floor over the same students, back to back. Each round's
+// own ratio sets a run against the floor timed under the same load; the verdict is the median of
+// those ratios, so one slow moment of a shared machine decides no verdict, neither in the run nor
+// in the floor (the median run against the median floor paired a run and a floor of different
+// rounds, and a floor's slow rounds decided it). The median against the median and the best
+// against the best are printed beside it. The floors of one transaction per student and the
+// row-by-row way are taken in the first round only.
 const int kRounds = 5;
 
 void BM_FeeValidasi(benchmark::State& state) {
@@ -650,7 +659,9 @@ void BM_FeeValidasi(benchmark::State& state) {
     return;
   }
   const double oursMed = median(ours), floorMed = median(setFloor);
-  const double vsFloor = floorMed > 0 ? oursMed / floorMed : 1e9, faster = oursMed > 0 ? rowT / oursMed : 0;
+  // the verdict: the median of the rounds' own ratios
+  const double vsFloor = median(ratios), medVsMed = floorMed > 0 ? oursMed / floorMed : 1e9;
+  const double faster = oursMed > 0 ? rowT / oursMed : 0;
   const double vsBest = best(setFloor) > 0 ? best(ours) / best(setFloor) : 0;
   // the goal of the work tables' form: 1.5 x the floor at school scale, 2 x at ten times
   const double scaleGoal = n > 2000 ? 2.0 : 1.5;
@@ -661,23 +672,25 @@ void BM_FeeValidasi(benchmark::State& state) {
       "fee run (%d students on the server, %d posted, %d legs, every balance equal to its legs after each of %d "
       "rounds; load %.1f to %.1f; %.1f s waited for the purge of the undone legs): median %.2f s (rounds %s s; "
       "slowest chunk of 500 each round %s s), %.2f ms per student, %.1f statements per student\n"
-      "  set-based floor median %.2f s (rounds %s s): median against median %.2f x (goal 3 x: %s; goal %.1f x at "
-      "this scale: %s); best against best %.2f x; each round's own ratio %s\n"
+      "  set-based floor median %.2f s (rounds %s s); each round's own ratio (the run and the floor back to back) "
+      "%s x: their median %.2f x (goal 3 x: %s; goal %.1f x at this scale: %s); median against median %.2f x; "
+      "best against best %.2f x\n"
       "  a multi-row insert per student, each its own transaction: %.2f s (%.2f x); the same with each student's "
       "recompute and fee periods %.2f s (%.2f x) (first round)\n"
       "  row by row %.2f s scaled from %d students, %.1f statements per "
       "student (%.1f x faster, goal 10 x: %s)\n",
       n, unitsPosted, legs, int(ours.size()), load0, benchLoad(), waited, oursMed, listed(ours).c_str(),
       listed(slowestChunk).c_str(), unitsPosted ? oursMed / unitsPosted * 1e3 : 0, perStudentStatements, floorMed,
-      listed(setFloor).c_str(), vsFloor,
-      BenchGoal::atMost(
-          "fee run, " + std::to_string(n) + " students on the server, median against the set-based floor's median",
-          vsFloor, 3.0),
+      listed(setFloor).c_str(), listed(ratios).c_str(), vsFloor,
+      BenchGoal::atMost("fee run, " + std::to_string(n) +
+                            " students on the server, the median of the rounds' own ratios to the set-based floor",
+                        vsFloor, 3.0),
       scaleGoal,
       BenchGoal::atMost("fee run, " + std::to_string(n) +
-                            " students on the server, median against the set-based floor's median, the scale's goal",
+                            " students on the server, the median of the rounds' own ratios to the set-based floor, "
+                            "the scale's goal",
                         vsFloor, scaleGoal),
-      vsBest, listed(ratios).c_str(), floorT, floorT > 0 ? oursMed / floorT : 0, floorRoutinesT,
+      medVsMed, vsBest, floorT, floorT > 0 ? oursMed / floorT : 0, floorRoutinesT,
       floorRoutinesT > 0 ? oursMed / floorRoutinesT : 0, rowT, rowSample, rowStatements, faster,
       BenchGoal::atLeast("fee run, " + std::to_string(n) + " students on the server, faster than row by row", faster,
                          10.0));

@@ -2,7 +2,8 @@
 // 24 months, office "07"):
 //  - one teller posting (key draw, leg, recompute, commit): median and 95th percentile beside a
 //    bare single-row insert and commit on the same table (goal within 3x), and the round trips of
-//    each as the server counts them;
+//    each as the server counts them; the same posting with its entry's key written in its
+//    transaction (set_entri) beside the same bare insert (goal within 3x);
 //  - the key draw alone on a deposit's prefix (its counter row, made by the day's first draw)
 //    beside the scan MAX(RIGHT(trans_id, 4)) ... WHERE LEFT(trans_id, 12) = prefix;
 //  - 8 connections posting 500 teller transactions each (a third transfers) at once: postings
@@ -35,7 +36,9 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/KeyDraw.h"
 #include "core/db/Koneksi.h"
+#include "core/db/PostingEntry.h"
 #include "core/ui/ListView.h"
+#include "ledger/TransPosting.h"
 #include "transactions/TellerService.h"
 #include "transactions/TransLists.h"
 #include "transactions/frmTabMutasi.h"
@@ -74,6 +77,7 @@ bool runStatements(DbConnection& c, const QString& text) {
 // Loads the school when its legs are not there yet; the people part again in any case (other
 // benchmarks empty the customer table).
 bool seed() {
+  BenchSql::SetUpBound bound;
   DbConnection root;
   if (!openBenchRoot(root)) return false;
   QFile f(QStringLiteral(OLVENIX_SOURCE_DIR "/scripts/seed_school.sql"));
@@ -106,6 +110,7 @@ bool setUp() {
 
 void tearDown() {
   releaseConnections();
+  BenchSql::SetUpBound bound;
   DbConnection root;
   if (openBenchRoot(root)) {
     root.Execute(QStringLiteral("DELETE FROM data_tabungan_trans WHERE trans_reg_alias = 'bench'"));
@@ -139,8 +144,15 @@ void bareInsert(int n) {
   KoneksiUtama().commit();
 }
 
+// The teller's deposit as the window posts it: with its entry's key, written in the posting's
+// transaction (one more statement); the entry takes a new key once the posting stood.
+PostingResult postWithEntry(DbConnection& c, PostingEntry& entry, const TellerInput& in) {
+  return Teller::post(c, in, &entry);
+}
+
 void BM_TellerPostingVsBareInsert(benchmark::State& state) {
-  std::vector<double> post, bare;
+  std::vector<double> post, withEntry, bare;
+  PostingEntry entry(QStringLiteral("setor"));
   int n = 0;
   for (auto _ : state) {
     for (int i = 0; i < 400; ++i, ++n) {
@@ -149,6 +161,14 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
       post.push_back(ms(t0));
       if (!r.ok()) {
         state.SkipWithError(qPrintable(r.outcome.message));
+        return;
+      }
+      t0 = Clk::now();
+      const PostingResult e =
+          postWithEntry(KoneksiUtama(), entry, deposit(n * 7 + 3, QDate(2030, 1, 1).addDays(n / 5000)));
+      withEntry.push_back(ms(t0));
+      if (!e.ok()) {
+        state.SkipWithError(qPrintable(e.outcome.message));
         return;
       }
       t0 = Clk::now();
@@ -162,13 +182,25 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
   ++n;
   const BenchSql::Trips bareTrips = BenchSql::roundTrips(KoneksiUtama(), [&] { bareInsert(n); });
   ++n;
+  const BenchSql::Trips entryTrips = BenchSql::roundTrips(KoneksiUtama(), [&] {
+    postWithEntry(KoneksiUtama(), entry, deposit(n * 7 + 3, QDate(2030, 1, 1).addDays(n / 5000)));
+  });
+  ++n;
   const double ratio = percentile(post, 0.5) / std::max(1e-9, percentile(bare, 0.5));
+  const double entryRatio = percentile(withEntry, 0.5) / std::max(1e-9, percentile(bare, 0.5));
   std::printf(
-      "\none teller posting, median of %zu: %.2f ms, %lld round trips (%s); bare insert and commit %.2f ms, "
-      "%lld round trips (%s); %.2fx (goal 3x: %s)\n",
-      post.size(), percentile(post, 0.5), postTrips.trips, qPrintable(postTrips.text()), percentile(bare, 0.5),
-      bareTrips.trips, qPrintable(bareTrips.text()), ratio,
-      BenchGoal::atMost("one teller posting against the bare insert and commit", ratio, 3));
+      "\none teller posting, median of %zu (load %.1f): %.2f ms, %lld round trips (%s); bare insert and commit "
+      "%.2f ms, %lld round trips (%s); %.2fx (goal 3x: %s)\n"
+      "the same posting with its entry's key written in its transaction: %.2f ms, %lld round trips; %.2fx the bare "
+      "insert and commit (goal 3x: %s)\n",
+      post.size(), benchLoad(), percentile(post, 0.5), postTrips.trips, qPrintable(postTrips.text()),
+      percentile(bare, 0.5), bareTrips.trips, qPrintable(bareTrips.text()), ratio,
+      BenchGoal::atMost("one teller posting against the bare insert and commit", ratio, 3),
+      percentile(withEntry, 0.5), entryTrips.trips, entryRatio,
+      BenchGoal::atMost("one teller posting with its entry's key, against the bare insert and commit", entryRatio,
+                        3));
+  state.counters["entry_median_ms"] = percentile(withEntry, 0.5);
+  state.counters["entry_round_trips"] = double(entryTrips.trips);
   state.counters["post_median_ms"] = percentile(post, 0.5);
   state.counters["post_p95_ms"] = percentile(post, 0.95);
   state.counters["bare_median_ms"] = percentile(bare, 0.5);
@@ -241,13 +273,18 @@ void BM_DepositByDayKeys(benchmark::State& state) {
   for (auto _ : state) {
     for (Level& l : levels) {
       // the keys up to the level, written as another desk or the server would (no draw)
-      if (!root.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, "
-                                       "trans_kantor, trans_rekening, trans_reg_alias, trans_status) "
-                                       "SELECT CONCAT(?, LPAD(seq, 4, '0')), ?, '01', '07', '', 'bench', 9 "
-                                       "FROM seq_%1_to_%2")
-                            .arg(onFile + 1)
-                            .arg(l.from),
-                        {prefix, day})) {
+      bool filled = false;
+      {
+        BenchSql::SetUpBound bound;
+        filled = root.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, "
+                                             "trans_kantor, trans_rekening, trans_reg_alias, trans_status) "
+                                             "SELECT CONCAT(?, LPAD(seq, 4, '0')), ?, '01', '07', '', 'bench', 9 "
+                                             "FROM seq_%1_to_%2")
+                                  .arg(onFile + 1)
+                                  .arg(l.from),
+                              {prefix, day});
+      }
+      if (!filled) {
         failure = root.lastError();
         break;
       }
@@ -334,6 +371,7 @@ void BM_EightClerks(benchmark::State& state) {
     }
     seconds = ms(t0) / 1000;
   }
+  BenchSql::SetUpBound bound;  // the checks read the 2 million legs
   DbConnection root;
   openBenchRoot(root);
   DbRecordSource rs;

@@ -12,6 +12,8 @@
 #include "ledger/TransKeys.h"
 #include "ledger/TransPosting.h"
 
+#include <QSqlQuery>
+
 namespace AdditionalBills {
 
 namespace {
@@ -256,6 +258,45 @@ ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in
   return {};
 }
 
+namespace {
+
+// The payment's statements, each kept prepared on the connection (runKept), so that a payment
+// costs the trips of four statements between its begin and its commit where it cost over thirty:
+//  - kPayLock: both accounts' rows locked in key order (the order every posting locks them, so
+//    two postings never wait on each other crosswise; an account not on file is no row), and with
+//    the locks held, the server's date, the paying account's stored balance and its legs dated
+//    after today, and what it still owes on its additional bills (GetTagihanBayar). Each value of a
+//    row is worked out after that row is locked: a second desk paying the same account waits here
+//    and then reads what the first one posted.
+//  - kPayLegs: the debit and then its credit, each drawn, inserted and moved into its account's
+//    stored balance by PostingLeg (the key draw's rules, KeyDraw.h; the columns are worked out
+//    from left to right, so the credit's number follows the debit's), then the payment row's code.
+//  - kPayRow: the payment row, pointing at the credit leg.
+const QString kPayLock = QStringLiteral(
+    "SELECT m.tab_rekening = ? AS tujuan, m.tab_rekening = ? AS pembayar, CURDATE() AS hari, "
+    "COALESCE(m.tab_saldo_efektif, 0) AS saldo, "
+    "IF(m.tab_rekening = ?, (SELECT COALESCE(SUM(t.trans_jumlah_masuk - t.trans_jumlah_keluar - t.trans_jumlah_bea), 0) "
+    "FROM data_tabungan_trans t WHERE t.trans_rekening = m.tab_rekening AND t.trans_status IN (0, 1) "
+    "AND t.trans_tanggal > CURDATE()), 0) AS sesudah, "
+    "IF(m.tab_rekening = ?, GetTagihanBayar(m.tab_rekening), NULL) AS sisa "
+    "FROM data_tabungan_master m WHERE m.tab_rekening IN (?, ?) ORDER BY m.tab_rekening FOR UPDATE");
+const QString kPayLegs = QStringLiteral(
+    "SELECT PostingLeg(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) AS debit, "
+    "PostingLeg(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) AS kredit, CreateIDTagihanTrans() AS kode");
+const QString kPayRow = QStringLiteral(
+    "INSERT INTO data_tagihan_trans (trans_kode, trans_tanggal, trans_reff, trans_rekening, trans_rekening2, "
+    "trans_jumlah, trans_keterangan, trans_reg_date, trans_reg_alias) VALUES (?, NOW(), ?, ?, ?, ?, ?, NOW(), ?)");
+
+// PostingLeg's values of one leg dated `hari` (its balance check left to the caller).
+void legValues(const TransLeg& leg, const QDate& hari, QVariantList* p) {
+  *p << leg.key.prefix << leg.key.width << (leg.key.widen ? 1 : 0) << hari << leg.kode << leg.kantor << leg.rekening
+     << leg.nasabah << leg.masuk.toDecimalText() << leg.keluar.toDecimalText() << leg.bea.toDecimalText()
+     << (leg.saldoAkhir ? leg.saldoAkhir->toDecimalText() : QStringLiteral("0")) << leg.obJenis << leg.obRekening
+     << leg.kuitansi << leg.uraian << leg.alias;
+}
+
+}  // namespace
+
 AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in, PostingEntry* entry) {
   AdditionalPaymentResult r;
   r.outcome = earlierEntry(conn, entry);
@@ -293,51 +334,58 @@ AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in
       conn,
       [&]() -> ServiceOutcome {
         r.keys.clear();
-        ServiceOutcome o = TransPosting::lockAccounts(conn, {in.rekening, in.rekTujuan});
-        if (!o.ok()) return o;
+        r.kode.clear();
+        // On a cluster node the locked reads must see what other nodes committed (nothing to do on
+        // a single server).
+        if (!conn.catchUp()) return failed(conn);
+        QSqlQuery* q = conn.runKept(
+            kPayLock, {in.rekTujuan, in.rekening, in.rekening, in.rekening, in.rekening, in.rekTujuan});
+        if (!q) return failed(conn);
+        bool tujuan = false, payer = false;
+        QDate hari;
+        Money saldo, sesudah, owed;
+        // which row is which, as the server matches the numbers
+        while (q->next()) {
+          hari = q->value(2).toDate();
+          if (q->value(0).toInt() == 1) tujuan = true;
+          if (q->value(1).toInt() == 1) {
+            payer = true;
+            saldo = Money::fromVariant(q->value(3));
+            sesudah = Money::fromVariant(q->value(4));
+            owed = Money::fromVariant(q->value(5));
+          }
+        }
+        q->finish();
         // Money paid into an account that is not on file would be lost.
-        DbRecordSource dest;
-        if (!dest.Open(QStringLiteral("SELECT 1 FROM data_tabungan_master WHERE tab_rekening = ?"), conn,
-                       {in.rekTujuan}))
-          return failed(conn);
-        if (dest.AtEnd()) return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan tidak ditemukan!"));
-        // the legs bear the server's date, and the balance is the one at its end
-        const Result<QDate> hari = Bills::serverToday(conn);
-        if (!hari) return ServiceOutcome::serverError(hari.error());
-        QString error;
-        const std::optional<Ledger::Balances> saldo = Ledger::lockBalances(conn, in.rekening, *hari, &error);
-        if (!saldo) return ServiceOutcome::serverError(error);
-        if (saldo->atEnd - bayar <= Money() || saldo->current - bayar <= Money())
+        if (!tujuan) return ServiceOutcome::refuse(QStringLiteral("Rekening tujuan tidak ditemukan!"));
+        // the legs bear the server's date, and the balance is the one at its end (an account not on
+        // file has none)
+        if (!hari.isValid()) return ServiceOutcome::serverError(QStringLiteral("Tanggal server tidak terbaca"));
+        const Money atEnd = saldo - sesudah;
+        if (!payer || atEnd - bayar <= Money() || saldo - bayar <= Money())
           return ServiceOutcome::refuse(QStringLiteral("Saldo tidak mencukupi!"), QStringLiteral("txtBayar"));
-        // What the account owes, read under its row's lock: a second desk paying the same
-        // account's bills waits and then sees this payment.
-        DbRecordSource owed;
-        if (!owed.Open(QStringLiteral("SELECT GetTagihanBayar(?) AS Bayar"), conn, {in.rekening})) return failed(conn);
-        if (bayar > owed.money(QStringLiteral("Bayar")))
+        if (bayar > owed)
           return ServiceOutcome::refuse(QStringLiteral("Jumlah bayar melebihi sisa bayar!"),
                                         QStringLiteral("txtBayar"));
         TransLeg d = debit;
-        d.tanggal = *hari;
-        d.saldoAkhir = saldo->atEnd - bayar;
-        TransLeg k = credit;
-        k.tanggal = *hari;
-        QString key;
-        if (!(o = TransPosting::insertLeg(conn, d, &key)).ok()) return o;
-        r.keys << key;
-        if (!(o = TransPosting::insertLeg(conn, k, &key)).ok()) return o;
-        r.keys << key;
-        if (!(o = TransPosting::addToBalances(conn, {d, k})).ok()) return o;
+        d.saldoAkhir = atEnd - bayar;
+        QVariantList p;
+        legValues(d, hari, &p);
+        legValues(credit, hari, &p);
+        q = conn.runKept(kPayLegs, p);
+        if (!q) return failed(conn);
+        if (!q->next()) return ServiceOutcome::serverError(QStringLiteral("Kunci transaksi tidak kembali dari server"));
+        const QVariant debitKey = q->value(0), creditKey = q->value(1);
+        const QString kode = q->value(2).toString();
+        q->finish();
+        // PostingLeg's NULL: the day's numbers under the prefix are used up
+        if (debitKey.isNull() || creditKey.isNull()) return ServiceOutcome::refuse(keyFullText());
+        r.keys << debitKey.toString() << creditKey.toString();
         // The payment row points at the credit leg: cancelling that leg cancels the payment.
-        if (!conn.Execute(QStringLiteral("INSERT INTO data_tagihan_trans SET trans_kode = CreateIDTagihanTrans(), "
-                                         "trans_tanggal = NOW(), trans_reff = ?, trans_rekening = ?, "
-                                         "trans_rekening2 = ?, trans_jumlah = ?, trans_keterangan = ?, "
-                                         "trans_reg_date = NOW(), trans_reg_alias = ?"),
-                          {key, in.rekening, in.rekTujuan, bayar.toDecimalText(), keterangan, in.alias}))
+        if (!conn.runKept(kPayRow, {kode, r.keys.at(1), in.rekening, in.rekTujuan, bayar.toDecimalText(), keterangan,
+                                    in.alias}))
           return failed(conn);
-        DbRecordSource row;
-        if (!row.Open(QStringLiteral("SELECT trans_kode FROM data_tagihan_trans WHERE trans_reff = ?"), conn, {key}))
-          return failed(conn);
-        r.kode = row.text(QStringLiteral("trans_kode"));
+        r.kode = kode;
         return {};
       },
       opt);

@@ -3,6 +3,10 @@
 // nothing, the bill leaving the desk once paid and coming back when the browser cancels the
 // payment's credit leg (and a register bill freed the same way), and the entry's checks and edit.
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "BillFixture.h"
@@ -214,6 +218,78 @@ TEST_F(BillTest, AdditionalPaymentIsAllOrNothing) {
   EXPECT_EQ(billStatus(kode), 0);
   EXPECT_EQ(stored(kA), 5000);
   expectBalancesEqualLegs();
+}
+
+// What the payment checks (the balance, what the account owes) is read under the paying account's
+// row lock: a payment that waits for another session's posting on the same account decides on
+// what that posting left, never on what it read before the wait.
+TEST_F(BillTest, AdditionalPaymentChecksWhatAnotherPostingLeftAfterWaitingForIt) {
+  struct Case {
+    const char* name;
+    QString held;  // what the other session writes on the account while it holds the row
+    QVariantList values;
+    qint64 stored;  // the account's stored balance after it
+    QString message;
+  };
+  const QString debitLeg = QStringLiteral(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+      "trans_nasabah, trans_jumlah_keluar, trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) "
+      "VALUES ('TARIK1', CURDATE(), '02', '01', ?, '01.1.00001', ?, 0, NOW(), NOW(), 'uji')");
+  const std::vector<Case> cases = {
+      {"another desk paid 1,500 of the bill", QStringLiteral(
+           "INSERT INTO data_tagihan_trans SET trans_kode = CreateIDTagihanTrans(), trans_tanggal = NOW(), "
+           "trans_reff = 'LAIN', trans_rekening = ?, trans_rekening2 = ?, trans_jumlah = ?, trans_keterangan = 'uji', "
+           "trans_reg_date = NOW(), trans_reg_alias = 'uji'"),
+       {kA, kKoperasi, 1500}, 5000, QStringLiteral("Jumlah bayar melebihi sisa bayar!")},
+      {"a withdrawal of 4,500", debitLeg, {kA, 4500}, 500, QStringLiteral("Saldo tidak mencukupi!")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDb::exec(QStringLiteral("DELETE FROM data_tagihan_trans"));
+    TestDb::exec(QStringLiteral("DELETE FROM data_tagihan"));
+    TestDb::exec(QStringLiteral("DELETE FROM data_tabungan_trans"));
+    for (const QString& a : {kN, kB, kKoperasi}) TestDb::exec(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {a});
+    leg(QStringLiteral("SETOR1"), kA, QStringLiteral("01"), 5000, 0);
+    additionalBill(kA, 2000);
+    // the other session holds the account's row with its posting not yet committed
+    DbConnection other;
+    TestDb::openAsRoot(other);
+    ASSERT_TRUE(other.beginTransaction());
+    ASSERT_TRUE(other.Execute(
+        QStringLiteral("SELECT tab_rekening FROM data_tabungan_master WHERE tab_rekening = ? FOR UPDATE"), {kA}));
+    ASSERT_TRUE(other.Execute(c.held, c.values)) << other.lastError().toStdString();
+    ASSERT_TRUE(other.Execute(QStringLiteral("CALL HitungTabSaldoNasabah(?)"), {kA}));
+    AdditionalPaymentResult r;
+    std::atomic<qint64> deskId{0};
+    std::thread desk([&] {
+      DbConnection conn;
+      TestDb::openAsApp(conn);
+      DbRecordSource id;
+      id.Open(QStringLiteral("SELECT CONNECTION_ID() AS id"), conn);
+      deskId = id.integer(QStringLiteral("id"));
+      r = AdditionalBills::pay(conn, input(QStringLiteral("1.000")));
+      conn.Close();
+    });
+    // the payment waits for the row, and only then does the other session commit (the server
+    // renews its list of transactions only once it was not read for 0.1 s)
+    QElapsedTimer waited;
+    waited.start();
+    while ((deskId == 0 || TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
+                                                        "WHERE trx_state = 'LOCK WAIT' AND trx_mysql_thread_id = ?"),
+                                         {deskId.load()}) == 0) &&
+           waited.elapsed() < 10000)
+      QThread::msleep(200);
+    EXPECT_LT(waited.elapsed(), 10000) << "the payment never waited for the account's row";
+    ASSERT_TRUE(other.commit());
+    desk.join();
+    other.Close();
+    EXPECT_EQ(r.outcome.kind, ServiceOutcome::Refused) << r.outcome.message.toStdString();
+    EXPECT_EQ(r.outcome.message, c.message);
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_id LIKE 'TGH%'")),
+              0);
+    EXPECT_EQ(stored(kA), c.stored);
+    expectBalancesEqualLegs();
+  }
 }
 
 TEST_F(BillTest, AdditionalBillEntryChecksSavesAndEdits) {
