@@ -73,7 +73,7 @@ TEST_F(StatusLostAnswer, FoundWithinTheBoundIsASuccess) {
     PostingEntry entry(c.action == Validate ? TransStatus::kValidasiEntryKind : TransStatus::kBatalEntryKind);
     const QString key = entry.key();
     const int breaks = proxy_->breaks();
-    proxy_->armAt(CutProxy::containing(c.commit), c.mode, c.downMs);
+    proxy_->armAt(atCommit(c.commit), c.mode, c.downMs);
     const ServiceOutcome o = apply(c.action, &entry);
     EXPECT_EQ(proxy_->breaks(), breaks + 1);
     ASSERT_EQ(o.kind, ServiceOutcome::Done) << o.message.toStdString();
@@ -99,7 +99,7 @@ TEST_F(StatusLostAnswer, NotKnownPastTheBoundThenTheSecondPressSaysItStood) {
     PostingEntry entry(c.action == Validate ? TransStatus::kValidasiEntryKind : TransStatus::kBatalEntryKind,
                        QStringLiteral("Browse Transaksi Simpanan"));
     const QString key = entry.key();
-    proxy_->armAt(CutProxy::containing(c.commit), c.mode, c.downMs);
+    proxy_->armAt(atCommit(c.commit), c.mode, c.downMs);
     ServiceOutcome o;
     {
       StatementBound bound(2000);

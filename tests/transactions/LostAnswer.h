@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
+#include <functional>
 
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
@@ -21,6 +22,15 @@ namespace LostAnswer {
 inline const QByteArray kFoldedCommit = "CALL PostingCommit(";
 inline const QByteArray kGuardedCommit = "CALL olvenix_tx_commit(";
 inline const QByteArray kPlainCommit = "COMMIT";
+
+// The statement that ends the posting on the program's connection: on a cluster node every
+// transaction is guarded, so its commit is the guarded one whatever the road; a plain COMMIT is
+// matched whole (a session's set-up names READ-COMMITTED).
+inline std::function<bool(const QByteArray&)> atCommit(const QByteArray& commit) {
+  const QByteArray c = KoneksiUtama().isClusterNode() ? kGuardedCommit : commit;
+  if (c == kPlainCommit) return [](const QByteArray& sql) { return sql.trimmed() == kPlainCommit; };
+  return CutProxy::containing(c);
+}
 
 // The program set up as an office's workstation whose server is reached over the network, the
 // network being the proxy: conn.dat 1, the office server's address 127.0.0.1 and the proxy's port,

@@ -114,7 +114,7 @@ TEST_F(TellerLostAnswer, FoundWithinTheBoundPostedOnce) {
     const QStringList before = legKeys();
     const qint64 saldoA = stored(kA), saldoB = stored(kB);
     const int breaks = proxy_->breaks();
-    proxy_->armAt(CutProxy::containing(c.commit), c.mode, c.downMs);
+    proxy_->armAt(atCommit(c.commit), c.mode, c.downMs);
     const PostingResult r = Teller::post(KoneksiUtama(), teller(c.kode, 7000, c.kode == "14" ? kB : QString()), &entry);
     EXPECT_EQ(proxy_->breaks(), breaks + 1);  // the answer was lost
     ASSERT_EQ(r.outcome.kind, ServiceOutcome::Done) << r.outcome.message.toStdString();
@@ -164,7 +164,7 @@ TEST_F(TellerLostAnswer, TopupNotKnownThenFoundByTheSamePress) {
   in.tanggal = kHari;
   in.alias = QStringLiteral("kasir");
   const QStringList before = legKeys();
-  proxy_->armAt(CutProxy::containing(kFoldedCommit), CutProxy::Drop, 8000);
+  proxy_->armAt(atCommit(kFoldedCommit), CutProxy::Drop, 8000);
   PostingResult r;
   {
     StatementBound bound(2000);
@@ -214,7 +214,7 @@ TEST_F(TellerLostAnswer, NotKnownPastTheBoundThenTheSecondPressFindsTheFirst) {
     const QString key = entry.key();
     const TellerInput in = teller(c.kode, c.amount, c.kode == "14" ? kB : QString());
     const QStringList before = legKeys();
-    proxy_->armAt(CutProxy::containing(c.commit), c.mode, c.downMs);
+    proxy_->armAt(atCommit(c.commit), c.mode, c.downMs);
     PostingResult r;
     {
       StatementBound bound(2000);
@@ -328,7 +328,7 @@ TEST_F(TellerLostAnswerWindow, DroppedFor15SecondsTheClerkReadsSuccessOnce) {
   const QStringList before = legKeys();
   MessageScript msgs;
   msgs.answer(false);  // no slip
-  proxy_->armAt(CutProxy::containing(kFoldedCommit), CutProxy::Drop, 15000);
+  proxy_->armAt(atCommit(kFoldedCommit), CutProxy::Drop, 15000);
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
   EXPECT_EQ(proxy_->breaks(), 1);
   EXPECT_EQ(msgs.texts(), (QStringList{"Validasi Sukses", "Apakah akan mencetak validasi?"}));
@@ -359,7 +359,7 @@ TEST_F(TellerLostAnswerWindow, PastTheBoundNotKnownThenValidasiAgainSaysItStood)
     const QStringList before = legKeys();
     const qint64 saldo = stored(kA);
     MessageScript msgs;
-    proxy_->armAt(CutProxy::containing(kFoldedCommit), c.mode, c.downMs);
+    proxy_->armAt(atCommit(kFoldedCommit), c.mode, c.downMs);
     QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
     EXPECT_TRUE(proxy_->down());
     EXPECT_EQ(msgs.texts(), QStringList{notKnownText("Browse Transaksi Simpanan")});
@@ -402,7 +402,7 @@ TEST_F(TellerLostAnswerWindow, BrowserValidasiNotKnownThenPressedAgainSaysItStoo
   b.ListView1->setCurrentRow(0);
   ASSERT_EQ(b.ListView1->cell(0, 9), "Simpan");
   MessageScript msgs;
-  proxy_->armAt(CutProxy::containing(kPlainCommit), CutProxy::Drop, 8000);
+  proxy_->armAt(atCommit(kPlainCommit), CutProxy::Drop, 8000);
   {
     StatementBound bound(2000);  // the look-up goes on 5 s
     QTest::mouseClick(b.cmdValidasi, Qt::LeftButton);
@@ -429,7 +429,7 @@ TEST_F(TellerLostAnswerWindow, BrowserValidasiNotKnownThenPressedAgainSaysItStoo
   // the cancellation's answer lost for 2 s: found, "Data telah dihapus" once
   b.ListView1->setCurrentRow(0);
   msgs.clear();
-  proxy_->armAt(CutProxy::containing(kPlainCommit), CutProxy::Drop, 2000);
+  proxy_->armAt(atCommit(kPlainCommit), CutProxy::Drop, 2000);
   QTest::mouseClick(b.cmdBatal, Qt::LeftButton);
   EXPECT_EQ(msgs.texts(), (QStringList{"Apakah yakin akan membatalkan data ini?", "Data telah dihapus"}));
   EXPECT_EQ(TestDb::scalar("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = 'B2'").toInt(), 9);
