@@ -16,6 +16,22 @@
 #include "support/CutProxy.h"
 #include "support/TestDb.h"
 
+// The three ways an entry's commit answer is lost that every road's test walks: the network down
+// for seconds (the look-up finds the entry: done), down past the look (not known, then found by
+// the same entry's second press), silent for seconds (found once the statement's bound cut it).
+// boundMs 0: the statements' own bound.
+struct LostAnswerCut {
+  const char* name;
+  CutProxy::Mode mode;
+  int downMs, boundMs;
+  bool notKnown;
+};
+inline const LostAnswerCut kLostAnswerCuts[] = {
+    {"down for seconds", CutProxy::Drop, 3000, 0, false},
+    {"down past the look", CutProxy::Drop, 9000, 4000, true},
+    {"silent for seconds", CutProxy::Silent, 6000, 3000, false},
+};
+
 class ThroughProxy {
 public:
   ThroughProxy() : proxy(TestDb::socket().toUtf8()) {

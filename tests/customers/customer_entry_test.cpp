@@ -27,17 +27,7 @@ int customers() { return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data
 }  // namespace
 
 TEST_F(CustomerTest, InsertWhoseAnswerIsLostAddsTheCustomerOnce) {
-  struct Case {
-    const char* name;
-    CutProxy::Mode mode;
-    int downMs, boundMs;
-    bool notKnown;
-  } cases[] = {
-      {"down for seconds", CutProxy::Drop, 3000, 0, false},
-      {"down past the look", CutProxy::Drop, 9000, 4000, true},
-      {"silent for seconds", CutProxy::Silent, 6000, 3000, false},
-  };
-  for (const Case& c : cases) {
+  for (const LostAnswerCut& c : kLostAnswerCuts) {
     SCOPED_TRACE(c.name);
     TestDb::exec(QStringLiteral("DELETE FROM data_nasabah_master"));
     ThroughProxy net;

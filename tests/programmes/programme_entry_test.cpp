@@ -79,17 +79,7 @@ Beasiswa::Accounts accounts() { return {kS, kK, kMA, kC}; }
 // Re-registration: found after seconds down (done), not known past the bound and then found by
 // the same entry's second press, found after a silence; one posting every time.
 TEST_F(ProgTest, ReRegistrationWhoseAnswerIsLostPostsOnce) {
-  struct Case {
-    const char* name;
-    CutProxy::Mode mode;
-    int downMs, boundMs;  // boundMs 0: the statements' own bound
-    bool notKnown;
-  } cases[] = {
-      {"down for seconds", CutProxy::Drop, 3000, 0, false},
-      {"down past the look", CutProxy::Drop, 9000, 4000, true},
-      {"silent for seconds", CutProxy::Silent, 6000, 3000, false},
-  };
-  for (const Case& c : cases) {
+  for (const LostAnswerCut& c : kLostAnswerCuts) {
     SCOPED_TRACE(c.name);
     TestDb::reset();
     ProgFixture::seed();
@@ -139,17 +129,7 @@ TEST_F(ProgTest, ReRegistrationWhoseAnswerIsLostPostsOnce) {
 // the look-up finds it; one whose outcome no look could tell is counted not known (never failed),
 // the run's words say so, and the run again skips it as posted; no chain is posted twice.
 TEST_F(ProgTest, ScholarshipRunCountsARowWhoseAnswerIsLostByWhatStands) {
-  struct Case {
-    const char* name;
-    CutProxy::Mode mode;
-    int downMs, boundMs;
-    bool notKnown;
-  } cases[] = {
-      {"down for seconds", CutProxy::Drop, 3000, 0, false},
-      {"down past the look", CutProxy::Drop, 9000, 4000, true},
-      {"silent for seconds", CutProxy::Silent, 6000, 3000, false},
-  };
-  for (const Case& c : cases) {
+  for (const LostAnswerCut& c : kLostAnswerCuts) {
     SCOPED_TRACE(c.name);
     TestDb::reset();
     ProgFixture::seed();
