@@ -62,7 +62,9 @@
 --                          (olvenix_giliran_ambil): no right at all, so no session of the login
 --                          can take or keep a turn.
 --   set_entri              the entries' keys (a posting whose answer was lost is looked up by its
---                          key): SELECT, INSERT; never UPDATE or DELETE (the upkeep removes old keys).
+--                          key): no right at all; written, read and closed by one exact key through
+--                          olvenix_entri_tulis, olvenix_entri and olvenix_entri_tutup, stamped by the
+--                          server's clock (the upkeep removes old keys).
 --   set_batal_sesi         the connections whose statements their user may cancel
 --                          (olvenix_batal_daftar, olvenix_batal): no right at all.
 -- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
@@ -351,7 +353,9 @@ BEGIN NOT ATOMIC
     'GetVaTotalTarik', 'HitungNilaiKredit', 'HitungRasioBOPO', 'HitungRasioHTI', 'HitungRasioLCR',
     'HitungRasioLDR', 'HitungRasioNIM', 'HitungRasioROA', 'HitungRasioROE', 'HitungTabBunga',
     'HitungTabPajak', 'HitungTabPajakPersen', 'HitungTKS', 'HitungTksManajemen', 'PostingKeyShared',
-    'PostingLeg', 'VaImportHolds', 'olvenix_now');
+    'PostingLeg', 'VaImportHolds', 'olvenix_now',
+    -- the entries' keys (the login holds no right on set_entri)
+    'olvenix_entri');
   DECLARE v_procedures TEXT DEFAULT CONCAT_WS(',',
     'CreateJadwalSpp', 'CreateTksAll', 'DoNasabahProfil', 'HitungSppMakan', 'HitungStatusTagihan',
     'HitungTabSaldoAll', 'HitungTabSaldoNasabah', 'HitungTagihanBayar', 'LaporanMakanLajur',
@@ -361,7 +365,8 @@ BEGIN NOT ATOMIC
     'PostingCommit', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
     'TarikTagihanSPP',
     -- the marks of guarded transactions (the login holds no right on their table)
-    'olvenix_tx_begin', 'olvenix_tx_commit');
+    'olvenix_tx_begin', 'olvenix_tx_commit',
+    'olvenix_entri_tulis', 'olvenix_entri_tutup');
   DECLARE v_user VARCHAR(80) DEFAULT @olvenix_apply_user;
   DECLARE v_host VARCHAR(255) DEFAULT @olvenix_apply_host;
   DECLARE v_prev_user VARCHAR(80) DEFAULT @olvenix_prev_user;
@@ -591,7 +596,6 @@ BEGIN NOT ATOMIC
        ["", "set_channel", "SELECT, INSERT", ["channel_nama"]],
        ["", "set_daftar_ulang", "SELECT, INSERT", ["du_nama", "du_nominal", "du_reg_alias", "du_reg_date",
                                                    "du_rekening", "du_status"]],
-       ["", "set_entri", "SELECT, INSERT", []],
        ["", "set_kelas", "SELECT", []],
        ["", "set_laporan", "SELECT", []],
        ["", "set_lembaga", "SELECT, INSERT", ["lembaga_alamat", "lembaga_email", "lembaga_fax", "lembaga_kota",

@@ -216,9 +216,10 @@ BEGIN
         END IF;
       END LOOP;
       -- entries' keys older than 30 days: their outcome has long been known
+      -- (olvenix_entri_bersih: a held row is passed over, no posting waits for it)
       BEGIN
         DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
-        DELETE FROM set_entri WHERE entri_waktu < olvenix_now() - INTERVAL 30 DAY LIMIT 1000;
+        CALL olvenix_entri_bersih();
       END;
       SET SESSION lock_wait_timeout = v_tunggu;
       CALL olvenix_giliran_lepas('olvenix_kerja_bersih');

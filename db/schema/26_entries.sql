@@ -4,8 +4,9 @@
 -- answer to the commit is lost, a fresh connection can tell whether it stands, and a second press of
 -- the same entry meets the first at the primary key instead of posting again. A look-up that finds
 -- no row writes the key itself with an empty result: a posting still on its way then cannot stand
--- after the look-up said "not there". The login may read and add rows, nothing else; the server's
--- upkeep (olvenix_kerja_bersih) removes keys older than 30 days.
+-- after the look-up said "not there". The login holds no right on the table: it writes, reads and
+-- closes a key only through the routines of db/routines/26_entries.sql, one exact key at a time;
+-- the server's upkeep (olvenix_kerja_bersih, olvenix_entri_bersih) removes keys older than 30 days.
 CREATE TABLE IF NOT EXISTS set_entri (
   entri_kunci  VARCHAR(48)  COLLATE utf8mb4_bin NOT NULL PRIMARY KEY,
   entri_jenis  VARCHAR(30)  NOT NULL DEFAULT '',

@@ -1,6 +1,7 @@
 #include "transactions/TellerService.h"
 
 #include "core/Clock.h"
+#include "core/Format.h"
 #include "core/TextParse.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
@@ -130,23 +131,37 @@ std::vector<TransLeg> legs(const TellerInput& in) {
   return {first};
 }
 
-bool sameEntry(const TellerInput& a, const TellerInput& b) {
-  auto same = [](const QString& x, const QString& y) {
-    bool okX = false, okY = false;
-    const Money mx = amount(x, &okX), my = amount(y, &okY);
-    return okX && okY ? mx.cents() == my.cents() : x == y;
-  };
-  return a.kantor == b.kantor && a.rekening == b.rekening && a.kode == b.kode && a.obRekening == b.obRekening &&
-         same(a.setor, b.setor) && same(a.tarik, b.tarik) && same(a.biaya, b.biaya) &&
-         a.keterangan.trimmed() == b.keterangan.trimmed() && a.tanggal == b.tanggal && a.alias == b.alias;
+namespace {
+// An amount as the entry's figure: its cents, whatever the box's dots (the text when it is none).
+QString figure(const QString& text) {
+  bool ok = false;
+  const Money m = amount(text, &ok);
+  return ok ? QString::number(m.cents()) : text.trimmed();
+}
+QString entryDate(const QDate& d) { return d.toString(Qt::ISODate); }
+}  // namespace
+
+QStringList entryFigures(const TellerInput& in) {
+  return {in.kantor, in.rekening, in.kode, in.obRekening, figure(in.setor), figure(in.tarik), figure(in.biaya),
+          in.keterangan.trimmed(), entryDate(in.tanggal), in.alias};
 }
 
-bool sameEntry(const TopupInput& a, const TopupInput& b) {
-  bool okA = false, okB = false;
-  const Money ma = amount(a.setor, &okA), mb = amount(b.setor, &okB);
-  return a.kantor == b.kantor && a.rekening == b.rekening && a.kode == b.kode &&
-         (okA && okB ? ma.cents() == mb.cents() : a.setor == b.setor) &&
-         a.keterangan.trimmed() == b.keterangan.trimmed() && a.tanggal == b.tanggal && a.alias == b.alias;
+QString entryLabel(const TellerInput& in) {
+  const bool setorSide = in.kode == kKodeSetor || in.kode == kKodeSetorAntarBank;
+  const Money m = amount(setorSide ? in.setor : in.tarik, nullptr);
+  const QString what = in.kode == kKodeTransfer ? QStringLiteral("Pemindahbukuan %1 dari %2 ke %3")
+                                                       .arg(Fmt::angka(m), in.rekening, in.obRekening)
+                       : setorSide ? QStringLiteral("Setoran %1 ke %2").arg(Fmt::angka(m), in.rekening)
+                                   : QStringLiteral("Penarikan %1 dari %2").arg(Fmt::angka(m), in.rekening);
+  return what;
+}
+
+QStringList entryFigures(const TopupInput& in) {
+  return {in.kantor, in.rekening, in.kode, figure(in.setor), in.keterangan.trimmed(), entryDate(in.tanggal), in.alias};
+}
+
+QString entryLabel(const TopupInput& in) {
+  return QStringLiteral("Top up %1 ke %2").arg(Fmt::angka(amount(in.setor, nullptr)), in.rekening);
 }
 
 namespace {
@@ -160,6 +175,7 @@ bool firstTry(DbConnection& conn, PostingEntry* entry, PostingResult* r) {
 }  // namespace
 
 PostingResult post(DbConnection& conn, const TellerInput& in, PostingEntry* entry) {
+  if (entry) entry->enter(entryFigures(in), entryLabel(in));
   if (PostingResult first; firstTry(conn, entry, &first)) return first;
   TxOptions withEntry;
   withEntry.entry = entry;
@@ -200,6 +216,7 @@ ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in) {
 }
 
 PostingResult postTopup(DbConnection& conn, const TopupInput& in, PostingEntry* entry) {
+  if (entry) entry->enter(entryFigures(in), entryLabel(in));
   if (PostingResult first; firstTry(conn, entry, &first)) return first;
   TxOptions withEntry;
   withEntry.entry = entry;

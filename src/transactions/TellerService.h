@@ -73,10 +73,10 @@ std::vector<TransLeg> legs(const TellerInput& in);
 // entry: the window's entry (TransPosting::post): a press whose first posting stood already
 // posts nothing and answers Done with `earlier` and the first posting's keys.
 PostingResult post(DbConnection& conn, const TellerInput& in, PostingEntry* entry = nullptr);
-// Whether two inputs are the same entry (what the legs are made of: office, account, code,
-// counter account, amounts, description, date, user); an entry whose outcome is not known yet
-// keeps its key only for the same entry.
-bool sameEntry(const TellerInput& a, const TellerInput& b);
+// What makes an entry of the teller (PostingEntry::enter): what the legs are made of (office,
+// account, code, counter account, amounts, description, date, user), and how the clerk knows it.
+QStringList entryFigures(const TellerInput& in);
+QString entryLabel(const TellerInput& in);
 inline const QString kEntryKind = QStringLiteral("teller");
 inline const QString kTopupEntryKind = QStringLiteral("topup");
 // Where the clerk sees whether a posting of the teller or the top-up stood.
@@ -85,7 +85,8 @@ inline const QString kEntryWhere = QStringLiteral("Browse Transaksi Simpanan");
 // The top-up's checks (office, account, code, amount) before the date question.
 ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in);
 PostingResult postTopup(DbConnection& conn, const TopupInput& in, PostingEntry* entry = nullptr);
-bool sameEntry(const TopupInput& a, const TopupInput& b);
+QStringList entryFigures(const TopupInput& in);
+QString entryLabel(const TopupInput& in);
 
 // The account a self-service product pays into; nothing when the code is unknown.
 Result<std::optional<QString>> selfServiceAccount(DbConnection& conn, const QString& kode);

@@ -311,8 +311,6 @@ bool frmTabTrans::ValidasiTransaksi() {
   const TellerInput in = input();
   // An entry whose outcome was not known keeps its key while the form holds the same entry: a
   // second press finds the first posting. Another entry gets a key of its own.
-  if (entry_.pending() && !Teller::sameEntry(in, entryInput_)) entry_.renew();
-  entryInput_ = in;
   const PostingResult r = Teller::post(KoneksiUtama(), in, &entry_);
   // nothing posted, or not known yet: the inputs (and the entry's key) stay
   if (!showOutcome(r.outcome, this)) return false;

@@ -49,7 +49,6 @@ private:
   bool loaded_ = false;
   bool settingMode_ = false;
   // The entry on the form: its key goes with its posting and stays while its outcome is not
-  // known, for the same entry (entryInput_) only.
+  // known, for the same figures only (PostingEntry::enter).
   PostingEntry entry_{Teller::kEntryKind, Teller::kEntryWhere};
-  TellerInput entryInput_;
 };

@@ -245,8 +245,6 @@ bool frmTabTransTopup::ValidasiTransaksi() {
   const TopupInput in = input();
   // An entry whose outcome was not known keeps its key while the form holds the same entry: a
   // second press finds the first posting. Another entry gets a key of its own.
-  if (entry_.pending() && !Teller::sameEntry(in, entryInput_)) entry_.renew();
-  entryInput_ = in;
   posting_ = true;  // the list is read once, below, on the day the posting shows
   const PostingResult r = Teller::postTopup(KoneksiUtama(), in, &entry_);
   posting_ = false;

@@ -46,7 +46,6 @@ private:
   FormBits::AccountRows accountRows() const;
   bool posting_ = false;  // a posting of this window is running: its own announcement is not reloaded
   // The entry on the form: its key goes with its posting and stays while its outcome is not
-  // known, for the same entry (entryInput_) only.
+  // known, for the same figures only (PostingEntry::enter).
   PostingEntry entry_{Teller::kTopupEntryKind, Teller::kEntryWhere};
-  TopupInput entryInput_;
 };

@@ -147,7 +147,7 @@ TEST_F(TellerLostAnswer, TheKeyCostsThePostingOneStatement) {
   statementsOf(nullptr);  // each road's statements prepared once
   statementsOf(&entry);
   EXPECT_EQ(statementsOf(&entry) - statementsOf(nullptr), 1);
-  EXPECT_EQ(proxy_->seen(CutProxy::containing("set_entri")), 2);
+  EXPECT_EQ(proxy_->seen(CutProxy::containing("olvenix_entri_tulis")), 2);
 }
 
 // The counter top-up posts the same way: its answer lost past the bound, then found by the same
@@ -255,14 +255,21 @@ TEST_F(TellerLostAnswer, NotKnownPastTheBoundThenTheSecondPressFindsTheFirst) {
 TEST_F(TellerLostAnswer, AKeyClosedByALookUpPostsUnderANewKey) {
   openThrough(*proxy_);
   PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
+  // the whole balance and one more, not known
+  entry.enter(Teller::entryFigures(teller("02", 100001)), {});
   entry.notKnown();
   const QString closed = entry.key();
   TestDb::exec("INSERT INTO set_entri (entri_kunci, entri_jenis, entri_hasil) VALUES (?, 'teller', NULL)", {closed});
   const QStringList before = legKeys();
-  // the whole balance and one more: refused under the locks, not taken for the first posting
+  // pressed again: refused under the locks, the closed key not taken for a first posting
   const PostingResult refused = Teller::post(KoneksiUtama(), teller("02", 100001), &entry);
   EXPECT_EQ(refused.outcome.kind, ServiceOutcome::Refused);
   EXPECT_EQ(refused.outcome.message, "Saldo akhir kurang dari nol");
+  // a deposit under the same closed key (a look-up closed it while the clerk corrected nothing)
+  entry.enter(Teller::entryFigures(teller("01", 7000)), {});
+  entry.notKnown();
+  TestDb::exec("INSERT INTO set_entri (entri_kunci, entri_jenis, entri_hasil) VALUES (?, 'teller', NULL)",
+               {entry.key()});
   const PostingResult r = Teller::post(KoneksiUtama(), teller("01", 7000), &entry);
   ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
   EXPECT_FALSE(r.outcome.earlier);

@@ -70,6 +70,8 @@ void noteStatementFailed() { t_failedStatementMs = msSinceStatementBegan(); }
 
 void setStatementWaitHook(StatementWaitHook hook) { g_waitHook = hook; }
 
+bool statementWaitActive() { return t_waitDepth > 0; }
+
 StatementWait::StatementWait(bool mayProcessEvents) {
   t_statementBegan = std::chrono::steady_clock::now();
   if (t_waitDepth++ == 0 && g_waitHook) g_waitHook(true, mayProcessEvents);

@@ -110,6 +110,8 @@ constexpr int kRetryMarginMs = 2000;
 // may run in between then). Installed by the user interface (core/ui/BusyCursor.cpp); none: nothing.
 using StatementWaitHook = void (*)(bool starting, bool mayProcessEvents);
 void setStatementWaitHook(StatementWaitHook hook);
+// True while a statement or transaction of this thread is under way (a press in progress).
+bool statementWaitActive();
 // Shows the hook's sign for its lifetime; nested scopes of one thread show it once.
 class StatementWait {
 public:

@@ -1,7 +1,16 @@
 #include "core/db/PostingEntry.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "core/db/DbRecordSource.h"
@@ -20,19 +29,60 @@ QString PostingEntry::drawKey() {
 
 QString PostingEntry::partKey(int part) const { return key_ + QStringLiteral("-%1").arg(part); }
 
-void PostingEntry::renew() {
+void PostingEntry::enter(const QStringList& figures, const QString& label) {
+  EntryBook& book = EntryBook::instance();
+  const QString digest = book.digest(kind_, figures);
+  if (pending_ && digest == digest_) return;  // the same entry, still not known: the same key
+  digest_ = digest;
+  label_ = label;
+  if (const std::optional<PendingEntry> kept = book.find(kind_, digest)) {
+    // the clerk entered it before (here, in another window, before a restart): that entry
+    key_ = kept->key;
+    pending_ = true;
+    return;
+  }
+  // a new entry; the one this window held before, when not known, stays in the clerk's book
   key_ = drawKey();
   pending_ = false;
 }
 
+void PostingEntry::renew() {
+  if (pending_ || !digest_.isEmpty()) EntryBook::instance().forget(key_);
+  key_ = drawKey();
+  pending_ = false;
+}
+
+void PostingEntry::notKnown() {
+  pending_ = true;
+  if (digest_.isEmpty()) return;  // a run's entry: its parts' marks keep a part from posting twice
+  PendingEntry e;
+  e.key = key_;
+  e.kind = kind_;
+  e.where = where_;
+  e.label = label_;
+  e.digest = digest_;
+  e.since = QDateTime::currentDateTime();
+  EntryBook::instance().keep(e);
+}
+
+QString pendingOnCloseText(const PostingEntry& entry) {
+  QString what = entry.label().isEmpty() ? QStringLiteral("data ini") : entry.label();
+  return QStringLiteral(
+             "Hasil penyimpanan %1 belum diketahui. Program mencatatnya dan akan memberi tahu hasilnya begitu server "
+             "database menjawab (juga saat login berikutnya). Bila data yang sama dimasukkan lagi, data yang sudah "
+             "tersimpan tidak akan tersimpan dua kali.")
+      .arg(what);
+}
+
 QString notKnownText(const QString& where) {
+  // What the clerk can do from wherever they stand: wait to be told, or enter it again here or in
+  // another window (the key follows the figures), or look it up where postings are listed.
   QString text = QString::fromLatin1(kNotKnownHead) +
                  QStringLiteral(" Koneksi ke server database terputus saat menyimpan, dan belum dapat dipastikan "
-                                "apakah data ini sudah tersimpan.");
-  if (!where.isEmpty()) text += QStringLiteral(" Periksa di %1.").arg(where);
-  text += QStringLiteral(
-      " Bila diulang, tekan tombol yang sama tanpa mengubah isian: data yang sudah tersimpan tidak akan "
-      "tersimpan dua kali.");
+                                "apakah data ini sudah tersimpan. Program mencatatnya dan memberi tahu hasilnya begitu "
+                                "server database menjawab. Data yang sama boleh dimasukkan lagi, di jendela ini atau "
+                                "sesudah jendela ini ditutup: data yang sudah tersimpan tidak akan tersimpan dua kali.");
+  if (!where.isEmpty()) text += QStringLiteral(" Hasilnya juga dapat dilihat di %1.").arg(where);
   return text;
 }
 
@@ -46,16 +96,20 @@ QString standsEarlierText(const QString& result) {
 }
 
 namespace {
-const QString kWrite = QStringLiteral("INSERT INTO set_entri (entri_kunci, entri_jenis, entri_hasil) VALUES (?, ?, ?)");
-const QString kRead = QStringLiteral("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?");
+// The login reaches the keys only through the server's routines (db/routines/26_entries.sql).
+const QString kWrite = QStringLiteral("CALL olvenix_entri_tulis(?, ?, ?)");
+const QString kClose = QStringLiteral("CALL olvenix_entri_tutup(?, ?)");
+const QString kRead = QStringLiteral("SELECT olvenix_entri(?) AS e");
 
 // Reads what the key stands under: true when there is a row (result null: closed, nothing stood).
 bool readEntry(DbConnection& conn, const QString& key, bool* there, QVariant* result) {
   DbRecordSource rs;
   if (!rs.Open(kRead, conn, {key})) return false;
-  *there = !rs.AtEnd();
-  if (*there) *result = rs.Value(QStringLiteral("entri_hasil"));
+  const QVariant v = rs.AtEnd() ? QVariant() : rs.Value(QStringLiteral("e"));
   rs.Close();
+  const QString text = v.toString();
+  *there = !v.isNull() && !text.isEmpty();
+  if (*there) *result = text.startsWith(QLatin1Char('+')) ? QVariant(text.mid(1)) : QVariant();
   return true;
 }
 }  // namespace
@@ -129,7 +183,7 @@ EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, cons
             return {EntryLook::Stands, was.toString()};
           }
           // Not there now: closed with an empty row, so that the posting cannot stand later.
-          if (fresh.Execute(kWrite, {key, kind, QVariant()})) {
+          if (fresh.Execute(kClose, {key, kind})) {
             fresh.Close(QDeadlineTimer(500));
             return {EntryLook::NotThere, {}};
           }
@@ -143,4 +197,168 @@ EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, cons
     QThread::msleep(static_cast<unsigned long>(qMin<qint64>(500, deadline.remainingTime())));
   }
   return {EntryLook::NotKnown, {}};
+}
+
+// ---- the clerk's book of entries not known yet ----
+
+EntryBook& EntryBook::instance() {
+  static EntryBook book;
+  return book;
+}
+
+QString EntryBook::serverOf(const DbConnection::OpenArgs& a) {
+  const QString where = a.options.socket.isEmpty() ? QStringLiteral("%1:%2").arg(a.host).arg(a.port) : a.options.socket;
+  return where + QLatin1Char('/') + a.database;
+}
+
+QString EntryBook::fileFor(const QString& clerk, const QString& server) {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) base = QDir::home().filePath(QStringLiteral(".local/share"));
+  const QString dir = QDir(base).filePath(QStringLiteral("olvenix/entri"));
+  const QByteArray id =
+      QCryptographicHash::hash((clerk + QLatin1Char('\n') + server).toUtf8(), QCryptographicHash::Sha256).toHex();
+  return QDir(dir).filePath(QString::fromLatin1(id.left(32)) + QStringLiteral(".json"));
+}
+
+void EntryBook::open(const QString& clerk, const QString& server, const QString& file) {
+  clerk_ = clerk;
+  server_ = server;
+  file_ = file;
+  entries_.clear();
+  if (file_.isEmpty()) return;
+  QFile f(file_);
+  if (!f.open(QIODevice::ReadOnly)) return;  // none kept
+  const QJsonArray list = QJsonDocument::fromJson(f.readAll()).array();
+  for (const QJsonValue& v : list) {
+    const QJsonObject o = v.toObject();
+    PendingEntry e;
+    e.key = o.value(QStringLiteral("key")).toString();
+    e.kind = o.value(QStringLiteral("kind")).toString();
+    e.where = o.value(QStringLiteral("where")).toString();
+    e.label = o.value(QStringLiteral("label")).toString();
+    e.digest = o.value(QStringLiteral("digest")).toString();
+    e.since = QDateTime::fromString(o.value(QStringLiteral("since")).toString(), Qt::ISODate);
+    if (!e.key.isEmpty() && !e.digest.isEmpty()) entries_.append(e);
+  }
+}
+
+void EntryBook::close() {
+  clerk_.clear();
+  server_.clear();
+  file_.clear();
+  entries_.clear();
+}
+
+QString EntryBook::digest(const QString& kind, const QStringList& figures) const {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  // each piece with its length, so that no two lists of figures read alike
+  auto add = [&h](const QString& piece) {
+    const QByteArray b = piece.toUtf8();
+    h.addData(QByteArray::number(b.size()) + ':' + b);
+  };
+  add(clerk_);
+  add(server_);
+  add(kind);
+  for (const QString& f : figures) add(f);
+  return QString::fromLatin1(h.result().toHex());
+}
+
+std::optional<PendingEntry> EntryBook::find(const QString& kind, const QString& digest) const {
+  for (const PendingEntry& e : entries_)
+    if (e.kind == kind && e.digest == digest) return e;
+  return std::nullopt;
+}
+
+void EntryBook::keep(const PendingEntry& e) {
+  for (PendingEntry& have : entries_) {
+    if (have.key == e.key) {
+      have = e;
+      save();
+      return;
+    }
+  }
+  entries_.append(e);
+  save();
+}
+
+void EntryBook::forget(const QString& key) {
+  for (qsizetype i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].key == key) {
+      const bool wasKept = !entries_[i].told;
+      entries_.removeAt(i);
+      if (wasKept) save();
+      return;
+    }
+  }
+}
+
+bool EntryBook::hasUntold() const {
+  for (const PendingEntry& e : entries_)
+    if (!e.told) return true;
+  return false;
+}
+
+void EntryBook::save() const {
+  if (file_.isEmpty()) return;
+  QJsonArray list;
+  for (const PendingEntry& e : entries_) {
+    if (e.told) continue;  // its outcome is known
+    QJsonObject o;
+    o.insert(QStringLiteral("key"), e.key);
+    o.insert(QStringLiteral("kind"), e.kind);
+    o.insert(QStringLiteral("where"), e.where);
+    o.insert(QStringLiteral("label"), e.label);
+    o.insert(QStringLiteral("digest"), e.digest);
+    o.insert(QStringLiteral("since"), e.since.toString(Qt::ISODate));
+    list.append(o);
+  }
+  const QFileInfo info(file_);
+  if (list.isEmpty()) {
+    QFile::remove(file_);
+    return;
+  }
+  QDir().mkpath(info.absolutePath());
+  QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QSaveFile f(file_);
+  // only this user of the computer reads what the clerk's entries are (their keys among them)
+  if (!f.open(QIODevice::WriteOnly)) {
+    qCWarning(lcDb) << "the clerk's entries not known yet could not be kept:" << f.errorString();
+    return;
+  }
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  f.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
+  if (!f.commit()) qCWarning(lcDb) << "the clerk's entries not known yet could not be kept:" << f.errorString();
+}
+
+QStringList EntryBook::resolve(const DbConnection::OpenArgs& args, QDeadlineTimer deadline) {
+  QStringList lines;
+  const QList<PendingEntry> todo = entries_;
+  for (const PendingEntry& e : todo) {
+    if (e.told) continue;
+    if (deadline.hasExpired()) break;
+    const EntryLook look = lookEntry(args, e.key, e.kind, deadline);
+    const QString what = e.label.isEmpty() ? e.kind : e.label;
+    const QString since = e.since.isValid() ? e.since.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+    const QString head = since.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, since);
+    if (look.state == EntryLook::Stands) {
+      lines << QStringLiteral("%1: sudah tersimpan (%2).").arg(head, look.result);
+      for (PendingEntry& have : entries_) {
+        if (have.key == e.key) {
+          have.told = true;
+          have.result = look.result;
+        }
+      }
+      save();
+    } else if (look.state == EntryLook::NotThere) {
+      lines << QStringLiteral("%1: tidak tersimpan. Bila masih diperlukan, silakan ulangi.").arg(head);
+      forget(e.key);
+    } else {
+      break;  // the server does not answer yet: the rest waits for the next time
+    }
+  }
+  return lines;
+}
+
+QString EntryBook::toldText(const QStringList& lines) {
+  return QStringLiteral("Hasil penyimpanan yang sebelumnya belum diketahui:\n") + lines.join(QLatin1Char('\n'));
 }

@@ -1,8 +1,14 @@
 #pragma once
 // A posting's outcome is never guessed. Each entry a clerk posts (a deposit, a payment, a run's
-// chunk, a customer's record) carries a key that its window draws and keeps until the outcome is
-// known. The key is written in `set_entri`, unique, in the posting's own transaction
-// (runTransaction, TxOptions::entry), with what the entry stands under (its first key, a count).
+// chunk, a customer's record) carries a key, written in `set_entri`, unique, in the posting's own
+// transaction (runTransaction, TxOptions::entry), with what the entry stands under (its first
+// key, a count). The login reaches the table only through the server's routines, one exact key
+// at a time (db/routines/26_entries.sql).
+// The key belongs to the entry and the clerk, not to the window: enter() makes the entry of what
+// the clerk entered (the road and its figures). The same figures, while the outcome of an entry
+// with them is not known yet, take that entry's key, in this window or any other, also after the
+// window was closed or the program ended (the EntryBook keeps such entries for the signed-in
+// clerk until their outcome is known); other figures are a new entry with a key of its own.
 // When the answer to the commit is lost (a network that drops, a server that stops answering),
 // lookEntry() asks on fresh connections, again and again within the action's bound, whether the
 // key stands: "stands" (and under what), "not there" (certain: the look-up closes the key with a
@@ -10,8 +16,12 @@
 // look could tell). A second press of the same entry, a retry or a run again meets its key at
 // the unique index: the first posting is found and said, nothing is posted twice.
 
+#include <QDateTime>
 #include <QDeadlineTimer>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "core/ServiceOutcome.h"
 #include "core/db/DbConnection.h"
@@ -22,27 +32,91 @@ public:
   // `where`: where the clerk sees whether it stood ("Daftar Transaksi Tabungan").
   explicit PostingEntry(QString kind, QString where = {});
 
+  // What the clerk entered for this press: the road's figures (office, accounts, bill, amounts,
+  // text, date: whatever makes it this entry) and how the clerk knows it ("Setoran 7.000 ke
+  // 01.101.00012"), told with its outcome when that becomes known later. The same figures as an
+  // entry of this clerk and road whose outcome is not known yet take that entry's key (pending:
+  // the press first looks whether it stood); other figures are a new entry under a new key. The
+  // clerk is the one signed in (EntryBook::open).
+  void enter(const QStringList& figures, const QString& label);
+
   const QString& key() const { return key_; }
   const QString& kind() const { return kind_; }
   const QString& where() const { return where_; }
+  const QString& label() const { return label_; }
   // The key of one part of a run (a chunk): the entry's key and the part's number.
   QString partKey(int part) const;
 
-  // The outcome is known: the next entry of the window gets a new key.
+  // The outcome is known: the next entry gets a new key, and the clerk's book forgets this one.
   void renew();
-  // A posting under the key stands (posted now or found from before); the window's next entry
-  // gets a new key.
+  // A posting under the key stands (posted now or found from before); the next entry gets a new
+  // key.
   void stood() { renew(); }
-  // The last try under the key ended not known: the window keeps the key.
-  void notKnown() { pending_ = true; }
+  // The last try under the key ended not known: the entry keeps its key, and the clerk's book
+  // keeps it (an entry made by enter()) until its outcome is known.
+  void notKnown();
   bool pending() const { return pending_; }
 
   static QString drawKey();  // 32 hexadecimal digits, from the system's random source
 
 private:
-  QString kind_, where_, key_;
+  QString kind_, where_, key_, label_;
+  QString digest_;  // of what enter() was given; empty before
   bool pending_ = false;
 };
+
+// An entry of the signed-in clerk whose outcome is not known yet.
+struct PendingEntry {
+  QString key, kind, where, label, digest;
+  QDateTime since;
+  // Its outcome (it stood) was told: kept for this run only, so that the same figures entered
+  // again meet it once and are told it stood instead of posting it again.
+  bool told = false;
+  QString result;  // told: what it stands under
+};
+
+// The clerk's entries whose outcome is not known yet, for the whole program: any window's entry
+// with the same road and figures takes the same key. Kept in a file of the signed-in clerk's own
+// (readable by that user of the computer only) so that they outlive a closed window and a restart,
+// until their outcome is known. Windows and services use it through PostingEntry; the main window
+// asks it to look its entries up at sign-in and whenever the server answers again (resolve()).
+class EntryBook {
+public:
+  static EntryBook& instance();
+
+  // The clerk signed in to `server` (host, port and database: where the keys were written). The
+  // book reads that clerk's entries kept at `file` (empty: kept in memory only).
+  void open(const QString& clerk, const QString& server, const QString& file);
+  void close();  // forgets everything held in memory (the file stays)
+  const QString& clerk() const { return clerk_; }
+  // The file the clerk's entries of `server` are kept in (the user's data folder).
+  static QString fileFor(const QString& clerk, const QString& server);
+  static QString serverOf(const DbConnection::OpenArgs& args);
+
+  // The digest of an entry: the clerk, the road and its figures.
+  QString digest(const QString& kind, const QStringList& figures) const;
+  std::optional<PendingEntry> find(const QString& kind, const QString& digest) const;
+  void keep(const PendingEntry& e);  // not known: kept (and written to the file)
+  void forget(const QString& key);   // its outcome is known
+  QList<PendingEntry> entries() const { return entries_; }
+  bool hasUntold() const;
+
+  // Looks every entry not told yet up on fresh connections until `deadline`; each one whose
+  // outcome became known gives a line of what the clerk is told (what it was, and the number it
+  // stands under or that it was not saved). Those that stood stay known for this run (told), those
+  // not saved are forgotten, the rest are kept. Empty: nothing became known.
+  QStringList resolve(const DbConnection::OpenArgs& args, QDeadlineTimer deadline);
+  // What the clerk reads of resolve()'s lines.
+  static QString toldText(const QStringList& lines);
+
+private:
+  void save() const;
+  QString clerk_, server_, file_;
+  QList<PendingEntry> entries_;
+};
+
+// What a window with an entry not known says before it closes.
+QString pendingOnCloseText(const PostingEntry& entry);
 
 // What a look-up found.
 struct EntryLook {

@@ -23,6 +23,7 @@
 #include "core/Session.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "core/db/PostingEntry.h"
 #include "core/main/MenuBuilder.h"
 #include "core/main/MenuDispatch.h"
 #include "core/main/ScreenRegistry.h"
@@ -209,6 +210,11 @@ void frmMain::startUp() {
   timerSession->start();
   if (CekVersi()) return;
   if (s.xNetwork == QLatin1String("99")) Messages::plain(QStringLiteral("ANDA TERHUBUNG KE JARINGAN 99"), this);
+  // the clerk's entries whose outcome was not known when the program last ended
+  const DbConnection::OpenArgs args = KoneksiUtama().openArgs();
+  const QString server = EntryBook::serverOf(args);
+  EntryBook::instance().open(s.xUserAlias, server, EntryBook::fileFor(s.xUserAlias, server));
+  tellEntries(5000);
 }
 
 // Adds menu items to the menu bar or to a submenu (both offer addAction, addMenu and
@@ -255,8 +261,24 @@ bool frmMain::CekVersi() {
   return true;
 }
 
+void frmMain::tellEntries(int withinMs) {
+  EntryBook& book = EntryBook::instance();
+  if (!book.hasUntold() || statementWaitActive()) return;
+  DbConnection& conn = KoneksiUtama();
+  if (!conn.isOpen() || conn.isDropped()) return;  // not answering yet: the next check asks again
+  static bool telling = false;  // the message below lets events run: one telling at a time
+  if (telling) return;
+  telling = true;
+  const QStringList lines = book.resolve(conn.openArgs(), QDeadlineTimer(withinMs));
+  if (!lines.isEmpty()) Messages::information(EntryBook::toldText(lines), this);
+  telling = false;
+}
+
 void frmMain::checkSession() {
-  if (SessionService::SessionHeld(KoneksiUtama(), session())) return;
+  if (SessionService::SessionHeld(KoneksiUtama(), session())) {
+    tellEntries();
+    return;
+  }
   timerSession->stop();
   Messages::warning(QStringLiteral("Maaf, sesi user telah habis/digunakan ditempat lain!"), this);
   ProgramControl::endNow();

@@ -44,6 +44,9 @@ public:
   void addMenuXP();  // builds the menu of the user's group
   bool CekVersi();   // ends the program when the server has a newer version; returns whether it did
   void checkSession();
+  // Looks the clerk's entries whose outcome was not known up (the server answers again, a new
+  // sign-in) and tells once what became of each (EntryBook); nothing while a press is under way.
+  void tellEntries(int withinMs = 3000);
   void tickClock();
 
   // The command of a menu key; a key the user's group does not hold now (asked of the server at

@@ -1,0 +1,260 @@
+// The key follows the entry and the clerk, not the window: the same figures while the outcome is
+// not known take the same key anywhere (another window, after a restart), other figures are an
+// entry of their own; the clerk's book is told what became of each entry once the server answers.
+// And the key table is the program's own: the login reaches it only through the routines.
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <thread>
+
+#include "core/AppSettings.h"
+#include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
+#include "support/TestDb.h"
+
+namespace {
+
+const QString kKind = QStringLiteral("uji");
+
+class EntryBookTest : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    EntryBook::instance().close();
+    TestDb::exec("DELETE FROM set_entri");
+  }
+  void TearDown() override {
+    EntryBook::instance().close();
+    DbTest::TearDown();
+  }
+  // What a window does at a press that ends not known: the entry made of what the clerk entered,
+  // its outcome not known.
+  static void pressNotKnown(PostingEntry& e, const QStringList& figures, const QString& label = {}) {
+    e.enter(figures, label);
+    e.notKnown();
+  }
+  // A posting under the entry's key, as runTransaction writes it.
+  static void stands(const QString& key, const QString& result) {
+    DbConnection conn;
+    TestDb::openAsApp(conn);
+    ASSERT_TRUE(conn.Execute(QStringLiteral("CALL olvenix_entri_tulis(?, ?, ?)"), {key, kKind, result}))
+        << conn.lastError().toStdString();
+  }
+};
+
+// The same figures meet the pending key wherever they are entered again; other figures, or the
+// same figures once the outcome is known, are a new entry.
+TEST_F(EntryBookTest, TheSameFiguresTakeThePendingKeyInAnyWindow) {
+  const QStringList deposit{QStringLiteral("01"), QStringLiteral("01.101.00012"), QStringLiteral("700000")};
+  const QStringList other{QStringLiteral("01"), QStringLiteral("01.101.00013"), QStringLiteral("300000")};
+  PostingEntry first(kKind);
+  pressNotKnown(first, deposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+  const QString pendingKey = first.key();
+
+  struct Case {
+    const char* what;
+    QStringList figures;
+    QString kind;
+    bool samePendingKey;
+  } cases[] = {
+      {"the same figures in another window", deposit, kKind, true},
+      {"another student's entry", other, kKind, false},
+      {"the same figures on another road", deposit, QStringLiteral("topup"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PostingEntry window(c.kind);
+    window.enter(c.figures, {});
+    EXPECT_EQ(window.key() == pendingKey, c.samePendingKey);
+    EXPECT_EQ(window.pending(), c.samePendingKey);
+  }
+  // the first window goes on to another student: a new entry, the pending one stays the clerk's
+  first.enter(other, {});
+  EXPECT_NE(first.key(), pendingKey);
+  EXPECT_FALSE(first.pending());
+  ASSERT_EQ(EntryBook::instance().entries().size(), 1);
+  // back to the first student: its pending key again
+  first.enter(deposit, {});
+  EXPECT_EQ(first.key(), pendingKey);
+  // its outcome known (it stood): the same figures later are a new deposit
+  first.stood();
+  EXPECT_TRUE(EntryBook::instance().entries().isEmpty());
+  PostingEntry later(kKind);
+  later.enter(deposit, {});
+  EXPECT_NE(later.key(), pendingKey);
+  EXPECT_FALSE(later.pending());
+}
+
+// The clerk's entries not known outlive the program: kept in a file only that user reads, per
+// clerk and server, and the same figures after a restart meet the same key.
+TEST_F(EntryBookTest, KeptAcrossARestartForThatClerkOnly) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("entri/a.json"));
+  const QStringList bill{QStringLiteral("BT01"), QStringLiteral("200000")};
+  EntryBook& book = EntryBook::instance();
+  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
+  QString key;
+  {
+    PostingEntry window(kKind);
+    pressNotKnown(window, bill, QStringLiteral("Bayar tagihan BT01"));
+    key = window.key();
+  }  // the window closed
+  ASSERT_TRUE(QFileInfo::exists(file));
+  EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                             QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+
+  book.close();  // the program ends
+  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
+  ASSERT_EQ(book.entries().size(), 1);
+  EXPECT_EQ(book.entries().front().label, QStringLiteral("Bayar tagihan BT01"));
+  PostingEntry again(kKind);
+  again.enter(bill, {});
+  EXPECT_EQ(again.key(), key);
+  EXPECT_TRUE(again.pending());
+
+  // another clerk on the same computer: not this clerk's entry
+  book.open(QStringLiteral("admin"), QStringLiteral("srv/db"), EntryBook::fileFor(QStringLiteral("admin"), "srv/db"));
+  PostingEntry theirs(kKind);
+  theirs.enter(bill, {});
+  EXPECT_NE(theirs.key(), key);
+  EXPECT_FALSE(theirs.pending());
+  EXPECT_NE(EntryBook::fileFor(QStringLiteral("admin"), "srv/db"), EntryBook::fileFor(QStringLiteral("kasir"), "srv/db"));
+}
+
+// Once the server answers, every entry not known is looked up and told once with its number; an
+// entry that stood is then met by the same figures (told it stood, not posted again), one that
+// did not is forgotten.
+TEST_F(EntryBookTest, TheServerAnswersAndEachEntryIsToldOnce) {
+  QTemporaryDir dir;
+  EntryBook& book = EntryBook::instance();
+  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), dir.filePath(QStringLiteral("b.json")));
+  const QStringList a{QStringLiteral("A"), QStringLiteral("1000")}, b{QStringLiteral("B"), QStringLiteral("2000")};
+  PostingEntry ea(kKind), eb(kKind);
+  pressNotKnown(ea, a, QStringLiteral("Setoran 1.000 ke A"));
+  pressNotKnown(eb, b, QStringLiteral("Setoran 2.000 ke B"));
+  stands(ea.key(), QStringLiteral("No. Transaksi T001"));
+
+  DbConnection conn;
+  TestDb::openAsApp(conn);
+  const QStringList lines = book.resolve(conn.openArgs(), QDeadlineTimer(5000));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith(QLatin1String("Setoran 1.000 ke A"))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains(QLatin1String("sudah tersimpan (No. Transaksi T001)"))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].contains(QLatin1String("tidak tersimpan"))) << lines[1].toStdString();
+  EXPECT_TRUE(book.resolve(conn.openArgs(), QDeadlineTimer(5000)).isEmpty());  // told once
+  EXPECT_FALSE(book.hasUntold());
+
+  // the first entered again: its earlier posting is said, nothing is posted
+  PostingEntry again(kKind);
+  again.enter(a, {});
+  const ServiceOutcome o = earlierEntry(conn, &again);
+  EXPECT_TRUE(o.earlier);
+  EXPECT_EQ(o.message, QStringLiteral("No. Transaksi T001"));
+  // once met, the same figures are a new entry
+  PostingEntry third(kKind);
+  third.enter(a, {});
+  EXPECT_FALSE(third.pending());
+  // the second was closed by the look-up: the same figures are an entry of their own
+  PostingEntry fourth(kKind);
+  fourth.enter(b, {});
+  EXPECT_FALSE(fourth.pending());
+  EXPECT_NE(fourth.key(), eb.key());
+}
+
+// The login holds no right on the key table: whatever its isolation level, it cannot list,
+// read, plant, change or remove a key, and the routines take only a well-formed key and stamp it
+// with the server's clock.
+TEST_F(EntryBookTest, TheLoginReachesTheKeysOnlyThroughTheRoutines) {
+  const QString key = PostingEntry::drawKey();
+  stands(key, QStringLiteral("T001"));
+  DbConnection mallory;
+  TestDb::openAsApp(mallory);
+  for (const char* level : {"READ-UNCOMMITTED", "READ-COMMITTED", "REPEATABLE-READ", "SERIALIZABLE"}) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(mallory.Execute(QStringLiteral("SET SESSION tx_isolation = ?"), {QString::fromLatin1(level)}));
+    for (const char* sql : {"SELECT entri_kunci FROM set_entri",
+                            "SELECT COUNT(*) FROM set_entri WHERE entri_kunci = 'x'",
+                            "INSERT INTO set_entri (entri_kunci, entri_hasil) VALUES ('k', 'SUDAH DISETOR')",
+                            "UPDATE set_entri SET entri_waktu = '2099-01-01'",
+                            "DELETE FROM set_entri"}) {
+      SCOPED_TRACE(sql);
+      EXPECT_FALSE(mallory.Execute(QString::fromLatin1(sql)));
+      EXPECT_TRUE(mallory.lastError().contains(QLatin1String("denied"))) << mallory.lastError().toStdString();
+    }
+  }
+  // a key that is not one the program draws is refused (no table scan, no odd text)
+  EXPECT_FALSE(mallory.Execute(QStringLiteral("CALL olvenix_entri_tulis('hold-old', 'x', 'x')")));
+  // a session's clock does not move the key's time
+  ASSERT_TRUE(mallory.Execute(QStringLiteral("SET timestamp = UNIX_TIMESTAMP('2099-01-01')")));
+  const QString planted = PostingEntry::drawKey();
+  ASSERT_TRUE(mallory.Execute(QStringLiteral("CALL olvenix_entri_tulis(?, 'x', 'x')"), {planted}));
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_kunci = ? AND entri_waktu < '2098-01-01'",
+                          {planted}),
+            1);
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_kunci = ?", {key}), 1);
+}
+
+// The upkeep's removal of old keys never makes a posting wait: a session of the login holding a
+// transaction open after everything it may do, and a row of an old key held, are passed over;
+// the round ends at once, and postings go on meanwhile.
+TEST_F(EntryBookTest, TheUpkeepPassesHeldKeysAndNoPostingWaits) {
+  // old keys, one of them held by a session that never ends its transaction
+  QStringList old;
+  for (int i = 0; i < 5; ++i) {
+    old << PostingEntry::drawKey();
+    TestDb::exec("INSERT INTO set_entri (entri_kunci, entri_jenis, entri_hasil, entri_waktu) "
+                 "VALUES (?, 'uji', 'x', NOW() - INTERVAL 40 DAY)",
+                 {old.back()});
+  }
+  DbConnection holder, login;
+  TestDb::openAsRoot(holder);
+  ASSERT_TRUE(holder.beginTransaction());
+  ASSERT_TRUE(holder.Execute(QStringLiteral("SELECT entri_kunci FROM set_entri WHERE entri_kunci = ? FOR UPDATE"),
+                             {old.front()}));
+  TestDb::openAsApp(login);
+  ASSERT_TRUE(login.beginTransaction());
+  ASSERT_TRUE(login.Execute(QStringLiteral("CALL olvenix_entri_tulis(?, 'x', 'x')"), {PostingEntry::drawKey()}));
+  ASSERT_TRUE(login.Execute(QStringLiteral("SELECT olvenix_entri(?)"), {old.back()}));
+
+  // the upkeep's round, and postings' keys written while it runs
+  DbConnection upkeep;
+  TestDb::openAsRoot(upkeep);
+  ASSERT_TRUE(upkeep.Execute(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 30")));
+  QElapsedTimer t;
+  t.start();
+  bool roundOk = false;
+  std::thread round([&] {
+    DbConnection c;
+    TestDb::openAsRoot(c);
+    roundOk = c.Execute(QStringLiteral("CALL olvenix_entri_bersih()"));
+  });
+  for (int i = 0; i < 5; ++i) {
+    DbConnection clerk;
+    DbOptions o;
+    o.lockWait = 2;  // a posting that had to wait for the round would fail
+    o.socket = TestDb::socket();
+    const AppSettings& s = AppSettings::current();
+    clerk.Open(QString(), s.dbUser, s.dbPassword, QStringLiteral("dizurizo-adm"), 0, o);
+    ASSERT_TRUE(clerk.isOpen());
+    ASSERT_TRUE(clerk.beginTransaction());
+    EXPECT_TRUE(clerk.Execute(QStringLiteral("CALL olvenix_entri_tulis(?, 'uji', 'T')"), {PostingEntry::drawKey()}))
+        << clerk.lastError().toStdString();
+    EXPECT_TRUE(clerk.commit());
+  }
+  round.join();
+  EXPECT_TRUE(roundOk);
+  EXPECT_LT(t.elapsed(), 10000);
+  // the held key passed over, the others removed
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_waktu < NOW() - INTERVAL 30 DAY"), 1);
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_kunci = ?", {old.front()}), 1);
+  holder.rollback();
+  login.rollback();
+  // and the whole round of the upkeep never fails for it
+  ASSERT_TRUE(upkeep.Execute(QStringLiteral("CALL olvenix_entri_bersih()")));
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_waktu < NOW() - INTERVAL 30 DAY"), 0);
+}
+
+}  // namespace
