@@ -10,6 +10,7 @@
 #include "core/ProgramControl.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
+#include "core/db/PostingEntry.h"
 
 namespace TestDb {
 
@@ -150,6 +151,9 @@ void openAsRoot(DbConnection& conn) {
 void DbTest::SetUp() {
   Clock::reset();
   TestDb::reset();
+  // no entry of an earlier test is kept for the clerk (in memory or in the clerk's files)
+  EntryBook::instance().close();
+  QDir(EntryBook::folder()).removeRecursively();
   programDir_ = std::make_unique<QTemporaryDir>();
   TestDb::installProgramConfig(programDir_->path());
   TestDb::openAsApp(KoneksiUtama());

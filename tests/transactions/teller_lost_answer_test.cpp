@@ -110,12 +110,14 @@ TEST_F(TellerLostAnswer, FoundWithinTheBoundPostedOnce) {
     SCOPED_TRACE(c.name);
     openThrough(*proxy_, DbOptions::kDefaultLockWait, c.guarded);
     PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
+    const TellerInput in = teller(c.kode, 7000, c.kode == "14" ? kB : QString());
+    entry.enter(Teller::entryFigures(in), {});  // the key its figures take
     const QString key = entry.key();
     const QStringList before = legKeys();
     const qint64 saldoA = stored(kA), saldoB = stored(kB);
     const int breaks = proxy_->breaks();
     proxy_->armAt(atCommit(c.commit), c.mode, c.downMs);
-    const PostingResult r = Teller::post(KoneksiUtama(), teller(c.kode, 7000, c.kode == "14" ? kB : QString()), &entry);
+    const PostingResult r = Teller::post(KoneksiUtama(), in, &entry);
     EXPECT_EQ(proxy_->breaks(), breaks + 1);  // the answer was lost
     ASSERT_EQ(r.outcome.kind, ServiceOutcome::Done) << r.outcome.message.toStdString();
     EXPECT_FALSE(r.outcome.earlier);
@@ -211,8 +213,9 @@ TEST_F(TellerLostAnswer, NotKnownPastTheBoundThenTheSecondPressFindsTheFirst) {
     TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kB});
     openThrough(*proxy_, DbOptions::kDefaultLockWait, c.guarded);
     PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
-    const QString key = entry.key();
     const TellerInput in = teller(c.kode, c.amount, c.kode == "14" ? kB : QString());
+    entry.enter(Teller::entryFigures(in), {});  // the key its figures take
+    const QString key = entry.key();
     const QStringList before = legKeys();
     proxy_->armAt(atCommit(c.commit), c.mode, c.downMs);
     PostingResult r;

@@ -33,15 +33,18 @@ void PostingEntry::enter(const QStringList& figures, const QString& label) {
   EntryBook& book = EntryBook::instance();
   const QString digest = book.digest(kind_, figures);
   if (pending_ && digest == digest_) return;  // the same entry, still not known: the same key
-  digest_ = digest;
-  label_ = label;
   if (const std::optional<PendingEntry> kept = book.find(kind_, digest)) {
     // the clerk entered it before (here, in another window, before a restart): that entry
+    digest_ = digest;
+    label_ = label;
     key_ = kept->key;
     pending_ = true;
     return;
   }
+  if (digest == digest_ && !pending_) return;  // the same figures again: the key drawn for them stays
   // a new entry; the one this window held before, when not known, stays in the clerk's book
+  digest_ = digest;
+  label_ = label;
   key_ = drawKey();
   pending_ = false;
 }
@@ -211,10 +214,14 @@ QString EntryBook::serverOf(const DbConnection::OpenArgs& a) {
   return where + QLatin1Char('/') + a.database;
 }
 
-QString EntryBook::fileFor(const QString& clerk, const QString& server) {
+QString EntryBook::folder() {
   QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (base.isEmpty()) base = QDir::home().filePath(QStringLiteral(".local/share"));
-  const QString dir = QDir(base).filePath(QStringLiteral("olvenix/entri"));
+  return QDir(base).filePath(QStringLiteral("olvenix/entri"));
+}
+
+QString EntryBook::fileFor(const QString& clerk, const QString& server) {
+  const QString dir = folder();
   const QByteArray id =
       QCryptographicHash::hash((clerk + QLatin1Char('\n') + server).toUtf8(), QCryptographicHash::Sha256).toHex();
   return QDir(dir).filePath(QString::fromLatin1(id.left(32)) + QStringLiteral(".json"));

@@ -91,6 +91,7 @@ public:
   const QString& clerk() const { return clerk_; }
   // The file the clerk's entries of `server` are kept in (the user's data folder).
   static QString fileFor(const QString& clerk, const QString& server);
+  static QString folder();  // where those files are
   static QString serverOf(const DbConnection::OpenArgs& args);
 
   // The digest of an entry: the clerk, the road and its figures.
