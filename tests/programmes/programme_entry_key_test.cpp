@@ -195,10 +195,11 @@ void pressNotKnown(ThroughProxy& net, const Road& road, int i, PostingEntry* ent
 // Found: told that it stood, nothing posted again, and the clerk's book has forgotten it.
 void expectFound(const Road& road, int i, const Press& p) {
   EXPECT_EQ(p.kind, Press::Found) << p.said.toStdString();
-  if (road.kind == Beasiswa::kEntryKind)
+  if (road.kind == Beasiswa::kEntryKind) {
     EXPECT_TRUE(p.said.contains(QStringLiteral("1 data sudah divalidasi sebelumnya"))) << p.said.toStdString();
-  else
+  } else {
     EXPECT_EQ(p.said, road.standsUnder(i));
+  }
   expectOnce(road, i);
   EXPECT_TRUE(EntryBook::instance().entries().isEmpty());
 }
