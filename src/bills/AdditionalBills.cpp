@@ -3,6 +3,7 @@
 #include "bills/BillService.h"
 #include "core/Clock.h"
 #include "core/DataEvents.h"
+#include "core/Format.h"
 #include "core/browse/SqlFragments.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
@@ -297,8 +298,19 @@ void legValues(const TransLeg& leg, const QDate& hari, QVariantList* p) {
 
 }  // namespace
 
+QStringList entryFigures(const AdditionalPaymentInput& in) {
+  return {in.rekening, in.cif, in.rekTujuan, Bills::entryAmount(in.bayar), cleanedDescription(in.keterangan).trimmed(),
+          in.alias};
+}
+
+QString entryLabel(const AdditionalPaymentInput& in) {
+  return QStringLiteral("Bayar tagihan tambahan %1 dari %2")
+      .arg(Fmt::angka(Bills::amountOrZero(in.bayar)), in.rekening);
+}
+
 AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in, PostingEntry* entry) {
   AdditionalPaymentResult r;
+  if (entry) entry->enter(entryFigures(in), entryLabel(in));
   r.outcome = earlierEntry(conn, entry);
   if (!r.ok() || r.outcome.earlier) return r;
   bool ok = false;

@@ -101,5 +101,12 @@ ServiceOutcome checkPayment(DbConnection& conn, const AdditionalPaymentInput& in
 // be null): its key goes with the payment, standing under the payment row's code, as
 // Bills::pay's does.
 AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in, PostingEntry* entry = nullptr);
+// What makes an entry of the desk (PostingEntry::enter): the paying and the receiving account, the
+// amount, the description and the user; and how the clerk knows it. The desk enters it before
+// its checks, as pay() does.
+QStringList entryFigures(const AdditionalPaymentInput& in);
+QString entryLabel(const AdditionalPaymentInput& in);
+inline const QString kEntryKind = QStringLiteral("bayar tagihan tambahan");
+inline const QString kEntryWhere = QStringLiteral("daftar transaksi pembayaran tagihan tambahan");
 
 }  // namespace AdditionalBills

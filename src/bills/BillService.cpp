@@ -130,6 +130,12 @@ RegisterBill registerBillOf(const DbRecordSource& rs) {
   return b;
 }
 
+QString entryAmount(const QString& text) {
+  bool ok = false;
+  const Money m = wholeAmount(text.trimmed(), &ok);
+  return ok ? QString::number(m.cents()) : text.trimmed();
+}
+
 Money amountOrZero(const QString& text, bool* ok) {
   bool good = false;
   const Money m = wholeAmount(text, &good);
@@ -292,8 +298,19 @@ ServiceOutcome checkPayment(DbConnection& conn, const BillPaymentInput& in) {
 }
 
 
+QStringList entryFigures(const BillPaymentInput& in) {
+  return {QString::number(in.tagihanId), in.rekening, in.rekTujuan, entryAmount(in.bayar), in.keterangan.trimmed(),
+          in.alias};
+}
+
+QString entryLabel(const BillPaymentInput& in) {
+  return QStringLiteral("Bayar tagihan %1 %2 dari %3")
+      .arg(in.keterangan.trimmed(), Fmt::angka(amountOrZero(in.bayar)), in.rekening);
+}
+
 BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in, PostingEntry* entry) {
   BillPaymentResult r;
+  if (entry) entry->enter(entryFigures(in), entryLabel(in));
   r.outcome = earlierEntry(conn, entry);
   if (!r.ok() || r.outcome.earlier) return r;
   bool ok = false;
@@ -392,9 +409,17 @@ std::optional<std::vector<BillPaymentRow>> payments(DbConnection& conn, int tagi
   return out;
 }
 
-ServiceOutcome cancelPayment(DbConnection& conn, const QString& kuitansi) {
+ServiceOutcome cancelPayment(DbConnection& conn, const QString& kuitansi, PostingEntry* entry) {
+  // The cancellation of this receipt: a second press after a lost answer finds the first (the
+  // payment is no longer valid then, and would be told "not found").
+  if (entry) entry->enter({kuitansi.trimmed()}, QStringLiteral("Batal bayar tagihan kuitansi %1").arg(kuitansi));
+  ServiceOutcome first = earlierEntry(conn, entry);
+  if (!first.ok() || first.earlier) return first;
   QStringList accounts;
   QString tagihan;
+  TxOptions withEntry;
+  withEntry.entry = entry;
+  withEntry.entryResult = [&] { return QStringLiteral("batal kuitansi ") + kuitansi; };
   const ServiceOutcome o = runTransaction(conn, [&]() -> ServiceOutcome {
     accounts.clear();
     DbRecordSource row;
@@ -433,8 +458,8 @@ ServiceOutcome cancelPayment(DbConnection& conn, const QString& kuitansi) {
     if (!saldo.AtEnd() && saldo.money(QStringLiteral("tab_saldo_efektif")).isNegative())
       return ServiceOutcome::refuse(QStringLiteral("Saldo akhir kurang dari nol"));
     return {};
-  });
-  if (o.ok()) {
+  }, withEntry);
+  if (o.ok() && !o.earlier) {
     DataEvents::announce(DataKind::Transactions, kuitansi);
     for (const QString& a : accounts) DataEvents::announce(DataKind::Accounts, a);
     DataEvents::announce(kDataTagihan, tagihan);

@@ -56,6 +56,9 @@ inline const QString kDataTagihan = QStringLiteral("tagihan");
 Money wholeAmount(const QString& text, bool* ok);
 // The same, with nothing for what does not read as an amount (*ok = false).
 Money amountOrZero(const QString& text, bool* ok = nullptr);
+// An amount box's text as a figure of an entry (PostingEntry::enter): its cents, so that "7.000"
+// and "7000" are one figure; the trimmed text when it does not read as an amount.
+QString entryAmount(const QString& text);
 // An amount as a box shows it, a balance below zero with its "-"; nothing when it does not read.
 std::optional<Money> shownAmount(const QString& text);
 // The text of an amount as shown ("#,##0", with "-" below zero).
@@ -126,7 +129,17 @@ std::optional<std::vector<BillPaymentRow>> payments(DbConnection& conn, int tagi
 // their status), its row, and both accounts' stored balances. Refused when the destination has
 // spent the money meanwhile ("Saldo akhir kurang dari nol"); NotFound when the payment is no
 // longer valid.
-ServiceOutcome cancelPayment(DbConnection& conn, const QString& kuitansi);
+// `entry` (the history window's, may be null): the cancellation's key goes with it, standing under
+// the receipt; a press whose earlier answer was lost finds that cancellation first (Done with
+// `earlier`, nothing done again) and NotKnown when no look-up could tell.
+ServiceOutcome cancelPayment(DbConnection& conn, const QString& kuitansi, PostingEntry* entry = nullptr);
+inline const QString kCancelEntryKind = QStringLiteral("batal bayar tagihan");
+inline const QString kCancelEntryWhere = QStringLiteral("History Bayar tagihan ini");
+
+// What makes an entry of a register bill's payment (PostingEntry::enter): the bill, the accounts,
+// the amount, the description and the user; and how the clerk knows it.
+QStringList entryFigures(const BillPaymentInput& in);
+QString entryLabel(const BillPaymentInput& in);
 
 // The payment's description, the legs' and the payment row's.
 QString paymentDescription(const BillPaymentInput& in);

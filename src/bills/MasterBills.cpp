@@ -160,8 +160,19 @@ ServiceOutcome checkPayment(DbConnection& conn, const MasterPaymentInput& in) {
   return {};
 }
 
+QStringList entryFigures(const MasterPaymentInput& in) {
+  return {in.kode.trimmed(), in.rekening, in.rekTujuan, Bills::entryAmount(in.bayar), in.keterangan.trimmed(),
+          in.alias};
+}
+
+QString entryLabel(const MasterPaymentInput& in) {
+  return QStringLiteral("Bayar tagihan %1 %2 dari %3")
+      .arg(in.kode.trimmed(), Fmt::angka(Bills::amountOrZero(in.bayar)), in.rekening);
+}
+
 MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in, PostingEntry* entry) {
   MasterPaymentResult r;
+  if (entry) entry->enter(entryFigures(in), entryLabel(in));
   r.outcome = earlierEntry(conn, entry);
   if (!r.ok() || r.outcome.earlier) return r;
   bool ok = false;

@@ -98,6 +98,14 @@ QString paymentDescription(const MasterPaymentInput& in);
 // window's, may be null): its key goes with the payment, standing under the debit's key, as
 // Bills::pay's does.
 MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in, PostingEntry* entry = nullptr);
+// What makes an entry of the desk (PostingEntry::enter): the bill, the paying and the receiving
+// account, the amount, the description and the user (never the rest or the balance the desk
+// read: a payment that stood changes them); and how the clerk knows it. The desk enters it before
+// its checks, as pay() does.
+QStringList entryFigures(const MasterPaymentInput& in);
+QString entryLabel(const MasterPaymentInput& in);
+inline const QString kEntryKind = QStringLiteral("bayar tagihan master");
+inline const QString kEntryWhere = QStringLiteral("daftar transaksi bayar tagihan hari ini");
 
 // The holder's name of a destination account typed into the entry ("" for none).
 Result<QString> holderName(DbConnection& conn, const QString& rekening);

@@ -22,6 +22,7 @@
 #include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -140,6 +141,7 @@ frmTabTagihanTrans::frmTabTagihanTrans(QWidget* parent) : QDialog(parent) {
   });
   connect(ListView2, &ListView::rowDoubleClicked, this, &frmTabTagihanTrans::ambil);
   connect(cmdValidasi, &QPushButton::clicked, this, &frmTabTagihanTrans::validasi);
+  EntryCloseGuard::watch(this, {&entry_});
   // Cleared for the next payment: the clerk types the amount (a bill taken from the list puts
   // the focus there too).
   connect(cmdReset, &QPushButton::clicked, this, [this] {
@@ -329,7 +331,9 @@ void frmTabTagihanTrans::validasi() {
   in.bayar = txtBayar->text();
   in.keterangan = txtKeterangan->text();
   in.alias = session().xUserAlias;
-  // a press of the same entry after its outcome was not known finds the earlier payment first
+  // The entry is what the form holds: the same figures as a payment not known yet find it first
+  // (here, in another window, after a restart); other figures are a payment of their own.
+  entry_.enter(AdditionalBills::entryFigures(in), AdditionalBills::entryLabel(in));
   ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
   if (o.ok() && !o.earlier) o = AdditionalBills::checkPayment(KoneksiUtama(), in);
   AdditionalPaymentResult r;

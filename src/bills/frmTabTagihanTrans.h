@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "bills/AdditionalBills.h"
 #include "core/db/PostingEntry.h"
 
 class ListView;
@@ -32,9 +33,9 @@ public:
   QPushButton *cmdValidasi, *cmdReset, *cmdInfo, *cmdExport, *cmdTambah, *cmdKeluar;
 
 private:
-  // the payment on screen: its key stays until its outcome is known (a lost answer never posts twice)
-  PostingEntry entry_{QStringLiteral("bayar tagihan tambahan"),
-                      QStringLiteral("daftar transaksi pembayaran tagihan tambahan")};
+  // the payment on screen: its key follows its figures (PostingEntry::enter), so a lost answer
+  // never posts twice and another bill is a payment of its own
+  PostingEntry entry_{AdditionalBills::kEntryKind, AdditionalBills::kEntryWhere};
   void TabelTagihan();
   void TabelTrans();
   void CekSaldo();

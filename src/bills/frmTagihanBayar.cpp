@@ -16,6 +16,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/WindowKeys.h"
@@ -105,6 +106,7 @@ frmTagihanBayar::frmTagihanBayar(const BillToPay& bill, QWidget* parent) : QDial
     txtAtasNama->setText(row->value(PickedAccount::Nama));
   });
   connect(cmdValidasi, &QPushButton::clicked, this, &frmTagihanBayar::validasiClicked);
+  EntryCloseGuard::watch(this, {&entry_});
 }
 
 void frmTagihanBayar::focusOn(const QString& name) {
@@ -122,7 +124,9 @@ void frmTagihanBayar::validasiClicked() {
   in.alias = session().xUserAlias;
   // a failed read is told by the checks below, which read the balance again
   if (const Result<Money> saldo = Bills::balanceToday(KoneksiUtama(), in.rekening)) txtSaldoTab->setText(Fmt::angka(*saldo));
-  // a press of the same entry after its outcome was not known finds the earlier payment first
+  // The entry is what the dialog holds: the same figures as a payment not known yet find it first
+  // (here, in a dialog opened again, after a restart); other figures are a payment of their own.
+  entry_.enter(Bills::entryFigures(in), Bills::entryLabel(in));
   ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
   if (o.ok() && !o.earlier) o = Bills::checkPayment(KoneksiUtama(), in);
   if (o.ok() && !o.earlier &&

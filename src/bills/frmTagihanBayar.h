@@ -25,7 +25,8 @@ public:
   QPushButton *cmdAmbil, *cmdValidasi, *cmdKeluar;
 
 private:
-  // the payment on screen: its key stays until its outcome is known (a lost answer never posts twice)
+  // the payment on screen: its key follows its figures (PostingEntry::enter), so a lost answer
+  // never posts twice
   PostingEntry entry_{QStringLiteral("bayar tagihan"), QStringLiteral("History Bayar tagihan ini")};
   void validasiClicked();
   void focusOn(const QString& name);

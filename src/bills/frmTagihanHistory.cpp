@@ -14,9 +14,11 @@
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
+#include "core/ui/Outcome.h"
 
 frmTagihanHistory::frmTagihanHistory(const QString& tagihanId, QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmTagihanHistory"));
@@ -52,6 +54,7 @@ frmTagihanHistory::frmTagihanHistory(const QString& tagihanId, QWidget* parent) 
 
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
   connect(cmdHapus, &QPushButton::clicked, this, &frmTagihanHistory::batal);
+  EntryCloseGuard::watch(this, {&entry_});
   connect(cmdExport, &QPushButton::clicked, this, &frmTagihanHistory::exportList);
 
   pb1->hide();
@@ -107,9 +110,15 @@ void frmTagihanHistory::batal() {
   if (!Messages::question(QStringLiteral("Apakah yakin akan membatalkan data ini?"), MsgButtons::YesNo, this,
                           windowTitle()))
     return;
-  const ServiceOutcome o = Bills::cancelPayment(KoneksiUtama(), kuitansi);
+  // The cancellation carries an entry of its receipt: pressed again after its answer was lost, it
+  // finds the first one instead of "not found".
+  const ServiceOutcome o = Bills::cancelPayment(KoneksiUtama(), kuitansi, &entry_);
   if (o.kind == ServiceOutcome::ServerError) {
     Messages::dbError(o.message, this);
+    return;
+  }
+  if (o.kind == ServiceOutcome::NotKnown) {
+    showOutcome(o, this);  // the program's words; the list stays as it is
     return;
   }
   if (!o.ok()) {
@@ -117,7 +126,10 @@ void frmTagihanHistory::batal() {
     DataHistory();
     return;
   }
-  PesanHapus(this);
+  if (o.earlier)
+    Messages::information(standsEarlierText(o.message), this);
+  else
+    PesanHapus(this);
   DataHistory();  // the register reloads on the announcement of the cancellation
 }
 

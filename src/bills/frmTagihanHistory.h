@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include "bills/BillService.h"
+#include "core/db/PostingEntry.h"
+
 class ListView;
 class QLabel;
 class QLineEdit;
@@ -25,6 +28,9 @@ public:
   QPushButton *cmdExport, *cmdHapus, *cmdKeluar;
 
 private:
+  // the cancellation on screen: its key follows the receipt (PostingEntry::enter), so a lost
+  // answer is found by the next press, never told "not found"
+  PostingEntry entry_{Bills::kCancelEntryKind, Bills::kCancelEntryWhere};
   void batal();
   void exportList();
 };

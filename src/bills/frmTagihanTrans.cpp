@@ -24,6 +24,7 @@
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -193,6 +194,7 @@ frmTagihanTrans::frmTagihanTrans(QWidget* parent) : QDialog(parent) {
   connect(dtHistory, &QDateEdit::dateChanged, this, &frmTagihanTrans::DataTrans);
   connect(ListView2, &ListView::rowDoubleClicked, this, &frmTagihanTrans::ambilTagihan);
   connect(cmdValidasi, &QPushButton::clicked, this, &frmTagihanTrans::validasi);
+  EntryCloseGuard::watch(this, {&entry_});
   // The next payment starts where the window does: on the office, kept and selected, so a code
   // typed replaces it.
   connect(cmdBaru, &QPushButton::clicked, this, [this] {
@@ -401,7 +403,9 @@ void frmTagihanTrans::validasi() {
   in.sisa = txtSisa->text();
   in.bayar = txtJumlahBayar->text();
   in.alias = session().xUserAlias;
-  // a press of the same entry after its outcome was not known finds the earlier payment first
+  // The entry is what the form holds: the same figures as a payment not known yet find it first
+  // (here, in another window, after a restart); other figures are a payment of their own.
+  entry_.enter(MasterBills::entryFigures(in), MasterBills::entryLabel(in));
   ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
   if (o.ok() && !o.earlier) o = MasterBills::checkPayment(KoneksiUtama(), in);
   if (o.ok() && !o.earlier) {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include "bills/MasterBills.h"
 #include "core/db/PostingEntry.h"
 
 class ListView;
@@ -38,9 +39,9 @@ public:
   QPushButton *cmdValidasi, *cmdBaru, *cmdReset, *cmdExport, *Command1, *cmdKeluar;
 
 private:
-  // the payment on screen: its key stays until its outcome is known (a lost answer never posts twice)
-  PostingEntry entry_{QStringLiteral("bayar tagihan master"),
-                      QStringLiteral("daftar transaksi bayar tagihan hari ini")};
+  // the payment on screen: its key follows its figures (PostingEntry::enter), so a lost answer
+  // never posts twice and another bill is a payment of its own
+  PostingEntry entry_{MasterBills::kEntryKind, MasterBills::kEntryWhere};
   void TabelTrans();
   void TabelTagihan();
   void SaldoAwal();

@@ -1,5 +1,7 @@
 #include "programmes/BeasiswaService.h"
 
+#include <algorithm>
+
 #include "core/DataEvents.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRetry.h"
@@ -53,6 +55,23 @@ std::vector<TransLeg> chain(const Row& r, const Accounts& a, const QDate& tangga
     pair(a.makan, a.cashout, r.makan, QStringLiteral("Cashout Beasiswa Uang Makan ") + who);
   }
   return legs;
+}
+
+QStringList entryFigures(const QString& periode, const QStringList& ids, const Accounts& a, const QString& alias) {
+  QStringList rows;
+  for (const QString& id : ids) rows << id.trimmed();
+  // the rows in their order of number: the same rows ticked are the same run
+  std::sort(rows.begin(), rows.end(), [](const QString& x, const QString& y) {
+    return x.size() != y.size() ? x.size() < y.size() : x < y;
+  });
+  rows.removeDuplicates();
+  QStringList f{periode.trimmed(), rows.join(QLatin1Char(','))};
+  f << a.all() << alias;
+  return f;
+}
+
+QString entryLabel(const QString& periode, const QStringList& ids) {
+  return QStringLiteral("Validasi beasiswa periode %1 (%2 data)").arg(periode.trimmed()).arg(ids.size());
 }
 
 RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, const QString& alias,
@@ -117,6 +136,7 @@ RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, co
       else if (p.outcome.kind == ServiceOutcome::NotKnown) {
         ++r.notKnown;
         r.notKnownText = p.outcome.message;
+        if (entry) entry->partNotKnown(id.toInt());  // the clerk's book looks this row up
       } else if (skipped)
         ++r.skipped;
       else
@@ -129,7 +149,8 @@ RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, co
     }
     if (progress) progress(++done, int(ids.size()));
   }
-  // a row not known keeps the run's key: the run again meets what stood under it
+  // a row not known keeps the run's key (and the clerk's book keeps the run, its rows not known
+  // with it): the run again, here or in a new window, meets its rows' keys
   if (entry) {
     if (r.notKnown > 0)
       entry->notKnown();

@@ -125,6 +125,14 @@ struct RunResult {
 // is not known and gets a new one otherwise.
 RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, const QString& alias,
                const std::function<void(int done, int total)>& progress = {}, PostingEntry* entry = nullptr);
+// What makes an entry of a run (PostingEntry::enter, which the window calls before post()): the
+// period, the rows chosen (in any order), the four accounts and the user; and how the clerk knows
+// it. The same run pressed again, or in a new window or after a restart while a row's outcome is
+// not known, takes the same entry, so that each row's posting meets its part's key.
+QStringList entryFigures(const QString& periode, const QStringList& ids, const Accounts& a, const QString& alias);
+QString entryLabel(const QString& periode, const QStringList& ids);
+inline const QString kEntryKind = QStringLiteral("beasiswa");
+inline const QString kEntryWhere = QStringLiteral("daftar beasiswa periode ini");
 // The box that ends a run: "Validasi Sukses" when it posted every row it was given; otherwise a
 // warning with the counts (posted, failed with the first failure, not known yet, skipped as already
 // posted).

@@ -179,8 +179,22 @@ std::vector<TransLeg> legs(const PostingInput& in) {
 }
 
 
+QStringList entryFigures(const PostingInput& in) {
+  QStringList f{in.kantor, in.rekening, in.tanggal.toString(Qt::ISODate)};
+  for (const Item& i : in.items) f << i.kode << QString::number(i.nominal.cents()) << i.rekening;
+  f << QString::number(in.total.cents()) << in.alias;
+  return f;
+}
+
+QString entryLabel(const PostingInput& in) {
+  return QStringLiteral("Daftar ulang %1 dari %2").arg(Fmt::angka(in.total), in.rekening);
+}
+
 PostingResult post(DbConnection& conn, const PostingInput& in, PostingEntry* entry) {
   PostingResult r;
+  // The same figures as a posting not known yet find it before the checks (the balance it took
+  // would refuse it), in this window, another or after a restart.
+  if (entry) entry->enter(entryFigures(in), entryLabel(in));
   r.outcome = earlierEntry(conn, entry);
   if (!r.ok() || r.outcome.earlier) return r;
   r.outcome = check(in);

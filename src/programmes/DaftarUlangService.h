@@ -88,5 +88,12 @@ std::vector<TransLeg> legs(const PostingInput& in);
 // whose earlier answer was lost finds that posting first (Done with `earlier`, nothing posted, no
 // check made: the balance it took would refuse it) and NotKnown when no look-up could tell.
 PostingResult post(DbConnection& conn, const PostingInput& in, PostingEntry* entry = nullptr);
+// What makes an entry of re-registration (PostingEntry::enter): the office, the account, the
+// posting date, each ticked item (its code, amount and receiving account), the total and the user
+// (never the balance the window read: a posting that stood changes it); and how the clerk knows it.
+QStringList entryFigures(const PostingInput& in);
+QString entryLabel(const PostingInput& in);
+inline const QString kEntryKind = QStringLiteral("daftar ulang");
+inline const QString kEntryWhere = QStringLiteral("Daftar Transaksi Tabungan rekening ini");
 
 }  // namespace DaftarUlang

@@ -17,6 +17,7 @@
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
@@ -98,6 +99,7 @@ frmTabTransBeasiswa::frmTabTransBeasiswa(QWidget* parent) : QDialog(parent) {
   connect(cmdTambah, &QPushButton::clicked, this, [this] { Tambah(); });
   connect(cmdHapus, &QPushButton::clicked, this, [this] { Hapus(); });
   connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
+  EntryCloseGuard::watch(this, {&entry_});
   connect(cmdExport, &QPushButton::clicked, this, [this] { Export(); });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -230,10 +232,15 @@ void frmTabTransBeasiswa::Validasi() {
   QStringList ids;
   for (int row = 0; row < ListView1->rowCount(); ++row)
     if (ListView1->isChecked(row)) ids << ListView1->cell(row, 1);
+  // The run is what the window holds (the period, the rows ticked): the same run while a row's
+  // outcome is not known takes the same entry, here, in a new window or after a restart.
+  const Beasiswa::Accounts accounts = Beasiswa::accountsOfSession();
+  entry_.enter(Beasiswa::entryFigures(cboPeriode->currentText(), ids, accounts, session().xUserAlias),
+               Beasiswa::entryLabel(cboPeriode->currentText(), ids));
   Beasiswa::RunResult r;
   {
     BusyCursor busy;
-    r = Beasiswa::post(KoneksiUtama(), ids, Beasiswa::accountsOfSession(), session().xUserAlias, {}, &entry_);
+    r = Beasiswa::post(KoneksiUtama(), ids, accounts, session().xUserAlias, {}, &entry_);
   }
   if (!showOutcome(r.refused, this)) return;
   bool warning = false;

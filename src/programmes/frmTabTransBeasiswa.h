@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "core/db/PostingEntry.h"
+#include "programmes/BeasiswaService.h"
 
 class ListView;
 class QComboBox;
@@ -35,7 +36,7 @@ public:
   void Export();
 
 private:
-  // the run on screen: its rows' keys stay while one's outcome is not known (a lost answer never
-  // posts twice)
-  PostingEntry entry_{QStringLiteral("beasiswa"), QStringLiteral("daftar beasiswa periode ini")};
+  // the run on screen: its key follows the run's figures (PostingEntry::enter) and its rows' keys
+  // stay while one's outcome is not known (a lost answer never posts twice)
+  PostingEntry entry_{Beasiswa::kEntryKind, Beasiswa::kEntryWhere};
 };

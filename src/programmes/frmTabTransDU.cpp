@@ -18,6 +18,7 @@
 #include "core/ui/AmountBox.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -127,6 +128,7 @@ frmTabTransDU::frmTabTransDU(QWidget* parent) : QDialog(parent) {
   connect(txtSaldo, &QLineEdit::textChanged, this, [this] { HitungSisa(); });
   connect(txtTotalBayar, &QLineEdit::textChanged, this, [this] { HitungSisa(); });
   connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
+  EntryCloseGuard::watch(this, {&entry_});
   // Both clear for the next student, who starts where the window does: on the office, kept and
   // selected, so a code typed replaces it and Tab walks on to the account's "...".
   for (QPushButton* b : {cmdBaru, cmdReset})
@@ -227,8 +229,9 @@ DaftarUlang::PostingInput frmTabTransDU::input() const {
 }
 
 void frmTabTransDU::Validasi() {
+  // The posting checks what the window shows, after it looked whether the same entry stood from
+  // a press whose answer was lost (here, in another window, before a restart).
   const DaftarUlang::PostingInput in = input();
-  if (!showOutcome(DaftarUlang::check(in), this)) return;
   PostingResult r;
   {
     BusyCursor busy(Qt::WaitCursor);

@@ -39,8 +39,9 @@ public:
   DaftarUlang::PostingInput input() const;
 
 private:
-  // the posting on screen: its key stays until its outcome is known (a lost answer never posts twice)
-  PostingEntry entry_{QStringLiteral("daftar ulang"), QStringLiteral("Daftar Transaksi Tabungan rekening ini")};
+  // the posting on screen: its key follows its figures (PostingEntry::enter), so a lost answer
+  // never posts twice, also in a new window
+  PostingEntry entry_{DaftarUlang::kEntryKind, DaftarUlang::kEntryWhere};
   std::vector<DaftarUlang::Item> items_;  // the checklist's rows
   QDate tanggal_;                         // the posting date: the day the window opened
 };

@@ -161,17 +161,19 @@ TEST_F(BillTest, PaymentWhoseAnswerIsLostForSecondsIsFoundAndToldDone) {
     ThroughProxy net;
     net.proxy.armAt(CutProxy::containing(road.commit), CutProxy::Drop, 3000);
     PostingEntry entry(QStringLiteral("uji"), QStringLiteral("daftar uji"));
-    const QString key = entry.key();
     const ServiceOutcome o = road.press(&entry);
     EXPECT_EQ(net.proxy.breaks(), 1);
     EXPECT_EQ(o.kind, ServiceOutcome::Done) << o.message.toStdString();
     EXPECT_FALSE(o.earlier);
-    EXPECT_NE(entry.key(), key);  // known: the next entry gets a new key
     EXPECT_FALSE(entry.pending());
     expectPostedOnce(road);
-    EXPECT_EQ(
-        TestDb::scalar(QStringLiteral("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?"), {key}).toString(),
-        road.standsUnder());
+    // the entry's key stands under the payment (the press made the entry of its figures)
+    const QString key =
+        TestDb::scalar(QStringLiteral("SELECT entri_kunci FROM set_entri WHERE entri_jenis = 'uji' AND entri_hasil = ?"),
+                       {road.standsUnder()})
+            .toString();
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_NE(entry.key(), key);  // known: the next entry gets a new key
   }
   expectMoneyAddsUp();
 }
@@ -185,7 +187,6 @@ TEST_F(BillTest, PaymentNotKnownIsFoundByTheSecondPressOfTheSameEntry) {
     road.seed();
     ThroughProxy net;
     PostingEntry entry(QStringLiteral("uji"), QStringLiteral("daftar uji"));
-    const QString key = entry.key();
     ServiceOutcome o;
     {
       StatementBound bound(4000);  // the look goes on for its least, 5 s
@@ -195,7 +196,7 @@ TEST_F(BillTest, PaymentNotKnownIsFoundByTheSecondPressOfTheSameEntry) {
     EXPECT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
     EXPECT_EQ(o.message, notKnownText(QStringLiteral("daftar uji")));
     EXPECT_TRUE(entry.pending());
-    EXPECT_EQ(entry.key(), key);
+    const QString key = entry.key();  // the press's entry, kept while not known
     expectPostedOnce(road);  // it stands, unseen
     net.waitUp();
 

@@ -86,7 +86,6 @@ TEST_F(ProgTest, ReRegistrationWhoseAnswerIsLostPostsOnce) {
     const DaftarUlang::PostingInput in = reRegistration();
     ThroughProxy net;
     PostingEntry entry(QStringLiteral("uji"), QStringLiteral("daftar uji"));
-    const QString key = entry.key();
     PostingResult r;
     {
       std::optional<StatementBound> bound;
@@ -98,11 +97,17 @@ TEST_F(ProgTest, ReRegistrationWhoseAnswerIsLostPostsOnce) {
     EXPECT_EQ(reRegistrations(), 1);
     EXPECT_EQ(reRegistrationDebits(), 1);
     const QString under = QStringLiteral("daftar ulang %1, Rp 500.000").arg(kN);
+    // the press's entry: its key stands under the posting (or is kept while not known)
+    const QString key = c.notKnown ? entry.key()
+                                   : TestDb::scalar(QStringLiteral("SELECT entri_kunci FROM set_entri WHERE "
+                                                                   "entri_jenis = 'uji' AND entri_hasil = ?"),
+                                                    {under})
+                                         .toString();
+    EXPECT_FALSE(key.isEmpty());
     if (c.notKnown) {
       EXPECT_EQ(r.outcome.kind, ServiceOutcome::NotKnown) << r.outcome.message.toStdString();
       EXPECT_EQ(r.outcome.message, notKnownText(QStringLiteral("daftar uji")));
       EXPECT_TRUE(entry.pending());
-      EXPECT_EQ(entry.key(), key);
       net.waitUp();
       r = DaftarUlang::post(KoneksiUtama(), in, &entry);
       EXPECT_EQ(r.outcome.kind, ServiceOutcome::Done) << r.outcome.message.toStdString();

@@ -32,6 +32,7 @@ QString PostingEntry::partKey(int part) const { return key_ + QStringLiteral("-%
 void PostingEntry::enter(const QStringList& figures, const QString& label) {
   EntryBook& book = EntryBook::instance();
   const QString digest = book.digest(kind_, figures);
+  parts_.clear();  // a run's parts not known are those of its last press
   if (pending_ && digest == digest_) return;  // the same entry, still not known: the same key
   if (const std::optional<PendingEntry> kept = book.find(kind_, digest)) {
     // the clerk entered it before (here, in another window, before a restart): that entry
@@ -53,6 +54,12 @@ void PostingEntry::renew() {
   if (pending_ || !digest_.isEmpty()) EntryBook::instance().forget(key_);
   key_ = drawKey();
   pending_ = false;
+  parts_.clear();
+}
+
+void PostingEntry::partNotKnown(int part) {
+  const QString key = partKey(part);
+  if (!parts_.contains(key)) parts_ << key;
 }
 
 void PostingEntry::notKnown() {
@@ -65,6 +72,7 @@ void PostingEntry::notKnown() {
   e.label = label_;
   e.digest = digest_;
   e.since = QDateTime::currentDateTime();
+  e.parts = parts_;
   EntryBook::instance().keep(e);
 }
 
@@ -202,6 +210,28 @@ EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, cons
   return {EntryLook::NotKnown, {}};
 }
 
+namespace {
+// A run's parts not known, each looked up: the run stands under what its parts that stood stand
+// under (and says how many did not), is not there when none stood, not known while one is.
+EntryLook lookParts(const DbConnection::OpenArgs& args, const QStringList& parts, const QString& kind,
+                    QDeadlineTimer deadline) {
+  QStringList stood;
+  int notThere = 0;
+  for (const QString& part : parts) {
+    const EntryLook look = lookEntry(args, part, kind, deadline);
+    if (look.state == EntryLook::NotKnown) return look;
+    if (look.state == EntryLook::Stands)
+      stood << look.result;
+    else
+      ++notThere;
+  }
+  if (stood.isEmpty()) return {EntryLook::NotThere, {}};
+  QString result = stood.join(QStringLiteral(", "));
+  if (notThere > 0) result += QStringLiteral("; %1 data lainnya tidak tersimpan").arg(notThere);
+  return {EntryLook::Stands, result};
+}
+}  // namespace
+
 // ---- the clerk's book of entries not known yet ----
 
 EntryBook& EntryBook::instance() {
@@ -245,6 +275,7 @@ void EntryBook::open(const QString& clerk, const QString& server, const QString&
     e.label = o.value(QStringLiteral("label")).toString();
     e.digest = o.value(QStringLiteral("digest")).toString();
     e.since = QDateTime::fromString(o.value(QStringLiteral("since")).toString(), Qt::ISODate);
+    for (const QJsonValue& part : o.value(QStringLiteral("parts")).toArray()) e.parts << part.toString();
     if (!e.key.isEmpty() && !e.digest.isEmpty()) entries_.append(e);
   }
 }
@@ -317,6 +348,7 @@ void EntryBook::save() const {
     o.insert(QStringLiteral("label"), e.label);
     o.insert(QStringLiteral("digest"), e.digest);
     o.insert(QStringLiteral("since"), e.since.toString(Qt::ISODate));
+    if (!e.parts.isEmpty()) o.insert(QStringLiteral("parts"), QJsonArray::fromStringList(e.parts));
     list.append(o);
   }
   const QFileInfo info(file_);
@@ -343,7 +375,8 @@ QStringList EntryBook::resolve(const DbConnection::OpenArgs& args, QDeadlineTime
   for (const PendingEntry& e : todo) {
     if (e.told) continue;
     if (deadline.hasExpired()) break;
-    const EntryLook look = lookEntry(args, e.key, e.kind, deadline);
+    const EntryLook look = e.parts.isEmpty() ? lookEntry(args, e.key, e.kind, deadline)
+                                             : lookParts(args, e.parts, e.kind, deadline);
     const QString what = e.label.isEmpty() ? e.kind : e.label;
     const QString since = e.since.isValid() ? e.since.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
     const QString head = since.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, since);

@@ -55,6 +55,9 @@ public:
   // The last try under the key ended not known: the entry keeps its key, and the clerk's book
   // keeps it (an entry made by enter()) until its outcome is known.
   void notKnown();
+  // A part of a run (partKey) ended not known: the clerk's book, keeping the run's entry, looks
+  // that part up (a run writes its parts' keys, never its own). Said before notKnown().
+  void partNotKnown(int part);
   bool pending() const { return pending_; }
 
   static QString drawKey();  // 32 hexadecimal digits, from the system's random source
@@ -62,6 +65,7 @@ public:
 private:
   QString kind_, where_, key_, label_;
   QString digest_;  // of what enter() was given; empty before
+  QStringList parts_;  // a run's parts not known (partNotKnown)
   bool pending_ = false;
 };
 
@@ -69,6 +73,9 @@ private:
 struct PendingEntry {
   QString key, kind, where, label, digest;
   QDateTime since;
+  // A run's parts not known (their keys): looked up instead of the entry's own key, which a run
+  // never writes. Empty: the entry's key.
+  QStringList parts;
   // Its outcome (it stood) was told: kept for this run only, so that the same figures entered
   // again meet it once and are told it stood instead of posting it again.
   bool told = false;
