@@ -13,8 +13,10 @@
 #include "bills/ThroughProxy.h"
 #include "core/Session.h"
 #include "core/db/AccountNumber.h"
+#include "core/main/ScreenRegistry.h"
 #include "support/EntryRoads.h"
 #include "support/MessageScript.h"
+#include "support/PickerStandIn.h"
 
 namespace {
 
@@ -35,7 +37,9 @@ AccountInput opening(const QString& nasabah) {
   in.adminBulanan = QStringLiteral("1.500");
   in.saldoMinBunga = QStringLiteral("0");
   in.bungaPersen = QStringLiteral("2,5");
+  in.vaAdmin = QStringLiteral("0");
   in.syahriah = QStringLiteral("350.000");
+  in.syahriah2 = QStringLiteral("0");
   return in;
 }
 
@@ -56,6 +60,7 @@ protected:
     loss_.waitBack = [this] { net_->waitUp(); };
   }
   void TearDown() override {
+    ScreenRegistry::instance().setModalRunner(nullptr);
     EntryBook::instance().close();
     net_.reset();
     AccountTest::TearDown();
@@ -104,12 +109,19 @@ TEST_F(AccountEntryKey, EachWayTheEntryIsMetAgain) {
 TEST_F(AccountEntryKey, TheEditorFindsTheOpeningInANewWindow) {
   session().xKantor = QStringLiteral("01");
   EntryBook::instance().open(place_.clerk, place_.server, place_.file);
+  // the customer search hands back the first student
+  QString mode;
+  pickerHandsBack(QStringLiteral("frmNasabahCari"),
+                  {"", "01.1.00001", "01", "01100001", "Ahmad Fauzi", "Jl. Mawar 1", "1", "ANGGOTA", "", "1A ULA"},
+                  &mode);
   auto fill = [](frmTabMaster& f) {
     f.view = QStringLiteral("tambah");
     f.Form_Load();
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QTest::keyClicks(f.txtKode, QStringLiteral("01.1.00001"));
+    f.cmdCari->setFocus();
+    QTest::keyClick(f.cmdCari, Qt::Key_Space);
+    ASSERT_EQ(f.txtKode->text(), QStringLiteral("01.1.00001"));
     QTest::keyClicks(f.txtKdProduk, QStringLiteral("01"));
     QTest::keyClicks(f.txtKdPemilik, QStringLiteral("1"));
     QTest::keyClicks(f.txtKdKolektor, QStringLiteral("01001"));
