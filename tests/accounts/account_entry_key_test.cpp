@@ -144,7 +144,7 @@ TEST_F(AccountEntryKey, TheEditorFindsTheOpeningInANewWindow) {
     msgs.clear();
     f.cmdKeluar->setFocus();
     QTest::keyClick(f.cmdKeluar, Qt::Key_Space);
-    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.count(), 1);
     EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Hasil penyimpanan Rekening baru produk 01 untuk nasabah "
                                                       "01.1.00001")))
         << msgs.last().toStdString();

@@ -99,17 +99,18 @@ inline void walk(Case c, const Road& road, const Loss& loss, const Book& place) 
     loss.arm();
     o = road.press(window.get(), 0);
   }
+  loss.waitBack();
   ASSERT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
   EXPECT_TRUE(o.message.startsWith(QLatin1String(kNotKnownHead)) && o.message.contains(road.where))
       << o.message.toStdString();
   EXPECT_TRUE(window->pending());
   // it stood, though the clerk could not be told
   EXPECT_EQ(road.written(), road.once);
-  ASSERT_EQ(book.entries().size(), 1);
-  EXPECT_FALSE(book.entries().front().label.isEmpty());
+  // the clerk's book keeps it, with what the clerk knows it by
+  EXPECT_EQ(book.entries().size(), 1);
+  for (const PendingEntry& e : book.entries()) EXPECT_FALSE(e.label.isEmpty());
   const QString firstKey = window->key();
   const QString firstRows = road.fingerprint ? road.fingerprint() : QString();
-  loss.waitBack();
 
   switch (c) {
     case Case::SameAgain:
@@ -124,8 +125,8 @@ inline void walk(Case c, const Road& road, const Loss& loss, const Book& place) 
       EXPECT_FALSE(other.earlier) << other.message.toStdString();
       EXPECT_EQ(road.written(), road.twice);
       // the first entry is still the clerk's, not known
-      ASSERT_EQ(book.entries().size(), 1);
-      EXPECT_EQ(book.entries().front().key, firstKey);
+      EXPECT_EQ(book.entries().size(), 1);
+      if (!book.entries().isEmpty()) EXPECT_EQ(book.entries().front().key, firstKey);
       // and its figures again find it
       expectFound(press(road, window.get(), 0), road);
       EXPECT_EQ(road.written(), road.twice);
@@ -142,11 +143,11 @@ inline void walk(Case c, const Road& road, const Loss& loss, const Book& place) 
       window.reset();
       book.close();
       book.open(place.clerk, place.server, place.file);
-      ASSERT_EQ(book.entries().size(), 1);
+      EXPECT_EQ(book.entries().size(), 1);
       const QStringList lines = book.resolve(KoneksiUtama().openArgs(), QDeadlineTimer(10000));
-      ASSERT_EQ(lines.size(), 1);
-      EXPECT_TRUE(lines[0].contains(QStringLiteral("sudah tersimpan (%1)").arg(road.standsUnder())))
-          << lines[0].toStdString();
+      EXPECT_EQ(lines.size(), 1);
+      for (const QString& line : lines)
+        EXPECT_TRUE(line.contains(QStringLiteral("sudah tersimpan (%1)").arg(road.standsUnder()))) << line.toStdString();
       EXPECT_FALSE(book.hasUntold());
       expectFound(press(road, nullptr, 0), road);
       EXPECT_EQ(road.written(), road.once);

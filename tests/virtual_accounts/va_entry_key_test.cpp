@@ -216,7 +216,7 @@ TEST_F(VaEntryKey, TheWithdrawalWindowNeverDrawsTwice) {
     msgs.clear();
     w.cmdKeluar->setFocus();
     QTest::keyClick(w.cmdKeluar, Qt::Key_Space);
-    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.count(), 1);
     EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Hasil penyimpanan Penarikan VA 10.000 (biaya 4.000) belum "
                                                       "diketahui")))
         << msgs.last().toStdString();
