@@ -67,13 +67,35 @@ Checked<CustomerInput> CustomerService::checkAndClean(const CustomerInput& in) {
 QStringList CustomerService::entryFigures(const CustomerInput& in, const QString& alias) {
   // what the row is made of, as it is written (the number and Alt-1 are drawn with it)
   const CustomerInput c = cleaned(in);
-  return {c.kantor,        c.alt2,      c.namaLengkap, c.alias,         c.kotaLahir,
+  return {c.kantor,
+          c.alt2,
+          c.namaLengkap,
+          c.alias,
+          c.kotaLahir,
           c.lahir.isValid() ? c.lahir.toString(Qt::ISODate) : QString(),
-          c.nik,           c.sex,       c.marital,     c.ibu,           c.pasangan,
-          c.alamatLengkap, c.jalan,     c.desa,        c.kecamatan,     c.kota,
-          c.kodepos,       c.telpon,    c.email,       c.pendidikan,    c.ketPendidikan,
-          c.pekerjaan,     c.ketPekerjaan, c.jenis,    c.kelas,         flag(c.anggota),
-          flag(c.pns),     c.status,    alias};
+          c.nik,
+          c.sex,
+          c.marital,
+          c.ibu,
+          c.pasangan,
+          c.alamatLengkap,
+          c.jalan,
+          c.desa,
+          c.kecamatan,
+          c.kota,
+          c.kodepos,
+          c.telpon,
+          c.email,
+          c.pendidikan,
+          c.ketPendidikan,
+          c.pekerjaan,
+          c.ketPekerjaan,
+          c.jenis,
+          c.kelas,
+          flag(c.anggota),
+          flag(c.pns),
+          c.status,
+          alias};
 }
 
 QString CustomerService::entryLabel(const CustomerInput& in) {

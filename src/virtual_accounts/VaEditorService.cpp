@@ -89,9 +89,18 @@ QString VaEditorService::entryWhere() { return QStringLiteral("daftar VA di FORM
 
 QStringList VaEditorService::entryFigures(const VaInput& in, const QString& alias) {
   const VaInput c = cleaned(in);
-  return {c.bank.trimmed(), c.rekening.trimmed(), c.stambuk.trimmed(), c.number, c.nama, c.email, c.phone,
-          c.deskripsi, c.type, VaEntry::amountFigure(c.ammount.isEmpty() ? QStringLiteral("0") : c.ammount),
-          c.expired, alias};
+  return {c.bank.trimmed(),
+          c.rekening.trimmed(),
+          c.stambuk.trimmed(),
+          c.number,
+          c.nama,
+          c.email,
+          c.phone,
+          c.deskripsi,
+          c.type,
+          VaEntry::amountFigure(c.ammount.isEmpty() ? QStringLiteral("0") : c.ammount),
+          c.expired,
+          alias};
 }
 
 QString VaEditorService::entryLabel(const VaInput& in) {

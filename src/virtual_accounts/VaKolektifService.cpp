@@ -208,7 +208,8 @@ Result<QStringList> VaKolektifService::createFigures(const QString& expired, con
                conn_, {alias_}))
     return Result<QStringList>::failure(rs.lastError());
   QStringList f{expired.trimmed(), deskripsi.trimmed(), alias_};
-  for (; !rs.AtEnd(); rs.MoveNext()) f << rs.text(QStringLiteral("va_number")) << rs.text(QStringLiteral("va_rekening"));
+  for (; !rs.AtEnd(); rs.MoveNext())
+    f << rs.text(QStringLiteral("va_number")) << rs.text(QStringLiteral("va_rekening"));
   return f;
 }
 
@@ -222,9 +223,9 @@ ServiceOutcome VaKolektifService::create(const QString& expired, const QString& 
   // A number another clerk requested between the reads and the insert: the run starts again.
   TxOptions retryOnTakenNumber;
   retryOnTakenNumber.retryOnDuplicateKey = true;
-  retryOnTakenNumber.entry =
-      VaEntry::enter(entry, own, QStringLiteral("va-create"), createWhere(), *figures,
-                     QStringLiteral("Create VA kolektif %1 nomor").arg((figures->size() - 3) / 2));
+  const qsizetype numbers = (figures->size() - 3) / 2;  // the three boxes, then two figures a row
+  retryOnTakenNumber.entry = VaEntry::enter(entry, own, QStringLiteral("va-create"), createWhere(), *figures,
+                                            QStringLiteral("Create VA kolektif %1 nomor").arg(numbers));
   QString exp;
   const ServiceOutcome c = checkBoxes(expired, deskripsi, &exp);
   if (!c.ok()) return c;

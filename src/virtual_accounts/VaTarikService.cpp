@@ -81,7 +81,7 @@ Result<std::vector<VaTarikRow>> VaTarikService::list() {
 QString VaTarikService::entryWhere() { return QStringLiteral("daftar penarikan di FORM TRANSAKSI PENARIKAN VA"); }
 
 QStringList VaTarikService::entryFigures(const QString& nominalText, Money admin, const QDate& hari,
-                                        const QString& alias) {
+                                         const QString& alias) {
   return {VaEntry::amountFigure(nominalText), QString::number(admin.cents()), hari.toString(Qt::ISODate), alias};
 }
 
@@ -98,9 +98,9 @@ ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, 
   std::optional<PostingEntry> own;
   TxOptions opts;
   opts.retryOnDuplicateKey = true;
-  opts.entry = VaEntry::enter(entry, own, QStringLiteral("va-tarik"), entryWhere(),
-                              entryFigures(nominalText, admin, hari, session_.xUserAlias),
-                              entryLabel(nominalText, admin));
+  opts.entry =
+      VaEntry::enter(entry, own, QStringLiteral("va-tarik"), entryWhere(),
+                     entryFigures(nominalText, admin, hari, session_.xUserAlias), entryLabel(nominalText, admin));
   opts.entryResult = [&] { return id; };
   QString stood;
   const ServiceOutcome run = runTransaction(

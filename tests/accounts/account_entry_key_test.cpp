@@ -145,8 +145,9 @@ TEST_F(AccountEntryKey, TheEditorFindsTheOpeningInANewWindow) {
     f.cmdKeluar->setFocus();
     QTest::keyClick(f.cmdKeluar, Qt::Key_Space);
     EXPECT_EQ(msgs.count(), 1);
-    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Hasil penyimpanan Rekening baru produk 01 untuk nasabah "
-                                                      "01.1.00001")))
+    EXPECT_TRUE(
+        msgs.last().startsWith(QStringLiteral("Hasil penyimpanan Rekening baru produk 01 untuk nasabah "
+                                              "01.1.00001")))
         << msgs.last().toStdString();
   }
   const QString rek = accountOf(QStringLiteral("01.1.00001"));

@@ -78,8 +78,8 @@ protected:
 }  // namespace
 
 TEST_F(CustomerEntryKey, EachWayTheEntryIsMetAgain) {
-  for (EntryRoads::Case c : {EntryRoads::Case::SameAgain, EntryRoads::Case::Another, EntryRoads::Case::NewWindow,
-                             EntryRoads::Case::Restart})
+  for (EntryRoads::Case c :
+       {EntryRoads::Case::SameAgain, EntryRoads::Case::Another, EntryRoads::Case::NewWindow, EntryRoads::Case::Restart})
     EntryRoads::walk(c, road(), loss_, place_);
 }
 
@@ -132,8 +132,10 @@ TEST_F(CustomerEntryKey, TheEditorSavesACorrectionAndFindsTheFirstInANewWindow) 
                             {f.txtKode->text()}),
               1);
   }
-  const QString first = TestDb::scalar(QStringLiteral(
-      "SELECT nasabah_id FROM data_nasabah_master WHERE nasabah_nama_lengkap = 'Ahmad Fauzi'")).toString();
+  const QString first =
+      TestDb::scalar(
+          QStringLiteral("SELECT nasabah_id FROM data_nasabah_master WHERE nasabah_nama_lengkap = 'Ahmad Fauzi'"))
+          .toString();
   // a new editor, the first figures again
   frmNasabahMaster g;
   fill(g, QStringLiteral("Ahmad Fauzi"));

@@ -11,12 +11,12 @@
 // Each road says how it presses, what the database counts of it and what the first entry stands
 // under; the test arms the cut and waits for the network.
 
+#include <gtest/gtest.h>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "core/ServiceOutcome.h"
@@ -30,10 +30,14 @@ namespace EntryRoads {
 enum class Case { SameAgain, Another, NewWindow, Restart };
 inline const char* nameOf(Case c) {
   switch (c) {
-    case Case::SameAgain: return "(a) the same entry again";
-    case Case::Another: return "(b) another entry";
-    case Case::NewWindow: return "(c) a new window";
-    case Case::Restart: return "(d) the program started again";
+    case Case::SameAgain:
+      return "(a) the same entry again";
+    case Case::Another:
+      return "(b) another entry";
+    case Case::NewWindow:
+      return "(c) a new window";
+    case Case::Restart:
+      return "(d) the program started again";
   }
   return "";
 }
@@ -147,7 +151,8 @@ inline void walk(Case c, const Road& road, const Loss& loss, const Book& place) 
       const QStringList lines = book.resolve(KoneksiUtama().openArgs(), QDeadlineTimer(10000));
       EXPECT_EQ(lines.size(), 1);
       for (const QString& line : lines)
-        EXPECT_TRUE(line.contains(QStringLiteral("sudah tersimpan (%1)").arg(road.standsUnder()))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("sudah tersimpan (%1)").arg(road.standsUnder())))
+            << line.toStdString();
       EXPECT_FALSE(book.hasUntold());
       expectFound(press(road, nullptr, 0), road);
       EXPECT_EQ(road.written(), road.once);

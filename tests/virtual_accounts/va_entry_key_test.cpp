@@ -73,9 +73,10 @@ protected:
   static void received() {
     TestDb::exec("DELETE FROM va_tarik");
     TestDb::exec("DELETE FROM va_callback");
-    TestDb::exec("INSERT INTO va_callback (callback_va, callback_tanggal, callback_time, callback_ammount, "
-                 "callback_status) VALUES (?, CURDATE(), NOW(), 100000, 1)",
-                 {kVaA});
+    TestDb::exec(
+        "INSERT INTO va_callback (callback_va, callback_tanggal, callback_time, callback_ammount, "
+        "callback_status) VALUES (?, CURDATE(), NOW(), 100000, 1)",
+        {kVaA});
   }
   std::vector<EntryRoads::Road> roads() const {
     std::vector<EntryRoads::Road> out;
@@ -102,11 +103,14 @@ protected:
       };
       // requests, each linked to its account
       r.written = [] {
-        return count("SELECT COUNT(*) FROM va_master v JOIN data_tabungan_master m ON m.tab_rekening = v.va_rekening "
-                     "AND m.tab_va_bni = v.va_number");
+        return count(
+            "SELECT COUNT(*) FROM va_master v JOIN data_tabungan_master m ON m.tab_rekening = v.va_rekening "
+            "AND m.tab_va_bni = v.va_number");
       };
       r.standsUnder = [] { return QStringLiteral("VA ") + kVaA; };
-      r.fingerprint = [] { return TestDb::scalar("SELECT GROUP_CONCAT(va_id ORDER BY va_id) FROM va_master").toString(); };
+      r.fingerprint = [] {
+        return TestDb::scalar("SELECT GROUP_CONCAT(va_id ORDER BY va_id) FROM va_master").toString();
+      };
       out.push_back(r);
     }
     {
@@ -156,11 +160,14 @@ protected:
         return svc.create(kExpired, QStringLiteral("SPP"), nullptr, entry);
       };
       r.written = [] {
-        return count("SELECT COUNT(*) FROM va_master v JOIN data_tabungan_master m ON m.tab_rekening = v.va_rekening "
-                     "AND m.tab_va_bni = v.va_number");
+        return count(
+            "SELECT COUNT(*) FROM va_master v JOIN data_tabungan_master m ON m.tab_rekening = v.va_rekening "
+            "AND m.tab_va_bni = v.va_number");
       };
       r.standsUnder = [] { return QStringLiteral("1 VA dibuat"); };
-      r.fingerprint = [] { return TestDb::scalar("SELECT GROUP_CONCAT(va_id ORDER BY va_id) FROM va_master").toString(); };
+      r.fingerprint = [] {
+        return TestDb::scalar("SELECT GROUP_CONCAT(va_id ORDER BY va_id) FROM va_master").toString();
+      };
       out.push_back(r);
     }
     return out;
@@ -217,8 +224,9 @@ TEST_F(VaEntryKey, TheWithdrawalWindowNeverDrawsTwice) {
     w.cmdKeluar->setFocus();
     QTest::keyClick(w.cmdKeluar, Qt::Key_Space);
     EXPECT_EQ(msgs.count(), 1);
-    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Hasil penyimpanan Penarikan VA 10.000 (biaya 4.000) belum "
-                                                      "diketahui")))
+    EXPECT_TRUE(
+        msgs.last().startsWith(QStringLiteral("Hasil penyimpanan Penarikan VA 10.000 (biaya 4.000) belum "
+                                              "diketahui")))
         << msgs.last().toStdString();
   }
   const QString id = TestDb::scalar("SELECT tarik_id FROM va_tarik").toString();
