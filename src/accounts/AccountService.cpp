@@ -1,6 +1,7 @@
 #include "accounts/AccountService.h"
 
 #include <QRandomGenerator>
+#include <optional>
 
 #include "core/DataEvents.h"
 #include "core/Format.h"
@@ -10,6 +11,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
+#include "core/db/PostingEntry.h"
 #include "core/db/RecordBoxes.h"
 
 namespace {
@@ -99,19 +101,65 @@ ServiceOutcome AccountService::check(const AccountInput& in) {
   return readAmounts(in, &a);
 }
 
-ServiceOutcome AccountService::save(const QString& mode, const AccountInput& in, AccountInput* saved) {
+namespace {
+// An amount box as an entry's figure: its cents, whatever the box's dots; the text when it is none.
+QString amountFigure(const QString& text) {
+  bool ok = false;
+  const Money m = Money::fromAmountText(text, &ok);
+  return ok ? QString::number(m.cents()) : text;
+}
+}  // namespace
+
+QStringList AccountService::entryFigures(const AccountInput& in, const QString& alias) {
+  // what the insert writes (the virtual-account number and fee are not written by it)
+  AccountInput c = cleaned(in);
+  c.bungaPersen = rateText(c.bungaPersen);
+  return {c.kantor,
+          c.produk,
+          c.nasabah,
+          c.pemilik,
+          c.kolektor,
+          c.bungaMetode,
+          c.alternatif,
+          c.rfid,
+          c.tglBuka.isValid() ? c.tglBuka.toString(Qt::ISODate) : QString(),
+          amountFigure(c.setoranMinimal),
+          amountFigure(c.saldoMinimal),
+          amountFigure(c.adminBulanan),
+          amountFigure(c.saldoMinBunga),
+          c.bungaPersen,
+          amountFigure(c.syahriah),
+          amountFigure(c.syahriah2),
+          alias};
+}
+
+QString AccountService::entryLabel(const AccountInput& in) {
+  const AccountInput c = cleaned(in);
+  return QStringLiteral("Rekening baru produk %1 untuk nasabah %2 (kantor %3)").arg(c.produk, c.nasabah, c.kantor);
+}
+
+ServiceOutcome AccountService::save(const QString& mode, const AccountInput& in, AccountInput* saved,
+                                    PostingEntry* entry) {
+  const bool adding = mode == QLatin1String("tambah");
+  // A new account's entry first: the same figures as an opening not known yet take its key (in
+  // this window, a new one or after a restart); other figures are an account of their own.
+  std::optional<PostingEntry> own;
+  if (adding) {
+    if (!entry) entry = &own.emplace(kEntryKind, entryWhere());
+    entry->enter(entryFigures(in, session_.xUserAlias), entryLabel(in));
+  }
   AccountInput c = cleaned(in);
   c.bungaPersen = rateText(c.bungaPersen);
   ServiceOutcome o = check(c);
   if (!o.ok()) return o;
-  o = mode == QLatin1String("tambah") ? insert(c) : update(c);
+  o = adding ? insert(c, entry) : update(c);
   if (!o.ok()) return o;
   if (saved) *saved = c;
   DataEvents::announce(DataKind::Accounts, c.rekening);
   return o;
 }
 
-ServiceOutcome AccountService::insert(AccountInput& c) {
+ServiceOutcome AccountService::insert(AccountInput& c, PostingEntry* entry) {
   Amounts a;
   ServiceOutcome o = readAmounts(c, &a);
   if (!o.ok()) return o;
@@ -127,7 +175,7 @@ ServiceOutcome AccountService::insert(AccountInput& c) {
                                {c.kantor, c.alternatif, c.produk, c.rfid, c.nasabah, RecordBoxes::dateValue(c.tglBuka),
                                 a.setoran, a.saldo, a.admin, c.bungaMetode, a.minBunga, a.syahriah, a.syahriah2,
                                 a.bunga, c.kolektor, c.pemilik, session_.xUserAlias, session_.xIp},
-                               &drawn);
+                               &drawn, entry);
   if (o.ok()) {
     c.rekening = drawn;
     c.status = QStringLiteral("1");

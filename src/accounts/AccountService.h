@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "core/Result.h"
@@ -13,6 +14,7 @@
 #include "core/db/RecordBoxes.h"
 
 class DbConnection;
+class PostingEntry;
 struct Session;
 
 // Every box of the account editor that reaches data_tabungan_master.
@@ -68,8 +70,22 @@ public:
 
   // Cleans, checks and writes. Add mode ("tambah") draws the account number and inserts with
   // status 1; any other mode updates the row of in.rekening (never its number). `saved`
-  // receives the cleaned values written, with the drawn number of an insert.
-  ServiceOutcome save(const QString& mode, const AccountInput& in, AccountInput* saved = nullptr);
+  // receives the cleaned values written, with the drawn number of an insert. An insert carries
+  // the key of `entry` (the window's; one of its own when none), made of what the clerk entered
+  // (entryFigures) and standing under the number: a lost answer is looked up, and the same
+  // figures entered again while the outcome is not known (here, in a new window, after a
+  // restart) find the account it opened (Done with `earlier`, the number in `saved`) instead of
+  // opening another; other figures are an account of their own. NotKnown when no look-up could
+  // tell.
+  ServiceOutcome save(const QString& mode, const AccountInput& in, AccountInput* saved = nullptr,
+                      PostingEntry* entry = nullptr);
+  // What makes a new account's entry (PostingEntry::enter): the office, product, customer and the
+  // form's other values as written (amounts as cents), and the clerk; and how the clerk knows it.
+  static QStringList entryFigures(const AccountInput& in, const QString& alias);
+  static QString entryLabel(const AccountInput& in);
+  inline static const QString kEntryKind = QStringLiteral("rekening");
+  // Where the clerk sees whether a new account stands.
+  static QString entryWhere() { return QStringLiteral("daftar rekening tabungan nasabah ini"); }
 
   // A new PIN for the account's card: six digits from the system's cryptographic source, stored
   // with one log_pin row (without the PIN) in one transaction. `pin` receives it, to be shown
@@ -87,7 +103,7 @@ public:
   bool loadProduct(const QString& produk, DbRecordSource& rs);
 
 private:
-  ServiceOutcome insert(AccountInput& in);
+  ServiceOutcome insert(AccountInput& in, PostingEntry* entry);
   ServiceOutcome update(const AccountInput& in);
   DbConnection& conn_;
   const Session& session_;

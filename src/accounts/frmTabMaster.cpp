@@ -24,6 +24,7 @@
 #include "core/ui/BoxLength.h"
 #include "core/ui/CustomerPick.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
@@ -52,6 +53,8 @@ void put(QLineEdit* e, const QString& s) {
 frmTabMaster::frmTabMaster(QWidget* parent) : QDialog(parent) {
   using namespace DialogLook;
   setObjectName(QStringLiteral("frmTabMaster"));
+  // a new account whose opening is not known yet is said before the editor goes
+  EntryCloseGuard::watch(this, {&entry_});
   fixedDialog(this);
   setWindowTitle(QString());  // no caption: only "Keluar" or Esc close it
   lblJudul = titleLabel(this, QStringLiteral("FORM MASTER SIMPANAN"));
@@ -404,9 +407,16 @@ void frmTabMaster::Simpan() {
   if (!showOutcome(AccountService::check(input()), this)) return;
   put(txtBunga, AccountService::rateText(txtBunga->text()));
   AccountInput saved;
-  if (!showOutcome(svc.save(view, input(), &saved), this)) return;
+  const ServiceOutcome o = svc.save(view, input(), &saved, &entry_);
+  // not known: the program's words, the form stays (the same figures again keep the entry's key,
+  // other figures are an account of their own)
+  if (!showOutcome(o, this)) return;
   put(txtNoRekening, saved.rekening);
-  PesanSimpan(this);
+  // An opening that stood from an earlier press whose answer was lost: said, never opened twice.
+  if (o.earlier)
+    Messages::information(standsEarlierText(o.message), this);
+  else
+    PesanSimpan(this);
   accept();  // the browser reloads on the change announced by the save
 }
 

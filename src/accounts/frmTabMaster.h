@@ -9,6 +9,7 @@
 #include <any>
 
 #include "accounts/AccountService.h"
+#include "core/db/PostingEntry.h"
 #include "core/main/ScreenArgs.h"
 
 class QComboBox;
@@ -118,4 +119,7 @@ private:
   // screen that is not built says so.
   void openScreen(const QString& form, std::any value);
   bool refuseEmpty(QLineEdit* box, const char* message);
+  // The new account's entry: its key stays while the opening's outcome is not known, for the
+  // same figures only (PostingEntry::enter, made by the save).
+  PostingEntry entry_{AccountService::kEntryKind, AccountService::entryWhere()};
 };

@@ -1,6 +1,7 @@
 #include "customers/CustomerService.h"
 
 #include <QLoggingCategory>
+#include <optional>
 
 #include "core/Session.h"
 #include "core/db/DbConnection.h"
@@ -63,12 +64,60 @@ Checked<CustomerInput> CustomerService::checkAndClean(const CustomerInput& in) {
   return Checked<CustomerInput>::done(cleaned(in));
 }
 
+QStringList CustomerService::entryFigures(const CustomerInput& in, const QString& alias) {
+  // what the row is made of, as it is written (the number and Alt-1 are drawn with it)
+  const CustomerInput c = cleaned(in);
+  return {c.kantor,
+          c.alt2,
+          c.namaLengkap,
+          c.alias,
+          c.kotaLahir,
+          c.lahir.isValid() ? c.lahir.toString(Qt::ISODate) : QString(),
+          c.nik,
+          c.sex,
+          c.marital,
+          c.ibu,
+          c.pasangan,
+          c.alamatLengkap,
+          c.jalan,
+          c.desa,
+          c.kecamatan,
+          c.kota,
+          c.kodepos,
+          c.telpon,
+          c.email,
+          c.pendidikan,
+          c.ketPendidikan,
+          c.pekerjaan,
+          c.ketPekerjaan,
+          c.jenis,
+          c.kelas,
+          flag(c.anggota),
+          flag(c.pns),
+          c.status,
+          alias};
+}
+
+QString CustomerService::entryLabel(const CustomerInput& in) {
+  const CustomerInput c = cleaned(in);
+  return QStringLiteral("Nasabah baru %1 (kantor %2)").arg(c.namaLengkap, c.kantor);
+}
+
 ServiceOutcome CustomerService::save(const QString& mode, const CustomerInput& in, CustomerInput* saved,
                                      PostingEntry* entry) {
+  const bool adding = mode == QLatin1String("tambah");
+  // A new customer's entry first: the same figures as a save not known yet take its key (in this
+  // window, a new one or after a restart); other figures (a correction) are a customer of their
+  // own. Without the window's entry the save carries one of its own, made the same way.
+  std::optional<PostingEntry> own;
+  if (adding) {
+    if (!entry) entry = &own.emplace(kEntryKind, entryWhere());
+    entry->enter(entryFigures(in, session_.xUserAlias), entryLabel(in));
+  }
   const Checked<CustomerInput> checked = checkAndClean(in);
   if (!checked.ok()) return checked.outcome;
   CustomerInput c = *checked.value;
-  const ServiceOutcome o = mode == QLatin1String("tambah") ? insert(c, entry) : update(c);
+  const ServiceOutcome o = adding ? insert(c, entry) : update(c);
   if (o.ok() && saved) *saved = c;
   return o;
 }
@@ -106,9 +155,8 @@ ServiceOutcome CustomerService::insert(CustomerInput& c, PostingEntry* entry) {
   // unique key refuses the insert and the whole save runs again with the next number.
   opts.retryOnDuplicateKey = true;
   // The entry's key goes with the row: when the answer to the commit is lost, fresh connections
-  // tell whether it stands, and a second press of the same entry finds the customer it saved.
-  PostingEntry own(QStringLiteral("nasabah"), QStringLiteral("daftar nasabah"));
-  opts.entry = entry ? entry : &own;
+  // tell whether it stands, and the same entry again finds the customer it saved.
+  opts.entry = entry;
   opts.entryResult = [&] { return kStandsUnder + id; };
   const ServiceOutcome o = runTransaction(
       conn_,

@@ -81,12 +81,21 @@ public:
   // Checks, cleans and writes. Add mode ("tambah") draws the customer number and inserts;
   // any other mode updates the row of in.id. `saved` receives the cleaned values written,
   // with the drawn number and Alt-1 of an insert. `entry` (the window's, may be null: the insert
-  // then carries one of its own): its key goes with an insert, standing under the customer's
-  // number, so that a lost answer is looked up and a second press of the same entry finds the
-  // customer it saved (Done with `earlier`, the number in `saved`) instead of adding another;
-  // NotKnown when no look-up could tell.
+  // then carries one of its own) is made of what the clerk entered (entryFigures) and its key
+  // goes with an insert, standing under the customer's number, so that a lost answer is looked
+  // up and the same figures entered again while the outcome is not known (here, in a new window,
+  // after a restart) find the customer it saved (Done with `earlier`, the number in `saved`)
+  // instead of adding another; other figures are a customer of their own. NotKnown when no
+  // look-up could tell.
   ServiceOutcome save(const QString& mode, const CustomerInput& in, CustomerInput* saved = nullptr,
                       PostingEntry* entry = nullptr);
+  // What makes a new customer's entry (PostingEntry::enter): every box as it is written, and the
+  // clerk; and how the clerk knows it.
+  static QStringList entryFigures(const CustomerInput& in, const QString& alias);
+  static QString entryLabel(const CustomerInput& in);
+  inline static const QString kEntryKind = QStringLiteral("nasabah");
+  // Where the clerk sees whether a new customer stands.
+  static QString entryWhere() { return QStringLiteral("daftar nasabah"); }
 
   // The next customer number of an office, drawn inside the caller's transaction by the
   // key-draw service (one index read). Empty on a failed read.

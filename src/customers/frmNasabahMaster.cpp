@@ -19,6 +19,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
 #include "core/ui/Messages.h"
@@ -40,6 +41,8 @@ bool isReadOnlyView(const QString& view) {
 frmNasabahMaster::frmNasabahMaster(QWidget* parent) : QDialog(parent) {
   using namespace DialogLook;
   setObjectName(QStringLiteral("frmNasabahMaster"));
+  // a new customer whose save is not known yet is said before the editor goes
+  EntryCloseGuard::watch(this, {&entry_});
   fixedDialog(this);
 
   lblJudul = titleLabel(this, QStringLiteral("FORM MASTER NASABAH"));
@@ -441,7 +444,8 @@ void frmNasabahMaster::Simpan() {
   CustomerService svc(KoneksiUtama(), session());
   CustomerInput saved;
   const ServiceOutcome o = svc.save(view, shown, &saved, &entry_);
-  // not known: the program's words, the form and the entry's key stay
+  // not known: the program's words, the form stays (the same figures again keep the entry's key,
+  // a correction is a customer of its own)
   if (!showOutcome(o, this)) return;
   if (view == QLatin1String("tambah")) {
     txtKode->setText(saved.id);

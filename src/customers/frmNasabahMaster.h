@@ -108,7 +108,8 @@ private:
   // The customer's birth date is unknown (NULL) and the clerk has not chosen one: the picker
   // shows a date it cannot leave empty, and a save keeps the date unknown.
   bool lahirUnknown_ = false;
-  // the customer on screen: its key stays until the save's outcome is known (a lost answer never
-  // adds the customer twice)
-  PostingEntry entry_{QStringLiteral("nasabah"), QStringLiteral("daftar nasabah")};
+  // the new customer on screen: its key stays while the save's outcome is not known, for the same
+  // figures only (PostingEntry::enter, made by the save): a lost answer never adds the customer
+  // twice, and a correction is saved as its own
+  PostingEntry entry_{CustomerService::kEntryKind, CustomerService::entryWhere()};
 };

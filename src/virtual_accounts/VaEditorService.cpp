@@ -87,14 +87,37 @@ Checked<VaInput> VaEditorService::checkAndClean(const VaInput& in, const QString
 
 QString VaEditorService::entryWhere() { return QStringLiteral("daftar VA di FORM VIRTUAL ACCOUNT"); }
 
+QStringList VaEditorService::entryFigures(const VaInput& in, const QString& alias) {
+  const VaInput c = cleaned(in);
+  return {c.bank.trimmed(),
+          c.rekening.trimmed(),
+          c.stambuk.trimmed(),
+          c.number,
+          c.nama,
+          c.email,
+          c.phone,
+          c.deskripsi,
+          c.type,
+          VaEntry::amountFigure(c.ammount.isEmpty() ? QStringLiteral("0") : c.ammount),
+          c.expired,
+          alias};
+}
+
+QString VaEditorService::entryLabel(const VaInput& in) {
+  const VaInput c = cleaned(in);
+  return QStringLiteral("VA baru %1 (%2)").arg(c.number, c.rekening.trimmed());
+}
+
 ServiceOutcome VaEditorService::add(const VaInput& in, const QString& bankPrefix, VaInput* saved,
                                     PostingEntry* entry) {
+  // The entry first: the same figures as a save not known yet take its key, whatever the checks say.
+  std::optional<PostingEntry> own;
+  TxOptions opts;
+  opts.entry = VaEntry::enter(entry, own, QStringLiteral("va-baru"), entryWhere(),
+                              entryFigures(in, session_.xUserAlias), entryLabel(in));
   const Checked<VaInput> checked = checkAndClean(in, bankPrefix);
   if (!checked.ok()) return checked.outcome;
   const VaInput& c = *checked.value;
-  std::optional<PostingEntry> own;
-  TxOptions opts;
-  opts.entry = entry ? entry : &own.emplace(QStringLiteral("va-baru"), entryWhere());
   opts.entryResult = [&] { return QStringLiteral("VA ") + c.number; };
   QString stood;
   const ServiceOutcome run = runTransaction(conn_, [&]() -> ServiceOutcome {

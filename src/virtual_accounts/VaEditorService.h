@@ -74,13 +74,19 @@ public:
   // Add mode: the checks, then in one transaction the number's request row and the account's
   // link. A number present (or inserted by another clerk meanwhile) is refused and nothing is
   // written; so is an account that meanwhile got a number of its own. The save carries the key of
-  // `entry` (the window's, kept until the outcome is known; one of its own when none): a lost
-  // commit answer is looked up before the clerk is told, and a second press of a save that stood
-  // finds it (Done with `earlier`) instead of refusing the number as taken.
+  // `entry` (the window's; one of its own when none), made of what the clerk entered
+  // (entryFigures): a lost commit answer is looked up before the clerk is told, and the same
+  // figures entered again while the outcome is not known (here, in a new window, after a
+  // restart) find a save that stood (Done with `earlier`) instead of refusing the number as
+  // taken; other figures are a save of their own.
   ServiceOutcome add(const VaInput& in, const QString& bankPrefix, VaInput* saved = nullptr,
                      PostingEntry* entry = nullptr);
   // Where the clerk sees whether a save stands.
   static QString entryWhere();
+  // What makes a save's entry (PostingEntry::enter): the boxes as they are cleaned (the amount as
+  // cents) and the clerk; and how the clerk knows it.
+  static QStringList entryFigures(const VaInput& in, const QString& alias);
+  static QString entryLabel(const VaInput& in);
   // Edit mode: the checks, then the contact data and expiry of the row (by its id and number)
   // with va_status 4. Bank, type, amount, account, student number and number never change.
   ServiceOutcome update(const VaInput& in, const QString& bankPrefix, VaInput* saved = nullptr);

@@ -1,8 +1,7 @@
 #include "virtual_accounts/VaEntry.h"
 
+#include "core/Money.h"
 #include "core/db/DbConnection.h"
-#include "core/db/DbRecordSource.h"
-#include "core/db/PostingEntry.h"
 
 namespace VaEntry {
 
@@ -10,11 +9,24 @@ namespace {
 const QString kMark = QStringLiteral("olvenix.va.entry-stood");
 }
 
-std::optional<QString> stoodBefore(DbConnection& conn, const PostingEntry* entry) {
+PostingEntry* enter(PostingEntry* entry, std::optional<PostingEntry>& own, const QString& kind, const QString& where,
+                    const QStringList& figures, const QString& label) {
+  PostingEntry* e = entry ? entry : &own.emplace(kind, where);
+  e->enter(figures, label);
+  return e;
+}
+
+QString amountFigure(const QString& text) {
+  bool ok = false;
+  const Money m = Money::fromAmountText(text.trimmed(), &ok);
+  return ok ? QString::number(m.cents()) : text.trimmed();
+}
+
+std::optional<QString> stoodBefore(DbConnection& conn, PostingEntry* entry) {
   if (!entry || !entry->pending()) return std::nullopt;
-  // a copy: the entry keeps its key until the work that found it says so (afterRun)
-  PostingEntry look = *entry;
-  const ServiceOutcome o = earlierEntry(conn, &look);
+  // Found standing: the entry's outcome is known (the clerk's book forgets it, the entry takes a
+  // new key) and the work writes nothing.
+  const ServiceOutcome o = earlierEntry(conn, entry);
   if (!o.earlier) return std::nullopt;
   return o.message;
 }
@@ -23,7 +35,7 @@ ServiceOutcome stoodMark() { return ServiceOutcome::refuse(kMark); }
 
 ServiceOutcome afterRun(const ServiceOutcome& o, PostingEntry* entry, const QString& result) {
   if (o.kind != ServiceOutcome::Refused || o.message != kMark) return o;
-  if (entry) entry->stood();
+  if (entry && entry->pending()) entry->stood();
   ServiceOutcome done;
   done.earlier = true;
   done.message = result;

@@ -9,6 +9,7 @@
 #include "core/db/DbRetry.h"
 #include "core/db/PostingEntry.h"
 #include "virtual_accounts/VaEditorService.h"
+#include "virtual_accounts/VaEntry.h"
 
 namespace {
 ServiceOutcome failed(const DbConnection& conn) { return ServiceOutcome::serverError(conn.lastError()); }
@@ -101,9 +102,22 @@ Result<std::vector<VaStagedRow>> VaKolektifService::staged() {
   return out;
 }
 
+QStringList VaKolektifService::postFigures(const std::vector<VaCandidate>& ticked, const QString& vaPrefix,
+                                           const QString& expired, const QString& deskripsi) const {
+  QStringList f{vaPrefix.trimmed(), expired.trimmed(), deskripsi.trimmed(), alias_};
+  for (const VaCandidate& t : ticked) f << t.rekening << t.stambuk << t.nama;
+  return f;
+}
+
 ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, const QString& vaPrefix,
                                        const QString& expired, const QString& deskripsi, VaPostReport* report,
                                        PostingEntry* entry) {
+  // The entry first: the same rows and boxes as a posting not known yet take its key.
+  std::optional<PostingEntry> own;
+  TxOptions opts;
+  opts.entry = VaEntry::enter(entry, own, QStringLiteral("va-kolektif"), postWhere(),
+                              postFigures(ticked, vaPrefix, expired, deskripsi),
+                              QStringLiteral("Posting VA kolektif %1 rekening").arg(ticked.size()));
   QString exp;
   const ServiceOutcome c = checkBoxes(expired, deskripsi, &exp);
   if (!c.ok()) return c;
@@ -131,9 +145,6 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
   std::erase_if(rows, [](const Row& r) { return r.replaced; });
   out.staged = int(rows.size());
   constexpr int kChunk = 500;
-  std::optional<PostingEntry> own;
-  TxOptions opts;
-  opts.entry = entry ? entry : &own.emplace(QStringLiteral("va-kolektif"), postWhere());
   opts.entryResult = [&] { return QStringLiteral("%1 VA diposting").arg(out.staged); };
   const ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
     for (size_t from = 0; from < rows.size(); from += kChunk) {
@@ -188,17 +199,37 @@ QString VaKolektifService::reportText(const VaPostReport& report) {
                      QStringLiteral("tidak diposting"), report.notStaged);
 }
 
+Result<QStringList> VaKolektifService::createFigures(const QString& expired, const QString& deskripsi) {
+  // What a create is made of: the clerk's rows not created yet (their number and account), in
+  // the list's order, and the boxes.
+  DbRecordSource rs;
+  if (!rs.Open(QStringLiteral("SELECT va_number, va_rekening FROM temp_va_kolektif WHERE va_reg_alias = ? "
+                              "AND va_status = 0 ORDER BY va_id"),
+               conn_, {alias_}))
+    return Result<QStringList>::failure(rs.lastError());
+  QStringList f{expired.trimmed(), deskripsi.trimmed(), alias_};
+  for (; !rs.AtEnd(); rs.MoveNext())
+    f << rs.text(QStringLiteral("va_number")) << rs.text(QStringLiteral("va_rekening"));
+  return f;
+}
+
 ServiceOutcome VaKolektifService::create(const QString& expired, const QString& deskripsi, VaCreateReport* report,
                                          PostingEntry* entry) {
+  // The entry first: the same rows and boxes as a create not known yet take its key; rows posted
+  // since make another create, with its own key.
+  const Result<QStringList> figures = createFigures(expired, deskripsi);
+  if (!figures) return ServiceOutcome::serverError(figures.error());
+  std::optional<PostingEntry> own;
+  // A number another clerk requested between the reads and the insert: the run starts again.
+  TxOptions retryOnTakenNumber;
+  retryOnTakenNumber.retryOnDuplicateKey = true;
+  const qsizetype numbers = (figures->size() - 3) / 2;  // the three boxes, then two figures a row
+  retryOnTakenNumber.entry = VaEntry::enter(entry, own, QStringLiteral("va-create"), createWhere(), *figures,
+                                            QStringLiteral("Create VA kolektif %1 nomor").arg(numbers));
   QString exp;
   const ServiceOutcome c = checkBoxes(expired, deskripsi, &exp);
   if (!c.ok()) return c;
   VaCreateReport r;
-  // A number another clerk requested between the reads and the insert: the run starts again.
-  TxOptions retryOnTakenNumber;
-  retryOnTakenNumber.retryOnDuplicateKey = true;
-  std::optional<PostingEntry> own;
-  retryOnTakenNumber.entry = entry ? entry : &own.emplace(QStringLiteral("va-create"), createWhere());
   retryOnTakenNumber.entryResult = [&] { return QStringLiteral("%1 VA dibuat").arg(r.created); };
   const ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
     r = {};

@@ -62,10 +62,13 @@ public:
   // The ticked candidates staged in one transaction, each number replacing the clerk's row of
   // that number; a candidate whose number is longer than kNumberMax is not staged (never cut).
   // *report receives the rows staged and each row that was not, with its reason.
-  // The run carries the key of `entry` (the window's, kept until the outcome is known; one of its
-  // own when none): a lost commit answer is looked up before the clerk is told (a NotKnown
-  // outcome while no look could tell), and a second press of a run that stood finds it (Done
-  // with `earlier`: its message is what it stands under, nothing written now). create() the same.
+  // The run carries the key of `entry` (the window's; one of its own when none), made of what the
+  // clerk entered (the ticked rows and the boxes, postFigures): a lost commit answer is looked up
+  // before the clerk is told (a NotKnown outcome while no look could tell), and the same entry
+  // again while its outcome is not known (here, in a new window, after a restart) finds a run
+  // that stood (Done with `earlier`: its message is what it stands under, nothing written now);
+  // other rows or boxes are a run of their own. create() the same, made of the clerk's rows not
+  // created yet and the boxes (createFigures).
   ServiceOutcome post(const std::vector<VaCandidate>& ticked, const QString& vaPrefix, const QString& expired,
                       const QString& deskripsi, VaPostReport* report = nullptr, PostingEntry* entry = nullptr);
   // What the clerk is told after ">>": "Posting Sukses" when every ticked row was staged, else
@@ -78,6 +81,9 @@ public:
   // receives the requests written and each row that got none, with its reason.
   ServiceOutcome create(const QString& expired, const QString& deskripsi, VaCreateReport* report = nullptr,
                         PostingEntry* entry = nullptr);
+  QStringList postFigures(const std::vector<VaCandidate>& ticked, const QString& vaPrefix, const QString& expired,
+                          const QString& deskripsi) const;
+  Result<QStringList> createFigures(const QString& expired, const QString& deskripsi);
   // Where the clerk sees whether a posting (staged rows) or a create (requests) stands.
   static QString postWhere();
   static QString createWhere();

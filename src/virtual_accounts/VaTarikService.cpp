@@ -1,5 +1,6 @@
 #include "virtual_accounts/VaTarikService.h"
 
+#include "core/Format.h"
 #include "core/Session.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
@@ -79,13 +80,27 @@ Result<std::vector<VaTarikRow>> VaTarikService::list() {
 
 QString VaTarikService::entryWhere() { return QStringLiteral("daftar penarikan di FORM TRANSAKSI PENARIKAN VA"); }
 
+QStringList VaTarikService::entryFigures(const QString& nominalText, Money admin, const QDate& hari,
+                                         const QString& alias) {
+  return {VaEntry::amountFigure(nominalText), QString::number(admin.cents()), hari.toString(Qt::ISODate), alias};
+}
+
+QString VaTarikService::entryLabel(const QString& nominalText, Money admin) {
+  bool ok = false;
+  const Money nominal = Money::fromAmountText(nominalText.trimmed(), &ok);
+  return QStringLiteral("Penarikan VA %1 (biaya %2)")
+      .arg(ok ? Fmt::angka(nominal) : nominalText.trimmed(), Fmt::angka(admin));
+}
+
 ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, const QDate& hari, QString* idOut,
                                        PostingEntry* entry) {
   QString id;
   std::optional<PostingEntry> own;
   TxOptions opts;
   opts.retryOnDuplicateKey = true;
-  opts.entry = entry ? entry : &own.emplace(QStringLiteral("va-tarik"), entryWhere());
+  opts.entry =
+      VaEntry::enter(entry, own, QStringLiteral("va-tarik"), entryWhere(),
+                     entryFigures(nominalText, admin, hari, session_.xUserAlias), entryLabel(nominalText, admin));
   opts.entryResult = [&] { return id; };
   QString stood;
   const ServiceOutcome run = runTransaction(

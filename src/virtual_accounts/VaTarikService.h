@@ -51,14 +51,19 @@ public:
 
   // In one transaction holding the withdrawals' lock row (va_tarik_lock): the totals again, the checks against
   // them, the id of the day drawn (yyyymmdd of `hari` and a three-digit number), the row. The
-  // id written in *id. The request carries the key of `entry` (the window's, kept until the
-  // outcome is known; one of its own when none): a lost commit answer is looked up before the
-  // clerk is told, and a second press of a request that stood finds it (Done with `earlier`, its
-  // id in *id) instead of asking again.
+  // id written in *id. The request carries the key of `entry` (the window's; one of its own when
+  // none), made of what the clerk entered (entryFigures): a lost commit answer is looked up before
+  // the clerk is told, and the same request entered again while its outcome is not known (here,
+  // in a new window, after a restart) finds a request that stood (Done with `earlier`, its id in
+  // *id) instead of asking for the money again; another amount is a request of its own.
   ServiceOutcome request(const QString& nominalText, Money admin, const QDate& hari, QString* id = nullptr,
                          PostingEntry* entry = nullptr);
   // Where the clerk sees whether a request stands.
   static QString entryWhere();
+  // What makes a request's entry (PostingEntry::enter): the amount and the fee as cents, the day
+  // and the clerk; and how the clerk knows it.
+  static QStringList entryFigures(const QString& nominalText, Money admin, const QDate& hari, const QString& alias);
+  static QString entryLabel(const QString& nominalText, Money admin);
 
   static KeyDrawSpec idSpec(const QDate& hari);
 

@@ -21,6 +21,7 @@
 #include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
@@ -35,6 +36,8 @@ frmVATabungan::frmVATabungan(QWidget* parent)
     : QDialog(parent), entry_(QStringLiteral("va-baru"), VaEditorService::entryWhere()) {
   setObjectName(QStringLiteral("frmVATabungan"));
   DialogLook::fixedDialog(this);
+  // a new number whose save is not known yet is said before the window goes
+  EntryCloseGuard::watch(this, {&entry_});
   lblJudul = DialogLook::titleLabel(this, QStringLiteral("FORM VIRTUAL ACCOUNT"));
   lblSubJudul = DialogLook::subtitleLabel(this, QStringLiteral("Form ini untuk setup virtual account"));
   txtKdBank = Kit::box(this, "txtKdBank");

@@ -47,6 +47,7 @@ private:
   VaInput input() const;
   void showInput(const VaInput& in);
   bool adding() const { return view == QLatin1String("tambah"); }
-  // The new number's key, kept until the save's outcome is known.
+  // The new number's entry: its key stays while its outcome is not known, for the same figures
+  // only (PostingEntry::enter, made by the save).
   PostingEntry entry_;
 };

@@ -12,6 +12,7 @@
 #include "core/ui/BoxLength.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -43,6 +44,8 @@ frmVaKolektif::frmVaKolektif(QWidget* parent)
       createEntry_(QStringLiteral("va-create"), VaKolektifService::createWhere()) {
   setObjectName(QStringLiteral("frmVaKolektif"));
   DialogLook::fixedDialog(this);
+  // a posting or a create whose outcome is not known yet is said before the window goes
+  EntryCloseGuard::watch(this, {&postEntry_, &createEntry_});
   lblJudul = DialogLook::titleLabel(this, QStringLiteral("FORM VA KOLEKTIF"));
   lblSubJudul = DialogLook::subtitleLabel(this, QStringLiteral("Form ini untuk setup VA kolektif"));
   ListView1 = new ListView(this);

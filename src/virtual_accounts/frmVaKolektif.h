@@ -34,6 +34,7 @@ public:
 
 private:
   void countChecked();
-  // The keys of ">>" and "Create ", each kept until its outcome is known.
+  // The entries of ">>" and "Create ": each key stays while its outcome is not known, for the
+  // same rows and boxes only (PostingEntry::enter, made by the service).
   PostingEntry postEntry_, createEntry_;
 };

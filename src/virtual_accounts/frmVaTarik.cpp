@@ -16,6 +16,7 @@
 #include "core/ui/AmountBox.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -27,6 +28,8 @@ frmVaTarik::frmVaTarik(QWidget* parent)
     : QDialog(parent), entry_(QStringLiteral("va-tarik"), VaTarikService::entryWhere()) {
   setObjectName(QStringLiteral("frmVaTarik"));
   DialogLook::fixedDialog(this);
+  // a request whose outcome is not known yet is said before the window goes
+  EntryCloseGuard::watch(this, {&entry_});
   lblJudul = DialogLook::titleLabel(this, QStringLiteral("FORM TRANSAKSI PENARIKAN VA"));
   lblSubJudul = DialogLook::subtitleLabel(
       this, QStringLiteral("Form ini digunakan untuk melakukan transaksi penarikan Virtual Account"));
@@ -181,7 +184,12 @@ void frmVaTarik::Validasi() {
   bool ok = false;
   const Money admin = AmountBox::value(txtAdmin, &ok);
   const Money available = Money::fromShownAmountText(txtAvailable->text());
-  if (!showOutcome(VaTarikService::check(txtNominal->text(), admin, available), this)) return;
+  // The same request as one whose outcome is not known yet (entered here, in a window closed
+  // since, or before a restart): the totals shown may count it already; the request looks for it
+  // first and checks under the lock. Any other request is checked against what is shown.
+  entry_.enter(VaTarikService::entryFigures(txtNominal->text(), admin, Clock::today(), session().xUserAlias),
+               VaTarikService::entryLabel(txtNominal->text(), admin));
+  if (!entry_.pending() && !showOutcome(VaTarikService::check(txtNominal->text(), admin, available), this)) return;
   if (!Messages::question(QStringLiteral("Apakah yakin akan validasi penarikan ini?"), MsgButtons::YesNo, this,
                           windowTitle()))
     return;

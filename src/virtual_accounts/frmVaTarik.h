@@ -34,6 +34,7 @@ public:
   void Validasi();
 
 private:
-  // The request's key, kept until its outcome is known: a second press finds a request that stood.
+  // The request's entry: its key stays while its outcome is not known, for the same request only
+  // (PostingEntry::enter): the same request pressed again finds one that stood.
   PostingEntry entry_;
 };

@@ -33,7 +33,7 @@ TEST_F(CustomerTest, InsertWhoseAnswerIsLostAddsTheCustomerOnce) {
     ThroughProxy net;
     CustomerService svc(KoneksiUtama(), session());
     PostingEntry entry(QStringLiteral("uji"), QStringLiteral("daftar uji"));
-    const QString key = entry.key();
+    QString key;  // the key the save was not known under
     CustomerInput saved;
     ServiceOutcome o;
     {
@@ -49,7 +49,7 @@ TEST_F(CustomerTest, InsertWhoseAnswerIsLostAddsTheCustomerOnce) {
       EXPECT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
       EXPECT_EQ(o.message, notKnownText(QStringLiteral("daftar uji")));
       EXPECT_TRUE(entry.pending());
-      EXPECT_EQ(entry.key(), key);
+      key = entry.key();
       net.waitUp();
       saved = CustomerInput();
       o = svc.save(QStringLiteral("tambah"), valid(), &saved, &entry);
@@ -66,6 +66,6 @@ TEST_F(CustomerTest, InsertWhoseAnswerIsLostAddsTheCustomerOnce) {
     EXPECT_EQ(saved.id, id);
     EXPECT_EQ(saved.alt1, QString(id).remove(QLatin1Char('.')));
     EXPECT_FALSE(entry.pending());
-    EXPECT_NE(entry.key(), key);
+    if (c.notKnown) EXPECT_NE(entry.key(), key);
   }
 }

@@ -14,11 +14,15 @@ KeyDraw draw(DbConnection& conn, const QString& kantor, const QString& produk) {
                                    prefixOf(kantor, produk), 5, true});
 }
 
+QString standsUnderText(const QString& number) { return QStringLiteral("No. Rekening ") + number; }
+
 ServiceOutcome insertNew(DbConnection& conn, const QString& kantor, const QString& produk, const QString& sql,
-                         const QVariantList& values, QString* drawn) {
+                         const QVariantList& values, QString* drawn, PostingEntry* entry) {
   TxOptions drawing;
   drawing.retryOnDuplicateKey = true;  // a concurrent writer took the number first: draw again
   QString number;
+  drawing.entry = entry;
+  drawing.entryResult = [&] { return standsUnderText(number); };
   const ServiceOutcome o = runTransaction(
       conn,
       [&]() -> ServiceOutcome {
@@ -30,6 +34,9 @@ ServiceOutcome insertNew(DbConnection& conn, const QString& kantor, const QStrin
         return {};
       },
       drawing);
+  // An earlier press's insert stands (nothing inserted now): the number it stands under.
+  const QString head = standsUnderText(QString());
+  if (o.ok() && o.earlier && o.message.startsWith(head)) number = o.message.mid(head.size());
   if (o.ok() && drawn) *drawn = number;
   return o;
 }

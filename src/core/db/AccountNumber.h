@@ -11,6 +11,7 @@
 #include "core/db/KeyDraw.h"
 
 class DbConnection;
+class PostingEntry;
 
 namespace AccountNumber {
 
@@ -23,8 +24,13 @@ KeyDraw draw(DbConnection& conn, const QString& kantor, const QString& produk);
 // Inserts a new account under the next number of the office and product: the draw and the
 // insert in one transaction, run again from the draw when a concurrent writer took the number
 // first. The statement's first placeholder takes the number and `values` the others, in their
-// order. `drawn` receives the number once the insert is committed.
+// order. `drawn` receives the number once the insert is committed. With `entry` (PostingEntry.h)
+// the insert carries its key, standing under the number (standsUnderText): a lost answer is looked
+// up, and an entry whose key stood already inserts nothing and is Done with `earlier`, `drawn`
+// receiving the number it stands under.
 ServiceOutcome insertNew(DbConnection& conn, const QString& kantor, const QString& produk, const QString& sql,
-                         const QVariantList& values, QString* drawn);
+                         const QVariantList& values, QString* drawn, PostingEntry* entry = nullptr);
+// What an account's entry stands under: "No. Rekening " and the number.
+QString standsUnderText(const QString& number);
 
 }  // namespace AccountNumber
