@@ -101,14 +101,6 @@ ServiceOutcome AccountService::check(const AccountInput& in) {
   return readAmounts(in, &a);
 }
 
-namespace {
-// An amount box as an entry's figure: its cents, whatever the box's dots; the text when it is none.
-QString amountFigure(const QString& text) {
-  bool ok = false;
-  const Money m = Money::fromAmountText(text, &ok);
-  return ok ? QString::number(m.cents()) : text;
-}
-}  // namespace
 
 QStringList AccountService::entryFigures(const AccountInput& in, const QString& alias) {
   // what the insert writes (the virtual-account number and fee are not written by it)
@@ -123,13 +115,13 @@ QStringList AccountService::entryFigures(const AccountInput& in, const QString& 
           c.alternatif,
           c.rfid,
           c.tglBuka.isValid() ? c.tglBuka.toString(Qt::ISODate) : QString(),
-          amountFigure(c.setoranMinimal),
-          amountFigure(c.saldoMinimal),
-          amountFigure(c.adminBulanan),
-          amountFigure(c.saldoMinBunga),
+          entryAmount(c.setoranMinimal),
+          entryAmount(c.saldoMinimal),
+          entryAmount(c.adminBulanan),
+          entryAmount(c.saldoMinBunga),
           c.bungaPersen,
-          amountFigure(c.syahriah),
-          amountFigure(c.syahriah2),
+          entryAmount(c.syahriah),
+          entryAmount(c.syahriah2),
           alias};
 }
 

@@ -132,17 +132,11 @@ std::vector<TransLeg> legs(const TellerInput& in) {
 }
 
 namespace {
-// An amount as the entry's figure: its cents, whatever the box's dots (the text when it is none).
-QString figure(const QString& text) {
-  bool ok = false;
-  const Money m = amount(text, &ok);
-  return ok ? QString::number(m.cents()) : text.trimmed();
-}
 QString entryDate(const QDate& d) { return d.toString(Qt::ISODate); }
 }  // namespace
 
 QStringList entryFigures(const TellerInput& in) {
-  return {in.kantor, in.rekening, in.kode, in.obRekening, figure(in.setor), figure(in.tarik), figure(in.biaya),
+  return {in.kantor, in.rekening, in.kode, in.obRekening, entryAmount(in.setor), entryAmount(in.tarik), entryAmount(in.biaya),
           in.keterangan.trimmed(), entryDate(in.tanggal), in.alias};
 }
 
@@ -157,7 +151,7 @@ QString entryLabel(const TellerInput& in) {
 }
 
 QStringList entryFigures(const TopupInput& in) {
-  return {in.kantor, in.rekening, in.kode, figure(in.setor), in.keterangan.trimmed(), entryDate(in.tanggal), in.alias};
+  return {in.kantor, in.rekening, in.kode, entryAmount(in.setor), in.keterangan.trimmed(), entryDate(in.tanggal), in.alias};
 }
 
 QString entryLabel(const TopupInput& in) {

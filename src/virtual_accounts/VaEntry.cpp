@@ -16,11 +16,7 @@ PostingEntry* enter(PostingEntry* entry, std::optional<PostingEntry>& own, const
   return e;
 }
 
-QString amountFigure(const QString& text) {
-  bool ok = false;
-  const Money m = Money::fromAmountText(text.trimmed(), &ok);
-  return ok ? QString::number(m.cents()) : text.trimmed();
-}
+QString amountFigure(const QString& text) { return entryAmount(text); }
 
 std::optional<QString> stoodBefore(DbConnection& conn, PostingEntry* entry) {
   if (!entry || !entry->pending()) return std::nullopt;

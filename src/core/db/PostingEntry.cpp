@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "core/Money.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 
@@ -83,6 +84,14 @@ QString pendingOnCloseText(const PostingEntry& entry) {
              "database menjawab (juga saat login berikutnya). Bila data yang sama dimasukkan lagi, data yang sudah "
              "tersimpan tidak akan tersimpan dua kali.")
       .arg(what);
+}
+
+QString entryAmount(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return QStringLiteral("0");
+  bool ok = false;
+  const Money m = Money::fromAmountText(t, &ok);
+  return ok ? QString::number(m.cents()) : t;
 }
 
 QString notKnownText(const QString& where) {

@@ -157,6 +157,10 @@ ServiceOutcome writeEntry(DbConnection& conn, PostingEntry& entry, const QString
 // closed it; a ServerError when the read failed.
 ServiceOutcome earlierEntry(DbConnection& conn, PostingEntry* entry);
 
+// An amount box as an entry's figure: its cents whatever the box's dots ("7.000" and "7000" are one
+// figure; an empty box is 0), the text as typed when it is no amount.
+QString entryAmount(const QString& text);
+
 // The program's words for an entry whose outcome is not known yet (`where`: where to see it).
 QString notKnownText(const QString& where);
 // The program's words for an entry the look-up found not saved after a lost answer.
