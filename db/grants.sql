@@ -64,7 +64,8 @@
 --   set_entri              the entries' keys (a posting whose answer was lost is looked up by its
 --                          key): SELECT, INSERT; never UPDATE or DELETE (the upkeep removes old keys).
 --   set_batal_sesi         the connections whose statements their user may cancel
---                          (olvenix_batal_daftar, olvenix_batal): no right at all.
+--                          (olvenix_batal_daftar, olvenix_batal, olvenix_sesi_bekerja,
+--                          olvenix_batal_putus): no right at all.
 -- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
 -- switching system's office register), nothing in the work schema `dizurizo-kerja` (the login makes
 -- no table, temporary or not, anywhere; a temporary table it could rename would rename the real
@@ -351,12 +352,12 @@ BEGIN NOT ATOMIC
     'GetVaTotalTarik', 'HitungNilaiKredit', 'HitungRasioBOPO', 'HitungRasioHTI', 'HitungRasioLCR',
     'HitungRasioLDR', 'HitungRasioNIM', 'HitungRasioROA', 'HitungRasioROE', 'HitungTabBunga',
     'HitungTabPajak', 'HitungTabPajakPersen', 'HitungTKS', 'HitungTksManajemen', 'PostingKeyShared',
-    'PostingLeg', 'VaImportHolds', 'olvenix_now');
+    'PostingLeg', 'VaImportHolds', 'olvenix_now', 'olvenix_sesi_bekerja');
   DECLARE v_procedures TEXT DEFAULT CONCAT_WS(',',
     'CreateJadwalSpp', 'CreateTksAll', 'DoNasabahProfil', 'HitungSppMakan', 'HitungStatusTagihan',
     'HitungTabSaldoAll', 'HitungTabSaldoNasabah', 'HitungTagihanBayar', 'LaporanMakanLajur',
     'LaporanSppLajur', 'LaporanTabRekapBulanan', 'olvenix_kerja_jaga', 'olvenix_kerja_kosong', 'olvenix_kerja_tutup',
-    'olvenix_reopen_trigger_tables', 'olvenix_batal', 'olvenix_batal_daftar',
+    'olvenix_reopen_trigger_tables', 'olvenix_batal', 'olvenix_batal_daftar', 'olvenix_batal_putus',
     'PostingBegin',
     'PostingCommit', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
     'TarikTagihanSPP',
