@@ -38,6 +38,9 @@ protected:
     FeeTest::SetUp();
     session().xRekSekolah = kSekolah;
     session().xRekMakan = kMakan;
+    // two students with the balance for what they owe
+    cashLeg(kA, 150000, 0);
+    cashLeg(kB, 300000, 0);
     DbConnection::setAnswerMarginMs(1000);
     DbConnection::OpenArgs a = KoneksiUtama().openArgs();
     a.options.lockWait = 1;
@@ -144,8 +147,11 @@ TEST_F(FeeLongWorkTest, APreviewWhoseServerStopsIsSaidWithinTheBoundAndStoppedOn
 TEST_F(FeeLongWorkTest, TheWindowShowsThePreviewRunningAndBatalStopsItOnTheServer) {
   registerFeeScreens();
   slow("uji_lambat_saldo", "kerja_tmp_spp_saldo", 20);
+  // sessions at work on a statement for a second or more (the window's own connection waits idle)
   auto drawing = [] {
-    return TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE info LIKE 'CALL TarikTagihanSPP%'");
+    return TestDb::count(
+        "SELECT COUNT(*) FROM information_schema.processlist WHERE command IN ('Query', 'Execute') "
+        "AND id <> CONNECTION_ID() AND time >= 1");
   };
   MessageScript script;
   frmSppAuto f;
