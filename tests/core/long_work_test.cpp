@@ -126,8 +126,10 @@ TEST_F(LongWorkTest, AServerStoppedPartWayIsSaidWithinTheBoundAndItsStatementSto
   t.start();
   bool ok = true;
   {
+    // a statement that works on for minutes without looking whether its client is still there
     LongWork work(conn_, 300);
-    ok = conn_.Execute(QStringLiteral("DO SLEEP(120)"));
+    ok = conn_.Execute(QStringLiteral("DO (SELECT COUNT(*) FROM information_schema.columns a, "
+                                      "information_schema.columns b, information_schema.columns c)"));
   }
   const qint64 took = t.elapsed();
   const QString said = conn_.lastError();

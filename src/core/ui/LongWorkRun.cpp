@@ -12,7 +12,6 @@
 #include <atomic>
 #include <memory>
 
-#include "core/db/BackgroundList.h"
 #include "core/db/DbConnection.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
@@ -25,6 +24,7 @@ struct State {
   DbConnection::OpenArgs login;
   std::atomic<qint64> session{0};
   std::atomic<bool> done{false};
+  std::atomic<bool> stopped{false};  // the clerk stopped it (set before `session` is read)
   ServiceOutcome outcome;  // written by the work's thread before `done`
 };
 }  // namespace
@@ -47,7 +47,8 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
       st->outcome = ServiceOutcome::serverError(conn.lastError());
     } else {
       st->session = conn.sessionId();
-      st->outcome = work(conn);
+      // stopped before its session was known: nothing is started
+      st->outcome = st->stopped ? ServiceOutcome::refuse(stoppedText()) : work(conn);
       conn.Close();
     }
     st->done = true;
@@ -113,9 +114,10 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
   tick.stop();
   panel.hide();
   if (st->done) return st->outcome;
-  // Stopped: the statement under way is stopped on the server; the work's thread ends by itself.
-  const qint64 session = st->session;
-  if (session > 0 && main.isOpen() && !cancelStatement(main, session)) stopOnServer(st->login, session);
+  // Stopped: the work's session is ended on the server from a thread of its own (the window waits
+  // for nothing, a silent server included); the work's thread then ends by itself.
+  st->stopped = true;
+  stopOnServer(st->login, st->session);
   if (end == End::Closed && win) win->close();
   return ServiceOutcome::refuse(stoppedText());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A long work a clerk starts (the fee run's Preview, a report over a year) run off the window's
 // thread, on a connection of its own opened with the window connection's login, while the window
-// shows what runs and for how long and answers Batal and Keluar: either stops the work's statement
-// on the server (olvenix_batal) and nothing of it is kept; Keluar closes the window too. The work
+// shows what runs and for how long and answers Batal and Keluar: either ends the work's session on
+// the server (stopOnServer) and nothing of it is kept; Keluar closes the window too. The work
 // writes only into what it owns (values it captures by shared pointer): a window that goes meanwhile
 // finds nothing written into it. The statements' bounds are the work's own (LongWork inside it).
 //
