@@ -121,8 +121,10 @@ public:
   // Seconds past the lock wait within which the server must answer a statement of the window's
   // thread: a statement may wait for a row as long as the lock wait, and past that and this
   // margin the connection is cut (SocketCut) and the statement fails with noAnswerText(), so a
-  // server or a network gone silent never freezes the window. Statements of other threads are
-  // bounded only inside a StatementBound.
+  // server or a network gone silent never freezes the window, unless the server, asked on another
+  // connection by then, answers that it still works on the statement: the wait then goes on, up to
+  // workBoundMs(). Statements of other threads are bounded only inside a StatementBound or a
+  // LongWork.
   static constexpr int kAnswerMarginSeconds = 10;
   // Milliseconds a statement of this thread may wait for its answer now (-1: no bound).
   int statementBoundMs() const;
