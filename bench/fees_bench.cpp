@@ -28,6 +28,9 @@
 // fails the run (exit status 1).
 // Needs the throwaway server of scripts/bench (OLVENIX_TEST_SOCKET); its rows use office "96" and
 // go away afterwards, and the fee settings, dues and schedules it changes are put back.
+// OLVENIX_BENCH_BUSY=8 runs the whole beside eight busy loops (each a connection that keeps the
+// server computing, one statement after another): the screens' long works are waited for while the
+// server works on them, so none is cut (a cut shows a box, and a box ends the benchmark).
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,6 +40,9 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -891,10 +897,48 @@ void registerBenchmarks() {
   }
 }
 
+// Connections that keep the server busy while they live, each on a thread of its own.
+class BusyLoops {
+public:
+  BusyLoops(const DbConnection::OpenArgs& login, int n) {
+    for (int i = 0; i < n; ++i)
+      threads_.emplace_back([this, login] {
+        DbConnection c;
+        c.Open(login);
+        while (!stop_ && c.isOpen()) c.Execute(QStringLiteral("DO BENCHMARK(3000000, MD5(RAND()))"));
+        c.Close();
+      });
+  }
+  ~BusyLoops() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+
+private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+std::unique_ptr<BusyLoops> busyLoops;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   registerBenchmarks();
-  const int rc = runBenchmarks(argc, argv, setUp, tearDown);
+  const int busy = qEnvironmentVariableIntValue("OLVENIX_BENCH_BUSY");
+  const int rc = runBenchmarks(
+      argc, argv,
+      [busy] {
+        if (!setUp()) return false;
+        if (busy > 0) {
+          std::fprintf(stderr, "beside %d busy loops\n", busy);
+          busyLoops = std::make_unique<BusyLoops>(KoneksiUtama().openArgs(), busy);
+        }
+        return true;
+      },
+      [] {
+        busyLoops.reset();
+        tearDown();
+      });
   return rc != 0 ? rc : (measuredNothing ? 1 : 0);
 }

@@ -46,3 +46,38 @@ BEGIN
 END//
 
 DELIMITER ;
+
+-- Asking a server that keeps a statement long whether it still works on it. A statement of the
+-- program that has not been answered within its bound is taken for one of a silent server only
+-- when the server does not answer this either: the program asks on another connection, and while
+-- the answer is 1 the statement is waited for, up to its work's own bound. Only a connection known
+-- under the calling user's name is told of (olvenix_batal_daftar); 0 for any other, for one that
+-- is idle (its answer went out and was lost on the way) and for one that is gone.
+DELIMITER //
+
+CREATE OR REPLACE FUNCTION olvenix_sesi_bekerja(p_sesi BIGINT UNSIGNED) RETURNS TINYINT
+  NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+  RETURN EXISTS (SELECT 1 FROM set_batal_sesi s JOIN information_schema.PROCESSLIST p ON p.ID = s.sesi
+                  WHERE s.sesi = p_sesi AND s.pengguna = olvenix_batal_pengguna()
+                    AND p.COMMAND IN ('Query', 'Execute'))//
+
+-- Ends a connection the program gave up (its statement cut for no answer, a work the clerk
+-- stopped), so that no statement of it works on, and no row, lock or run's marker it holds stays,
+-- once the clerk was told it ended. Only a connection known under the calling user's name, and
+-- only when the server has run longer than the p_detik seconds since the program gave it up: a
+-- server started again since then may have given the number to another connection. Nothing to do
+-- for a connection that is gone already.
+CREATE OR REPLACE PROCEDURE olvenix_batal_putus(IN p_sesi BIGINT UNSIGNED, IN p_detik INT)
+  NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+  DECLARE v_uptime BIGINT DEFAULT 0;
+  SELECT CAST(VARIABLE_VALUE AS UNSIGNED) INTO v_uptime FROM information_schema.GLOBAL_STATUS
+   WHERE VARIABLE_NAME = 'UPTIME';
+  IF p_sesi IS NOT NULL AND COALESCE(v_uptime, 0) > GREATEST(COALESCE(p_detik, 0), 0)
+     AND EXISTS (SELECT 1 FROM set_batal_sesi WHERE sesi = p_sesi AND pengguna = olvenix_batal_pengguna())
+     AND EXISTS (SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = p_sesi) THEN
+    KILL CONNECTION p_sesi;
+  END IF;
+END//
+
+DELIMITER ;

@@ -39,6 +39,7 @@ ServiceOutcome recap(DbConnection& conn, const QString& jenis, const QString& pe
                       QStringLiteral(
                           "FROM `data_spp_detail` WHERE detail_periode = ? "
                           "ORDER BY detail_nasabah_kelas, detail_nasabah_nama ASC ");
+  LongWork work(conn, kReportBoundSeconds);
   DbRecordSource rs;
   if (!rs.Open(sql, conn, {periode, periode})) return failed(rs.lastError());
   for (; !rs.AtEnd(); rs.MoveNext()) {
@@ -97,6 +98,7 @@ ServiceOutcome lajur(DbConnection& conn, QChar jenis, std::vector<LajurRow>* row
   } else {
     return {};
   }
+  LongWork work(conn, kReportBoundSeconds);
   if (!conn.Execute(call)) return failed(conn.lastError());
   DbRecordSource rs;
   if (!rs.Open(table, conn)) return failed(rs.lastError());

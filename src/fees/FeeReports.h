@@ -34,6 +34,11 @@ struct LajurRow {
 
 namespace FeeReports {
 
+// What the recap and the twelve-period report may take at most (seconds): at ten times a school
+// with the server busy they run for minutes. Waited for while the server works on them, held by the
+// server too (LongWork).
+inline constexpr int kReportBoundSeconds = 900;
+
 // The periods the recap offers: what the connection's last fee computation left in temp_spp,
 // else (nothing computed yet) the school year's twelve periods.
 ServiceOutcome periods(DbConnection& conn, std::vector<FeePeriod>* out);

@@ -43,6 +43,7 @@ void releaseLock(DbConnection& conn) {
 
 ServiceOutcome loadBills(DbConnection& conn, std::vector<FeeBillRow>* rows) {
   rows->clear();
+  LongWork work(conn, kPreviewBoundSeconds);
   if (!conn.Execute(QStringLiteral("CALL TarikTagihanSPP()"))) return failed(conn.lastError());
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT *, tagihan_potong_spp+tagihan_potong_makan as JumlahPot, "
@@ -229,6 +230,8 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
   if (!refused->ok()) return r;
   const std::vector<FeeUnit> us = units(rows);
   r.units = int(us.size());
+  // each chunk is a long work of its own bound, held by the server too
+  LongWork work(conn, kChunkBoundSeconds);
   const size_t step = size_t(std::max(1, chunk));
   int part = 0;
   for (size_t from = 0; from < us.size(); from += step) {
@@ -254,7 +257,8 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
       }
     }
     if (to < us.size() && (o.kind == ServiceOutcome::NotKnown || o.message == connectionLostText() ||
-                           o.message == noAnswerText() || o.message == cannotConnectText())) {
+                           o.message == noAnswerText() || o.message == cannotConnectText() ||
+                           o.message == workTooLongText())) {
       // The server or the network is gone: the run stops rather than wait for it chunk after chunk;
       // nothing of the rest was sent, and a new Preview lists it again.
       for (size_t i = to; i < us.size(); ++i) {

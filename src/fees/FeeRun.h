@@ -77,6 +77,13 @@ inline const QString kRekeningBelum = QStringLiteral("Rekening sekolah/makan bel
 ServiceOutcome acquireLock(DbConnection& conn);
 void releaseLock(DbConnection& conn);
 
+// What the Preview and each chunk of the run may take at most (seconds): at ten times a school
+// with the server busy the Preview's draw runs for minutes. While the server answers that it still
+// works on them they are waited for up to that bound, which the server holds too (LongWork); a
+// server that does not answer is said within the statement's bound, as any other statement.
+inline constexpr int kPreviewBoundSeconds = 900;
+inline constexpr int kChunkBoundSeconds = 600;
+
 // Draws the bills on the server and reads the rows to collect (something due and something to
 // deduct), in the server's order.
 ServiceOutcome loadBills(DbConnection& conn, std::vector<FeeBillRow>* rows);

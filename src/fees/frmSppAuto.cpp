@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/Format.h"
 #include "core/Session.h"
@@ -17,6 +18,7 @@
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
+#include "core/ui/LongWorkRun.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WindowKeys.h"
 #include "fees/FeeScreens.h"
@@ -112,10 +114,13 @@ void frmSppAuto::Preview() {
 
 void frmSppAuto::DataTrans() {
   QPointer<frmSppAuto> self(this);
-  BusyCursor busy;
-  const ServiceOutcome o = FeeRun::loadBills(KoneksiUtama(), &rows_);
-  busy.end();
+  // The draw runs on a connection of its own while the window shows that it runs and answers Batal
+  // and Keluar; the run's lock stays with the window's connection.
+  auto rows = std::make_shared<std::vector<FeeBillRow>>();
+  const ServiceOutcome o = LongWorkRun::run(this, KoneksiUtama(), QStringLiteral("Preview tagihan SPP"),
+                                            [rows](DbConnection& c) { return FeeRun::loadBills(c, rows.get()); });
   if (!self) return;
+  rows_ = std::move(*rows);
   std::vector<QStringList> cells;
   for (const FeeBillRow& r : rows_)
     cells.push_back({QString(), r.periode, r.rekening, r.nasabah, r.nama, r.kelas, Fmt::angka(r.saldo),
@@ -124,7 +129,10 @@ void frmSppAuto::DataTrans() {
   ListView1->setRows(std::move(cells));
   if (ListView1->rowCount() > 0) ListView1->setCurrentRow(0);
   txtJumlah->setText(QString::number(ListView1->rowCount()));
-  if (!o.ok()) Messages::dbError(o.message, this);
+  if (o.kind == ServiceOutcome::Refused)
+    Messages::information(o.message, this);
+  else if (!o.ok())
+    Messages::dbError(o.message, this);
 }
 
 void frmSppAuto::ValidasiTagihan() {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <memory>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/BusyCursor.h"
+#include "core/ui/LongWorkRun.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -113,12 +115,14 @@ void frmSppLajur::TabelSantri() {
 
 void frmSppLajur::DataSantri() {
   QPointer<frmSppLajur> self(this);
-  std::vector<LajurRow> rows;
   const QString jenis = cboJenis->currentText();
-  BusyCursor busy;
-  const ServiceOutcome o = FeeReports::lajur(KoneksiUtama(), jenis.isEmpty() ? QChar() : jenis.front(), &rows);
-  busy.end();
+  const QChar kind = jenis.isEmpty() ? QChar() : jenis.front();
+  // the report runs on a connection of its own while the window shows that it runs (Batal, Keluar)
+  auto read = std::make_shared<std::vector<LajurRow>>();
+  const ServiceOutcome o = LongWorkRun::run(this, KoneksiUtama(), QStringLiteral("Laporan SPP lajur"),
+                                            [read, kind](DbConnection& c) { return FeeReports::lajur(c, kind, read.get()); });
   if (!self) return;
+  const std::vector<LajurRow>& rows = *read;
   // the totals add the amounts as shown; an empty cell adds nothing
   Money total[12], jumlah;
   std::vector<QStringList> cells;
@@ -138,7 +142,10 @@ void frmSppLajur::DataSantri() {
   txtJumlahData->setText(QString::number(rows.size()));
   txtJumlahBayar->setText(Fmt::angka(jumlah));
   for (int k = 0; k < 12; ++k) txtPeriode[k]->setText(Fmt::angka(total[k]));
-  if (!o.ok()) Messages::dbError(o.message, this);
+  if (o.kind == ServiceOutcome::Refused)
+    Messages::information(o.message, this);
+  else if (!o.ok())
+    Messages::dbError(o.message, this);
 }
 
 void frmSppLajur::InfoBayar() { FeeScreens::infoBayar(ListView1, this); }

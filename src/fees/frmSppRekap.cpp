@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <memory>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include "core/Format.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/BusyCursor.h"
+#include "core/ui/LongWorkRun.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -152,11 +154,16 @@ void frmSppRekap::Preview() {
 
 void frmSppRekap::DataSantri() {
   QPointer<frmSppRekap> self(this);
-  std::vector<RecapRow> rows;
-  BusyCursor busy;
-  const ServiceOutcome o = FeeReports::recap(KoneksiUtama(), jenis_->chosenCode(), periode_->chosenCode(), &rows);
-  busy.end();
+  const QString jenis = jenis_->chosenCode();
+  const QString periode = periode_->chosenCode();
+  // the recap runs on a connection of its own while the window shows that it runs (Batal, Keluar)
+  auto read = std::make_shared<std::vector<RecapRow>>();
+  const ServiceOutcome o =
+      LongWorkRun::run(this, KoneksiUtama(), QStringLiteral("Rekap SPP"), [read, jenis, periode](DbConnection& c) {
+        return FeeReports::recap(c, jenis, periode, read.get());
+      });
   if (!self) return;
+  const std::vector<RecapRow>& rows = *read;
   std::vector<QStringList> cells;
   int no = 0;
   for (const RecapRow& r : rows)
@@ -170,7 +177,10 @@ void frmSppRekap::DataSantri() {
   txtTotalTagihan->setText(Fmt::angka(t.tagihan));
   txtTotalBayar->setText(Fmt::angka(t.bayar));
   txtTotalTunggakan->setText(Fmt::angka(t.tunggakan));
-  if (!o.ok()) Messages::dbError(o.message, this);
+  if (o.kind == ServiceOutcome::Refused)
+    Messages::information(o.message, this);
+  else if (!o.ok())
+    Messages::dbError(o.message, this);
 }
 
 void frmSppRekap::InfoBayar() { FeeScreens::infoBayar(ListView1, this); }

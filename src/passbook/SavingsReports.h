@@ -34,6 +34,10 @@ Statement rinci(const RinciFilter& f);
 // The list's cells 0..16 of the current row.
 QStringList rinciCells(const DbRecordSource& rs);
 
+// What a recapitulation may take at most (seconds): over two years at ten times a school with the
+// server busy it runs for minutes. Its statements are waited for while the server works on them, up
+// to this bound, which the server holds too (LongWork).
+inline constexpr int kRekapBoundSeconds = 900;
 // Recapitulation kinds "01".."04" (kind "05" goes through the procedure below). An unknown kind
 // gives an empty statement.
 Statement rekap(const QString& kode, const QDate& awal, const QDate& akhir);

@@ -134,6 +134,7 @@ bool frmTabLapRekap::PreviewData() {
   }
   TglAwal = Fmt::tanggalSql(dtAwal->date());
   TglAkhir = Fmt::tanggalSql(dtAkhir->date());
+  LongWork work(KoneksiUtama(), SavingsReports::kRekapBoundSeconds);
   strSQL = {};
   kind_ = kode;
   const bool harian = kode == QLatin1String("05");
@@ -172,6 +173,7 @@ bool frmTabLapRekap::PreviewData() {
 
 void frmTabLapRekap::Cetak() {
   PreviewData();
+  LongWork work(KoneksiUtama(), SavingsReports::kRekapBoundSeconds);
   const QString kode = txtKdJenis->text();
   if (kode == QLatin1String("05")) {
     // The server refused the rows the preview just computed for this account and period: the

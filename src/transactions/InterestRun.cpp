@@ -240,6 +240,7 @@ Result<std::vector<InterestRow>> InterestRun::listPerAccount(const InterestQuery
 }
 
 Result<std::vector<InterestRow>> InterestRun::listBy(const QString& sql, const QVariantList& params) {
+  LongWork work(conn_, kRunBoundSeconds);
   DbRecordSource rs;
   if (!rs.Open(sql, conn_, params)) return Result<std::vector<InterestRow>>::failure(rs.lastError());
   std::vector<InterestRow> rows;
@@ -427,6 +428,7 @@ ServiceOutcome InterestRun::post(const InterestQuery& q, const QDate& buku, cons
                                  PostingEntry* entry, int* notKnown) {
   const QString periode = periodText(q);
   if (notKnown) *notKnown = 0;
+  LongWork work(conn_, kRunBoundSeconds);  // each chunk waited for while the server works on it
   PostingEntry own(kEntryKind, kEntryWhere);
   PostingEntry& e = entry ? *entry : own;
   e.renew();  // a run is an entry of its own; the run rows' marks keep an account from posting twice

@@ -82,6 +82,9 @@ public:
                       const std::vector<InterestRow>& rows, const Progress& progress, int* posted = nullptr,
                       PostingEntry* entry = nullptr, int* notKnown = nullptr);
   int chunkSize = 500;
+  // What the list and each chunk of the run may take at most (seconds): waited for while the
+  // server works on them, held by the server too (LongWork).
+  static constexpr int kRunBoundSeconds = 600;
 
   // The end of "Simpan" and of "Validasi" over the list `rows` (run states as listed): the plain
   // text when every row was saved / posted now; else the counts of what was done and what was

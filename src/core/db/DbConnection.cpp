@@ -1,6 +1,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "core/db/SideCall.h"
 #include "core/db/SocketCut.h"
 
 #include <QAtomicInt>
@@ -10,7 +11,9 @@
 #include <QSqlError>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcDb, "olvenix.db", QtWarningMsg)
 
@@ -20,7 +23,9 @@ constexpr int kQueryInterrupted = 1317;
 QAtomicInt g_counter;
 QAtomicInt g_idleCheckMs(10000);
 thread_local int t_boundMs = -1;
+thread_local int t_workMs = -1;   // the innermost LongWork of this thread
 thread_local int t_noReopen = 0;  // NoReopen scopes of this thread
+QAtomicInt g_marginMs(DbConnection::kAnswerMarginSeconds * 1000);
 
 bool onWindowThread() {
   const QCoreApplication* app = QCoreApplication::instance();
@@ -79,31 +84,149 @@ NoReopen::~NoReopen() { --t_noReopen; }
 StatementBound::~StatementBound() { t_boundMs = before_; }
 int StatementBound::current() { return t_boundMs; }
 
+void DbConnection::setAnswerMarginMs(int ms) { g_marginMs.storeRelaxed(qMax(0, ms)); }
+int DbConnection::answerMarginMs() { return g_marginMs.loadRelaxed(); }
+
 int DbConnection::statementBoundMs() const {
   if (t_boundMs >= 0) return t_boundMs;
-  if (!onWindowThread()) return -1;
-  return (qBound(1, args_.options.lockWait, 3600) + kAnswerMarginSeconds) * 1000;
+  if (t_workMs < 0 && !onWindowThread()) return -1;
+  return qBound(1, args_.options.lockWait, 3600) * 1000 + answerMarginMs();
 }
+
+int DbConnection::workBoundMs() const {
+  const int statement = statementBoundMs();
+  if (t_boundMs >= 0 || statement < 0) return statement;  // a bound of its own: no longer
+  if (t_workMs >= 0) return qMax(statement, t_workMs);
+  return qMax(statement, kActionBoundSeconds * 1000);
+}
+
+namespace {
+// The time the server has to answer whether it still works on a statement of the given bound.
+int askWithinMs(int statementMs) { return qBound(200, statementMs / 2, SocketCut::kAskMs); }
+
+// Whether the server still works on the statement of `session`, asked on a connection of its own
+// that must answer within `withinMs`.
+SocketCut::Answer askServer(const DbConnection::OpenArgs& login, qint64 session, int withinMs) {
+  std::optional<qint64> working;
+  const SideCall::Outcome o =
+      SideCall::run(login, "SELECT olvenix_sesi_bekerja(?)", {session}, withinMs, &working);
+  const SocketCut::Answer answer = o == SideCall::Outcome::Unreachable ? SocketCut::Answer::NoAnswer
+                                   : working.value_or(0) == 1          ? SocketCut::Answer::Working
+                                                                       : SocketCut::Answer::Idle;
+  qCInfo(lcDb) << "asked whether session" << session << "is still worked on:" << int(answer);
+  return answer;
+}
+}  // namespace
+
+SocketCut::Ask DbConnection::askFor() const {
+  SocketCut::Ask ask;
+  const int work = workBoundMs();
+  const int statement = statementBoundMs();
+  if (!askable() || work <= statement) return ask;
+  // The question goes out early enough for its answer to be in by the statement's bound, so that a
+  // silent server is still said within it.
+  const int within = askWithinMs(statement);
+  ask.ask = [login = args_, session = sessionId_, within] { return askServer(login, session, within); };
+  ask.workUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(work);
+  ask.again = std::chrono::milliseconds(qMax(500, statement - within));
+  ask.within = std::chrono::milliseconds(within);
+  return ask;
+}
+
+bool DbConnection::makeAskable() {
+  if (askable()) return true;
+  if (!ready()) return false;
+  QSqlQuery q(database());
+  AnswerBound bound(*this);
+  askable_ = q.exec(QStringLiteral("CALL olvenix_batal_daftar()"));
+  if (!askable_) qCInfo(lcDb) << "the session could not make itself known:" << q.lastError().text();
+  return askable();
+}
+
+void stopOnServer(const DbConnection::OpenArgs& login, qint64 session, int forSeconds) {
+  if (session <= 0) return;
+  const auto began = std::chrono::steady_clock::now();
+  std::thread([login, session, forSeconds, began] {
+    for (;;) {
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+      if (ms > qint64(forSeconds) * 1000) {
+        qCWarning(lcDb) << "session" << session << "given up: the server could not be reached to stop it";
+        return;
+      }
+      // The seconds since it was given up: a server that has run less has been started again since.
+      const SideCall::Outcome o =
+          SideCall::run(login, "CALL olvenix_batal_putus(?, ?)", {session, ms / 1000 + 1}, 5000);
+      if (o != SideCall::Outcome::Unreachable) {
+        qCInfo(lcDb) << "session" << session << "given up: stopped on the server" << int(o);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+  }).detach();
+}
+
+LongWork::LongWork(DbConnection& conn, int boundSeconds) : conn_(conn), before_(t_workMs) {
+  const int seconds = qMax(1, boundSeconds);
+  t_workMs = seconds * 1000 + DbConnection::answerMarginMs();
+  if (conn.inTransaction()) return;  // the work's transaction is the caller's: the server's limit stays
+  conn.makeAskable();
+  const QString keep = conn.lastError();
+  const int keepNo = conn.lastErrorNumber();
+  QSqlQuery q(conn.database());
+  if (conn.isOpen() && conn.run(q, QStringLiteral("SELECT @@SESSION.max_statement_time"), {}) && q.next()) {
+    limitBefore_ = q.value(0).toDouble();
+    q.finish();
+    limitSet_ = conn.Execute(QStringLiteral("SET SESSION max_statement_time = ?"), {seconds});
+  }
+  conn.setLastError(keep, keepNo);
+}
+
+LongWork::~LongWork() {
+  t_workMs = before_;
+  if (!limitSet_ || conn_.isDropped() || !conn_.isOpen() || conn_.inTransaction()) return;
+  const QString keep = conn_.lastError();
+  const int keepNo = conn_.lastErrorNumber();
+  conn_.Execute(QStringLiteral("SET SESSION max_statement_time = ?"), {limitBefore_});
+  conn_.setLastError(keep, keepNo);
+}
+
+int LongWork::current() { return t_workMs; }
+
+namespace {
+// The cut of a statement of bound `ms`: a plain one, or one that asks early enough for the answer
+// to be in by the bound.
+void armCut(std::optional<SocketCut>& cut, const DbConnection& c, int ms) {
+  SocketCut::Ask ask = c.askFor();
+  if (ask.ask) ms = qMax(0, ms - int(ask.within.count()));
+  cut.emplace(c.database(), QDeadlineTimer(ms), std::move(ask));
+}
+}  // namespace
 
 AnswerBound::AnswerBound(DbConnection& c) : conn_(c) {
   const int ms = c.statementBoundMs();
-  if (ms >= 0) cut_.emplace(c.database(), QDeadlineTimer(ms));
+  if (ms >= 0) armCut(cut_, c, ms);
 }
 
 void AnswerBound::rearm() {
   if (!cut_) return;
   firedBefore_ = firedBefore_ || cut_->fired();
+  pastWorkBefore_ = pastWorkBefore_ || cut_->pastWork();
   cut_.reset();
-  cut_.emplace(conn_.database(), QDeadlineTimer(qMax(0, conn_.statementBoundMs())));
+  armCut(cut_, conn_, qMax(0, conn_.statementBoundMs()));
 }
 
 void AnswerBound::noteFailure(const QSqlError& e) {
   conn_.noteFailure(e);
   if (fired()) {
-    qCWarning(lcDb) << "no answer within" << conn_.statementBoundMs() << "ms:" << conn_.lastError_;
-    conn_.lastError_ = noAnswerText();
+    const bool pastWork = pastWorkBefore_ || (cut_ && cut_->pastWork());
+    qCWarning(lcDb) << (pastWork ? "still worked on at the work's bound of" : "no answer within")
+                    << (pastWork ? conn_.workBoundMs() : conn_.statementBoundMs()) << "ms:" << conn_.lastError_;
+    conn_.lastError_ = pastWork ? workTooLongText() : noAnswerText();
     conn_.lastErrorNumber_ = DbErr::NoAnswer;
     conn_.dropped_ = true;
+    // What the program gave up stops on the server: its session is ended once the server answers.
+    if (conn_.askable()) stopOnServer(conn_.args_, conn_.sessionId_);
   }
 }
 
@@ -211,9 +334,24 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   }
   if (!ok) bound.noteFailure(q.lastError());
   q.finish();
-  // A Galera node answers ON here; a single server OFF (or no such variable).
+  // A Galera node answers ON here; a single server OFF (or no such variable). The session's number
+  // comes with it: a statement the server keeps long is asked about, or stopped, by it.
   QSqlQuery w(db);
-  clusterNode_ = w.exec(QStringLiteral("SELECT @@GLOBAL.wsrep_on")) && w.next() && w.value(0).toInt() == 1;
+  askable_ = false;
+  sessionId_ = 0;
+  if (w.exec(QStringLiteral("SELECT @@GLOBAL.wsrep_on, CONNECTION_ID()")) && w.next()) {
+    clusterNode_ = w.value(0).toInt() == 1;
+    sessionId_ = w.value(1).toLongLong();
+  } else {
+    clusterNode_ = false;
+  }
+  w.finish();
+  // The window's connections make themselves known at once, so that a statement of theirs not
+  // answered within its bound can be asked about on another connection (AnswerBound).
+  if (ok && sessionId_ > 0 && onWindowThread() && db.databaseName() == QLatin1String(kDatabaseName)) {
+    QSqlQuery k(db);
+    askable_ = k.exec(QStringLiteral("CALL olvenix_batal_daftar()"));
+  }
   return ok;
 }
 
@@ -292,6 +430,11 @@ void DbConnection::noteFailure(const QSqlError& e) {
     // words; the server's text goes to the log.
     qCInfo(lcDb) << "lock wait ended:" << lastError_;
     lastError_ = lockWaitText();
+  }
+  if (lastErrorNumber_ == DbErr::StatementTimeout) {
+    // The server ended the statement at the work's bound (LongWork): said in the program's words.
+    qCInfo(lcDb) << "statement ended at its bound:" << lastError_;
+    lastError_ = workTooLongText();
   }
   if (lastErrorNumber_ == DbErr::TableFull) {
     // The server's work room ran out: the administrator must give it more; the clerk reads what

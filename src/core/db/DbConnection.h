@@ -121,11 +121,32 @@ public:
   // Seconds past the lock wait within which the server must answer a statement of the window's
   // thread: a statement may wait for a row as long as the lock wait, and past that and this
   // margin the connection is cut (SocketCut) and the statement fails with noAnswerText(), so a
-  // server or a network gone silent never freezes the window. Statements of other threads are
-  // bounded only inside a StatementBound.
+  // server or a network gone silent never freezes the window, unless the server, asked on another
+  // connection by then, answers that it still works on the statement: the wait then goes on, up to
+  // workBoundMs(). Statements of other threads are bounded only inside a StatementBound or a
+  // LongWork.
   static constexpr int kAnswerMarginSeconds = 10;
   // Milliseconds a statement of this thread may wait for its answer now (-1: no bound).
   int statementBoundMs() const;
+  // Milliseconds a statement of this thread may run while the server, asked on another connection
+  // past statementBoundMs(), answers that it still works on it (SocketCut::Ask): the innermost
+  // LongWork's bound, else for the window's statements the action's minute; inside a
+  // StatementBound (a short look, a statement the server bounds itself) no more than that bound.
+  int workBoundMs() const;
+  // The margin past the lock wait (kAnswerMarginSeconds; tests shorten it, milliseconds).
+  static void setAnswerMarginMs(int ms);
+  static int answerMarginMs();
+
+  // The server's number of this session (from its open; 0 when unknown), and whether the session
+  // made itself known so that the program may ask about its statement, or stop it, from another
+  // connection of its login (olvenix_batal_daftar).
+  qint64 sessionId() const { return sessionId_; }
+  bool askable() const { return askable_ && sessionId_ > 0; }
+  // Makes the session known (once per session; the window's connections do it when they open).
+  bool makeAskable();
+  // The question a statement's cut asks past its bound (AnswerBound); none when nothing may be
+  // asked (a session not known, a statement with no longer bound than its own).
+  SocketCut::Ask askFor() const;
 
   // The server dropped the connection (error 2006, 2013, ...) and it has not been opened again.
   bool isDropped() const { return dropped_; }
@@ -170,6 +191,8 @@ private:
   bool inTransaction_ = false;
   bool clusterNode_ = false;
   bool guardForced_ = false;
+  qint64 sessionId_ = 0;
+  bool askable_ = false;
   TxCalls calls_;                                       // how the open transaction ends
   QByteArray markKey_;  // the open guarded transaction's key among the marks (16 random bytes)
   std::map<QString, std::unique_ptr<QSqlQuery>> kept_;  // runKept's statements of this session
@@ -190,6 +213,34 @@ public:
 private:
   int before_;
 };
+
+// A work a clerk starts that runs long by its nature (the fee run's Preview and its chunks, the
+// twelve-period report, the recaps): while it lives, a statement of this thread on `conn` that is
+// not answered within its bound is waited for as long as the server, asked on another connection,
+// answers that it still works on it, up to `boundSeconds` (and a margin for the answer to come);
+// the server holds the same bound (the session's max_statement_time, put back afterwards), so a
+// work the program stops waiting for stops on the server too. A statement the server ends at the
+// bound fails with workTooLongText() (its error number kept).
+class LongWork {
+public:
+  LongWork(DbConnection& conn, int boundSeconds);
+  ~LongWork();
+  LongWork(const LongWork&) = delete;
+  LongWork& operator=(const LongWork&) = delete;
+  static int current();  // milliseconds of the innermost on this thread; -1: none
+
+private:
+  DbConnection& conn_;
+  int before_;
+  double limitBefore_ = 0;
+  bool limitSet_ = false;
+};
+
+// Stops on the server what the program gave up: the session `session` of the login `login`
+// (a statement cut for no answer, a work the clerk stopped) is ended (olvenix_batal_putus) from a
+// fresh connection as soon as the server can be reached, tried again for up to `forSeconds`. Its
+// rows, locks and markers then go with it. Runs on a thread of its own; returns at once.
+void stopOnServer(const DbConnection::OpenArgs& login, qint64 session, int forSeconds = 900);
 
 // While it lives, no connection of this thread is opened again: a statement on a dropped
 // connection fails at once (connectionLostText()). For a look that must never wait as long as a
@@ -218,6 +269,7 @@ public:
 private:
   DbConnection& conn_;
   bool firedBefore_ = false;
+  bool pastWorkBefore_ = false;
   std::optional<SocketCut> cut_;
 };
 
@@ -246,6 +298,8 @@ private:
 // MariaDB error numbers worth reacting to.
 namespace DbErr {
 constexpr int DuplicateKey = 1062;
+// ER_STATEMENT_TIMEOUT: the server ended a statement at its max_statement_time.
+constexpr int StatementTimeout = 1969;
 constexpr int Deadlock = 1213;
 // A row, a table or a named lock another session holds was not had within the session's wait
 // (DbOptions::lockWait). The connection reports it in the program's words (lockWaitText()).

@@ -32,6 +32,12 @@ QString noAnswerText() {
       "lagi.");
 }
 
+QString workTooLongText() {
+  return QStringLiteral(
+      "Pekerjaan ini melewati batas waktunya dan dihentikan; tidak ada data yang disimpan. Server database "
+      "sedang sangat sibuk: coba lagi nanti.");
+}
+
 QString connectionLostText() {
   return QStringLiteral("Koneksi ke server database terputus. Periksa jaringan, lalu coba lagi sebentar lagi.");
 }
@@ -47,7 +53,7 @@ QString notReadyText() {
 
 bool isOwnServerText(const QString& text) {
   return text == lockWaitText() || text == workTableFullText() || text == unreadableTriggerText() ||
-         text == noAnswerText() || text == connectionLostText() || text == cannotConnectText() ||
+         text == noAnswerText() || text == workTooLongText() || text == connectionLostText() || text == cannotConnectText() ||
          text == notReadyText() || text == notSavedAfterLossText() || text.startsWith(QLatin1String(kNotKnownHead));
 }
 

@@ -92,6 +92,9 @@ QString workTableFullText();
 // cannotConnectText: no connection could be opened; notReadyText: a cluster node not ready for
 // clients yet.
 QString noAnswerText();
+// workTooLongText: a long work (LongWork) went past its own bound while the server still worked on
+// it, and was stopped (on the server too).
+QString workTooLongText();
 QString connectionLostText();
 QString cannotConnectText();
 QString notReadyText();

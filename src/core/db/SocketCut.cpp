@@ -58,6 +58,54 @@ struct SocketWatcher {
     return *w;
   }
 
+  void arm(SocketCut* c, std::chrono::steady_clock::time_point until) {
+    c->armed_ = true;
+    armed.emplace(until, c);
+  }
+
+  void disarm(SocketCut* c) {
+    for (auto it = armed.begin(); it != armed.end(); ++it)
+      if (it->second == c) {
+        armed.erase(it);
+        break;
+      }
+    c->armed_ = false;
+  }
+
+  void fire(SocketCut* c) {
+    c->armed_ = false;
+    c->fired_.store(true);
+    ::shutdown(c->fd_, SHUT_RDWR);
+  }
+
+  // The server's answer to the question about `cut`'s statement (on the question's thread).
+  void answered(const std::shared_ptr<SocketCut*>& cut, SocketCut::Answer a) {
+    using namespace std::chrono;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      SocketCut* c = *cut;
+      if (!c || !c->armed_) return;  // the statement ended meanwhile
+      c->asking_ = false;
+      disarm(c);
+      const auto now = steady_clock::now();
+      switch (a) {
+        case SocketCut::Answer::Working:
+          c->working_.fetch_add(1);
+          // asked again so that the answer is in by the next stretch's end
+          arm(c, std::min(now + c->ask_.again, c->ask_.workUntil));
+          break;
+        case SocketCut::Answer::Idle:
+          c->idleSeen_ = true;
+          arm(c, now + milliseconds(SocketCut::kIdleGraceMs));
+          break;
+        case SocketCut::Answer::NoAnswer:
+          fire(c);
+          return;
+      }
+    }
+    cv.notify_one();
+  }
+
   void watch() {
     std::unique_lock<std::mutex> lock(m);
     for (;;) {
@@ -66,28 +114,41 @@ struct SocketWatcher {
         continue;
       }
       const auto first = armed.begin()->first;
-      if (std::chrono::steady_clock::now() < first) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now < first) {
         cv.wait_until(lock, first);
         continue;
       }
       SocketCut* c = armed.begin()->second;
       armed.erase(armed.begin());
       c->armed_ = false;
-      c->fired_.store(true);
-      ::shutdown(c->fd_, SHUT_RDWR);
+      if (c->ask_.ask && !c->asking_ && !c->idleSeen_ && now < c->ask_.workUntil) {
+        // Not answered yet: is the server still at it? The answer must come within its time.
+        c->asking_ = true;
+        arm(c, now + c->ask_.within);
+        std::thread([this, cut = c->self_, ask = c->ask_.ask] { answered(cut, ask()); }).detach();
+        continue;
+      }
+      if (c->ask_.ask && !c->asking_ && !c->idleSeen_ && c->working_.load() > 0) c->pastWork_.store(true);
+      fire(c);
     }
   }
 };
 
-SocketCut::SocketCut(const QSqlDatabase& db, QDeadlineTimer deadline) : fd_(clientSocketOf(db)) {
+SocketCut::SocketCut(const QSqlDatabase& db, QDeadlineTimer deadline) : SocketCut(db, deadline, Ask{}) {}
+
+SocketCut::SocketCut(const QSqlDatabase& db, QDeadlineTimer deadline, Ask ask) : fd_(clientSocketOf(db)) {
   if (fd_ < 0 || deadline.isForever()) return;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(qMax<qint64>(0, deadline.remainingTime()));
+  if (ask.ask && ask.workUntil > until) {
+    ask_ = std::move(ask);
+    self_ = std::make_shared<SocketCut*>(this);
+  }
   SocketWatcher& w = SocketWatcher::instance();
   {
     std::lock_guard<std::mutex> lock(w.m);
-    armed_ = true;
     const bool earliest = w.armed.empty() || until < w.armed.begin()->first;
-    w.armed.emplace(until, this);
+    w.arm(this, until);
     if (!earliest) return;
   }
   w.cv.notify_one();
@@ -98,14 +159,8 @@ SocketCut::~SocketCut() {
   SocketWatcher& w = SocketWatcher::instance();
   {
     std::lock_guard<std::mutex> lock(w.m);
-    if (armed_) {
-      for (auto it = w.armed.begin(); it != w.armed.end(); ++it)
-        if (it->second == this) {
-          w.armed.erase(it);
-          break;
-        }
-      armed_ = false;
-    }
+    if (self_) *self_ = nullptr;  // a question still out finds no cut
+    if (armed_) w.disarm(this);
   }
   if (fired_.load()) qCWarning(lcDb) << "the server did not answer in time: the connection was cut";
 }
