@@ -299,7 +299,7 @@ ServiceOutcome checkPayment(DbConnection& conn, const BillPaymentInput& in) {
 
 
 QStringList entryFigures(const BillPaymentInput& in) {
-  return {QString::number(in.tagihanId), in.rekening, in.rekTujuan, entryAmount(in.bayar), in.keterangan.trimmed(),
+  return {QString::number(in.tagihanId), in.rekening, in.rekTujuan, Bills::entryAmount(in.bayar), in.keterangan.trimmed(),
           in.alias};
 }
 
