@@ -29,6 +29,7 @@
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
+#include "core/ui/ListView.h"
 #include "core/ui/PickerDialog.h"
 #include "fees/FeeHistory.h"
 #include "ledger/TransStatus.h"
@@ -38,6 +39,7 @@
 #include "transactions/Register.h"
 #include "transactions/TellerService.h"
 #include "transactions/frmTabTrans.h"
+#include "transactions/frmTabTransBrowse.h"
 
 using namespace TransFixture;
 using namespace LostAnswer;
@@ -625,6 +627,52 @@ TEST_F(EntryKeyRoadsWindow, TheTellersDepositByTheClerksKeys) {
   // each deposit once: 7,000, 8,000, 9,000 and 6,000
   EXPECT_EQ(legKeys().size(), 2 + 4);
   EXPECT_EQ(stored(kA), 100000 + 7000 + 8000 + 9000 + 6000);
+  expectBalancesOnTheirLegs();
+}
+
+// The browser's Validasi not known, the browser closed (it says so once) and another opened: the
+// list shows the row validated (the first press stood), and Validasi on it says it stood, never
+// that it cannot be validated; nothing changes.
+TEST_F(EntryKeyRoadsWindow, TheBrowsersValidasiFoundInAnotherBrowser) {
+  fresh();
+  addLeg("0101202405100009", kA, kHari, 250000, 0, 0, "01", "2024-05-10 08:01:00");
+  openThrough(*proxy_);
+  signIn();
+  MessageScript msgs;
+  {
+    frmTabTransBrowse b;
+    QTest::mouseClick(b.cmdPreview, Qt::LeftButton);
+    ASSERT_EQ(b.ListView1->rowCount(), 1);
+    b.ListView1->setCurrentRow(0);
+    proxy_->armAt(atCommit(kPlainCommit), CutProxy::Drop, kDownMs);
+    {
+      StatementBound bound(2000);
+      QTest::mouseClick(b.cmdValidasi, Qt::LeftButton);
+    }
+    EXPECT_EQ(msgs.texts(), (QStringList{"Apakah yakin akan memvalidasi data ini?",
+                                         notKnownText(QStringLiteral("Browse Transaksi Simpanan"))}));
+    waitUntilUp(*proxy_);
+    msgs.clear();
+    QTest::mouseClick(b.cmdKeluar, Qt::LeftButton);
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_TRUE(msgs.last().contains(QStringLiteral("Validasi transaksi 0101202405100009"))) << msgs.last().toStdString();
+  }
+  EXPECT_EQ(TestDb::scalar("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = '0101202405100009'").toInt(),
+            1);  // it stood
+  frmTabTransBrowse again;
+  QTest::mouseClick(again.cmdPreview, Qt::LeftButton);
+  again.ListView1->setCurrentRow(0);
+  ASSERT_EQ(again.ListView1->cell(0, 9), "Validasi");
+  const QString was = ledgerState();
+  msgs.clear();
+  QTest::mouseClick(again.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(),
+            (QStringList{"Apakah yakin akan memvalidasi data ini?", standsEarlierText("0101202405100009")}));
+  EXPECT_EQ(ledgerState(), was);
+  // told: the row is as any validated row
+  msgs.clear();
+  QTest::mouseClick(again.cmdValidasi, Qt::LeftButton);
+  EXPECT_EQ(msgs.texts(), QStringList{TransStatus::kTidakDapat});
   expectBalancesOnTheirLegs();
 }
 
