@@ -121,16 +121,18 @@ TopupInput topupIn(int which) {
 // canteen, one receipt, validated.
 void feePair(const QString& n, const QString& rek, qint64 amount) {
   const QString rest = QStringLiteral("R") + n;
-  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-               "trans_nasabah, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
-               "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES (?, ?, '14', '01', ?, "
-               "GetTabNasabahID(?), ?, 1, ?, CONCAT('14', ?), 'Auto Pembayaran', 1, NOW(), NOW(), 'AutoSPP')",
-               {QStringLiteral("0114") + rest, kHari, rek, rek, amount, kKantin, rest});
-  TestDb::exec("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
-               "trans_nasabah, trans_jumlah_masuk, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
-               "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES (?, ?, '15', '01', ?, "
-               "GetTabNasabahID(?), ?, 1, '', CONCAT('14', ?), 'Auto Pembayaran', 1, NOW(), NOW(), 'AutoSPP')",
-               {QStringLiteral("0115") + rest, kHari, kKantin, kKantin, amount, rest});
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+      "trans_nasabah, trans_jumlah_keluar, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
+      "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES (?, ?, '14', '01', ?, "
+      "GetTabNasabahID(?), ?, 1, ?, CONCAT('14', ?), 'Auto Pembayaran', 1, NOW(), NOW(), 'AutoSPP')",
+      {QStringLiteral("0114") + rest, kHari, rek, rek, amount, kKantin, rest});
+  TestDb::exec(
+      "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+      "trans_nasabah, trans_jumlah_masuk, trans_ob_jenis, trans_ob_rekening, trans_kuitansi, trans_uraian, "
+      "trans_status, trans_reg_date, trans_reg_time, trans_reg_alias) VALUES (?, ?, '15', '01', ?, "
+      "GetTabNasabahID(?), ?, 1, '', CONCAT('14', ?), 'Auto Pembayaran', 1, NOW(), NOW(), 'AutoSPP')",
+      {QStringLiteral("0115") + rest, kHari, kKantin, kKantin, amount, rest});
   TestDb::exec("CALL HitungTabSaldoNasabah(?)", {rek});
   TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kKantin});
 }
@@ -139,10 +141,10 @@ void feePair(const QString& n, const QString& rek, qint64 amount) {
 struct Road {
   const char* name;
   QString kind, where;
-  QByteArray commit;                                 // the statement whose answer is lost
-  std::function<void()> prepare;                     // the rows it works on
+  QByteArray commit;                                        // the statement whose answer is lost
+  std::function<void()> prepare;                            // the rows it works on
   std::function<ServiceOutcome(PostingEntry*, int)> press;  // the entry `which` (0, 1, 2) pressed
-  int legsPerEntry;                                  // the legs an entry adds
+  int legsPerEntry;                                         // the legs an entry adds
   // What a found entry stands under (the clerk reads it), from the legs its press added.
   std::function<QString(int which, const QStringList& added)> number;
 };
@@ -152,22 +154,24 @@ QString joined(int, const QStringList& added) { return added.join(QStringLiteral
 std::vector<Road> roads() {
   std::vector<Road> out;
   auto teller = [&](const char* name, const QString& kode) {
-    out.push_back({name, Teller::kEntryKind, Teller::kEntryWhere, kFoldedCommit, [] {},
-                   [kode](PostingEntry* e, int which) {
-                     return Teller::post(KoneksiUtama(), tellerIn(kode, which), e).outcome;
-                   },
-                   kode == Teller::kKodeTransfer ? 2 : 1, joined});
+    out.push_back(
+        {name, Teller::kEntryKind, Teller::kEntryWhere, kFoldedCommit, [] {},
+         [kode](PostingEntry* e, int which) { return Teller::post(KoneksiUtama(), tellerIn(kode, which), e).outcome; },
+         kode == Teller::kKodeTransfer ? 2 : 1, joined});
   };
   teller("teller, a deposit", Teller::kKodeSetor);
   teller("teller, a withdrawal", Teller::kKodeTarik);
   teller("teller, a transfer", Teller::kKodeTransfer);
   teller("teller, a deposit from the bank", Teller::kKodeSetorAntarBank);
   teller("teller, a withdrawal to the bank", Teller::kKodeTarikAntarBank);
-  out.push_back({"the counter top-up", Teller::kTopupEntryKind, Teller::kEntryWhere, kFoldedCommit, [] {},
-                 [](PostingEntry* e, int which) { return Teller::postTopup(KoneksiUtama(), topupIn(which), e).outcome; },
-                 1, joined});
+  out.push_back(
+      {"the counter top-up", Teller::kTopupEntryKind, Teller::kEntryWhere, kFoldedCommit, [] {},
+       [](PostingEntry* e, int which) { return Teller::postTopup(KoneksiUtama(), topupIn(which), e).outcome; }, 1,
+       joined});
   const QString where = QStringLiteral("Browse Transaksi Simpanan");
-  auto legId = [](const char* prefix, int which) { return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(which); };
+  auto legId = [](const char* prefix, int which) {
+    return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(which);
+  };
   out.push_back({"the browser's Validasi", TransStatus::kValidasiEntryKind, where, kPlainCommit,
                  [legId] {
                    for (int i = 0; i < 3; ++i) addLeg(legId("01012024051000V", i), i == 2 ? kB : kA, kHari, 1000, 0, 0);
@@ -246,9 +250,7 @@ protected:
     TransTest::TearDown();
   }
   // The clerk signs in: the book of entries not known kept in a file of this test's own.
-  void signIn() {
-    EntryBook::instance().open(kClerk, server(), bookFile());
-  }
+  void signIn() { EntryBook::instance().open(kClerk, server(), bookFile()); }
   QString server() const { return EntryBook::serverOf(KoneksiUtama().openArgs()); }
   QString bookFile() const { return dir_.filePath(QStringLiteral("entri/kasir.json")); }
   // The rows every road starts from: the students' money, nothing else.
@@ -655,7 +657,8 @@ TEST_F(EntryKeyRoadsWindow, TheBrowsersValidasiFoundInAnotherBrowser) {
     msgs.clear();
     QTest::mouseClick(b.cmdKeluar, Qt::LeftButton);
     ASSERT_EQ(msgs.count(), 1);
-    EXPECT_TRUE(msgs.last().contains(QStringLiteral("Validasi transaksi 0101202405100009"))) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().contains(QStringLiteral("Validasi transaksi 0101202405100009")))
+        << msgs.last().toStdString();
   }
   EXPECT_EQ(TestDb::scalar("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = '0101202405100009'").toInt(),
             1);  // it stood
