@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include "core/Format.h"
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
@@ -138,16 +139,34 @@ ServiceOutcome checkCorrection(const std::vector<CorrectionLeg>& legs, const QSt
   return {};
 }
 
+QStringList entryFigures(const std::vector<CorrectionLeg>& legs, const Money& amount, const QString& alias) {
+  QStringList figures;
+  for (const CorrectionLeg& leg : legs) figures << leg.transId.trimmed();
+  figures << QString::number(amount.cents()) << alias;
+  return figures;
+}
+
+QString entryLabel(const std::vector<CorrectionLeg>& legs, const Money& amount) {
+  const QString id = legs.empty() ? QString() : legs.front().transId;
+  return QStringLiteral("Koreksi pembayaran %1 menjadi %2").arg(id, Fmt::angka(amount));
+}
+
 ServiceOutcome correct(DbConnection& conn, const std::vector<CorrectionLeg>& legs, const Money& amount,
-                       const QString& alias) {
+                       const QString& alias, PostingEntry* given) {
+  // The correction as an entry: the window's, kept while its outcome is not known, or one of this
+  // call's own.
+  PostingEntry own(kEntryKind, kEntryWhere);
+  PostingEntry& entry = given ? *given : own;
+  entry.enter(entryFigures(legs, amount, alias), entryLabel(legs, amount));
+  // A press whose last try was not known: that try found standing (the amounts it changed are no
+  // refusal), nothing written again.
+  if (const ServiceOutcome first = earlierEntry(conn, &entry); !first.ok() || first.earlier) return first;
   Money check;
   ServiceOutcome c = checkCorrection(legs, QString::number(amount.roundedRupiah()), &check);
   if (!c.ok()) return c;
   QStringList accounts;
   for (const CorrectionLeg& leg : legs) accounts << leg.rekening;
-  // A correction whose commit answer is lost is looked up before the clerk is told anything (a
-  // second press finds the amounts changed and is refused: nothing is corrected twice).
-  PostingEntry entry(QStringLiteral("koreksi-spp"), QStringLiteral("Riwayat Potong SPP"));
+  // A correction whose commit answer is lost is looked up before the clerk is told anything.
   TxOptions opt;
   opt.entry = &entry;
   opt.entryResult = [&] { return legs.empty() ? QString() : legs.front().transId; };

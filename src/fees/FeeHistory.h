@@ -12,12 +12,14 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "core/Money.h"
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
+class PostingEntry;
 
 struct FeeHistorySettings {
   QString tglAwalTahun;  // "TanggalAwalTahun", 'yyyy-mm-dd'
@@ -65,7 +67,18 @@ ServiceOutcome checkCorrection(const std::vector<CorrectionLeg>& legs, const QSt
 // with one receipt, neither cancelled, amounts still as loaded. The student's account is
 // recomputed first, then the receiving one; a balance the correction would take below zero
 // refuses. One transaction.
+// entry: the window's entry (PostingEntry.h; none given: one of the call's own), made of the
+// correction's figures, its key written with it, standing under the debit leg's id. The same
+// correction pressed again after its outcome was not known finds it (Done with `earlier`, nothing
+// written again) instead of meeting the amounts it changed.
 ServiceOutcome correct(DbConnection& conn, const std::vector<CorrectionLeg>& legs, const Money& amount,
-                       const QString& alias);
+                       const QString& alias, PostingEntry* entry = nullptr);
+// What makes a correction an entry (PostingEntry::enter): the pair's legs, the new amount (in
+// cents) and the user; and how the clerk knows it.
+QStringList entryFigures(const std::vector<CorrectionLeg>& legs, const Money& amount, const QString& alias);
+QString entryLabel(const std::vector<CorrectionLeg>& legs, const Money& amount);
+inline const QString kEntryKind = QStringLiteral("koreksi-spp");
+// Where the clerk sees whether a correction stood.
+inline const QString kEntryWhere = QStringLiteral("Riwayat Potong SPP");
 
 }  // namespace FeeHistory

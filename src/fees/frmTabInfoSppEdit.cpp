@@ -15,6 +15,7 @@
 #include "core/ui/AmountBox.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -55,6 +56,8 @@ frmTabInfoSppEdit::frmTabInfoSppEdit(QWidget* parent) : QDialog(parent) {
 
   connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  // a correction whose outcome is not known is said before the window goes
+  EntryCloseGuard::watch(this, {&entry_});
 }
 
 void frmTabInfoSppEdit::showEvent(QShowEvent* e) {
@@ -101,15 +104,17 @@ void frmTabInfoSppEdit::Validasi() {
   if (!Messages::question(QStringLiteral("Apakah yakin akan validasi transaksi ini?"), MsgButtons::YesNo, this)) return;
   QPointer<frmTabInfoSppEdit> self(this);
   BusyCursor busy;
-  const ServiceOutcome o = FeeHistory::correct(KoneksiUtama(), legs_, amount, session().xUserAlias);
+  const ServiceOutcome o = FeeHistory::correct(KoneksiUtama(), legs_, amount, session().xUserAlias, &entry_);
   busy.end();
   if (!self) return;
+  // not saved, or not known yet: the form (and the entry's key) stays
   if (!showOutcome(o, this)) return;
   DataEvents::announce(DataKind::Transactions);
   // the student's fee schedule follows the new amount
   for (const CorrectionLeg& l : legs_)
     if (l.transId.mid(2, 2) == QLatin1String("14"))
       KoneksiUtama().Execute(QStringLiteral("CALL HitungSppMakan(?)"), {l.rekening});
-  Messages::information(QStringLiteral("Validasi Sukses"), this);
+  // found standing from a press whose answer was lost: said so, nothing written again
+  Messages::information(o.earlier ? standsEarlierText(o.message) : QStringLiteral("Validasi Sukses"), this);
   accept();
 }

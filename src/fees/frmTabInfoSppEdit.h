@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/db/PostingEntry.h"
 #include "fees/FeeHistory.h"
 
 class ListView;
@@ -38,4 +39,7 @@ protected:
 private:
   bool loaded_ = false;
   std::vector<CorrectionLeg> legs_;
+  // The correction on the form: its key goes with it and stays while its outcome is not known,
+  // for the same figures only (FeeHistory::correct makes the entry of them).
+  PostingEntry entry_{FeeHistory::kEntryKind, FeeHistory::kEntryWhere};
 };

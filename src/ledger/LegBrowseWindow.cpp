@@ -17,6 +17,7 @@
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/FormHelpers.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -131,6 +132,8 @@ LegBrowseWindow::LegBrowseWindow(QWidget* parent, const QString& objectName, con
   });
   connect(cmdExport, &QPushButton::clicked, this, [this] { Export(); });
   connect(cmdKeluar, &QPushButton::clicked, this, &QWidget::close);
+  // a change whose outcome is not known is said before the browser goes
+  EntryCloseGuard::watch(this, {&validasiEntry_, &batalEntry_});
   connect(cmdValidasi, &QPushButton::clicked, this, [this] { Validasi(); });
   connect(cmdBatal, &QPushButton::clicked, this, [this] { Batal(); });
   connect(cmdCetak, &QPushButton::clicked, this, [this] { Cetak(); });
@@ -215,29 +218,21 @@ void LegBrowseWindow::afterChange() {
   ListView2->clear();
 }
 
-namespace {
-// A change's entry before a press on row `id`: a key whose outcome is not known stays for its row.
-void entryFor(PostingEntry& entry, QString& entryRow, const QString& id) {
-  if (entry.pending() && entryRow != id) entry.renew();
-  entryRow = id;
-}
-}  // namespace
-
 void LegBrowseWindow::Validasi() {
   if (emptyList()) return;
   const int row = chosenRow();
   const QString id = ListView1->cell(row, 1);
-  // A second press on a row whose validation was not known goes to the server whatever the list
-  // shows: the clerk is told whether the first stood.
-  const bool again = validasiEntry_.pending() && validasiRow_ == id;
-  if (!again && ListView1->cell(row, 9) != TransStatus::kSimpan) {
+  // The validation of this row as an entry: when one whose outcome is not known was pressed before
+  // (in this browser or another, before a restart), the press goes to the server whatever the
+  // list shows, and the clerk is told whether the first stood.
+  TransStatus::enter(validasiEntry_, id);
+  if (!validasiEntry_.pending() && ListView1->cell(row, 9) != TransStatus::kSimpan) {
     Messages::warning(TransStatus::kTidakDapat, this);
     return;
   }
   if (!Messages::question(QStringLiteral("Apakah yakin akan memvalidasi data ini?"), MsgButtons::YesNo, this,
                           QStringLiteral("")))
     return;
-  entryFor(validasiEntry_, validasiRow_, id);
   reloading_ = true;  // the ledger announces the change; this list reloads below
   const ServiceOutcome o = TransStatus::validate(KoneksiUtama(), id, &validasiEntry_);
   reloading_ = false;
@@ -254,15 +249,14 @@ void LegBrowseWindow::Batal() {
   if (emptyList()) return;
   const int row = chosenRow();
   const QString id = ListView1->cell(row, 1);
-  const bool again = batalEntry_.pending() && batalRow_ == id;
-  if (!again && ListView1->cell(row, 9) != TransStatus::kValidasi) {
+  TransStatus::enter(batalEntry_, id);
+  if (!batalEntry_.pending() && ListView1->cell(row, 9) != TransStatus::kValidasi) {
     Messages::warning(notCancellable_, this);
     return;
   }
   if (!Messages::question(QStringLiteral("Apakah yakin akan membatalkan data ini?"), MsgButtons::YesNo, this,
                           QStringLiteral("")))
     return;
-  entryFor(batalEntry_, batalRow_, id);
   reloading_ = true;  // the ledger announces the change; this list reloads below
   const ServiceOutcome o = TransStatus::cancel(KoneksiUtama(), id, &batalEntry_);
   reloading_ = false;

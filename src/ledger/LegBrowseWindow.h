@@ -63,8 +63,7 @@ private:
   QString journalHeading_, notCancellable_;
   bool loaded_ = false;
   bool reloading_ = false;
-  // The entries of the two changes and the row each was last pressed for: a change whose outcome
-  // was not known keeps its key for that row (a second press finds it), another row gets a new one.
+  // The entries of the two changes (TransStatus::enter): a change whose outcome was not known
+  // keeps its key for its row (a second press finds it), another row is an entry of its own.
   PostingEntry validasiEntry_, batalEntry_;
-  QString validasiRow_, batalRow_;
 };

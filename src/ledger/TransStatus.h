@@ -28,6 +28,12 @@ inline const QString kTidakDapat = QStringLiteral("Data tidak dapat divalidasi!"
 // the refusal of a row moved on.
 inline const QString kValidasiEntryKind = QStringLiteral("validasi");
 inline const QString kBatalEntryKind = QStringLiteral("batal");
+// Makes `entry` (of one of the two kinds) the change of leg `transId` (PostingEntry::enter): the
+// same change of the same leg while its outcome is not known takes that entry's key, in this
+// window or any other; another leg is an entry of its own. The window calls it at the press,
+// before its own look at the row's status (a row the first press moved on is no refusal), and
+// then passes the entry to validate() or cancel().
+void enter(PostingEntry& entry, const QString& transId);
 
 // 0 -> 1. Refused with kTidakDapat when the row is not (any more) saved; NotFound when it is gone.
 ServiceOutcome validate(DbConnection& conn, const QString& transId, PostingEntry* entry = nullptr);

@@ -38,16 +38,38 @@ Result<std::vector<QStringList>> MigrationBalances::list(const QString& produk, 
   return rows;
 }
 
-ServiceOutcome MigrationBalances::correct(const MigrasiKoreksi& k, QString* newId) {
+QStringList MigrationBalances::entryFigures(const MigrasiKoreksi& k) {
+  bool ok = false;
+  const Money amount = Money::fromAmountText(k.saldoText, &ok);
+  return {k.transId.trimmed(), k.rekening.trimmed(), ok ? QString::number(amount.cents()) : k.saldoText.trimmed(),
+          k.tanggalMigrasi.toString(Qt::ISODate), k.alias};
+}
+
+QString MigrationBalances::entryLabel(const MigrasiKoreksi& k) {
+  bool ok = false;
+  const Money amount = Money::fromAmountText(k.saldoText, &ok);
+  return QStringLiteral("Koreksi saldo awal %1 menjadi %2").arg(k.rekening, ok ? Fmt::angka(amount) : k.saldoText);
+}
+
+ServiceOutcome MigrationBalances::correct(const MigrasiKoreksi& k, QString* newId, PostingEntry* given) {
+  // The correction as an entry: the window's, kept while its outcome is not known, or one of this
+  // call's own.
+  PostingEntry own(kEntryKind, kEntryWhere);
+  PostingEntry& entry = given ? *given : own;
+  entry.enter(entryFigures(k), entryLabel(k));
+  // A press whose last try was not known: that try found standing (the old leg it cancelled is
+  // no refusal), nothing written again.
+  if (const ServiceOutcome first = earlierEntry(conn_, &entry); !first.ok() || first.earlier) {
+    if (first.earlier && newId) *newId = first.message;
+    return first;
+  }
   // The amount is read before anything is written: the old leg is never cancelled without its
   // replacement.
   bool ok = false;
   const Money amount = Money::fromAmountText(k.saldoText, &ok);
   if (!ok) return ServiceOutcome::refuse(QStringLiteral("Saldo tidak valid!"), QStringLiteral("txtSaldo"));
   QString key;
-  // A correction whose commit answer is lost is looked up before the clerk is told anything (its
-  // second press meets the old leg's status and posts nothing again).
-  PostingEntry entry(QStringLiteral("koreksi-saldo"), QStringLiteral("Migrasi Saldo Tabungan"));
+  // A correction whose commit answer is lost is looked up before the clerk is told anything.
   TxOptions opt;
   opt.retryOnDuplicateKey = true;
   opt.entry = &entry;

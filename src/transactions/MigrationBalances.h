@@ -11,6 +11,7 @@
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
+class PostingEntry;
 
 struct MigrasiKoreksi {
   QString transId;  // the leg to replace
@@ -32,7 +33,20 @@ public:
 
   // Cancels the old leg (status 9) and writes its replacement (status 0) with the new amount, and
   // recomputes the account's balance: all in one transaction. *newId gets the new leg's key.
-  ServiceOutcome correct(const MigrasiKoreksi& k, QString* newId = nullptr);
+  // entry: the window's entry (PostingEntry.h; none given: one of the call's own), made of the
+  // correction's figures, its key written with it, standing under the new leg's key. The same
+  // correction pressed again after its outcome was not known finds it (Done with `earlier` and the
+  // new leg's key; nothing written again) instead of meeting the old leg cancelled.
+  ServiceOutcome correct(const MigrasiKoreksi& k, QString* newId = nullptr, PostingEntry* entry = nullptr);
+
+  // What makes a correction an entry (PostingEntry::enter): the leg replaced, its account, the
+  // new amount (in cents, whatever the box's dots), the migration date and the user; and how the
+  // clerk knows it.
+  static QStringList entryFigures(const MigrasiKoreksi& k);
+  static QString entryLabel(const MigrasiKoreksi& k);
+  static inline const QString kEntryKind = QStringLiteral("koreksi-saldo");
+  // Where the clerk sees whether a correction stood.
+  static inline const QString kEntryWhere = QStringLiteral("Migrasi Saldo Tabungan");
 
   QString lastError() const { return lastError_; }
 

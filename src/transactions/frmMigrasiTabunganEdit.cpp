@@ -13,6 +13,7 @@
 #include "core/db/Koneksi.h"
 #include "core/ui/AmountBox.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "transactions/MigrationBalances.h"
@@ -47,6 +48,8 @@ frmMigrasiTabunganEdit::frmMigrasiTabunganEdit(const QStringList& row, QWidget* 
   AmountBox::attach(txtSaldo);
   connect(cmdSimpan, &QPushButton::clicked, this, &frmMigrasiTabunganEdit::Simpan);
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  // a correction whose outcome is not known is said before the window goes
+  EntryCloseGuard::watch(this, {&entry_});
 
   // Load: the selected row of the migration list
   txtNorek->setText(row.value(1));
@@ -69,8 +72,11 @@ void frmMigrasiTabunganEdit::Simpan() {
     return;
   }
   MigrationBalances m(KoneksiUtama());
-  if (!showOutcome(m.correct(k), this)) return;
-  Messages::information(QStringLiteral("Simpan Sukses"), this);
+  // not saved, or not known yet: the form (and the entry's key) stays
+  const ServiceOutcome o = m.correct(k, nullptr, &entry_);
+  if (!showOutcome(o, this)) return;
+  // found standing from a press whose answer was lost: said so, nothing written again
+  Messages::information(o.earlier ? standsEarlierText(o.message) : QStringLiteral("Simpan Sukses"), this);
   DataEvents::announce(DataKind::Transactions, k.rekening);
   accept();
 }

@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "core/db/PostingEntry.h"
+#include "transactions/MigrationBalances.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,4 +30,7 @@ public:
 
 private:
   QString nasabah_;
+  // The correction on the form: its key goes with it and stays while its outcome is not known,
+  // for the same figures only (MigrationBalances::correct makes the entry of them).
+  PostingEntry entry_{MigrationBalances::kEntryKind, MigrationBalances::kEntryWhere};
 };

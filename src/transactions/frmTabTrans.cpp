@@ -19,6 +19,7 @@
 #include "core/ui/AmountBox.h"
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/Kit.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
@@ -181,6 +182,8 @@ frmTabTrans::frmTabTrans(QWidget* parent) : QDialog(parent) {
     txtKdKantor->selectAll();
   });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  // an entry whose outcome is not known is said before the window goes, whichever way it goes
+  EntryCloseGuard::watch(this, {&entry_});
   Form_Load();
 }
 
@@ -309,8 +312,8 @@ void frmTabTrans::Validasi() {
 
 bool frmTabTrans::ValidasiTransaksi() {
   const TellerInput in = input();
-  // An entry whose outcome was not known keeps its key while the form holds the same entry: a
-  // second press finds the first posting. Another entry gets a key of its own.
+  // The entry is what the form holds (Teller::post makes it of the figures): the same figures as
+  // an entry whose outcome is not known find that posting; other figures are an entry of their own.
   const PostingResult r = Teller::post(KoneksiUtama(), in, &entry_);
   // nothing posted, or not known yet: the inputs (and the entry's key) stay
   if (!showOutcome(r.outcome, this)) return false;

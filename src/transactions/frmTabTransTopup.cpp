@@ -21,6 +21,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/spreadsheet/ListExport.h"
 #include "core/ui/DialogLook.h"
+#include "core/ui/EntryCloseGuard.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
 #include "core/ui/Messages.h"
@@ -157,6 +158,8 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
     txtKdKantor->selectAll();
   });
   connect(cmdKeluar, &QPushButton::clicked, this, &QDialog::reject);
+  // an entry whose outcome is not known is said before the window goes, whichever way it goes
+  EntryCloseGuard::watch(this, {&entry_});
   connect(cmdExport, &QPushButton::clicked, this, [this] {
     if (ListView1->rowCount() == 0) {
       Messages::warning(QStringLiteral("Tidak ada data!"), this);
@@ -243,8 +246,8 @@ void frmTabTransTopup::Validasi() {
 
 bool frmTabTransTopup::ValidasiTransaksi() {
   const TopupInput in = input();
-  // An entry whose outcome was not known keeps its key while the form holds the same entry: a
-  // second press finds the first posting. Another entry gets a key of its own.
+  // The entry is what the form holds (Teller::postTopup makes it of the figures): the same figures as
+  // an entry whose outcome is not known find that posting; other figures are an entry of their own.
   posting_ = true;  // the list is read once, below, on the day the posting shows
   const PostingResult r = Teller::postTopup(KoneksiUtama(), in, &entry_);
   posting_ = false;

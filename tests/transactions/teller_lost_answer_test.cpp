@@ -72,6 +72,11 @@ QVariant entryResult(const QString& key) {
   return TestDb::scalar("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?", {key});
 }
 
+// The key a posting was written under, found by what it stands under.
+QString keyOf(const QString& result) {
+  return TestDb::scalar("SELECT entri_kunci FROM set_entri WHERE entri_hasil = ?", {result}).toString();
+}
+
 class TellerLostAnswer : public TransTest {
 protected:
   void SetUp() override {
@@ -111,8 +116,6 @@ TEST_F(TellerLostAnswer, FoundWithinTheBoundPostedOnce) {
     openThrough(*proxy_, DbOptions::kDefaultLockWait, c.guarded);
     PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
     const TellerInput in = teller(c.kode, 7000, c.kode == "14" ? kB : QString());
-    entry.enter(Teller::entryFigures(in), {});  // the key its figures take
-    const QString key = entry.key();
     const QStringList before = legKeys();
     const qint64 saldoA = stored(kA), saldoB = stored(kB);
     const int breaks = proxy_->breaks();
@@ -124,7 +127,10 @@ TEST_F(TellerLostAnswer, FoundWithinTheBoundPostedOnce) {
     const QStringList posted = newKeys(before);
     EXPECT_EQ(r.keys, posted);  // what the slip prints is what stands
     EXPECT_EQ(posted.size(), c.kode == "14" ? 2 : 1);
-    EXPECT_EQ(entryResult(key).toString(), posted.join(", "));
+    // the key the press made of its figures stands with the posting, once
+    const QString key = keyOf(posted.join(", "));
+    EXPECT_FALSE(key.isEmpty());
+    EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_hasil = ?", {posted.join(", ")}), 1);
     EXPECT_NE(entry.key(), key);  // known: the next entry gets a key of its own
     EXPECT_FALSE(entry.pending());
     const qint64 change = c.kode == "01" ? 7000 : -7000;
@@ -227,9 +233,10 @@ TEST_F(TellerLostAnswer, NotKnownPastTheBoundThenTheSecondPressFindsTheFirst) {
     EXPECT_EQ(r.outcome.kind, ServiceOutcome::NotKnown) << r.outcome.message.toStdString();
     EXPECT_EQ(r.outcome.message, notKnownText(Teller::kEntryWhere));
     EXPECT_TRUE(entry.pending());
-    EXPECT_EQ(entry.key(), key);
     const QStringList first = newKeys(before);  // it stood all the same
     ASSERT_EQ(first.size(), c.kode == "14" ? 2 : 1);
+    const QString key = entry.key();  // kept: the one it stood under
+    EXPECT_EQ(entryResult(key).toString(), first.join(", "));
 
     waitUntilUp(*proxy_);
     const PostingResult again = Teller::post(KoneksiUtama(), in, &entry);
