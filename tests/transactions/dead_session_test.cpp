@@ -84,7 +84,7 @@ TEST_F(DeadSession, ACommitLostHalfOpenHoldsTheOfficeNoLongerThanTheBound) {
     const qint64 saldoA = stored(kA), saldoB = stored(kB);
     const int legsA = legsOf(kA), legsB = legsOf(kB);
     PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
-    proxy_->armAt(CutProxy::containing(c.commit), CutProxy::HalfOpen, 3000);
+    proxy_->armAt(atCommit(c.commit), CutProxy::HalfOpen, 3000);
     QElapsedTimer sinceCommit;
     sinceCommit.start();
     const PostingResult lost = Teller::post(KoneksiUtama(), deposit(kA, kCifA, 7000), &entry);

@@ -87,7 +87,7 @@ TEST_F(PressDeadline, ASilentCommitGivesItsWordWithinTheBoundOfThePress) {
     const int legs = legsOf(kA);
     const qint64 saldo = stored(kA);
     PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
-    proxy_->armAt(CutProxy::containing(c.commit), CutProxy::Silent, int(kBoundMs) + 6000);
+    proxy_->armAt(atCommit(c.commit), CutProxy::Silent, int(kBoundMs) + 6000);
     QElapsedTimer press;
     press.start();
     const PostingResult lost = Teller::post(KoneksiUtama(), deposit(7000), &entry);
