@@ -9,7 +9,7 @@ LoginResult LoginService::check(DbConnection& conn, const QString& alias, const 
   LoginResult r;
   // A password changed a moment ago through another cluster node counts at once. A node that does
   // not answer the catch-up says so now (no new connection waits its connect after the cut).
-  if (!conn.catchUp()) {
+  if (!conn.catchUp() && conn.isDropped()) {
     r.outcome = LoginResult::ServerError;
     r.error = conn.lastError();
     return r;
