@@ -110,10 +110,10 @@ void DbAction::noteCut() {
 int DbConnection::statementBoundMs() const {
   if (t_boundMs >= 0) return t_boundMs;
   if (!onWindowThread()) return -1;
-  const int own = (qBound(1, args_.options.lockWait, 3600) + kAnswerMarginSeconds) * 1000;
-  // within the action's deadline (at least a moment, so a statement still has its chance)
-  const qint64 left = DbAction::remainingMs();
-  return left < 0 ? own : int(qBound(qint64(500), left, qint64(own)));
+  // Each statement its own bound: a statement the server answers late is not cut for the time the
+  // ones before it took (runTransaction fits a posting's commit and its look-up in the try's
+  // deadline itself).
+  return (qBound(1, args_.options.lockWait, 3600) + kAnswerMarginSeconds) * 1000;
 }
 
 AnswerBound::AnswerBound(DbConnection& c) : conn_(c) {

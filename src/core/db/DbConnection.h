@@ -211,9 +211,8 @@ public:
 // for no answer or a connection could not be opened again, no connection of the thread opens again
 // until the outermost action ends: a statement on the dropped connection fails at once
 // (connectionLostText()) instead of waiting as long as a connect allows, and the action ends with
-// its word. With `deadlineMs`: a statement of the window's thread under its default bound (no
-// StatementBound) is cut at that deadline at the latest, so one try of a posting gives its word
-// within the lock wait and the answer margin of its start, not of each statement's.
+// its word. With `deadlineMs`: the deadline of one try of a posting (runTransaction), within which
+// its commit and the look-up after a lost answer give the clerk the word (remainingMs()).
 class DbAction {
 public:
   DbAction();

@@ -190,7 +190,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       QThread::msleep(
           static_cast<unsigned long>(attempt * attempt + QRandomGenerator::global()->bounded(2 * attempt * attempt)));
     t_failedStatementMs = 0;
-    // One deadline for the try, its commit's look-up included: a server or a network gone silent
+    // One deadline for the try, its commit's look-up included: a commit the server does not answer
     // gives the clerk the word within a statement's bound of the try's start (a try is begun again
     // only after a clash that cost milliseconds). A cut met in it opens no connection again.
     DbAction action{int(pressMs)};
