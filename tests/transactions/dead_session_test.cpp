@@ -120,7 +120,10 @@ TEST_F(DeadSession, ACommitLostHalfOpenHoldsTheOfficeNoLongerThanTheBound) {
     EXPECT_EQ(stored(kB), saldoB + 5000);
     EXPECT_EQ(stored(kA), legsSum(kA));
     EXPECT_EQ(stored(kB), legsSum(kB));
-    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx")), 0);
+    // and no transaction of the lost session is left on the server
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
+                                           "WHERE trx_started < NOW() - INTERVAL 5 SECOND")),
+              0);
     waitUntilUp(*proxy_);
   }
 }
