@@ -207,7 +207,11 @@ void DbConnection::Open(const QString& host, const QString& user, const QString&
     // A node that took the connection but is not ready for clients (or went silent at once):
     // not open, said in the program's words.
     db.close();
+    return;
   }
+  // The server answers a new connection again (a look-up after a lost answer reached it): the rest of
+  // the action may open its dropped connection again.
+  if (t_actions > 0) t_actionCut = false;
 }
 
 void DbConnection::noteOpenFailure(const QSqlError& e) {
