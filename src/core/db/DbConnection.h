@@ -209,7 +209,8 @@ public:
 
 // One clerk's action (a press, a run) on this thread, while it lives. Once a statement of it was cut
 // for no answer or a connection could not be opened again, no connection of the thread opens again
-// until the outermost action ends: a statement on the dropped connection fails at once
+// until the outermost action ends or a new connection of the action (a look-up's) reached the
+// server: a statement on the dropped connection fails at once
 // (connectionLostText()) instead of waiting as long as a connect allows, and the action ends with
 // its word. With `deadlineMs`: the deadline of one try of a posting (runTransaction), within which
 // its commit and the look-up after a lost answer give the clerk the word (remainingMs()).
