@@ -7,8 +7,13 @@
 LoginResult LoginService::check(DbConnection& conn, const QString& alias, const QString& password,
                                 const AppSettings& settings) {
   LoginResult r;
-  // A password changed a moment ago through another cluster node counts at once.
-  conn.catchUp();
+  // A password changed a moment ago through another cluster node counts at once. A node that does
+  // not answer the catch-up says so now (no new connection waits its connect after the cut).
+  if (!conn.catchUp() && conn.isDropped()) {
+    r.outcome = LoginResult::ServerError;
+    r.error = conn.lastError();
+    return r;
+  }
   DbRecordSource rs;
   bool ok;
   const bool overridePair = !settings.overrideAlias.isEmpty() && !settings.overridePassword.isEmpty() &&

@@ -37,7 +37,8 @@ ServiceOutcome acquireLock(DbConnection& conn) {
 }
 
 void releaseLock(DbConnection& conn) {
-  if (conn.isClusterNode() || !conn.isOpen()) return;
+  // a dropped connection's lock went with its session: nothing to let go, no connection to open
+  if (conn.isClusterNode() || !conn.isOpen() || conn.isDropped()) return;
   conn.Execute(QStringLiteral("DO RELEASE_LOCK(?)"), {kLockName});
 }
 
@@ -232,6 +233,7 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
   r.units = int(us.size());
   // each chunk is a long work of its own bound, held by the server too
   LongWork work(conn, kChunkBoundSeconds);
+  DbAction action;  // once the server is not reached, no statement of the run opens a connection again
   const size_t step = size_t(std::max(1, chunk));
   int part = 0;
   for (size_t from = 0; from < us.size(); from += step) {
@@ -256,15 +258,10 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
         r.failures << us[i].rekening + QStringLiteral(": ") + o.message;
       }
     }
-    if (to < us.size() && (o.kind == ServiceOutcome::NotKnown || o.message == connectionLostText() ||
-                           o.message == noAnswerText() || o.message == cannotConnectText() ||
-                           o.message == workTooLongText())) {
+    if (to < us.size() && stopsRun(o)) {
       // The server or the network is gone: the run stops rather than wait for it chunk after chunk;
-      // nothing of the rest was sent, and a new Preview lists it again.
-      for (size_t i = to; i < us.size(); ++i) {
-        ++r.failed;
-        r.failures << us[i].rekening + QStringLiteral(": ") + connectionLostText();
-      }
+      // nothing of the rest was sent (not processed), and a new Preview lists it again.
+      r.notProcessed += int(us.size() - to);
       r.stopped = true;
       break;
     }
@@ -298,6 +295,7 @@ QString endText(const FeeRunResult& r) {
                 "Periksa di %2. Bila diproses lagi, tagihan yang sudah terposting tidak dipotong dua kali.")
                 .arg(r.notKnown)
                 .arg(kEntryWhere);
+  if (r.notProcessed > 0) text += QStringLiteral("\n") + notProcessedText(r.notProcessed, QStringLiteral("santri"));
   if (r.failed > 0) {
     text += QStringLiteral("\n%1 santri gagal diproses:").arg(r.failed);
     for (int i = 0; i < r.failures.size() && i < 10; ++i) text += QStringLiteral("\n") + r.failures[i];

@@ -61,8 +61,10 @@ struct FeeRunResult {
   int skipped = 0;       // students not posted: what was listed was paid meanwhile
   int failed = 0;        // students rolled back
   int notKnown = 0;      // students of chunks whose commit answer was lost and whose outcome no look could tell
+  int notProcessed = 0;  // students never sent: the run stopped before them (no server to send them to)
   QStringList failures;  // "account: reason" of each failed student
-  bool stopped = false;  // the progress callback asked to stop, or another workstation took the run
+  bool stopped = false;  // the progress callback asked to stop, another workstation took the run, or the
+                         // server could not be reached
 };
 
 namespace FeeRun {

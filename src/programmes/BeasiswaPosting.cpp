@@ -81,11 +81,20 @@ RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, co
   if (!r.refused.ok()) return r;
   const QString skip = QStringLiteral("skip");  // the outcome of a row posted before this run reached it
   int done = 0;
+  bool stop = false;  // a row met a server that could not be reached or did not answer
+  DbAction action;  // once the server is not reached, the run opens no connection again
   for (const QString& id : ids) {
+    if (r.notKnown > 0 || stop) {
+      // a row not known, or a server not reached: the rest is not sent (a run again posts it)
+      ++r.notProcessed;
+      if (progress) progress(++done, int(ids.size()));
+      continue;
+    }
     const auto found = find(conn, id);
     QString failure;
     if (!found) {
       failure = found.error();
+      stop = stopsRun(ServiceOutcome::serverError(failure));
     } else if (!*found || (*found)->status == 9) {
       failure = ServiceOutcome::notFound().message;
     } else if ((*found)->status != 0) {
@@ -139,8 +148,10 @@ RunResult post(DbConnection& conn, const QStringList& ids, const Accounts& a, co
         if (entry) entry->partNotKnown(id.toInt());  // the clerk's book looks this row up
       } else if (skipped)
         ++r.skipped;
-      else
+      else {
         failure = p.outcome.message;
+        stop = stopsRun(p.outcome);
+      }
       if (!failure.isEmpty()) failure = row.rekening + QStringLiteral(": ") + failure;
     }
     if (!failure.isEmpty()) {

@@ -287,7 +287,7 @@ ServiceOutcome checkAccounts(DbConnection& conn, const Accounts& a) {
 QString runMessage(const RunResult& r, bool* warning) {
   // The plain success text is for a run that posted every row it was given; any other run ends
   // with a warning that counts what it did and what it left.
-  *warning = r.posted == 0 || r.failed > 0 || r.skipped > 0 || r.notKnown > 0;
+  *warning = r.posted == 0 || r.failed > 0 || r.skipped > 0 || r.notKnown > 0 || r.notProcessed > 0;
   if (!*warning) return QStringLiteral("Validasi Sukses");
   QString text = QStringLiteral("Validasi selesai: %1 data tervalidasi").arg(r.posted);
   if (r.failed > 0) text += QStringLiteral(", %1 data gagal").arg(r.failed);
@@ -295,8 +295,9 @@ QString runMessage(const RunResult& r, bool* warning) {
   text += QLatin1Char('.');
   if (!r.failures.isEmpty()) text += QStringLiteral("\r\n") + r.failures.first();
   if (r.notKnown > 0) text += QStringLiteral("\r\n") + r.notKnownText;
+  if (r.notProcessed > 0) text += QStringLiteral("\r\n") + notProcessedText(r.notProcessed, QStringLiteral("data"));
   if (r.skipped > 0) text += QStringLiteral("\r\n%1 data sudah divalidasi sebelumnya dan dilewati.").arg(r.skipped);
-  if (r.posted + r.failed + r.skipped + r.notKnown == 0) text += QStringLiteral("\r\nTidak ada data yang terceklis.");
+  if (r.posted + r.failed + r.skipped + r.notKnown + r.notProcessed == 0) text += QStringLiteral("\r\nTidak ada data yang terceklis.");
   return text;
 }
 

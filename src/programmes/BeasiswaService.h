@@ -115,6 +115,8 @@ struct RunResult {
   // (a run again skips those that stand); notKnownText: the program's words for them.
   int notKnown = 0;
   QString notKnownText;
+  // Rows never sent: the run stopped at a row not known or at a server not reached.
+  int notProcessed = 0;
 };
 // Posts each recipient (by id) in its own transaction: its legs, its status 1 and the balances,
 // all or nothing. A row no longer at status 0, or whose period and account is already paid

@@ -318,6 +318,7 @@ QString KolektifTally::endText() const {
              .arg(kBelumDiketahui)
              .arg(kKolektifEntryWhere);
   if (failed > 0) t += QStringLiteral("\n%1 rekening gagal diproses.").arg(failed);
+  if (notProcessed > 0) t += QStringLiteral("\n") + notProcessedText(notProcessed, QStringLiteral("rekening"));
   if (notEnded)
     t += QStringLiteral(
         "\nAkhir transaksi kolektif tidak tercatat: Preview menampilkannya lagi sebagai transaksi yang "

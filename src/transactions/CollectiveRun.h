@@ -69,6 +69,7 @@ struct KolektifTally {
   int refused = 0;           // "GAGAL": the balance does not cover the amount, or the account is not active now
   int failed = 0;            // a statement failed (the database's message follows in a box of its own)
   int notKnown = 0;          // the commit's answer was lost and no look could tell (kBelumDiketahui)
+  int notProcessed = 0;      // never sent: the press stopped when the server could not be reached
   bool unknownCode = false;  // a code that posts nothing: every ticked row passed over
   bool notEnded = false;     // the run's end was not written (a later Preview lists it again)
 

@@ -221,13 +221,23 @@ void frmTabTrans::SetMode() {
 void frmTabTrans::SaldoAwal() {
   const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
   if (const Result<Money> saldo =
-          Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today()))
+          Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today())) {
+    saldoRead_ = true;
     txtSaldoAwal->setText(Fmt::angka(*saldo));
-  else
+  } else {
+    // not read: no figure (neither 0 nor the previous account's) is shown or judged
+    saldoRead_ = false;
+    txtSaldoAwal->clear();
+    txtSaldoAkhir->clear();
     Messages::dbError(saldo.error(), this);
+  }
 }
 
 void frmTabTrans::SaldoAkhir() {
+  if (!saldoRead_) {
+    txtSaldoAkhir->clear();
+    return;
+  }
   bool a = false, b = false, c = false, d = false;
   // the opening balance is the program's own figure and may be below zero
   const Money awal = txtSaldoAwal->text().trimmed().isEmpty() ? (a = true, Money())
@@ -304,6 +314,11 @@ TellerInput frmTabTrans::input() const {
 }
 
 void frmTabTrans::Validasi() {
+  if (!saldoRead_) {
+    // the balance the account's entry could not read is read now; a failed read says so and stops
+    SaldoAwal();
+    if (!saldoRead_) return;
+  }
   const TellerInput in = input();
   if (!showOutcome(Teller::check(KoneksiUtama(), in), this)) return;
   if (Teller::asksDate(in.tanggal) && !Messages::question(Teller::kTanyaTanggal, MsgButtons::YesNo, this)) return;

@@ -47,6 +47,9 @@ private:
   void firstEntry();  // focus to the first entry control, after a posting
   FormBits::AccountRows accountRows() const;
   bool loaded_ = false;
+  // The opening balance of the account in the form was read (or there was none to read): a figure
+  // the server could not give is neither shown nor judged, and Validasi reads it again.
+  bool saldoRead_ = true;
   bool settingMode_ = false;
   // The entry on the form: its key goes with its posting and stays while its outcome is not
   // known, for the same figures only (PostingEntry::enter).

@@ -346,6 +346,7 @@ void frmTabTransKolektif::Validasi() {
     runId_ = runId;
     running_ = true;
     BusyCursor busy;
+    DbAction action;  // once the server is not reached, the press opens no connection again
     entry_.renew();  // a press is an entry of its own; the units' marks keep a unit from posting twice
     for (size_t k = 0; k < todo.size(); ++k) {
       const int i = todo[k];
@@ -366,12 +367,10 @@ void frmTabTransKolektif::Validasi() {
       } else {
         ++tally.refused;
       }
-      if (k + 1 < todo.size() && (r.notKnown || r.error == connectionLostText() || r.error == noAnswerText() ||
-                                  r.error == cannotConnectText())) {
+      if (k + 1 < todo.size() && (r.notKnown || stopsRun(ServiceOutcome::serverError(r.error)))) {
         // The server or the network is gone: the press stops rather than wait for it row after
-        // row; the rest was not sent, and pressing again posts it.
-        tally.failed += int(todo.size() - k - 1);
-        if (firstError.isEmpty()) firstError = connectionLostText();
+        // row; the rest was not sent (not processed), and pressing again posts it.
+        tally.notProcessed += int(todo.size() - k - 1);
         break;
       }
       if (k % 20 == 0) {
@@ -397,11 +396,15 @@ void frmTabTransKolektif::Validasi() {
     DataEvents::announce(DataKind::Accounts);
   }
   // A press that posted every ticked row says so plainly; any other ends with what it did and left.
+  // The program's own words (a server not reached, a row held) go in the counts' box; a statement
+  // the server refused follows in a box of its own.
+  const bool ownWords = !firstError.isEmpty() && isOwnServerText(firstError);
+  const QString text = ownWords ? tally.endText() + QStringLiteral("\n") + firstError : tally.endText();
   if (tally.didAll())
-    Messages::information(tally.endText(), this);
+    Messages::information(text, this);
   else
-    Messages::warning(tally.endText(), this);
-  if (!firstError.isEmpty())
+    Messages::warning(text, this);
+  if (!firstError.isEmpty() && !ownWords)
     Messages::dbError(
         tally.failed > 0 ? firstError + QStringLiteral("\n(%1 baris gagal)").arg(tally.failed) : firstError, this);
 }

@@ -196,10 +196,15 @@ frmTabTransTopup::frmTabTransTopup(QWidget* parent) : QDialog(parent) {
 void frmTabTransTopup::SaldoAwal() {
   const QDate d = Fmt::parseTanggal(txtTanggalTrans->text());
   if (const Result<Money> saldo =
-          Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today()))
+          Ledger::balanceAt(KoneksiUtama(), txtNoRekening->text(), d.isValid() ? d : Clock::today())) {
+    saldoRead_ = true;
     txtSaldoAwal->setText(Fmt::angka(*saldo));
-  else
+  } else {
+    // not read: no figure (neither 0 nor the previous account's) is shown
+    saldoRead_ = false;
+    txtSaldoAwal->clear();
     Messages::dbError(saldo.error(), this);
+  }
 }
 
 void frmTabTransTopup::DataTrans() {
@@ -238,6 +243,11 @@ TopupInput frmTabTransTopup::input() const {
 }
 
 void frmTabTransTopup::Validasi() {
+  if (!saldoRead_) {
+    // the balance the account's entry could not read is read now; a failed read says so and stops
+    SaldoAwal();
+    if (!saldoRead_) return;
+  }
   const TopupInput in = input();
   if (!showOutcome(Teller::checkTopup(KoneksiUtama(), in), this)) return;
   if (Teller::asksDate(in.tanggal) && !Messages::question(Teller::kTanyaTanggal, MsgButtons::YesNo, this)) return;

@@ -44,6 +44,9 @@ public:
 
 private:
   FormBits::AccountRows accountRows() const;
+  // The opening balance of the account in the form was read (or there was none to read): a figure
+  // the server could not give is not shown, and Validasi reads it again.
+  bool saldoRead_ = true;
   bool posting_ = false;  // a posting of this window is running: its own announcement is not reloaded
   // The entry on the form: its key goes with its posting and stays while its outcome is not
   // known, for the same figures only (PostingEntry::enter).

@@ -612,9 +612,8 @@ PostingEntry& runEntry(PostingEntry* given, std::optional<PostingEntry>& own) {
 const QString kTidakDiproses =
     QStringLiteral("tidak diproses: koneksi ke server database terputus, hasil pembayaran sebelumnya belum diketahui");
 void untried(RunResult& result, int row) {
-  ++result.failed;
+  ++result.notProcessed;
   result.refusals.push_back({row, kTidakDiproses});
-  if (result.firstError.isEmpty()) result.firstError = kTidakDiproses;
 }
 
 // One payment in its own transaction, its rows drawn and written one after the other: the way a
@@ -729,6 +728,7 @@ void postOne(PostRun& run, std::vector<Row>& rows, size_t i) {
     ++result.failed;
     result.refusals.push_back({int(i), o.message});
     if (result.firstError.isEmpty()) result.firstError = o.message;
+    if (stopsRun(o)) run.stop = true;  // the server is not reached: the rest is not tried
   }
 }
 
@@ -986,6 +986,7 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
   const size_t size = size_t(qMax(1, s.chunk));
   int handled = 0;
   bool stopped = false;
+  DbAction action;  // once the server is not reached, the run opens no connection again
   for (size_t from = 0; from < todo.size(); from += size) {
     if (progress && !progress(handled, total)) {
       stopped = true;
@@ -994,15 +995,27 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
     const std::vector<size_t> chunk(todo.begin() + qsizetype(from),
                                     todo.begin() + qsizetype(std::min(todo.size(), from + size)));
     ServiceOutcome failure;
-    if (run.stop)
+    if (run.stop) {
       for (size_t i : chunk) untried(result, int(i));
-    else if (!postChunk(run, rows, chunk, &failure))
+    } else if (postChunk(run, rows, chunk, &failure)) {
+      // posted, found, or not known as a whole
+    } else if (stopsRun(failure)) {
+      // The server or the network is gone: the chunk was rolled back with its connection, and the
+      // run goes no further rather than try each payment on a connection it cannot open.
+      for (size_t i : chunk) {
+        ++result.failed;
+        result.refusals.push_back({int(i), failure.message});
+        if (result.firstError.isEmpty()) result.firstError = failure.message;
+      }
+      run.stop = true;
+    } else {
       for (size_t i : chunk) {
         if (run.stop)
           untried(result, int(i));
         else
           postOne(run, rows, i);
       }
+    }
     handled += int(chunk.size());
   }
   if (result.notKnown > 0) run.entry.notKnown();
@@ -1041,6 +1054,7 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
       int(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return !r.regId.isEmpty() && checkable(r); }));
   int handled = 0;
   bool stopped = false;
+  DbAction action;  // once the server is not reached, the run opens no connection again
   for (size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];
     if (row.regId.isEmpty() || !checkable(row)) continue;
@@ -1135,6 +1149,7 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
       ++result.failed;
       result.refusals.push_back({int(i), o.message});
       if (result.firstError.isEmpty()) result.firstError = o.message;
+      if (stopsRun(o)) stop = true;  // the server is not reached: the rest is not tried
     }
   }
   if (progress && !stopped) progress(handled, total);
@@ -1193,6 +1208,7 @@ QString postMessage(const RunResult& r) {
     t += QStringLiteral("\n%1 pembayaran milik konektor bank (CALLBACK).").arg(held);
   t += notKnownLine(r);
   if (r.failed > 0) t += QStringLiteral("\n%1 pembayaran gagal: %2").arg(r.failed).arg(r.firstError);
+  if (r.notProcessed > 0) t += QStringLiteral("\n") + notProcessedText(r.notProcessed, QStringLiteral("pembayaran"));
   if (r.unknown > 0) {
     // The numbers named, a few of them when there are many.
     constexpr int kNamed = 5;
@@ -1212,12 +1228,15 @@ QString postMessage(const RunResult& r) {
 }
 
 QString cancelMessage(const RunResult& r) {
-  if (r.failed == 0 && r.notKnown == 0)
+  if (r.failed == 0 && r.notKnown == 0 && r.notProcessed == 0)
     return QStringLiteral("Proses pembatalan transaksi VA selesai\n%1 pembayaran dibatalkan.").arg(r.done);
+  const QString rest =
+      r.notProcessed > 0 ? QStringLiteral("\n") + notProcessedText(r.notProcessed, QStringLiteral("pembayaran"))
+                         : QString();
   if (r.failed == 0)
-    return QStringLiteral("Pembatalan selesai: %1 pembayaran dibatalkan.").arg(r.done) + notKnownLine(r);
+    return QStringLiteral("Pembatalan selesai: %1 pembayaran dibatalkan.").arg(r.done) + notKnownLine(r) + rest;
   return QStringLiteral("Pembatalan selesai: %1 pembayaran dibatalkan, %2 ditolak.").arg(r.done).arg(r.failed) +
-         notKnownLine(r) + QStringLiteral("\n") + r.firstError;
+         notKnownLine(r) + rest + QStringLiteral("\n") + r.firstError;
 }
 
 }  // namespace VaImport

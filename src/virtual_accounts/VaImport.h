@@ -115,8 +115,10 @@ struct RunResult {
   int failed = 0;
   // Payments of a part (a chunk, or one payment) whose commit answer was lost and whose outcome
   // no look-up could tell: neither posted nor failed until the list is read again. The run stops
-  // at such a part; the payments it did not reach are counted failed (nothing of them was tried).
+  // at such a part, or at one that met a server not reached; the payments it did not reach are not
+  // processed (notProcessed: nothing of them was tried; neither failed nor refused).
   int notKnown = 0;
+  int notProcessed = 0;
   QString notKnownWhere;  // where the clerk sees whether they stand
   QString firstError;  // the first failure's text
   // The rows refused, with their reason (list row, text), in list order.
@@ -136,11 +138,13 @@ struct RunResult {
   int connectorBefore = 0;
   int invalid = 0;
   // The run itself found nothing to post (nothing posted, refused or failed).
-  bool nothingToDo() const { return done == 0 && skipped == 0 && connector == 0 && failed == 0 && notKnown == 0; }
+  bool nothingToDo() const {
+    return done == 0 && skipped == 0 && connector == 0 && failed == 0 && notKnown == 0 && notProcessed == 0;
+  }
   // Every row not posted now, whatever the reason (those not known yet apart).
   int notPosted() const { return skipped + connector + failed + unknown + postedBefore + connectorBefore + invalid; }
   // Everything asked was done: something posted, nothing refused, failed or not known, no row left aside.
-  bool complete() const { return done > 0 && notPosted() == 0 && notKnown == 0; }
+  bool complete() const { return done > 0 && notPosted() == 0 && notKnown == 0 && notProcessed == 0; }
 };
 
 // The rows of the list that a run would leave unposted as they stand (their statuses as read or

@@ -265,7 +265,7 @@ TEST_F(ProgramEnd, ASignInWhileTheServerDoesNotAnswerEndsWithAWord) {
     const qint64 tookMs = t.elapsed();
     EXPECT_LT(tookMs, boundMs + 3000) << "the sign-in waited for the server";
     ASSERT_EQ(msgs.count(), 1) << msgs.texts().join(" | ").toStdString();
-    EXPECT_EQ(msgs.texts().value(0), noAnswerText());
+    EXPECT_EQ(msgs.texts().value(0), silentServerText());  // a sign-in saves nothing: no word of it
     EXPECT_EQ(frmMain::instance(), nullptr);
     ASSERT_TRUE(login);
     EXPECT_TRUE(login->isVisible());

@@ -29,7 +29,7 @@ struct LostAnswerCut {
 inline const LostAnswerCut kLostAnswerCuts[] = {
     {"down for seconds", CutProxy::Drop, 3000, 0, false},
     {"down past the look", CutProxy::Drop, 9000, 4000, true},
-    {"silent for seconds", CutProxy::Silent, 6000, 3000, false},
+    {"silent for seconds", CutProxy::Silent, 4000, 3000, false},
 };
 
 class ThroughProxy {

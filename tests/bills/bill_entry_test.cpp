@@ -221,8 +221,9 @@ TEST_F(BillTest, PaymentWhoseAnswerNeverComesIsFoundAndToldDone) {
     PostingEntry entry(QStringLiteral("uji"), QStringLiteral("daftar uji"));
     ServiceOutcome o;
     {
+      // cut at the bound, back within the look-up's share after it (lookShareOf)
       StatementBound bound(3000);
-      net.proxy.armAt(CutProxy::containing(road.commit), CutProxy::Silent, 6000);
+      net.proxy.armAt(CutProxy::containing(road.commit), CutProxy::Silent, 4000);
       o = road.press(&entry);
     }
     EXPECT_EQ(net.proxy.breaks(), 1);

@@ -202,6 +202,11 @@ TEST_F(LastChangeHolds, TheRecomputeFromTheMenuEndsWithinItsBound) {
   QThread* posting = QThread::create([&] {
     DbConnection c;
     TestDb::openAsApp(c);
+    // held idle for the whole recompute: the server's limit for an idle transaction (the session's
+    // bound) past it, as a posting whose statements keep coming
+    DbConnection::OpenArgs a = c.openArgs();
+    a.options.lockWait = kClerkWait;
+    c.Open(a);
     if (!c.Execute(QStringLiteral("START TRANSACTION")) ||
         !c.Execute(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, "
                                   "trans_jumlah_masuk, trans_status, trans_reg_alias) "

@@ -167,7 +167,7 @@ TEST_F(StatementBoundTest, AConnectionThatFailedIsSaidInTheProgramsWords) {
   const Case cases[] = {
       {"the connection lost under a statement", lostInTransaction, connectionLostText(),
        "Lost connection|has gone away", 5000},
-      {"a server that does not answer a read", silentServer, noAnswerText(), "Lost connection", 5000},
+      {"a server that does not answer a read", silentServer, silentServerText(), "Lost connection", 5000},
       {"a connection opened while the server does not answer", openWhileSilent, cannotConnectText(),
        "reading initial communication packet", 5000},
       {"a cluster node not ready yet", notReady, notReadyText(), "WSREP has not yet prepared node", 5000},

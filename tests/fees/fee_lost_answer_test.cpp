@@ -3,6 +3,7 @@
 // what stands as posted, what no look could tell as not known (never as failed), and a run again
 // posts nothing twice; through the service and through the window by keys.
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 
@@ -149,7 +150,7 @@ TEST_F(FeeLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNeverFai
 
 // A run of two chunks whose first chunk's answer is lost while the network stays down: the run
 // does not wait for the network chunk after chunk. The first chunk's 150 students are not known,
-// the 141 of the second (never sent) failed with the program's word; once the network is back, the
+// the 141 of the second (never sent) are not processed, none failed; once the network is back, the
 // same list run again posts the 141 and passes the 150 over.
 TEST_F(FeeLostAnswerTest, ARunStopsAfterAChunkNotKnownAndARunAgainPostsOnlyTheRest) {
   CutNetwork net;
@@ -160,12 +161,13 @@ TEST_F(FeeLostAnswerTest, ARunStopsAfterAChunkNotKnownAndARunAgainPostsOnlyTheRe
   EXPECT_EQ(net.proxy.breaks(), 1);
   EXPECT_EQ(r.posted, 0);
   EXPECT_EQ(r.notKnown, 150);
-  EXPECT_EQ(r.failed, 141);
+  EXPECT_EQ(r.failed, 0);
+  EXPECT_EQ(r.notProcessed, 141);
   EXPECT_TRUE(r.stopped);
-  EXPECT_EQ(r.failures.value(0), QStringLiteral("01.109.00151: ") + connectionLostText());
-  EXPECT_TRUE(FeeRun::endText(r).startsWith(QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") +
-                                            notKnownLine(150) + QStringLiteral("\n141 santri gagal diproses:\n")))
-      << FeeRun::endText(r).toStdString();
+  EXPECT_TRUE(r.failures.isEmpty());
+  EXPECT_EQ(FeeRun::endText(r), QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") +
+                                    notKnownLine(150) + QStringLiteral("\n") +
+                                    notProcessedText(141, QStringLiteral("santri")));
   net.waitUp();
   EXPECT_EQ(debits(), 150 * 4);
   const FeeRunResult again = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused, {}, 150);
@@ -173,6 +175,32 @@ TEST_F(FeeLostAnswerTest, ARunStopsAfterAChunkNotKnownAndARunAgainPostsOnlyTheRe
   EXPECT_EQ(again.skipped, 150);
   EXPECT_EQ(again.failed, 0);
   expectEachPaidOnce();
+}
+
+// Through the window: the chunk's commit reaches the server and the network goes silent past the
+// bound. The clerk's word comes within the bound of the press: the look-up runs inside it, and once
+// the connection was cut nothing of the press opens a connection again (the run's lock went with the
+// cut session: no new connection waits its connect to let it go).
+TEST_F(FeeLostAnswerTest, TheWindowsWordComesWithinTheBoundOfThePress) {
+  CutNetwork net;
+  MessageScript script;
+  frmSppAuto f;
+  f.show();
+  QTest::keyClick(f.cmdPreview, Qt::Key_Space);
+  ASSERT_GT(f.ListView1->rowCount(), 0);
+  net.proxy.armAt(CutProxy::containing("COMMIT"), CutProxy::Silent, CutNetwork::kBoundMs + 8000);
+  script.clear();
+  QElapsedTimer press;
+  press.start();
+  QTest::keyClick(f.cmdValidasi, Qt::Key_Space);
+  const qint64 tookMs = press.elapsed();
+  EXPECT_EQ(net.proxy.breaks(), 1);
+  EXPECT_LT(tookMs, CutNetwork::kBoundMs + 2000) << "the press waited past its bound";
+  ASSERT_EQ(script.count(), 2);
+  EXPECT_EQ(script.last(),
+            QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") + notKnownLine(kStudents));
+  net.waitUp();
+  expectEachPaidOnce();  // the chunk stood
 }
 
 // Through the window, by keys: Preview, Validasi, the chunk's answer lost. The clerk reads the

@@ -132,7 +132,8 @@ TEST_F(ProgTest, ReRegistrationWhoseAnswerIsLostPostsOnce) {
 
 // The scholarships' run cut at its first row's commit: a row that stands is counted posted once
 // the look-up finds it; one whose outcome no look could tell is counted not known (never failed),
-// the run's words say so, and the run again skips it as posted; no chain is posted twice.
+// the run stops there and the rows it never sent are not processed (never failed), the run's words
+// say so, and the run again skips it as posted; no chain is posted twice.
 TEST_F(ProgTest, ScholarshipRunCountsARowWhoseAnswerIsLostByWhatStands) {
   for (const LostAnswerCut& c : kLostAnswerCuts) {
     SCOPED_TRACE(c.name);
@@ -153,18 +154,21 @@ TEST_F(ProgTest, ScholarshipRunCountsARowWhoseAnswerIsLostByWhatStands) {
     EXPECT_EQ(legsOf(a), kChainLegs);  // the first row stands, whatever the run could tell
     bool warning = false;
     if (c.notKnown) {
-      // the first row not known; the second met the network still down: failed, nothing of it stands
+      // the first row not known: the run stops; the second was never sent (not processed)
       EXPECT_EQ(r.posted, 0);
       EXPECT_EQ(r.notKnown, 1);
-      EXPECT_EQ(r.failed, 1);
+      EXPECT_EQ(r.failed, 0);
+      EXPECT_EQ(r.notProcessed, 1);
       EXPECT_EQ(legsOf(n), 0);
       EXPECT_TRUE(entry.pending());
       const QString text = Beasiswa::runMessage(r, &warning);
       EXPECT_TRUE(warning);
-      EXPECT_TRUE(text.startsWith(
-          QStringLiteral("Validasi selesai: 0 data tervalidasi, 1 data gagal, 1 data belum diketahui hasilnya.")))
+      EXPECT_TRUE(
+          text.startsWith(QStringLiteral("Validasi selesai: 0 data tervalidasi, 1 data belum diketahui hasilnya.")))
           << text.toStdString();
       EXPECT_TRUE(text.contains(notKnownText(QStringLiteral("daftar uji")))) << text.toStdString();
+      EXPECT_TRUE(text.contains(notProcessedText(1, QStringLiteral("data")))) << text.toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("gagal"))) << text.toStdString();
       net.waitUp();
       r = Beasiswa::post(KoneksiUtama(), {a, n}, accounts(), QStringLiteral("admin"), {}, &entry);
       EXPECT_EQ(r.posted, 1);

@@ -25,6 +25,7 @@ struct Pair {
   std::map<quint32, QByteArray> prepared;
   QByteArray preparing;  // the text of a prepare whose answer has not come yet
   bool armed = false;    // the statement the test waits for was sent: break at its answer
+  bool held = false;     // the statement the test waits for is held back (HalfOpen): break now
   bool silent = false;   // nothing passes any more
   bool greeted = false;  // a connection taken while the network was silent: never answered
 };
@@ -100,11 +101,19 @@ struct CutProxy::Impl {
   Mode downMode = Drop;
   int breaks = 0;
   std::vector<QByteArray> statements;
+  std::vector<int> halfOpen;  // server sockets of links dropped half-open: kept until the end
 
   void closePair(Pair& p) {
     if (p.client >= 0) ::close(p.client);
     if (p.server >= 0) ::close(p.server);
     p.client = p.server = -1;
+  }
+
+  // The client's side goes; the server's stays open and is never written to again.
+  void dropHalfOpen(Pair& p) {
+    if (p.server >= 0) halfOpen.push_back(p.server);
+    p.server = -1;
+    closePair(p);
   }
 
   // Called with the lock held.
@@ -128,7 +137,7 @@ struct CutProxy::Impl {
       listener = listenOn(port);
     } else {
       for (auto& p : pairs)
-        if (p->silent) closePair(*p);
+        if (p->silent) downMode == HalfOpen ? dropHalfOpen(*p) : closePair(*p);
     }
   }
 
@@ -145,7 +154,7 @@ struct CutProxy::Impl {
       statements.push_back(sql);
       if (match && match(sql)) {
         match = nullptr;
-        p.armed = true;
+        (mode == HalfOpen ? p.held : p.armed) = true;
       }
     }
   }
@@ -204,7 +213,7 @@ struct CutProxy::Impl {
           if (c < 0) continue;
           auto fresh = std::make_unique<Pair>();
           fresh->client = c;
-          if (isDown && downMode == Silent) {
+          if (isDown && downMode != Drop) {
             fresh->silent = true;  // taken, never answered
           } else {
             fresh->server = connectUnix(serverSocket);
@@ -223,6 +232,12 @@ struct CutProxy::Impl {
         }
         if (client) {
           fromClient(*p, buf.data(), r);
+          if (p->held) {
+            // the statement is held back: it never reaches the server, and the link drops half-open
+            p->held = false;
+            breakNetwork(HalfOpen, downMs);
+            break;
+          }
           if (!sendAll(p->server, buf.data(), r)) closePair(*p);
         } else {
           if (p->armed) {
@@ -260,6 +275,7 @@ CutProxy::~CutProxy() {
   if (d_->wake[1] >= 0) (void)::write(d_->wake[1], "x", 1);
   d_->loop.join();
   for (auto& p : d_->pairs) d_->closePair(*p);
+  for (int fd : d_->halfOpen) ::close(fd);
   if (d_->listener >= 0) ::close(d_->listener);
   ::close(d_->wake[0]);
   ::close(d_->wake[1]);

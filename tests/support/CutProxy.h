@@ -9,6 +9,9 @@
 //   Silent: nothing more passes either way on any connection, and new connections are taken but
 //           never answered, for `downMs` (a network gone silent); then the silent connections are
 //           closed and new ones pass again.
+//   HalfOpen: the statement never reaches the server, and the network goes silent as above; when
+//           it comes back the clients' sockets are closed but the server's are kept open, never
+//           written to, until the proxy ends (a link dropped half-open: the server is never told).
 // A test points the program at it with the settings' host 127.0.0.1 and port(). Loopback only.
 
 #include <QByteArray>
@@ -18,14 +21,15 @@
 
 class CutProxy {
 public:
-  enum Mode { Drop, Silent };
+  enum Mode { Drop, Silent, HalfOpen };
   explicit CutProxy(const QByteArray& serverSocket);
   ~CutProxy();
   CutProxy(const CutProxy&) = delete;
   CutProxy& operator=(const CutProxy&) = delete;
 
   int port() const;
-  // Breaks the network at the answer of the next statement `match` takes (once).
+  // Breaks the network at the answer of the next statement `match` takes (once); HalfOpen: when
+  // the statement is sent, which never reaches the server.
   void armAt(std::function<bool(const QByteArray& sql)> match, Mode mode, int downMs);
   // Breaks the network now, as armAt does at an answer.
   void breakNow(Mode mode, int downMs);

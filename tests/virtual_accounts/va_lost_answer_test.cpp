@@ -43,11 +43,12 @@ struct Cut {
   CutProxy::Mode mode;
   int downMs;
 };
-// Back within the look-up's bound; down for longer than it; silent until the statement's bound cut
-// it, and back within the look-up after that.
+// Back within the look-up's bound; down for longer than it; silent until the commit's bound cut
+// it (the press's bound less the look-up's share), and back within the look-up after that.
 const Cut kBackSoon{"dropped, back in 2 s", CutProxy::Drop, 2000};
 const Cut kDownLong{"dropped, down longer than the bound", CutProxy::Drop, kBoundMs + 4000};
-const Cut kSilent{"silent, back after the bound", CutProxy::Silent, kBoundMs + 2000};
+const Cut kSilent{"silent, back after the commit's bound", CutProxy::Silent,
+                  int(kBoundMs - lookShareOf(kBoundMs)) + 1000};
 
 // The plain COMMIT that ends a transaction (not a session's set-up naming READ-COMMITTED).
 const auto kCommit = [](const QByteArray& sql) { return sql.trimmed() == "COMMIT"; };
@@ -188,12 +189,15 @@ TEST_F(VaLostAnswerTest, ACancellationWhoseAnswerIsLostIsNotKnownAndNeverCancell
   const VaImport::RunResult r = VaImport::cancel(KoneksiUtama(), rows, settings(), {}, &entry);
   EXPECT_EQ(r.done, 0);
   EXPECT_EQ(r.notKnown, 1);
-  EXPECT_EQ(r.failed, 3);  // not tried
+  EXPECT_EQ(r.failed, 0);
+  EXPECT_EQ(r.notProcessed, 3);  // not tried: neither failed nor refused
   EXPECT_TRUE(entry.pending());
   const QString text = VaImport::cancelMessage(r);
   EXPECT_TRUE(text.contains(QStringLiteral("1 pembayaran belum diketahui hasilnya")) &&
-              text.contains(VaImport::entryWhere()))
+              text.contains(VaImport::entryWhere()) &&
+              text.contains(notProcessedText(3, QStringLiteral("pembayaran"))))
       << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("ditolak"))) << text.toStdString();
   EXPECT_EQ(vaDeposits(), 3);  // the first cancellation stands
   EXPECT_EQ(placements(), 3);
   waitNetworkBack();

@@ -26,6 +26,14 @@ thread_local int t_boundMs = -1;
 thread_local int t_workMs = -1;   // the innermost LongWork of this thread
 thread_local int t_noReopen = 0;  // NoReopen scopes of this thread
 QAtomicInt g_marginMs(DbConnection::kAnswerMarginSeconds * 1000);
+thread_local int t_actions = 0;            // DbAction scopes of this thread
+thread_local bool t_actionCut = false;     // a cut met in the outermost action under way
+thread_local qint64 t_actionDeadline = -1;  // the innermost action's deadline (steady ms), -1 none
+
+qint64 steadyNowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 bool onWindowThread() {
   const QCoreApplication* app = QCoreApplication::instance();
@@ -83,6 +91,25 @@ NoReopen::NoReopen() { ++t_noReopen; }
 NoReopen::~NoReopen() { --t_noReopen; }
 StatementBound::~StatementBound() { t_boundMs = before_; }
 int StatementBound::current() { return t_boundMs; }
+
+DbAction::DbAction() : before_(t_actionDeadline) {
+  if (t_actions++ == 0) t_actionCut = false;
+}
+
+DbAction::DbAction(int deadlineMs) : DbAction() { t_actionDeadline = steadyNowMs() + qMax(0, deadlineMs); }
+
+DbAction::~DbAction() {
+  t_actionDeadline = before_;
+  if (--t_actions == 0) t_actionCut = false;
+}
+
+qint64 DbAction::remainingMs() { return t_actionDeadline < 0 ? -1 : qMax<qint64>(0, t_actionDeadline - steadyNowMs()); }
+
+bool DbAction::cutMet() { return t_actions > 0 && t_actionCut; }
+
+void DbAction::noteCut() {
+  if (t_actions > 0) t_actionCut = true;
+}
 
 void DbConnection::setAnswerMarginMs(int ms) { g_marginMs.storeRelaxed(qMax(0, ms)); }
 int DbConnection::answerMarginMs() { return g_marginMs.loadRelaxed(); }
@@ -221,12 +248,22 @@ void AnswerBound::noteFailure(const QSqlError& e) {
   if (fired()) {
     const bool pastWork = pastWorkBefore_ || (cut_ && cut_->pastWork());
     qCWarning(lcDb) << (pastWork ? "still worked on at the work's bound of" : "no answer within")
-                    << (pastWork ? conn_.workBoundMs() : conn_.statementBoundMs()) << "ms:" << conn_.lastError_;
-    conn_.lastError_ = pastWork ? workTooLongText() : noAnswerText();
+                    << (pastWork ? conn_.workBoundMs() : conn_.statementBoundMs()) << "ms:" << conn_.lastError_
+                    << (conn_.committing_ ? "(a commit: whether the work stands is not known)"
+                                          : conn_.inTransaction_ ? "(in a transaction: nothing of it stands)"
+                                                                 : "");
+    // Only true words: a work stopped past its own bound saved nothing; a transaction not committed
+    // leaves nothing saved; a commit cut may have landed; a statement outside a transaction (a read,
+    // a sign-in) says only that the server did not answer.
+    conn_.lastError_ = pastWork                ? workTooLongText()
+                       : conn_.committing_     ? commitNotAnsweredText()
+                       : conn_.inTransaction_  ? noAnswerText()
+                                               : silentServerText();
     conn_.lastErrorNumber_ = DbErr::NoAnswer;
     conn_.dropped_ = true;
     // What the program gave up stops on the server: its session is ended once the server answers.
     if (conn_.askable()) stopOnServer(conn_.args_, conn_.sessionId_);
+    DbAction::noteCut();  // the rest of the action opens no connection
   }
 }
 
@@ -290,7 +327,11 @@ void DbConnection::Open(const QString& host, const QString& user, const QString&
     // A node that took the connection but is not ready for clients (or went silent at once):
     // not open, said in the program's words.
     db.close();
+    return;
   }
+  // The server answers a new connection again (a look-up after a lost answer reached it): the rest of
+  // the action may open its dropped connection again.
+  if (t_actions > 0) t_actionCut = false;
 }
 
 void DbConnection::noteOpenFailure(const QSqlError& e) {
@@ -321,15 +362,21 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   // table (MEMORY): a table that the server opens afresh after it starts takes the room of the
   // session that opens it first, so every session of the program gives it 1 GB (the server's
   // default of 16 MB would not hold a school's fee list; a table takes memory only as its rows
-  // come, and the server's temporary tables stay bounded by tmp_table_size). Set once for the
-  // session.
+  // come, and the server's temporary tables stay bounded by tmp_table_size). A transaction the
+  // server waits on for the next statement longer than a statement's bound (the lock wait and the
+  // answer margin) belongs to a client that is gone (a network that dropped without telling the
+  // server, a workstation switched off mid-posting): the server rolls it back and ends the session,
+  // so its rows and named locks (a posting's office prefix) hold no other clerk past about the
+  // bound. The program never waits between two statements of a transaction (no question, no box
+  // inside one). Set once for the session.
   const int wait = qBound(1, args_.options.lockWait, 3600);
   bool ok = q.prepare(QStringLiteral("SET NAMES utf8mb4, SESSION tx_isolation = 'READ-COMMITTED', "
                                      "SESSION innodb_lock_wait_timeout = ?, SESSION lock_wait_timeout = ?, "
-                                     "SESSION max_heap_table_size = 1073741824"));
+                                     "SESSION max_heap_table_size = 1073741824, SESSION idle_transaction_timeout = ?"));
   if (ok) {
     q.addBindValue(wait);
     q.addBindValue(wait);
+    q.addBindValue(idleTransactionLimitSeconds(wait));
     ok = q.exec();
   }
   if (!ok) bound.noteFailure(q.lastError());
@@ -373,7 +420,8 @@ bool DbConnection::reopen() {
   calls_ = {};
   if (!db.open()) {
     noteOpenFailure(db.lastError());
-    dropped_ = true;  // still gone: the next statement tries again
+    dropped_ = true;  // still gone: the next action tries again
+    DbAction::noteCut();
     return false;
   }
   const bool ok = setUpSession(db);
@@ -386,7 +434,7 @@ bool DbConnection::ready() {
     // Inside a transaction the work is lost with the connection: nothing runs until the
     // transaction is ended, so no statement of it lands on a new connection on its own.
     if (inTransaction_) return false;
-    if (t_noReopen > 0) {
+    if (t_noReopen > 0 || DbAction::cutMet()) {
       setLastError(connectionLostText(), DbErr::ServerLost);
       return false;
     }
@@ -415,7 +463,7 @@ bool DbConnection::ready() {
     // A server that did not answer within the bound is not asked for a new connection in the same
     // breath (that would wait as long as the connect allows): the clerk has the word now, and the
     // next statement opens the connection again.
-    if (cut || t_noReopen > 0) return false;
+    if (cut || t_noReopen > 0 || DbAction::cutMet()) return false;
     return reopen();
   }
   return true;
@@ -613,6 +661,11 @@ bool DbConnection::beginTransaction(const TxCalls& calls) {
 }
 
 bool DbConnection::commit() {
+  struct Committing {
+    bool& on;
+    explicit Committing(bool& b) : on(b) { on = true; }
+    ~Committing() { on = false; }
+  } committing(committing_);
   if (!calls_.isEmpty()) {
     // the transaction stays open on a failure: the caller rolls it back (by calls_.rollback)
     const bool ok = inTransaction_ && runKept(calls_.commit, calls_.params);

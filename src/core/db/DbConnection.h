@@ -126,6 +126,10 @@ public:
   // workBoundMs(). Statements of other threads are bounded only inside a StatementBound or a
   // LongWork.
   static constexpr int kAnswerMarginSeconds = 10;
+  // Seconds the server waits for the next statement of a session's open transaction before it
+  // rolls the transaction back and ends the session (its idle_transaction_timeout): a statement's
+  // bound, so a session the program lost mid-transaction holds rows and locks no longer than that.
+  static constexpr int idleTransactionLimitSeconds(int lockWait) { return lockWait + kAnswerMarginSeconds; }
   // Milliseconds a statement of this thread may wait for its answer now (-1: no bound).
   int statementBoundMs() const;
   // Milliseconds a statement of this thread may run while the server, asked on another connection
@@ -189,6 +193,7 @@ private:
   qint64 affected_ = 0;
   QVariant lastInsertId_;
   bool inTransaction_ = false;
+  bool committing_ = false;  // the statement under way ends the transaction (commit())
   bool clusterNode_ = false;
   bool guardForced_ = false;
   qint64 sessionId_ = 0;
@@ -251,6 +256,30 @@ public:
   ~NoReopen();
   NoReopen(const NoReopen&) = delete;
   NoReopen& operator=(const NoReopen&) = delete;
+};
+
+// One clerk's action (a press, a run) on this thread, while it lives. Once a statement of it was cut
+// for no answer or a connection could not be opened again, no connection of the thread opens again
+// until the outermost action ends or a new connection of the action (a look-up's) reached the
+// server: a statement on the dropped connection fails at once
+// (connectionLostText()) instead of waiting as long as a connect allows, and the action ends with
+// its word. With `deadlineMs`: the deadline of one try of a posting (runTransaction), within which
+// its commit and the look-up after a lost answer give the clerk the word (remainingMs()).
+class DbAction {
+public:
+  DbAction();
+  explicit DbAction(int deadlineMs);
+  ~DbAction();
+  DbAction(const DbAction&) = delete;
+  DbAction& operator=(const DbAction&) = delete;
+  // Milliseconds left of the innermost action's deadline on this thread (-1: none).
+  static qint64 remainingMs();
+  // Whether a connection was cut or could not be opened in the action under way.
+  static bool cutMet();
+  static void noteCut();
+
+private:
+  qint64 before_;
 };
 
 // Cuts a connection whose server has not answered the statement under way within the statement's

@@ -117,7 +117,8 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
     // Never inside a transaction (its work went with the connection), and never a statement
     // that may write: it may have landed before the connection was lost.
     // Nor after a server that did not answer within the bound: the clerk has the word now.
-    if (!conn.isDropped() || conn.inTransaction() || !isPlainRead(sql) || conn.lastError() == noAnswerText()) {
+    if (!conn.isDropped() || conn.inTransaction() || !isPlainRead(sql) || conn.lastError() == noAnswerText() ||
+        conn.lastError() == silentServerText() || DbAction::cutMet()) {
       lastError_ = conn.lastError();
       return false;
     }

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <chrono>
+#include <optional>
 
 #include "core/db/DbConnection.h"
 #include "core/db/DbRecordSource.h"
@@ -38,6 +39,16 @@ QString workTooLongText() {
       "sedang sangat sibuk: coba lagi nanti.");
 }
 
+QString silentServerText() {
+  return QStringLiteral("Server database tidak menjawab. Periksa jaringan, lalu coba lagi sebentar lagi.");
+}
+
+QString commitNotAnsweredText() {
+  return QString::fromLatin1(kNotKnownHead) +
+         QStringLiteral(" Server database tidak menjawab saat menyimpan, dan belum dapat dipastikan apakah data ini "
+                        "sudah tersimpan. Periksa datanya sebelum mengulang.");
+}
+
 QString connectionLostText() {
   return QStringLiteral("Koneksi ke server database terputus. Periksa jaringan, lalu coba lagi sebentar lagi.");
 }
@@ -53,8 +64,24 @@ QString notReadyText() {
 
 bool isOwnServerText(const QString& text) {
   return text == lockWaitText() || text == workTableFullText() || text == unreadableTriggerText() ||
-         text == noAnswerText() || text == workTooLongText() || text == connectionLostText() || text == cannotConnectText() ||
+         text == noAnswerText() || text == workTooLongText() || text == silentServerText() ||
+         text == connectionLostText() || text == cannotConnectText() ||
          text == notReadyText() || text == notSavedAfterLossText() || text.startsWith(QLatin1String(kNotKnownHead));
+}
+
+bool stopsRun(const ServiceOutcome& o) {
+  if (o.kind == ServiceOutcome::NotKnown) return true;
+  if (o.kind != ServiceOutcome::ServerError) return false;
+  return o.message == connectionLostText() || o.message == noAnswerText() || o.message == silentServerText() ||
+         o.message == cannotConnectText() || o.message == notReadyText() || o.message == workTooLongText() ||
+         o.message.startsWith(QLatin1String(kNotKnownHead));
+}
+
+QString notProcessedText(int count, const QString& what) {
+  return QStringLiteral("%1 %2 belum diproses: proses dihentikan karena server database tidak dapat dihubungi atau "
+                        "tidak menjawab. Jalankan lagi setelah jaringan kembali.")
+      .arg(count)
+      .arg(what);
 }
 
 namespace {
@@ -159,6 +186,11 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     qCInfo(lcDb) << "a clash after runs that waited" << waitedMs << "ms in all: not run again";
     return true;
   };
+  // A try's bound: the thread's statement bound (the lock wait and the answer margin on the
+  // window's thread), or that of the connection's wait elsewhere.
+  const qint64 pressMs = StatementBound::current() >= 0 ? StatementBound::current()
+                                                        : (qBound(1, conn.openArgs().options.lockWait, 3600) +
+                                                           DbConnection::kAnswerMarginSeconds) * 1000;
   ServiceOutcome last = ServiceOutcome::serverError(conn.lastError());
   bool reopened = false;
   for (int attempt = 1; attempt <= options.attempts; ++attempt) {
@@ -167,6 +199,10 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       QThread::msleep(
           static_cast<unsigned long>(attempt * attempt + QRandomGenerator::global()->bounded(2 * attempt * attempt)));
     t_failedStatementMs = 0;
+    // One deadline for the try, its commit's look-up included: a commit the server does not answer
+    // gives the clerk the word within a statement's bound of the try's start (a try is begun again
+    // only after a clash that cost milliseconds). A cut met in it opens no connection again.
+    DbAction action{int(pressMs)};
     DbTransaction tx(conn, calls);
     if (!tx.ok()) {
       last = ServiceOutcome::serverError(conn.lastErrorNumber() == DbErr::LockWaitTimeout ? lockWaitText()
@@ -197,10 +233,20 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       if (!w.ok()) o = w;
     }
     if (o.ok()) {
-      QElapsedTimer committing;
-      committing.start();
       const QString key = written;
-      if (tx.commit()) {
+      // The look-up after a lost answer has its share of the try's deadline: a commit with an entry
+      // waits for its answer until then at the latest (a try whose work took most of the deadline
+      // gives its commit that share at least).
+      const qint64 lookShareMs = lookShareOf(pressMs);
+      bool committed;
+      {
+        const qint64 left = DbAction::remainingMs();
+        std::optional<StatementBound> commitBound;
+        if (options.entry && conn.statementBoundMs() >= 0 && StatementBound::current() < 0)
+          commitBound.emplace(int(qMax(lookShareMs, left - lookShareMs)));
+        committed = tx.commit();
+      }
+      if (committed) {
         if (ownKey) options.entry->stood();
         return o;
       }
@@ -208,12 +254,9 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       o = ServiceOutcome::serverError(conn.lastError());
       if (DbErr::isConnectionLost(n) && options.entry) {
         // The answer to the commit was lost: the work may stand or not. Fresh connections tell,
-        // within what is left of the statement's bound (a few seconds at least), before the clerk
-        // is told anything.
-        const int boundMs = conn.statementBoundMs() >= 0 ? conn.statementBoundMs()
-                                                         : (qBound(1, conn.openArgs().options.lockWait, 3600) +
-                                                            DbConnection::kAnswerMarginSeconds) * 1000;
-        const qint64 lookMs = qMax<qint64>(kLookAtLeastMs, boundMs - committing.elapsed());
+        // within what is left of the try's deadline (its share at least), before the clerk is told
+        // anything.
+        const qint64 lookMs = qBound(lookShareMs, DbAction::remainingMs(), qMax(lookShareMs, pressMs));
         const EntryLook look = lookEntry(conn.openArgs(), key, options.entry->kind(), QDeadlineTimer(lookMs));
         switch (look.state) {
           case EntryLook::Stands:

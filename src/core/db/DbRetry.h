@@ -62,8 +62,19 @@ void noteStatementFailed();
 // certification conflict too). Not a lock wait that ran out (1205).
 bool isTransientError(int errorNumber);
 
-// Milliseconds a look-up after a lost commit answer goes on at least, whatever the commit took.
+// Milliseconds a look-up after a lost commit answer goes on at least, whatever the commit took: a
+// share of the try's bound `pressMs` (runTransaction), between 2 and 5 s. The commit of a posting
+// waits for its answer at most until that share of the try's deadline is left.
 constexpr int kLookAtLeastMs = 5000;
+constexpr qint64 lookShareOf(qint64 pressMs) { return pressMs / 4 < 2000 ? 2000 : pressMs / 4 > kLookAtLeastMs ? kLookAtLeastMs : pressMs / 4; }
+
+// A part of a run (a chunk, a row) whose outcome is not known, or that met a server that could not
+// be reached, did not answer or is not ready: the run goes no further (each part would meet the same
+// in turn), and the parts it never sent are counted as not processed (notProcessedText()).
+bool stopsRun(const ServiceOutcome& o);
+// The program's words for the parts of a run never sent after it stopped: "belum diproses", never
+// "gagal"; `what` is what a part is ("santri", "rekening", "data").
+QString notProcessedText(int count, const QString& what);
 
 // Seconds within which an action that waits ends (its waits and runs again included).
 constexpr int kActionBoundSeconds = 60;
@@ -95,6 +106,12 @@ QString noAnswerText();
 // workTooLongText: a long work (LongWork) went past its own bound while the server still worked on
 // it, and was stopped (on the server too).
 QString workTooLongText();
+// silentServerText: a statement outside a transaction (a read, a list, a sign-in) not answered within
+// its bound: nothing is said of what was saved. commitNotAnsweredText: the commit itself not
+// answered: whether it stands is not known (an entry's look-up tells; without an entry the clerk is
+// asked to look before pressing again).
+QString silentServerText();
+QString commitNotAnsweredText();
 QString connectionLostText();
 QString cannotConnectText();
 QString notReadyText();
