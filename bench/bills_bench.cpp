@@ -552,7 +552,8 @@ void BM_DeskSession(benchmark::State& state) {
   }
   DbConnection& root = KoneksiUtama();
   const int rounds = scale < 10 ? 40 : 5, students = 2500 * scale;
-  std::vector<double> pay, payBare, reload, reloadRaw, deposit, depositBare, payReads, payBareReads;
+  std::vector<double> pay, payBare, reload, reloadRaw, deposit, depositBare, payReads, payBareReads, depositReads,
+      depositBareReads;
   int paid = 0, deposits = 0, listed = 0;
   // the desk's entry: its key goes with each payment, as the window's does
   PostingEntry entry(QStringLiteral("tagihan-tambahan"));
@@ -595,8 +596,12 @@ void BM_DeskSession(benchmark::State& state) {
       d.keterangan = QStringLiteral("bench");
       d.tanggal = Clock::today();
       d.alias = QStringLiteral("bench-desk");
+      const qint64 d0 = poolReads();
       deposit.push_back(ms([&] { deposits += Teller::post(c, d).ok() ? 1 : 0; }));
+      const qint64 d1 = poolReads();
       depositBare.push_back(ms([&] { bareDeposit(root, bare, rek); }));
+      depositReads.push_back(double(d1 - d0));
+      depositBareReads.push_back(double(poolReads() - d1));
     }
   }
   load = std::max(load, benchLoad());
@@ -668,6 +673,35 @@ void BM_DeskSession(benchmark::State& state) {
     std::printf("\nround trips, as the server counts them: an additional bill's payment %lld (%s); its bare rows %lld (%s)\n",
                 payTrips.trips, qPrintable(payTrips.text()), bareTrips.trips, qPrintable(bareTrips.text()));
   }
+  // The round trips of one more deposit and of its bare rows, then deposits back to back with
+  // nothing between them (no payment, no reload), each beside its bare rows: what the round's
+  // order costs the deposit.
+  {
+    TellerInput d;
+    d.kantor = QStringLiteral("01");
+    d.rekening = QStringLiteral("95.101.000003");
+    d.nasabah = QStringLiteral("95.1.000003");
+    d.kode = Teller::kKodeSetor;
+    d.setor = QStringLiteral("10.000");
+    d.tarik = d.biaya = d.saldoAkhir = QStringLiteral("0");
+    d.keterangan = QStringLiteral("bench");
+    d.tanggal = Clock::today();
+    d.alias = QStringLiteral("bench-desk");
+    int extra = 0;
+    const BenchSql::Trips depTrips = BenchSql::roundTrips(c, [&] { extra += Teller::post(c, d).ok() ? 1 : 0; });
+    const BenchSql::Trips bareTrips = BenchSql::roundTrips(
+        root, [&] { bareDeposit(root, QStringLiteral("DU%1").arg(scale), QStringLiteral("95.101.000003")); });
+    std::vector<double> alone, aloneBare;
+    for (int i = 0; i < 20; ++i) {
+      alone.push_back(ms([&] { extra += Teller::post(c, d).ok() ? 1 : 0; }));
+      aloneBare.push_back(
+          ms([&] { bareDeposit(root, QStringLiteral("DB%1-%2").arg(scale).arg(i), QStringLiteral("95.101.000003")); }));
+    }
+    std::printf("\nround trips, as the server counts them: a teller deposit %lld (%s); its bare rows %lld (%s)\n"
+                "deposits back to back, 20 rounds (%d posted), medians: %.2f ms, their bare rows %.2f ms: %.2fx\n",
+                depTrips.trips, qPrintable(depTrips.text()), bareTrips.trips, qPrintable(bareTrips.text()), extra,
+                medianOf(alone), medianOf(aloneBare), medianOf(alone) / std::max(1e-9, medianOf(aloneBare)));
+  }
   const qint64 off = scalar(QStringLiteral(
       "SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - "
       "trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' "
@@ -683,7 +717,8 @@ void BM_DeskSession(benchmark::State& state) {
       "%.2fx (goal 3x: %s); pages read from disk, median of the rounds: %.0f in the payment, %.0f in its bare rows "
       "after it\n"
       "  the desk's reload %.2f ms, its two statements raw in the same session %.2f ms: %.2fx (goal 1.5x: %s)\n"
-      "  a teller deposit after them %.2f ms, its bare rows (leg, balance, commit) %.2f ms: %.2fx (goal 3x: %s)\n"
+      "  a teller deposit after them %.2f ms, its bare rows (leg, balance, commit) %.2f ms: %.2fx (goal 3x: %s); "
+      "pages read from disk, median of the rounds: %.0f in the deposit, %.0f in its bare rows after it\n"
       "  statements the server prepared again in the session: %lld; stored balances off their legs: %lld\n",
       rounds, scale, listed, load, p, pb, p / std::max(1e-9, pb),
       BenchGoal::atMost("an additional bill's payment in a clerk's session" + at + ", against its bare rows",
@@ -694,7 +729,7 @@ void BM_DeskSession(benchmark::State& state) {
       dd, db, dd / std::max(1e-9, db),
       BenchGoal::atMost("a teller deposit after a payment and a reload" + at + ", against its bare rows",
                         dd / std::max(1e-9, db), 3),
-      re, off);
+      medianOf(depositReads), medianOf(depositBareReads), re, off);
   if (off != 0) BenchCheck::fail("a clerk's session: stored balances differ from their legs");
   state.SetIterationTime(p / 1000.0);
   benchRows(state, paid == rounds && deposits == rounds && listed > 0 && bareFailures == 0 ? paid + deposits : 0);

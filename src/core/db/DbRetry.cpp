@@ -205,7 +205,8 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
         const int boundMs = conn.statementBoundMs() >= 0 ? conn.statementBoundMs()
                                                          : (qBound(1, conn.openArgs().options.lockWait, 3600) +
                                                             DbConnection::kAnswerMarginSeconds) * 1000;
-        const qint64 lookMs = qMax<qint64>(kLookAtLeastMs, boundMs - committing.elapsed());
+        // (its least never past the bound: a bound shorter than kLookAtLeastMs, as a test sets, is the least)
+        const qint64 lookMs = qMax<qint64>(qMin(kLookAtLeastMs, boundMs), boundMs - committing.elapsed());
         const EntryLook look = lookEntry(conn.openArgs(), key, options.entry->kind(), QDeadlineTimer(lookMs));
         switch (look.state) {
           case EntryLook::Stands:
