@@ -12,8 +12,10 @@
 //    two legs into the savings legs, both accounts' balances moved, the payment row into the bill
 //    payments, one transaction; the reload: its two statements sent raw in the same session; the
 //    deposit: its leg and its balance, one transaction; the bare rows on the same accounts with
-//    the same amounts, keys computed by the client, statements kept prepared). Goals: the payment
-//    and the deposit within 3x their bare rows, the reload within 1.5x its statements. The
+//    the same amounts, keys computed by the client, statements kept prepared; the deposit and its
+//    bare rows take turns in coming first after the reload, each judged where the other stood: the
+//    first posting after the long read pays for what it left cold, whichever posting it is). Goals:
+//    the payment and the deposit within 3x their bare rows, the reload within 1.5x its statements. The
 //    server's re-preparations of the session's statements are counted beside them, and where one
 //    more payment's and deposit's time goes on the server is printed statement by statement.
 //  - 8 clerks paying 250 register bills each at once: payments per second beside a bare insert
@@ -551,8 +553,9 @@ void BM_DeskSession(benchmark::State& state) {
     return;
   }
   DbConnection& root = KoneksiUtama();
-  const int rounds = scale < 10 ? 40 : 5, students = 2500 * scale;
-  std::vector<double> pay, payBare, reload, reloadRaw, deposit, depositBare, payReads, payBareReads;
+  const int rounds = scale < 10 ? 40 : 8, students = 2500 * scale;
+  std::vector<double> pay, payBare, reload, reloadRaw, deposit, depositBare, payReads, payBareReads, depositReads,
+      depositBareReads, depositSecond, depositBareSecond;
   int paid = 0, deposits = 0, listed = 0;
   // the desk's entry: its key goes with each payment, as the window's does
   PostingEntry entry(QStringLiteral("tagihan-tambahan"));
@@ -595,8 +598,26 @@ void BM_DeskSession(benchmark::State& state) {
       d.keterangan = QStringLiteral("bench");
       d.tanggal = Clock::today();
       d.alias = QStringLiteral("bench-desk");
-      deposit.push_back(ms([&] { deposits += Teller::post(c, d).ok() ? 1 : 0; }));
-      depositBare.push_back(ms([&] { bareDeposit(root, bare, rek); }));
+      // The first posting after the reload pays for what the long read left cold, whichever it is
+      // (measured: the bare rows first after the reload took as long as the deposit there, and the
+      // deposit after them a third less): the deposit and its bare rows take turns in coming first,
+      // and each is judged where the other stood.
+      const auto postDeposit = [&] { return ms([&] { deposits += Teller::post(c, d).ok() ? 1 : 0; }); };
+      const auto postBare = [&] { return ms([&] { bareDeposit(root, bare, rek); }); };
+      const qint64 d0 = poolReads();
+      if (r % 2 == 0) {
+        deposit.push_back(postDeposit());
+        const qint64 d1 = poolReads();
+        depositBareSecond.push_back(postBare());
+        depositReads.push_back(double(d1 - d0));
+        depositBareReads.push_back(double(poolReads() - d1));
+      } else {
+        depositBare.push_back(postBare());
+        const qint64 d1 = poolReads();
+        depositSecond.push_back(postDeposit());
+        depositBareReads.push_back(double(d1 - d0));
+        depositReads.push_back(double(poolReads() - d1));
+      }
     }
   }
   load = std::max(load, benchLoad());
@@ -668,6 +689,35 @@ void BM_DeskSession(benchmark::State& state) {
     std::printf("\nround trips, as the server counts them: an additional bill's payment %lld (%s); its bare rows %lld (%s)\n",
                 payTrips.trips, qPrintable(payTrips.text()), bareTrips.trips, qPrintable(bareTrips.text()));
   }
+  // The round trips of one more deposit and of its bare rows, then deposits back to back with
+  // nothing between them (no payment, no reload), each beside its bare rows: what the round's
+  // order costs the deposit.
+  {
+    TellerInput d;
+    d.kantor = QStringLiteral("01");
+    d.rekening = QStringLiteral("95.101.000003");
+    d.nasabah = QStringLiteral("95.1.000003");
+    d.kode = Teller::kKodeSetor;
+    d.setor = QStringLiteral("10.000");
+    d.tarik = d.biaya = d.saldoAkhir = QStringLiteral("0");
+    d.keterangan = QStringLiteral("bench");
+    d.tanggal = Clock::today();
+    d.alias = QStringLiteral("bench-desk");
+    int extra = 0;
+    const BenchSql::Trips depTrips = BenchSql::roundTrips(c, [&] { extra += Teller::post(c, d).ok() ? 1 : 0; });
+    const BenchSql::Trips bareTrips = BenchSql::roundTrips(
+        root, [&] { bareDeposit(root, QStringLiteral("DU%1").arg(scale), QStringLiteral("95.101.000003")); });
+    std::vector<double> alone, aloneBare;
+    for (int i = 0; i < 20; ++i) {
+      alone.push_back(ms([&] { extra += Teller::post(c, d).ok() ? 1 : 0; }));
+      aloneBare.push_back(
+          ms([&] { bareDeposit(root, QStringLiteral("DB%1-%2").arg(scale).arg(i), QStringLiteral("95.101.000003")); }));
+    }
+    std::printf("\nround trips, as the server counts them: a teller deposit %lld (%s); its bare rows %lld (%s)\n"
+                "deposits back to back, 20 rounds (%d posted), medians: %.2f ms, their bare rows %.2f ms: %.2fx\n",
+                depTrips.trips, qPrintable(depTrips.text()), bareTrips.trips, qPrintable(bareTrips.text()), extra,
+                medianOf(alone), medianOf(aloneBare), medianOf(alone) / std::max(1e-9, medianOf(aloneBare)));
+  }
   const qint64 off = scalar(QStringLiteral(
       "SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, SUM(trans_jumlah_masuk - "
       "trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans WHERE trans_rekening LIKE '95.%' "
@@ -683,7 +733,11 @@ void BM_DeskSession(benchmark::State& state) {
       "%.2fx (goal 3x: %s); pages read from disk, median of the rounds: %.0f in the payment, %.0f in its bare rows "
       "after it\n"
       "  the desk's reload %.2f ms, its two statements raw in the same session %.2f ms: %.2fx (goal 1.5x: %s)\n"
-      "  a teller deposit after them %.2f ms, its bare rows (leg, balance, commit) %.2f ms: %.2fx (goal 3x: %s)\n"
+      "  a teller deposit after them %.2f ms, its bare rows (leg, balance, commit) %.2f ms, each the first posting "
+      "after the reload in its %zu rounds: %.2fx (goal 3x: %s); pages read from disk, median of the rounds: %.0f in "
+      "the deposit, %.0f in its bare rows; in the other rounds, second: the deposit %.2f ms after its bare rows, "
+      "the bare rows %.2f ms after the deposit (the deposit first against them, as this was judged before: "
+      "%.2fx)\n"
       "  statements the server prepared again in the session: %lld; stored balances off their legs: %lld\n",
       rounds, scale, listed, load, p, pb, p / std::max(1e-9, pb),
       BenchGoal::atMost("an additional bill's payment in a clerk's session" + at + ", against its bare rows",
@@ -691,10 +745,11 @@ void BM_DeskSession(benchmark::State& state) {
       medianOf(payReads), medianOf(payBareReads), l, lr, l / std::max(1e-9, lr),
       BenchGoal::atMost("the desk's reload in a clerk's session" + at + ", against its statements",
                         l / std::max(1e-9, lr), 1.5),
-      dd, db, dd / std::max(1e-9, db),
+      dd, db, deposit.size(), dd / std::max(1e-9, db),
       BenchGoal::atMost("a teller deposit after a payment and a reload" + at + ", against its bare rows",
                         dd / std::max(1e-9, db), 3),
-      re, off);
+      medianOf(depositReads), medianOf(depositBareReads), medianOf(depositSecond), medianOf(depositBareSecond),
+      dd / std::max(1e-9, medianOf(depositBareSecond)), re, off);
   if (off != 0) BenchCheck::fail("a clerk's session: stored balances differ from their legs");
   state.SetIterationTime(p / 1000.0);
   benchRows(state, paid == rounds && deposits == rounds && listed > 0 && bareFailures == 0 ? paid + deposits : 0);

@@ -112,7 +112,9 @@ protected:
 };
 
 TEST_F(SilentServer, AnActionWhileTheServerDoesNotAnswerEndsWithAWordAndTheNextOneWorks) {
-  const qint64 boundMs = (kLockWait + DbConnection::kAnswerMarginSeconds) * 1000;
+  // The press's statements are bounded shorter than the lock wait and its margin (as a test may
+  // set it): the window waits that long for a silent server, not the production figure.
+  constexpr int boundMs = 3000;
   struct Case {
     const char* what;
     // Makes the window and fills it (the server answers).
@@ -177,7 +179,10 @@ TEST_F(SilentServer, AnActionWhileTheServerDoesNotAnswerEndsWithAWordAndTheNextO
       ASSERT_TRUE(stop->stopped());
       QElapsedTimer t;
       t.start();
-      c.press(m, w.get());
+      {
+        StatementBound bound(boundMs);
+        c.press(m, w.get());
+      }
       const qint64 tookMs = t.elapsed();
       std::cout << c.what << ": the word after " << tookMs << " ms\n";
       EXPECT_LT(tookMs, boundMs + 3000) << "the window waited for the server";

@@ -159,7 +159,7 @@ TEST_F(BillTest, PaymentWhoseAnswerIsLostForSecondsIsFoundAndToldDone) {
     SCOPED_TRACE(road.name);
     road.seed();
     ThroughProxy net;
-    net.proxy.armAt(CutProxy::containing(road.commit), CutProxy::Drop, 3000);
+    net.proxy.armAt(CutProxy::containing(road.commit), CutProxy::Drop, 2000);
     PostingEntry entry(QStringLiteral("uji"), QStringLiteral("daftar uji"));
     const ServiceOutcome o = road.press(&entry);
     EXPECT_EQ(net.proxy.breaks(), 1);
@@ -189,8 +189,8 @@ TEST_F(BillTest, PaymentNotKnownIsFoundByTheSecondPressOfTheSameEntry) {
     PostingEntry entry(QStringLiteral("uji"), QStringLiteral("daftar uji"));
     ServiceOutcome o;
     {
-      StatementBound bound(4000);  // the look goes on for its least, 5 s
-      net.proxy.armAt(CutProxy::containing(road.commit), CutProxy::Drop, 9000);
+      StatementBound bound(ThroughProxy::kBoundMs);  // the look ends within it
+      net.proxy.armAt(CutProxy::containing(road.commit), CutProxy::Drop, ThroughProxy::pastTheLookDroppedMs());
       o = road.press(&entry);
     }
     EXPECT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
@@ -221,9 +221,8 @@ TEST_F(BillTest, PaymentWhoseAnswerNeverComesIsFoundAndToldDone) {
     PostingEntry entry(QStringLiteral("uji"), QStringLiteral("daftar uji"));
     ServiceOutcome o;
     {
-      // cut at the bound, back within the look-up's share after it (lookShareOf)
-      StatementBound bound(3000);
-      net.proxy.armAt(CutProxy::containing(road.commit), CutProxy::Silent, 4000);
+      StatementBound bound(ThroughProxy::kBoundMs);  // the commit cut, then the look as long again
+      net.proxy.armAt(CutProxy::containing(road.commit), CutProxy::Silent, ThroughProxy::kBoundMs + 1000);
       o = road.press(&entry);
     }
     EXPECT_EQ(net.proxy.breaks(), 1);
@@ -252,8 +251,8 @@ TEST_F(BillTest, PaymentDialogSaysNotKnownThenFindsTheFirstPayment) {
   dlg.txtBayar->selectAll();
   QTest::keyClicks(dlg.txtBayar, QStringLiteral("30000"));
   {
-    StatementBound bound(4000);
-    net.proxy.armAt(CutProxy::containing("PostingCommit"), CutProxy::Drop, 9000);
+    StatementBound bound(ThroughProxy::kBoundMs);
+    net.proxy.armAt(CutProxy::containing("PostingCommit"), CutProxy::Drop, ThroughProxy::pastTheLookDroppedMs());
     dlg.cmdValidasi->setFocus();
     QTest::keyClick(dlg.cmdValidasi, Qt::Key_Space);
   }

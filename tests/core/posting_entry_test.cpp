@@ -4,11 +4,13 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <optional>
 
 #include "core/AppSettings.h"
 #include "core/db/DbRetry.h"
 #include "core/db/PostingEntry.h"
 #include "support/CutProxy.h"
+#include "support/ProgramThroughProxy.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -29,12 +31,9 @@ protected:
   }
   // The program's login through the proxy, with a short lock wait so that the statement's bound
   // (the wait and its margin) and the look-up's stay short.
-  void openThroughProxy(DbConnection& conn, int lockWait = 2) {
-    const AppSettings& s = AppSettings::current();
-    DbOptions o;
-    o.lockWait = lockWait;
-    conn.Open(QStringLiteral("127.0.0.1"), s.dbUser, s.dbPassword, QStringLiteral("dizurizo-adm"), proxy_->port(), o);
-    ASSERT_TRUE(conn.isOpen()) << conn.lastError().toStdString();
+  void openThroughProxy(DbConnection& conn) {
+    ProgramThroughProxy::open(*proxy_, conn);
+    ASSERT_TRUE(conn.isOpen());
   }
   ServiceOutcome post(DbConnection& conn, PostingEntry& entry, const QString& what) {
     TxOptions opt;
@@ -60,11 +59,13 @@ TEST_F(PostingEntryTest, ALostCommitAnswerIsLookedUpAndNeverPostsTwice) {
     const char* what;
     CutProxy::Mode mode;
     int downMs;
+    int boundMs;  // armed around the press (0: the statements' own, the lock wait and its margin)
     ServiceOutcome::Kind first;  // what the press that lost its answer ends with
   } cases[] = {
-      {"a LAN that drops for 3 s: found within the bound", CutProxy::Drop, 3000, ServiceOutcome::Done},
-      {"a network silent for 3 s: found within the bound", CutProxy::Silent, 3000, ServiceOutcome::Done},
-      {"a LAN down past the bound: not known, then found", CutProxy::Drop, 20000, ServiceOutcome::NotKnown},
+      {"a LAN that drops for 3 s: found within the bound", CutProxy::Drop, 3000, 0, ServiceOutcome::Done},
+      {"a network silent for 3 s: found within the bound", CutProxy::Silent, 3000, 0, ServiceOutcome::Done},
+      {"a LAN down past the bound: not known, then found", CutProxy::Drop, ProgramThroughProxy::pastTheLookDroppedMs(),
+       ProgramThroughProxy::kBoundMs, ServiceOutcome::NotKnown},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,7 +77,12 @@ TEST_F(PostingEntryTest, ALostCommitAnswerIsLookedUpAndNeverPostsTwice) {
     // the plain commit, or a cluster node's guarded one
     proxy_->armAt([](const QByteArray& sql) { return sql == "COMMIT" || sql.contains("olvenix_tx_commit"); }, c.mode,
                   c.downMs);
-    const ServiceOutcome o = post(conn, entry, QStringLiteral("setoran"));
+    ServiceOutcome o;
+    {
+      std::optional<StatementBound> bound;
+      if (c.boundMs) bound.emplace(c.boundMs);
+      o = post(conn, entry, QStringLiteral("setoran"));
+    }
     EXPECT_EQ(proxy_->breaks() > 0, true);
     EXPECT_EQ(o.kind, c.first) << o.message.toStdString();
     EXPECT_EQ(rows(), 1);  // it stood all along

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <optional>
 #include <QTest>
 
 #include "FeeFixture.h"
@@ -98,14 +99,19 @@ struct CutCase {
   const char* name;
   CutProxy::Mode mode;
   int downMs;
+  int boundMs;  // the bound armed around the run (0: the statements' own, the lock wait and its margin)
   bool stands;  // the look-up finds the chunk within the bound
 };
 
-// A network back within the bound, one down for longer, one gone silent past it.
+// A chunk is one call that works for a second or more: the bound armed around a run leaves it
+// room on a loaded machine.
+constexpr int kRunBoundMs = 6000;
+
+// A network back within the bound, one down past the look, one gone silent past it.
 const CutCase kCuts[] = {
-    {"dropped, back in 3 s", CutProxy::Drop, 3000, true},
-    {"dropped, down 16 s", CutProxy::Drop, CutNetwork::kBoundMs + 4000, false},
-    {"silent 20 s", CutProxy::Silent, CutNetwork::kBoundMs + 8000, false},
+    {"dropped, back in 2 s", CutProxy::Drop, 2000, 0, true},
+    {"dropped past the look", CutProxy::Drop, CutNetwork::pastTheLookDroppedMs(kRunBoundMs), kRunBoundMs, false},
+    {"silent past the look", CutProxy::Silent, CutNetwork::pastTheLookSilentMs(kRunBoundMs), kRunBoundMs, false},
 };
 
 }  // namespace
@@ -124,7 +130,12 @@ TEST_F(FeeLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNeverFai
     ASSERT_EQ(FeeRun::units(rows).size(), size_t(kStudents));
     net.proxy.armAt(CutProxy::containing("COMMIT"), c.mode, c.downMs);
     ServiceOutcome refused;
-    const FeeRunResult r = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused);
+    FeeRunResult r;
+    {
+      std::optional<StatementBound> bound;
+      if (c.boundMs) bound.emplace(c.boundMs);
+      r = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused);
+    }
     ASSERT_TRUE(refused.ok()) << refused.message.toStdString();
     EXPECT_EQ(net.proxy.breaks(), 1);
     EXPECT_EQ(r.failed, 0) << r.failures.join(QLatin1Char('\n')).toStdString();
@@ -155,9 +166,13 @@ TEST_F(FeeLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNeverFai
 TEST_F(FeeLostAnswerTest, ARunStopsAfterAChunkNotKnownAndARunAgainPostsOnlyTheRest) {
   CutNetwork net;
   const std::vector<FeeBillRow> rows = bills();
-  net.proxy.armAt(CutProxy::containing("COMMIT"), CutProxy::Drop, CutNetwork::kBoundMs + 4000);
+  net.proxy.armAt(CutProxy::containing("COMMIT"), CutProxy::Drop, CutNetwork::pastTheLookDroppedMs(kRunBoundMs));
   ServiceOutcome refused;
-  const FeeRunResult r = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused, {}, 150);
+  FeeRunResult r;
+  {
+    StatementBound bound(kRunBoundMs);
+    r = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused, {}, 150);
+  }
   EXPECT_EQ(net.proxy.breaks(), 1);
   EXPECT_EQ(r.posted, 0);
   EXPECT_EQ(r.notKnown, 150);
@@ -219,7 +234,11 @@ TEST_F(FeeLostAnswerTest, TheWindowSaysWhatStandsOrWhatIsNotKnownYet) {
     ASSERT_GT(f.ListView1->rowCount(), 0);
     net.proxy.armAt(CutProxy::containing("COMMIT"), c.mode, c.downMs);
     script.clear();
-    QTest::keyClick(f.cmdValidasi, Qt::Key_Space);
+    {
+      std::optional<StatementBound> bound;
+      if (c.boundMs) bound.emplace(c.boundMs);
+      QTest::keyClick(f.cmdValidasi, Qt::Key_Space);
+    }
     EXPECT_EQ(net.proxy.breaks(), 1);
     ASSERT_EQ(script.count(), 2);
     EXPECT_EQ(script.all().at(0).text, QStringLiteral("Apakah yakin akan memvalidasi data ini?"));

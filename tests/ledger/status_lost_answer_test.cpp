@@ -36,6 +36,7 @@ protected:
   }
   void TearDown() override {
     KoneksiUtama().Close();
+    KoneksiUtama().setGuardTransactions(false);
     proxy_.reset();
     LedgerCheck::expectStoredBalancesAsRecomputed();
     TransTest::TearDown();
@@ -69,7 +70,7 @@ TEST_F(StatusLostAnswer, FoundWithinTheBoundIsASuccess) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     legs(c.action);
-    openThrough(*proxy_, DbOptions::kDefaultLockWait, c.guarded);
+    openThrough(*proxy_, ProgramThroughProxy::kLockWait, c.guarded);
     PostingEntry entry(c.action == Validate ? TransStatus::kValidasiEntryKind : TransStatus::kBatalEntryKind);
     const QString key = entry.key();
     const int breaks = proxy_->breaks();
@@ -87,22 +88,26 @@ TEST_F(StatusLostAnswer, FoundWithinTheBoundIsASuccess) {
 }
 
 TEST_F(StatusLostAnswer, NotKnownPastTheBoundThenTheSecondPressSaysItStood) {
-  // the statements' bound is 2 s here: the look-up goes on 5 s after the answer was lost
+  // the statements' bound is 2 s here: the look-up after the answer was lost ends within it
+  // (dropped), or as long again after the commit was cut (silent)
+  constexpr int kBound = 2000;
   const Case cases[] = {
-      {"validation, dropped at COMMIT", Validate, false, kPlainCommit, CutProxy::Drop, 8000},
-      {"cancellation, guarded, silent", Cancel, true, kGuardedCommit, CutProxy::Silent, 10000},
+      {"validation, dropped at COMMIT", Validate, false, kPlainCommit, CutProxy::Drop,
+       ProgramThroughProxy::pastTheLookDroppedMs(kBound)},
+      {"cancellation, guarded, silent", Cancel, true, kGuardedCommit, CutProxy::Silent,
+       ProgramThroughProxy::pastTheLookSilentMs(kBound)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     legs(c.action);
-    openThrough(*proxy_, DbOptions::kDefaultLockWait, c.guarded);
+    openThrough(*proxy_, ProgramThroughProxy::kLockWait, c.guarded);
     PostingEntry entry(c.action == Validate ? TransStatus::kValidasiEntryKind : TransStatus::kBatalEntryKind,
                        QStringLiteral("Browse Transaksi Simpanan"));
     const QString key = entry.key();
     proxy_->armAt(atCommit(c.commit), c.mode, c.downMs);
     ServiceOutcome o;
     {
-      StatementBound bound(2000);
+      StatementBound bound(kBound);
       o = apply(c.action, &entry);
     }
     EXPECT_TRUE(proxy_->down());

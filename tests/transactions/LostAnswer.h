@@ -3,16 +3,12 @@
 // of a posting or a status change whose commit answer is lost.
 
 #include <gtest/gtest.h>
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <QThread>
 #include <functional>
 
-#include "core/AppPaths.h"
-#include "core/AppSettings.h"
 #include "core/db/Koneksi.h"
 #include "support/CutProxy.h"
+#include "support/ProgramThroughProxy.h"
 
 namespace LostAnswer {
 
@@ -33,32 +29,9 @@ inline std::function<bool(const QByteArray&)> atCommit(const QByteArray& commit)
 }
 
 // The program set up as an office's workstation whose server is reached over the network, the
-// network being the proxy: conn.dat 1, the office server's address 127.0.0.1 and the proxy's port,
-// the lock wait `lockWait` (a statement's bound is that and the answer margin); KoneksiUtama
-// opened as the program opens it, guarding its transactions as a cluster node's do when `guarded`.
-// Every connection the program opens (a look-up's included) goes through the proxy.
-inline void openThrough(const CutProxy& proxy, int lockWait = DbOptions::kDefaultLockWait, bool guarded = false) {
-  QFile ini(QDir(AppPaths::programDir()).filePath(QStringLiteral("olvenix.ini")));
-  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
-  QString text = QString::fromUtf8(ini.readAll());
-  ini.close();
-  text.replace(QRegularExpression(QStringLiteral("(?m)^host1=.*$")), QStringLiteral("host1=127.0.0.1"));
-  text.replace(QRegularExpression(QStringLiteral("(?m)^port1=.*$")), QStringLiteral("port1=%1").arg(proxy.port()));
-  text.replace(QRegularExpression(QStringLiteral("(?m)^socket=.*$")), QStringLiteral("socket="));
-  text.replace(QRegularExpression(QStringLiteral("(?m)^lock_wait=.*$")), QStringLiteral("lock_wait=%1").arg(lockWait));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ini.write(text.toUtf8());
-  ini.close();
-  QFile conn(AppPaths::connDatPath());
-  ASSERT_TRUE(conn.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  conn.write("1\n");
-  conn.close();
-  AppSettings::reload();
-  KoneksiUtama().Close();
-  QString failure;
-  ASSERT_TRUE(BukaKoneksiUtama(&failure)) << failure.toStdString();
-  ASSERT_EQ(KoneksiUtama().openArgs().port, proxy.port());
-  KoneksiUtama().setGuardTransactions(guarded);
+// network being the proxy, with the lock wait `lockWait` (ProgramThroughProxy::pointAt).
+inline void openThrough(const CutProxy& proxy, int lockWait = ProgramThroughProxy::kLockWait, bool guarded = false) {
+  ProgramThroughProxy::pointAt(proxy, lockWait, guarded);
 }
 
 // The network back: the proxy takes connections again within its next turn (50 ms).

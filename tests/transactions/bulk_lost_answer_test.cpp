@@ -3,6 +3,7 @@
 // one that goes silent. What stands is counted as posted, what no look could tell as not known
 // (never as failed), and pressing again or posting again posts nothing twice.
 #include <QDate>
+#include <optional>
 
 #include "bulk_cut.h"
 #include "bulk_fixture.h"
@@ -19,14 +20,15 @@ struct CutCase {
   const char* name;
   CutProxy::Mode mode;
   int downMs;
+  int boundMs;  // the bound armed around the press (0: the statements' own, the lock wait and its margin)
   bool stands;  // the look-up finds the posting within the bound
 };
 
-// A network back within the bound, one down for longer, one gone silent past it.
+// A network back within the bound, one down past the look, one gone silent past it.
 const CutCase kCuts[] = {
-    {"dropped, back in 3 s", CutProxy::Drop, 3000, true},
-    {"dropped, down 16 s", CutProxy::Drop, CutNetwork::kBoundMs + 4000, false},
-    {"silent 20 s", CutProxy::Silent, CutNetwork::kBoundMs + 8000, false},
+    {"dropped, back in 2 s", CutProxy::Drop, 2000, 0, true},
+    {"dropped past the look", CutProxy::Drop, CutNetwork::pastTheLookDroppedMs(), CutNetwork::kBoundMs, false},
+    {"silent past the look", CutProxy::Silent, CutNetwork::pastTheLookSilentMs(), CutNetwork::kBoundMs, false},
 };
 
 const QDate kDay(2024, 3, 5);
@@ -96,7 +98,12 @@ TEST_F(CollectiveLostAnswerTest, AUnitWhoseCommitAnswerIsLostIsFoundOrNotKnownNe
     ASSERT_TRUE(run.begin(transfer(), kSantri, 0, &id).ok());
     PostingEntry entry(kKolektifEntryKind, kKolektifEntryWhere);
     net.proxy.armAt(CutProxy::containing("COMMIT"), c.mode, c.downMs);
-    const KolektifResult first = run.postRow(transfer(), id, kSantri[0], QStringLiteral("Santri 1"), &entry, 1);
+    KolektifResult first;
+    {
+      std::optional<StatementBound> bound;
+      if (c.boundMs) bound.emplace(c.boundMs);
+      first = run.postRow(transfer(), id, kSantri[0], QStringLiteral("Santri 1"), &entry, 1);
+    }
     EXPECT_EQ(net.proxy.breaks(), 1);
     EXPECT_EQ(first.hasil, c.stands ? QStringLiteral("VALIDASI") : kBelumDiketahui);
     EXPECT_EQ(first.notKnown, !c.stands);
@@ -198,7 +205,12 @@ TEST_F(InterestLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNev
     PostingEntry entry(InterestRun::kEntryKind, InterestRun::kEntryWhere);
     net.proxy.armAt(CutProxy::containing("COMMIT"), c.mode, c.downMs);
     int posted = -1, notKnown = -1;
-    const ServiceOutcome o = run.post(january(), kBuku, QStringLiteral("admin"), rows, {}, &posted, &entry, &notKnown);
+    ServiceOutcome o;
+    {
+      std::optional<StatementBound> bound;
+      if (c.boundMs) bound.emplace(c.boundMs);
+      o = run.post(january(), kBuku, QStringLiteral("admin"), rows, {}, &posted, &entry, &notKnown);
+    }
     EXPECT_EQ(net.proxy.breaks(), 1);
     bool warning = false;
     if (c.stands) {

@@ -87,6 +87,7 @@ protected:
   }
   void TearDown() override {
     KoneksiUtama().Close();
+    KoneksiUtama().setGuardTransactions(false);
     proxy_.reset();
     LedgerCheck::expectStoredBalancesAsRecomputed();
     TransTest::TearDown();
@@ -106,14 +107,14 @@ TEST_F(TellerLostAnswer, FoundWithinTheBoundPostedOnce) {
     QString kode;
   };
   const Case cases[] = {
-      {"folded, dropped 15 s (a switch restarting)", false, kFoldedCommit, CutProxy::Drop, 15000, "01"},
+      {"folded, dropped 3 s", false, kFoldedCommit, CutProxy::Drop, 3000, "01"},
       {"folded, silent 2 s", false, kFoldedCommit, CutProxy::Silent, 2000, "02"},
       {"statement by statement, dropped 2 s, a transfer", true, kGuardedCommit, CutProxy::Drop, 2000, "14"},
       {"statement by statement, silent 2 s", true, kGuardedCommit, CutProxy::Silent, 2000, "01"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    openThrough(*proxy_, DbOptions::kDefaultLockWait, c.guarded);
+    openThrough(*proxy_, ProgramThroughProxy::kLockWait, c.guarded);
     PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
     const TellerInput in = teller(c.kode, 7000, c.kode == "14" ? kB : QString());
     const QStringList before = legKeys();
@@ -172,7 +173,7 @@ TEST_F(TellerLostAnswer, TopupNotKnownThenFoundByTheSamePress) {
   in.tanggal = kHari;
   in.alias = QStringLiteral("kasir");
   const QStringList before = legKeys();
-  proxy_->armAt(atCommit(kFoldedCommit), CutProxy::Drop, 8000);
+  proxy_->armAt(atCommit(kFoldedCommit), CutProxy::Drop, ProgramThroughProxy::pastTheLookDroppedMs(2000));
   PostingResult r;
   {
     StatementBound bound(2000);
@@ -204,20 +205,23 @@ TEST_F(TellerLostAnswer, NotKnownPastTheBoundThenTheSecondPressFindsTheFirst) {
     QString kode;
     qint64 amount;
   };
-  // the statements' bound is 2 s here: a look-up goes on 5 s at least after the commit's answer
-  // was lost (dropped: at once; silent: cut at the bound)
+  // the statements' bound is 2 s here: a look-up after the commit's answer was lost ends within
+  // it (dropped: at once) or as long again after the commit was cut (silent)
+  constexpr int kBound = 2000;
+  constexpr int kDropped = ProgramThroughProxy::pastTheLookDroppedMs(kBound);
+  constexpr int kSilent = ProgramThroughProxy::pastTheLookSilentMs(kBound);
   const Case cases[] = {
-      {"folded, dropped, a deposit", false, kFoldedCommit, CutProxy::Drop, 8000, "01", 7000},
-      {"folded, silent, the whole balance withdrawn", false, kFoldedCommit, CutProxy::Silent, 10000, "02", 100000},
-      {"statement by statement, dropped, a transfer", true, kGuardedCommit, CutProxy::Drop, 8000, "14", 7000},
-      {"statement by statement, silent, a deposit", true, kGuardedCommit, CutProxy::Silent, 10000, "01", 7000},
+      {"folded, dropped, a deposit", false, kFoldedCommit, CutProxy::Drop, kDropped, "01", 7000},
+      {"folded, silent, the whole balance withdrawn", false, kFoldedCommit, CutProxy::Silent, kSilent, "02", 100000},
+      {"statement by statement, dropped, a transfer", true, kGuardedCommit, CutProxy::Drop, kDropped, "14", 7000},
+      {"statement by statement, silent, a deposit", true, kGuardedCommit, CutProxy::Silent, kSilent, "01", 7000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestDb::exec("DELETE FROM data_tabungan_trans WHERE trans_id NOT IN ('0101202401010001', '0101202401010002')");
     TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kA});
     TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kB});
-    openThrough(*proxy_, DbOptions::kDefaultLockWait, c.guarded);
+    openThrough(*proxy_, ProgramThroughProxy::kLockWait, c.guarded);
     PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
     const TellerInput in = teller(c.kode, c.amount, c.kode == "14" ? kB : QString());
     entry.enter(Teller::entryFigures(in), {});  // the key its figures take
@@ -226,7 +230,7 @@ TEST_F(TellerLostAnswer, NotKnownPastTheBoundThenTheSecondPressFindsTheFirst) {
     proxy_->armAt(atCommit(c.commit), c.mode, c.downMs);
     PostingResult r;
     {
-      StatementBound bound(2000);
+      StatementBound bound(kBound);
       r = Teller::post(KoneksiUtama(), in, &entry);
     }
     EXPECT_TRUE(proxy_->down());  // told before the network came back
@@ -335,10 +339,11 @@ protected:
   }
 };
 
-// The network drops at the answer of the deposit's commit and comes back 15 s later, within the
-// bound: the clerk reads "Validasi Sukses" once, one leg of 7,000 stands, the form is cleared.
+// The network drops at the answer of the deposit's commit and comes back 15 s later (a switch
+// restarting), within the bound of the program's own lock wait: the clerk reads "Validasi Sukses"
+// once, one leg of 7,000 stands, the form is cleared.
 TEST_F(TellerLostAnswerWindow, DroppedFor15SecondsTheClerkReadsSuccessOnce) {
-  openThrough(*proxy_);
+  openThrough(*proxy_, DbOptions::kDefaultLockWait);
   frmTabTrans f;
   f.show();
   enterDeposit(f);
@@ -355,9 +360,8 @@ TEST_F(TellerLostAnswerWindow, DroppedFor15SecondsTheClerkReadsSuccessOnce) {
   EXPECT_EQ(f.txtJumlahSetor->text(), "0");
 }
 
-// Past the bound (a lock wait of 1 s: 11 s), dropped for 15 s or silent for 19 s (the commit cut
-// at 11 s, the look-up 5 s more): the clerk reads
-// the program's words that the outcome is not known and where to see it, the form stays filled;
+// Past the bound (3 s here), dropped past the look-up or silent past it (the commit cut at 3 s,
+// the look-up 3 s more): the clerk reads the program's words that the outcome is not known and where to see it, the form stays filled;
 // Validasi again once the network is back: "stood already" with the number, the slip offered,
 // no second leg, the form cleared.
 TEST_F(TellerLostAnswerWindow, PastTheBoundNotKnownThenValidasiAgainSaysItStood) {
@@ -366,7 +370,8 @@ TEST_F(TellerLostAnswerWindow, PastTheBoundNotKnownThenValidasiAgainSaysItStood)
     CutProxy::Mode mode;
     int downMs;
   };
-  const Case cases[] = {{"dropped 15 s", CutProxy::Drop, 15000}, {"silent 19 s", CutProxy::Silent, 19000}};
+  const Case cases[] = {{"dropped past the look", CutProxy::Drop, ProgramThroughProxy::pastTheLookDroppedMs()},
+                        {"silent past the look", CutProxy::Silent, ProgramThroughProxy::pastTheLookSilentMs()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     openThrough(*proxy_, 1);
@@ -377,7 +382,10 @@ TEST_F(TellerLostAnswerWindow, PastTheBoundNotKnownThenValidasiAgainSaysItStood)
     const qint64 saldo = stored(kA);
     MessageScript msgs;
     proxy_->armAt(atCommit(kFoldedCommit), c.mode, c.downMs);
-    QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+    {
+      StatementBound bound(ProgramThroughProxy::kBoundMs);
+      QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+    }
     EXPECT_TRUE(proxy_->down());
     EXPECT_EQ(msgs.texts(), QStringList{notKnownText("Browse Transaksi Simpanan")});
     EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
@@ -419,9 +427,9 @@ TEST_F(TellerLostAnswerWindow, BrowserValidasiNotKnownThenPressedAgainSaysItStoo
   b.ListView1->setCurrentRow(0);
   ASSERT_EQ(b.ListView1->cell(0, 9), "Simpan");
   MessageScript msgs;
-  proxy_->armAt(atCommit(kPlainCommit), CutProxy::Drop, 8000);
+  proxy_->armAt(atCommit(kPlainCommit), CutProxy::Drop, ProgramThroughProxy::pastTheLookDroppedMs(2000));
   {
-    StatementBound bound(2000);  // the look-up goes on 5 s
+    StatementBound bound(2000);  // the look-up ends within it
     QTest::mouseClick(b.cmdValidasi, Qt::LeftButton);
   }
   EXPECT_TRUE(proxy_->down());

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 #include <memory>
+#include <optional>
 
 #include "../transactions/LedgerCheck.h"
 #include "VaFixture.h"
@@ -22,6 +23,7 @@
 #include "core/db/PostingEntry.h"
 #include "support/CutProxy.h"
 #include "support/MessageScript.h"
+#include "support/ProgramThroughProxy.h"
 #include "virtual_accounts/VaEditorService.h"
 #include "virtual_accounts/VaKolektifService.h"
 #include "virtual_accounts/VaTarikService.h"
@@ -33,22 +35,35 @@ namespace {
 
 int count(const QString& sql, const QVariantList& p = {}) { return TestDb::count(sql, p); }
 
-// The lock wait the program is set to here: the action's bound is this and 10 s.
+// The lock wait the program is set to here (the statements' own bound is this and 10 s), and the
+// bound armed around an action whose answer is cut: its look-up after a lost answer ends within it.
 constexpr int kLockWait = 1;
-constexpr int kBoundMs = (kLockWait + DbConnection::kAnswerMarginSeconds) * 1000;
+constexpr int kBoundMs = ProgramThroughProxy::kBoundMs;
 
-// How the network breaks at the commit's answer.
+// How the network breaks at the commit's answer, under which bound (0: the statements' own), and
+// whether the outcome is then not known.
 struct Cut {
   const char* what;
   CutProxy::Mode mode;
   int downMs;
+  int boundMs;
+  bool notKnown;
 };
-// Back within the look-up's bound; down for longer than it; silent until the commit's bound cut
-// it (the press's bound less the look-up's share), and back within the look-up after that.
-const Cut kBackSoon{"dropped, back in 2 s", CutProxy::Drop, 2000};
-const Cut kDownLong{"dropped, down longer than the bound", CutProxy::Drop, kBoundMs + 4000};
+// Back within the look-up's bound; down past the look; silent until the commit's bound cut it (the
+// press's bound less the look-up's share), and back within the look-up after that.
+const Cut kBackSoon{"dropped, back in 2 s", CutProxy::Drop, 2000, 0, false};
+const Cut kDownLong{"dropped, down past the look", CutProxy::Drop, ProgramThroughProxy::pastTheLookDroppedMs(),
+                    kBoundMs, true};
 const Cut kSilent{"silent, back after the commit's bound", CutProxy::Silent,
-                  int(kBoundMs - lookShareOf(kBoundMs)) + 1000};
+                  int(kBoundMs - lookShareOf(kBoundMs)) + 1000, kBoundMs, false};
+
+// Runs the action under the cut's bound.
+template <class F>
+auto underBound(const Cut& cut, F action) {
+  std::optional<StatementBound> bound;
+  if (cut.boundMs) bound.emplace(cut.boundMs);
+  return action();
+}
 
 // The plain COMMIT that ends a transaction (not a session's set-up naming READ-COMMITTED).
 const auto kCommit = [](const QByteArray& sql) { return sql.trimmed() == "COMMIT"; };
@@ -59,23 +74,7 @@ protected:
     VaTest::SetUp();
     proxy_ = std::make_unique<CutProxy>(TestDb::socket().toUtf8());
     // The program's settings: the office server (network 1) is the proxy, and a short lock wait.
-    TestDb::installProgramConfig(programDir_->path(), QStringLiteral("1"));
-    const QString ini = QDir(programDir_->path()).filePath(QStringLiteral("olvenix.ini"));
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(f.readAll());
-    f.close();
-    text.replace(QStringLiteral("host1=lan-server"), QStringLiteral("host1=127.0.0.1"));
-    text.replace(QStringLiteral("port1=3636"), QStringLiteral("port1=%1").arg(proxy_->port()));
-    text.replace(QStringLiteral("lock_wait=20"), QStringLiteral("lock_wait=%1").arg(kLockWait));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text.toUtf8());
-    f.close();
-    AppSettings::reload();
-    KoneksiUtama().Close();
-    QString failure;
-    ASSERT_TRUE(BukaKoneksiUtama(&failure)) << failure.toStdString();
-    ASSERT_EQ(KoneksiUtama().openArgs().port, proxy_->port());
+    ProgramThroughProxy::pointAt(*proxy_, kLockWait);
     session().xVaPenampungan = kHolding;
     session().xVaBiayaAdmin = QStringLiteral("2500");
   }
@@ -134,14 +133,15 @@ TEST_F(VaLostAnswerTest, AnImportChunkWhoseCommitAnswerIsLostCountsWhatStands) {
       return {};
     };
     PostingEntry entry(QStringLiteral("va-import"), VaImport::entryWhere());
-    const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, s, armSecond, {}, &entry);
+    const VaImport::RunResult r =
+        underBound(cut, [&] { return VaImport::post(KoneksiUtama(), rows, s, armSecond, {}, &entry); });
     ASSERT_TRUE(r.outcome.ok()) << r.outcome.message.toStdString();
     // Both chunks stand whatever the clerk was told.
     EXPECT_EQ(vaDeposits(), 4);
     EXPECT_EQ(vaLegs(), 12);
     EXPECT_EQ(placements(), 4);
     EXPECT_EQ(r.failed, 0) << r.firstError.toStdString();
-    if (cut.mode == CutProxy::Drop && cut.downMs > kBoundMs) {
+    if (cut.notKnown) {
       EXPECT_EQ(r.done, 2);
       EXPECT_EQ(r.notKnown, 2);
       EXPECT_FALSE(r.complete());
@@ -186,7 +186,8 @@ TEST_F(VaLostAnswerTest, ACancellationWhoseAnswerIsLostIsNotKnownAndNeverCancell
   ASSERT_EQ(posted.done, 4);
   PostingEntry entry(QStringLiteral("va-import"), VaImport::entryWhere());
   proxy_->armAt(kCommit, CutProxy::Drop, kDownLong.downMs);
-  const VaImport::RunResult r = VaImport::cancel(KoneksiUtama(), rows, settings(), {}, &entry);
+  const VaImport::RunResult r =
+      underBound(kDownLong, [&] { return VaImport::cancel(KoneksiUtama(), rows, settings(), {}, &entry); });
   EXPECT_EQ(r.done, 0);
   EXPECT_EQ(r.notKnown, 1);
   EXPECT_EQ(r.failed, 0);
@@ -227,7 +228,7 @@ TEST_F(VaLostAnswerTest, TheImportWindowSaysWhatIsNotKnownAndPostsNothingTwice) 
   ASSERT_TRUE(w.readFile(path));
   proxy_->armAt(kCommit, CutProxy::Drop, kDownLong.downMs);
   w.cmdInsert->setFocus();
-  QTest::keyClick(w.cmdInsert, Qt::Key_Space);
+  underBound(kDownLong, [&] { QTest::keyClick(w.cmdInsert, Qt::Key_Space); });
   ASSERT_EQ(msgs.count(), 2) << msgs.texts().join(QStringLiteral(" | ")).toStdString();
   const QString end = msgs.last();
   EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
@@ -267,12 +268,14 @@ TEST_F(VaLostAnswerTest, AWithdrawalRequestWhoseAnswerIsLostIsAskedOnce) {
     PostingEntry entry(QStringLiteral("va-tarik"), VaTarikService::entryWhere());
     proxy_->armAt(kCommit, cut.mode, cut.downMs);
     QString id;
-    const ServiceOutcome o = svc.request(QStringLiteral("20.000"), VaTarikService::fee(), Clock::today(), &id, &entry);
+    const ServiceOutcome o = underBound(cut, [&] {
+      return svc.request(QStringLiteral("20.000"), VaTarikService::fee(), Clock::today(), &id, &entry);
+    });
     ++rows;
     EXPECT_EQ(proxy_->breaks(), rows);
     asked += 24000;
     EXPECT_EQ(count("SELECT COUNT(*) FROM va_tarik"), rows);  // it stands
-    if (cut.mode == CutProxy::Drop && cut.downMs > kBoundMs) {
+    if (cut.notKnown) {
       EXPECT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
       EXPECT_TRUE(o.message.startsWith(QLatin1String(kNotKnownHead)) &&
                   o.message.contains(VaTarikService::entryWhere()))
@@ -327,9 +330,10 @@ TEST_F(VaLostAnswerTest, RequestRowsWhoseAnswerIsLostAreWrittenOnce) {
     ASSERT_TRUE(kolektif.post(ticked, QStringLiteral("98811200"), exp, QStringLiteral("SPP"), &staged, &postEntry).ok());
     proxy_->armAt(kCommit, cut.mode, cut.downMs);
     VaCreateReport report;
-    const ServiceOutcome o = kolektif.create(exp, QStringLiteral("SPP"), &report, &createEntry);
+    const ServiceOutcome o =
+        underBound(cut, [&] { return kolektif.create(exp, QStringLiteral("SPP"), &report, &createEntry); });
     EXPECT_EQ(count("SELECT COUNT(*) FROM va_master"), 2);
-    if (cut.downMs > kBoundMs) {
+    if (cut.notKnown) {
       EXPECT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
       EXPECT_TRUE(o.message.contains(VaKolektifService::createWhere())) << o.message.toStdString();
       waitNetworkBack();
@@ -369,7 +373,7 @@ TEST_F(VaLostAnswerTest, RequestRowsWhoseAnswerIsLostAreWrittenOnce) {
   in.expired = exp;
   PostingEntry entry(QStringLiteral("va-baru"), VaEditorService::entryWhere());
   proxy_->armAt(kCommit, CutProxy::Drop, kDownLong.downMs);
-  const ServiceOutcome o = editor.add(in, prefix, nullptr, &entry);
+  const ServiceOutcome o = underBound(kDownLong, [&] { return editor.add(in, prefix, nullptr, &entry); });
   ASSERT_NE(o.kind, ServiceOutcome::Refused) << o.message.toStdString();
   EXPECT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
   EXPECT_EQ(count("SELECT COUNT(*) FROM va_master WHERE va_number = ?", {kVaA}), 1);
