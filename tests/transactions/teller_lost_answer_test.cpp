@@ -225,7 +225,7 @@ TEST_F(TellerLostAnswer, NotKnownPastTheBoundThenTheSecondPressFindsTheFirst) {
     PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
     const TellerInput in = teller(c.kode, c.amount, c.kode == "14" ? kB : QString());
     entry.enter(Teller::entryFigures(in), {});  // the key its figures take
-    const QString key = entry.key();
+    const QString drawn = entry.key();
     const QStringList before = legKeys();
     proxy_->armAt(atCommit(c.commit), c.mode, c.downMs);
     PostingResult r;
@@ -240,6 +240,7 @@ TEST_F(TellerLostAnswer, NotKnownPastTheBoundThenTheSecondPressFindsTheFirst) {
     const QStringList first = newKeys(before);  // it stood all the same
     ASSERT_EQ(first.size(), c.kode == "14" ? 2 : 1);
     const QString key = entry.key();  // kept: the one it stood under
+    EXPECT_EQ(key, drawn);
     EXPECT_EQ(entryResult(key).toString(), first.join(", "));
 
     waitUntilUp(*proxy_);
