@@ -11,9 +11,7 @@ const QString kMark = QStringLiteral("olvenix.va.entry-stood");
 
 PostingEntry* enter(PostingEntry* entry, std::optional<PostingEntry>& own, const QString& kind, const QString& where,
                     const QStringList& figures, const QString& label) {
-  PostingEntry* e = entry ? entry : &own.emplace(kind, where);
-  e->enter(figures, label);
-  return e;
+  return enterEntry(entry, own, kind, where, figures, label);
 }
 
 QString amountFigure(const QString& text) { return entryAmount(text); }

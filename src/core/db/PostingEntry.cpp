@@ -86,6 +86,13 @@ QString pendingOnCloseText(const PostingEntry& entry) {
       .arg(what);
 }
 
+PostingEntry* enterEntry(PostingEntry* given, std::optional<PostingEntry>& own, const QString& kind,
+                         const QString& where, const QStringList& figures, const QString& label) {
+  PostingEntry* e = given ? given : &own.emplace(kind, where);
+  e->enter(figures, label);
+  return e;
+}
+
 QString entryAmount(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return QStringLiteral("0");

@@ -157,6 +157,11 @@ ServiceOutcome writeEntry(DbConnection& conn, PostingEntry& entry, const QString
 // closed it; a ServerError when the read failed.
 ServiceOutcome earlierEntry(DbConnection& conn, PostingEntry* entry);
 
+// The entry a service's press goes under: the window's (`given`), or one of the call's own made in
+// `own`; either made of the press's figures (PostingEntry::enter).
+PostingEntry* enterEntry(PostingEntry* given, std::optional<PostingEntry>& own, const QString& kind,
+                         const QString& where, const QStringList& figures, const QString& label);
+
 // An amount box as an entry's figure: its cents whatever the box's dots ("7.000" and "7000" are one
 // figure; an empty box is 0), the text as typed when it is no amount.
 QString entryAmount(const QString& text);
