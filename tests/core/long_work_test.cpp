@@ -136,7 +136,7 @@ TEST_F(LongWorkTest, AServerStoppedPartWayIsSaidWithinTheBoundAndItsStatementSto
   letGo = true;
   stopper.join();
   EXPECT_FALSE(ok);
-  EXPECT_EQ(said, noAnswerText());
+  EXPECT_EQ(said, silentServerText());  // nothing was being saved
   EXPECT_LE(took, 2000 + 1500) << "the word came past the statement's bound";
   EXPECT_TRUE(waitUntil([&] { return !sessionThere(id); }, 10000))
       << "the statement the program gave up still runs on the server";

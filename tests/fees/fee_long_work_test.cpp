@@ -124,7 +124,7 @@ TEST_F(FeeLongWorkTest, APreviewWhoseServerStopsIsSaidWithinTheBoundAndStoppedOn
   letGo = true;
   stopper.join();
   EXPECT_FALSE(o.ok());
-  EXPECT_EQ(o.message, noAnswerText());
+  EXPECT_EQ(o.message, silentServerText());  // a preview saves nothing
   EXPECT_LE(took, 3500);
   EXPECT_TRUE(rows.empty());
   QElapsedTimer gone;
