@@ -461,6 +461,7 @@ Totals totals(const std::vector<Row>& rows) {
 }
 
 ServiceOutcome match(DbConnection& conn, std::vector<Row>& rows) {
+  LongWork work(conn, kMatchBoundSeconds);
   QStringList numbers;
   QSet<QString> seen;
   for (Row& r : rows) {
@@ -599,7 +600,23 @@ struct PostRun {
   QString lastKey;
   int part = 0;       // the parts (transactions) tried so far
   bool stop = false;  // a part's outcome is not known: the rest is not tried
+  // The server did not answer, could not be reached or ended a part at its bound (nothing of that
+  // part stands): the rest is not tried either, each failed with this text.
+  QString halted = {};
 };
+
+// A part that failed because the server is gone or past its bound: trying the next parts one
+// after another would only meet it again, each as long.
+bool serverGone(const ServiceOutcome& o) {
+  return o.message == noAnswerText() || o.message == connectionLostText() || o.message == cannotConnectText() ||
+         o.message == workTooLongText();
+}
+
+void failedRow(RunResult& result, int row, const QString& why) {
+  ++result.failed;
+  result.refusals.push_back({row, why});
+  if (result.firstError.isEmpty()) result.firstError = why;
+}
 
 // The entry of a run: the window's, or one of the run's own; a new key for every run.
 PostingEntry& runEntry(PostingEntry* given, std::optional<PostingEntry>& own) {
@@ -726,9 +743,8 @@ void postOne(PostRun& run, std::vector<Row>& rows, size_t i) {
   } else if (o.kind == ServiceOutcome::Refused && (o.message == kSudahTerposting || o.message == kMilikKonektor)) {
     refuse(result, int(i), o.message == kMilikKonektor ? Holder::Connector : Holder::Import);
   } else {
-    ++result.failed;
-    result.refusals.push_back({int(i), o.message});
-    if (result.firstError.isEmpty()) result.firstError = o.message;
+    failedRow(result, int(i), o.message);
+    if (serverGone(o)) run.halted = o.message;
   }
 }
 
@@ -955,6 +971,7 @@ QString entryWhere() {
 RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
                const std::function<ServiceOutcome(const Row&)>& afterEach, const Progress& progress,
                PostingEntry* entry) {
+  LongWork work(conn, kRunBoundSeconds);  // each chunk, each payment: a long work of its own bound
   std::optional<PostingEntry> own;
   PostRun run{conn, s, Money(), QDate(), QString(), Uraian(conn), ordinals(rows), afterEach, runEntry(entry, own),
               {}, {}, {}};
@@ -994,15 +1011,21 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
     const std::vector<size_t> chunk(todo.begin() + qsizetype(from),
                                     todo.begin() + qsizetype(std::min(todo.size(), from + size)));
     ServiceOutcome failure;
-    if (run.stop)
+    if (!run.halted.isEmpty()) {
+      for (size_t i : chunk) failedRow(result, int(i), run.halted);
+    } else if (run.stop) {
       for (size_t i : chunk) untried(result, int(i));
-    else if (!postChunk(run, rows, chunk, &failure))
+    } else if (!postChunk(run, rows, chunk, &failure)) {
+      if (serverGone(failure)) run.halted = failure.message;  // the chunk stands nowhere
       for (size_t i : chunk) {
-        if (run.stop)
+        if (!run.halted.isEmpty())
+          failedRow(result, int(i), run.halted);
+        else if (run.stop)
           untried(result, int(i));
         else
           postOne(run, rows, i);
       }
+    }
     handled += int(chunk.size());
   }
   if (result.notKnown > 0) run.entry.notKnown();
@@ -1014,7 +1037,10 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
     run.touched.removeDuplicates();
     for (const QString& a : run.touched) DataEvents::announce(DataKind::Accounts, a);
   }
-  // A fresh posting keeps its deposit's key beside it: the test sets TransID, never empties it.
+  // A fresh posting keeps its deposit's key beside it: the test sets TransID, never empties it. A
+  // run halted by a server gone does not wait for it again: the statuses stay as read, and what
+  // the run posted is refused under the lock if "Insert " is pressed again.
+  if (!run.halted.isEmpty()) return result;
   const ServiceOutcome test = checkStatus(conn, rows);
   if (!test.ok() && result.firstError.isEmpty()) result.firstError = test.message;
   return result;
@@ -1022,10 +1048,12 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
 
 RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, const Progress& progress,
                  PostingEntry* given) {
+  LongWork work(conn, kRunBoundSeconds);  // each payment's cancellation: a long work of its own bound
   std::optional<PostingEntry> own;
   PostingEntry& entry = runEntry(given, own);
   int part = 0;
   bool stop = false;  // a cancellation's outcome is not known: the rest is not tried
+  QString halted;     // the server gone or past its bound: the rest fails with this, untried
   RunResult result;
   result.notKnownWhere = entry.where();
   // Each row's place among the rows of its payment, and how many rows the payment has: the last
@@ -1051,6 +1079,10 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
     ++handled;
     if (stop) {
       untried(result, int(i));
+      continue;
+    }
+    if (!halted.isEmpty()) {
+      failedRow(result, int(i), halted);
       continue;
     }
     const QString id = identity(row);
@@ -1132,9 +1164,8 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
       ++result.skipped;
       row.transId.clear();
     } else {
-      ++result.failed;
-      result.refusals.push_back({int(i), o.message});
-      if (result.firstError.isEmpty()) result.firstError = o.message;
+      failedRow(result, int(i), o.message);
+      if (serverGone(o)) halted = o.message;
     }
   }
   if (progress && !stopped) progress(handled, total);
@@ -1144,6 +1175,7 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
     touched.removeDuplicates();
     for (const QString& a : touched) DataEvents::announce(DataKind::Accounts, a);
   }
+  if (!halted.isEmpty()) return result;  // the server gone: not waited for again
   const ServiceOutcome test = checkStatus(conn, rows);
   if (!test.ok() && result.firstError.isEmpty()) result.firstError = test.message;
   return result;
