@@ -65,6 +65,7 @@ struct Work {
   const char* what;
   const char* event;
   const char* table;
+  double seconds;  // each row written takes the server that much longer: each statement past its bound
   std::function<void(std::vector<Row>&)> before;  // on the rows read
   std::function<Done(std::vector<Row>&)> run;
   std::function<void()> expectMoney;  // after the work did all
@@ -79,14 +80,14 @@ std::vector<Work> works() {
   };
   return {
       // one chunk whose entry key takes the server long to write
-      {"the import's run", "INSERT", "set_entri", [](std::vector<Row>&) {},
+      {"the import's run", "INSERT", "set_entri", 3, [](std::vector<Row>&) {},
        [](std::vector<Row>& rows) {
          const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, settings());
          return Done{r.outcome.ok() && r.done == 2 && r.failed == 0, r.firstError};
        },
        posted},
       // each payment's cancellation writes its part's key
-      {"the import's cancellation", "INSERT", "set_entri",
+      {"the import's cancellation", "INSERT", "set_entri", 3,
        [](std::vector<Row>& rows) { ASSERT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 2); },
        [](std::vector<Row>& rows) {
          const VaImport::RunResult r = VaImport::cancel(KoneksiUtama(), rows, settings());
@@ -98,7 +99,7 @@ std::vector<Work> works() {
          EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_aba_trans WHERE trans_status IN (0, 1)"), 0);
        }},
       // every account's balance, stale before, rewritten one row after the other
-      {"the balances recompute", "UPDATE", "data_tabungan_master",
+      {"the balances recompute", "UPDATE", "data_tabungan_master", 1,
        [](std::vector<Row>& rows) {
          ASSERT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 2);
          TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = 1"));
@@ -124,7 +125,7 @@ TEST_F(VaLongWorkTest, EachWorkFinishesWhileTheServerWorks) {
     TestDb::exec(QStringLiteral("CALL HitungTabSaldoAll()"));
     std::vector<Row> rows = twoPayments();
     w.before(rows);
-    slow(w.event, w.table, 1.5);
+    slow(w.event, w.table, w.seconds);
     const qint64 id = KoneksiUtama().sessionId();
     QElapsedTimer t;
     t.start();
