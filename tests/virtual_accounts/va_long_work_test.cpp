@@ -39,12 +39,18 @@ protected:
   }
   void TearDown() override {
     TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS uji_lambat"));
+    TestDb::exec(QStringLiteral("DROP TABLE IF EXISTS uji_batas"));
     DbConnection::setAnswerMarginMs(DbConnection::kAnswerMarginSeconds * 1000);
     VaTest::TearDown();
   }
-  // Each row the server writes into `table` (`event`: INSERT or UPDATE) takes it `seconds` more.
+  // Each row the server writes into `table` (`event`: INSERT or UPDATE) takes it `seconds` more;
+  // the bound the server holds the statement to is noted in uji_batas.
   static void slow(const char* event, const char* table, double seconds) {
-    TestDb::exec(QStringLiteral("CREATE TRIGGER uji_lambat BEFORE %1 ON %2 FOR EACH ROW SET @uji_lambat = SLEEP(%3)")
+    TestDb::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS uji_batas (detik DOUBLE NOT NULL)"));
+    TestDb::exec(QStringLiteral("DELETE FROM uji_batas"));
+    TestDb::exec(QStringLiteral("CREATE TRIGGER uji_lambat BEFORE %1 ON %2 FOR EACH ROW BEGIN "
+                                "INSERT INTO uji_batas VALUES (@@SESSION.max_statement_time); "
+                                "SET @uji_lambat = SLEEP(%3); END")
                      .arg(QLatin1String(event), QLatin1String(table))
                      .arg(seconds));
   }
@@ -66,6 +72,7 @@ struct Work {
   const char* event;
   const char* table;
   double seconds;  // each row written takes the server that much longer: each statement past its bound
+  int bound;       // the work's own bound, held by the server
   std::function<void(std::vector<Row>&)> before;  // on the rows read
   std::function<Done(std::vector<Row>&)> run;
   std::function<void()> expectMoney;  // after the work did all
@@ -80,14 +87,14 @@ std::vector<Work> works() {
   };
   return {
       // one chunk whose entry key takes the server long to write
-      {"the import's run", "INSERT", "set_entri", 3, [](std::vector<Row>&) {},
+      {"the import's run", "INSERT", "set_entri", 3, VaImport::kRunBoundSeconds, [](std::vector<Row>&) {},
        [](std::vector<Row>& rows) {
          const VaImport::RunResult r = VaImport::post(KoneksiUtama(), rows, settings());
          return Done{r.outcome.ok() && r.done == 2 && r.failed == 0, r.firstError};
        },
        posted},
       // each payment's cancellation writes its part's key
-      {"the import's cancellation", "INSERT", "set_entri", 3,
+      {"the import's cancellation", "INSERT", "set_entri", 3, VaImport::kRunBoundSeconds,
        [](std::vector<Row>& rows) { ASSERT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 2); },
        [](std::vector<Row>& rows) {
          const VaImport::RunResult r = VaImport::cancel(KoneksiUtama(), rows, settings());
@@ -99,7 +106,7 @@ std::vector<Work> works() {
          EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM data_aba_trans WHERE trans_status IN (0, 1)"), 0);
        }},
       // every account's balance, stale before, rewritten one row after the other
-      {"the balances recompute", "UPDATE", "data_tabungan_master", 1,
+      {"the balances recompute", "UPDATE", "data_tabungan_master", 1, BalanceRecompute::kBoundSeconds,
        [](std::vector<Row>& rows) {
          ASSERT_EQ(VaImport::post(KoneksiUtama(), rows, settings()).done, 2);
          TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = 1"));
@@ -133,6 +140,10 @@ TEST_F(VaLongWorkTest, EachWorkFinishesWhileTheServerWorks) {
     EXPECT_TRUE(d.all) << d.word.toStdString();
     EXPECT_GE(t.elapsed(), 3000) << "the server was not slow: the case shows nothing";
     EXPECT_EQ(KoneksiUtama().sessionId(), id) << "the work's connection was cut";
+    // every slow statement held to the work's own bound by the server
+    EXPECT_GT(TestDb::count("SELECT COUNT(*) FROM uji_batas"), 0);
+    EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM uji_batas WHERE detik <> ?", {w.bound}), 0)
+        << TestDb::scalar("SELECT MIN(detik) FROM uji_batas").toString().toStdString();
     TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS uji_lambat"));
     w.expectMoney();
   }
