@@ -605,11 +605,11 @@ struct PostRun {
   QString halted = {};
 };
 
-// A part that failed because the server is gone or past its bound: trying the next parts one
-// after another would only meet it again, each as long.
+// A part that failed because the server did not answer, could not be reached or ended it at its
+// bound: trying the next parts one after another would only meet it again, each as long. (A
+// connection merely lost is opened again and the next parts are tried.)
 bool serverGone(const ServiceOutcome& o) {
-  return o.message == noAnswerText() || o.message == connectionLostText() || o.message == cannotConnectText() ||
-         o.message == workTooLongText();
+  return o.message == noAnswerText() || o.message == cannotConnectText() || o.message == workTooLongText();
 }
 
 void failedRow(RunResult& result, int row, const QString& why) {
