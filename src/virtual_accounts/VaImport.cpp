@@ -461,6 +461,7 @@ Totals totals(const std::vector<Row>& rows) {
 }
 
 ServiceOutcome match(DbConnection& conn, std::vector<Row>& rows) {
+  LongWork work(conn, kMatchBoundSeconds);
   QStringList numbers;
   QSet<QString> seen;
   for (Row& r : rows) {
@@ -598,7 +599,7 @@ struct PostRun {
   QStringList touched;
   QString lastKey;
   int part = 0;       // the parts (transactions) tried so far
-  bool stop = false;  // a part's outcome is not known: the rest is not tried
+  bool stop = false;  // a part not known, or the server not reached: the rest is not tried
 };
 
 // The entry of a run: the window's, or one of the run's own; a new key for every run.
@@ -955,6 +956,7 @@ QString entryWhere() {
 RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
                const std::function<ServiceOutcome(const Row&)>& afterEach, const Progress& progress,
                PostingEntry* entry) {
+  LongWork work(conn, kRunBoundSeconds);  // each chunk, each payment: a long work of its own bound
   std::optional<PostingEntry> own;
   PostRun run{conn, s, Money(), QDate(), QString(), Uraian(conn), ordinals(rows), afterEach, runEntry(entry, own),
               {}, {}, {}};
@@ -1027,7 +1029,10 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
     run.touched.removeDuplicates();
     for (const QString& a : run.touched) DataEvents::announce(DataKind::Accounts, a);
   }
-  // A fresh posting keeps its deposit's key beside it: the test sets TransID, never empties it.
+  // A fresh posting keeps its deposit's key beside it: the test sets TransID, never empties it. A
+  // run stopped by a server gone (or a part not known) does not wait for it again: the statuses
+  // stay as read, and what the run posted is refused under the lock if "Insert " is pressed again.
+  if (run.stop) return result;
   const ServiceOutcome test = checkStatus(conn, rows);
   if (!test.ok() && result.firstError.isEmpty()) result.firstError = test.message;
   return result;
@@ -1035,6 +1040,7 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
 
 RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, const Progress& progress,
                  PostingEntry* given) {
+  LongWork work(conn, kRunBoundSeconds);  // each payment's cancellation: a long work of its own bound
   std::optional<PostingEntry> own;
   PostingEntry& entry = runEntry(given, own);
   int part = 0;
@@ -1159,6 +1165,7 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
     touched.removeDuplicates();
     for (const QString& a : touched) DataEvents::announce(DataKind::Accounts, a);
   }
+  if (stop) return result;  // the server gone: not waited for again
   const ServiceOutcome test = checkStatus(conn, rows);
   if (!test.ok() && result.firstError.isEmpty()) result.firstError = test.message;
   return result;

@@ -85,6 +85,14 @@ struct Totals {
 };
 Totals totals(const std::vector<Row>& rows);
 
+// What reading a workbook's matches and statuses, and a run's every chunk or payment, may take at
+// most (seconds): at ten times a school with the server busy a month's workbook runs for minutes.
+// Their statements are waited for while the server, asked on another connection past the
+// statement's bound, answers that it still works on them, up to these bounds, which the server
+// holds too (LongWork); a server that does not answer is said within the statement's bound.
+inline constexpr int kMatchBoundSeconds = 600;
+inline constexpr int kRunBoundSeconds = 600;
+
 // Matches every row to its account (the first by account number among those carrying the
 // number, whatever their status), with class and customer, and the RegID where the account has a
 // registration number; then the statuses. Chunks of numbers per statement, never one per row.

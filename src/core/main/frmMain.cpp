@@ -24,6 +24,7 @@
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "core/db/PostingEntry.h"
+#include "core/main/BalanceRecompute.h"
 #include "core/main/MenuBuilder.h"
 #include "core/main/MenuDispatch.h"
 #include "core/main/ScreenRegistry.h"
@@ -360,9 +361,9 @@ bool frmMain::dispatch(const QString& key) {
       return true;
     case MenuCommand::RecomputeBalances: {
       BusyCursor busy;
-      // Changes every account in one statement, so it waits in turn for each posting under way
-      // (each wait short of the connection's): bounded as a whole, undone whole when cut.
-      const bool ok = executeWithinBound(KoneksiUtama(), QStringLiteral("CALL HitungTabSaldoAll()"));
+      // Changes every account in one statement, waiting in turn for each posting under way: a long
+      // work of its own bound, held by the server too, undone whole when cut.
+      const bool ok = BalanceRecompute::run(KoneksiUtama());
       busy.end();
       if (ok)
         Messages::information(QStringLiteral("Eksekusi selesai"), this);
