@@ -150,13 +150,17 @@ TEST_F(LookWhileHeld, HeldPastTheLookIsNotKnownAndNothingIsPostedTwice) {
     bool there = false;
     const QVariant result = keyRow(key, &there);
     EXPECT_EQ(there, commits);  // never closed by the look: a commit still on its way could stand
-    if (commits) EXPECT_EQ(result.toString(), QStringLiteral("setoran"));
+    if (commits) {
+      EXPECT_EQ(result.toString(), QStringLiteral("setoran"));
+    }
     EXPECT_EQ(rows(), commits ? 1 : 0);
 
     const ServiceOutcome again = press(entry, QStringLiteral("setoran"));
     EXPECT_EQ(again.kind, ServiceOutcome::Done) << again.message.toStdString();
     EXPECT_EQ(again.earlier, commits);
-    if (commits) EXPECT_EQ(again.message, QStringLiteral("setoran"));
+    if (commits) {
+      EXPECT_EQ(again.message, QStringLiteral("setoran"));
+    }
     EXPECT_FALSE(entry.pending());
     EXPECT_EQ(rows(), 1);  // once, either way
   }
@@ -177,7 +181,9 @@ TEST_F(LookWhileHeld, APostingThatEndsWhileTheLookWaitsIsToldAsItEnded) {
     const EntryLook look = lookEntry(conn_.openArgs(), key, entry.kind(), QDeadlineTimer(8000));
     while (!held.ended()) QThread::msleep(20);
     EXPECT_EQ(look.state, commits ? EntryLook::Stands : EntryLook::NotThere);
-    if (commits) EXPECT_EQ(look.result, QStringLiteral("setoran"));
+    if (commits) {
+      EXPECT_EQ(look.result, QStringLiteral("setoran"));
+    }
     EXPECT_EQ(rows(), commits ? 1 : 0);
     if (!commits) {
       bool there = false;

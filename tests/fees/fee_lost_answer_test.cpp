@@ -207,10 +207,13 @@ TEST_F(FeeLostAnswerTest, TheWindowsWordComesWithinTheBoundOfThePress) {
   script.clear();
   QElapsedTimer press;
   press.start();
-  QTest::keyClick(f.cmdValidasi, Qt::Key_Space);
+  {
+    StatementBound bound(kRunBoundMs);  // the press's bound, short for the test (a chunk works a second or more)
+    QTest::keyClick(f.cmdValidasi, Qt::Key_Space);
+  }
   const qint64 tookMs = press.elapsed();
   EXPECT_EQ(net.proxy.breaks(), 1);
-  EXPECT_LT(tookMs, CutNetwork::kBoundMs + 2000) << "the press waited past its bound";
+  EXPECT_LT(tookMs, kRunBoundMs + 2000) << "the press waited past its bound";
   ASSERT_EQ(script.count(), 2);
   EXPECT_EQ(script.last(),
             QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") + notKnownLine(kStudents));

@@ -130,7 +130,9 @@ inline void walk(Case c, const Road& road, const Loss& loss, const Book& place) 
       EXPECT_EQ(road.written(), road.twice);
       // the first entry is still the clerk's, not known
       EXPECT_EQ(book.entries().size(), 1);
-      if (!book.entries().isEmpty()) EXPECT_EQ(book.entries().front().key, firstKey);
+      if (!book.entries().isEmpty()) {
+        EXPECT_EQ(book.entries().front().key, firstKey);
+      }
       // and its figures again find it
       expectFound(press(road, window.get(), 0), road);
       EXPECT_EQ(road.written(), road.twice);
@@ -159,7 +161,9 @@ inline void walk(Case c, const Road& road, const Loss& loss, const Book& place) 
       break;
     }
   }
-  if (c != Case::Another && road.fingerprint) EXPECT_EQ(road.fingerprint(), firstRows);
+  if (c != Case::Another && road.fingerprint) {
+    EXPECT_EQ(road.fingerprint(), firstRows);
+  }
   book.close();
 }
 

@@ -300,7 +300,7 @@ TEST_F(TransScreens, FailedReadsShowTheServersText) {
     QTest::mouseClick(t.cmdCari, Qt::LeftButton);
     EXPECT_EQ(t.txtNoRekening->text(), kA);
     EXPECT_TRUE(reported(msgs)) << msgs.texts().join(" | ").toStdString();
-    EXPECT_EQ(t.txtSaldoAwal->text(), "0");
+    EXPECT_EQ(t.txtSaldoAwal->text(), "");  // a balance not read is not shown
   }
   {
     SCOPED_TRACE("statement");
@@ -324,7 +324,7 @@ TEST_F(TransScreens, FailedReadsShowTheServersText) {
     QTest::mouseClick(f.cmdCari, Qt::LeftButton);
     EXPECT_EQ(f.txtNoRekening->text(), kA);
     EXPECT_TRUE(reported(msgs)) << msgs.texts().join(" | ").toStdString();
-    EXPECT_EQ(f.txtSaldoAwal->text(), "0");
+    EXPECT_EQ(f.txtSaldoAwal->text(), "");  // a balance not read is not shown
     msgs.clear();
     f.txtOBRekening->setText(kB);
     EXPECT_EQ(msgs.count(), 1);  // the holder is read, the balance fails: said once

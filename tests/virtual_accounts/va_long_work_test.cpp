@@ -181,7 +181,10 @@ TEST_F(VaLongWorkTest, AWorkWhoseServerStopsIsSaidWithinTheBoundAndStoppedOnTheS
     letGo = true;
     stopper.join();
     EXPECT_FALSE(d.all);
-    EXPECT_EQ(d.word, noAnswerText());
+    // a posting's transaction cut: nothing saved; the recompute's statement (no transaction of the
+    // program's): only that the server did not answer
+    EXPECT_EQ(d.word, QString::fromLatin1(w.what).startsWith(QLatin1String("the balances")) ? silentServerText()
+                                                                                            : noAnswerText());
     EXPECT_LE(took, 3500);
     QElapsedTimer gone;
     gone.start();

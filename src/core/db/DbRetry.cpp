@@ -188,9 +188,9 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
   };
   // A try's bound: the thread's statement bound (the lock wait and the answer margin on the
   // window's thread), or that of the connection's wait elsewhere.
-  const qint64 pressMs = StatementBound::current() >= 0 ? StatementBound::current()
-                                                        : (qBound(1, conn.openArgs().options.lockWait, 3600) +
-                                                           DbConnection::kAnswerMarginSeconds) * 1000;
+  const qint64 pressMs = StatementBound::current() >= 0
+                            ? StatementBound::current()
+                            : qBound(1, conn.openArgs().options.lockWait, 3600) * 1000 + DbConnection::answerMarginMs();
   ServiceOutcome last = ServiceOutcome::serverError(conn.lastError());
   bool reopened = false;
   for (int attempt = 1; attempt <= options.attempts; ++attempt) {
