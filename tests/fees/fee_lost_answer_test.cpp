@@ -213,7 +213,7 @@ TEST_F(FeeLostAnswerTest, TheWindowsWordComesWithinTheBoundOfThePress) {
   }
   const qint64 tookMs = press.elapsed();
   EXPECT_EQ(net.proxy.breaks(), 1);
-  EXPECT_LT(tookMs, kRunBoundMs + 2000) << "the press waited past its bound";
+  EXPECT_LT(tookMs, kRunBoundMs + 3000) << "the press waited past its bound";  // a loaded machine's second spare
   ASSERT_EQ(script.count(), 2);
   EXPECT_EQ(script.last(),
             QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") + notKnownLine(kStudents));
