@@ -602,6 +602,11 @@ struct PostRun {
   bool stop = false;  // a part not known, or the server not reached: the rest is not tried
 };
 
+// A part whose outcome is not known, or whose server did not answer, could not be reached or ended
+// it at its bound: the run goes no further (stopsRun). A connection merely lost (the server ended
+// it and answers again) is opened again and the next payments are tried, one by one.
+bool serverGone(const ServiceOutcome& o) { return stopsRun(o) && o.message != connectionLostText(); }
+
 // The entry of a run: the window's, or one of the run's own; a new key for every run.
 PostingEntry& runEntry(PostingEntry* given, std::optional<PostingEntry>& own) {
   if (!given) return own.emplace(QStringLiteral("va-import"), entryWhere());
@@ -729,7 +734,7 @@ void postOne(PostRun& run, std::vector<Row>& rows, size_t i) {
     ++result.failed;
     result.refusals.push_back({int(i), o.message});
     if (result.firstError.isEmpty()) result.firstError = o.message;
-    if (stopsRun(o)) run.stop = true;  // the server is not reached: the rest is not tried
+    if (serverGone(o)) run.stop = true;  // the server is not reached: the rest is not tried
   }
 }
 
@@ -1001,7 +1006,7 @@ RunResult post(DbConnection& conn, std::vector<Row>& rows, const Settings& s,
       for (size_t i : chunk) untried(result, int(i));
     } else if (postChunk(run, rows, chunk, &failure)) {
       // posted, found, or not known as a whole
-    } else if (stopsRun(failure)) {
+    } else if (serverGone(failure)) {
       // The server or the network is gone: the chunk was rolled back with its connection, and the
       // run goes no further rather than try each payment on a connection it cannot open.
       for (size_t i : chunk) {
@@ -1155,7 +1160,7 @@ RunResult cancel(DbConnection& conn, std::vector<Row>& rows, const Settings& s, 
       ++result.failed;
       result.refusals.push_back({int(i), o.message});
       if (result.firstError.isEmpty()) result.firstError = o.message;
-      if (stopsRun(o)) stop = true;  // the server is not reached: the rest is not tried
+      if (serverGone(o)) stop = true;  // the server is not reached: the rest is not tried
     }
   }
   if (progress && !stopped) progress(handled, total);
