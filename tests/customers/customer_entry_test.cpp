@@ -66,6 +66,8 @@ TEST_F(CustomerTest, InsertWhoseAnswerIsLostAddsTheCustomerOnce) {
     EXPECT_EQ(saved.id, id);
     EXPECT_EQ(saved.alt1, QString(id).remove(QLatin1Char('.')));
     EXPECT_FALSE(entry.pending());
-    if (c.notKnown) EXPECT_NE(entry.key(), key);
+    if (c.notKnown) {
+      EXPECT_NE(entry.key(), key);
+    }
   }
 }
