@@ -399,10 +399,7 @@ QStringList EntryBook::resolve(const DbConnection::OpenArgs& args, QDeadlineTime
     if (look.state == EntryLook::Stands) {
       lines << QStringLiteral("%1: sudah tersimpan (%2).").arg(head, look.result);
       for (PendingEntry& have : entries_) {
-        if (have.key == e.key) {
-          have.told = true;
-          have.result = look.result;
-        }
+        if (have.key == e.key) have.told = true;
       }
       save();
     } else if (look.state == EntryLook::NotThere) {

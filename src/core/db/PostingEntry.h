@@ -79,7 +79,6 @@ struct PendingEntry {
   // Its outcome (it stood) was told: kept for this run only, so that the same figures entered
   // again meet it once and are told it stood instead of posting it again.
   bool told = false;
-  QString result;  // told: what it stands under
 };
 
 // The clerk's entries whose outcome is not known yet, for the whole program: any window's entry
