@@ -239,7 +239,7 @@ void pressNotKnown(ThroughProxy& net, const Road& road, int i, PostingEntry* ent
   EXPECT_EQ(o.message, notKnownText(road.where));
   EXPECT_TRUE(entry->pending());
   expectOnce(road, i);
-  net.waitUp();
+  net.backNow();
 }
 
 void expectFound(const Road& road, int i, const ServiceOutcome& o) {
@@ -394,7 +394,7 @@ TEST_F(BillEntryKey, AdditionalDeskByKeysPaysTheNextStudentAndFindsTheFirst) {
         QStringLiteral("SELECT COUNT(*) FROM data_tagihan_trans WHERE trans_rekening = ? AND trans_status = 1"), {rek});
   };
   EXPECT_EQ(paidOf(kN), 1);  // it stands, unseen
-  net.waitUp();
+  net.backNow();
 
   // the next student's bill: a payment of its own, with its question
   take(kB);

@@ -198,7 +198,7 @@ TEST_F(BillTest, PaymentNotKnownIsFoundByTheSecondPressOfTheSameEntry) {
     EXPECT_TRUE(entry.pending());
     const QString key = entry.key();  // the press's entry, kept while not known
     expectPostedOnce(road);  // it stands, unseen
-    net.waitUp();
+    net.backNow();
 
     const ServiceOutcome again = road.press(&entry);
     EXPECT_EQ(again.kind, ServiceOutcome::Done) << again.message.toStdString();
@@ -229,7 +229,7 @@ TEST_F(BillTest, PaymentWhoseAnswerNeverComesIsFoundAndToldDone) {
     EXPECT_EQ(o.kind, ServiceOutcome::Done) << o.message.toStdString();
     EXPECT_FALSE(o.earlier);
     expectPostedOnce(road);
-    net.waitUp();
+    net.backNow();
   }
   expectMoneyAddsUp();
 }
@@ -263,7 +263,7 @@ TEST_F(BillTest, PaymentDialogSaysNotKnownThenFindsTheFirstPayment) {
   EXPECT_EQ(dlg.txtBayar->text(), QStringLiteral("30.000"));
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tagihan_bayar WHERE bayar_tagihan = ?"), {bill}),
             1);
-  net.waitUp();
+  net.backNow();
 
   QTest::keyClick(dlg.cmdValidasi, Qt::Key_Space);
   const QString kuitansi =

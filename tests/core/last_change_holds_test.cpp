@@ -19,6 +19,7 @@
 #include "core/Session.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "core/main/BalanceRecompute.h"
 #include "core/main/SessionService.h"
 #include "core/main/frmMain.h"
 #include "support/CutProxy.h"
@@ -183,17 +184,18 @@ TEST_F(LastChangeHolds, AClosePastItsDeadlineStopsOnTheServerToo) {
 }
 
 // The balances' recompute chosen from the menu (021201) waits for a posting under way, as it waits
-// for every one in turn; with the connection's own wait longer than the recompute's bound (a minute),
-// only the bound ends it: the clerk reads the lock-wait words, and no balance was changed.
-TEST_F(LastChangeHolds, TheRecomputeFromTheMenuEndsWithinItsBound) {
+// for every one in turn. It is a long work (its own bound of many minutes), yet a posting that holds
+// its row is waited for no longer than the connection's own lock wait: the clerk then reads the
+// lock-wait words, and no balance was changed.
+TEST_F(LastChangeHolds, TheRecomputeFromTheMenuWaitsForAHeldPostingNoLongerThanTheLockWait) {
   TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, "
                               "tab_status, tab_saldo_efektif) VALUES ('01.101.00001', '01', '01.1.00001', '01', 1, 1)"));
   TestDb::exec(QStringLiteral("INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_rekening, "
                               "trans_jumlah_masuk, trans_jumlah_keluar, trans_status) VALUES "
                               "('T1', CURDATE(), '01', '01.101.00001', 100000, 0, 1)"));
   frmMain* m = start();
-  constexpr int kClerkWait = 90;  // seconds: the connection's own wait, past the recompute's bound
-  static_assert(kClerkWait > kActionBoundSeconds + 10);
+  constexpr int kClerkWait = 4;  // seconds: the connection's own wait, far below the recompute's bound
+  static_assert(kClerkWait * 10 < BalanceRecompute::kBoundSeconds);
   reopenMain([](DbConnection::OpenArgs& a) { a.options.lockWait = kClerkWait; });
   // a posting under way holds its new leg until the recompute has ended (at most past the wait)
   std::atomic<bool> holding{false};
@@ -230,7 +232,8 @@ TEST_F(LastChangeHolds, TheRecomputeFromTheMenuEndsWithinItsBound) {
   ASSERT_EQ(msgs.count(), 1) << msgs.texts().join(" | ").toStdString();
   EXPECT_TRUE(msgs.last().contains(lockWaitText())) << msgs.last().toStdString();
   EXPECT_NE(msgs.last(), QStringLiteral("Eksekusi selesai"));
-  EXPECT_LT(took, (kClerkWait - 5) * 1000LL) << "the recompute waited for the posting, not for its bound";
+  EXPECT_GE(took, (kClerkWait - 1) * 1000LL) << "the recompute did not wait for the posting under way";
+  EXPECT_LT(took, (kClerkWait + 8) * 1000LL) << "the recompute waited for the posting past the lock wait";
   EXPECT_EQ(TestDb::scalar(QStringLiteral("SELECT tab_saldo_efektif FROM data_tabungan_master "
                                           "WHERE tab_rekening = '01.101.00001'"))
                 .toString(),

@@ -45,7 +45,7 @@ protected:
     place_ = {session().xUserAlias, EntryBook::serverOf(KoneksiUtama().openArgs()),
               dir_.filePath(QStringLiteral("entri/admin.json"))};
     loss_.arm = [this] { net_->proxy.armAt(kCommit, CutProxy::Drop, 9000); };
-    loss_.waitBack = [this] { net_->waitUp(); };
+    loss_.waitBack = [this] { net_->backNow(); };
   }
   void TearDown() override {
     EntryBook::instance().close();

@@ -50,7 +50,7 @@ TEST_F(CustomerTest, InsertWhoseAnswerIsLostAddsTheCustomerOnce) {
       EXPECT_EQ(o.message, notKnownText(QStringLiteral("daftar uji")));
       EXPECT_TRUE(entry.pending());
       key = entry.key();
-      net.waitUp();
+      net.backNow();
       saved = CustomerInput();
       o = svc.save(QStringLiteral("tambah"), valid(), &saved, &entry);
       EXPECT_EQ(o.kind, ServiceOutcome::Done) << o.message.toStdString();
@@ -60,7 +60,7 @@ TEST_F(CustomerTest, InsertWhoseAnswerIsLostAddsTheCustomerOnce) {
     } else {
       EXPECT_EQ(o.kind, ServiceOutcome::Done) << o.message.toStdString();
       EXPECT_FALSE(o.earlier);
-      net.waitUp();
+      net.backNow();
     }
     // the boxes take the number the customer stands under
     EXPECT_EQ(saved.id, id);

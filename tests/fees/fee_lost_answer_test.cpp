@@ -148,7 +148,7 @@ TEST_F(FeeLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNeverFai
                   ? QStringLiteral("Proses validasi selesai\n291 santri terposting.")
                   : QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") + notKnownLine(291));
     // the chunk stood whole either way
-    net.waitUp();
+    net.backNow();
     expectEachPaidOnce();
     // run again on the same list, and on a new Preview: nothing more
     const FeeRunResult again = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused);
@@ -183,7 +183,7 @@ TEST_F(FeeLostAnswerTest, ARunStopsAfterAChunkNotKnownAndARunAgainPostsOnlyTheRe
   EXPECT_EQ(FeeRun::endText(r), QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") +
                                     notKnownLine(150) + QStringLiteral("\n") +
                                     notProcessedText(141, QStringLiteral("santri")));
-  net.waitUp();
+  net.backNow();
   EXPECT_EQ(debits(), 150 * 4);
   const FeeRunResult again = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused, {}, 150);
   EXPECT_EQ(again.posted, 141);
@@ -217,7 +217,7 @@ TEST_F(FeeLostAnswerTest, TheWindowsWordComesWithinTheBoundOfThePress) {
   ASSERT_EQ(script.count(), 2);
   EXPECT_EQ(script.last(),
             QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") + notKnownLine(kStudents));
-  net.waitUp();
+  net.backNow();
   expectEachPaidOnce();  // the chunk stood
 }
 
@@ -249,7 +249,7 @@ TEST_F(FeeLostAnswerTest, TheWindowSaysWhatStandsOrWhatIsNotKnownYet) {
                                       : QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") +
                                             notKnownLine(291));
     EXPECT_EQ(script.lastIcon(), c.stands ? MsgIcon::Information : MsgIcon::Warning);
-    net.waitUp();
+    net.backNow();
     expectEachPaidOnce();
     script.clear();
     QTest::keyClick(f.cmdPreview, Qt::Key_Space);

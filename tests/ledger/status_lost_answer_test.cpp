@@ -83,7 +83,7 @@ TEST_F(StatusLostAnswer, FoundWithinTheBoundIsASuccess) {
     EXPECT_EQ(stored(kA), c.action == Validate ? 60000 : 50000);
     EXPECT_EQ(TestDb::scalar("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?", {key}).toString(), kId);
     EXPECT_NE(entry.key(), key);
-    waitUntilUp(*proxy_);
+    bringBack(*proxy_);
   }
 }
 
@@ -116,7 +116,7 @@ TEST_F(StatusLostAnswer, NotKnownPastTheBoundThenTheSecondPressSaysItStood) {
     EXPECT_TRUE(entry.pending());
     EXPECT_EQ(statusOf(kId), c.action == Validate ? 1 : 9);  // it stood
 
-    waitUntilUp(*proxy_);
+    bringBack(*proxy_);
     const ServiceOutcome again = apply(c.action, &entry);
     ASSERT_EQ(again.kind, ServiceOutcome::Done) << again.message.toStdString();
     EXPECT_TRUE(again.earlier);

@@ -189,7 +189,7 @@ void pressNotKnown(ThroughProxy& net, const Road& road, int i, PostingEntry* ent
   EXPECT_TRUE(p.said.contains(notKnownText(road.where))) << p.said.toStdString();
   EXPECT_TRUE(entry->pending());
   expectOnce(road, i);
-  net.waitUp();
+  net.backNow();
 }
 
 // Found: told that it stood, nothing posted again, and the clerk's book has forgotten it.
@@ -354,7 +354,7 @@ TEST_F(ProgEntryKey, ReRegistrationByKeysInANewWindowFindsTheFirst) {
     EXPECT_EQ(msgs.texts(), QStringList{notKnownText(DaftarUlang::kEntryWhere)});
     EXPECT_EQ(first.txtNoRekening->text(), kA);  // the form stays
     EXPECT_EQ(reRegistrationLegs(0), 4);         // it stands, unseen
-    net.waitUp();
+    net.backNow();
     msgs.clear();
     first.cmdKeluar->setFocus();
     QTest::keyClick(first.cmdKeluar, Qt::Key_Space);

@@ -108,7 +108,7 @@ TEST_F(ProgTest, ReRegistrationWhoseAnswerIsLostPostsOnce) {
       EXPECT_EQ(r.outcome.kind, ServiceOutcome::NotKnown) << r.outcome.message.toStdString();
       EXPECT_EQ(r.outcome.message, notKnownText(QStringLiteral("daftar uji")));
       EXPECT_TRUE(entry.pending());
-      net.waitUp();
+      net.backNow();
       r = DaftarUlang::post(KoneksiUtama(), in, &entry);
       EXPECT_EQ(r.outcome.kind, ServiceOutcome::Done) << r.outcome.message.toStdString();
       EXPECT_TRUE(r.outcome.earlier);
@@ -121,7 +121,7 @@ TEST_F(ProgTest, ReRegistrationWhoseAnswerIsLostPostsOnce) {
       EXPECT_EQ(
           TestDb::scalar(QStringLiteral("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?"), {key}).toString(),
           under);
-      net.waitUp();
+      net.backNow();
     }
     EXPECT_FALSE(entry.pending());
     EXPECT_NE(entry.key(), key);
@@ -169,7 +169,7 @@ TEST_F(ProgTest, ScholarshipRunCountsARowWhoseAnswerIsLostByWhatStands) {
       EXPECT_TRUE(text.contains(notKnownText(QStringLiteral("daftar uji")))) << text.toStdString();
       EXPECT_TRUE(text.contains(notProcessedText(1, QStringLiteral("data")))) << text.toStdString();
       EXPECT_FALSE(text.contains(QStringLiteral("gagal"))) << text.toStdString();
-      net.waitUp();
+      net.backNow();
       r = Beasiswa::post(KoneksiUtama(), {a, n}, accounts(), QStringLiteral("admin"), {}, &entry);
       EXPECT_EQ(r.posted, 1);
       EXPECT_EQ(r.skipped, 1);
@@ -178,7 +178,7 @@ TEST_F(ProgTest, ScholarshipRunCountsARowWhoseAnswerIsLostByWhatStands) {
       EXPECT_EQ(r.posted, 2);
       EXPECT_EQ(r.failed + r.notKnown + r.skipped, 0);
       EXPECT_EQ(Beasiswa::runMessage(r, &warning), QStringLiteral("Validasi Sukses"));
-      net.waitUp();
+      net.backNow();
     }
     EXPECT_FALSE(entry.pending());
     EXPECT_EQ(legsOf(a), kChainLegs);

@@ -298,6 +298,14 @@ void CutProxy::breakNow(Mode mode, int downMs) {
   (void)::write(d_->wake[1], "x", 1);
 }
 
+void CutProxy::upNow() {
+  {
+    std::lock_guard<std::mutex> lock(d_->m);
+    if (d_->isDown) d_->downUntil = Clock::now();
+  }
+  (void)::write(d_->wake[1], "x", 1);
+}
+
 int CutProxy::breaks() const {
   std::lock_guard<std::mutex> lock(d_->m);
   return d_->breaks;

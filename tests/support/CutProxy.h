@@ -33,6 +33,9 @@ public:
   void armAt(std::function<bool(const QByteArray& sql)> match, Mode mode, int downMs);
   // Breaks the network now, as armAt does at an answer.
   void breakNow(Mode mode, int downMs);
+  // Ends the break now: the network comes back at the loop's next turn (a test that has seen what
+  // it wanted of the break need not wait for the rest of it).
+  void upNow();
   // How often the network was broken, and whether it is down now.
   int breaks() const;
   bool down() const;

@@ -112,6 +112,12 @@ public:
     QThread::msleep(100);
   }
 
+  // The network back now (the rest of the break not waited for), and the proxy's next turn.
+  void backNow() {
+    proxy.upNow();
+    waitUp();
+  }
+
   CutProxy proxy;
 
 private:

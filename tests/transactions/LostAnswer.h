@@ -40,4 +40,10 @@ inline void waitUntilUp(const CutProxy& proxy) {
   QThread::msleep(200);
 }
 
+// The network back now, once the test has seen what it wanted of the break.
+inline void bringBack(CutProxy& proxy) {
+  proxy.upNow();
+  waitUntilUp(proxy);
+}
+
 }  // namespace LostAnswer

@@ -117,7 +117,7 @@ TEST_F(CollectiveLostAnswerTest, AUnitWhoseCommitAnswerIsLostIsFoundOrNotKnownNe
     tally.kode = QStringLiteral("14");
     tally.asked = 3;
     (c.stands ? tally.posted : tally.notKnown) += 1;
-    net.waitUp();
+    net.backNow();
     for (int k = 1; k < 3; ++k) {
       const KolektifResult r = run.postRow(transfer(), id, kSantri[k], QStringLiteral("Santri"), &entry, k + 1);
       EXPECT_EQ(r.hasil, QStringLiteral("VALIDASI"));
@@ -229,11 +229,11 @@ TEST_F(InterestLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNev
                                "Hitung Bunga lagi (status POSTING: sudah terposting). Validasi lagi tidak memposting "
                                "rekening yang sudah terposting.\n1 rekening belum diposting: tekan Validasi lagi."));
       EXPECT_TRUE(warning);
-      net.waitUp();
+      net.backNow();
       ASSERT_TRUE(run.post(january(), kBuku, QStringLiteral("admin"), rows, {}, &posted, &entry, &notKnown).ok());
       EXPECT_EQ(posted, 1);
     }
-    net.waitUp();
+    net.backNow();
     // the same list posted again: nothing more
     ASSERT_TRUE(run.post(january(), kBuku, QStringLiteral("admin"), rows, {}, &posted, &entry, &notKnown).ok());
     EXPECT_EQ(posted, 0);

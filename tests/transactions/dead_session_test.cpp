@@ -124,7 +124,7 @@ TEST_F(DeadSession, ACommitLostHalfOpenHoldsTheOfficeNoLongerThanTheBound) {
     EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx "
                                            "WHERE trx_started < NOW() - INTERVAL 5 SECOND")),
               0);
-    waitUntilUp(*proxy_);
+    bringBack(*proxy_);
   }
 }
 

@@ -310,7 +310,7 @@ void EntryKeyRoads::runRoad(const Road& road) {
   const QString number = road.number(0, added);
   QString stood = ledgerState();
   EXPECT_NE(stood, untouched);
-  waitUntilUp(*proxy_);
+  bringBack(*proxy_);
   {
     SCOPED_TRACE("(c) the window gone, the same figures in another");
     auto second = window();
@@ -332,7 +332,7 @@ void EntryKeyRoads::runRoad(const Road& road) {
   added = newKeys(before);
   EXPECT_EQ(added.size(), road.legsPerEntry);
   const QString number2 = road.number(1, added);
-  waitUntilUp(*proxy_);
+  bringBack(*proxy_);
   {
     SCOPED_TRACE("(b) another entry in the same window: posted as its own");
     const QString was = ledgerState();
@@ -534,7 +534,7 @@ TEST_F(EntryKeyRoadsWindow, TheTellersDepositByTheClerksKeys) {
   EXPECT_EQ(f1.txtJumlahSetor->text(), "7.000");
   const QStringList first = newKeys(before);
   ASSERT_EQ(first.size(), 1);
-  waitUntilUp(*proxy_);
+  bringBack(*proxy_);
   {
     SCOPED_TRACE("(b) the amount corrected in the same window: a deposit of its own");
     retype(f1.txtJumlahSetor, "8000");
@@ -570,7 +570,7 @@ TEST_F(EntryKeyRoadsWindow, TheTellersDepositByTheClerksKeys) {
     EXPECT_EQ(msgs.texts(), QStringList{notKnownText(Teller::kEntryWhere)});
     ASSERT_EQ(newKeys(before).size(), 1);
     second = newKeys(before).first();
-    waitUntilUp(*proxy_);
+    bringBack(*proxy_);
     msgs.clear();
     QTest::mouseClick(f2.cmdKeluar, Qt::LeftButton);
     ASSERT_EQ(msgs.count(), 1);
@@ -603,7 +603,7 @@ TEST_F(EntryKeyRoadsWindow, TheTellersDepositByTheClerksKeys) {
     validasiLost(f4);
     ASSERT_EQ(newKeys(before).size(), 1);
     third = newKeys(before).first();
-    waitUntilUp(*proxy_);
+    bringBack(*proxy_);
     msgs.clear();
     QTest::mouseClick(f4.cmdKeluar, Qt::LeftButton);
     EXPECT_EQ(msgs.count(), 1);
@@ -653,7 +653,7 @@ TEST_F(EntryKeyRoadsWindow, TheBrowsersValidasiFoundInAnotherBrowser) {
     }
     EXPECT_EQ(msgs.texts(), (QStringList{"Apakah yakin akan memvalidasi data ini?",
                                          notKnownText(QStringLiteral("Browse Transaksi Simpanan"))}));
-    waitUntilUp(*proxy_);
+    bringBack(*proxy_);
     msgs.clear();
     QTest::mouseClick(b.cmdKeluar, Qt::LeftButton);
     ASSERT_EQ(msgs.count(), 1);

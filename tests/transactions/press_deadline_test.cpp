@@ -95,7 +95,7 @@ TEST_F(PressDeadline, ASilentCommitGivesItsWordWithinTheBoundOfThePress) {
     EXPECT_EQ(lost.outcome.kind, ServiceOutcome::NotKnown) << lost.outcome.message.toStdString();
     EXPECT_LT(tookMs, kBoundMs + 1500) << "the look-up ran past the press's bound";
     EXPECT_TRUE(entry.pending());
-    waitUntilUp(*proxy_);
+    bringBack(*proxy_);
     const PostingResult again = Teller::post(KoneksiUtama(), deposit(7000), &entry);
     ASSERT_TRUE(again.ok()) << again.outcome.message.toStdString();
     EXPECT_TRUE(again.outcome.earlier);
@@ -165,7 +165,7 @@ TEST_F(UnreadBalance, ABalanceNotReadIsNotShownAndValidasiReadsItAgain) {
   QTest::keyClicks(f.txtKdJenis, "02");
   QTest::keyClicks(f.txtJumlahTarik, "60000");
   EXPECT_EQ(f.txtSaldoAkhir->text(), "");  // not judged on a figure not read
-  waitUntilUp(*proxy_);
+  bringBack(*proxy_);
   msgs.clear();
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
   EXPECT_EQ(msgs.texts(), (QStringList{"Validasi Sukses", "Apakah akan mencetak validasi?"}));

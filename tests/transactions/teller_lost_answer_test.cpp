@@ -139,7 +139,7 @@ TEST_F(TellerLostAnswer, FoundWithinTheBoundPostedOnce) {
     EXPECT_EQ(stored(kB), saldoB + (c.kode == "14" ? 7000 : 0));
     EXPECT_EQ(stored(kA), legsSum(kA));
     EXPECT_EQ(stored(kB), legsSum(kB));
-    waitUntilUp(*proxy_);
+    bringBack(*proxy_);
   }
 }
 
@@ -182,7 +182,7 @@ TEST_F(TellerLostAnswer, TopupNotKnownThenFoundByTheSamePress) {
   EXPECT_EQ(r.outcome.kind, ServiceOutcome::NotKnown) << r.outcome.message.toStdString();
   const QStringList first = newKeys(before);
   ASSERT_EQ(first.size(), 1);
-  waitUntilUp(*proxy_);
+  bringBack(*proxy_);
   const PostingResult again = Teller::postTopup(KoneksiUtama(), in, &entry);
   ASSERT_TRUE(again.ok()) << again.outcome.message.toStdString();
   EXPECT_TRUE(again.outcome.earlier);
@@ -243,7 +243,7 @@ TEST_F(TellerLostAnswer, NotKnownPastTheBoundThenTheSecondPressFindsTheFirst) {
     EXPECT_EQ(key, drawn);
     EXPECT_EQ(entryResult(key).toString(), first.join(", "));
 
-    waitUntilUp(*proxy_);
+    bringBack(*proxy_);
     const PostingResult again = Teller::post(KoneksiUtama(), in, &entry);
     ASSERT_EQ(again.outcome.kind, ServiceOutcome::Done) << again.outcome.message.toStdString();
     EXPECT_TRUE(again.outcome.earlier);
@@ -395,7 +395,7 @@ TEST_F(TellerLostAnswerWindow, PastTheBoundNotKnownThenValidasiAgainSaysItStood)
     const QStringList first = newKeys(before);
     ASSERT_EQ(first.size(), 1);  // it stood
 
-    waitUntilUp(*proxy_);
+    bringBack(*proxy_);
     msgs.clear();
     msgs.answer(false);  // no slip
     QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
@@ -439,7 +439,7 @@ TEST_F(TellerLostAnswerWindow, BrowserValidasiNotKnownThenPressedAgainSaysItStoo
   EXPECT_EQ(b.ListView1->cell(0, 9), "Simpan");  // not read again while the network is down
   EXPECT_EQ(TestDb::scalar("SELECT trans_status FROM data_tabungan_trans WHERE trans_id = 'B2'").toInt(), 1);
 
-  waitUntilUp(*proxy_);
+  bringBack(*proxy_);
   QTest::mouseClick(b.cmdPreview, Qt::LeftButton);
   b.ListView1->setCurrentRow(0);
   EXPECT_EQ(b.ListView1->cell(0, 9), "Validasi");
