@@ -12,6 +12,7 @@
 #include "core/AppSettings.h"
 #include "core/db/DbRetry.h"
 #include "core/db/PostingEntry.h"
+#include "support/ProgramThroughProxy.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -162,6 +163,71 @@ TEST_F(EntryBookTest, TheServerAnswersAndEachEntryIsToldOnce) {
   fourth.enter(b, {});
   EXPECT_FALSE(fourth.pending());
   EXPECT_NE(fourth.key(), eb.key());
+}
+
+// A program that ends while its commit is on its way (killed as it waits for the answer, the
+// computer's power gone) leaves the entry in the clerk's file: at the next sign-in its outcome is
+// told, and the same figures entered again find it instead of posting it under a new key. Once the
+// commit's outcome is known, the file no longer holds it.
+TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSignIn) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("entri/kasir.json"));
+  EntryBook& book = EntryBook::instance();
+  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
+  const QStringList deposit{QStringLiteral("01"), QStringLiteral("01.101.00012"), QStringLiteral("700000")};
+  // the clerk's file as it is on disk the moment the commit leaves for the server
+  CutProxy net(TestDb::socket().toUtf8());
+  QByteArray atTheCommit;
+  bool commitSeen = false;
+  net.armAt(
+      [&](const QByteArray& sql) {
+        if (sql.trimmed() != "COMMIT" || commitSeen) return false;
+        commitSeen = true;
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) atTheCommit = f.readAll();
+        return false;  // the network stays up: the commit is answered
+      },
+      CutProxy::Drop, 0);
+  DbConnection conn;
+  ProgramThroughProxy::open(net, conn);
+  PostingEntry window(kKind);
+  window.enter(deposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+  const QString key = window.key();
+  TxOptions options;
+  options.entry = &window;
+  options.entryResult = [] { return QStringLiteral("No. Transaksi T009"); };
+  const ServiceOutcome o = runTransaction(conn, [] { return ServiceOutcome{}; }, options);
+  ASSERT_EQ(o.kind, ServiceOutcome::Done) << o.message.toStdString();
+  ASSERT_TRUE(commitSeen);
+  EXPECT_TRUE(atTheCommit.contains(key.toLatin1())) << "the entry was not in the clerk's file as its commit left";
+  EXPECT_TRUE(atTheCommit.contains("Setoran 7.000 ke 01.101.00012"));
+  // answered: the file no longer holds it, and no entry is pending
+  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_TRUE(book.entries().isEmpty());
+
+  // the program had ended at the commit instead: its file as it was then, and a new start
+  book.close();
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(atTheCommit);
+  }
+  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
+  ASSERT_EQ(book.entries().size(), 1);
+  PostingEntry again(kKind);
+  again.enter(deposit, {});
+  EXPECT_EQ(again.key(), key);
+  EXPECT_TRUE(again.pending());
+  DbConnection direct;
+  TestDb::openAsApp(direct);
+  const QStringList lines = book.resolve(direct.openArgs(), QDeadlineTimer(5000));
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].startsWith(QLatin1String("Setoran 7.000 ke 01.101.00012"))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains(QLatin1String("sudah tersimpan (No. Transaksi T009)"))) << lines[0].toStdString();
+  const ServiceOutcome found = earlierEntry(direct, &again);
+  EXPECT_TRUE(found.earlier);
+  EXPECT_EQ(found.message, QStringLiteral("No. Transaksi T009"));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM set_entri")), 1) << "posted twice";
 }
 
 // The login holds no right on the key table: whatever its isolation level, it cannot list,

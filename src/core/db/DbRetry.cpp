@@ -234,6 +234,11 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     }
     if (o.ok()) {
       const QString key = written;
+      // The clerk's entry is kept in the clerk's file while its commit is on its way, and until the
+      // commit's outcome is known: a program ended before the answer came tells it at the next
+      // sign-in, and never posts the same figures again under a new key.
+      std::optional<EntryBook::OnItsWay> onItsWay;
+      if (ownKey) onItsWay.emplace(*options.entry);
       // The look-up after a lost answer has its share of the try's deadline: a commit with an entry
       // waits for its answer until then at the latest (a try whose work took most of the deadline
       // gives its commit that share at least).

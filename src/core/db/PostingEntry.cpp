@@ -1,6 +1,7 @@
 #include "core/db/PostingEntry.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,9 +64,8 @@ void PostingEntry::partNotKnown(int part) {
   if (!parts_.contains(key)) parts_ << key;
 }
 
-void PostingEntry::notKnown() {
-  pending_ = true;
-  if (digest_.isEmpty()) return;  // a run's entry: its parts' marks keep a part from posting twice
+std::optional<PendingEntry> PostingEntry::asPending() const {
+  if (digest_.isEmpty()) return std::nullopt;  // a run's entry: its parts' marks keep a part from posting twice
   PendingEntry e;
   e.key = key_;
   e.kind = kind_;
@@ -74,7 +74,12 @@ void PostingEntry::notKnown() {
   e.digest = digest_;
   e.since = QDateTime::currentDateTime();
   e.parts = parts_;
-  EntryBook::instance().keep(e);
+  return e;
+}
+
+void PostingEntry::notKnown() {
+  pending_ = true;
+  if (const std::optional<PendingEntry> e = asPending()) EntryBook::instance().keep(*e);
 }
 
 QString pendingOnCloseText(const PostingEntry& entry) {
@@ -278,6 +283,7 @@ void EntryBook::open(const QString& clerk, const QString& server, const QString&
   server_ = server;
   file_ = file;
   entries_.clear();
+  onItsWay_.reset();
   if (file_.isEmpty()) return;
   QFile f(file_);
   if (!f.open(QIODevice::ReadOnly)) return;  // none kept
@@ -301,6 +307,7 @@ void EntryBook::close() {
   server_.clear();
   file_.clear();
   entries_.clear();
+  onItsWay_.reset();
 }
 
 QString EntryBook::digest(const QString& kind, const QStringList& figures) const {
@@ -346,6 +353,25 @@ void EntryBook::forget(const QString& key) {
   }
 }
 
+EntryBook::OnItsWay::OnItsWay(const PostingEntry& entry) {
+  EntryBook& book = EntryBook::instance();
+  if (book.file_.isEmpty()) return;
+  std::optional<PendingEntry> e = entry.asPending();
+  if (!e) return;
+  for (const PendingEntry& have : book.entries_)
+    if (have.key == e->key && !have.told) return;  // kept already: the file holds it
+  book.onItsWay_ = std::move(e);
+  book.save();
+  written_ = true;
+}
+
+EntryBook::OnItsWay::~OnItsWay() {
+  if (!written_) return;
+  EntryBook& book = EntryBook::instance();
+  book.onItsWay_.reset();
+  book.save();  // without it, unless it was kept as not known meanwhile
+}
+
 bool EntryBook::hasUntold() const {
   for (const PendingEntry& e : entries_)
     if (!e.told) return true;
@@ -355,7 +381,10 @@ bool EntryBook::hasUntold() const {
 void EntryBook::save() const {
   if (file_.isEmpty()) return;
   QJsonArray list;
-  for (const PendingEntry& e : entries_) {
+  QList<PendingEntry> all = entries_;
+  if (onItsWay_ && std::none_of(all.cbegin(), all.cend(), [&](const PendingEntry& e) { return e.key == onItsWay_->key; }))
+    all.append(*onItsWay_);
+  for (const PendingEntry& e : all) {
     if (e.told) continue;  // its outcome is known
     QJsonObject o;
     o.insert(QStringLiteral("key"), e.key);

@@ -26,6 +26,8 @@
 #include "core/ServiceOutcome.h"
 #include "core/db/DbConnection.h"
 
+struct PendingEntry;
+
 class PostingEntry {
 public:
   // `kind`: what the entry is (a short word kept with the key, for the administrator's eye);
@@ -59,6 +61,8 @@ public:
   // that part up (a run writes its parts' keys, never its own). Said before notKnown().
   void partNotKnown(int part);
   bool pending() const { return pending_; }
+  // What the clerk's book keeps of this entry (an entry made by enter(); nullopt otherwise).
+  std::optional<PendingEntry> asPending() const;
 
   static QString drawKey();  // 32 hexadecimal digits, from the system's random source
 
@@ -105,6 +109,21 @@ public:
   std::optional<PendingEntry> find(const QString& kind, const QString& digest) const;
   void keep(const PendingEntry& e);  // not known: kept (and written to the file)
   void forget(const QString& key);   // its outcome is known
+
+  // While it lives, the entry whose commit is on its way to the server is in the clerk's file as
+  // well: a program that ends there (killed while it waits for the answer, the computer's power
+  // gone) finds it at the next sign-in and tells its outcome, and the same figures entered again
+  // take its key. When it goes, the file holds it only if the entry was kept as not known.
+  class OnItsWay {
+  public:
+    explicit OnItsWay(const PostingEntry& entry);
+    ~OnItsWay();
+    OnItsWay(const OnItsWay&) = delete;
+    OnItsWay& operator=(const OnItsWay&) = delete;
+
+  private:
+    bool written_ = false;
+  };
   QList<PendingEntry> entries() const { return entries_; }
   bool hasUntold() const;
 
@@ -120,6 +139,7 @@ private:
   void save() const;
   QString clerk_, server_, file_;
   QList<PendingEntry> entries_;
+  std::optional<PendingEntry> onItsWay_;  // saved beside the entries while its commit is on its way
 };
 
 // What a window with an entry not known says before it closes.
