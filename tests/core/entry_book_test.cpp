@@ -181,7 +181,9 @@ TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSign
   bool commitSeen = false;
   net.armAt(
       [&](const QByteArray& sql) {
-        if (sql.trimmed() != "COMMIT" || commitSeen) return false;
+        // the plain commit, or a cluster node's guarded one
+        const bool commit = sql.trimmed() == "COMMIT" || sql.contains("olvenix_tx_commit(");
+        if (!commit || commitSeen) return false;
         commitSeen = true;
         QFile f(file);
         if (f.open(QIODevice::ReadOnly)) atTheCommit = f.readAll();
