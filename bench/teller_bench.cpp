@@ -144,14 +144,21 @@ void bareInsert(int n) {
   KoneksiUtama().commit();
 }
 
-// The teller's deposit as the window posts it: with its entry's key, written in the posting's
-// transaction (one more statement); the entry takes a new key once the posting stood.
+// The teller's deposit as the window posts it: the entry made of the deposit's figures, its key
+// written in the posting's transaction (one more statement) and the entry kept in the clerk's file
+// while the commit is on its way (a synced write before it, the file removed after it); the
+// entry takes a new key once the posting stood.
 PostingResult postWithEntry(DbConnection& c, PostingEntry& entry, const TellerInput& in) {
+  entry.enter({in.kantor, in.rekening, in.kode, in.setor, in.tanggal.toString(Qt::ISODate)},
+              QStringLiteral("Setoran ") + in.setor);
   return Teller::post(c, in, &entry);
 }
 
 void BM_TellerPostingVsBareInsert(benchmark::State& state) {
   std::vector<double> post, withEntry, bare;
+  // the clerk signed in: the book of entries kept in a file, as at the counter
+  EntryBook::instance().open(QStringLiteral("bench"), QStringLiteral("bench"),
+                             g_dir->filePath(QStringLiteral("entri/bench.json")));
   PostingEntry entry(QStringLiteral("setor"));
   int n = 0;
   for (auto _ : state) {
@@ -191,7 +198,8 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
   std::printf(
       "\none teller posting, median of %zu (load %.1f): %.2f ms, %lld round trips (%s); bare insert and commit "
       "%.2f ms, %lld round trips (%s); %.2fx (goal 3x: %s)\n"
-      "the same posting with its entry's key written in its transaction: %.2f ms, %lld round trips; %.2fx the bare "
+      "the same posting as the window posts it (its entry's key written in its transaction, the entry in the clerk's "
+      "file while the commit is on its way): %.2f ms, %lld round trips; %.2fx the bare "
       "insert and commit (goal 3x: %s)\n",
       post.size(), benchLoad(), percentile(post, 0.5), postTrips.trips, qPrintable(postTrips.text()),
       percentile(bare, 0.5), bareTrips.trips, qPrintable(bareTrips.text()), ratio,
