@@ -1,7 +1,6 @@
 #include "core/db/PostingEntry.h"
 
 #include <QCryptographicHash>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 
 #include "core/Money.h"
 #include "core/db/DbRecordSource.h"
@@ -382,7 +382,8 @@ void EntryBook::save() const {
   if (file_.isEmpty()) return;
   QJsonArray list;
   QList<PendingEntry> all = entries_;
-  if (onItsWay_ && std::none_of(all.cbegin(), all.cend(), [&](const PendingEntry& e) { return e.key == onItsWay_->key; }))
+  if (onItsWay_ &&
+      std::none_of(all.cbegin(), all.cend(), [&](const PendingEntry& e) { return e.key == onItsWay_->key; }))
     all.append(*onItsWay_);
   for (const PendingEntry& e : all) {
     if (e.told) continue;  // its outcome is known
