@@ -1,6 +1,8 @@
 #pragma once
 // The test server made to stop answering: its process is stopped (SIGSTOP), as a hung server or a
-// network gone silent looks to the program, until the guard lets it go (SIGCONT). A process of
+// network gone silent looks to the program, until the guard lets it go (SIGCONT). The guard is
+// made once every thread of the server has stopped (a stop reaches a thread under way only when it
+// next runs, and such a thread could still answer the statement sent next). A process of
 // its own lets the server go after `safetyMs` whatever becomes of the test, so that a test that
 // fails or dies never leaves the server stopped for the tests after it.
 
