@@ -114,14 +114,7 @@ TEST_F(LongWorkTest, AStatementTheServerWorksOnIsWaitedForUpToItsWorksBound) {
 TEST_F(LongWorkTest, AServerStoppedPartWayIsSaidWithinTheBoundAndItsStatementStoppedOnceLetGo) {
   const qint64 id = conn_.sessionId();
   ASSERT_GT(id, 0);
-  std::atomic<bool> letGo{false};
-  std::unique_ptr<ServerStop> stop;
-  std::thread stopper([&] {
-    QThread::msleep(700);  // the statement is under way on the server
-    stop = std::make_unique<ServerStop>(20000);
-    while (!letGo) QThread::msleep(20);
-    stop.reset();
-  });
+  ServerStopAfter stop(700, 20000);  // the statement is under way on the server
   QElapsedTimer t;
   t.start();
   bool ok = true;
@@ -133,8 +126,7 @@ TEST_F(LongWorkTest, AServerStoppedPartWayIsSaidWithinTheBoundAndItsStatementSto
   }
   const qint64 took = t.elapsed();
   const QString said = conn_.lastError();
-  letGo = true;
-  stopper.join();
+  stop.release();
   EXPECT_FALSE(ok);
   EXPECT_EQ(said, silentServerText());  // nothing was being saved
   EXPECT_LE(took, 2000 + 1500) << "the word came past the statement's bound";

@@ -108,21 +108,13 @@ TEST_F(FeeLongWorkTest, APreviewWhoseServerStopsIsSaidWithinTheBoundAndStoppedOn
   slow("uji_lambat_saldo", "kerja_tmp_spp_saldo", 20);
   ASSERT_TRUE(FeeRun::acquireLock(KoneksiUtama()).ok());
   const qint64 id = KoneksiUtama().sessionId();
-  std::atomic<bool> letGo{false};
-  std::unique_ptr<ServerStop> stop;
-  std::thread stopper([&] {
-    QThread::msleep(700);
-    stop = std::make_unique<ServerStop>(20000);
-    while (!letGo) QThread::msleep(20);
-    stop.reset();
-  });
+  ServerStopAfter stop(700, 20000);
   QElapsedTimer t;
   t.start();
   std::vector<FeeBillRow> rows;
   const ServiceOutcome o = FeeRun::loadBills(KoneksiUtama(), &rows);
   const qint64 took = t.elapsed();
-  letGo = true;
-  stopper.join();
+  stop.release();
   EXPECT_FALSE(o.ok());
   EXPECT_EQ(o.message, silentServerText());  // a preview saves nothing
   EXPECT_LE(took, 3500);

@@ -71,3 +71,16 @@ void ServerStop::release() {
     safety_ = 0;
   }
 }
+
+ServerStopAfter::ServerStopAfter(int afterMs, int safetyMs)
+    : stopper_([this, afterMs, safetyMs] {
+        QThread::msleep(static_cast<unsigned long>(afterMs));
+        stop_ = std::make_unique<ServerStop>(safetyMs);
+        while (!letGo_) QThread::msleep(20);
+        stop_.reset();
+      }) {}
+
+void ServerStopAfter::release() {
+  letGo_ = true;
+  if (stopper_.joinable()) stopper_.join();
+}

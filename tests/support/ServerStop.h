@@ -8,6 +8,10 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 class ServerStop {
 public:
   explicit ServerStop(int safetyMs = 30000);
@@ -21,4 +25,21 @@ private:
   pid_t server_ = 0;
   pid_t safety_ = 0;
   bool stopped_ = false;
+};
+
+// The test server stopped `afterMs` from now, from a thread of its own (the statement the test
+// sends meanwhile is under way on the server when it stops), until release() or the end of the
+// guard lets it go.
+class ServerStopAfter {
+public:
+  ServerStopAfter(int afterMs, int safetyMs);
+  ~ServerStopAfter() { release(); }
+  ServerStopAfter(const ServerStopAfter&) = delete;
+  ServerStopAfter& operator=(const ServerStopAfter&) = delete;
+  void release();
+
+private:
+  std::atomic<bool> letGo_{false};
+  std::unique_ptr<ServerStop> stop_;
+  std::thread stopper_;
 };

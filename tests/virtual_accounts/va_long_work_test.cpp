@@ -166,20 +166,12 @@ TEST_F(VaLongWorkTest, AWorkWhoseServerStopsIsSaidWithinTheBoundAndStoppedOnTheS
     slow(w.event, w.table, 20);
     ASSERT_TRUE(KoneksiUtama().isOpen() || KoneksiUtama().reopen());
     const qint64 id = KoneksiUtama().sessionId();
-    std::atomic<bool> letGo{false};
-    std::unique_ptr<ServerStop> stop;
-    std::thread stopper([&] {
-      QThread::msleep(700);
-      stop = std::make_unique<ServerStop>(20000);
-      while (!letGo) QThread::msleep(20);
-      stop.reset();
-    });
+    ServerStopAfter stop(700, 20000);
     QElapsedTimer t;
     t.start();
     const Done d = w.run(rows);
     const qint64 took = t.elapsed();
-    letGo = true;
-    stopper.join();
+    stop.release();
     EXPECT_FALSE(d.all);
     // a posting's transaction cut: nothing saved; the recompute's statement (no transaction of the
     // program's): only that the server did not answer
