@@ -48,6 +48,8 @@ ServiceOutcome VaKolektifService::checkBoxes(const QString& expired, const QStri
 }
 
 ServiceOutcome VaKolektifService::clearOwn() {
+  const QList<PendingEntry> held = EntryBook::instance().entries();
+  if (std::any_of(held.begin(), held.end(), [](const PendingEntry& e) { return e.kind == kPostKind; })) return {};
   return conn_.Execute(QStringLiteral("DELETE FROM temp_va_kolektif WHERE va_reg_alias = ?"), {alias_})
              ? ServiceOutcome{}
              : failed(conn_);
@@ -115,7 +117,7 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
   // The entry first: the same rows and boxes as a posting not known yet take its key.
   std::optional<PostingEntry> own;
   TxOptions opts;
-  opts.entry = VaEntry::enter(entry, own, QStringLiteral("va-kolektif"), postWhere(),
+  opts.entry = VaEntry::enter(entry, own, kPostKind, postWhere(),
                               postFigures(ticked, vaPrefix, expired, deskripsi),
                               QStringLiteral("Posting VA kolektif %1 rekening").arg(ticked.size()));
   QString exp;
@@ -219,11 +221,12 @@ ServiceOutcome VaKolektifService::create(const QString& expired, const QString& 
   // since make another create, with its own key.
   const Result<QStringList> figures = createFigures(expired, deskripsi);
   if (!figures) return ServiceOutcome::serverError(figures.error());
+  const qsizetype numbers = (figures->size() - 3) / 2;  // the three boxes, then two figures a row
+  if (numbers == 0) return ServiceOutcome::refuse(kNothingToCreate, QStringLiteral("ListView1"));
   std::optional<PostingEntry> own;
   // A number another clerk requested between the reads and the insert: the run starts again.
   TxOptions retryOnTakenNumber;
   retryOnTakenNumber.retryOnDuplicateKey = true;
-  const qsizetype numbers = (figures->size() - 3) / 2;  // the three boxes, then two figures a row
   retryOnTakenNumber.entry = VaEntry::enter(entry, own, QStringLiteral("va-create"), createWhere(), *figures,
                                             QStringLiteral("Create VA kolektif %1 nomor").arg(numbers));
   QString exp;

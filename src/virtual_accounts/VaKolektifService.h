@@ -1,7 +1,8 @@
 #pragma once
 // Collective creation of virtual accounts: the active accounts without a number, each clerk's own
 // staging rows (temp_va_kolektif rows carry the clerk's alias; a clerk's opening empties only
-// those), and the create requests made from them, one transaction per run.
+// those, and not while a posting of theirs is held in the clerk's book), and the create requests
+// made from them, one transaction per run.
 
 #include <QString>
 #include <QStringList>
@@ -55,7 +56,12 @@ public:
   // The two checks of ">>" and "Create " in order, then the expiry as written.
   static ServiceOutcome checkBoxes(const QString& expired, const QString& deskripsi, QString* expiredOut = nullptr);
 
-  // The clerk's staging rows emptied (the form's opening).
+  // What a posting's entry is, in the clerk's book.
+  static inline const QString kPostKind = QStringLiteral("va-kolektif");
+
+  // The clerk's staging rows emptied (the form's opening), unless the clerk's book holds a posting
+  // of theirs (its outcome not known yet, or told in this run): the rows it wrote stay, so that
+  // the same posting entered again is told it stood only while its rows are there.
   ServiceOutcome clearOwn();
   Result<std::vector<VaCandidate>> candidates();
   Result<std::vector<VaStagedRow>> staged();
@@ -74,6 +80,7 @@ public:
   // What the clerk is told after ">>": "Posting Sukses" when every ticked row was staged, else
   // the counts and the rows not staged with their reasons.
   static QString reportText(const VaPostReport& report);
+  // Nothing of the clerk's staged ("None") is refused with kNothingToCreate, nothing written.
   // Every staged row of the clerk still "None" becomes a create request, in the list's order,
   // unless its account is gone, its number is held for another account, its account carries
   // another number (an earlier row of the run included) or va_master already holds the request;
@@ -84,6 +91,8 @@ public:
   QStringList postFigures(const std::vector<VaCandidate>& ticked, const QString& vaPrefix, const QString& expired,
                           const QString& deskripsi) const;
   Result<QStringList> createFigures(const QString& expired, const QString& deskripsi);
+  static inline const QString kNothingToCreate =
+      QStringLiteral("Tidak ada data VA untuk dibuat: pilih rekening lalu tekan >> lebih dulu.");
   // Where the clerk sees whether a posting (staged rows) or a create (requests) stands.
   static QString postWhere();
   static QString createWhere();

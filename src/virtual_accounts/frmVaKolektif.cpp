@@ -40,7 +40,7 @@ enum Staged {
 
 frmVaKolektif::frmVaKolektif(QWidget* parent)
     : QDialog(parent),
-      postEntry_(QStringLiteral("va-kolektif"), VaKolektifService::postWhere()),
+      postEntry_(VaKolektifService::kPostKind, VaKolektifService::postWhere()),
       createEntry_(QStringLiteral("va-create"), VaKolektifService::createWhere()) {
   setObjectName(QStringLiteral("frmVaKolektif"));
   DialogLook::fixedDialog(this);

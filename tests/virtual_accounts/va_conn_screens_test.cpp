@@ -16,6 +16,7 @@
 #include "support/HiddenTable.h"
 #include "support/MessageScript.h"
 #include "virtual_accounts/VaHistoryService.h"
+#include "virtual_accounts/VaKolektifService.h"
 #include "virtual_accounts/frmTabTransBrowseVA.h"
 #include "virtual_accounts/frmVATabungan.h"
 #include "virtual_accounts/frmVaHistory.h"
@@ -133,6 +134,20 @@ TEST_F(VaConnTest, TheCollectiveFormStagesTheTickedAndCreates) {
   EXPECT_EQ(f.txtJumlah1->text(), QStringLiteral("0"));
   EXPECT_EQ(link(kA), QStringLiteral("9881000001100001"));
   EXPECT_EQ(link(kB), QStringLiteral("9881000001100002"));
+}
+
+// Create with nothing staged makes nothing and says so: never "Create VA Sukses".
+TEST_F(VaConnTest, TheCollectiveFormsCreateWithNothingStagedSaysSo) {
+  MessageScript msgs;
+  frmVaKolektif f;
+  f.Form_Load();
+  f.txtExpired->setText(QStringLiteral("2050-12-31 23:23:23"));
+  f.txtDeskripsi->setText(QStringLiteral("Tabungan"));
+  f.cmdCreate->click();
+  EXPECT_EQ(msgs.last(), VaKolektifService::kNothingToCreate);
+  EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM va_master"), 1);  // Citra's, from before
+  EXPECT_EQ(link(kA), QString());
 }
 
 TEST_F(VaConnTest, TheHistoryListsTheDayAndAsksARepost) {

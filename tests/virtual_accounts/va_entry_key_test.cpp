@@ -14,11 +14,13 @@
 #include "core/AppSettings.h"
 #include "core/Clock.h"
 #include "core/Session.h"
+#include "core/ui/ListView.h"
 #include "support/EntryRoads.h"
 #include "support/MessageScript.h"
 #include "virtual_accounts/VaEditorService.h"
 #include "virtual_accounts/VaKolektifService.h"
 #include "virtual_accounts/VaTarikService.h"
+#include "virtual_accounts/frmVaKolektif.h"
 #include "virtual_accounts/frmVaTarik.h"
 
 using namespace VaFixture;
@@ -239,4 +241,56 @@ TEST_F(VaEntryKey, TheWithdrawalWindowNeverDrawsTwice) {
   EXPECT_EQ(drawn(), 14000);
   EXPECT_EQ(count("SELECT COUNT(*) FROM va_tarik"), 1);
   EXPECT_TRUE(EntryBook::instance().entries().isEmpty());
+}
+
+// Through the collective form: the two students posted, the answer lost; the form closed and
+// opened again keeps the rows that posting wrote while its outcome is not known, so the same two
+// posted again are told they stood with their rows there, and Create makes both (never "sudah
+// tersimpan" over an emptied list, then a Create of nothing).
+TEST_F(VaEntryKey, TheCollectiveFormKeepsTheRowsOfAPostingNotKnown) {
+  noNumbers();
+  // each student's number made from their student number, as the form makes it
+  for (int figures : {0, 1}) {
+    const VaCandidate s = studentOf(figures);
+    TestDb::exec("UPDATE data_nasabah_master n JOIN data_tabungan_master m ON m.tab_nasabah = n.nasabah_id "
+                 "SET n.nasabah_alt2 = ? WHERE m.tab_rekening = ?",
+                 {s.stambuk, s.rekening});
+  }
+  session().xVaPrefix = kPrefix;
+  EntryBook::instance().open(place_.clerk, place_.server, place_.file);
+  auto post = [](frmVaKolektif& w) {
+    for (int r = 0; r < w.ListView1->rowCount(); ++r) {
+      const QString rekening = w.ListView1->cell(r, 2);
+      w.ListView1->setChecked(r, rekening == kA || rekening == kB);
+    }
+    w.txtExpired->setText(kExpired);
+    w.txtDeskripsi->setText(QStringLiteral("SPP"));
+    w.cmdPost->click();
+  };
+  const QString staged = QStringLiteral("SELECT COUNT(*) FROM temp_va_kolektif WHERE va_reg_alias = 'admin'");
+  MessageScript msgs;
+  {
+    frmVaKolektif w;
+    w.Form_Load();
+    {
+      StatementBound bound(loss_.boundMs);
+      loss_.arm();
+      post(w);
+    }
+    EXPECT_EQ(msgs.last(), notKnownText(VaKolektifService::postWhere()));
+    EXPECT_EQ(count(staged), 2);
+    loss_.waitBack();
+    w.cmdKeluar->click();
+  }
+  frmVaKolektif again;
+  again.Form_Load();
+  EXPECT_EQ(again.txtJumlah2->text(), QStringLiteral("2"));
+  msgs.clear();
+  post(again);
+  EXPECT_EQ(msgs.texts(), QStringList{standsEarlierText(QStringLiteral("2 VA diposting"))});
+  EXPECT_EQ(count(staged), 2);
+  EXPECT_EQ(again.txtJumlah2->text(), QStringLiteral("2"));
+  again.cmdCreate->click();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Create VA Sukses"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM va_master"), 2);
 }
