@@ -80,12 +80,12 @@ public:
   // What the clerk is told after ">>": "Posting Sukses" when every ticked row was staged, else
   // the counts and the rows not staged with their reasons.
   static QString reportText(const VaPostReport& report);
-  // Nothing of the clerk's staged ("None") is refused with kNothingToCreate, nothing written.
   // Every staged row of the clerk still "None" becomes a create request, in the list's order,
   // unless its account is gone, its number is held for another account, its account carries
   // another number (an earlier row of the run included) or va_master already holds the request;
   // an account is linked only to a number that va_master holds for it. One transaction. *report
-  // receives the requests written and each row that got none, with its reason.
+  // receives the requests written and each row that got none, with its reason. No such row: refused
+  // with kNothingToCreate, nothing written.
   ServiceOutcome create(const QString& expired, const QString& deskripsi, VaCreateReport* report = nullptr,
                         PostingEntry* entry = nullptr);
   QStringList postFigures(const std::vector<VaCandidate>& ticked, const QString& vaPrefix, const QString& expired,
