@@ -117,8 +117,7 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
   // The entry first: the same rows and boxes as a posting not known yet take its key.
   std::optional<PostingEntry> own;
   TxOptions opts;
-  opts.entry = VaEntry::enter(entry, own, kPostKind, postWhere(),
-                              postFigures(ticked, vaPrefix, expired, deskripsi),
+  opts.entry = VaEntry::enter(entry, own, kPostKind, postWhere(), postFigures(ticked, vaPrefix, expired, deskripsi),
                               QStringLiteral("Posting VA kolektif %1 rekening").arg(ticked.size()));
   QString exp;
   const ServiceOutcome c = checkBoxes(expired, deskripsi, &exp);
@@ -221,17 +220,17 @@ ServiceOutcome VaKolektifService::create(const QString& expired, const QString& 
   // since make another create, with its own key.
   const Result<QStringList> figures = createFigures(expired, deskripsi);
   if (!figures) return ServiceOutcome::serverError(figures.error());
-  const qsizetype numbers = (figures->size() - 3) / 2;  // the three boxes, then two figures a row
-  if (numbers == 0) return ServiceOutcome::refuse(kNothingToCreate, QStringLiteral("ListView1"));
   std::optional<PostingEntry> own;
   // A number another clerk requested between the reads and the insert: the run starts again.
   TxOptions retryOnTakenNumber;
   retryOnTakenNumber.retryOnDuplicateKey = true;
+  const qsizetype numbers = (figures->size() - 3) / 2;  // the three boxes, then two figures a row
   retryOnTakenNumber.entry = VaEntry::enter(entry, own, QStringLiteral("va-create"), createWhere(), *figures,
                                             QStringLiteral("Create VA kolektif %1 nomor").arg(numbers));
   QString exp;
   const ServiceOutcome c = checkBoxes(expired, deskripsi, &exp);
   if (!c.ok()) return c;
+  if (numbers == 0) return ServiceOutcome::refuse(kNothingToCreate, QStringLiteral("ListView1"));
   VaCreateReport r;
   retryOnTakenNumber.entryResult = [&] { return QStringLiteral("%1 VA dibuat").arg(r.created); };
   const ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {

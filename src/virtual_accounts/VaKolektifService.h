@@ -84,8 +84,8 @@ public:
   // unless its account is gone, its number is held for another account, its account carries
   // another number (an earlier row of the run included) or va_master already holds the request;
   // an account is linked only to a number that va_master holds for it. One transaction. *report
-  // receives the requests written and each row that got none, with its reason. No such row: refused
-  // with kNothingToCreate, nothing written.
+  // receives the requests written and each row that got none, with its reason. No such row (the boxes
+  // checked first): refused with kNothingToCreate, nothing written.
   ServiceOutcome create(const QString& expired, const QString& deskripsi, VaCreateReport* report = nullptr,
                         PostingEntry* entry = nullptr);
   QStringList postFigures(const std::vector<VaCandidate>& ticked, const QString& vaPrefix, const QString& expired,
