@@ -246,7 +246,7 @@ TEST_F(VaEntryKey, TheWithdrawalWindowNeverDrawsTwice) {
 // Through the collective form: the two students posted, the answer lost; the form closed and
 // opened again keeps the rows that posting wrote while its outcome is not known, so the same two
 // posted again are told they stood with their rows there, and Create makes both (never "sudah
-// tersimpan" over an emptied list, then a Create of nothing).
+// tersimpan" over an emptied list, then a Create of nothing). Once known, the opening empties them.
 TEST_F(VaEntryKey, TheCollectiveFormKeepsTheRowsOfAPostingNotKnown) {
   noNumbers();
   // each student's number made from their student number, as the form makes it
@@ -293,4 +293,9 @@ TEST_F(VaEntryKey, TheCollectiveFormKeepsTheRowsOfAPostingNotKnown) {
   again.cmdCreate->click();
   EXPECT_EQ(msgs.last(), QStringLiteral("Create VA Sukses"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM va_master"), 2);
+  // its outcome known and forgotten, the next opening empties the clerk's staging as always
+  EXPECT_TRUE(EntryBook::instance().entries().isEmpty());
+  frmVaKolektif third;
+  third.Form_Load();
+  EXPECT_EQ(count(staged), 0);
 }
