@@ -147,7 +147,8 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
   out.staged = int(rows.size());
   constexpr int kChunk = 500;
   opts.entryResult = [&] { return QStringLiteral("%1 VA diposting").arg(out.staged); };
-  const ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
+  auto describe = [&](const Row& r) { return (deskripsi + QLatin1Char(' ') + r.nama).left(255); };
+  auto stage = [&]() -> ServiceOutcome {
     for (size_t from = 0; from < rows.size(); from += kChunk) {
       const size_t to = std::min(rows.size(), from + kChunk);
       QString marks, values;
@@ -158,8 +159,7 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
         numbers << r.number;
         values += QLatin1String(i == from ? "" : ", ") +
                   QStringLiteral("(?, ?, ?, '01', 'o', 0, ?, '', '', ?, ?, 0, NOW(), ?)");
-        params << r.number << r.rekening << r.stambuk << r.nama << (deskripsi + QLatin1Char(' ') + r.nama).left(255)
-               << exp << alias_;
+        params << r.number << r.rekening << r.stambuk << r.nama << describe(r) << exp << alias_;
       }
       // A number staged again replaces the clerk's row of that number.
       if (!conn_.Execute(QStringLiteral("DELETE FROM temp_va_kolektif WHERE va_reg_alias = ? AND va_number IN (") +
@@ -174,7 +174,22 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
         return failed(conn_);
     }
     return {};
-  }, opts);
+  };
+  ServiceOutcome o = runTransaction(conn_, stage, opts);
+  if (o.ok() && o.earlier) {
+    // Found from before: it stands only while its rows are staged as it wrote them. A posting of
+    // the same numbers with other boxes since replaced them: they are staged again, under the
+    // entry's next key.
+    const Result<std::vector<VaStagedRow>> now = staged();
+    if (!now) return ServiceOutcome::serverError(now.error());
+    QHash<QString, const VaStagedRow*> byNumber;
+    for (const VaStagedRow& s : *now) byNumber.insert(s.number, &s);
+    const bool standing = std::all_of(rows.begin(), rows.end(), [&](const Row& r) {
+      const VaStagedRow* s = byNumber.value(r.number);
+      return s && s->rekening == r.rekening && s->deskripsi == describe(r) && s->expired == exp;
+    });
+    if (!standing) o = runTransaction(conn_, stage, opts);
+  }
   if (o.ok() && !o.earlier && report) *report = out;
   return o;
 }

@@ -72,7 +72,8 @@ public:
   // clerk entered (the ticked rows and the boxes, postFigures): a lost commit answer is looked up
   // before the clerk is told (a NotKnown outcome while no look could tell), and the same entry
   // again while its outcome is not known (here, in a new window, after a restart) finds a run
-  // that stood (Done with `earlier`: its message is what it stands under, nothing written now);
+  // that stood (Done with `earlier`: its message is what it stands under, nothing written now;
+  // rows a later posting replaced since are staged again instead, as a posting of its own);
   // other rows or boxes are a run of their own. create() the same, made of the clerk's rows not
   // created yet and the boxes (createFigures).
   ServiceOutcome post(const std::vector<VaCandidate>& ticked, const QString& vaPrefix, const QString& expired,

@@ -243,6 +243,37 @@ TEST_F(VaEntryKey, TheWithdrawalWindowNeverDrawsTwice) {
   EXPECT_TRUE(EntryBook::instance().entries().isEmpty());
 }
 
+// A posting not known, then the same students posted with another description: the first
+// posting entered again no longer stands as it wrote its rows, so it is staged again, never told
+// it stood.
+TEST_F(VaEntryKey, APostingWhoseRowsWereReplacedSinceIsStagedAgain) {
+  noNumbers();
+  EntryBook::instance().open(place_.clerk, place_.server, place_.file);
+  VaKolektifService svc(KoneksiUtama(), session().xUserAlias);
+  PostingEntry window(VaKolektifService::kPostKind, VaKolektifService::postWhere());
+  auto post = [&](const QString& deskripsi) {
+    return svc.post({studentOf(0), studentOf(1)}, kPrefix, kExpired, deskripsi, nullptr, &window);
+  };
+  auto descriptions = [] {
+    return TestDb::scalar("SELECT GROUP_CONCAT(va_description ORDER BY va_number) FROM temp_va_kolektif").toString();
+  };
+  ServiceOutcome o;
+  {
+    StatementBound bound(loss_.boundMs);
+    loss_.arm();
+    o = post(QStringLiteral("SPP"));
+  }
+  loss_.waitBack();
+  ASSERT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
+  o = post(QStringLiteral("Tabungan"));
+  EXPECT_TRUE(o.ok() && !o.earlier) << o.message.toStdString();
+  EXPECT_EQ(descriptions(), QStringLiteral("Tabungan AHMAD,Tabungan BUDI"));
+  o = post(QStringLiteral("SPP"));
+  EXPECT_TRUE(o.ok() && !o.earlier) << o.message.toStdString();
+  EXPECT_EQ(descriptions(), QStringLiteral("SPP AHMAD,SPP BUDI"));
+  EXPECT_TRUE(EntryBook::instance().entries().isEmpty());
+}
+
 // Through the collective form: the two students posted, the answer lost; the form closed and
 // opened again keeps the rows that posting wrote while its outcome is not known, so the same two
 // posted again are told they stood with their rows there, and Create makes both (never "sudah
