@@ -32,6 +32,6 @@ public:
 private:
   void layOutList(bool harian);
   QString kind_;
-  bool harianRefused_ = false;  // the last preview's daily rows were refused by the server (told once)
+  bool listed_ = false;  // the last preview read its rows (else it was refused, stopped or failed: told once)
   QTimer lookup_;
 };
