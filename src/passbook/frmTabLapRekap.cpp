@@ -135,6 +135,12 @@ bool frmTabLapRekap::PreviewData() {
     txtKdJenis->setFocus();
     return false;
   }
+  load(kode);
+  return true;
+}
+
+bool frmTabLapRekap::load(const QString& kode) {
+  listed_ = false;
   const QDate awal = dtAwal->date(), akhir = dtAkhir->date();
   const QString rekening = txtNorek->text();
   TglAwal = Fmt::tanggalSql(awal);
@@ -149,14 +155,14 @@ bool frmTabLapRekap::PreviewData() {
       this, KoneksiUtama(), QStringLiteral("Rekap tabungan"), [read, kode, rekening, awal, akhir](DbConnection& c) {
         return SavingsReports::readRekap(c, kode, rekening, awal, akhir, read.get());
       });
-  if (!self) return true;
+  if (!self) return false;
   rs_ = std::move(*read);
   layOutList(harian);
   if (o.kind == ServiceOutcome::Refused) {
     Messages::information(o.message, this);
-    return true;
+    return false;
   }
-  if (!showOutcome(o, this)) return true;
+  if (!showOutcome(o, this)) return false;
   listed_ = true;
   if (!rs_.IsOpen()) return true;
   strSQL = harian ? SavingsReports::rekapHarianRows() : SavingsReports::rekap(kode, awal, akhir);
@@ -180,7 +186,12 @@ void frmTabLapRekap::Cetak() {
   // What prints is what the preview just listed (read once); a preview refused, stopped or failed
   // was told once and prints nothing.
   QPointer<frmTabLapRekap> self(this);
-  if (!PreviewData() || !self || !listed_) return;
+  // The daily kind without an account is refused for the list and still prints its page, empty.
+  if (!PreviewData()) {
+    if (!self || txtKdJenis->text() != QLatin1String("05") || !load(txtKdJenis->text())) return;
+  } else if (!self || !listed_) {
+    return;
+  }
   if (kind_ == QLatin1String("05")) {
     ReportLayout layout = SavingsReports::rptTabRekapHarian(dtAwal->date(), dtAkhir->date());
     Report::show(layout, &rs_, ReportOutput::Preview, this);
