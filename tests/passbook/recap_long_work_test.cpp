@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -56,18 +57,19 @@ TEST_F(RecapLongWork, TheWindowShowsTheRecapRunningAndBatalStopsItOnTheServer) {
   QString shown;
   bool focusOnBatal = true, openAfterEnter = false;
   int workingSeen = 0;
+  QPointer<QDialog> panel;
   QTimer::singleShot(1500, &f, [&] {
-    auto* panel = f.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan"));
+    panel = f.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan"));
     ASSERT_NE(panel, nullptr) << "the window shows nothing of the work";
-    auto* batal = panel->findChild<QPushButton*>(QStringLiteral("cmdBatal"));
     shown = panel->findChild<QLabel*>(QStringLiteral("lblProses"))->text();
-    focusOnBatal = panel->focusWidget() == batal;
+    focusOnBatal = panel->focusWidget() == panel->findChild<QPushButton*>(QStringLiteral("cmdBatal"));
     // an Enter typed ahead for the window lands on the panel: the work goes on
-    QWidget* keys = panel->focusWidget() ? panel->focusWidget() : panel;
-    QTest::keyClick(keys, Qt::Key_Return);
-    openAfterEnter = panel->isVisible() && msgs.count() == 0;
-    workingSeen = working();
-    batal->click();
+    QTest::keyClick(panel->focusWidget() ? panel->focusWidget() : panel.data(), Qt::Key_Return);
+    QTimer::singleShot(500, &f, [&] {
+      openAfterEnter = panel && panel->isVisible() && msgs.count() == 0;
+      workingSeen = working();
+      if (panel) panel->findChild<QPushButton*>(QStringLiteral("cmdBatal"))->click();
+    });
   });
   f.cmdPreview->click();
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Rekap tabungan sedang berjalan... 0:0"))) << shown.toStdString();
