@@ -287,8 +287,8 @@ void frmProsesTabBunga::Simpan() {
   int skipped = 0;
   // The save is one transaction: its progress is drawn, no event is handled until it ends.
   const ServiceOutcome o = run.save(
-      q, dtBuku->date(), session().xUserAlias, rows_,
-      [this](int n, const InterestRow& r) { progress(n, r, false); }, &skipped);
+      q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r, false); },
+      &skipped);
   endProgress();
   if (!o.ok()) {
     showOutcome(o, this);
@@ -310,8 +310,8 @@ void frmProsesTabBunga::Validasi() {
   InterestRun run(KoneksiUtama());
   int posted = 0, notKnown = 0;
   const ServiceOutcome o = run.post(
-      q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r, true); }, &posted,
-      &entry_, &notKnown);
+      q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r, true); },
+      &posted, &entry_, &notKnown);
   endProgress();
   if (posted > 0 || notKnown > 0) {
     // the legs, and the stored balances they moved

@@ -625,7 +625,8 @@ TEST_F(FeeChunkTest, AChunkReadsItsRowsThroughTheirKeys) {
 }
 
 // The window's run answers Batal between two chunks: the first chunk stands whole, the rest is not
-// sent and the end says so in the same box; a new Preview lists what is still owed.
+// sent and the end says so in the same box; a new Preview lists what is still owed. Keluar ends the
+// run in the same way and the window goes once the end is told.
 TEST_F(FeeChunkTest, BatalBetweenChunksStopsTheWindowsRunAfterTheChunkPosted) {
   MessageScript script;
   frmSppAuto f;
@@ -653,4 +654,18 @@ TEST_F(FeeChunkTest, BatalBetweenChunksStopsTheWindowsRunAfterTheChunkPosted) {
   EXPECT_TRUE(f.isVisible()) << "Batal closed the window";
   f.cmdPreview->click();
   EXPECT_GT(f.ListView1->rowCount(), 0) << "what is still owed is not listed";
+  // Keluar as the rest's one chunk ends: the end is told, then the window goes
+  QTimer::singleShot(0, &f, [&] {
+    auto* panel = f.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan"));
+    ASSERT_NE(panel, nullptr);
+    panel->findChild<QPushButton*>(QStringLiteral("cmdKeluar"))->click();
+  });
+  script.clear();
+  f.cmdValidasi->click();
+  ASSERT_EQ(script.count(), 2) << script.texts().join(" | ").toStdString();
+  EXPECT_TRUE(script.last().startsWith(QStringLiteral("Proses validasi selesai"))) << script.last().toStdString();
+  EXPECT_FALSE(f.isVisible()) << "Keluar left the window open";
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(DISTINCT trans_rekening) FROM data_tabungan_trans "
+                                         "WHERE trans_reg_alias = 'AutoSPP' AND trans_kode = '14'")),
+            units);
 }

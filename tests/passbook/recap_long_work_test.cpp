@@ -26,9 +26,9 @@ namespace {
 
 // Sessions other than the test's own at work on a statement for a second or more.
 int working() {
-  return int(TestDb::count(
-      "SELECT COUNT(*) FROM information_schema.processlist WHERE command IN ('Query', 'Execute') "
-      "AND id <> CONNECTION_ID() AND time >= 1"));
+  return int(
+      TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE command IN ('Query', 'Execute') "
+                    "AND id <> CONNECTION_ID() AND time >= 1"));
 }
 
 class RecapLongWork : public PassbookTest {
@@ -42,11 +42,14 @@ protected:
 }  // namespace
 
 TEST_F(RecapLongWork, TheWindowShowsTheRecapRunningAndBatalStopsItOnTheServer) {
-  leg(QStringLiteral("R1"), QStringLiteral("2024-03-01"), QStringLiteral("01.101.00001"), QStringLiteral("01"), 100000, 0);
-  leg(QStringLiteral("R2"), QStringLiteral("2024-03-02"), QStringLiteral("01.101.00001"), QStringLiteral("02"), 0, 25000);
+  leg(QStringLiteral("R1"), QStringLiteral("2024-03-01"), QStringLiteral("01.101.00001"), QStringLiteral("01"), 100000,
+      0);
+  leg(QStringLiteral("R2"), QStringLiteral("2024-03-02"), QStringLiteral("01.101.00001"), QStringLiteral("02"), 0,
+      25000);
   // each day row the recapitulation writes takes the server 20 s
-  TestDb::exec(QStringLiteral("CREATE TRIGGER uji_lambat_rekap BEFORE INSERT ON kerja_temp_tab_lap_bulanan "
-                              "FOR EACH ROW SET @uji_lambat = SLEEP(20)"));
+  TestDb::exec(
+      QStringLiteral("CREATE TRIGGER uji_lambat_rekap BEFORE INSERT ON kerja_temp_tab_lap_bulanan "
+                     "FOR EACH ROW SET @uji_lambat = SLEEP(20)"));
   MessageScript msgs;
   frmTabLapRekap f;
   f.show();

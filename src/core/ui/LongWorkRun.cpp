@@ -61,12 +61,9 @@ public:
   void show(int done = -1, int total = 0) {
     const qint64 s = took_.elapsed() / 1000;
     const QString time = QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-    label_->setText(done < 0 ? QStringLiteral("%1 sedang berjalan... %2").arg(what_, time)
-                             : QStringLiteral("%1 sedang berjalan... %2 dari %3, %4")
-                                   .arg(what_)
-                                   .arg(done)
-                                   .arg(total)
-                                   .arg(time));
+    label_->setText(
+        done < 0 ? QStringLiteral("%1 sedang berjalan... %2").arg(what_, time)
+                 : QStringLiteral("%1 sedang berjalan... %2 dari %3, %4").arg(what_).arg(done).arg(total).arg(time));
   }
   // The window went (deleted, or closed after it was shown).
   bool windowGone() const { return !win_ || (shown_ && !win_->isVisible()); }
