@@ -53,12 +53,12 @@ public:
     QObject::connect(&dlg_, &QDialog::rejected, &dlg_, [this] { end(End::Stopped); });
     QObject::connect(cmdKeluar, &QPushButton::clicked, &dlg_, [this] { end(End::Closed); });
     took_.start();
-    show();
+    say();
   }
   void open() { dlg_.show(); }
   void hide() { dlg_.hide(); }
   // "<what> sedang berjalan... m:ss" (with how far: "... i dari n, m:ss")
-  void show(int done = -1, int total = 0) {
+  void say(int done = -1, int total = 0) {
     const qint64 s = took_.elapsed() / 1000;
     const QString time = QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
     label_->setText(
@@ -125,7 +125,7 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
       closed = true;
       loop.quit();
     } else {
-      panel.show();
+      panel.say();
     }
   });
   tick.start(100);
@@ -157,7 +157,7 @@ RunPanel::~RunPanel() { d_->panel.hide(); }
 
 bool RunPanel::step(int done, int total) {
   if (d_->panel.ended() != End::Going || d_->panel.windowGone()) return false;
-  d_->panel.show(done, total);
+  d_->panel.say(done, total);
   QApplication::processEvents();
   return d_->panel.ended() == End::Going && !d_->panel.windowGone();
 }
