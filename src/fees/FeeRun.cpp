@@ -266,6 +266,8 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
       break;
     }
     if (progress && !progress(int(to), r.units)) {
+      // stopped by the clerk or the window gone: the rest was not sent (a new Preview lists it)
+      r.notProcessed += int(us.size() - to);
       r.stopped = true;
       break;
     }

@@ -1,6 +1,5 @@
 #include "fees/frmSppAuto.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,7 +14,6 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/spreadsheet/ListExport.h"
-#include "core/ui/BusyCursor.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 #include "core/ui/LongWorkRun.h"
@@ -144,24 +142,27 @@ void frmSppAuto::ValidasiTagihan() {
   QPointer<frmSppAuto> self(this);
   const QString rekSekolah = session().xRekSekolah;
   const QString rekMakan = session().xRekMakan;
-  BusyCursor busy;
   pb1->setMaximum(1);
   pb1->setValue(0);
   pb1->show();
   ServiceOutcome refused;
-  // The list's rows are posted as drawn (the list is never re-sorted); the window may go while
-  // the run lets events through: the run then stops after the chunk being posted.
-  const FeeRunResult r = FeeRun::run(
-      KoneksiUtama(), rows_, rekSekolah, rekMakan, &refused,
-      [self](int i, int n) {
-        if (!self) return false;
-        self->pb1->setMaximum(n);
-        self->pb1->setValue(i);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        return !self.isNull();
-      },
-      FeeRun::kChunk, &entry_);
-  busy.end();
+  FeeRunResult r;
+  bool leaving = false;
+  {
+    // The list's rows are posted as drawn (the list is never re-sorted). Between two chunks the
+    // panel answers Batal and Keluar: the run stops after the chunk posted, the rest not sent.
+    LongWorkRun::RunPanel panel(this, QStringLiteral("Validasi tagihan SPP"));
+    r = FeeRun::run(
+        KoneksiUtama(), rows_, rekSekolah, rekMakan, &refused,
+        [self, &panel](int i, int n) {
+          if (!self) return false;
+          self->pb1->setMaximum(n);
+          self->pb1->setValue(i);
+          return panel.step(i, n);
+        },
+        FeeRun::kChunk, &entry_);
+    leaving = panel.leaving();
+  }
   if (!self) return;
   pb1->hide();
   if (!refused.ok()) {
@@ -180,6 +181,7 @@ void frmSppAuto::ValidasiTagihan() {
     Messages::information(FeeRun::endText(r), this);
   else
     Messages::warning(FeeRun::endText(r), this);
+  if (leaving && self) close();
 }
 
 void frmSppAuto::Info() {

@@ -144,6 +144,21 @@ Statement rekapHarianRows() {
           {}};
 }
 
+ServiceOutcome readRekap(DbConnection& conn, const QString& kode, const QString& rekening, const QDate& awal,
+                         const QDate& akhir, DbRecordSource* rows) {
+  rows->Close();
+  LongWork work(conn, kRekapBoundSeconds);
+  const bool harian = kode == QLatin1String("05");
+  if (harian) {
+    const ServiceOutcome o = rekapHarian(conn, rekening, awal, akhir);
+    if (!o.ok()) return o;
+  }
+  const Statement s = harian ? rekapHarianRows() : rekap(kode, awal, akhir);
+  if (s.sql.isEmpty()) return {};
+  if (!rows->Open(s.sql, conn, s.params)) return ServiceOutcome::serverError(rows->lastError());
+  return {};
+}
+
 Result<QString> namaRekening(DbConnection& conn, const QString& rekening) {
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT n.nasabah_nama_lengkap AS Nama FROM data_tabungan_master m "

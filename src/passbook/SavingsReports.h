@@ -45,6 +45,10 @@ Statement rekap(const QString& kode, const QDate& awal, const QDate& akhir);
 // statement that reads them back in day order.
 ServiceOutcome rekapHarian(DbConnection& conn, const QString& rekening, const QDate& awal, const QDate& akhir);
 Statement rekapHarianRows();
+// The rows of a recapitulation of kind `kode` ("05": of the account `rekening`) read into `rows`,
+// as a long work of `conn` (kRekapBoundSeconds). An unknown kind reads nothing (`rows` closed).
+ServiceOutcome readRekap(DbConnection& conn, const QString& kode, const QString& rekening, const QDate& awal,
+                         const QDate& akhir, DbRecordSource* rows);
 // The holder's name of an account ("" when there is none).
 Result<QString> namaRekening(DbConnection& conn, const QString& rekening);
 

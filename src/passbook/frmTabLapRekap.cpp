@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <memory>
 
 #include "core/Clock.h"
 #include "core/Format.h"
@@ -20,6 +22,7 @@
 #include "core/ui/BoxLength.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
+#include "core/ui/LongWorkRun.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
@@ -121,7 +124,7 @@ void frmTabLapRekap::layOutList(bool harian) {
 
 bool frmTabLapRekap::PreviewData() {
   const QString kode = txtKdJenis->text();
-  harianRefused_ = false;
+  listed_ = false;
   if (kode.isEmpty()) {
     Messages::warning(QStringLiteral("Pilih jenis!"), this);
     cboJenis->setFocus();
@@ -132,29 +135,37 @@ bool frmTabLapRekap::PreviewData() {
     txtKdJenis->setFocus();
     return false;
   }
-  TglAwal = Fmt::tanggalSql(dtAwal->date());
-  TglAkhir = Fmt::tanggalSql(dtAkhir->date());
-  LongWork work(KoneksiUtama(), SavingsReports::kRekapBoundSeconds);
+  load(kode);
+  return true;
+}
+
+bool frmTabLapRekap::load(const QString& kode) {
+  listed_ = false;
+  const QDate awal = dtAwal->date(), akhir = dtAkhir->date();
+  const QString rekening = txtNorek->text();
+  TglAwal = Fmt::tanggalSql(awal);
+  TglAkhir = Fmt::tanggalSql(akhir);
   strSQL = {};
   kind_ = kode;
   const bool harian = kode == QLatin1String("05");
-  if (harian) {
-    if (!showOutcome(SavingsReports::rekapHarian(KoneksiUtama(), txtNorek->text(), dtAwal->date(), dtAkhir->date()),
-                     this)) {
-      harianRefused_ = true;
-      layOutList(true);
-      return true;
-    }
-    strSQL = SavingsReports::rekapHarianRows();
-  } else {
-    strSQL = SavingsReports::rekap(kode, dtAwal->date(), dtAkhir->date());
-  }
+  // The recap runs on a connection of its own while the window shows that it runs (Batal, Keluar).
+  QPointer<frmTabLapRekap> self(this);
+  auto read = std::make_shared<DbRecordSource>();
+  const ServiceOutcome o = LongWorkRun::run(
+      this, KoneksiUtama(), QStringLiteral("Rekap tabungan"), [read, kode, rekening, awal, akhir](DbConnection& c) {
+        return SavingsReports::readRekap(c, kode, rekening, awal, akhir, read.get());
+      });
+  if (!self) return false;
+  rs_ = std::move(*read);
   layOutList(harian);
-  if (strSQL.sql.isEmpty()) {
-    rs_.Close();
-    return true;
+  if (o.kind == ServiceOutcome::Refused) {
+    Messages::information(o.message, this);
+    return false;
   }
-  open(strSQL.sql, strSQL.params);
+  if (!showOutcome(o, this)) return false;
+  listed_ = true;
+  if (!rs_.IsOpen()) return true;
+  strSQL = harian ? SavingsReports::rekapHarianRows() : SavingsReports::rekap(kode, awal, akhir);
   ListView1->setLazyRows(rs_.Count(), [this, harian](int i) {
     rs_.moveTo(i);
     using E = FieldFormat;
@@ -172,36 +183,22 @@ bool frmTabLapRekap::PreviewData() {
 }
 
 void frmTabLapRekap::Cetak() {
-  PreviewData();
-  LongWork work(KoneksiUtama(), SavingsReports::kRekapBoundSeconds);
-  const QString kode = txtKdJenis->text();
-  if (kode == QLatin1String("05")) {
-    // The server refused the rows the preview just computed for this account and period: the
-    // clerk was told once; the printout is not tried again for a second word.
-    if (harianRefused_) return;
-    // The daily printout computes its rows again, for the account and period on the form.
-    if (!showOutcome(SavingsReports::rekapHarian(KoneksiUtama(), txtNorek->text(), dtAwal->date(), dtAkhir->date()),
-                     this))
-      return;
-    const SavingsReports::Statement s = SavingsReports::rekapHarianRows();
-    if (!BukaReport(s.sql, s.params)) {
-      Messages::dbError(rsReport().lastError(), this);
-      return;
-    }
+  // What prints is what the preview just listed (read once); a preview refused, stopped or failed
+  // was told once and prints nothing.
+  QPointer<frmTabLapRekap> self(this);
+  // The daily kind without an account is refused for the list and still prints its page, empty.
+  if (!PreviewData()) {
+    if (!self || txtKdJenis->text() != QLatin1String("05") || !load(txtKdJenis->text())) return;
+  } else if (!self || !listed_) {
+    return;
+  }
+  if (kind_ == QLatin1String("05")) {
     ReportLayout layout = SavingsReports::rptTabRekapHarian(dtAwal->date(), dtAkhir->date());
-    Report::show(layout, &rsReport(), ReportOutput::Preview, this);
-  } else if (kode == QLatin1String("01") || kode == QLatin1String("02") || kode == QLatin1String("03") ||
-             kode == QLatin1String("04")) {
-    DbRecordSource* rows = nullptr;
-    if (!strSQL.sql.isEmpty()) {
-      if (!BukaReport(strSQL.sql, strSQL.params)) {
-        Messages::dbError(rsReport().lastError(), this);
-        return;
-      }
-      rows = &rsReport();
-    }
+    Report::show(layout, &rs_, ReportOutput::Preview, this);
+  } else if (kind_ == QLatin1String("01") || kind_ == QLatin1String("02") || kind_ == QLatin1String("03") ||
+             kind_ == QLatin1String("04")) {
     ReportLayout layout = SavingsReports::rptTabRekap(AmbilBagian(cboJenis->currentText(), QStringLiteral(":"), 2),
                                                       dtAwal->date(), dtAkhir->date());
-    Report::show(layout, rows, ReportOutput::Preview, this);
+    Report::show(layout, &rs_, ReportOutput::Preview, this);
   }
 }

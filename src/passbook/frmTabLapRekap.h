@@ -30,8 +30,11 @@ public:
   void CekRekening();
 
 private:
+  // Reads the rows of kind `kode` for the form's dates and account into the list (shown while it
+  // runs, Batal and Keluar answered); false when refused, stopped or failed (told once).
+  bool load(const QString& kode);
   void layOutList(bool harian);
   QString kind_;
-  bool harianRefused_ = false;  // the last preview's daily rows were refused by the server (told once)
+  bool listed_ = false;  // the last preview read its rows (else it was refused, stopped or failed: told once)
   QTimer lookup_;
 };

@@ -5,9 +5,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/Format.h"
 #include "core/KodeKode.h"
@@ -21,6 +23,7 @@
 #include "core/ui/FormHelpers.h"
 #include "core/ui/Kit.h"
 #include "core/ui/ListView.h"
+#include "core/ui/LongWorkRun.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/WindowHold.h"
@@ -153,19 +156,31 @@ void frmTabTransBeasiswa::TabelBeasiswa() {
   ListView1->setMinimumWidth(ListView1->roomForColumns());  // the window as wide as its list needs
 }
 
-void frmTabTransBeasiswa::DataBeasiswa() {
-  const auto rows = Beasiswa::list(KoneksiUtama(), cboPeriode->currentText());
+void frmTabTransBeasiswa::DataBeasiswa() { showOutcome(readList(), this); }  // the list stands empty and says why
+
+ServiceOutcome frmTabTransBeasiswa::readList() {
+  // The list is read on a connection of its own while the window shows that it runs (Batal, Keluar).
+  QPointer<frmTabTransBeasiswa> self(this);
+  const QString periode = cboPeriode->currentText();
+  auto read = std::make_shared<std::vector<Beasiswa::Row>>();
+  const ServiceOutcome o =
+      LongWorkRun::run(this, KoneksiUtama(), QStringLiteral("Daftar beasiswa"), [read, periode](DbConnection& c) {
+        Result<std::vector<Beasiswa::Row>> rows = Beasiswa::list(c, periode);
+        if (!rows) return ServiceOutcome::serverError(rows.error());
+        *read = std::move(*rows);
+        return ServiceOutcome();
+      });
+  if (!self) return o;
   std::vector<QStringList> cells;
   Money total;
-  if (rows)
-    for (const Beasiswa::Row& x : *rows) {
-      cells.push_back(Beasiswa::rowCells(x));
-      total += x.cashout;
-    }
+  for (const Beasiswa::Row& x : *read) {
+    cells.push_back(Beasiswa::rowCells(x));
+    total += x.cashout;
+  }
   ListView1->setRows(std::move(cells));
   txtJumlah->setText(QString::number(ListView1->rowCount()));
   txtTotal->setText(Fmt::angka(total));
-  if (!rows) Messages::dbError(rows.error(), this);  // the list stands empty and says why
+  return o;
 }
 
 void frmTabTransBeasiswa::Tambah() {
@@ -245,11 +260,11 @@ void frmTabTransBeasiswa::Validasi() {
   if (!showOutcome(r.refused, this)) return;
   bool warning = false;
   const QString text = Beasiswa::runMessage(r, &warning);
-  if (warning)
-    Messages::warning(text, this);
-  else
-    Messages::information(text, this);
-  DataBeasiswa();
+  // the list read again before the end is told: one box
+  QPointer<frmTabTransBeasiswa> self(this);
+  const ServiceOutcome again = readList();
+  if (self)
+    showRunEnd(warning ? ServiceOutcome::refuse(text) : ServiceOutcome{ServiceOutcome::Done, text, {}}, again, this);
 }
 
 void frmTabTransBeasiswa::Export() {

@@ -36,6 +36,9 @@ public:
   void Export();
 
 private:
+  // Reads the period's list (shown while it runs, Batal and Keluar answered) into the list and its
+  // totals; an empty list when it could not.
+  ServiceOutcome readList();
   // the run on screen: its key follows the run's figures (PostingEntry::enter) and its rows' keys
   // stay while one's outcome is not known (a lost answer never posts twice)
   PostingEntry entry_{Beasiswa::kEntryKind, Beasiswa::kEntryWhere};

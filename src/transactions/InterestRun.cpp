@@ -274,12 +274,14 @@ ServiceOutcome InterestRun::save(const InterestQuery& q, const QDate& buku, cons
   const QString periode = periodText(q);
   int kept = 0;
   // A posted run row keeps its figures: only a saved one (or none) takes the new ones.
-  const QString sql = QStringLiteral(
+  // The rows go in batches of one statement each (a round trip per batch, not per row).
+  const QString head = QStringLiteral(
       "INSERT INTO data_tabungan_trans_bunga (trans_rekening, trans_tanggal, trans_periode, trans_kantor, "
       "trans_saldo_awal, trans_bunga_persen, trans_bunga, trans_pajak, trans_adm_bulanan, trans_adm_pasif, "
-      "trans_saldo_akhir, trans_status, trans_reg_date, trans_reg_alias, trans_reg_time) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), ?, NOW()) "
-      "ON DUPLICATE KEY UPDATE "
+      "trans_saldo_akhir, trans_status, trans_reg_date, trans_reg_alias, trans_reg_time) VALUES ");
+  const QString values = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, NOW(), ?, NOW())");
+  const QString update = QStringLiteral(
+      " ON DUPLICATE KEY UPDATE "
       "trans_tanggal = IF(trans_status = 0, VALUES(trans_tanggal), trans_tanggal), "
       "trans_kantor = IF(trans_status = 0, VALUES(trans_kantor), trans_kantor), "
       "trans_saldo_awal = IF(trans_status = 0, VALUES(trans_saldo_awal), trans_saldo_awal), "
@@ -294,26 +296,26 @@ ServiceOutcome InterestRun::save(const InterestQuery& q, const QDate& buku, cons
       "trans_reg_time = IF(trans_status = 0, VALUES(trans_reg_time), trans_reg_time)");
   ServiceOutcome o = runTransaction(conn_, [&]() -> ServiceOutcome {
     kept = 0;
-    DbRecordSource posted;
-    for (int i = 0; i < int(rows.size()); ++i) {
-      const InterestRow& r = rows[i];
-      bool rateOk = false;
-      const double rate = QString(r.bungaPersen).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&rateOk);
-      if (r.postingStatus == QLatin1String("POSTING")) ++kept;
-      const QVariantList params{r.rekening,
-                                Fmt::tanggalSql(buku),
-                                periode,
-                                q.kantor,
-                                whole(r.saldo).toDecimalText(),
-                                rateOk ? QVariant(rate) : QVariant(),
-                                whole(r.bunga).toDecimalText(),
-                                whole(r.pajak).toDecimalText(),
-                                whole(r.admBulanan).toDecimalText(),
-                                whole(r.admPasif).toDecimalText(),
-                                whole(r.saldoAkhir()).toDecimalText(),
-                                alias};
-      if (!conn_.Execute(sql, params)) return ServiceOutcome::serverError(conn_.lastError());
-      if (progress) progress(i + 1, r);
+    const int n = int(rows.size());
+    for (int from = 0; from < n; from += qMax(1, saveBatch)) {
+      const int to = qMin(n, from + qMax(1, saveBatch));
+      QStringList groups;
+      QVariantList params;
+      for (int i = from; i < to; ++i) {
+        const InterestRow& r = rows[size_t(i)];
+        bool rateOk = false;
+        const double rate = QString(r.bungaPersen).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&rateOk);
+        if (r.postingStatus == QLatin1String("POSTING")) ++kept;
+        groups << values;
+        params << r.rekening << Fmt::tanggalSql(buku) << periode << q.kantor << whole(r.saldo).toDecimalText()
+               << (rateOk ? QVariant(rate) : QVariant()) << whole(r.bunga).toDecimalText()
+               << whole(r.pajak).toDecimalText() << whole(r.admBulanan).toDecimalText()
+               << whole(r.admPasif).toDecimalText() << whole(r.saldoAkhir()).toDecimalText() << alias;
+      }
+      if (!conn_.Execute(head + groups.join(QStringLiteral(", ")) + update, params))
+        return ServiceOutcome::serverError(conn_.lastError());
+      if (progress)
+        for (int i = from; i < to; ++i) progress(i + 1, rows[size_t(i)]);
     }
     return {};
   });

@@ -82,6 +82,8 @@ public:
                       const std::vector<InterestRow>& rows, const Progress& progress, int* posted = nullptr,
                       PostingEntry* entry = nullptr, int* notKnown = nullptr);
   int chunkSize = 500;
+  // Run rows save() writes by one statement.
+  int saveBatch = 500;
   // What the list and each chunk of the run may take at most (seconds): waited for while the
   // server works on them, held by the server too (LongWork).
   static constexpr int kRunBoundSeconds = 600;

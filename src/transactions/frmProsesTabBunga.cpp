@@ -7,9 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/Clock.h"
 #include "core/DataEvents.h"
@@ -25,6 +27,7 @@
 #include "core/ui/Kit.h"
 #include "core/ui/ListFill.h"
 #include "core/ui/ListView.h"
+#include "core/ui/LongWorkRun.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Outcome.h"
 #include "core/ui/PickerPair.h"
@@ -195,13 +198,25 @@ void frmProsesTabBunga::Hitung() {
   DataTabungan();
 }
 
-void frmProsesTabBunga::DataTabungan() {
-  BusyCursor busy;
+void frmProsesTabBunga::DataTabungan() { showOutcome(readList(), this); }
+
+ServiceOutcome frmProsesTabBunga::readList() {
   const InterestQuery q = query();
-  InterestRun run(KoneksiUtama());
-  const Result<std::vector<InterestRow>> read =
-      InterestRun::periodText(q).isEmpty() ? std::vector<InterestRow>() : run.list(q);
-  rows_ = read.valueOr({});
+  // The list is read on a connection of its own while the window shows that it runs (Batal, Keluar).
+  QPointer<frmProsesTabBunga> self(this);
+  auto read = std::make_shared<std::vector<InterestRow>>();
+  const ServiceOutcome o =
+      InterestRun::periodText(q).isEmpty()
+          ? ServiceOutcome()
+          : LongWorkRun::run(this, KoneksiUtama(), QStringLiteral("Daftar bunga"), [read, q](DbConnection& c) {
+              InterestRun run(c);
+              Result<std::vector<InterestRow>> rows = run.list(q);
+              if (!rows) return ServiceOutcome::serverError(rows.error());
+              *read = std::move(*rows);
+              return ServiceOutcome();
+            });
+  if (!self) return o;
+  rows_ = std::move(*read);
   computed_ = q;
   std::vector<QStringList> cells;
   cells.reserve(rows_.size());
@@ -225,8 +240,13 @@ void frmProsesTabBunga::DataTabungan() {
   txtAdmRekening->setText(Fmt::angka(adm));
   txtAdmPasif->setText(Fmt::angka(pasif));
   txtSaldoAkhir->setText(Fmt::angka(akhir));
-  busy.end();
-  if (!read) Messages::dbError(read.error(), this);
+  return o;
+}
+
+void frmProsesTabBunga::tellEnd(const ServiceOutcome& end) {
+  QPointer<frmProsesTabBunga> self(this);
+  const ServiceOutcome again = readList();
+  if (self) showRunEnd(end, again, this);
 }
 
 void frmProsesTabBunga::startProgress() {
@@ -237,10 +257,16 @@ void frmProsesTabBunga::startProgress() {
   busy_.emplace();
 }
 
-void frmProsesTabBunga::progress(int done, const InterestRow& r) {
+void frmProsesTabBunga::progress(int done, const InterestRow& r, bool letEvents) {
   pb1->setValue(done);
   lblProgress->setText(r.rekening + QStringLiteral(" a.n ") + r.nama);
-  if (done % 50 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (done % 50 != 0) return;
+  if (letEvents) {
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  } else {
+    pb1->repaint();
+    lblProgress->repaint();
+  }
 }
 
 void frmProsesTabBunga::endProgress() {
@@ -256,23 +282,21 @@ void frmProsesTabBunga::Simpan() {
   if (!showOutcome(InterestRun::checkRun(q, ListView1->rowCount(), computed_), this)) return;
   if (!Messages::question(QStringLiteral("Yakin akan simpan data ini?"), MsgButtons::YesNo, this, QStringLiteral("")))
     return;
-  WindowHold hold(this);  // the progress lets events run: the window stays until the run is done
   startProgress();
   InterestRun run(KoneksiUtama());
   int skipped = 0;
+  // The save is one transaction: its progress is drawn, no event is handled until it ends.
   const ServiceOutcome o = run.save(
-      q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r); },
+      q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r, false); },
       &skipped);
   endProgress();
-  if (hold.closing()) return;  // closed meanwhile: the run is whole, nothing more to show
-  if (!showOutcome(o, this)) return;
+  if (!o.ok()) {
+    showOutcome(o, this);
+    return;
+  }
   bool warning = false;
   const QString text = InterestRun::saveText(rows_, skipped, &warning);
-  if (warning)
-    Messages::warning(text, this);
-  else
-    Messages::information(text, this);
-  DataTabungan();
+  tellEnd(warning ? ServiceOutcome::refuse(text) : ServiceOutcome{ServiceOutcome::Done, text, {}});
 }
 
 void frmProsesTabBunga::Validasi() {
@@ -286,8 +310,8 @@ void frmProsesTabBunga::Validasi() {
   InterestRun run(KoneksiUtama());
   int posted = 0, notKnown = 0;
   const ServiceOutcome o = run.post(
-      q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r); }, &posted,
-      &entry_, &notKnown);
+      q, dtBuku->date(), session().xUserAlias, rows_, [this](int n, const InterestRow& r) { progress(n, r, true); },
+      &posted, &entry_, &notKnown);
   endProgress();
   if (posted > 0 || notKnown > 0) {
     // the legs, and the stored balances they moved
@@ -295,22 +319,14 @@ void frmProsesTabBunga::Validasi() {
     DataEvents::announce(DataKind::Accounts);
   }
   if (hold.closing()) return;  // closed meanwhile: the run is whole, nothing more to show
+  bool warning = false;
   if (o.kind == ServiceOutcome::NotKnown) {
     // the counts, the accounts not known yet and where to see them
-    bool warning = false;
-    Messages::warning(InterestRun::postText(rows_, posted, &warning, notKnown), this);
-    DataTabungan();
-    return;
+    tellEnd(ServiceOutcome::notKnown(InterestRun::postText(rows_, posted, &warning, notKnown)));
+  } else if (!o.ok()) {
+    tellEnd(o);
+  } else {
+    const QString text = InterestRun::postText(rows_, posted, &warning);
+    tellEnd(warning ? ServiceOutcome::refuse(text) : ServiceOutcome{ServiceOutcome::Done, text, {}});
   }
-  if (!showOutcome(o, this)) {
-    DataTabungan();
-    return;
-  }
-  bool warning = false;
-  const QString text = InterestRun::postText(rows_, posted, &warning);
-  if (warning)
-    Messages::warning(text, this);
-  else
-    Messages::information(text, this);
-  DataTabungan();
 }

@@ -58,7 +58,13 @@ public:
 
 private:
   InterestQuery query() const;
-  void progress(int done, const InterestRow& r);
+  // Reads the run list of the form's choice (shown while it runs, Batal and Keluar answered) into
+  // the list and its totals; an empty list when it could not.
+  ServiceOutcome readList();
+  // The end of a save or a posting told in one box, after the list is read again (showRunEnd).
+  void tellEnd(const ServiceOutcome& end);
+  // letEvents: the window's events are handled (never inside a transaction); else only drawn.
+  void progress(int done, const InterestRow& r, bool letEvents);
   void startProgress();
   void endProgress();
 

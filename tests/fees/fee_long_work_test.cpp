@@ -164,7 +164,7 @@ TEST_F(FeeLongWorkTest, TheWindowShowsThePreviewRunningAndBatalStopsItOnTheServe
   EXPECT_LT(t.elapsed(), 5000) << "Batal did not end the wait";
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Preview tagihan SPP sedang berjalan... 0:0"))) << shown.toStdString();
   EXPECT_EQ(drawingSeen, 1);
-  EXPECT_EQ(script.last(), LongWorkRun::stoppedText());
+  EXPECT_EQ(script.last(), LongWorkRun::stoppedText(QStringLiteral("Preview tagihan SPP")));
   EXPECT_EQ(f.ListView1->rowCount(), 0);
   QElapsedTimer gone;
   gone.start();

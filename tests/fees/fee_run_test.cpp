@@ -1,15 +1,18 @@
 // The automatic fee deduction: the legs each student gets, money adding up at every account, a
 // failing student among posted ones, runs cut off and started again, a second workstation.
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 
 #include "FeeFixture.h"
 #include "core/DataEvents.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
 #include "fees/FeeRun.h"
@@ -619,4 +622,50 @@ TEST_F(FeeChunkTest, AChunkReadsItsRowsThroughTheirKeys) {
   // and legs, each a few times. A join of two of the chunk's tables without a key on its column
   // steps through 500 x 2,000 rows.
   EXPECT_LE(stepped, 100 * 2000);
+}
+
+// The window's run answers Batal between two chunks: the first chunk stands whole, the rest is not
+// sent and the end says so in the same box; a new Preview lists what is still owed. Keluar ends the
+// run in the same way and the window goes once the end is told.
+TEST_F(FeeChunkTest, BatalBetweenChunksStopsTheWindowsRunAfterTheChunkPosted) {
+  MessageScript script;
+  frmSppAuto f;
+  f.show();
+  f.cmdPreview->click();
+  ASSERT_GT(f.ListView1->rowCount(), 0);
+  bool panelShown = false;
+  QTimer::singleShot(0, &f, [&] {  // the first moment the run lets the window answer
+    auto* panel = f.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan"));
+    ASSERT_NE(panel, nullptr) << "the run shows no panel";
+    panelShown = panel->isVisible();
+    panel->findChild<QPushButton*>(QStringLiteral("cmdBatal"))->click();
+  });
+  script.clear();
+  f.cmdValidasi->click();
+  EXPECT_TRUE(panelShown);
+  ASSERT_EQ(script.count(), 2) << script.texts().join(" | ").toStdString();
+  const QString end = script.last();
+  EXPECT_TRUE(end.startsWith(QStringLiteral("Proses validasi selesai: 500 dari "))) << end.toStdString();
+  const int units = end.section(QStringLiteral(" dari "), 1).section(QLatin1Char(' '), 0, 0).toInt();
+  EXPECT_TRUE(end.contains(notProcessedText(units - 500, QStringLiteral("santri")))) << end.toStdString();
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(DISTINCT trans_rekening) FROM data_tabungan_trans "
+                                         "WHERE trans_reg_alias = 'AutoSPP' AND trans_kode = '14'")),
+            500);
+  EXPECT_TRUE(f.isVisible()) << "Batal closed the window";
+  f.cmdPreview->click();
+  EXPECT_GT(f.ListView1->rowCount(), 0) << "what is still owed is not listed";
+  // Keluar as the rest's one chunk ends: the end is told, then the window goes
+  QTimer::singleShot(0, &f, [&] {
+    auto* panel = f.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan"));
+    ASSERT_NE(panel, nullptr);
+    panel->findChild<QPushButton*>(QStringLiteral("cmdKeluar"))->click();
+  });
+  script.clear();
+  f.cmdValidasi->click();
+  ASSERT_EQ(script.count(), 2) << script.texts().join(" | ").toStdString();
+  EXPECT_TRUE(script.last().startsWith(QStringLiteral("Proses validasi selesai"))) << script.last().toStdString();
+  EXPECT_FALSE(f.isVisible()) << "Keluar left the window open";
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(DISTINCT trans_rekening) FROM data_tabungan_trans "
+                                         "WHERE trans_reg_alias = 'AutoSPP' AND trans_kode = '14'")),
+            units);
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -259,7 +261,19 @@ TEST_F(ProgScreens, ScholarshipWindowAddsPostsOnceAndDeletes) {
       TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kuitansi LIKE 'BEASISWA-%'")),
       0);
   f.ListView1->setChecked(0, true);
+  // the list is read again while the window shows that it runs, before the one box of the end
+  int boxesWhileReading = -1;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &f, [&] {
+    if (boxesWhileReading < 0 && f.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan")))
+      boxesWhileReading = msgs.count();
+  });
+  watch.start(0);
+  msgs.clear();
   QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+  watch.stop();
+  EXPECT_EQ(boxesWhileReading, 1) << "the list was not read again before the end was told (the question only)";
+  EXPECT_EQ(msgs.count(), 2) << msgs.texts().join(" | ").toStdString();
   EXPECT_EQ(msgs.last(), "Validasi Sukses");
   EXPECT_EQ(msgs.lastIcon(), MsgIcon::Information);
   EXPECT_EQ(f.ListView1->cell(0, 17), "1");

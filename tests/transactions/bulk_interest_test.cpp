@@ -400,6 +400,36 @@ TEST_F(InterestPostingTest, SetBasedPostingWritesWhatAccountByAccountWrote) {
   }
 }
 
+// The save writes its rows a batch at a time: in batches of 2 or of 500 it writes every saved row's
+// figures, and the posted row keeps its own.
+TEST_F(InterestPostingTest, SavingInBatchesWritesEveryRow) {
+  const QString figures = QStringLiteral(
+      "SELECT CONCAT_WS('|', trans_rekening, trans_status, trans_saldo_awal, trans_bunga, trans_pajak, "
+      "trans_adm_bulanan, trans_adm_pasif, trans_saldo_akhir) AS r FROM data_tabungan_trans_bunga "
+      "WHERE trans_periode = '202401' ORDER BY trans_rekening");
+  auto rows = [&] {
+    QStringList out;
+    DbRecordSource rs;
+    EXPECT_TRUE(rs.Open(figures, TestDb::admin()));
+    for (; !rs.AtEnd(); rs.MoveNext()) out << rs.text(QStringLiteral("r"));
+    return out;
+  };
+  TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_bunga = 7 WHERE trans_status = 1"));
+  const QStringList before = rows();
+  ASSERT_EQ(before.size(), 5);
+  for (int batch : {2, 500}) {
+    SCOPED_TRACE(batch);
+    // every figure spoilt: the save writes the saved rows' again
+    TestDb::exec(QStringLiteral("UPDATE data_tabungan_trans_bunga SET trans_bunga = 1 WHERE trans_status = 0"));
+    InterestRun run(KoneksiUtama());
+    run.saveBatch = batch;
+    int skipped = 0;
+    ASSERT_TRUE(run.save(q, kBuku, QStringLiteral("admin"), saved, {}, &skipped).ok());
+    EXPECT_EQ(skipped, 1);
+    EXPECT_EQ(rows(), before);
+  }
+}
+
 // A run cut off after its first chunk (a failure in the second) keeps the first chunk whole,
 // marked and in the balances; posting again posts only the rest, and a third time nothing.
 TEST_F(InterestPostingTest, ChunkCutOffThenPostedAgainPostsEachAccountOnce) {

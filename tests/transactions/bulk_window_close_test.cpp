@@ -1,8 +1,10 @@
 // A bulk run's window closed while the run lets events run: the run finishes whole, the window
-// goes quietly afterwards, nothing is posted twice.
+// goes quietly afterwards, nothing is posted twice. No event runs inside a run's transaction, and the
+// list read again at a run's end shows that it runs before the one box that tells the end.
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 #include "bulk_fixture.h"
 #include "core/Clock.h"
 #include "core/Session.h"
+#include "core/db/Koneksi.h"
 #include "core/ui/ListView.h"
 #include "support/MessageScript.h"
 #include "transactions/frmProsesTabBunga.h"
@@ -84,6 +87,38 @@ TEST_F(BulkWindowClose, InterestRunWindowClosedMidRun) {
                                          "data_tabungan_trans WHERE trans_kuitansi = '202401' "
                                          "GROUP BY trans_rekening, trans_kode HAVING COUNT(*) > 1) twice")),
             0);
+}
+
+// The save is one transaction: a timer of the window's thread (the session watch's, a box's) never
+// fires inside it. Once it is committed the list is read again while the window shows that it runs,
+// and then one box tells the end.
+TEST_F(BulkWindowClose, InterestSaveRunsNoEventInsideItsTransaction) {
+  MessageScript msgs;
+  frmProsesTabBunga f;
+  f.show();
+  f.cboPeriode->setCurrentIndex(1);  // January
+  f.txtKdProduk->setText(QStringLiteral("01"));
+  f.txtKdKantor->setText(QStringLiteral("01"));
+  f.cmdHitung->click();
+  ASSERT_EQ(f.ListView1->rowCount(), 60);
+  int fired = 0, inside = 0, boxesWhileReading = -1;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, &f, [&] {
+    ++fired;
+    if (KoneksiUtama().inTransaction()) ++inside;
+    if (boxesWhileReading < 0 && f.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan")))
+      boxesWhileReading = msgs.count();
+  });
+  watch.start(0);
+  msgs.clear();
+  f.cmdSimpan->click();
+  watch.stop();
+  EXPECT_GT(fired, 0);
+  EXPECT_EQ(inside, 0) << "an event ran inside the save's transaction";
+  EXPECT_EQ(boxesWhileReading, 1) << "the list was not read again before the end was told (the question only)";
+  EXPECT_EQ(msgs.texts(), (QStringList{"Yakin akan simpan data ini?", "Proses simpan selesai"}));
+  EXPECT_EQ(f.ListView1->cell(0, 17), QStringLiteral("SIMPAN"));
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans_bunga WHERE trans_status = 0")), 60);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/ui/LongWorkRun.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,15 +28,71 @@ struct State {
   std::atomic<bool> stopped{false};  // the clerk stopped it (set before `session` is read)
   ServiceOutcome outcome;  // written by the work's thread before `done`
 };
+
+enum class End { Going, Stopped, Closed };
+
+// The panel over the window while a work runs: what runs and for how long, Batal (and Esc, and the
+// panel's close box) and Keluar. It opens with the focus on itself, not on a button: a key typed
+// ahead for the window (an Enter, a Space) stops nothing; Tab reaches Batal and Keluar.
+class Panel {
+public:
+  Panel(QWidget* window, const QString& what, Qt::WindowModality modality)
+      : what_(what), win_(window), shown_(window && window->isVisible()), dlg_(window) {
+    dlg_.setObjectName(QStringLiteral("frmProsesBerjalan"));
+    dlg_.setWindowTitle(Messages::appTitle());
+    dlg_.setWindowModality(modality);
+    label_ = DialogLook::label(&dlg_, "lblProses", QString());
+    auto* cmdBatal = DialogLook::button(&dlg_, "cmdBatal", QStringLiteral("Batal"));
+    auto* cmdKeluar = DialogLook::button(&dlg_, "cmdKeluar", QStringLiteral("Keluar"));
+    auto* v = new QVBoxLayout(&dlg_);
+    v->addWidget(label_);
+    v->addLayout(DialogLook::buttonRow({cmdBatal, cmdKeluar}));
+    dlg_.setFocusPolicy(Qt::StrongFocus);
+    dlg_.setFocus();
+    QObject::connect(cmdBatal, &QPushButton::clicked, &dlg_, [this] { end(End::Stopped); });
+    QObject::connect(&dlg_, &QDialog::rejected, &dlg_, [this] { end(End::Stopped); });
+    QObject::connect(cmdKeluar, &QPushButton::clicked, &dlg_, [this] { end(End::Closed); });
+    took_.start();
+    say();
+  }
+  void open() { dlg_.show(); }
+  void hide() { dlg_.hide(); }
+  // "<what> sedang berjalan... m:ss" (with how far: "... i dari n, m:ss")
+  void say(int done = -1, int total = 0) {
+    const qint64 s = took_.elapsed() / 1000;
+    const QString time = QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+    label_->setText(
+        done < 0 ? QStringLiteral("%1 sedang berjalan... %2").arg(what_, time)
+                 : QStringLiteral("%1 sedang berjalan... %2 dari %3, %4").arg(what_).arg(done).arg(total).arg(time));
+  }
+  // The window went (deleted, or closed after it was shown).
+  bool windowGone() const { return !win_ || (shown_ && !win_->isVisible()); }
+  End ended() const { return end_; }
+  QWidget* window() const { return win_; }
+  std::function<void()> onEnd;  // after Batal, Esc or Keluar
+
+private:
+  void end(End e) {
+    if (end_ == End::Going) end_ = e;
+    if (onEnd) onEnd();
+  }
+  QString what_;
+  QPointer<QWidget> win_;
+  bool shown_;
+  QDialog dlg_;
+  QLabel* label_ = nullptr;
+  QElapsedTimer took_;
+  End end_ = End::Going;
+};
 }  // namespace
 
-QString stoppedText() { return QStringLiteral("Proses dibatalkan; tidak ada data yang disimpan."); }
+QString stoppedText(const QString& what) { return QStringLiteral("%1 dihentikan.").arg(what); }
 
 ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
                    const std::function<ServiceOutcome(DbConnection&)>& work) {
   auto st = std::make_shared<State>();
   st->login = main.openArgs();
-  QThread* thread = QThread::create([st, work] {
+  QThread* thread = QThread::create([st, work, what] {
     DbConnection conn;
     {
       // the open is bounded as a statement of the window's is; the work's statements by the work
@@ -48,7 +105,7 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
     } else {
       st->session = conn.sessionId();
       // stopped before its session was known: nothing is started
-      st->outcome = st->stopped ? ServiceOutcome::refuse(stoppedText()) : work(conn);
+      st->outcome = st->stopped ? ServiceOutcome::refuse(stoppedText(what)) : work(conn);
       conn.Close();
     }
     st->done = true;
@@ -56,59 +113,24 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
   QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
   thread->start();
 
-  QPointer<QWidget> win(window);
-  QDialog panel(window);
-  panel.setObjectName(QStringLiteral("frmProsesBerjalan"));
-  panel.setWindowTitle(Messages::appTitle());
-  panel.setWindowModality(Qt::WindowModal);
-  auto* lblProses = DialogLook::label(&panel, "lblProses", QString());
-  auto* cmdBatal = DialogLook::button(&panel, "cmdBatal", QStringLiteral("Batal"));
-  auto* cmdKeluar = DialogLook::button(&panel, "cmdKeluar", QStringLiteral("Keluar"));
-  auto* v = new QVBoxLayout(&panel);
-  v->addWidget(lblProses);
-  v->addLayout(DialogLook::buttonRow({cmdBatal, cmdKeluar}));
-
-  enum class End { Done, Stopped, Closed };
-  End end = End::Done;
+  Panel panel(window, what, Qt::WindowModal);
+  bool closed = false;
   QEventLoop loop;
-  QElapsedTimer took;
-  took.start();
-  auto show = [&] {
-    const qint64 s = took.elapsed() / 1000;
-    lblProses->setText(QStringLiteral("%1 sedang berjalan... %2:%3")
-                           .arg(what)
-                           .arg(s / 60)
-                           .arg(s % 60, 2, 10, QLatin1Char('0')));
-  };
-  show();
+  panel.onEnd = [&loop] { loop.quit(); };
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
     if (st->done) {
       loop.quit();
-      return;
-    }
-    if (!win || !win->isVisible()) {  // the window went
-      end = End::Closed;
+    } else if (panel.windowGone()) {
+      closed = true;
       loop.quit();
-      return;
+    } else {
+      panel.say();
     }
-    show();
   });
   tick.start(100);
-  QObject::connect(cmdBatal, &QPushButton::clicked, &loop, [&] {
-    end = End::Stopped;
-    loop.quit();
-  });
-  QObject::connect(&panel, &QDialog::rejected, &loop, [&] {  // Esc
-    if (end == End::Done) end = End::Stopped;
-    loop.quit();
-  });
-  QObject::connect(cmdKeluar, &QPushButton::clicked, &loop, [&] {
-    end = End::Closed;
-    loop.quit();
-  });
   if (!st->done) {
-    panel.show();
+    panel.open();
     loop.exec();
   }
   tick.stop();
@@ -118,8 +140,28 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
   // for nothing, a silent server included); the work's thread then ends by itself.
   st->stopped = true;
   stopOnServer(st->login, st->session);
-  if (end == End::Closed && win) win->close();
-  return ServiceOutcome::refuse(stoppedText());
+  if (!closed && panel.ended() == End::Closed && panel.window()) panel.window()->close();
+  return ServiceOutcome::refuse(stoppedText(what));
 }
+
+struct RunPanel::Impl {
+  Impl(QWidget* window, const QString& what) : panel(window, what, Qt::ApplicationModal) {}
+  Panel panel;
+};
+
+RunPanel::RunPanel(QWidget* window, const QString& what) : d_(std::make_unique<Impl>(window, what)) {
+  d_->panel.open();
+}
+
+RunPanel::~RunPanel() { d_->panel.hide(); }
+
+bool RunPanel::step(int done, int total) {
+  if (d_->panel.ended() != End::Going || d_->panel.windowGone()) return false;
+  d_->panel.say(done, total);
+  QApplication::processEvents();
+  return d_->panel.ended() == End::Going && !d_->panel.windowGone();
+}
+
+bool RunPanel::leaving() const { return d_->panel.ended() == End::Closed; }
 
 }  // namespace LongWorkRun

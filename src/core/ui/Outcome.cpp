@@ -24,3 +24,14 @@ bool showOutcome(const ServiceOutcome& r, QWidget* form) {
   }
   return false;
 }
+
+void showRunEnd(ServiceOutcome end, const ServiceOutcome& listAgain, QWidget* form) {
+  if (!listAgain.ok()) {
+    end.message += QStringLiteral("\n\n") + listAgain.message;
+    if (end.ok()) end.kind = ServiceOutcome::Refused;
+  }
+  if (end.ok())
+    Messages::information(end.message, form);
+  else
+    showOutcome(end, form);
+}
