@@ -127,8 +127,8 @@ TEST_F(EntryBookTest, KeptAcrossARestartForThatClerkOnly) {
 
 // Once the server answers, every entry not known is looked up and told once with its number, and
 // forgotten: after "sudah tersimpan" the clerk has no doubt left, so the same figures entered again
-// (in a new window, or in the window whose press was not known) are a new entry under a new key
-// and post; one that did not stand is forgotten the same way.
+// in a new window are a new entry under a new key and post; one that did not stand is forgotten the
+// same way. The window whose press was not known, still showing those figures, finds its own entry.
 TEST_F(EntryBookTest, TheServerAnswersAndEachEntryIsToldOnce) {
   QTemporaryDir dir;
   EntryBook& book = EntryBook::instance();
@@ -151,10 +151,14 @@ TEST_F(EntryBookTest, TheServerAnswersAndEachEntryIsToldOnce) {
   EXPECT_FALSE(book.hasUntold());
   EXPECT_TRUE(book.entries().isEmpty());
 
-  // the same figures again, in a new window and in the windows that were not known: new entries
-  PostingEntry fresh(kKind);
-  for (PostingEntry* window : {&fresh, &ea, &eb}) {
-    window->enter(window == &eb ? b : a, {});
+  // the window that was not known, pressed again with what it shows: its own entry, found
+  ea.enter(a, {});
+  EXPECT_EQ(ea.key(), told1);
+  EXPECT_TRUE(earlierEntry(conn, &ea).earlier);
+  // the same figures again in new windows: new entries
+  PostingEntry fresh(kKind), freshB(kKind);
+  for (PostingEntry* window : {&fresh, &freshB}) {
+    window->enter(window == &freshB ? b : a, {});
     EXPECT_FALSE(window->pending());
     EXPECT_NE(window->key(), told1);
     EXPECT_NE(window->key(), told2);

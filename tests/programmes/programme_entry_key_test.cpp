@@ -300,7 +300,9 @@ TEST_F(ProgEntryKey, AfterARestartTheOutcomeIsToldAndForgotten) {
     EXPECT_FALSE(QFileInfo::exists(file));  // nothing left to tell
     PostingEntry again(road.kind, road.where);
     const Press next = road.press(0, &again);
-    if (road.kind != Beasiswa::kEntryKind) EXPECT_NE(next.kind, Press::Found) << next.said.toStdString();
+    if (road.kind != Beasiswa::kEntryKind) {
+      EXPECT_NE(next.kind, Press::Found) << next.said.toStdString();
+    }
     EntryBook::instance().close();
   }
   expectMoneyAddsUp();

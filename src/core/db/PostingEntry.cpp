@@ -25,11 +25,6 @@ void PostingEntry::enter(const QStringList& figures, const QString& label) {
   EntryBook& book = EntryBook::instance();
   const QString digest = book.digest(kind_, figures);
   parts_.clear();  // a run's parts not known are those of its last press
-  if (pending_ && !book.holds(key_)) {
-    // its outcome was told meanwhile: whatever is entered now is a new entry
-    pending_ = false;
-    digest_.clear();
-  }
   if (pending_ && digest == digest_) return;  // the same entry, still not known: the same key
   if (const std::optional<PendingEntry> kept = book.find(kind_, figures)) {
     // the clerk entered it before (here, in another window, before a restart): that entry

@@ -36,9 +36,11 @@ public:
   // text, date: whatever makes it this entry) and how the clerk knows it ("Setoran 7.000 ke
   // 01.101.00012"), told with its outcome when that becomes known later. The same figures as an
   // entry of this clerk and road whose outcome is not known yet take that entry's key (pending:
-  // the press first looks whether it stood); other figures, or an entry whose outcome the clerk's
-  // book told meanwhile, are a new entry under a new key. The clerk is the one signed in
-  // (EntryBook::signIn).
+  // the press first looks whether it stood); other figures are a new entry under a new key. A
+  // window's own entry not known stays its entry for the same figures until a press of it knows
+  // the outcome, also once the clerk's book told it and forgot it (the window still shows what
+  // the clerk entered then); in any other window the same figures are then a new entry. The
+  // clerk is the one signed in (EntryBook::signIn).
   void enter(const QStringList& figures, const QString& label);
 
   const QString& key() const { return key_; }
