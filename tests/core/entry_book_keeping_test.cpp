@@ -59,6 +59,23 @@ protected:
     e.since = QDateTime::currentDateTime();
     return e;
   }
+  // The deposit pressed with its outcome not known; its key.
+  static QString depositNotKnown() {
+    PostingEntry first(kKind);
+    first.enter(kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+    first.notKnown();
+    return first.key();
+  }
+  // The clerk signed in through KoneksiUtama's route finds the deposit kept under `key`.
+  static void signInAndFind(const QString& key) {
+    EntryBook& book = EntryBook::instance();
+    book.signIn(kClerk, KoneksiUtama());
+    ASSERT_EQ(book.entries().size(), 1);
+    PostingEntry again(kKind);
+    again.enter(kDeposit, {});
+    EXPECT_EQ(again.key(), key);
+    EXPECT_TRUE(again.pending());
+  }
   static QStringList labels(const QList<PendingEntry>& list) {
     QStringList out;
     for (const PendingEntry& e : list) out << e.label;
@@ -173,20 +190,13 @@ TEST_F(EntryBookKeepingTest, TheSameClerksEntryIsFoundThroughAnotherRoute) {
   const QString database = EntryBook::databaseOf(KoneksiUtama());
   ASSERT_FALSE(database.isEmpty());
   book.signIn(kClerk, KoneksiUtama());
-  PostingEntry first(kKind);
-  first.enter(kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
-  first.notKnown();
+  const QString key = depositNotKnown();
   book.close();  // the program ended
 
   ProgramThroughProxy net;  // started again, another route to the same database
   ASSERT_NE(EntryBook::serverOf(KoneksiUtama().openArgs()), socketRoute);
   EXPECT_EQ(EntryBook::databaseOf(KoneksiUtama()), database);
-  book.signIn(kClerk, KoneksiUtama());
-  ASSERT_EQ(book.entries().size(), 1);
-  PostingEntry again(kKind);
-  again.enter(kDeposit, {});
-  EXPECT_EQ(again.key(), first.key());
-  EXPECT_TRUE(again.pending());
+  signInAndFind(key);
 }
 
 // An entry an older version kept by the route is read at sign-in: found by the same figures, moved
@@ -196,20 +206,13 @@ TEST_F(EntryBookKeepingTest, AnEntryKeptByTheRouteIsReadAtSignIn) {
   const QString route = EntryBook::serverOf(KoneksiUtama().openArgs());
   const QString older = EntryBook::fileFor(kClerk, route);
   book.open(kClerk, route, older);
-  PostingEntry first(kKind);
-  first.enter(kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
-  first.notKnown();
+  const QString key = depositNotKnown();
   book.close();
   ASSERT_TRUE(QFileInfo::exists(older));
 
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE(start);
-    book.signIn(kClerk, KoneksiUtama());
-    ASSERT_EQ(book.entries().size(), 1);
-    PostingEntry again(kKind);
-    again.enter(kDeposit, {});
-    EXPECT_EQ(again.key(), first.key());
-    EXPECT_TRUE(again.pending());
+    signInAndFind(key);
     EXPECT_FALSE(QFileInfo::exists(older));
     EXPECT_TRUE(QFileInfo::exists(EntryBook::fileFor(kClerk, EntryBook::databaseOf(KoneksiUtama()))));
     book.close();
