@@ -65,6 +65,9 @@
 --                          key): no right at all; written, read and closed by one exact key through
 --                          olvenix_entri_tulis, olvenix_entri and olvenix_entri_tutup, stamped by the
 --                          server's clock (the upkeep removes old keys).
+--   set_identitas          the database's identity (the clerk's entries not known yet are kept
+--                          under it on the workstation): no right at all; read through
+--                          olvenix_identitas.
 --   set_batal_sesi         the connections whose statements their user may cancel
 --                          (olvenix_batal_daftar, olvenix_batal, olvenix_sesi_bekerja,
 --                          olvenix_batal_putus): no right at all.
@@ -355,8 +358,8 @@ BEGIN NOT ATOMIC
     'HitungRasioLDR', 'HitungRasioNIM', 'HitungRasioROA', 'HitungRasioROE', 'HitungTabBunga',
     'HitungTabPajak', 'HitungTabPajakPersen', 'HitungTKS', 'HitungTksManajemen', 'PostingKeyShared',
     'PostingLeg', 'VaImportHolds', 'olvenix_now', 'olvenix_sesi_bekerja',
-    -- the entries' keys (the login holds no right on set_entri)
-    'olvenix_entri');
+    -- the entries' keys (the login holds no right on set_entri), the database's identity
+    'olvenix_entri', 'olvenix_identitas');
   DECLARE v_procedures TEXT DEFAULT CONCAT_WS(',',
     'CreateJadwalSpp', 'CreateTksAll', 'DoNasabahProfil', 'HitungSppMakan', 'HitungStatusTagihan',
     'HitungTabSaldoAll', 'HitungTabSaldoNasabah', 'HitungTagihanBayar', 'LaporanMakanLajur',

@@ -75,4 +75,12 @@ BEGIN
   END FOR;
   COMMIT;
 END//
+
+-- The database's identity (set_identitas): the same through every route and on every node. NULL
+-- while the database has none (db/ not applied yet).
+CREATE OR REPLACE FUNCTION olvenix_identitas() RETURNS CHAR(36)
+  NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+BEGIN
+  RETURN (SELECT identitas_kode FROM set_identitas WHERE identitas_no = 1);
+END//
 DELIMITER ;

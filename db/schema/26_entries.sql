@@ -14,3 +14,18 @@ CREATE TABLE IF NOT EXISTS set_entri (
   entri_waktu  DATETIME     NOT NULL DEFAULT CURRENT_TIMESTAMP,
   KEY set_entri_waktu (entri_waktu)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The database's identity: one row, made once when the database is first loaded (a UUID drawn by
+-- the server) and never changed by applying db/ again. It replicates as a row, so every node of a
+-- cluster and every route to the database (a socket, a host and port, another node) give the same
+-- value. Each workstation keeps a clerk's entries not known yet under it (EntryBook), not under the
+-- route it happened to take. The login holds no right on the table: it reads the identity only
+-- through olvenix_identitas (db/routines/26_entries.sql). A copy of the database restored for
+-- another use (training, a test) is given an identity of its own by its administrator:
+--   UPDATE set_identitas SET identitas_kode = UUID();
+CREATE TABLE IF NOT EXISTS set_identitas (
+  identitas_no    TINYINT  NOT NULL PRIMARY KEY,
+  identitas_kode  CHAR(36) NOT NULL,
+  CONSTRAINT set_identitas_satu CHECK (identitas_no = 1)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+INSERT IGNORE INTO set_identitas (identitas_no, identitas_kode) VALUES (1, UUID());

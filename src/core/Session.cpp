@@ -1,8 +1,15 @@
 #include "core/Session.h"
 
+#include "core/db/EntryBook.h"
+
 Session& session() {
   static Session s;
   return s;
+}
+
+EntryBook& Session::entryBook() {
+  if (!entryBook_) entryBook_ = std::make_shared<EntryBook>();
+  return *entryBook_;
 }
 
 QString runningVersion() {

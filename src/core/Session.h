@@ -2,6 +2,9 @@
 // The current-user context and the application-parameter globals, one for the whole run.
 
 #include <QString>
+#include <memory>
+
+class EntryBook;
 
 struct Session {
   // current user (login and start-up)
@@ -31,6 +34,13 @@ struct Session {
   QString xRekCashout;
   QString xRekPanitiaPSB;
   QString xRekPanitiaPSBNama;
+
+  // The signed-in clerk's book of entries whose outcome is not known yet (core/db/EntryBook.h):
+  // opened at sign-in (EntryBook::signIn), reached by every posting through the session.
+  EntryBook& entryBook();
+
+private:
+  std::shared_ptr<EntryBook> entryBook_;
 };
 
 Session& session();  // the one instance of the run

@@ -311,9 +311,9 @@ TEST_F(BillEntryKey, ANewWindowWithTheSameEntryFindsIt) {
 }
 
 // (d) Not known, then the program ended and started: the clerk's book, kept in the clerk's file,
-// tells what became of the entry with its number at sign-in; the same entry entered again finds
-// it and posts nothing.
-TEST_F(BillEntryKey, AfterARestartTheOutcomeIsToldAndTheSameEntryFound) {
+// tells what became of the entry with its number at sign-in, and forgets it: the same figures
+// entered again are a new entry (the bill's own checks answer it), never met as the first.
+TEST_F(BillEntryKey, AfterARestartTheOutcomeIsToldAndForgotten) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("kasir.json"));
   const QString server = QStringLiteral("uji:3306/dizurizo-adm");
@@ -336,10 +336,11 @@ TEST_F(BillEntryKey, AfterARestartTheOutcomeIsToldAndTheSameEntryFound) {
     EXPECT_TRUE(told[0].contains(QStringLiteral("sudah tersimpan (%1)").arg(road.standsUnder(0))))
         << told[0].toStdString();
 
-    PostingEntry again(road.kind, road.where);
-    expectFound(road, 0, road.press(0, &again));
     EXPECT_TRUE(EntryBook::instance().entries().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(file));  // nothing left to tell
+    PostingEntry again(road.kind, road.where);
+    const ServiceOutcome next = road.press(0, &again);
+    EXPECT_FALSE(next.earlier) << next.message.toStdString();
     EntryBook::instance().close();
   }
   expectMoneyAddsUp();

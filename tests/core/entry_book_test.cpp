@@ -125,9 +125,10 @@ TEST_F(EntryBookTest, KeptAcrossARestartForThatClerkOnly) {
   EXPECT_NE(EntryBook::fileFor(QStringLiteral("admin"), "srv/db"), EntryBook::fileFor(QStringLiteral("kasir"), "srv/db"));
 }
 
-// Once the server answers, every entry not known is looked up and told once with its number; an
-// entry that stood is then met by the same figures (told it stood, not posted again), one that
-// did not is forgotten.
+// Once the server answers, every entry not known is looked up and told once with its number, and
+// forgotten: after "sudah tersimpan" the clerk has no doubt left, so the same figures entered again
+// in a new window are a new entry under a new key and post; one that did not stand is forgotten the
+// same way. The window whose press was not known, still showing those figures, finds its own entry.
 TEST_F(EntryBookTest, TheServerAnswersAndEachEntryIsToldOnce) {
   QTemporaryDir dir;
   EntryBook& book = EntryBook::instance();
@@ -136,6 +137,7 @@ TEST_F(EntryBookTest, TheServerAnswersAndEachEntryIsToldOnce) {
   PostingEntry ea(kKind), eb(kKind);
   pressNotKnown(ea, a, QStringLiteral("Setoran 1.000 ke A"));
   pressNotKnown(eb, b, QStringLiteral("Setoran 2.000 ke B"));
+  const QString told1 = ea.key(), told2 = eb.key();
   stands(ea.key(), QStringLiteral("No. Transaksi T001"));
 
   DbConnection conn;
@@ -147,22 +149,61 @@ TEST_F(EntryBookTest, TheServerAnswersAndEachEntryIsToldOnce) {
   EXPECT_TRUE(lines[1].contains(QLatin1String("tidak tersimpan"))) << lines[1].toStdString();
   EXPECT_TRUE(book.resolve(conn.openArgs(), QDeadlineTimer(5000)).isEmpty());  // told once
   EXPECT_FALSE(book.hasUntold());
+  EXPECT_TRUE(book.entries().isEmpty());
 
-  // the first entered again: its earlier posting is said, nothing is posted
-  PostingEntry again(kKind);
-  again.enter(a, {});
-  const ServiceOutcome o = earlierEntry(conn, &again);
-  EXPECT_TRUE(o.earlier);
-  EXPECT_EQ(o.message, QStringLiteral("No. Transaksi T001"));
-  // once met, the same figures are a new entry
-  PostingEntry third(kKind);
-  third.enter(a, {});
-  EXPECT_FALSE(third.pending());
-  // the second was closed by the look-up: the same figures are an entry of their own
-  PostingEntry fourth(kKind);
-  fourth.enter(b, {});
-  EXPECT_FALSE(fourth.pending());
-  EXPECT_NE(fourth.key(), eb.key());
+  // the window that was not known, pressed again with what it shows: its own entry, found
+  ea.enter(a, {});
+  EXPECT_EQ(ea.key(), told1);
+  EXPECT_TRUE(earlierEntry(conn, &ea).earlier);
+  // the same figures again in new windows: new entries
+  PostingEntry fresh(kKind), freshB(kKind);
+  for (PostingEntry* window : {&fresh, &freshB}) {
+    window->enter(window == &freshB ? b : a, {});
+    EXPECT_FALSE(window->pending());
+    EXPECT_NE(window->key(), told1);
+    EXPECT_NE(window->key(), told2);
+    const ServiceOutcome o = earlierEntry(conn, window);
+    EXPECT_TRUE(o.ok() && !o.earlier) << o.message.toStdString();
+  }
+  // and the new entry posts under its own key
+  TxOptions options;
+  options.entry = &fresh;
+  options.entryResult = [] { return QStringLiteral("No. Transaksi T002"); };
+  const QString second = fresh.key();
+  const ServiceOutcome o = runTransaction(conn, [] { return ServiceOutcome{}; }, options);
+  EXPECT_EQ(o.kind, ServiceOutcome::Done) << o.message.toStdString();
+  EXPECT_FALSE(o.earlier);
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_kunci = ? AND entri_hasil = 'No. Transaksi T002'",
+                          {second}),
+            1);
+}
+
+// A run's line says what stood of its parts not known, and what did not: a run labelled for its
+// six rows of which one part stood never reads as if the six were saved.
+TEST_F(EntryBookTest, ARunsLineSaysHowManyOfItsPartsStoodAndHowManyDidNot) {
+  const QString label = QStringLiteral("Validasi beasiswa periode 2024-05 (6 data)");
+  struct Case {
+    const char* what;
+    QList<int> notKnown, stood;
+    QString says;
+  } cases[] = {
+      {"one part not known, it stood", {4}, {4}, ": dari 1 data yang hasilnya belum diketahui, 1 sudah tersimpan (R4), 0 tidak tersimpan."},
+      {"two parts, one stood", {2, 5}, {5}, ": dari 2 data yang hasilnya belum diketahui, 1 sudah tersimpan (R5), 1 tidak tersimpan."},
+      {"one part, it did not stand", {3}, {}, ": dari 1 data yang hasilnya belum diketahui, 0 sudah tersimpan, 1 tidak tersimpan."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PostingEntry run(kKind);
+    run.enter({QString::fromLatin1(c.what)}, label);
+    for (int part : c.notKnown) run.partNotKnown(part);
+    run.notKnown();
+    for (int part : c.stood) stands(run.partKey(part), QStringLiteral("R%1").arg(part));
+    const QStringList lines = EntryBook::instance().resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(label)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(c.says)) << lines[0].toStdString();
+    EXPECT_EQ(lines[0].contains(QLatin1String("silakan ulangi")), c.stood.size() < c.notKnown.size());
+  }
 }
 
 // A program that ends while its commit is on its way (killed as it waits for the answer, the

@@ -265,9 +265,9 @@ TEST_F(ProgEntryKey, ANewWindowWithTheSameEntryFindsIt) {
 }
 
 // (d) Not known, then the program ended and started: the clerk's book, kept in the clerk's file,
-// tells what became of the entry with its number at sign-in (a run: the number of its row that
-// stood); the same entry entered again finds it and posts nothing.
-TEST_F(ProgEntryKey, AfterARestartTheOutcomeIsToldAndTheSameEntryFound) {
+// tells what became of the entry with its number at sign-in (a run: how many of its rows not known
+// stood, and their numbers), and forgets it.
+TEST_F(ProgEntryKey, AfterARestartTheOutcomeIsToldAndForgotten) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("admin.json"));
   const QString server = QStringLiteral("uji:3306/dizurizo-adm");
@@ -287,12 +287,22 @@ TEST_F(ProgEntryKey, AfterARestartTheOutcomeIsToldAndTheSameEntryFound) {
     const QStringList told = EntryBook::instance().resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000));
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith(road.label(0))) << told[0].toStdString();
-    EXPECT_TRUE(told[0].contains(QStringLiteral(": sudah tersimpan (%1).").arg(road.standsUnder(0))))
-        << told[0].toStdString();
+    // a run's line says how many of its parts not known stood
+    const QString stood = road.kind == Beasiswa::kEntryKind
+                              ? QStringLiteral(": dari 1 data yang hasilnya belum diketahui, 1 sudah tersimpan (%1), "
+                                               "0 tidak tersimpan.")
+                              : QStringLiteral(": sudah tersimpan (%1).");
+    EXPECT_TRUE(told[0].contains(stood.arg(road.standsUnder(0)))) << told[0].toStdString();
 
-    PostingEntry again(road.kind, road.where);
-    expectFound(road, 0, road.press(0, &again));
+    // told and forgotten: the same figures are a new entry, answered by the road's own checks
+    // (the scholarship's row is validated already), never met under the first entry's key
+    EXPECT_TRUE(EntryBook::instance().entries().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(file));  // nothing left to tell
+    PostingEntry again(road.kind, road.where);
+    const Press next = road.press(0, &again);
+    if (road.kind != Beasiswa::kEntryKind) {
+      EXPECT_NE(next.kind, Press::Found) << next.said.toStdString();
+    }
     EntryBook::instance().close();
   }
   expectMoneyAddsUp();

@@ -156,12 +156,17 @@ inline void walk(Case c, const Road& road, const Loss& loss, const Book& place) 
         EXPECT_TRUE(line.contains(QStringLiteral("sudah tersimpan (%1)").arg(road.standsUnder())))
             << line.toStdString();
       EXPECT_FALSE(book.hasUntold());
-      expectFound(press(road, nullptr, 0), road);
-      EXPECT_EQ(road.written(), road.once);
+      if (road.fingerprint) {
+        EXPECT_EQ(road.fingerprint(), firstRows);
+      }
+      // told and forgotten: the same figures are a new entry (the road's own checks answer it),
+      // never met under the first entry's key
+      const ServiceOutcome next = press(road, nullptr, 0);
+      EXPECT_FALSE(next.earlier) << next.message.toStdString();
       break;
     }
   }
-  if (c != Case::Another && road.fingerprint) {
+  if (c != Case::Another && c != Case::Restart && road.fingerprint) {
     EXPECT_EQ(road.fingerprint(), firstRows);
   }
   book.close();

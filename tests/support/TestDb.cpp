@@ -102,8 +102,9 @@ void reset() {
   DbRecordSource rs;
   rs.Open(QStringLiteral("SELECT table_schema, table_name FROM information_schema.tables "
                          "WHERE table_schema IN ('dizurizo-adm', 'wenara-pelk') AND table_type = 'BASE TABLE' "
-                         // the program's login, as db/grants.sql applied it
-                         "AND table_name <> 'set_program_login'"),
+                         // the program's login, as db/grants.sql applied it, and the database's
+                         // identity, made once when db/ was loaded
+                         "AND table_name NOT IN ('set_program_login', 'set_identitas')"),
           admin());
   exec(QStringLiteral("SET FOREIGN_KEY_CHECKS = 0"));
   for (; !rs.AtEnd(); rs.MoveNext()) {

@@ -345,7 +345,7 @@ void EntryKeyRoads::runRoad(const Road& road) {
   }
   third.reset();
   {
-    SCOPED_TRACE("(d) the program ended and started");
+    SCOPED_TRACE("(d) the program ended and started: told, then forgotten");
     EntryBook& book = EntryBook::instance();
     book.close();
     signIn();
@@ -353,11 +353,12 @@ void EntryKeyRoads::runRoad(const Road& road) {
     const QStringList told = book.resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000));
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QStringLiteral("sudah tersimpan (%1)").arg(number2))) << told[0].toStdString();
-    stood = ledgerState();
-    auto again = window();
-    expectFound(road.press(again.get(), 1), number2);
-    EXPECT_EQ(ledgerState(), stood);
     EXPECT_FALSE(book.hasUntold());
+    // the same figures afterwards are a new entry (the road's own checks answer it), never met
+    // under the told entry's key
+    auto again = window();
+    const ServiceOutcome next = road.press(again.get(), 1);
+    EXPECT_FALSE(next.earlier) << next.message.toStdString();
   }
   expectBalancesOnTheirLegs();
 }
@@ -515,7 +516,7 @@ protected:
 // The teller's deposit by the clerk's own keys: not known, then the amount corrected in the same
 // window (posted as its own) and the first amount typed again (found); another window's same
 // deposit (found); the window closed with a deposit not known (it says so) and the program
-// ended and started (told at sign-in, then found).
+// ended and started (told at sign-in and forgotten: the same deposit again is a deposit of its own).
 TEST_F(EntryKeyRoadsWindow, TheTellersDepositByTheClerksKeys) {
   fresh();
   openThrough(*proxy_);
@@ -609,7 +610,7 @@ TEST_F(EntryKeyRoadsWindow, TheTellersDepositByTheClerksKeys) {
     EXPECT_EQ(msgs.count(), 1);
   }
   {
-    SCOPED_TRACE("(d) the program ended and started: told, then found");
+    SCOPED_TRACE("(d) the program ended and started: told, then the same deposit is a deposit of its own");
     EntryBook::instance().close();
     signIn();
     const QStringList told = EntryBook::instance().resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000));
@@ -619,16 +620,14 @@ TEST_F(EntryKeyRoadsWindow, TheTellersDepositByTheClerksKeys) {
     frmTabTrans f5;
     f5.show();
     enterDeposit(f5, "6000");
-    const QString was = ledgerState();
     msgs.clear();
     msgs.answer(false);
     QTest::mouseClick(f5.cmdValidasi, Qt::LeftButton);
-    EXPECT_EQ(msgs.texts(), (QStringList{standsEarlierText(third), slip}));
-    EXPECT_EQ(ledgerState(), was);
+    EXPECT_EQ(msgs.texts(), (QStringList{"Validasi Sukses", slip}));
   }
-  // each deposit once: 7,000, 8,000, 9,000 and 6,000
-  EXPECT_EQ(legKeys().size(), 2 + 4);
-  EXPECT_EQ(stored(kA), 100000 + 7000 + 8000 + 9000 + 6000);
+  // each deposit once: 7,000, 8,000, 9,000 and 6,000, and the second 6,000 brought after the first was told
+  EXPECT_EQ(legKeys().size(), 2 + 5);
+  EXPECT_EQ(stored(kA), 100000 + 7000 + 8000 + 9000 + 6000 + 6000);
   expectBalancesOnTheirLegs();
 }
 

@@ -193,7 +193,7 @@ protected:
 TEST_F(VaEntryKey, TheSameEntryAgainIsFound) { walkAll(EntryRoads::Case::SameAgain); }
 TEST_F(VaEntryKey, AnotherEntryIsWrittenAsItsOwn) { walkAll(EntryRoads::Case::Another); }
 TEST_F(VaEntryKey, TheSameEntryInANewWindowIsFound) { walkAll(EntryRoads::Case::NewWindow); }
-TEST_F(VaEntryKey, AfterARestartTheOutcomeIsToldAndTheEntryFound) { walkAll(EntryRoads::Case::Restart); }
+TEST_F(VaEntryKey, AfterARestartTheOutcomeIsToldAndForgotten) { walkAll(EntryRoads::Case::Restart); }
 
 // Through the withdrawal window by keys: 10,000 asked, the answer lost; the window closed says the
 // request is not known yet; the same 10,000 in a new window is told it stood and draws nothing

@@ -276,8 +276,12 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
           case EntryLook::NotKnown:
             qCWarning(lcDb) << "the answer to a commit was lost; whether the work stands is not known yet";
             if (ownKey) options.entry->notKnown();
-            conn.setLastError(notKnownText(options.entry->where()), n);
-            return ServiceOutcome::notKnown(notKnownText(options.entry->where()));
+            {
+              // the words say whether the clerk's book could keep it in the clerk's file
+              const QString text = notKnownText(options.entry->where(), EntryBook::instance().keeps());
+              conn.setLastError(text, n);
+              return ServiceOutcome::notKnown(text);
+            }
         }
       }
       if (DbErr::isConnectionLost(n) && options.landed) {

@@ -1,18 +1,8 @@
 #include "core/db/PostingEntry.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QThread>
-#include <algorithm>
 
 #include "core/Money.h"
 #include "core/db/DbRecordSource.h"
@@ -36,9 +26,9 @@ void PostingEntry::enter(const QStringList& figures, const QString& label) {
   const QString digest = book.digest(kind_, figures);
   parts_.clear();  // a run's parts not known are those of its last press
   if (pending_ && digest == digest_) return;  // the same entry, still not known: the same key
-  if (const std::optional<PendingEntry> kept = book.find(kind_, digest)) {
+  if (const std::optional<PendingEntry> kept = book.find(kind_, figures)) {
     // the clerk entered it before (here, in another window, before a restart): that entry
-    digest_ = digest;
+    digest_ = kept->digest;
     label_ = label;
     key_ = kept->key;
     pending_ = true;
@@ -82,8 +72,15 @@ void PostingEntry::notKnown() {
   if (const std::optional<PendingEntry> e = asPending()) EntryBook::instance().keep(*e);
 }
 
-QString pendingOnCloseText(const PostingEntry& entry) {
+QString pendingOnCloseText(const PostingEntry& entry, bool kept) {
   QString what = entry.label().isEmpty() ? QStringLiteral("data ini") : entry.label();
+  if (!kept)
+    return QStringLiteral(
+               "Hasil penyimpanan %1 belum diketahui. Program TIDAK dapat mencatatnya di komputer ini: hasilnya "
+               "diberitahukan begitu server database menjawab selama program masih berjalan, tetapi tidak sesudah "
+               "program ditutup. Sebelum memasukkan data yang sama lagi, periksa dulu di daftarnya apakah sudah "
+               "tersimpan.")
+        .arg(what);
   return QStringLiteral(
              "Hasil penyimpanan %1 belum diketahui. Program mencatatnya dan akan memberi tahu hasilnya begitu server "
              "database menjawab (juga saat login berikutnya). Bila data yang sama dimasukkan lagi, data yang sudah "
@@ -106,7 +103,18 @@ QString entryAmount(const QString& text) {
   return ok ? QString::number(m.cents()) : t;
 }
 
-QString notKnownText(const QString& where) {
+QString notKnownText(const QString& where, bool kept) {
+  if (!kept) {
+    // Nothing outlives the program: the clerk looks before entering it again.
+    const QString list = where.isEmpty() ? QStringLiteral("daftarnya") : where;
+    return QString::fromLatin1(kNotKnownHead) +
+           QStringLiteral(" Koneksi ke server database terputus saat menyimpan, dan belum dapat dipastikan apakah "
+                          "data ini sudah tersimpan. Program TIDAK dapat mencatatnya di komputer ini: hasilnya "
+                          "diberitahukan begitu server database menjawab selama program masih berjalan, tetapi tidak "
+                          "sesudah program ditutup. Sebelum memasukkan data yang sama lagi, periksa dulu di %1 apakah "
+                          "sudah tersimpan.")
+               .arg(list);
+  }
   // What the clerk can do from wherever they stand: wait to be told, or enter it again here or in
   // another window (the key follows the figures), or look it up where postings are listed.
   QString text = QString::fromLatin1(kNotKnownHead) +
@@ -229,219 +237,4 @@ EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, cons
     QThread::msleep(static_cast<unsigned long>(qMin<qint64>(500, deadline.remainingTime())));
   }
   return {EntryLook::NotKnown, {}};
-}
-
-namespace {
-// A run's parts not known, each looked up: the run stands under what its parts that stood stand
-// under (and says how many did not), is not there when none stood, not known while one is.
-EntryLook lookParts(const DbConnection::OpenArgs& args, const QStringList& parts, const QString& kind,
-                    QDeadlineTimer deadline) {
-  QStringList stood;
-  int notThere = 0;
-  for (const QString& part : parts) {
-    const EntryLook look = lookEntry(args, part, kind, deadline);
-    if (look.state == EntryLook::NotKnown) return look;
-    if (look.state == EntryLook::Stands)
-      stood << look.result;
-    else
-      ++notThere;
-  }
-  if (stood.isEmpty()) return {EntryLook::NotThere, {}};
-  QString result = stood.join(QStringLiteral(", "));
-  if (notThere > 0) result += QStringLiteral("; %1 data lainnya tidak tersimpan").arg(notThere);
-  return {EntryLook::Stands, result};
-}
-}  // namespace
-
-// ---- the clerk's book of entries not known yet ----
-
-EntryBook& EntryBook::instance() {
-  static EntryBook book;
-  return book;
-}
-
-QString EntryBook::serverOf(const DbConnection::OpenArgs& a) {
-  const QString where = a.options.socket.isEmpty() ? QStringLiteral("%1:%2").arg(a.host).arg(a.port) : a.options.socket;
-  return where + QLatin1Char('/') + a.database;
-}
-
-QString EntryBook::folder() {
-  QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (base.isEmpty()) base = QDir::home().filePath(QStringLiteral(".local/share"));
-  return QDir(base).filePath(QStringLiteral("olvenix/entri"));
-}
-
-QString EntryBook::fileFor(const QString& clerk, const QString& server) {
-  const QString dir = folder();
-  const QByteArray id =
-      QCryptographicHash::hash((clerk + QLatin1Char('\n') + server).toUtf8(), QCryptographicHash::Sha256).toHex();
-  return QDir(dir).filePath(QString::fromLatin1(id.left(32)) + QStringLiteral(".json"));
-}
-
-void EntryBook::open(const QString& clerk, const QString& server, const QString& file) {
-  clerk_ = clerk;
-  server_ = server;
-  file_ = file;
-  entries_.clear();
-  onItsWay_.reset();
-  if (file_.isEmpty()) return;
-  QFile f(file_);
-  if (!f.open(QIODevice::ReadOnly)) return;  // none kept
-  const QJsonArray list = QJsonDocument::fromJson(f.readAll()).array();
-  for (const QJsonValue& v : list) {
-    const QJsonObject o = v.toObject();
-    PendingEntry e;
-    e.key = o.value(QStringLiteral("key")).toString();
-    e.kind = o.value(QStringLiteral("kind")).toString();
-    e.where = o.value(QStringLiteral("where")).toString();
-    e.label = o.value(QStringLiteral("label")).toString();
-    e.digest = o.value(QStringLiteral("digest")).toString();
-    e.since = QDateTime::fromString(o.value(QStringLiteral("since")).toString(), Qt::ISODate);
-    for (const QJsonValue& part : o.value(QStringLiteral("parts")).toArray()) e.parts << part.toString();
-    if (!e.key.isEmpty() && !e.digest.isEmpty()) entries_.append(e);
-  }
-}
-
-void EntryBook::close() {
-  clerk_.clear();
-  server_.clear();
-  file_.clear();
-  entries_.clear();
-  onItsWay_.reset();
-}
-
-QString EntryBook::digest(const QString& kind, const QStringList& figures) const {
-  QCryptographicHash h(QCryptographicHash::Sha256);
-  // each piece with its length, so that no two lists of figures read alike
-  auto add = [&h](const QString& piece) {
-    const QByteArray b = piece.toUtf8();
-    h.addData(QByteArray::number(b.size()) + ':' + b);
-  };
-  add(clerk_);
-  add(server_);
-  add(kind);
-  for (const QString& f : figures) add(f);
-  return QString::fromLatin1(h.result().toHex());
-}
-
-std::optional<PendingEntry> EntryBook::find(const QString& kind, const QString& digest) const {
-  for (const PendingEntry& e : entries_)
-    if (e.kind == kind && e.digest == digest) return e;
-  return std::nullopt;
-}
-
-void EntryBook::keep(const PendingEntry& e) {
-  for (PendingEntry& have : entries_) {
-    if (have.key == e.key) {
-      have = e;
-      save();
-      return;
-    }
-  }
-  entries_.append(e);
-  save();
-}
-
-void EntryBook::forget(const QString& key) {
-  for (qsizetype i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].key == key) {
-      const bool wasKept = !entries_[i].told;
-      entries_.removeAt(i);
-      if (wasKept) save();
-      return;
-    }
-  }
-}
-
-EntryBook::OnItsWay::OnItsWay(const PostingEntry& entry) {
-  EntryBook& book = EntryBook::instance();
-  if (book.file_.isEmpty()) return;
-  std::optional<PendingEntry> e = entry.asPending();
-  if (!e) return;
-  for (const PendingEntry& have : book.entries_)
-    if (have.key == e->key && !have.told) return;  // kept already: the file holds it
-  book.onItsWay_ = std::move(e);
-  book.save();
-  written_ = true;
-}
-
-EntryBook::OnItsWay::~OnItsWay() {
-  if (!written_) return;
-  EntryBook& book = EntryBook::instance();
-  book.onItsWay_.reset();
-  book.save();  // without it, unless it was kept as not known meanwhile
-}
-
-bool EntryBook::hasUntold() const {
-  for (const PendingEntry& e : entries_)
-    if (!e.told) return true;
-  return false;
-}
-
-void EntryBook::save() const {
-  if (file_.isEmpty()) return;
-  QJsonArray list;
-  QList<PendingEntry> all = entries_;
-  if (onItsWay_ &&
-      std::none_of(all.cbegin(), all.cend(), [&](const PendingEntry& e) { return e.key == onItsWay_->key; }))
-    all.append(*onItsWay_);
-  for (const PendingEntry& e : all) {
-    if (e.told) continue;  // its outcome is known
-    QJsonObject o;
-    o.insert(QStringLiteral("key"), e.key);
-    o.insert(QStringLiteral("kind"), e.kind);
-    o.insert(QStringLiteral("where"), e.where);
-    o.insert(QStringLiteral("label"), e.label);
-    o.insert(QStringLiteral("digest"), e.digest);
-    o.insert(QStringLiteral("since"), e.since.toString(Qt::ISODate));
-    if (!e.parts.isEmpty()) o.insert(QStringLiteral("parts"), QJsonArray::fromStringList(e.parts));
-    list.append(o);
-  }
-  const QFileInfo info(file_);
-  if (list.isEmpty()) {
-    QFile::remove(file_);
-    return;
-  }
-  QDir().mkpath(info.absolutePath());
-  QFile::setPermissions(info.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QSaveFile f(file_);
-  // only this user of the computer reads what the clerk's entries are (their keys among them)
-  if (!f.open(QIODevice::WriteOnly)) {
-    qCWarning(lcDb) << "the clerk's entries not known yet could not be kept:" << f.errorString();
-    return;
-  }
-  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  f.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
-  if (!f.commit()) qCWarning(lcDb) << "the clerk's entries not known yet could not be kept:" << f.errorString();
-}
-
-QStringList EntryBook::resolve(const DbConnection::OpenArgs& args, QDeadlineTimer deadline) {
-  QStringList lines;
-  const QList<PendingEntry> todo = entries_;
-  for (const PendingEntry& e : todo) {
-    if (e.told) continue;
-    if (deadline.hasExpired()) break;
-    const EntryLook look = e.parts.isEmpty() ? lookEntry(args, e.key, e.kind, deadline)
-                                             : lookParts(args, e.parts, e.kind, deadline);
-    const QString what = e.label.isEmpty() ? e.kind : e.label;
-    const QString since = e.since.isValid() ? e.since.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
-    const QString head = since.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, since);
-    if (look.state == EntryLook::Stands) {
-      lines << QStringLiteral("%1: sudah tersimpan (%2).").arg(head, look.result);
-      for (PendingEntry& have : entries_) {
-        if (have.key == e.key) have.told = true;
-      }
-      save();
-    } else if (look.state == EntryLook::NotThere) {
-      lines << QStringLiteral("%1: tidak tersimpan. Bila masih diperlukan, silakan ulangi.").arg(head);
-      forget(e.key);
-    } else {
-      break;  // the server does not answer yet: the rest waits for the next time
-    }
-  }
-  return lines;
-}
-
-QString EntryBook::toldText(const QStringList& lines) {
-  return QStringLiteral("Hasil penyimpanan yang sebelumnya belum diketahui:\n") + lines.join(QLatin1Char('\n'));
 }

@@ -8,7 +8,8 @@
 // the clerk entered (the road and its figures). The same figures, while the outcome of an entry
 // with them is not known yet, take that entry's key, in this window or any other, also after the
 // window was closed or the program ended (the EntryBook keeps such entries for the signed-in
-// clerk until their outcome is known); other figures are a new entry with a key of its own.
+// clerk until their outcome is known and told); other figures, or the same figures once the
+// outcome was told, are a new entry with a key of its own.
 // When the answer to the commit is lost (a network that drops, a server that stops answering),
 // lookEntry() asks on fresh connections, again and again within the action's bound, whether the
 // key stands: "stands" (and under what), "not there" (certain: the look-up closes the key with a
@@ -16,17 +17,14 @@
 // look could tell). A second press of the same entry, a retry or a run again meets its key at
 // the unique index: the first posting is found and said, nothing is posted twice.
 
-#include <QDateTime>
 #include <QDeadlineTimer>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 #include "core/ServiceOutcome.h"
 #include "core/db/DbConnection.h"
-
-struct PendingEntry;
+#include "core/db/EntryBook.h"
 
 class PostingEntry {
 public:
@@ -38,8 +36,11 @@ public:
   // text, date: whatever makes it this entry) and how the clerk knows it ("Setoran 7.000 ke
   // 01.101.00012"), told with its outcome when that becomes known later. The same figures as an
   // entry of this clerk and road whose outcome is not known yet take that entry's key (pending:
-  // the press first looks whether it stood); other figures are a new entry under a new key. The
-  // clerk is the one signed in (EntryBook::open).
+  // the press first looks whether it stood); other figures are a new entry under a new key. A
+  // window's own entry not known stays its entry for the same figures until a press of it knows
+  // the outcome, also once the clerk's book told it and forgot it (the window still shows what
+  // the clerk entered then); in any other window the same figures are then a new entry. The
+  // clerk is the one signed in (EntryBook::signIn).
   void enter(const QStringList& figures, const QString& label);
 
   const QString& key() const { return key_; }
@@ -73,77 +74,9 @@ private:
   bool pending_ = false;
 };
 
-// An entry of the signed-in clerk whose outcome is not known yet.
-struct PendingEntry {
-  QString key, kind, where, label, digest;
-  QDateTime since;
-  // A run's parts not known (their keys): looked up instead of the entry's own key, which a run
-  // never writes. Empty: the entry's key.
-  QStringList parts;
-  // Its outcome (it stood) was told: kept for this run only, so that the same figures entered
-  // again meet it once and are told it stood instead of posting it again.
-  bool told = false;
-};
-
-// The clerk's entries whose outcome is not known yet, for the whole program: any window's entry
-// with the same road and figures takes the same key. Kept in a file of the signed-in clerk's own
-// (readable by that user of the computer only) so that they outlive a closed window and a restart,
-// until their outcome is known. Windows and services use it through PostingEntry; the main window
-// asks it to look its entries up at sign-in and whenever the server answers again (resolve()).
-class EntryBook {
-public:
-  static EntryBook& instance();
-
-  // The clerk signed in to `server` (host, port and database: where the keys were written). The
-  // book reads that clerk's entries kept at `file` (empty: kept in memory only).
-  void open(const QString& clerk, const QString& server, const QString& file);
-  void close();  // forgets everything held in memory (the file stays)
-  const QString& clerk() const { return clerk_; }
-  // The file the clerk's entries of `server` are kept in (the user's data folder).
-  static QString fileFor(const QString& clerk, const QString& server);
-  static QString folder();  // where those files are
-  static QString serverOf(const DbConnection::OpenArgs& args);
-
-  // The digest of an entry: the clerk, the road and its figures.
-  QString digest(const QString& kind, const QStringList& figures) const;
-  std::optional<PendingEntry> find(const QString& kind, const QString& digest) const;
-  void keep(const PendingEntry& e);  // not known: kept (and written to the file)
-  void forget(const QString& key);   // its outcome is known
-
-  // While it lives, the entry whose commit is on its way to the server is in the clerk's file as
-  // well: a program that ends there (killed while it waits for the answer, the computer's power
-  // gone) finds it at the next sign-in and tells its outcome, and the same figures entered again
-  // take its key. When it goes, the file holds it only if the entry was kept as not known.
-  class OnItsWay {
-  public:
-    explicit OnItsWay(const PostingEntry& entry);
-    ~OnItsWay();
-    OnItsWay(const OnItsWay&) = delete;
-    OnItsWay& operator=(const OnItsWay&) = delete;
-
-  private:
-    bool written_ = false;
-  };
-  QList<PendingEntry> entries() const { return entries_; }
-  bool hasUntold() const;
-
-  // Looks every entry not told yet up on fresh connections until `deadline`; each one whose
-  // outcome became known gives a line of what the clerk is told (what it was, and the number it
-  // stands under or that it was not saved). Those that stood stay known for this run (told), those
-  // not saved are forgotten, the rest are kept. Empty: nothing became known.
-  QStringList resolve(const DbConnection::OpenArgs& args, QDeadlineTimer deadline);
-  // What the clerk reads of resolve()'s lines.
-  static QString toldText(const QStringList& lines);
-
-private:
-  void save() const;
-  QString clerk_, server_, file_;
-  QList<PendingEntry> entries_;
-  std::optional<PendingEntry> onItsWay_;  // saved beside the entries while its commit is on its way
-};
-
-// What a window with an entry not known says before it closes.
-QString pendingOnCloseText(const PostingEntry& entry);
+// What a window with an entry not known says before it closes (`kept`: the clerk's book keeps it
+// in the clerk's file; EntryBook::keeps()).
+QString pendingOnCloseText(const PostingEntry& entry, bool kept = true);
 
 // What a look-up found.
 struct EntryLook {
@@ -185,8 +118,9 @@ PostingEntry* enterEntry(PostingEntry* given, std::optional<PostingEntry>& own, 
 // figure; an empty box is 0), the text as typed when it is no amount.
 QString entryAmount(const QString& text);
 
-// The program's words for an entry whose outcome is not known yet (`where`: where to see it).
-QString notKnownText(const QString& where);
+// The program's words for an entry whose outcome is not known yet (`where`: where to see it;
+// `kept`: the clerk's book keeps it in the clerk's file, EntryBook::keeps()).
+QString notKnownText(const QString& where, bool kept = true);
 // The program's words for an entry the look-up found not saved after a lost answer.
 QString notSavedAfterLossText();
 // What the clerk reads when a press found its entry standing from before.

@@ -211,10 +211,11 @@ void frmMain::startUp() {
   timerSession->start();
   if (CekVersi()) return;
   if (s.xNetwork == QLatin1String("99")) Messages::plain(QStringLiteral("ANDA TERHUBUNG KE JARINGAN 99"), this);
-  // the clerk's entries whose outcome was not known when the program last ended
-  const DbConnection::OpenArgs args = KoneksiUtama().openArgs();
-  const QString server = EntryBook::serverOf(args);
-  EntryBook::instance().open(s.xUserAlias, server, EntryBook::fileFor(s.xUserAlias, server));
+  // the clerk's entries whose outcome was not known when the program last ended, kept for this
+  // database; a book that cannot be kept, or a file that could not be read, is said once here
+  EntryBook& book = s.entryBook();
+  book.signIn(s.xUserAlias, KoneksiUtama());
+  if (!book.signInText().isEmpty()) Messages::warning(book.signInText(), this);
   tellEntries(5000);
 }
 

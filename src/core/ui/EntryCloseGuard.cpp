@@ -64,11 +64,10 @@ void sayPending(QWidget* window, const QList<const PostingEntry*>& entries) {
   for (const PostingEntry* entry : entries) {
     if (!entry || !entry->pending() || said().contains(entry->key())) continue;
     // a key the clerk's book no longer holds had its outcome told already
-    bool kept = false;
-    for (const PendingEntry& p : EntryBook::instance().entries()) kept = kept || (p.key == entry->key() && !p.told);
-    if (!kept) continue;
+    const EntryBook& book = EntryBook::instance();
+    if (!book.holds(entry->key())) continue;
     said().insert(entry->key());
-    Messages::information(pendingOnCloseText(*entry), window);
+    Messages::information(pendingOnCloseText(*entry, book.keeps()), window);
   }
 }
 

@@ -1,0 +1,269 @@
+// The clerk's book where it lives: a folder that cannot be written and a file that cannot be read
+// are said, never claimed; the book follows the database (its identity, whatever the route) and
+// reads an older version's file kept by the route; two programs of one clerk keep each other's
+// entries.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include "core/Session.h"
+#include "core/db/DbRetry.h"
+#include "core/db/PostingEntry.h"
+#include "core/main/frmMain.h"
+#include "core/ui/EntryCloseGuard.h"
+#include "support/MessageScript.h"
+#include "support/ProgramThroughProxy.h"
+#include "support/TestDb.h"
+
+namespace {
+
+const QString kClerk = QStringLiteral("admin");  // the fixture's signed-in clerk
+const QString kKind = QStringLiteral("uji");
+const QStringList kDeposit{QStringLiteral("01"), QStringLiteral("01.101.00012"), QStringLiteral("700000")};
+
+class EntryBookKeepingTest : public DbTest {
+protected:
+  void TearDown() override {
+    EntryBook::instance().close();
+    if (QFileInfo(EntryBook::folder()).isFile()) QFile::remove(EntryBook::folder());
+    DbTest::TearDown();
+  }
+  static QByteArray read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  static void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+  }
+  // The files set aside in the clerk's folder.
+  static QStringList setAside() {
+    QStringList found;
+    for (QDirIterator it(EntryBook::folder(), {QStringLiteral("*.tidak-terbaca-*")}, QDir::Files); it.hasNext();)
+      found << it.next();
+    return found;
+  }
+  static PendingEntry entry(const QString& label) {
+    PendingEntry e;
+    e.key = PostingEntry::drawKey();
+    e.kind = kKind;
+    e.label = label;
+    e.digest = e.key;  // any digest: these entries are never entered again
+    e.since = QDateTime::currentDateTime();
+    return e;
+  }
+  // The deposit pressed with its outcome not known; its key.
+  static QString depositNotKnown() {
+    PostingEntry first(kKind);
+    first.enter(kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+    first.notKnown();
+    return first.key();
+  }
+  // The clerk signed in through KoneksiUtama's route finds the deposit kept under `key`.
+  static void signInAndFind(const QString& key) {
+    EntryBook& book = EntryBook::instance();
+    book.signIn(kClerk, KoneksiUtama());
+    ASSERT_EQ(book.entries().size(), 1);
+    PostingEntry again(kKind);
+    again.enter(kDeposit, {});
+    EXPECT_EQ(again.key(), key);
+    EXPECT_TRUE(again.pending());
+  }
+  static QStringList labels(const QList<PendingEntry>& list) {
+    QStringList out;
+    for (const PendingEntry& e : list) out << e.label;
+    out.sort();
+    return out;
+  }
+};
+
+// A folder that cannot be written (a file stands where it must be: root's rights do not pass it):
+// the sign-in says so once, and a press whose outcome ends not known tells the clerk that the
+// program could NOT keep it and to look in its list before entering it again, as does the window
+// when it closes. Nothing is written.
+TEST_F(EntryBookKeepingTest, AFolderThatCannotBeWrittenIsSaidAndNothingIsClaimed) {
+  write(EntryBook::folder(), "bukan folder");
+  MessageScript msgs;
+  {
+    frmMain main;
+    main.Timer2->stop();
+    main.startUp();
+    main.timerSession->stop();
+  }
+  EntryBook& book = EntryBook::instance();
+  EXPECT_FALSE(book.keeps());
+  const QString folder = QDir::toNativeSeparators(EntryBook::folder());
+  ASSERT_TRUE(book.signInText().contains(QLatin1String("tidak dapat menulis"))) << book.signInText().toStdString();
+  EXPECT_TRUE(book.signInText().contains(folder));
+  EXPECT_EQ(msgs.texts().count(book.signInText()), 1) << msgs.texts().join(" | ").toStdString();
+
+  // a deposit whose commit's answer is lost past the look-up
+  ProgramThroughProxy net;
+  net.proxy.armAt([](const QByteArray& sql) { return sql == "COMMIT" || sql.contains("olvenix_tx_commit"); },
+                  CutProxy::Drop, ProgramThroughProxy::pastTheLookDroppedMs());
+  PostingEntry window(kKind, QStringLiteral("Daftar Uji"));
+  window.enter(kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+  TxOptions options;
+  options.entry = &window;
+  options.entryResult = [] { return QStringLiteral("T001"); };
+  ServiceOutcome o;
+  {
+    StatementBound bound(ProgramThroughProxy::kBoundMs);
+    o = runTransaction(KoneksiUtama(), [] { return ServiceOutcome{}; }, options);
+  }
+  ASSERT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
+  EXPECT_EQ(o.message, notKnownText(QStringLiteral("Daftar Uji"), false));
+  EXPECT_TRUE(o.message.contains(QLatin1String("TIDAK dapat mencatatnya")));
+  EXPECT_TRUE(o.message.contains(QLatin1String("periksa dulu di Daftar Uji")));
+  EXPECT_FALSE(o.message.contains(QLatin1String("Program mencatatnya")));
+
+  msgs.clear();
+  QWidget closing;
+  EntryCloseGuard::sayPending(&closing, {&window});
+  ASSERT_EQ(msgs.count(), 1);
+  EXPECT_TRUE(msgs.last().contains(QLatin1String("TIDAK dapat mencatatnya"))) << msgs.last().toStdString();
+  EXPECT_FALSE(msgs.last().contains(QLatin1String("Program mencatatnya")));
+  EXPECT_EQ(read(EntryBook::folder()), QByteArray("bukan folder"));
+}
+
+// A clerk's file that cannot be read is said at sign-in and set aside in the same folder, as it
+// was, under a name of its own (never over one set aside before); the book goes on with a file of
+// its own.
+TEST_F(EntryBookKeepingTest, AFileThatCannotBeReadIsSaidAndKeptAside) {
+  const QString database = EntryBook::databaseOf(KoneksiUtama());
+  ASSERT_FALSE(database.isEmpty());
+  const QString file = EntryBook::fileFor(kClerk, database);
+  const QString key = PostingEntry::drawKey();
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"rubbish", QByteArray("\x7f" "ELF\x02\x01 not the clerk's entries")},
+      {"cut in half", QStringLiteral(R"([{"key":"%1","kind":"teller","digest":"ab12)").arg(key).toLatin1()},
+      {"not a list of entries", QByteArray(R"({"key":"x"})")},
+      {"an entry without its key", QByteArray(R"([{"kind":"teller","digest":"ab12"}])")},
+  };
+  QMap<QString, QByteArray> asideBefore;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write(file, c.bytes);
+    EntryBook& book = EntryBook::instance();
+    book.signIn(kClerk, KoneksiUtama());
+    QStringList aside = setAside();
+    for (const QString& was : asideBefore.keys()) aside.removeAll(was);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(read(aside[0]), c.bytes);
+    EXPECT_EQ(QFileInfo(aside[0]).absolutePath(), QFileInfo(file).absolutePath());
+    EXPECT_TRUE(book.signInText().contains(QLatin1String("tidak dapat dibaca"))) << book.signInText().toStdString();
+    EXPECT_TRUE(book.signInText().contains(QDir::toNativeSeparators(aside[0]))) << book.signInText().toStdString();
+    EXPECT_TRUE(book.entries().isEmpty());
+
+    // the book keeps what comes next in a file of its own; what was set aside stays as it was
+    PostingEntry window(kKind);
+    window.enter(kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+    window.notKnown();
+    EXPECT_TRUE(book.keeps());
+    asideBefore[aside[0]] = c.bytes;
+    for (auto it = asideBefore.cbegin(); it != asideBefore.cend(); ++it) EXPECT_EQ(read(it.key()), it.value());
+    book.close();
+    book.signIn(kClerk, KoneksiUtama());
+    EXPECT_TRUE(book.signInText().isEmpty()) << book.signInText().toStdString();
+    ASSERT_EQ(book.entries().size(), 1);
+    book.close();
+    QFile::remove(file);
+  }
+}
+
+// The book follows the database, not the route: the clerk's entry kept while the program went
+// through the server's socket is found when it goes through another route (host and port) to the
+// same database; both routes read the same identity.
+TEST_F(EntryBookKeepingTest, TheSameClerksEntryIsFoundThroughAnotherRoute) {
+  EntryBook& book = EntryBook::instance();
+  const QString socketRoute = EntryBook::serverOf(KoneksiUtama().openArgs());
+  const QString database = EntryBook::databaseOf(KoneksiUtama());
+  ASSERT_FALSE(database.isEmpty());
+  book.signIn(kClerk, KoneksiUtama());
+  const QString key = depositNotKnown();
+  book.close();  // the program ended
+
+  ProgramThroughProxy net;  // started again, another route to the same database
+  ASSERT_NE(EntryBook::serverOf(KoneksiUtama().openArgs()), socketRoute);
+  EXPECT_EQ(EntryBook::databaseOf(KoneksiUtama()), database);
+  signInAndFind(key);
+}
+
+// An entry an older version kept by the route is read at sign-in: found by the same figures, moved
+// into the database's file (the route's file goes), still there after another restart.
+TEST_F(EntryBookKeepingTest, AnEntryKeptByTheRouteIsReadAtSignIn) {
+  EntryBook& book = EntryBook::instance();
+  const QString route = EntryBook::serverOf(KoneksiUtama().openArgs());
+  const QString older = EntryBook::fileFor(kClerk, route);
+  book.open(kClerk, route, older);
+  const QString key = depositNotKnown();
+  book.close();
+  ASSERT_TRUE(QFileInfo::exists(older));
+
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    signInAndFind(key);
+    EXPECT_FALSE(QFileInfo::exists(older));
+    EXPECT_TRUE(QFileInfo::exists(EntryBook::fileFor(kClerk, EntryBook::databaseOf(KoneksiUtama()))));
+    book.close();
+  }
+}
+
+// The identity is made once: applying db/ again keeps it, and the program's login reads it only
+// through its function, never changes it.
+TEST_F(EntryBookKeepingTest, TheDatabasesIdentityIsMadeOnceAndTheLoginOnlyReadsIt) {
+  const QString before = EntryBook::databaseOf(KoneksiUtama());
+  ASSERT_FALSE(before.isEmpty());
+  TestDb::runSqlFile(QDir(TestDb::sourceDir()).filePath(QStringLiteral("db/schema/26_entries.sql")));
+  EXPECT_EQ(EntryBook::databaseOf(KoneksiUtama()), before);
+  DbConnection login;
+  TestDb::openAsApp(login);
+  for (const char* sql : {"SELECT identitas_kode FROM set_identitas",
+                          "UPDATE set_identitas SET identitas_kode = UUID()",
+                          "INSERT INTO set_identitas (identitas_no, identitas_kode) VALUES (2, 'x')",
+                          "DELETE FROM set_identitas"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_FALSE(login.Execute(QString::fromLatin1(sql)));
+    EXPECT_TRUE(login.lastError().contains(QLatin1String("denied"))) << login.lastError().toStdString();
+  }
+  EXPECT_EQ(EntryBook::databaseOf(login), before);
+}
+
+// Two programs of one clerk on one file: each write keeps what the other wrote, and drops only
+// what that program forgot.
+TEST_F(EntryBookKeepingTest, TwoProgramsOfOneClerkKeepEachOthersEntries) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("entri/kasir.json"));
+  EntryBook a, b;
+  a.open(kClerk, QStringLiteral("db"), file);
+  b.open(kClerk, QStringLiteral("db"), file);
+  const PendingEntry a1 = entry(QStringLiteral("a1")), b1 = entry(QStringLiteral("b1")), b2 = entry(QStringLiteral("b2")),
+                     a2 = entry(QStringLiteral("a2"));
+  auto inFile = [&] {
+    EntryBook reader;
+    reader.open(kClerk, QStringLiteral("db"), file);
+    return labels(reader.entries());
+  };
+  EXPECT_TRUE(a.keep(a1));
+  EXPECT_TRUE(b.keep(b1));
+  EXPECT_EQ(inFile(), (QStringList{"a1", "b1"}));
+  a.forget(a1.key);  // told in the first program
+  EXPECT_EQ(inFile(), (QStringList{"b1"}));
+  EXPECT_TRUE(b.keep(b2));
+  EXPECT_TRUE(a.keep(a2));
+  EXPECT_EQ(inFile(), (QStringList{"a2", "b1", "b2"}));
+  b.forget(b1.key);
+  EXPECT_EQ(inFile(), (QStringList{"a2", "b2"}));
+}
+
+}  // namespace
