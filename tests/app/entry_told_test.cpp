@@ -224,7 +224,7 @@ TEST_F(EntryToldTest, KeysTypedAsTheNoticeAppearsDoNotCloseIt) {
            QStringLiteral("No. Bayar BT0000000007"));
   main->checkSession();
   ASSERT_TRUE(main->toldNotice->text().contains(QLatin1String("sudah tersimpan (No. Bayar BT0000000007)")));
-  ASSERT_EQ(QApplication::focusWidget(), box);
+  EXPECT_EQ(QApplication::focusWidget(), box);  // the notice took no focus
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A})
     QTest::keyClick(QApplication::focusWidget(), key);
   EXPECT_EQ(QApplication::focusWidget(), box);
