@@ -139,8 +139,9 @@ TEST_F(EntryToldTest, TheNextSignInTellsOnceAndTheSameFiguresFindWhatStood) {
                 .filter(QStringLiteral("sudah tersimpan (0101202405100001)"))
                 .size(),
             1);
-  EXPECT_EQ(rows.filter(QStringLiteral("Penarikan 5.000 dari 01.101.00012")).filter(QStringLiteral("tidak tersimpan")).size(),
-            1);
+  EXPECT_EQ(
+      rows.filter(QStringLiteral("Penarikan 5.000 dari 01.101.00012")).filter(QStringLiteral("tidak tersimpan")).size(),
+      1);
   EXPECT_TRUE(QFile::permissions(ToldOutcomes::fileBeside(file)) ==
               (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
   EXPECT_EQ(ended, 0);
@@ -196,7 +197,8 @@ TEST_F(EntryToldTest, TheWatchTellsWhileTheWindowsConnectionIsDropped) {
     EXPECT_EQ(main->toldNotice->text(), QString());
     net.waitUp();
     // the first watch after the network is back tells; a second period is the margin
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !main->toldNotice->text().isEmpty(); }, 2 * main->timerSession->interval()))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !main->toldNotice->text().isEmpty(); }, 2 * main->timerSession->interval()))
         << "not told with the network back";
     const QString told = main->toldNotice->text();
     EXPECT_TRUE(told.contains(QLatin1String("Setoran uji lewat jaringan putus"))) << told.toStdString();

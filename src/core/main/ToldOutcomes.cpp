@@ -147,7 +147,8 @@ void showToldList(QWidget* parent, const ToldOutcomes& told) {
   auto* layout = new QVBoxLayout(d);
   layout->addWidget(DialogLook::titleLabel(d, QStringLiteral("Hasil Penyimpanan")));
   layout->addWidget(DialogLook::subtitleLabel(
-      d, QStringLiteral("Hasil yang sebelumnya belum diketahui, diberitahukan tanggal ") + Fmt::tanggal(Clock::today())));
+      d,
+      QStringLiteral("Hasil yang sebelumnya belum diketahui, diberitahukan tanggal ") + Fmt::tanggal(Clock::today())));
   layout->addWidget(list, 1);
   layout->addLayout(DialogLook::buttonRow({cmdTutup}));
   DialogLook::fixSize(d, 12000, 5400);

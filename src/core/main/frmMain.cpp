@@ -281,9 +281,6 @@ bool frmMain::CekVersi() {
 void frmMain::tellEntries(int withinMs) {
   EntryBook& book = EntryBook::instance();
   if (!book.hasUntold() || statementWaitActive()) return;
-  static bool telling = false;  // a look's statements may let events run: one telling at a time
-  if (telling) return;
-  telling = true;
   const DbConnection& conn = KoneksiUtama();
   if (!conn.isOpen() || conn.isDropped()) withinMs = qMin(withinMs, kDroppedLookMs);
   const QStringList lines = book.resolve(conn.openArgs(), QDeadlineTimer(withinMs));
@@ -291,7 +288,6 @@ void frmMain::tellEntries(int withinMs) {
     told_.add(lines);
     toldNotice->tell(lines);
   }
-  telling = false;
 }
 
 void frmMain::showTold() {
