@@ -60,6 +60,7 @@ public:
             const QString& olderServer = {});
   void close();  // forgets everything held in memory (the file stays)
   const QString& clerk() const { return clerk_; }
+  const QString& file() const { return file_; }  // the clerk's file of this database (empty: none)
   // What the clerk is told of the book itself at sign-in (a folder that cannot be written, a file
   // that could not be read and where it was set aside); empty when there is nothing to say.
   const QString& signInText() const { return signInText_; }

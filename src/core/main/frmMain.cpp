@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "core/AppPaths.h"
 #include "core/Clock.h"
@@ -129,9 +130,18 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(Messages::appTitle() + QStringLiteral(" Version ") + session().xVersi);
   setWindowIcon(programIcon());
 
-  mdi = new QMdiArea(this);
+  // the work area, with the notice of what was told above it
+  auto* centre = new QWidget(this);
+  auto* centreLayout = new QVBoxLayout(centre);
+  centreLayout->setContentsMargins(0, 0, 0, 0);
+  centreLayout->setSpacing(0);
+  toldNotice = new ToldNotice(centre);
+  mdi = new QMdiArea(centre);
   mdi->setObjectName(QStringLiteral("mdi"));
-  setCentralWidget(mdi);
+  centreLayout->addWidget(toldNotice);
+  centreLayout->addWidget(mdi, 1);
+  setCentralWidget(centre);
+  connect(toldNotice, &ToldNotice::listAsked, this, &frmMain::showTold);
 
   SmartMenuXP1 = menuBar();
   SmartMenuXP1->setObjectName(QStringLiteral("SmartMenuXP1"));
@@ -151,6 +161,11 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
   Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
   Toolbar1->setMovable(false);
+  // the day's told outcomes: on the toolbar, as the menu comes from the group's rights
+  actTold = Toolbar1->addAction(QStringLiteral("Hasil Penyimpanan (F12)"));
+  actTold->setObjectName(QStringLiteral("actTold"));
+  actTold->setShortcut(QKeySequence(Qt::Key_F12));
+  connect(actTold, &QAction::triggered, this, &frmMain::showTold);
 
   StatusBar1 = statusBar();
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -216,6 +231,7 @@ void frmMain::startUp() {
   EntryBook& book = s.entryBook();
   book.signIn(s.xUserAlias, KoneksiUtama());
   if (!book.signInText().isEmpty()) Messages::warning(book.signInText(), this);
+  told_.open(ToldOutcomes::fileBeside(book.file()));
   tellEntries(5000);
 }
 
@@ -266,19 +282,26 @@ bool frmMain::CekVersi() {
 void frmMain::tellEntries(int withinMs) {
   EntryBook& book = EntryBook::instance();
   if (!book.hasUntold() || statementWaitActive()) return;
-  DbConnection& conn = KoneksiUtama();
-  if (!conn.isOpen() || conn.isDropped()) return;  // not answering yet: the next check asks again
-  static bool telling = false;  // the message below lets events run: one telling at a time
-  if (telling) return;
-  telling = true;
+  const DbConnection& conn = KoneksiUtama();
+  if (!conn.isOpen() || conn.isDropped()) withinMs = qMin(withinMs, kDroppedLookMs);
   const QStringList lines = book.resolve(conn.openArgs(), QDeadlineTimer(withinMs));
-  if (!lines.isEmpty()) Messages::information(EntryBook::toldText(lines), this);
-  telling = false;
+  if (!lines.isEmpty()) {
+    told_.add(lines);
+    toldNotice->tell(lines);
+  }
+}
+
+void frmMain::showTold() {
+  toldNotice->dismiss();  // all it says is in the list
+  showToldList(this, told_);
 }
 
 void frmMain::checkSession() {
+  const bool wasDropped = KoneksiUtama().isDropped();
   if (SessionService::SessionHeld(KoneksiUtama(), session())) {
-    tellEntries();
+    // A watch whose own question went unanswered has waited its bound: the look waits for the
+    // next watch, so that a silent server holds the window once, not twice.
+    if (wasDropped || !KoneksiUtama().isDropped()) tellEntries();
     return;
   }
   timerSession->stop();

@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QString>
 
+#include "core/main/ToldOutcomes.h"
+
+class QAction;
 class QFont;
 class QIcon;
 class QLabel;
@@ -43,10 +46,20 @@ public:
   void startUp();    // the start-up steps that follow the login
   void addMenuXP();  // builds the menu of the user's group
   bool CekVersi();   // ends the program when the server has a newer version; returns whether it did
+  // The session watch: whether the session is still the clerk's, and the clerk's entries whose
+  // outcome was not known looked up (tellEntries), also while the window's connection is dropped.
   void checkSession();
   // Looks the clerk's entries whose outcome was not known up (the server answers again, a new
-  // sign-in) and tells once what became of each (EntryBook); nothing while a press is under way.
+  // sign-in) and tells once what became of each (EntryBook) in the notice and the day's list;
+  // nothing while a press is under way. With the window's connection dropped the look goes on
+  // fresh connections within kDroppedLookMs at most, so a server still silent holds the window a
+  // moment only.
   void tellEntries(int withinMs = 3000);
+  static constexpr int kDroppedLookMs = 1000;
+  ToldNotice* toldNotice = nullptr;  // what was told, above the work area
+  QAction* actTold = nullptr;        // the day's list (F12)
+  const ToldOutcomes& toldOutcomes() const { return told_; }
+  void showTold();  // opens the day's list
   void tickClock();
 
   // The command of a menu key; a key the user's group does not hold now (asked of the server at
@@ -72,5 +85,6 @@ private:
   void addNodes(Container* into, const std::vector<MenuNode>& nodes);
   QLabel* panels_[11] = {};
   QSet<QString> granted_;
+  ToldOutcomes told_;
   bool unloaded_ = false;
 };
