@@ -66,8 +66,8 @@
 --                          olvenix_entri_tulis, olvenix_entri and olvenix_entri_tutup, stamped by the
 --                          server's clock (the upkeep removes old keys).
 --   set_batal_sesi         the connections whose statements their user may cancel
---                          (olvenix_batal_daftar, olvenix_batal, olvenix_sesi_bekerja,
---                          olvenix_batal_putus): no right at all.
+--                          (olvenix_batal_daftar, olvenix_batal_tanda, olvenix_batal,
+--                          olvenix_sesi_bekerja, olvenix_batal_putus): no right at all.
 -- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
 -- switching system's office register), nothing in the work schema `dizurizo-kerja` (the login makes
 -- no table, temporary or not, anywhere; a temporary table it could rename would rename the real
@@ -354,7 +354,7 @@ BEGIN NOT ATOMIC
     'GetVaTotalTarik', 'HitungNilaiKredit', 'HitungRasioBOPO', 'HitungRasioHTI', 'HitungRasioLCR',
     'HitungRasioLDR', 'HitungRasioNIM', 'HitungRasioROA', 'HitungRasioROE', 'HitungTabBunga',
     'HitungTabPajak', 'HitungTabPajakPersen', 'HitungTKS', 'HitungTksManajemen', 'PostingKeyShared',
-    'PostingLeg', 'VaImportHolds', 'olvenix_now', 'olvenix_sesi_bekerja',
+    'PostingLeg', 'VaImportHolds', 'olvenix_now', 'olvenix_sesi_bekerja', 'olvenix_batal_tanda',
     -- the entries' keys (the login holds no right on set_entri)
     'olvenix_entri');
   DECLARE v_procedures TEXT DEFAULT CONCAT_WS(',',
