@@ -69,8 +69,8 @@
 --                          under it on the workstation): no right at all; read through
 --                          olvenix_identitas.
 --   set_batal_sesi         the connections whose statements their user may cancel
---                          (olvenix_batal_daftar, olvenix_batal, olvenix_sesi_bekerja,
---                          olvenix_batal_putus): no right at all.
+--                          (olvenix_batal_daftar, olvenix_batal_tanda, olvenix_batal,
+--                          olvenix_sesi_bekerja, olvenix_batal_putus): no right at all.
 -- Beside the tables: SELECT on `switch-qor`.data_kantor_master (the soundness reports read the
 -- switching system's office register), nothing in the work schema `dizurizo-kerja` (the login makes
 -- no table, temporary or not, anywhere; a temporary table it could rename would rename the real
@@ -357,7 +357,7 @@ BEGIN NOT ATOMIC
     'GetVaTotalTarik', 'HitungNilaiKredit', 'HitungRasioBOPO', 'HitungRasioHTI', 'HitungRasioLCR',
     'HitungRasioLDR', 'HitungRasioNIM', 'HitungRasioROA', 'HitungRasioROE', 'HitungTabBunga',
     'HitungTabPajak', 'HitungTabPajakPersen', 'HitungTKS', 'HitungTksManajemen', 'PostingKeyShared',
-    'PostingLeg', 'VaImportHolds', 'olvenix_now', 'olvenix_sesi_bekerja',
+    'PostingLeg', 'VaImportHolds', 'olvenix_now', 'olvenix_sesi_bekerja', 'olvenix_batal_tanda',
     -- the entries' keys (the login holds no right on set_entri), the database's identity
     'olvenix_entri', 'olvenix_identitas');
   DECLARE v_procedures TEXT DEFAULT CONCAT_WS(',',

@@ -6,11 +6,13 @@
 -- set when a key was written: the server's clock (olvenix_now) stamps every row.
 DELIMITER //
 
--- The key is well formed: 32 lowercase hexadecimal digits, a part's number after a dash.
+-- The key is well formed: 32 lowercase hexadecimal digits, a part's number after a dash, and
+-- nothing else (the pattern's end takes a line's end too: no character outside the key's own).
 CREATE OR REPLACE FUNCTION olvenix_entri_sah(p_kunci VARCHAR(48)) RETURNS TINYINT
   DETERMINISTIC NO SQL SQL SECURITY DEFINER
 BEGIN
-  RETURN p_kunci IS NOT NULL AND p_kunci REGEXP BINARY '^[0-9a-f]{32}(-[0-9]{1,9})?$';
+  RETURN p_kunci IS NOT NULL AND p_kunci REGEXP BINARY '^[0-9a-f]{32}(-[0-9]{1,9})?$'
+         AND p_kunci NOT REGEXP BINARY '[^-0-9a-f]';
 END//
 
 -- Written in the posting's own transaction, right before its commit, with what the entry stands

@@ -136,26 +136,52 @@ TEST_F(LongWorkTest, AServerStoppedPartWayIsSaidWithinTheBoundAndItsStatementSto
   EXPECT_TRUE(conn_.Execute(QStringLiteral("DO 1"))) << conn_.lastError().toStdString();
 }
 
-// Only the sessions of the asking login are told of or stopped: another login's session is neither
-// said to be worked on nor ended.
-TEST_F(LongWorkTest, TheQuestionAndTheStopReachOnlyTheLoginsOwnSessions) {
+// Only the sessions of the asking login, each under the mark it was made known with, are told of
+// or stopped: another login's session is neither said to be worked on nor ended, and a number that
+// a server started again gave to another session (made known afresh, under a new mark) is reached
+// neither by the question nor by the stop of the session the program gave up.
+TEST_F(LongWorkTest, TheQuestionAndTheStopReachOnlyTheSessionTheProgramKnows) {
   DbConnection root;
   TestDb::openAsRoot(root);
-  ASSERT_TRUE(root.Execute(QStringLiteral("CALL olvenix_batal_daftar()")));
+  ASSERT_TRUE(root.makeAskable()) << root.lastError().toStdString();
   const qint64 rootId = root.sessionId();
-  DbRecordSource rs;
-  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT olvenix_sesi_bekerja(?) AS a, olvenix_sesi_bekerja(?) AS b"), conn_,
-                      {rootId, conn_.sessionId()}));
-  EXPECT_EQ(rs.integer(QStringLiteral("a")), 0) << "another login's session was told of";
-  EXPECT_EQ(rs.integer(QStringLiteral("b")), 1) << "the asking session itself runs a statement";
-  ASSERT_TRUE(conn_.Execute(QStringLiteral("CALL olvenix_batal_putus(?, 0)"), {rootId}))
+  ASSERT_TRUE(conn_.askable());
+  const qint64 self = conn_.sessionId(), mark = conn_.sessionMark();
+  struct Case {
+    const char* what;
+    qint64 session, mark;
+    qint64 working;
+  } cases[] = {
+      {"another login's session", rootId, root.sessionMark(), 0},
+      {"the asking session itself, under its mark", self, mark, 1},
+      {"the asking session's number under another mark", self, mark ^ 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbRecordSource rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT olvenix_sesi_bekerja(?, ?) AS a"), conn_, {c.session, c.mark}))
+        << rs.lastError().toStdString();
+    EXPECT_EQ(rs.integer(QStringLiteral("a")), c.working);
+  }
+  ASSERT_TRUE(conn_.Execute(QStringLiteral("CALL olvenix_batal_putus(?, ?)"), {rootId, root.sessionMark()}))
       << conn_.lastError().toStdString();
   EXPECT_TRUE(sessionThere(rootId)) << "another login's session was ended";
-  // a number given after a restart (the server ran less than since the program gave it up) is left
+  // the server started again: its table of known sessions is empty, and the number the program
+  // gave up belongs to a session that makes itself known afresh
   DbConnection other;
   TestDb::openAsApp(other);
-  ASSERT_TRUE(conn_.Execute(QStringLiteral("CALL olvenix_batal_putus(?, 100000000)"), {other.sessionId()}));
-  EXPECT_TRUE(sessionThere(other.sessionId()));
-  ASSERT_TRUE(conn_.Execute(QStringLiteral("CALL olvenix_batal_putus(?, 0)"), {other.sessionId()}));
+  ASSERT_TRUE(other.askable());
+  const qint64 givenUp = other.sessionMark();
+  TestDb::exec(QStringLiteral("DELETE FROM set_batal_sesi WHERE sesi = ?"), {other.sessionId()});
+  ASSERT_TRUE(other.Execute(QStringLiteral("CALL olvenix_batal_daftar()")));
+  const qint64 renewed = TestDb::scalar(QStringLiteral("SELECT tanda FROM set_batal_sesi WHERE sesi = ?"),
+                                        {other.sessionId()}).toLongLong();
+  ASSERT_NE(renewed, givenUp);
+  ASSERT_TRUE(conn_.Execute(QStringLiteral("CALL olvenix_batal_putus(?, ?)"), {other.sessionId(), givenUp}));
+  // (a stop closes the session's socket before it returns: its next statement would fail)
+  const qint64 otherId = other.sessionId();
+  EXPECT_TRUE(other.Execute(QStringLiteral("DO 1"))) << "the stop reached the number's new session";
+  EXPECT_EQ(other.sessionId(), otherId);
+  ASSERT_TRUE(conn_.Execute(QStringLiteral("CALL olvenix_batal_putus(?, ?)"), {other.sessionId(), renewed}));
   EXPECT_TRUE(waitUntil([&] { return !sessionThere(other.sessionId()); }, 3000));
 }

@@ -1,6 +1,7 @@
 #include "core/db/DbConnection.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "core/db/SessionStop.h"
 #include "core/db/SideCall.h"
 #include "core/db/SocketCut.h"
 
@@ -13,7 +14,6 @@
 #include <QSqlQuery>
 #include <chrono>
 #include <optional>
-#include <thread>
 
 Q_LOGGING_CATEGORY(lcDb, "olvenix.db", QtWarningMsg)
 
@@ -133,10 +133,10 @@ int askWithinMs(int statementMs) { return qBound(200, statementMs / 2, SocketCut
 
 // Whether the server still works on the statement of `session`, asked on a connection of its own
 // that must answer within `withinMs`.
-SocketCut::Answer askServer(const DbConnection::OpenArgs& login, qint64 session, int withinMs) {
+SocketCut::Answer askServer(const DbConnection::OpenArgs& login, qint64 session, qint64 mark, int withinMs) {
   std::optional<qint64> working;
   const SideCall::Outcome o =
-      SideCall::run(login, "SELECT olvenix_sesi_bekerja(?)", {session}, withinMs, &working);
+      SideCall::run(login, "SELECT olvenix_sesi_bekerja(?, ?)", {session, mark}, withinMs, &working);
   const SocketCut::Answer answer = o == SideCall::Outcome::Unreachable ? SocketCut::Answer::NoAnswer
                                    : working.value_or(0) == 1          ? SocketCut::Answer::Working
                                                                        : SocketCut::Answer::Idle;
@@ -153,7 +153,9 @@ SocketCut::Ask DbConnection::askFor() const {
   // The question goes out early enough for its answer to be in by the statement's bound, so that a
   // silent server is still said within it.
   const int within = askWithinMs(statement);
-  ask.ask = [login = args_, session = sessionId_, within] { return askServer(login, session, within); };
+  ask.ask = [login = args_, session = sessionId_, mark = sessionMark_, within] {
+    return askServer(login, session, mark, within);
+  };
   ask.workUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(work);
   ask.again = std::chrono::milliseconds(qMax(500, statement - within));
   ask.within = std::chrono::milliseconds(within);
@@ -163,41 +165,58 @@ SocketCut::Ask DbConnection::askFor() const {
 bool DbConnection::makeAskable() {
   if (askable()) return true;
   if (!ready()) return false;
-  QSqlQuery q(database());
   AnswerBound bound(*this);
-  askable_ = q.exec(QStringLiteral("CALL olvenix_batal_daftar()"));
-  if (!askable_) qCInfo(lcDb) << "the session could not make itself known:" << q.lastError().text();
+  QSqlDatabase db = database();
+  return makeKnown(db);
+}
+
+// The session made known (olvenix_batal_daftar) and its mark read.
+bool DbConnection::makeKnown(QSqlDatabase& db) {
+  QSqlQuery k(db);
+  askable_ = k.exec(QStringLiteral("CALL olvenix_batal_daftar()"));
+  if (askable_) {
+    k.finish();
+    askable_ = k.exec(QStringLiteral("SELECT olvenix_batal_tanda()")) && k.next();
+    sessionMark_ = askable_ ? k.value(0).toLongLong() : 0;
+  }
+  if (!askable_) {
+    static QAtomicInt said;
+    if (said.testAndSetRelaxed(0, 1))
+      qCWarning(lcDb) << "the sessions of login" << args_.user
+                      << "cannot make themselves known: a statement of theirs is neither asked about past its bound "
+                         "nor stopped on the server when the program gives it up:"
+                      << k.lastError().text();
+    return false;
+  }
+  SessionStop::known(args_, sessionId_, sessionMark_);
   return askable();
 }
 
+void DbConnection::noteDropped() {
+  dropped_ = true;
+  if (works_ > 0) lostInWork_ = true;
+  if (askable()) SessionStop::giveUp(args_, sessionId_, 900);
+  askable_ = false;
+}
+
+bool DbConnection::mayOpenAgain() const {
+  return !inTransaction_ && t_noReopen == 0 && !DbAction::cutMet() && !lostInWork_;
+}
+
 void stopOnServer(const DbConnection::OpenArgs& login, qint64 session, int forSeconds) {
-  if (session <= 0) return;
-  const auto began = std::chrono::steady_clock::now();
-  std::thread([login, session, forSeconds, began] {
-    for (;;) {
-      const auto ms =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
-      if (ms > qint64(forSeconds) * 1000) {
-        qCWarning(lcDb) << "session" << session << "given up: the server could not be reached to stop it";
-        return;
-      }
-      // The seconds since it was given up: a server that has run less has been started again since.
-      const SideCall::Outcome o =
-          SideCall::run(login, "CALL olvenix_batal_putus(?, ?)", {session, ms / 1000 + 1}, 5000);
-      if (o != SideCall::Outcome::Unreachable) {
-        qCInfo(lcDb) << "session" << session << "given up: stopped on the server" << int(o);
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::seconds(2));
-    }
-  }).detach();
+  SessionStop::giveUp(login, session, forSeconds);
 }
 
 LongWork::LongWork(DbConnection& conn, int boundSeconds) : conn_(conn), before_(t_workMs) {
   const int seconds = qMax(1, boundSeconds);
   t_workMs = seconds * 1000 + DbConnection::answerMarginMs();
+  ++conn.works_;
+  if (!conn.inTransaction()) conn.makeAskable();
+  if (conn.askable()) {
+    session_ = conn.sessionId();
+    SessionStop::workBegins(conn.args_, session_);
+  }
   if (conn.inTransaction()) return;  // the work's transaction is the caller's: the server's limit stays
-  conn.makeAskable();
   const QString keep = conn.lastError();
   const int keepNo = conn.lastErrorNumber();
   QSqlQuery q(conn.database());
@@ -211,6 +230,8 @@ LongWork::LongWork(DbConnection& conn, int boundSeconds) : conn_(conn), before_(
 
 LongWork::~LongWork() {
   t_workMs = before_;
+  if (--conn_.works_ == 0) conn_.lostInWork_ = false;
+  if (session_ > 0) SessionStop::workEnds(conn_.args_, session_);
   if (!limitSet_ || conn_.isDropped() || !conn_.isOpen() || conn_.inTransaction()) return;
   const QString keep = conn_.lastError();
   const int keepNo = conn_.lastErrorNumber();
@@ -260,9 +281,8 @@ void AnswerBound::noteFailure(const QSqlError& e) {
                        : conn_.inTransaction_  ? noAnswerText()
                                                : silentServerText();
     conn_.lastErrorNumber_ = DbErr::NoAnswer;
-    conn_.dropped_ = true;
     // What the program gave up stops on the server: its session is ended once the server answers.
-    if (conn_.askable()) stopOnServer(conn_.args_, conn_.sessionId_);
+    conn_.noteDropped();
     DbAction::noteCut();  // the rest of the action opens no connection
   }
 }
@@ -383,9 +403,11 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   q.finish();
   // A Galera node answers ON here; a single server OFF (or no such variable). The session's number
   // comes with it: a statement the server keeps long is asked about, or stopped, by it.
+  SessionStop::forget(args_, sessionId_);  // the session before, ended on purpose or given up
   QSqlQuery w(db);
   askable_ = false;
   sessionId_ = 0;
+  sessionMark_ = 0;
   if (w.exec(QStringLiteral("SELECT @@GLOBAL.wsrep_on, CONNECTION_ID()")) && w.next()) {
     clusterNode_ = w.value(0).toInt() == 1;
     sessionId_ = w.value(1).toLongLong();
@@ -395,9 +417,17 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   w.finish();
   // The window's connections make themselves known at once, so that a statement of theirs not
   // answered within its bound can be asked about on another connection (AnswerBound).
-  if (ok && sessionId_ > 0 && onWindowThread() && db.databaseName() == QLatin1String(kDatabaseName)) {
-    QSqlQuery k(db);
-    askable_ = k.exec(QStringLiteral("CALL olvenix_batal_daftar()"));
+  if (ok && sessionId_ > 0 && onWindowThread() && db.databaseName() == QLatin1String(kDatabaseName)) makeKnown(db);
+  // What the program gave up on this route is stopped before anything of this session runs; a
+  // window's connection (the sign-in's first) takes over what a program killed part way left.
+  if (ok && db.databaseName() == QLatin1String(kDatabaseName)) {
+    SessionStop::opened(args_, onWindowThread(), [&db](const char* sql, qint64 session, qint64 mark) {
+      QSqlQuery s(db);
+      if (!s.prepare(QLatin1String(sql))) return false;
+      s.addBindValue(session);
+      s.addBindValue(mark);
+      return s.exec();
+    });
   }
   return ok;
 }
@@ -434,7 +464,7 @@ bool DbConnection::ready() {
     // Inside a transaction the work is lost with the connection: nothing runs until the
     // transaction is ended, so no statement of it lands on a new connection on its own.
     if (inTransaction_) return false;
-    if (t_noReopen > 0 || DbAction::cutMet()) {
+    if (!mayOpenAgain()) {
       setLastError(connectionLostText(), DbErr::ServerLost);
       return false;
     }
@@ -463,7 +493,7 @@ bool DbConnection::ready() {
     // A server that did not answer within the bound is not asked for a new connection in the same
     // breath (that would wait as long as the connect allows): the clerk has the word now, and the
     // next statement opens the connection again.
-    if (cut || t_noReopen > 0 || DbAction::cutMet()) return false;
+    if (cut || !mayOpenAgain()) return false;
     return reopen();
   }
   return true;
@@ -491,7 +521,7 @@ void DbConnection::noteFailure(const QSqlError& e) {
     lastError_ = workTableFullText();
   }
   if (DbErr::isConnectionLost(lastErrorNumber_)) {
-    dropped_ = true;
+    noteDropped();
     qCWarning(lcDb) << "connection lost:" << lastErrorNumber_ << lastError_;
     lastError_ = connectionLostText();
   } else if (lastErrorNumber_ == DbErr::NodeNotReady) {
@@ -577,6 +607,7 @@ QSqlQuery* DbConnection::runKept(const QString& sql, const QVariantList& params)
 }
 
 void DbConnection::Close(QDeadlineTimer deadline) {
+  SessionStop::forget(args_, sessionId_);
   kept_.clear();
   inTransaction_ = false;
   calls_ = {};

@@ -143,10 +143,13 @@ public:
 
   // The server's number of this session (from its open; 0 when unknown), and whether the session
   // made itself known so that the program may ask about its statement, or stop it, from another
-  // connection of its login (olvenix_batal_daftar).
+  // connection of its login (olvenix_batal_daftar), by its number and the mark it was made known
+  // under (sessionMark(), olvenix_batal_tanda), which no other session of that number carries.
   qint64 sessionId() const { return sessionId_; }
+  qint64 sessionMark() const { return sessionMark_; }
   bool askable() const { return askable_ && sessionId_ > 0; }
-  // Makes the session known (once per session; the window's connections do it when they open).
+  // Makes the session known (once per session; the window's connections do it when they open). A
+  // login that may not is said in the log, once: its statements are neither asked about nor stopped.
   bool makeAskable();
   // The question a statement's cut asks past its bound (AnswerBound); none when nothing may be
   // asked (a session not known, a statement with no longer bound than its own).
@@ -177,11 +180,21 @@ private:
   // Called before a statement: opens a dropped connection again when outside a transaction.
   // False (with the error set) when the statement must not run.
   bool ready();
+  // Whether a dropped connection may be opened again for the next statement: not inside a
+  // transaction (its work went with the connection), a NoReopen or an action that met a cut, nor
+  // inside the long work whose connection was lost (a work the clerk stopped, or whose network
+  // went, never starts again on a new session: its work rows went with the old one).
+  bool mayOpenAgain() const;
+  // The session is gone for the program (the connection lost or cut): noted dropped, and what the
+  // server may still work on of it is stopped there (SessionStop).
+  void noteDropped();
+  bool makeKnown(QSqlDatabase& db);
   bool setUpSession(QSqlDatabase& db);
   void restoreAutocommit();  // after a guarded transaction ended; keeps the last error
   void noteFailure(const QSqlError& e);
   void noteOpenFailure(const QSqlError& e);
   friend class AnswerBound;
+  friend class LongWork;
 
   OpenArgs args_;
   bool haveArgs_ = false;
@@ -197,7 +210,10 @@ private:
   bool clusterNode_ = false;
   bool guardForced_ = false;
   qint64 sessionId_ = 0;
+  qint64 sessionMark_ = 0;
   bool askable_ = false;
+  int works_ = 0;             // LongWork scopes on this connection
+  bool lostInWork_ = false;   // the connection was lost inside them
   TxCalls calls_;                                       // how the open transaction ends
   QByteArray markKey_;  // the open guarded transaction's key among the marks (16 random bytes)
   std::map<QString, std::unique_ptr<QSqlQuery>> kept_;  // runKept's statements of this session
@@ -225,7 +241,9 @@ private:
 // answers that it still works on it, up to `boundSeconds` (and a margin for the answer to come);
 // the server holds the same bound (the session's max_statement_time, put back afterwards), so a
 // work the program stops waiting for stops on the server too. A statement the server ends at the
-// bound fails with workTooLongText() (its error number kept).
+// bound fails with workTooLongText() (its error number kept). A work whose connection is lost (its
+// network, the clerk's Batal) ends there: its connection is not opened again while it lives, and
+// its session is stopped on the server (SessionStop), also after a program killed part way.
 class LongWork {
 public:
   LongWork(DbConnection& conn, int boundSeconds);
@@ -237,14 +255,16 @@ public:
 private:
   DbConnection& conn_;
   int before_;
+  qint64 session_ = 0;  // the session the work runs on, written down while it runs (SessionStop)
   double limitBefore_ = 0;
   bool limitSet_ = false;
 };
 
 // Stops on the server what the program gave up: the session `session` of the login `login`
 // (a statement cut for no answer, a work the clerk stopped) is ended (olvenix_batal_putus) from a
-// fresh connection as soon as the server can be reached, tried again for up to `forSeconds`. Its
-// rows, locks and markers then go with it. Runs on a thread of its own; returns at once.
+// fresh connection as soon as the server can be reached, tried again for up to `forSeconds`, and
+// by the next connection the program opens to that route. Its rows, locks and markers then go
+// with it. Returns at once (SessionStop::giveUp).
 void stopOnServer(const DbConnection::OpenArgs& login, qint64 session, int forSeconds = 900);
 
 // While it lives, no connection of this thread is opened again: a statement on a dropped

@@ -117,8 +117,9 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
     // Never inside a transaction (its work went with the connection), and never a statement
     // that may write: it may have landed before the connection was lost.
     // Nor after a server that did not answer within the bound: the clerk has the word now.
-    if (!conn.isDropped() || conn.inTransaction() || !isPlainRead(sql) || conn.lastError() == noAnswerText() ||
-        conn.lastError() == silentServerText() || DbAction::cutMet()) {
+    // Nor inside a long work whose connection was lost (the clerk's Batal ends its session).
+    if (!conn.isDropped() || !conn.mayOpenAgain() || !isPlainRead(sql) || conn.lastError() == noAnswerText() ||
+        conn.lastError() == silentServerText()) {
       lastError_ = conn.lastError();
       return false;
     }

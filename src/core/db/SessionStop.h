@@ -1,0 +1,39 @@
+#pragma once
+// The program's sessions that the server may still work on after the program let them go: a
+// statement cut for no answer, a connection lost while it worked (a switch restarting), a work the
+// clerk stopped, a program killed part way through a long work. Each is stopped on the server
+// (olvenix_batal_putus, by its number and the mark it was made known under, so that a number the
+// server gave again after a restart, or another node's of that number, is never reached) as soon
+// as the program reaches the server again: a thread of its own tries, and the next connection the
+// program opens to the same route stops it first, before anything of it runs, so that a retry
+// meets no orphan of its own.
+//
+// A long work under way is written to this program's own file of sessions (in the user's data
+// folder, 0600, locked while the program runs) and taken out when it ends: what a program that ended
+// without ending its work left there (killed, its machine switched off) is stopped by the next
+// program of that login on the workstation when it opens its connection. No password is written.
+
+#include <functional>
+
+#include "core/db/DbConnection.h"
+
+namespace SessionStop {
+
+// The session `session` of the login's route was made known under `mark` (olvenix_batal_tanda).
+void known(const DbConnection::OpenArgs& login, qint64 session, qint64 mark);
+// The session ended on purpose (closed, opened again): there is nothing of it to stop.
+void forget(const DbConnection::OpenArgs& login, qint64 session);
+// A long work begins and ends on a known session (nested works counted).
+void workBegins(const DbConnection::OpenArgs& login, qint64 session);
+void workEnds(const DbConnection::OpenArgs& login, qint64 session);
+// Given up: stopped on the server as soon as it can be reached; a thread tries for `forSeconds`,
+// every connection the program opens to the route meanwhile tries too, and the program's file keeps
+// it until then. Nothing for a session never made known.
+void giveUp(const DbConnection::OpenArgs& login, qint64 session, int forSeconds);
+// A connection of the program's database opened on `fresh`: runs `call` (a statement with the two
+// values bound: number, mark) for each session given up on its route; with `takeOver`, first gives
+// up the sessions that programs of its login no longer running left in their files.
+void opened(const DbConnection::OpenArgs& fresh, bool takeOver,
+            const std::function<bool(const char* sql, qint64 session, qint64 mark)>& call);
+
+}  // namespace SessionStop
