@@ -148,17 +148,20 @@ protected:
 // form shows no opening balance and no closing one (neither 0 nor another account's figure), and a
 // withdrawal is not judged on a figure not read: the network back, Validasi reads the balance again
 // and judges the withdrawal on it: 150,000 would leave less than nothing and is refused, nothing
-// posted; 60,000 leaves 40,000 and posts once.
+// posted, the form showing the figures it was judged on; 60,000 leaves 40,000 and posts once (the
+// form then empty for the next entry).
 TEST_F(UnreadBalance, ABalanceNotReadIsNotShownAndValidasiReadsItAgain) {
   struct Case {
     const char* tarik;
     QStringList said;
+    const char* awal;  // what the form shows after Validasi
+    const char* akhir;
     qint64 saldo;
     int legs;
   };
   const Case cases[] = {
-      {"150000", {"Saldo akhir kurang dari nol"}, 100000, 1},
-      {"60000", {"Validasi Sukses", "Apakah akan mencetak validasi?"}, 40000, 2},
+      {"150000", {"Saldo akhir kurang dari nol"}, "100.000", "-50.000", 100000, 1},
+      {"60000", {"Validasi Sukses", "Apakah akan mencetak validasi?"}, "0", "0", 40000, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tarik);
@@ -182,6 +185,8 @@ TEST_F(UnreadBalance, ABalanceNotReadIsNotShownAndValidasiReadsItAgain) {
     msgs.clear();
     QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
     EXPECT_EQ(msgs.texts(), c.said);
+    EXPECT_EQ(f.txtSaldoAwal->text(), c.awal);
+    EXPECT_EQ(f.txtSaldoAkhir->text(), c.akhir);
     EXPECT_EQ(stored(kA), c.saldo);
     EXPECT_EQ(legsOf(kA), c.legs);
     EXPECT_EQ(stored(kA), legsSum(kA));
