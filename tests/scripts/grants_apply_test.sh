@@ -138,7 +138,12 @@ expect "no EXECUTE on the connector's posting" "$(as_login 'CALL VaCallbackPost(
 ) &
 STARTED+=($!)
 loop=$!
-for _ in 1 2 3; do applied "the grants while the login calls the helpers" grants_only; done
+# Three runs at least, and as many more (up to 20) as the loop needs to call the helpers three
+# times meanwhile: on a loaded machine a client's start may take longer than a run.
+for run in $(seq 1 20); do
+  applied "the grants while the login calls the helpers" grants_only
+  [ "$run" -ge 3 ] && [ "$(wc -l <"$WORK/calls" 2>/dev/null || echo 0)" -ge 3 ] && break
+done
 touch "$WORK/loaded"
 wait "$loop"
 expect_empty "during the runs: no helper call went through" "$(cat "$WORK/through" 2>/dev/null)"
