@@ -1212,7 +1212,7 @@ QString postMessage(const RunResult& r) {
   QString t =
       r.nothingToDo()
           ? kTidakAdaYangDiposting
-          : QStringLiteral("Transaksi selesai: %1 pembayaran terposting, %2 ditolak.").arg(r.done).arg(r.notPosted());
+          : QStringLiteral("Transaksi selesai: %1 pembayaran terposting, %2 ditolak.").arg(r.done).arg(r.refused());
   // Found so when the list was read or only under the lock: one count each.
   if (const int before = r.skipped + r.postedBefore; before > 0)
     t += QStringLiteral("\n%1 pembayaran sudah terposting sebelumnya.").arg(before);

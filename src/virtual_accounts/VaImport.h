@@ -151,6 +151,8 @@ struct RunResult {
   }
   // Every row not posted now, whatever the reason (those not known yet apart).
   int notPosted() const { return skipped + connector + failed + unknown + postedBefore + connectorBefore + invalid; }
+  // The rows not posted now that the import refused: those it posted before stand and are no refusal.
+  int refused() const { return notPosted() - skipped - postedBefore; }
   // Everything asked was done: something posted, nothing refused, failed or not known, no row left aside.
   bool complete() const { return done > 0 && notPosted() == 0 && notKnown == 0 && notProcessed == 0; }
 };

@@ -339,6 +339,7 @@ TEST_F(BackgroundListTest, OnlyAKnownConnectionOfTheCallersUserIsCancelled) {
     SCOPED_TRACE(c.what);
     std::atomic<qint64> id{0};
     std::atomic<bool> failed{false};
+    std::atomic<bool> slept{false};
     qint64 sleptMs = 0;
     // a connection serves the thread that opened it
     std::thread t([&] {
@@ -357,10 +358,16 @@ TEST_F(BackgroundListTest, OnlyAKnownConnectionOfTheCallersUserIsCancelled) {
       clock.start();
       other.Execute(QStringLiteral("DO SLEEP(3)"));
       sleptMs = clock.elapsed();
+      slept = true;
       other.release();
     });
     while (id.load() == 0) QThread::msleep(5);
-    QThread::msleep(500);
+    // the sleep is on the server before it is asked to cancel it (a loaded machine sends it late)
+    while (!failed && !slept &&
+           TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ? "
+                                        "AND info = 'DO SLEEP(3)'"),
+                         {id.load()}) == 0)
+      QThread::msleep(20);
     if (!failed) {
       EXPECT_EQ(cancelStatement(KoneksiUtama(), id.load()), c.cancelled) << KoneksiUtama().lastError().toStdString();
     }

@@ -138,7 +138,12 @@ expect "no EXECUTE on the connector's posting" "$(as_login 'CALL VaCallbackPost(
 ) &
 STARTED+=($!)
 loop=$!
-for _ in 1 2 3; do applied "the grants while the login calls the helpers" grants_only; done
+# Three runs at least, and as many more (up to 20) as the loop needs to call the helpers three
+# times meanwhile: on a loaded machine a client's start may take longer than a run.
+for run in $(seq 1 20); do
+  applied "the grants while the login calls the helpers" grants_only
+  [ "$run" -ge 3 ] && [ "$(wc -l <"$WORK/calls" 2>/dev/null || echo 0)" -ge 3 ] && break
+done
 touch "$WORK/loaded"
 wait "$loop"
 expect_empty "during the runs: no helper call went through" "$(cat "$WORK/through" 2>/dev/null)"
@@ -177,14 +182,17 @@ first=$(reopen)
 expect "the first call gives up on the held table" "$first" "ERROR 1205"
 closed=$(flushes)
 [ "$closed" -gt "$((before + tables))" ] || { echo "FAIL the first call closed $((closed - before)) times"; fail=1; }
-others=""
-for _ in $(seq 2 20); do others+=$(reopen); done
+# The 19 calls go through one session: on a loaded machine 19 clients' starts alone could outlast
+# the cool-down.
+others=$(as_login "$(for _ in $(seq 2 20); do printf 'CALL olvenix_reopen_trigger_tables(); '; done)")
 expect_empty "the 19 calls after it" "$others"
 [ "$(flushes)" = "$closed" ] || { echo "FAIL the 19 calls after the first closed tables"; fail=1; }
 end_holds
 
 # Within the cool-down after a close (the held transaction gone), a call closes nothing; once
-# the last close is long past, it does.
+# the last close is long past, it does. The close is dated now: the clients started since the first
+# call may have taken seconds on a loaded machine.
+as_root -e "UPDATE set_trigger_reopen SET reopen_time = olvenix_now()"
 before=$(flushes)
 expect_empty "a call within the cool-down" "$(reopen)"
 expect "a call within the cool-down closes nothing" "$(flushes)" "$before"

@@ -100,6 +100,7 @@ struct CutProxy::Impl {
   bool isDown = false;
   Mode downMode = Drop;
   int breaks = 0;
+  Clock::time_point brokeAt{};
   std::vector<QByteArray> statements;
   std::vector<int> halfOpen;  // server sockets of links dropped half-open: kept until the end
 
@@ -119,6 +120,7 @@ struct CutProxy::Impl {
   // Called with the lock held.
   void breakNetwork(Mode how, int ms) {
     ++breaks;
+    brokeAt = Clock::now();
     isDown = true;
     downMode = how;
     downUntil = Clock::now() + std::chrono::milliseconds(ms);
@@ -309,6 +311,12 @@ void CutProxy::upNow() {
 int CutProxy::breaks() const {
   std::lock_guard<std::mutex> lock(d_->m);
   return d_->breaks;
+}
+
+qint64 CutProxy::msSinceBreak() const {
+  std::lock_guard<std::mutex> lock(d_->m);
+  if (d_->breaks == 0) return -1;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - d_->brokeAt).count();
 }
 
 bool CutProxy::down() const {

@@ -39,6 +39,9 @@ public:
   // How often the network was broken, and whether it is down now.
   int breaks() const;
   bool down() const;
+  // Milliseconds since the network last broke (-1: never): what a test times from the moment the
+  // statement it armed reached the server, whatever the work before it took.
+  qint64 msSinceBreak() const;
   // Statements seen from clients (plain and prepared executions) that `match` takes.
   int seen(const std::function<bool(const QByteArray& sql)>& match) const;
 

@@ -146,32 +146,52 @@ protected:
 
 // The network drops while the teller takes the account: its balance (100,000) cannot be read. The
 // form shows no opening balance and no closing one (neither 0 nor another account's figure), and a
-// withdrawal of 60,000 is not refused as leaving less than nothing: the network back, Validasi reads
-// the balance again, the closing balance is 40,000 and the withdrawal posts once.
+// withdrawal is not judged on a figure not read: the network back, Validasi reads the balance again
+// and judges the withdrawal on it: 150,000 would leave less than nothing and is refused, nothing
+// posted, the form showing the figures it was judged on; 60,000 leaves 40,000 and posts once (the
+// form then empty for the next entry).
 TEST_F(UnreadBalance, ABalanceNotReadIsNotShownAndValidasiReadsItAgain) {
-  openThrough(*proxy_, kWait);
-  frmTabTrans f;
-  f.show();
-  QTest::keyClicks(f.txtKdKantor, "01");
-  MessageScript msgs;
-  msgs.answer(false);  // no slip
-  proxy_->breakNow(CutProxy::Drop, 3000);
-  QTest::mouseClick(f.cmdCari, Qt::LeftButton);
-  ASSERT_EQ(f.txtNoRekening->text(), kA);
-  // the read's failure said in the program's words
-  EXPECT_TRUE(msgs.texts().contains(connectionLostText()) || msgs.texts().contains(cannotConnectText()))
-      << msgs.texts().join(" | ").toStdString();
-  EXPECT_EQ(f.txtSaldoAwal->text(), "");
-  QTest::keyClicks(f.txtKdJenis, "02");
-  QTest::keyClicks(f.txtJumlahTarik, "60000");
-  EXPECT_EQ(f.txtSaldoAkhir->text(), "");  // not judged on a figure not read
-  bringBack(*proxy_);
-  msgs.clear();
-  QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
-  EXPECT_EQ(msgs.texts(), (QStringList{"Validasi Sukses", "Apakah akan mencetak validasi?"}));
-  EXPECT_EQ(stored(kA), 40000);
-  EXPECT_EQ(legsOf(kA), 2);
-  EXPECT_EQ(stored(kA), legsSum(kA));
+  struct Case {
+    const char* tarik;
+    QStringList said;
+    const char* awal;  // what the form shows after Validasi
+    const char* akhir;
+    qint64 saldo;
+    int legs;
+  };
+  const Case cases[] = {
+      {"150000", {"Saldo akhir kurang dari nol"}, "100.000", "-50.000", 100000, 1},
+      {"60000", {"Validasi Sukses", "Apakah akan mencetak validasi?"}, "0", "0", 40000, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tarik);
+    openThrough(*proxy_, kWait);
+    frmTabTrans f;
+    f.show();
+    QTest::keyClicks(f.txtKdKantor, "01");
+    MessageScript msgs;
+    msgs.answer(false);  // no slip
+    proxy_->breakNow(CutProxy::Drop, 3000);
+    QTest::mouseClick(f.cmdCari, Qt::LeftButton);
+    ASSERT_EQ(f.txtNoRekening->text(), kA);
+    // the read's failure said in the program's words
+    EXPECT_TRUE(msgs.texts().contains(connectionLostText()) || msgs.texts().contains(cannotConnectText()))
+        << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(f.txtSaldoAwal->text(), "");
+    QTest::keyClicks(f.txtKdJenis, "02");
+    QTest::keyClicks(f.txtJumlahTarik, c.tarik);
+    EXPECT_EQ(f.txtSaldoAkhir->text(), "");  // not judged on a figure not read
+    bringBack(*proxy_);
+    msgs.clear();
+    QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
+    EXPECT_EQ(msgs.texts(), c.said);
+    EXPECT_EQ(f.txtSaldoAwal->text(), c.awal);
+    EXPECT_EQ(f.txtSaldoAkhir->text(), c.akhir);
+    EXPECT_EQ(stored(kA), c.saldo);
+    EXPECT_EQ(legsOf(kA), c.legs);
+    EXPECT_EQ(stored(kA), legsSum(kA));
+    KoneksiUtama().Close();
+  }
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(VaTest, ThePaymentIsPaidOnceWhicheverSidePostsFirst) {
   EXPECT_EQ(r.done, 0);
   EXPECT_EQ(r.skipped, 1);
   EXPECT_EQ(r.connector, 1);
-  EXPECT_EQ(VaImport::postMessage(r), QStringLiteral("Transaksi selesai: 0 pembayaran terposting, 2 ditolak.\n"
+  EXPECT_EQ(VaImport::postMessage(r), QStringLiteral("Transaksi selesai: 0 pembayaran terposting, 1 ditolak.\n"
                                                      "1 pembayaran sudah terposting sebelumnya.\n"
                                                      "1 pembayaran milik konektor bank (CALLBACK)."));
   EXPECT_EQ(stale[0].status, QStringLiteral("SIMPAN"));

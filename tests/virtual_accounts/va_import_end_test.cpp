@@ -82,3 +82,37 @@ TEST_F(VaTest, TheEndTextCountsEveryRowNotPostedAndAReadOfTheSameWorkbookAsksNot
   EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kode = '13'"), 47);
   expectBalancesMatchLegs();
 }
+
+// A workbook imported a second time with one payment more and a number no account carries: the
+// payments the first import posted stand, so the headline refuses only the unknown number and
+// counts the rest as posted before.
+TEST_F(VaTest, AWorkbookImportedAgainRefusesNoneOfWhatTheFirstImportPosted) {
+  session().xVaPenampungan = kHolding;
+  session().xVaBiayaAdmin = QStringLiteral("2500");
+  const QDateTime when(QDate::currentDate(), QTime(9, 0, 0));
+  const std::vector<Payment> first{pay(kVaA, QStringLiteral("AHMAD"), when, 80000),
+                                   pay(kVaB, QStringLiteral("BUDI"), when, 90000)};
+  const QString unknownVa = QStringLiteral("8808999999999999");
+  std::vector<Payment> again = first;
+  again.push_back(pay(kVaA, QStringLiteral("AHMAD"), when.addSecs(60), 20000));
+  again.push_back(pay(unknownVa, QStringLiteral("X"), when, 10000));
+  importRows(dir_, first);
+  importRows(dir_, again);
+  MessageScript msgs;
+  {
+    frmTabImportVA w;
+    ASSERT_TRUE(w.readFile(dir_.filePath(QStringLiteral("bayar1.xlsx"))));
+    w.Insert();
+    ASSERT_EQ(msgs.last(), QStringLiteral("Transaksi sukses!\n2 pembayaran terposting."));
+  }
+  msgs.clear();
+  frmTabImportVA w;
+  ASSERT_TRUE(w.readFile(dir_.filePath(QStringLiteral("bayar2.xlsx"))));
+  w.Insert();
+  EXPECT_EQ(msgs.last(), QStringLiteral("Transaksi selesai: 1 pembayaran terposting, 1 ditolak.\n"
+                                        "2 pembayaran sudah terposting sebelumnya.\n"
+                                        "1 pembayaran dengan nomor VA yang tidak terdaftar pada rekening mana pun: ") +
+                             unknownVa);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_kode = '13'"), 3);
+  expectBalancesMatchLegs();
+}

@@ -460,7 +460,7 @@ TEST_F(VaTest, ARunShowsItsProgressAndEndsWithItsCounts) {
   EXPECT_TRUE(visible);
   EXPECT_TRUE(shown.endsWith(QStringLiteral(" dari 3"))) << shown.toStdString();
   EXPECT_FALSE(w.pb1->isVisible());
-  EXPECT_EQ(msgs.last(), QStringLiteral("Transaksi selesai: 2 pembayaran terposting, 1 ditolak.\n"
+  EXPECT_EQ(msgs.last(), QStringLiteral("Transaksi selesai: 2 pembayaran terposting, 0 ditolak.\n"
                                         "1 pembayaran sudah terposting sebelumnya."));
   EXPECT_EQ(msgs.lastIcon(), MsgIcon::Warning);
   msgs.clear();
