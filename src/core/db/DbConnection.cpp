@@ -194,17 +194,17 @@ bool DbConnection::makeKnown(QSqlDatabase& db) {
 
 void DbConnection::noteDropped() {
   dropped_ = true;
-  if (works_ > 0) lostInWork_ = true;
+  if (works_ > 0 && SessionStop::workStopped(args_, sessionId_, sessionMark_)) workStopped_ = true;
   if (askable()) SessionStop::giveUp(args_, sessionId_, 900);
   askable_ = false;
 }
 
 bool DbConnection::mayOpenAgain() const {
-  return !inTransaction_ && t_noReopen == 0 && !DbAction::cutMet() && !lostInWork_;
+  return !inTransaction_ && t_noReopen == 0 && !DbAction::cutMet() && !workStopped_;
 }
 
 void stopOnServer(const DbConnection::OpenArgs& login, qint64 session, int forSeconds) {
-  SessionStop::giveUp(login, session, forSeconds);
+  SessionStop::stopWork(login, session, forSeconds);
 }
 
 LongWork::LongWork(DbConnection& conn, int boundSeconds) : conn_(conn), before_(t_workMs) {
@@ -230,7 +230,7 @@ LongWork::LongWork(DbConnection& conn, int boundSeconds) : conn_(conn), before_(
 
 LongWork::~LongWork() {
   t_workMs = before_;
-  if (--conn_.works_ == 0) conn_.lostInWork_ = false;
+  if (--conn_.works_ == 0) conn_.workStopped_ = false;
   if (session_ > 0) SessionStop::workEnds(conn_.args_, session_);
   if (!limitSet_ || conn_.isDropped() || !conn_.isOpen() || conn_.inTransaction()) return;
   const QString keep = conn_.lastError();

@@ -182,8 +182,7 @@ private:
   bool ready();
   // Whether a dropped connection may be opened again for the next statement: not inside a
   // transaction (its work went with the connection), a NoReopen or an action that met a cut, nor
-  // inside the long work whose connection was lost (a work the clerk stopped, or whose network
-  // went, never starts again on a new session: its work rows went with the old one).
+  // inside a long work the clerk stopped (stopOnServer): a stopped work never runs again.
   bool mayOpenAgain() const;
   // The session is gone for the program (the connection lost or cut): noted dropped, and what the
   // server may still work on of it is stopped there (SessionStop).
@@ -213,7 +212,7 @@ private:
   qint64 sessionMark_ = 0;
   bool askable_ = false;
   int works_ = 0;             // LongWork scopes on this connection
-  bool lostInWork_ = false;   // the connection was lost inside them
+  bool workStopped_ = false;  // the clerk stopped their session (stopOnServer)
   TxCalls calls_;                                       // how the open transaction ends
   QByteArray markKey_;  // the open guarded transaction's key among the marks (16 random bytes)
   std::map<QString, std::unique_ptr<QSqlQuery>> kept_;  // runKept's statements of this session
@@ -241,9 +240,10 @@ private:
 // answers that it still works on it, up to `boundSeconds` (and a margin for the answer to come);
 // the server holds the same bound (the session's max_statement_time, put back afterwards), so a
 // work the program stops waiting for stops on the server too. A statement the server ends at the
-// bound fails with workTooLongText() (its error number kept). A work whose connection is lost (its
-// network, the clerk's Batal) ends there: its connection is not opened again while it lives, and
-// its session is stopped on the server (SessionStop), also after a program killed part way.
+// bound fails with workTooLongText() (its error number kept). A work whose connection is lost has
+// its session stopped on the server (SessionStop) before the connection opens again, also after a
+// program killed part way; a work the clerk stopped (stopOnServer) ends there: its connection is
+// not opened again while it lives.
 class LongWork {
 public:
   LongWork(DbConnection& conn, int boundSeconds);
@@ -260,11 +260,11 @@ private:
   bool limitSet_ = false;
 };
 
-// Stops on the server what the program gave up: the session `session` of the login `login`
-// (a statement cut for no answer, a work the clerk stopped) is ended (olvenix_batal_putus) from a
+// Stops on the server a work the clerk stopped (Batal, Keluar): the session `session` of the
+// login `login` is ended (olvenix_batal_putus) from a
 // fresh connection as soon as the server can be reached, tried again for up to `forSeconds`, and
 // by the next connection the program opens to that route. Its rows, locks and markers then go
-// with it. Returns at once (SessionStop::giveUp).
+// with it; the work's connection is not opened again for it. Returns at once (SessionStop::stopWork).
 void stopOnServer(const DbConnection::OpenArgs& login, qint64 session, int forSeconds = 900);
 
 // While it lives, no connection of this thread is opened again: a statement on a dropped

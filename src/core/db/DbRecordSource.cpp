@@ -117,7 +117,7 @@ bool DbRecordSource::Open(const QString& sql, DbConnection& conn, const QVariant
     // Never inside a transaction (its work went with the connection), and never a statement
     // that may write: it may have landed before the connection was lost.
     // Nor after a server that did not answer within the bound: the clerk has the word now.
-    // Nor inside a long work whose connection was lost (the clerk's Batal ends its session).
+    // Nor inside a long work the clerk stopped (its Batal ends the session).
     if (!conn.isDropped() || !conn.mayOpenAgain() || !isPlainRead(sql) || conn.lastError() == noAnswerText() ||
         conn.lastError() == silentServerText()) {
       lastError_ = conn.lastError();

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -45,9 +46,14 @@ QString keyOf(const DbConnection::OpenArgs& a, qint64 session) {
   return routeOf(a) + QChar(0x1f) + QString::number(session);
 }
 
+QString stopKey(const DbConnection::OpenArgs& a, qint64 session, qint64 mark) {
+  return keyOf(a, session) + QChar(0x1f) + QString::number(mark);
+}
+
 struct Book {
   std::mutex m;
   std::map<QString, Held> held;
+  std::set<QString> stopped;  // works the clerk stopped (stopKey)
   int fd = -1;  // this program's file, locked while it runs
   QString path;
   bool writeFailed = false;
@@ -272,6 +278,22 @@ void giveUp(const DbConnection::OpenArgs& login, qint64 session, int forSeconds)
     h = it->second;
   }
   stopFromThread(h, forSeconds);
+}
+
+void stopWork(const DbConnection::OpenArgs& login, qint64 session, int forSeconds) {
+  {
+    Book& b = book();
+    std::lock_guard lock(b.m);
+    auto it = b.held.find(keyOf(login, session));
+    if (it != b.held.end()) b.stopped.insert(stopKey(login, session, it->second.mark));
+  }
+  giveUp(login, session, forSeconds);
+}
+
+bool workStopped(const DbConnection::OpenArgs& login, qint64 session, qint64 mark) {
+  Book& b = book();
+  std::lock_guard lock(b.m);
+  return b.stopped.count(stopKey(login, session, mark)) > 0;
 }
 
 void opened(const DbConnection::OpenArgs& fresh, bool takeOver,

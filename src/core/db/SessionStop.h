@@ -30,6 +30,10 @@ void workEnds(const DbConnection::OpenArgs& login, qint64 session);
 // every connection the program opens to the route meanwhile tries too, and the program's file keeps
 // it until then. Nothing for a session never made known.
 void giveUp(const DbConnection::OpenArgs& login, qint64 session, int forSeconds);
+// A work the clerk stopped (Batal, Keluar): given up as above, and kept stopped for the rest of the
+// run (workStopped), so that the work's connection, when its statement fails, does not run it again.
+void stopWork(const DbConnection::OpenArgs& login, qint64 session, int forSeconds);
+bool workStopped(const DbConnection::OpenArgs& login, qint64 session, qint64 mark);
 // A connection of the program's database opened on `fresh`: runs `call` (a statement with the two
 // values bound: number, mark) for each session given up on its route; with `takeOver`, first gives
 // up the sessions that programs of its login no longer running left in their files.
