@@ -28,16 +28,6 @@ const QString kLongWork = QStringLiteral(
     "DO GET_LOCK('olvenix-uji-kerja', 0) + (SELECT COUNT(*) FROM information_schema.columns a, "
     "information_schema.columns b, information_schema.columns c)");
 
-bool waitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QThread::msleep(50);
-  }
-  return true;
-}
-
 bool sessionThere(qint64 id) {
   return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?"), {id}) > 0;
 }
@@ -76,9 +66,9 @@ public:
   ~WorkThread() { join(); }
   // the work's session, once its statement is under way on the server
   qint64 sessionRunning(const QString& text) {
-    waitUntil([&] { return session_ != 0; }, 10000);
+    TestDb::waitUntil([&] { return session_ != 0; }, 10000);
     const qint64 id = session_;
-    if (id <= 0 || !waitUntil([&] { return runs(id, text); }, 10000)) return 0;
+    if (id <= 0 || !TestDb::waitUntil([&] { return runs(id, text); }, 10000)) return 0;
     return id;
   }
   void join() {
@@ -132,14 +122,14 @@ TEST_F(LongWorkStopTest, AWorksConnectionResetIsStoppedOnTheServerWhenTheProgram
   EXPECT_EQ(work.said(), connectionLostText());
   // the retry: a new connection once the network is back, the same work's lock and its rows
   DbConnection retry;
-  ASSERT_TRUE(waitUntil(
+  ASSERT_TRUE(TestDb::waitUntil(
       [&] {
         retry.Open(throughProxy_);
         return retry.isOpen();
       },
       15000))
       << retry.lastError().toStdString();
-  EXPECT_TRUE(waitUntil([&] { return !sessionThere(orphan); }, 5000))
+  EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(orphan); }, 5000))
       << "the statement of the lost connection still works on the server";
   LongWork again(retry, 300);
   DbRecordSource rs;
@@ -176,7 +166,7 @@ TEST_F(LongWorkStopTest, AWorkOfAProgramKilledPartWayIsStoppedAtTheNextStart) {
   // the next start: the sign-in's connection
   DbConnection next;
   TestDb::openAsApp(next);
-  EXPECT_TRUE(waitUntil([&] { return !sessionThere(orphan); }, 5000))
+  EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(orphan); }, 5000))
       << "the killed program's work still runs on the server";
   EXPECT_FALSE(QFile::exists(left)) << "the killed program's file was not taken over";
   work.join();
@@ -194,5 +184,5 @@ TEST_F(LongWorkStopTest, BatalOnAWorksReadSendsNoSecondRead) {
   work.join();
   EXPECT_FALSE(work.ok());
   EXPECT_EQ(proxy_->seen(CutProxy::containing("uji_baca_sekali")), 1) << "the stopped read ran again";
-  EXPECT_TRUE(waitUntil([&] { return !sessionThere(session); }, 5000));
+  EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(session); }, 5000));
 }

@@ -26,16 +26,6 @@ bool sessionThere(qint64 id) {
   return TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}) > 0;
 }
 
-bool waitUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QThread::msleep(50);
-  }
-  return true;
-}
-
 }  // namespace
 
 class LongWorkTest : public DbTest {
@@ -130,7 +120,7 @@ TEST_F(LongWorkTest, AServerStoppedPartWayIsSaidWithinTheBoundAndItsStatementSto
   EXPECT_FALSE(ok);
   EXPECT_EQ(said, silentServerText());  // nothing was being saved
   EXPECT_LE(took, 2000 + 1500) << "the word came past the statement's bound";
-  EXPECT_TRUE(waitUntil([&] { return !sessionThere(id); }, 10000))
+  EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(id); }, 10000))
       << "the statement the program gave up still runs on the server";
   // the connection opens again for the next statement
   EXPECT_TRUE(conn_.Execute(QStringLiteral("DO 1"))) << conn_.lastError().toStdString();
@@ -183,5 +173,5 @@ TEST_F(LongWorkTest, TheQuestionAndTheStopReachOnlyTheSessionTheProgramKnows) {
   EXPECT_TRUE(other.Execute(QStringLiteral("DO 1"))) << "the stop reached the number's new session";
   EXPECT_EQ(other.sessionId(), otherId);
   ASSERT_TRUE(conn_.Execute(QStringLiteral("CALL olvenix_batal_putus(?, ?)"), {other.sessionId(), renewed}));
-  EXPECT_TRUE(waitUntil([&] { return !sessionThere(other.sessionId()); }, 3000));
+  EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(other.sessionId()); }, 3000));
 }

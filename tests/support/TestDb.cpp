@@ -1,8 +1,10 @@
 #include "support/TestDb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
+#include <QThread>
 
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
@@ -197,4 +199,14 @@ void SmallWorkTable::remake(qint64 room) {
   if (!root_.Execute(QStringLiteral("SET SESSION max_heap_table_size = ?"), {room}) ||
       !root_.Execute(QStringLiteral("ALTER TABLE `%1` ENGINE = MEMORY").arg(table_)))
     ADD_FAILURE() << "remaking " << table_.toStdString() << ": " << root_.lastError().toStdString();
+}
+
+bool TestDb::waitUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QThread::msleep(50);
+  }
+  return true;
 }

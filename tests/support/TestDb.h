@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -27,6 +28,8 @@ void reset();
 // Runs the statements of a file (";" at a line end ends a statement) as root.
 void runSqlFile(const QString& path);
 void exec(const QString& sql, const QVariantList& params = {});
+// Asks `done` every 50 ms until it holds (true) or `ms` have passed (false).
+bool waitUntil(const std::function<bool()>& done, int ms);
 QVariant scalar(const QString& sql, const QVariantList& params = {});
 int count(const QString& sql, const QVariantList& params = {});
 // The program's login gets its rights table by table: a table a test creates for itself is
