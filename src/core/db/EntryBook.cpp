@@ -7,11 +7,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
@@ -60,6 +64,42 @@ bool makeFolder(const QString& file) {
 }
 
 QString lockOf(const QString& file) { return file + QStringLiteral(".lock"); }
+
+// The clerk's file's lock, shared by the programs of the clerk: a lock file beside it that stays
+// (made once, mode 0600), held by flock() for one read or write. Taking it costs a few system calls,
+// not a file made and removed every time: it is taken twice for every posting with an entry.
+class FileLock {
+public:
+  enum State { Held, Busy, CannotMake };
+  explicit FileLock(const QString& file) {
+    fd_ = ::open(QFile::encodeName(lockOf(file)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      state_ = CannotMake;
+      return;
+    }
+    QDeadlineTimer deadline(kLockWaitMs);
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (deadline.hasExpired()) {
+        state_ = Busy;
+        return;
+      }
+      QThread::msleep(10);
+    }
+    state_ = Held;
+  }
+  ~FileLock() {
+    if (fd_ < 0) return;
+    if (state_ == Held) ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  State state() const { return state_; }
+
+private:
+  int fd_ = -1;
+  State state_ = CannotMake;
+};
 
 const QString kCannotWrite = QStringLiteral(
     "Program tidak dapat menulis catatan data yang hasilnya belum diketahui di folder %1. Selama folder itu "
@@ -131,8 +171,8 @@ void EntryBook::open(const QString& clerk, const QString& server, const QString&
   {
     // read under the lock (another program of the clerk may be writing it); a lock file that
     // cannot be made is a folder that cannot be written
-    QLockFile lock(lockOf(file_));
-    if (keeps_ && !lock.tryLock(kLockWaitMs) && lock.error() != QLockFile::LockFailedError) {
+    const FileLock lock(file_);
+    if (keeps_ && lock.state() == FileLock::CannotMake) {
       keeps_ = false;
       said(kCannotWrite.arg(QDir::toNativeSeparators(QFileInfo(file_).absolutePath())));
     }
@@ -299,8 +339,10 @@ bool EntryBook::save() {
   };
   if (blocked_) return failed(QStringLiteral("an unreadable file stands in its place"));
   if (!makeFolder(file_)) return failed(QStringLiteral("no folder"));
-  QLockFile lock(lockOf(file_));
-  if (!lock.tryLock(kLockWaitMs)) return failed(QStringLiteral("the lock file: %1").arg(int(lock.error())));
+  const FileLock lock(file_);
+  if (lock.state() != FileLock::Held)
+    return failed(lock.state() == FileLock::Busy ? QStringLiteral("the lock file is held by another program")
+                                                 : QStringLiteral("the lock file cannot be made"));
   QList<PendingEntry> all;
   readInto(file_, &all);
   if (blocked_) return failed(QStringLiteral("an unreadable file stands in its place"));
