@@ -119,11 +119,9 @@ TEST_F(FeeLongWorkTest, APreviewWhoseServerStopsIsSaidWithinTheBoundAndStoppedOn
   EXPECT_EQ(o.message, silentServerText());  // a preview saves nothing
   EXPECT_LE(took, 3500);
   EXPECT_TRUE(rows.empty());
-  QElapsedTimer gone;
-  gone.start();
-  while (TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}) > 0 &&
-         gone.elapsed() < 12000)
-    QThread::msleep(50);
+  TestDb::waitUntil(
+      [&] { return TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}) == 0; },
+      12000);
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}), 0)
       << "the draw the program gave up still runs on the server";
   TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS uji_lambat_saldo"));
@@ -166,9 +164,7 @@ TEST_F(FeeLongWorkTest, TheWindowShowsThePreviewRunningAndBatalStopsItOnTheServe
   EXPECT_EQ(drawingSeen, 1);
   EXPECT_EQ(script.last(), LongWorkRun::stoppedText(QStringLiteral("Preview tagihan SPP")));
   EXPECT_EQ(f.ListView1->rowCount(), 0);
-  QElapsedTimer gone;
-  gone.start();
-  while (drawing() > 0 && gone.elapsed() < 5000) QThread::msleep(50);
+  TestDb::waitUntil([&] { return drawing() == 0; }, 5000);
   EXPECT_EQ(drawing(), 0) << "the draw the clerk stopped still runs on the server";
   TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS uji_lambat_saldo"));
   script.clear();

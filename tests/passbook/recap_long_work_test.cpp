@@ -82,9 +82,7 @@ TEST_F(RecapLongWork, TheWindowShowsTheRecapRunningAndBatalStopsItOnTheServer) {
   // a recap saves nothing: the clerk reads that it stopped
   EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Rekap tabungan dihentikan.")});
   EXPECT_EQ(f.ListView1->rowCount(), 0);
-  QElapsedTimer gone;
-  gone.start();
-  while (working() > 0 && gone.elapsed() < 10000) QThread::msleep(50);
+  TestDb::waitUntil([&] { return working() == 0; }, 10000);
   EXPECT_EQ(working(), 0) << "the recap the clerk stopped still runs on the server";
 
   TestDb::exec(QStringLiteral("DROP TRIGGER uji_lambat_rekap"));

@@ -178,11 +178,9 @@ TEST_F(VaLongWorkTest, AWorkWhoseServerStopsIsSaidWithinTheBoundAndStoppedOnTheS
     EXPECT_EQ(d.word, QString::fromLatin1(w.what).startsWith(QLatin1String("the balances")) ? silentServerText()
                                                                                             : noAnswerText());
     EXPECT_LE(took, 3500);
-    QElapsedTimer gone;
-    gone.start();
-    while (TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}) > 0 &&
-           gone.elapsed() < 12000)
-      QThread::msleep(50);
+    TestDb::waitUntil(
+        [&] { return TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}) == 0; },
+        12000);
     EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}), 0)
         << "the work the program gave up still runs on the server";
     // nothing of it stands
