@@ -61,13 +61,15 @@ BEGIN
   RETURN IF(v_hasil IS NULL, '-', CONCAT('+', v_hasil));
 END//
 
--- The upkeep's removal of keys older than 30 days (their outcome has long been known): read
--- committed, so no gap is locked that a posting's key needs, a row another session holds is passed
--- over (SKIP LOCKED), at most 1000 a round. Never fails the round.
+-- The upkeep's removal of keys older than 400 days: longer than a clerk's book keeps looking an
+-- entry up (390 days by the workstation's clock, EntryBook::kConfirmDays), so a key is never gone
+-- while a book could still be told "not saved" for it (a clerk away over the school's holidays).
+-- Read committed, so no gap is locked that a posting's key needs, a row another session holds is
+-- passed over (SKIP LOCKED), at most 1000 a round. Never fails the round.
 CREATE OR REPLACE PROCEDURE olvenix_entri_bersih()
   NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
-  DECLARE v_batas DATETIME(6) DEFAULT olvenix_now() - INTERVAL 30 DAY;
+  DECLARE v_batas DATETIME(6) DEFAULT olvenix_now() - INTERVAL 400 DAY;
   DECLARE EXIT HANDLER FOR SQLEXCEPTION ROLLBACK;
   SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
   START TRANSACTION;

@@ -136,7 +136,10 @@ ServiceOutcome AccountService::save(const QString& mode, const AccountInput& in,
   // A new account's entry first: the same figures as an opening not known yet take its key (in
   // this window, a new one or after a restart); other figures are an account of their own.
   std::optional<PostingEntry> own;
-  if (adding) entry = enterEntry(entry, own, kEntryKind, entryWhere(), entryFigures(in, session_.xUserAlias), entryLabel(in));
+  if (adding) {
+    entry = enterEntry(entry, own, kEntryKind, entryWhere(), entryFigures(in, session_.xUserAlias), entryLabel(in));
+    if (!entry) return ServiceOutcome::declined();
+  }
   AccountInput c = cleaned(in);
   c.bungaPersen = rateText(c.bungaPersen);
   ServiceOutcome o = check(c);

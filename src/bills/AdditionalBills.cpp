@@ -310,7 +310,10 @@ QString entryLabel(const AdditionalPaymentInput& in) {
 
 AdditionalPaymentResult pay(DbConnection& conn, const AdditionalPaymentInput& in, PostingEntry* entry) {
   AdditionalPaymentResult r;
-  if (entry) entry->enter(entryFigures(in), entryLabel(in));
+  if (entry && !entry->enter(entryFigures(in), entryLabel(in))) {
+    r.outcome = ServiceOutcome::declined();
+    return r;
+  }
   r.outcome = earlierEntry(conn, entry);
   if (!r.ok() || r.outcome.earlier) return r;
   bool ok = false;

@@ -310,7 +310,10 @@ QString entryLabel(const BillPaymentInput& in) {
 
 BillPaymentResult pay(DbConnection& conn, const BillPaymentInput& in, PostingEntry* entry) {
   BillPaymentResult r;
-  if (entry) entry->enter(entryFigures(in), entryLabel(in));
+  if (entry && !entry->enter(entryFigures(in), entryLabel(in))) {
+    r.outcome = ServiceOutcome::declined();
+    return r;
+  }
   r.outcome = earlierEntry(conn, entry);
   if (!r.ok() || r.outcome.earlier) return r;
   bool ok = false;
@@ -412,7 +415,8 @@ std::optional<std::vector<BillPaymentRow>> payments(DbConnection& conn, int tagi
 ServiceOutcome cancelPayment(DbConnection& conn, const QString& kuitansi, PostingEntry* entry) {
   // The cancellation of this receipt: a second press after a lost answer finds the first (the
   // payment is no longer valid then, and would be told "not found").
-  if (entry) entry->enter({kuitansi.trimmed()}, QStringLiteral("Batal bayar tagihan kuitansi %1").arg(kuitansi));
+  if (entry && !entry->enter({kuitansi.trimmed()}, QStringLiteral("Batal bayar tagihan kuitansi %1").arg(kuitansi)))
+    return ServiceOutcome::declined();
   ServiceOutcome first = earlierEntry(conn, entry);
   if (!first.ok() || first.earlier) return first;
   QStringList accounts;

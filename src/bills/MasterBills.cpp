@@ -172,7 +172,10 @@ QString entryLabel(const MasterPaymentInput& in) {
 
 MasterPaymentResult pay(DbConnection& conn, const MasterPaymentInput& in, PostingEntry* entry) {
   MasterPaymentResult r;
-  if (entry) entry->enter(entryFigures(in), entryLabel(in));
+  if (entry && !entry->enter(entryFigures(in), entryLabel(in))) {
+    r.outcome = ServiceOutcome::declined();
+    return r;
+  }
   r.outcome = earlierEntry(conn, entry);
   if (!r.ok() || r.outcome.earlier) return r;
   bool ok = false;

@@ -333,7 +333,7 @@ void frmTabTagihanTrans::validasi() {
   in.alias = session().xUserAlias;
   // The entry is what the form holds: the same figures as a payment not known yet find it first
   // (here, in another window, after a restart); other figures are a payment of their own.
-  entry_.enter(AdditionalBills::entryFigures(in), AdditionalBills::entryLabel(in));
+  if (!entry_.enter(AdditionalBills::entryFigures(in), AdditionalBills::entryLabel(in))) return;
   ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
   if (o.ok() && !o.earlier) o = AdditionalBills::checkPayment(KoneksiUtama(), in);
   AdditionalPaymentResult r;
@@ -368,5 +368,7 @@ void frmTabTagihanTrans::validasi() {
       // the form and the entry's key stay: pressing again posts nothing twice
       showOutcome(o, this);
       return;
+    case ServiceOutcome::Declined:
+      return;  // the clerk answered the question: nothing posted
   }
 }

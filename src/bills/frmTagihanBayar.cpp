@@ -126,7 +126,7 @@ void frmTagihanBayar::validasiClicked() {
   if (const Result<Money> saldo = Bills::balanceToday(KoneksiUtama(), in.rekening)) txtSaldoTab->setText(Fmt::angka(*saldo));
   // The entry is what the dialog holds: the same figures as a payment not known yet find it first
   // (here, in a dialog opened again, after a restart); other figures are a payment of their own.
-  entry_.enter(Bills::entryFigures(in), Bills::entryLabel(in));
+  if (!entry_.enter(Bills::entryFigures(in), Bills::entryLabel(in))) return;
   ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
   if (o.ok() && !o.earlier) o = Bills::checkPayment(KoneksiUtama(), in);
   if (o.ok() && !o.earlier &&
@@ -161,5 +161,7 @@ void frmTagihanBayar::validasiClicked() {
       // the form and the entry's key stay: pressing again posts nothing twice
       showOutcome(o, this);
       return;
+    case ServiceOutcome::Declined:
+      return;  // the clerk answered the question: nothing posted
   }
 }

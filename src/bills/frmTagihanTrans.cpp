@@ -405,7 +405,7 @@ void frmTagihanTrans::validasi() {
   in.alias = session().xUserAlias;
   // The entry is what the form holds: the same figures as a payment not known yet find it first
   // (here, in another window, after a restart); other figures are a payment of their own.
-  entry_.enter(MasterBills::entryFigures(in), MasterBills::entryLabel(in));
+  if (!entry_.enter(MasterBills::entryFigures(in), MasterBills::entryLabel(in))) return;
   ServiceOutcome o = earlierEntry(KoneksiUtama(), &entry_);
   if (o.ok() && !o.earlier) o = MasterBills::checkPayment(KoneksiUtama(), in);
   if (o.ok() && !o.earlier) {
@@ -438,6 +438,8 @@ void frmTagihanTrans::validasi() {
       // the form and the entry's key stay: pressing again posts nothing twice
       showOutcome(o, this);
       return;
+    case ServiceOutcome::Declined:
+      return;  // the clerk answered the question: nothing posted
   }
 }
 

@@ -7,7 +7,9 @@
 #include <QString>
 
 struct ServiceOutcome {
-  enum Kind { Done, Refused, NotFound, ServerError, NotKnown };
+  // Declined: the clerk answered that the same figures as an entry told "it stood" today are no new
+  // entry (PostingEntry::enter): nothing was posted, and there is nothing more to say.
+  enum Kind { Done, Refused, NotFound, ServerError, NotKnown, Declined };
   Kind kind = Done;
   QString message;  // the warning of a refusal, or the server's text
   QString focus;    // objectName of the control to focus after a refusal ("" = none)
@@ -20,4 +22,5 @@ struct ServiceOutcome {
   static ServiceOutcome serverError(const QString& text) { return {ServerError, text, {}}; }
   static ServiceOutcome notFound() { return {NotFound, QStringLiteral("Data tidak ditemukan!"), {}}; }
   static ServiceOutcome notKnown(const QString& text) { return {NotKnown, text, {}}; }
+  static ServiceOutcome declined() { return {Declined, {}, {}}; }
 };

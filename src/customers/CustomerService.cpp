@@ -110,7 +110,10 @@ ServiceOutcome CustomerService::save(const QString& mode, const CustomerInput& i
   // window, a new one or after a restart); other figures (a correction) are a customer of their
   // own. Without the window's entry the save carries one of its own, made the same way.
   std::optional<PostingEntry> own;
-  if (adding) entry = enterEntry(entry, own, kEntryKind, entryWhere(), entryFigures(in, session_.xUserAlias), entryLabel(in));
+  if (adding) {
+    entry = enterEntry(entry, own, kEntryKind, entryWhere(), entryFigures(in, session_.xUserAlias), entryLabel(in));
+    if (!entry) return ServiceOutcome::declined();
+  }
   const Checked<CustomerInput> checked = checkAndClean(in);
   if (!checked.ok()) return checked.outcome;
   CustomerInput c = *checked.value;

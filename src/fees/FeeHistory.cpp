@@ -157,7 +157,7 @@ ServiceOutcome correct(DbConnection& conn, const std::vector<CorrectionLeg>& leg
   // call's own.
   PostingEntry own(kEntryKind, kEntryWhere);
   PostingEntry& entry = given ? *given : own;
-  entry.enter(entryFigures(legs, amount, alias), entryLabel(legs, amount));
+  if (!entry.enter(entryFigures(legs, amount, alias), entryLabel(legs, amount))) return ServiceOutcome::declined();
   // A press whose last try was not known: that try found standing (the amounts it changed are no
   // refusal), nothing written again.
   if (const ServiceOutcome first = earlierEntry(conn, &entry); !first.ok() || first.earlier) return first;

@@ -225,7 +225,7 @@ void LegBrowseWindow::Validasi() {
   // The validation of this row as an entry: when one whose outcome is not known was pressed before
   // (in this browser or another, before a restart), the press goes to the server whatever the
   // list shows, and the clerk is told whether the first stood.
-  TransStatus::enter(validasiEntry_, id);
+  if (!TransStatus::enter(validasiEntry_, id)) return;
   if (!validasiEntry_.pending() && ListView1->cell(row, 9) != TransStatus::kSimpan) {
     Messages::warning(TransStatus::kTidakDapat, this);
     return;
@@ -249,7 +249,7 @@ void LegBrowseWindow::Batal() {
   if (emptyList()) return;
   const int row = chosenRow();
   const QString id = ListView1->cell(row, 1);
-  TransStatus::enter(batalEntry_, id);
+  if (!TransStatus::enter(batalEntry_, id)) return;
   if (!batalEntry_.pending() && ListView1->cell(row, 9) != TransStatus::kValidasi) {
     Messages::warning(notCancellable_, this);
     return;

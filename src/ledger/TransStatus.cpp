@@ -159,11 +159,11 @@ void addCancelStep(const QString& name, CancelStep step) {
   steps.emplace_back(name, std::move(step));
 }
 
-void enter(PostingEntry& entry, const QString& transId) {
+bool enter(PostingEntry& entry, const QString& transId) {
   const bool batal = entry.kind() == kBatalEntryKind;
   const QString label = batal ? QStringLiteral("Pembatalan transaksi %1").arg(transId)
                               : QStringLiteral("Validasi transaksi %1").arg(transId);
-  entry.enter({entry.kind(), transId.trimmed()}, label);
+  return entry.enter({entry.kind(), transId.trimmed()}, label);
 }
 
 ServiceOutcome validate(DbConnection& conn, const QString& id, PostingEntry* entry) {

@@ -33,7 +33,8 @@ inline const QString kBatalEntryKind = QStringLiteral("batal");
 // window or any other; another leg is an entry of its own. The window calls it at the press,
 // before its own look at the row's status (a row the first press moved on is no refusal), and
 // then passes the entry to validate() or cancel().
-void enter(PostingEntry& entry, const QString& transId);
+// False when the clerk answered that it is no new entry (PostingEntry::enter): nothing is done.
+[[nodiscard]] bool enter(PostingEntry& entry, const QString& transId);
 
 // 0 -> 1. Refused with kTidakDapat when the row is not (any more) saved; NotFound when it is gone.
 ServiceOutcome validate(DbConnection& conn, const QString& transId, PostingEntry* entry = nullptr);

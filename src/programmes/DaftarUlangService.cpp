@@ -194,7 +194,10 @@ PostingResult post(DbConnection& conn, const PostingInput& in, PostingEntry* ent
   PostingResult r;
   // The same figures as a posting not known yet find it before the checks (the balance it took
   // would refuse it), in this window, another or after a restart.
-  if (entry) entry->enter(entryFigures(in), entryLabel(in));
+  if (entry && !entry->enter(entryFigures(in), entryLabel(in))) {
+    r.outcome = ServiceOutcome::declined();
+    return r;
+  }
   r.outcome = earlierEntry(conn, entry);
   if (!r.ok() || r.outcome.earlier) return r;
   r.outcome = check(in);

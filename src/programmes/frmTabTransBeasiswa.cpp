@@ -250,8 +250,9 @@ void frmTabTransBeasiswa::Validasi() {
   // The run is what the window holds (the period, the rows ticked): the same run while a row's
   // outcome is not known takes the same entry, here, in a new window or after a restart.
   const Beasiswa::Accounts accounts = Beasiswa::accountsOfSession();
-  entry_.enter(Beasiswa::entryFigures(cboPeriode->currentText(), ids, accounts, session().xUserAlias),
-               Beasiswa::entryLabel(cboPeriode->currentText(), ids));
+  if (!entry_.enter(Beasiswa::entryFigures(cboPeriode->currentText(), ids, accounts, session().xUserAlias),
+                    Beasiswa::entryLabel(cboPeriode->currentText(), ids)))
+    return;
   Beasiswa::RunResult r;
   {
     BusyCursor busy;

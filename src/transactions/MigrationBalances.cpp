@@ -56,7 +56,7 @@ ServiceOutcome MigrationBalances::correct(const MigrasiKoreksi& k, QString* newI
   // call's own.
   PostingEntry own(kEntryKind, kEntryWhere);
   PostingEntry& entry = given ? *given : own;
-  entry.enter(entryFigures(k), entryLabel(k));
+  if (!entry.enter(entryFigures(k), entryLabel(k))) return ServiceOutcome::declined();
   // A press whose last try was not known: that try found standing (the old leg it cancelled is
   // no refusal), nothing written again.
   if (const ServiceOutcome first = earlierEntry(conn_, &entry); !first.ok() || first.earlier) {

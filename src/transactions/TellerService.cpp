@@ -159,6 +159,12 @@ QString entryLabel(const TopupInput& in) {
 }
 
 namespace {
+PostingResult declined() {
+  PostingResult r;
+  r.outcome = ServiceOutcome::declined();
+  return r;
+}
+
 // A press whose entry's last try was not known: that try found standing (its keys for the slip)
 // before the checks under the locks refuse what it did (a withdrawal it already paid out).
 bool firstTry(DbConnection& conn, PostingEntry* entry, PostingResult* r) {
@@ -169,7 +175,7 @@ bool firstTry(DbConnection& conn, PostingEntry* entry, PostingResult* r) {
 }  // namespace
 
 PostingResult post(DbConnection& conn, const TellerInput& in, PostingEntry* entry) {
-  if (entry) entry->enter(entryFigures(in), entryLabel(in));
+  if (entry && !entry->enter(entryFigures(in), entryLabel(in))) return declined();
   if (PostingResult first; firstTry(conn, entry, &first)) return first;
   TxOptions withEntry;
   withEntry.entry = entry;
@@ -210,7 +216,7 @@ ServiceOutcome checkTopup(DbConnection& conn, const TopupInput& in) {
 }
 
 PostingResult postTopup(DbConnection& conn, const TopupInput& in, PostingEntry* entry) {
-  if (entry) entry->enter(entryFigures(in), entryLabel(in));
+  if (entry && !entry->enter(entryFigures(in), entryLabel(in))) return declined();
   if (PostingResult first; firstTry(conn, entry, &first)) return first;
   TxOptions withEntry;
   withEntry.entry = entry;

@@ -115,6 +115,7 @@ ServiceOutcome VaEditorService::add(const VaInput& in, const QString& bankPrefix
   TxOptions opts;
   opts.entry = VaEntry::enter(entry, own, QStringLiteral("va-baru"), entryWhere(),
                               entryFigures(in, session_.xUserAlias), entryLabel(in));
+  if (!opts.entry) return ServiceOutcome::declined();
   const Checked<VaInput> checked = checkAndClean(in, bankPrefix);
   if (!checked.ok()) return checked.outcome;
   const VaInput& c = *checked.value;

@@ -119,6 +119,7 @@ ServiceOutcome VaKolektifService::post(const std::vector<VaCandidate>& ticked, c
   TxOptions opts;
   opts.entry = VaEntry::enter(entry, own, kPostKind, postWhere(), postFigures(ticked, vaPrefix, expired, deskripsi),
                               QStringLiteral("Posting VA kolektif %1 rekening").arg(ticked.size()));
+  if (!opts.entry) return ServiceOutcome::declined();
   QString exp;
   const ServiceOutcome c = checkBoxes(expired, deskripsi, &exp);
   if (!c.ok()) return c;
@@ -242,6 +243,7 @@ ServiceOutcome VaKolektifService::create(const QString& expired, const QString& 
   const qsizetype numbers = (figures->size() - 3) / 2;  // the three boxes, then two figures a row
   retryOnTakenNumber.entry = VaEntry::enter(entry, own, QStringLiteral("va-create"), createWhere(), *figures,
                                             QStringLiteral("Create VA kolektif %1 nomor").arg(numbers));
+  if (!retryOnTakenNumber.entry) return ServiceOutcome::declined();
   QString exp;
   const ServiceOutcome c = checkBoxes(expired, deskripsi, &exp);
   if (!c.ok()) return c;

@@ -101,6 +101,7 @@ ServiceOutcome VaTarikService::request(const QString& nominalText, Money admin, 
   opts.entry =
       VaEntry::enter(entry, own, QStringLiteral("va-tarik"), entryWhere(),
                      entryFigures(nominalText, admin, hari, session_.xUserAlias), entryLabel(nominalText, admin));
+  if (!opts.entry) return ServiceOutcome::declined();
   opts.entryResult = [&] { return id; };
   QString stood;
   const ServiceOutcome run = runTransaction(

@@ -187,8 +187,9 @@ void frmVaTarik::Validasi() {
   // The same request as one whose outcome is not known yet (entered here, in a window closed
   // since, or before a restart): the totals shown may count it already; the request looks for it
   // first and checks under the lock. Any other request is checked against what is shown.
-  entry_.enter(VaTarikService::entryFigures(txtNominal->text(), admin, Clock::today(), session().xUserAlias),
-               VaTarikService::entryLabel(txtNominal->text(), admin));
+  if (!entry_.enter(VaTarikService::entryFigures(txtNominal->text(), admin, Clock::today(), session().xUserAlias),
+                    VaTarikService::entryLabel(txtNominal->text(), admin)))
+    return;
   if (!entry_.pending() && !showOutcome(VaTarikService::check(txtNominal->text(), admin, available), this)) return;
   if (!Messages::question(QStringLiteral("Apakah yakin akan validasi penarikan ini?"), MsgButtons::YesNo, this,
                           windowTitle()))

@@ -97,11 +97,10 @@ TEST_F(AccountEntryKey, EachWayTheEntryIsMetAgain) {
   for (EntryRoads::Case c : {EntryRoads::Case::SameAgain, EntryRoads::Case::Another, EntryRoads::Case::NewWindow,
                              EntryRoads::Case::Restart}) {
     EntryRoads::walk(c, r, loss_, place_);
-    // one account for each time a student asked for one: once told that it stood, the same
-    // figures are a request of their own
+    // one account: once told that it stood, the same figures ask first, and "Tidak" opens none
     EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_master WHERE tab_nasabah = "
                                            "'01.1.00001'")),
-              c == EntryRoads::Case::Restart ? 2 : 1);
+              1);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "support/MessageScript.h"
 #include "support/ProgramThroughProxy.h"
 #include "support/TestDb.h"
+#include "support/WatchWait.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
     ProgramControl::setEndHandler([this](int) { ++ended; });
     server = EntryBook::serverOf(KoneksiUtama().openArgs());
     file = EntryBook::fileFor(session().xUserAlias, server);
-    QFile::remove(ToldOutcomes::fileBeside(file));  // a day of its own
+    QFile::remove(EntryBook::toldFileBeside(file));  // a day of its own
   }
   void TearDown() override {
     delete main;
@@ -63,6 +64,7 @@ protected:
     m->Timer2->stop();
     m->startUp();
     m->timerSession->stop();
+    EXPECT_TRUE(WatchWait::signedIn(m));
     return m;
   }
   // The rows of the day's list as the clerk opens it (F12 in the main window); closes it.
@@ -91,7 +93,7 @@ protected:
   QString server, file;
 };
 
-TEST_F(EntryToldTest, TheNextSignInTellsOnceAndTheSameFiguresAreANewEntry) {
+TEST_F(EntryToldTest, TheNextSignInTellsOnceAndTheSameFiguresAsk) {
   const QStringList deposit{QStringLiteral("01"), QStringLiteral("01.101.00012"), QStringLiteral("700000")};
   const QStringList withdrawal{QStringLiteral("02"), QStringLiteral("01.101.00012"), QStringLiteral("500000")};
   // the program ran, two presses ended not known, and it ended
@@ -113,20 +115,25 @@ TEST_F(EntryToldTest, TheNextSignInTellsOnceAndTheSameFiguresAreANewEntry) {
 
   // told once: the watch finds the server answering and says nothing more
   main->toldNotice->cmdTutup->click();
-  main->checkSession();
+  WatchWait::watch(main);
   EXPECT_EQ(main->toldNotice->text(), QString());
-  EXPECT_EQ(main->toldOutcomes().items().size(), 2);
+  EXPECT_EQ(EntryBook::instance().told().size(), 2);
 
-  // told, then forgotten: the same figures typed again are an entry of their own, posted as new
+  // told, then forgotten: the same figures typed again ask first, naming what stood, and "Tidak"
+  // posts nothing; the one told not saved is entered again as the new entry it is, unasked
+  msgs.clear();
+  msgs.answer(false);
   PostingEntry again(kKind);
-  again.enter(deposit, {});
-  EXPECT_FALSE(again.pending());
-  EXPECT_NE(again.key(), QStringLiteral("0101202405100001"));
-  const ServiceOutcome o = earlierEntry(KoneksiUtama(), &again);
-  EXPECT_FALSE(o.earlier);
+  EXPECT_FALSE(again.enter(deposit, QStringLiteral("Setoran 7.000 ke 01.101.00012")));
+  ASSERT_EQ(msgs.count(), 1);
+  EXPECT_EQ(msgs.all().last().buttons, MsgButtons::YesNoDefaultNo);
+  EXPECT_TRUE(msgs.last().contains(QLatin1String("Setoran 7.000 ke 01.101.00012 sudah tersimpan hari ini pukul")))
+      << msgs.last().toStdString();
+  EXPECT_TRUE(msgs.last().contains(QLatin1String("(0101202405100001)")));
   PostingEntry retry(kKind);
-  retry.enter(withdrawal, {});
+  EXPECT_TRUE(retry.enter(withdrawal, {}));
   EXPECT_FALSE(retry.pending());
+  EXPECT_EQ(msgs.count(), 1);
 
   // the program started again the same day: the list still shows what was told, each with its
   // number or that it was not saved
@@ -142,7 +149,7 @@ TEST_F(EntryToldTest, TheNextSignInTellsOnceAndTheSameFiguresAreANewEntry) {
   EXPECT_EQ(
       rows.filter(QStringLiteral("Penarikan 5.000 dari 01.101.00012")).filter(QStringLiteral("tidak tersimpan")).size(),
       1);
-  EXPECT_TRUE(QFile::permissions(ToldOutcomes::fileBeside(EntryBook::instance().file())) ==
+  EXPECT_TRUE(QFile::permissions(EntryBook::instance().toldFile()) ==
               (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser));
   EXPECT_EQ(ended, 0);
 }
@@ -152,13 +159,13 @@ TEST_F(EntryToldTest, TheWatchTellsAsSoonAsTheServerAnswers) {
   // a press ended not known while the program runs; the server answers again
   notKnown({QStringLiteral("BT0000000004")}, QStringLiteral("Bayar tagihan BT0000000004"),
            QStringLiteral("No. Bayar BT0000000004"));
-  main->checkSession();
+  WatchWait::watch(main);
   const QString told = main->toldNotice->text();
   EXPECT_TRUE(told.contains(QLatin1String("Bayar tagihan BT0000000004"))) << told.toStdString();
   EXPECT_TRUE(told.contains(QLatin1String("sudah tersimpan (No. Bayar BT0000000004)")));
-  main->checkSession();
+  WatchWait::watch(main);
   EXPECT_EQ(main->toldNotice->text(), told);
-  EXPECT_EQ(main->toldOutcomes().items().size(), 1);
+  EXPECT_EQ(EntryBook::instance().told().size(), 1);
   EXPECT_EQ(ended, 0);
 }
 
@@ -173,6 +180,7 @@ TEST_F(EntryToldTest, TheWatchTellsWhileTheWindowsConnectionIsDropped) {
     main = new frmMain;
     main->Timer2->stop();
     main->startUp();  // the watch runs on its own from here
+    ASSERT_TRUE(WatchWait::signedIn(main));
     PostingEntry entry(kKind);
     entry.enter({QStringLiteral("uji-putus")}, QStringLiteral("Setoran uji lewat jaringan putus"));
     TxOptions opt;
@@ -198,7 +206,8 @@ TEST_F(EntryToldTest, TheWatchTellsWhileTheWindowsConnectionIsDropped) {
     net.waitUp();
     // the first watch after the network is back tells; a second period is the margin
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !main->toldNotice->text().isEmpty(); }, 2 * main->timerSession->interval()))
+        QTest::qWaitFor([&] { return main->toldNotice->text().contains(QLatin1String("No. Uji 0001")); },
+                        2 * main->timerSession->interval()))
         << "not told with the network back";
     const QString told = main->toldNotice->text();
     EXPECT_TRUE(told.contains(QLatin1String("Setoran uji lewat jaringan putus"))) << told.toStdString();
@@ -224,7 +233,7 @@ TEST_F(EntryToldTest, KeysTypedAsTheNoticeAppearsDoNotCloseIt) {
   // told as the clerk types: the keys go on into the form
   notKnown({QStringLiteral("BT0000000007")}, QStringLiteral("Bayar tagihan BT0000000007"),
            QStringLiteral("No. Bayar BT0000000007"));
-  main->checkSession();
+  WatchWait::watch(main);
   ASSERT_TRUE(main->toldNotice->text().contains(QLatin1String("sudah tersimpan (No. Bayar BT0000000007)")));
   EXPECT_EQ(QApplication::focusWidget(), box);  // the notice took no focus
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_A})
@@ -241,16 +250,28 @@ TEST_F(EntryToldTest, KeysTypedAsTheNoticeAppearsDoNotCloseIt) {
   EXPECT_TRUE(rows[0].contains(QLatin1String("Bayar tagihan BT0000000007")) &&
               rows[0].contains(QLatin1String("sudah tersimpan (No. Bayar BT0000000007)")));
 
-  // told while a box is open: the notice waits for the box, then says it
+  // told while a box or a desk is open: said at once, over it too, in a window that takes no focus
   QDialog question(main);
   question.setWindowModality(Qt::ApplicationModal);
+  auto* typed = new QLineEdit(&question);
   question.show();
+  question.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&question));
+  typed->setFocus();
   notKnown({QStringLiteral("BT0000000008")}, QStringLiteral("Bayar tagihan BT0000000008"), {});
-  main->checkSession();
-  EXPECT_FALSE(main->toldNotice->text().contains(QLatin1String("BT0000000008")));
-  question.close();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return main->toldNotice->text().contains(QLatin1String("BT0000000008")); }, 5000));
+  WatchWait::watch(main);
+  EXPECT_TRUE(main->toldNotice->text().contains(QLatin1String("BT0000000008")));
   EXPECT_TRUE(main->toldNotice->text().contains(QLatin1String("tidak tersimpan")));
+  ASSERT_NE(main->toldNotice->overModal(), nullptr);
+  EXPECT_TRUE(main->toldNotice->overModal()->isVisible());
+  EXPECT_EQ(main->toldNotice->overModal()->parentWidget(), &question);
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_B})
+    QTest::keyClick(QApplication::focusWidget(), key);
+  EXPECT_EQ(QApplication::focusWidget(), typed);
+  EXPECT_NE(main->toldNotice->overModal(), nullptr);
+  question.close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return main->toldNotice->overModal() == nullptr; }, 2000));
+  EXPECT_TRUE(main->toldNotice->text().contains(QLatin1String("BT0000000008")));
 }
 
 }  // namespace

@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include "core/Session.h"
 #include "core/db/DbRetry.h"
@@ -19,6 +24,7 @@
 #include "support/MessageScript.h"
 #include "support/ProgramThroughProxy.h"
 #include "support/TestDb.h"
+#include "support/WatchWait.h"
 
 namespace {
 
@@ -96,6 +102,7 @@ TEST_F(EntryBookKeepingTest, AFolderThatCannotBeWrittenIsSaidAndNothingIsClaimed
     main.Timer2->stop();
     main.startUp();
     main.timerSession->stop();
+    ASSERT_TRUE(WatchWait::signedIn(&main));
   }
   EntryBook& book = EntryBook::instance();
   EXPECT_FALSE(book.keeps());
@@ -137,7 +144,7 @@ TEST_F(EntryBookKeepingTest, AFolderThatCannotBeWrittenIsSaidAndNothingIsClaimed
 // was, under a name of its own (never over one set aside before); the book goes on with a file of
 // its own.
 TEST_F(EntryBookKeepingTest, AFileThatCannotBeReadIsSaidAndKeptAside) {
-  const QString database = EntryBook::databaseOf(KoneksiUtama());
+  const QString database = EntryBook::readIdentity(KoneksiUtama()).id;
   ASSERT_FALSE(database.isEmpty());
   const QString file = EntryBook::fileFor(kClerk, database);
   const QString key = PostingEntry::drawKey();
@@ -187,7 +194,7 @@ TEST_F(EntryBookKeepingTest, AFileThatCannotBeReadIsSaidAndKeptAside) {
 TEST_F(EntryBookKeepingTest, TheSameClerksEntryIsFoundThroughAnotherRoute) {
   EntryBook& book = EntryBook::instance();
   const QString socketRoute = EntryBook::serverOf(KoneksiUtama().openArgs());
-  const QString database = EntryBook::databaseOf(KoneksiUtama());
+  const QString database = EntryBook::readIdentity(KoneksiUtama()).id;
   ASSERT_FALSE(database.isEmpty());
   book.signIn(kClerk, KoneksiUtama());
   const QString key = depositNotKnown();
@@ -195,7 +202,7 @@ TEST_F(EntryBookKeepingTest, TheSameClerksEntryIsFoundThroughAnotherRoute) {
 
   ProgramThroughProxy net;  // started again, another route to the same database
   ASSERT_NE(EntryBook::serverOf(KoneksiUtama().openArgs()), socketRoute);
-  EXPECT_EQ(EntryBook::databaseOf(KoneksiUtama()), database);
+  EXPECT_EQ(EntryBook::readIdentity(KoneksiUtama()).id, database);
   signInAndFind(key);
 }
 
@@ -214,7 +221,7 @@ TEST_F(EntryBookKeepingTest, AnEntryKeptByTheRouteIsReadAtSignIn) {
     SCOPED_TRACE(start);
     signInAndFind(key);
     EXPECT_FALSE(QFileInfo::exists(older));
-    EXPECT_TRUE(QFileInfo::exists(EntryBook::fileFor(kClerk, EntryBook::databaseOf(KoneksiUtama()))));
+    EXPECT_TRUE(QFileInfo::exists(EntryBook::fileFor(kClerk, EntryBook::readIdentity(KoneksiUtama()).id)));
     book.close();
   }
 }
@@ -222,10 +229,10 @@ TEST_F(EntryBookKeepingTest, AnEntryKeptByTheRouteIsReadAtSignIn) {
 // The identity is made once: applying db/ again keeps it, and the program's login reads it only
 // through its function, never changes it.
 TEST_F(EntryBookKeepingTest, TheDatabasesIdentityIsMadeOnceAndTheLoginOnlyReadsIt) {
-  const QString before = EntryBook::databaseOf(KoneksiUtama());
+  const QString before = EntryBook::readIdentity(KoneksiUtama()).id;
   ASSERT_FALSE(before.isEmpty());
   TestDb::runSqlFile(QDir(TestDb::sourceDir()).filePath(QStringLiteral("db/schema/26_entries.sql")));
-  EXPECT_EQ(EntryBook::databaseOf(KoneksiUtama()), before);
+  EXPECT_EQ(EntryBook::readIdentity(KoneksiUtama()).id, before);
   DbConnection login;
   TestDb::openAsApp(login);
   for (const char* sql : {"SELECT identitas_kode FROM set_identitas",
@@ -236,7 +243,7 @@ TEST_F(EntryBookKeepingTest, TheDatabasesIdentityIsMadeOnceAndTheLoginOnlyReadsI
     EXPECT_FALSE(login.Execute(QString::fromLatin1(sql)));
     EXPECT_TRUE(login.lastError().contains(QLatin1String("denied"))) << login.lastError().toStdString();
   }
-  EXPECT_EQ(EntryBook::databaseOf(login), before);
+  EXPECT_EQ(EntryBook::readIdentity(login).id, before);
 }
 
 // Two programs of one clerk on one file: each write keeps what the other wrote, and drops only
@@ -264,6 +271,44 @@ TEST_F(EntryBookKeepingTest, TwoProgramsOfOneClerkKeepEachOthersEntries) {
   EXPECT_EQ(inFile(), (QStringList{"a2", "b1", "b2"}));
   b.forget(b1.key);
   EXPECT_EQ(inFile(), (QStringList{"a2", "b2"}));
+}
+
+// The clerk's folder on a file system filled to the last byte: an entry not known cannot be
+// written in full, so the program says it could NOT keep it, and the file keeps the entries it
+// held, whole (never an empty file over them).
+TEST_F(EntryBookKeepingTest, AFullDiskKeepsTheFileWholeAndSaysSo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  QDir().mkpath(EntryBook::folder());
+  const QByteArray folder = QFile::encodeName(EntryBook::folder());
+  if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+    GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
+  struct Unmount {
+    QByteArray at;
+    ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+  } unmount{folder};
+  EntryBook& book = EntryBook::instance();
+  const QString file = EntryBook::fileFor(kClerk, QStringLiteral("db:penuh/uji"));
+  book.open(kClerk, QStringLiteral("db:penuh/uji"), file);
+  ASSERT_TRUE(book.keep(entry(QStringLiteral("Setoran 1.000 ke A"))));
+  const QByteArray before = read(file);
+  ASSERT_FALSE(before.isEmpty());
+  // the rest of the room taken
+  {
+    QFile filler(QDir(EntryBook::folder()).filePath(QStringLiteral("pengisi")));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+  }
+  EXPECT_FALSE(book.keep(entry(QStringLiteral("Setoran 2.000 ke B"))));
+  EXPECT_FALSE(book.keeps());
+  EXPECT_EQ(read(file), before);
+  EXPECT_TRUE(notKnownText(QStringLiteral("Daftar Uji"), book.keeps()).contains(QLatin1String("TIDAK dapat mencatatnya")));
+  book.close();
+  // the next sign-in reads the entry the file kept
+  book.open(kClerk, QStringLiteral("db:penuh/uji"), file);
+  EXPECT_EQ(labels(book.entries()), QStringList{QStringLiteral("Setoran 1.000 ke A")});
+  book.close();
 }
 
 }  // namespace

@@ -155,10 +155,25 @@ TEST_F(EntryBookTest, TheServerAnswersAndEachEntryIsToldOnce) {
   ea.enter(a, {});
   EXPECT_EQ(ea.key(), told1);
   EXPECT_TRUE(earlierEntry(conn, &ea).earlier);
-  // the same figures again in new windows: new entries
+  // the same figures as the one that stood, in a new window: asked first, and "Tidak" (the
+  // default) enters nothing; the one not saved is entered again unasked
+  QStringList asked;
+  bool answer = false;
+  PostingEntry::setStoodAgainQuestion([&](const QString& text) {
+    asked << text;
+    return answer;
+  });
+  PostingEntry declined(kKind);
+  EXPECT_FALSE(declined.enter(a, {}));
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith(QLatin1String("Setoran 1.000 ke A sudah tersimpan hari ini pukul")))
+      << asked[0].toStdString();
+  EXPECT_TRUE(asked[0].contains(QLatin1String("(No. Transaksi T001)")));
+  // "Ya": new entries
+  answer = true;
   PostingEntry fresh(kKind), freshB(kKind);
   for (PostingEntry* window : {&fresh, &freshB}) {
-    window->enter(window == &freshB ? b : a, {});
+    EXPECT_TRUE(window->enter(window == &freshB ? b : a, {}));
     EXPECT_FALSE(window->pending());
     EXPECT_NE(window->key(), told1);
     EXPECT_NE(window->key(), told2);
@@ -176,6 +191,8 @@ TEST_F(EntryBookTest, TheServerAnswersAndEachEntryIsToldOnce) {
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_kunci = ? AND entri_hasil = 'No. Transaksi T002'",
                           {second}),
             1);
+  EXPECT_EQ(asked.size(), 2);  // b was not asked about
+  PostingEntry::setStoodAgainQuestion(nullptr);
 }
 
 // A run's line says what stood of its parts not known, and what did not: a run labelled for its
@@ -315,7 +332,7 @@ TEST_F(EntryBookTest, TheUpkeepPassesHeldKeysAndNoPostingWaits) {
   for (int i = 0; i < 5; ++i) {
     old << PostingEntry::drawKey();
     TestDb::exec("INSERT INTO set_entri (entri_kunci, entri_jenis, entri_hasil, entri_waktu) "
-                 "VALUES (?, 'uji', 'x', NOW() - INTERVAL 40 DAY)",
+                 "VALUES (?, 'uji', 'x', NOW() - INTERVAL 410 DAY)",
                  {old.back()});
   }
   DbConnection holder, login;
@@ -357,13 +374,13 @@ TEST_F(EntryBookTest, TheUpkeepPassesHeldKeysAndNoPostingWaits) {
   EXPECT_TRUE(roundOk);
   EXPECT_LT(t.elapsed(), 10000);
   // the held key passed over, the others removed
-  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_waktu < NOW() - INTERVAL 30 DAY"), 1);
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_waktu < NOW() - INTERVAL 400 DAY"), 1);
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_kunci = ?", {old.front()}), 1);
   holder.rollback();
   login.rollback();
   // and the whole round of the upkeep never fails for it
   ASSERT_TRUE(upkeep.Execute(QStringLiteral("CALL olvenix_entri_bersih()")));
-  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_waktu < NOW() - INTERVAL 30 DAY"), 0);
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri WHERE entri_waktu < NOW() - INTERVAL 400 DAY"), 0);
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ inline void walk(Case c, const Road& road, const Loss& loss, const Book& place) 
   EntryBook& book = EntryBook::instance();
   book.close();
   QFile::remove(place.file);
+  QFile::remove(EntryBook::toldFileBeside(place.file));  // a day of its own
   road.reset();
   book.open(place.clerk, place.server, place.file);
   auto window = std::make_unique<PostingEntry>(road.kind, road.where);
@@ -159,8 +160,21 @@ inline void walk(Case c, const Road& road, const Loss& loss, const Book& place) 
       if (road.fingerprint) {
         EXPECT_EQ(road.fingerprint(), firstRows);
       }
-      // told and forgotten: the same figures are a new entry (the road's own checks answer it),
-      // never met under the first entry's key
+      // told "it stood": the same figures in a window ask first, naming what stood, and "Tidak"
+      // posts nothing
+      QStringList asked;
+      PostingEntry::setStoodAgainQuestion([&](const QString& text) {
+        asked << text;
+        return false;
+      });
+      PostingEntry another(road.kind, road.where);
+      const ServiceOutcome declined = press(road, &another, 0);
+      EXPECT_EQ(declined.kind, ServiceOutcome::Declined) << declined.message.toStdString();
+      ASSERT_EQ(asked.size(), 1);
+      EXPECT_TRUE(asked[0].contains(road.standsUnder())) << asked[0].toStdString();
+      EXPECT_EQ(road.written(), road.once);
+      PostingEntry::setStoodAgainQuestion(nullptr);
+      // never met under the first entry's key, with no question to ask either
       const ServiceOutcome next = press(road, nullptr, 0);
       EXPECT_FALSE(next.earlier) << next.message.toStdString();
       break;

@@ -26,6 +26,7 @@
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
 #include "core/db/PostingEntry.h"
+#include "core/ui/EntryQuestion.h"
 #include "core/main/PickedRows.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/report/Report.h"
@@ -178,7 +179,7 @@ std::vector<Road> roads() {
                  },
                  [legId](PostingEntry* e, int which) {
                    // as the browser presses it: the row's change made the entry, then the change
-                   TransStatus::enter(*e, legId("01012024051000V", which));
+                   if (!TransStatus::enter(*e, legId("01012024051000V", which))) return ServiceOutcome::declined();
                    return TransStatus::validate(KoneksiUtama(), legId("01012024051000V", which), e);
                  },
                  0, [legId](int which, const QStringList&) { return legId("01012024051000V", which); }});
@@ -187,7 +188,7 @@ std::vector<Road> roads() {
                    for (int i = 0; i < 3; ++i) addLeg(legId("01012024051000C", i), i == 2 ? kB : kA, kHari, 1000, 0, 1);
                  },
                  [legId](PostingEntry* e, int which) {
-                   TransStatus::enter(*e, legId("01012024051000C", which));
+                   if (!TransStatus::enter(*e, legId("01012024051000C", which))) return ServiceOutcome::declined();
                    return TransStatus::cancel(KoneksiUtama(), legId("01012024051000C", which), e);
                  },
                  0, [legId](int which, const QStringList&) { return legId("01012024051000C", which); }});
@@ -262,6 +263,7 @@ protected:
     TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kKantin});
     EntryBook::instance().close();
     QFile::remove(bookFile());
+    QFile::remove(EntryBook::toldFileBeside(bookFile()));
   }
   // Presses the entry with the answer to its commit lost past the bound.
   ServiceOutcome pressLost(const Road& road, PostingEntry* entry, int which) {
@@ -610,22 +612,38 @@ TEST_F(EntryKeyRoadsWindow, TheTellersDepositByTheClerksKeys) {
     EXPECT_EQ(msgs.count(), 1);
   }
   {
-    SCOPED_TRACE("(d) the program ended and started: told, then the same deposit is a deposit of its own");
+    SCOPED_TRACE("(d) the program ended and started: told, then the same deposit asks first");
     EntryBook::instance().close();
     signIn();
     const QStringList told = EntryBook::instance().resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000));
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("Setoran 6.000 ke %1").arg(kA))) << told[0].toStdString();
     EXPECT_TRUE(told[0].contains(QStringLiteral("sudah tersimpan (%1)").arg(third))) << told[0].toStdString();
+    EntryQuestion::install();
     frmTabTrans f5;
     f5.show();
     enterDeposit(f5, "6000");
+    // "Tidak" (the default): nothing posted
+    before = legKeys();
     msgs.clear();
     msgs.answer(false);
     QTest::mouseClick(f5.cmdValidasi, Qt::LeftButton);
-    EXPECT_EQ(msgs.texts(), (QStringList{"Validasi Sukses", slip}));
+    ASSERT_EQ(msgs.count(), 1);
+    EXPECT_EQ(msgs.all().last().buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Setoran 6.000 ke %1 sudah tersimpan hari ini pukul").arg(kA)))
+        << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().contains(QStringLiteral("(%1)").arg(third)));
+    EXPECT_EQ(legKeys(), before);
+    // "Ya": a deposit of its own
+    msgs.clear();
+    msgs.answer(true);
+    msgs.answer(false);
+    QTest::mouseClick(f5.cmdValidasi, Qt::LeftButton);
+    ASSERT_EQ(msgs.count(), 3) << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(msgs.texts().mid(1), (QStringList{"Validasi Sukses", slip}));
+    PostingEntry::setStoodAgainQuestion(nullptr);
   }
-  // each deposit once: 7,000, 8,000, 9,000 and 6,000, and the second 6,000 brought after the first was told
+  // each deposit once: 7,000, 8,000, 9,000 and 6,000, and the second 6,000 the clerk said was a new one
   EXPECT_EQ(legKeys().size(), 2 + 5);
   EXPECT_EQ(stored(kA), 100000 + 7000 + 8000 + 9000 + 6000 + 6000);
   expectBalancesOnTheirLegs();
@@ -671,10 +689,20 @@ TEST_F(EntryKeyRoadsWindow, TheBrowsersValidasiFoundInAnotherBrowser) {
   EXPECT_EQ(msgs.texts(),
             (QStringList{"Apakah yakin akan memvalidasi data ini?", standsEarlierText("0101202405100009")}));
   EXPECT_EQ(ledgerState(), was);
-  // told: the row is as any validated row
+  // told "it stood": the same press asks first ("Tidak" posts nothing); asked for again, the row is
+  // as any validated row
+  EntryQuestion::install();
+  msgs.clear();
+  msgs.answer(false);
+  QTest::mouseClick(again.cmdValidasi, Qt::LeftButton);
+  ASSERT_EQ(msgs.count(), 1);
+  EXPECT_TRUE(msgs.last().startsWith(QLatin1String("Validasi transaksi 0101202405100009 sudah tersimpan hari ini")))
+      << msgs.last().toStdString();
   msgs.clear();
   QTest::mouseClick(again.cmdValidasi, Qt::LeftButton);
-  EXPECT_EQ(msgs.texts(), QStringList{TransStatus::kTidakDapat});
+  ASSERT_EQ(msgs.count(), 2);
+  EXPECT_EQ(msgs.texts()[1], TransStatus::kTidakDapat);
+  PostingEntry::setStoodAgainQuestion(nullptr);
   expectBalancesOnTheirLegs();
 }
 

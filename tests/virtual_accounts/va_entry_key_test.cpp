@@ -68,6 +68,7 @@ protected:
   }
   void TearDown() override {
     EntryBook::instance().close();
+    QFile::remove(EntryBook::toldFileBeside(place_.file));
     net_.reset();
     VaTest::TearDown();
   }

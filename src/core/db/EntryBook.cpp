@@ -2,13 +2,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
@@ -17,15 +17,20 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "core/CheckedWrite.h"
+#include "core/Clock.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
+#include "core/db/HostName.h"
 #include "core/db/PostingEntry.h"
 
 namespace {
 // How long a write waits for the other program of the clerk that holds the file's lock.
 constexpr int kLockWaitMs = 2000;
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// ER_SP_DOES_NOT_EXIST: the server has no routine of that name (db/ not applied yet).
+constexpr int kNoSuchRoutine = 1305;
 
 QJsonObject toJson(const PendingEntry& e) {
   QJsonObject o;
@@ -37,6 +42,7 @@ QJsonObject toJson(const PendingEntry& e) {
   o.insert(QStringLiteral("since"), e.since.toString(Qt::ISODate));
   if (!e.parts.isEmpty()) o.insert(QStringLiteral("parts"), QJsonArray::fromStringList(e.parts));
   if (!e.server.isEmpty()) o.insert(QStringLiteral("server"), e.server);
+  if (!e.any.isEmpty()) o.insert(QStringLiteral("any"), e.any);
   return o;
 }
 
@@ -52,7 +58,40 @@ bool fromJson(const QJsonValue& v, PendingEntry* e) {
   e->since = QDateTime::fromString(o.value(QStringLiteral("since")).toString(), Qt::ISODate);
   for (const QJsonValue& part : o.value(QStringLiteral("parts")).toArray()) e->parts << part.toString();
   e->server = o.value(QStringLiteral("server")).toString();
+  e->any = o.value(QStringLiteral("any")).toString();
   return !e->key.isEmpty() && !e->digest.isEmpty();
+}
+
+QJsonObject toJson(const ToldOutcome& t) {
+  QJsonObject o{{QStringLiteral("at"), t.at.toString(Qt::ISODate)},
+                {QStringLiteral("text"), t.text},
+                {QStringLiteral("key"), t.key},
+                {QStringLiteral("shown"), t.shown}};
+  if (t.stood) {
+    o.insert(QStringLiteral("stood"), true);
+    o.insert(QStringLiteral("kind"), t.kind);
+    o.insert(QStringLiteral("digest"), t.digest);
+    o.insert(QStringLiteral("any"), t.any);
+    o.insert(QStringLiteral("result"), t.result);
+    o.insert(QStringLiteral("label"), t.label);
+  }
+  return o;
+}
+
+ToldOutcome toldFromJson(const QJsonObject& o) {
+  ToldOutcome t;
+  t.at = QDateTime::fromString(o.value(QStringLiteral("at")).toString(), Qt::ISODate);
+  t.text = o.value(QStringLiteral("text")).toString();
+  t.key = o.value(QStringLiteral("key")).toString();
+  // a list kept by an older version holds only what its notice had shown
+  t.shown = o.value(QStringLiteral("shown")).toBool(true);
+  t.stood = o.value(QStringLiteral("stood")).toBool(false);
+  t.kind = o.value(QStringLiteral("kind")).toString();
+  t.digest = o.value(QStringLiteral("digest")).toString();
+  t.any = o.value(QStringLiteral("any")).toString();
+  t.result = o.value(QStringLiteral("result")).toString();
+  t.label = o.value(QStringLiteral("label")).toString();
+  return t;
 }
 
 // The folder of `file`, made when missing, readable by this user of the computer only.
@@ -101,19 +140,49 @@ private:
   State state_ = CannotMake;
 };
 
+// Where the clerk looks whether an entry stood: its list, else where postings are listed.
+QString whereOf(const PendingEntry& e) {
+  return e.where.isEmpty() ? QStringLiteral("daftar transaksinya") : e.where;
+}
+
 const QString kCannotWrite = QStringLiteral(
     "Program tidak dapat menulis catatan data yang hasilnya belum diketahui di folder %1. Selama folder itu "
     "tidak dapat ditulisi, data yang hasilnya belum diketahui tidak dapat dicatat: sebelum memasukkan lagi data "
-    "yang hasilnya belum diketahui, periksa dulu di daftarnya apakah sudah tersimpan. Hubungi administrator.");
+    "yang hasilnya belum diketahui, periksa dulu di daftar data itu (dan di \"Hasil Penyimpanan\", F12) apakah "
+    "sudah tersimpan. Hubungi administrator.");
 const QString kSetAside = QStringLiteral(
     "Catatan program tentang data yang hasilnya belum diketahui tidak dapat dibaca. Berkas itu disimpan untuk "
     "administrator sebagai %1. Data yang tercatat di dalamnya tidak dapat diberitahukan hasilnya: sebelum "
-    "memasukkan lagi data yang hasilnya belum diketahui, periksa dulu di daftarnya apakah sudah tersimpan.");
+    "memasukkan lagi data yang hasilnya belum diketahui, periksa dulu di daftar data itu (dan di \"Hasil "
+    "Penyimpanan\", F12) apakah sudah tersimpan.");
+const QString kNotOurs = QStringLiteral(
+    "Catatan program tentang data yang hasilnya belum diketahui di %1 bukan milik pengguna ini atau bukan untuk "
+    "database ini. Berkas itu disimpan untuk administrator sebagai %2 dan tidak dipakai.");
 const QString kStuck = QStringLiteral(
     "Catatan program tentang data yang hasilnya belum diketahui tidak dapat dibaca, dan tidak dapat dipindahkan: "
     "berkas itu tetap di %1 untuk administrator, dan program tidak menulisinya. Selama itu, data yang hasilnya "
     "belum diketahui tidak dapat dicatat: sebelum memasukkan lagi data yang hasilnya belum diketahui, periksa dulu "
-    "di daftarnya apakah sudah tersimpan. Hubungi administrator.");
+    "di daftar data itu (dan di \"Hasil Penyimpanan\", F12) apakah sudah tersimpan. Hubungi administrator.");
+const QString kCannotWriteFile = QStringLiteral(
+    "Program tidak dapat menulis catatan data yang hasilnya belum diketahui di %1 (%2). Data yang hasilnya belum "
+    "diketahui tidak dapat dicatat sampai berkas itu dapat ditulisi lagi. Hubungi administrator.");
+
+QString digestOf(const QString& clerk, const QString& server, const QString& kind, const QStringList& figures) {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  // each piece with its length, so that no two lists of figures read alike
+  auto add = [&h](const QString& piece) {
+    const QByteArray b = piece.toUtf8();
+    h.addData(QByteArray::number(b.size()) + ':' + b);
+  };
+  add(clerk);
+  add(server);
+  add(kind);
+  for (const QString& f : figures) add(f);
+  return QString::fromLatin1(h.result().toHex());
+}
+
+// The database under which the entries of any database are digested alike (PendingEntry::any).
+const QString kAnyDatabase = QStringLiteral("*");
 }  // namespace
 
 EntryBook& EntryBook::instance() { return session().entryBook(); }
@@ -123,16 +192,47 @@ QString EntryBook::serverOf(const DbConnection::OpenArgs& a) {
   return where + QLatin1Char('/') + a.database;
 }
 
-QString EntryBook::databaseOf(DbConnection& conn) {
+DatabaseIdentity EntryBook::readIdentity(DbConnection& conn) {
   DbRecordSource rs;
   if (!rs.Open(QStringLiteral("SELECT olvenix_identitas() AS i"), conn)) {
+    // only the server's own word that the routine does not exist lets the route stand in: a read
+    // that could not be made (no answer, a connection lost) tells nothing of the database
+    if (conn.lastErrorNumber() == kNoSuchRoutine) return {DatabaseIdentity::None, {}, {}};
     qCWarning(lcDb) << "the database's identity could not be read:" << rs.lastError();
-    return {};
+    return {DatabaseIdentity::Unknown, {}, rs.lastError()};
   }
   const QString id = rs.AtEnd() ? QString() : rs.text(QStringLiteral("i")).trimmed();
-  if (id.isEmpty()) return {};
+  if (id.isEmpty()) return {DatabaseIdentity::None, {}, {}};
   // a copy of the database under another name is another database
-  return QStringLiteral("db:%1/%2").arg(id, conn.openArgs().database);
+  return {DatabaseIdentity::Known, QStringLiteral("db:%1/%2").arg(id, conn.openArgs().database), {}};
+}
+
+DatabaseIdentity EntryBook::readIdentity(const DbConnection::OpenArgs& args, QDeadlineTimer deadline) {
+  DatabaseIdentity found;
+  for (int tries = 1;; ++tries) {
+    const qint64 left = deadline.remainingTime();
+    if (left <= 0 && tries > 1) break;
+    if (HostName::answers(args.host, int(qBound<qint64>(qint64(100), left, qint64(3000))))) {
+      DbConnection::OpenArgs a = args;
+      a.options.connectTimeout = int(qBound<qint64>(1, (left + 999) / 1000, qint64(10)));
+      StatementBound bound(int(qMax<qint64>(1000, left)));
+      NoReopen once;
+      DbConnection fresh;
+      fresh.Open(a);
+      if (fresh.isOpen() && fresh.catchUp()) {
+        found = readIdentity(fresh);
+        fresh.Close(QDeadlineTimer(500));
+        if (found.state != DatabaseIdentity::Unknown) return found;
+      } else {
+        found.error = fresh.lastError();
+        fresh.Close(QDeadlineTimer(500));
+      }
+    }
+    if (deadline.remainingTime() <= 0) break;
+    QThread::msleep(static_cast<unsigned long>(qMin<qint64>(300, deadline.remainingTime())));
+  }
+  found.state = DatabaseIdentity::Unknown;
+  return found;
 }
 
 QString EntryBook::folder() {
@@ -147,14 +247,46 @@ QString EntryBook::fileFor(const QString& clerk, const QString& server) {
   return QDir(folder()).filePath(QString::fromLatin1(id.left(32)) + QStringLiteral(".json"));
 }
 
+QString EntryBook::toldFileBeside(const QString& bookFile) {
+  if (bookFile.isEmpty()) return {};
+  const QFileInfo book(bookFile);
+  return book.dir().filePath(book.completeBaseName() + QStringLiteral(".diberitahu.json"));
+}
+
 void EntryBook::signIn(const QString& clerk, DbConnection& conn) {
-  const QString route = serverOf(conn.openArgs());
-  const QString database = databaseOf(conn);
-  if (database.isEmpty()) {
+  await(clerk, conn.openArgs());
+  signInTo(readIdentity(conn));
+}
+
+void EntryBook::await(const QString& clerk, const DbConnection::OpenArgs& route) {
+  close();
+  clerk_ = clerk;
+  route_ = route;
+  awaiting_ = true;
+}
+
+void EntryBook::signInTo(const DatabaseIdentity& identity) {
+  if (!awaiting_ || identity.state == DatabaseIdentity::Unknown) return;
+  // what the clerk kept while the database was not known yet goes into its book
+  QList<PendingEntry> meanwhile;
+  for (const PendingEntry& e : entries_)
+    if (mine_.contains(e.key)) meanwhile << e;
+  const QString clerk = clerk_;
+  const QString route = serverOf(route_);
+  const DbConnection::OpenArgs args = route_;
+  if (identity.state == DatabaseIdentity::None)
     open(clerk, route, fileFor(clerk, route));
-    return;
+  else
+    open(clerk, identity.id, fileFor(clerk, identity.id), fileFor(clerk, route), route);
+  route_ = args;
+  if (meanwhile.isEmpty()) return;
+  for (PendingEntry& e : meanwhile) {
+    if (holds(e.key)) continue;
+    e.server = QString();  // found by its `any` digest
+    entries_ << e;
+    mine_.insert(e.key);
   }
-  open(clerk, database, fileFor(clerk, database), fileFor(clerk, route), route);
+  save();
 }
 
 void EntryBook::open(const QString& clerk, const QString& server, const QString& file, const QString& olderFile,
@@ -177,7 +309,20 @@ void EntryBook::open(const QString& clerk, const QString& server, const QString&
       said(kCannotWrite.arg(QDir::toNativeSeparators(QFileInfo(file_).absolutePath())));
     }
     readInto(file_, &entries_);
+    readTold(&told_);
   }
+  // what was learned but not shown when the program last ended (killed, the power gone) is shown
+  // now; an entry whose outcome the told list holds already is forgotten at last
+  bool learnedBefore = false;
+  for (const ToldOutcome& t : told_) {
+    if (!t.key.isEmpty() && holds(t.key)) {
+      entries_.removeIf([&](const PendingEntry& e) { return e.key == t.key; });
+      forgotten_.insert(t.key);
+      learnedBefore = true;
+    }
+    if (!t.shown) toShow_.insert(t.key);
+  }
+  if (learnedBefore) save();
   if (olderFile.isEmpty() || olderFile == file_ || !QFileInfo::exists(olderFile)) return;
   // an older version's file: its entries are this book's from now on
   QList<PendingEntry> older;
@@ -195,13 +340,18 @@ void EntryBook::close() {
   clerk_.clear();
   server_.clear();
   file_.clear();
+  route_ = {};
   entries_.clear();
+  told_.clear();
   mine_.clear();
   forgotten_.clear();
+  learned_.clear();
+  toShow_.clear();
   onItsWay_.reset();
   signInText_.clear();
   keeps_ = true;
   blocked_ = false;
+  awaiting_ = false;
 }
 
 void EntryBook::said(const QString& text) {
@@ -209,8 +359,9 @@ void EntryBook::said(const QString& text) {
 }
 
 // Reads the entries kept at `file` (none when it does not exist). A file that cannot be read (not
-// readable, cut short, not what save() writes) is said and set aside for the administrator.
-bool EntryBook::readInto(const QString& file, QList<PendingEntry>* list) {
+// readable, cut short, not what save() writes), or that names another clerk or database, is said
+// and set aside for the administrator. `ours`: a file of this book (else only read, never moved).
+bool EntryBook::readInto(const QString& file, QList<PendingEntry>* list, bool ours) {
   list->clear();
   QFile f(file);
   if (!f.exists()) return true;
@@ -218,15 +369,27 @@ bool EntryBook::readInto(const QString& file, QList<PendingEntry>* list) {
   QJsonParseError error{};
   const QJsonDocument doc = ok ? QJsonDocument::fromJson(f.readAll(), &error) : QJsonDocument();
   f.close();
-  ok = ok && error.error == QJsonParseError::NoError && doc.isArray();
-  for (const QJsonValue& v : doc.array()) {
+  ok = ok && error.error == QJsonParseError::NoError && (doc.isArray() || doc.isObject());
+  bool foreign = false;
+  QJsonArray entries = doc.array();
+  if (ok && doc.isObject()) {
+    // the file names whose it is: another clerk's or another database's is never this book's
+    const QJsonObject o = doc.object();
+    ok = o.value(QStringLiteral("entries")).isArray() && o.value(QStringLiteral("clerk")).isString();
+    entries = o.value(QStringLiteral("entries")).toArray();
+    foreign = ok && ours &&
+              (o.value(QStringLiteral("clerk")).toString() != clerk_ ||
+               (file == file_ && o.value(QStringLiteral("database")).toString() != server_));
+  }
+  for (const QJsonValue& v : entries) {
     PendingEntry e;
     ok = ok && fromJson(v, &e);
     if (ok) list->append(e);
   }
-  if (ok) return true;
+  if (ok && !foreign) return true;
   list->clear();
-  qCWarning(lcDb) << "the clerk's file of entries not known yet could not be read:" << file;
+  if (!ours) return false;
+  qCWarning(lcDb) << "the clerk's file of entries not known yet could not be read or is not this clerk's:" << file;
   const QString aside = setAside(file);
   if (aside.isEmpty()) {
     said(kStuck.arg(QDir::toNativeSeparators(file)));
@@ -234,10 +397,35 @@ bool EntryBook::readInto(const QString& file, QList<PendingEntry>* list) {
       blocked_ = true;
       keeps_ = false;
     }
+  } else if (foreign) {
+    said(kNotOurs.arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)));
   } else {
     said(kSetAside.arg(QDir::toNativeSeparators(aside)));
   }
   return false;
+}
+
+// The told list beside the book's file: today's outcomes and any not shown yet.
+bool EntryBook::readTold(QList<ToldOutcome>* list) const {
+  list->clear();
+  const QString file = toldFile();
+  if (file.isEmpty()) return true;
+  QFile f(file);
+  if (!f.exists()) return true;
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+  if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+    qCWarning(lcDb) << "the clerk's told list could not be read:" << file;
+    return false;
+  }
+  const QDate today = Clock::today();
+  for (const QJsonValue& v : doc.array()) {
+    const ToldOutcome t = toldFromJson(v.toObject());
+    if (t.text.isEmpty()) continue;
+    if (t.at.date() == today || !t.shown) list->append(t);
+  }
+  return true;
 }
 
 // Moves `file` aside under a name of its own in the same folder (never over another file); the
@@ -256,31 +444,35 @@ QString EntryBook::setAside(const QString& file) {
   return {};
 }
 
-namespace {
-QString digestOf(const QString& clerk, const QString& server, const QString& kind, const QStringList& figures) {
-  QCryptographicHash h(QCryptographicHash::Sha256);
-  // each piece with its length, so that no two lists of figures read alike
-  auto add = [&h](const QString& piece) {
-    const QByteArray b = piece.toUtf8();
-    h.addData(QByteArray::number(b.size()) + ':' + b);
-  };
-  add(clerk);
-  add(server);
-  add(kind);
-  for (const QString& f : figures) add(f);
-  return QString::fromLatin1(h.result().toHex());
-}
-}  // namespace
-
 QString EntryBook::digest(const QString& kind, const QStringList& figures) const {
   return digestOf(clerk_, server_, kind, figures);
 }
 
+QString EntryBook::anyDigest(const QString& kind, const QStringList& figures) const {
+  return digestOf(clerk_, kAnyDatabase, kind, figures);
+}
+
 std::optional<PendingEntry> EntryBook::find(const QString& kind, const QStringList& figures) const {
   const QString mine = digest(kind, figures);
+  const QString any = anyDigest(kind, figures);
   for (const PendingEntry& e : entries_) {
     if (e.kind != kind) continue;
+    if (!e.any.isEmpty() && e.any == any) return e;
     if (e.digest == (e.server.isEmpty() ? mine : digestOf(clerk_, e.server, kind, figures))) return e;
+  }
+  if (awaiting_) return findAnywhere(any);
+  return std::nullopt;
+}
+
+// While the database is not known: an entry of the clerk's with these figures, kept for any database.
+std::optional<PendingEntry> EntryBook::findAnywhere(const QString& any) const {
+  for (QDirIterator it(folder(), {QStringLiteral("*.json")}, QDir::Files); it.hasNext();) {
+    const QFileInfo f(it.next());
+    if (f.fileName().indexOf(QLatin1Char('.')) != 32) continue;  // a told list, a file set aside
+    QList<PendingEntry> kept;
+    if (!const_cast<EntryBook*>(this)->readInto(f.filePath(), &kept, false)) continue;
+    for (const PendingEntry& e : kept)
+      if (!e.any.isEmpty() && e.any == any) return e;
   }
   return std::nullopt;
 }
@@ -297,12 +489,13 @@ bool EntryBook::keep(const PendingEntry& e) {
     *have = e;
   else
     entries_.append(e);
-  return save();
+  return save() && !awaiting_;
 }
 
 void EntryBook::forget(const QString& key) {
   mine_.remove(key);
   forgotten_.insert(key);
+  learned_.remove(key);
   const qsizetype before = entries_.size();
   entries_.removeIf([&](const PendingEntry& e) { return e.key == key; });
   if (entries_.size() != before) save();
@@ -329,7 +522,8 @@ EntryBook::OnItsWay::~OnItsWay() {
 
 // Writes what this program keeps over what the file holds now (another program of the clerk may
 // have written it since), under the file's lock: the file's entries but those this program forgot,
-// with this program's own. False when the file could not be written.
+// with this program's own. The write is checked before it replaces the file: a write that could
+// not be made in full leaves the file as it was. False when the file could not be written.
 bool EntryBook::save() {
   if (file_.isEmpty()) return true;
   auto failed = [this](const QString& why) {
@@ -356,12 +550,14 @@ bool EntryBook::save() {
   } else {
     QJsonArray list;
     for (const PendingEntry& e : all) list.append(toJson(e));
-    // only this user of the computer reads what the clerk's entries are (their keys among them)
-    QSaveFile f(file_);
-    if (!f.open(QIODevice::WriteOnly)) return failed(f.errorString());
-    f.setPermissions(kOwnerOnly);
-    f.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
-    if (!f.commit()) return failed(f.errorString());
+    // the file names whose it is; only this user of the computer reads what the clerk's entries are
+    const QJsonObject doc{{QStringLiteral("clerk"), clerk_}, {QStringLiteral("database"), server_},
+                          {QStringLiteral("entries"), list}};
+    QString why;
+    if (!writeFileChecked(file_, QJsonDocument(doc).toJson(QJsonDocument::Compact), kOwnerOnly, &why)) {
+      said(kCannotWriteFile.arg(QDir::toNativeSeparators(file_), why));
+      return failed(why);
+    }
   }
   // what this program forgot is out of the file now (another program puts a key back only when it
   // kept that entry anew)
@@ -370,62 +566,170 @@ bool EntryBook::save() {
   return true;
 }
 
-namespace {
-// What the look-ups of a run's parts not known found: the results of those that stood and how many
-// did not; not known while a look could not tell.
-struct PartsLook {
-  bool known = true;
-  QStringList stood;
-  int notThere = 0;
-};
-
-PartsLook lookParts(const DbConnection::OpenArgs& args, const QStringList& parts, const QString& kind,
-                    QDeadlineTimer deadline) {
-  PartsLook found;
-  for (const QString& part : parts) {
-    const EntryLook look = lookEntry(args, part, kind, deadline);
-    if (look.state == EntryLook::NotKnown) return {false, {}, 0};
-    if (look.state == EntryLook::Stands)
-      found.stood << look.result;
+// Writes the told list under the book's lock, merged with what the file holds now (another program
+// of the clerk learns and shows its own): a line shown by either is shown. Checked as save() is.
+bool EntryBook::saveTold() {
+  const QString file = toldFile();
+  if (file.isEmpty()) return true;
+  if (blocked_ || !makeFolder(file_)) return false;
+  const FileLock lock(file_);
+  if (lock.state() != FileLock::Held) return false;
+  QList<ToldOutcome> onFile;
+  readTold(&onFile);
+  for (const ToldOutcome& t : onFile) {
+    auto same = std::find_if(told_.begin(), told_.end(), [&](const ToldOutcome& m) {
+      return t.key.isEmpty() ? m.key.isEmpty() && m.text == t.text && m.at == t.at : m.key == t.key;
+    });
+    if (same == told_.end())
+      told_.append(t);
     else
-      ++found.notThere;
+      same->shown = same->shown || t.shown;
   }
-  return found;
+  std::stable_sort(told_.begin(), told_.end(), [](const ToldOutcome& a, const ToldOutcome& b) { return a.at < b.at; });
+  const QDate today = Clock::today();
+  told_.removeIf([&](const ToldOutcome& t) { return t.shown && t.at.date() != today; });
+  QJsonArray list;
+  for (const ToldOutcome& t : told_) list.append(toJson(t));
+  QString why;
+  if (!writeFileChecked(file, QJsonDocument(list).toJson(QJsonDocument::Compact), kOwnerOnly, &why)) {
+    qCWarning(lcDb) << "the clerk's told list could not be written:" << why;
+    return false;
+  }
+  return true;
 }
-}  // namespace
+
+QList<EntryJob> EntryBook::jobs() {
+  // the file as it is now: an entry another program of the clerk told and forgot is not told here
+  if (!file_.isEmpty() && !blocked_ && QFileInfo::exists(file_)) {
+    QList<PendingEntry> onFile;
+    bool read = false;
+    {
+      const FileLock lock(file_);
+      if (lock.state() == FileLock::Held) read = readInto(file_, &onFile);
+    }
+    if (read) {
+      onFile.removeIf([this](const PendingEntry& e) { return forgotten_.contains(e.key) || mine_.contains(e.key); });
+      for (const PendingEntry& e : entries_)
+        if (mine_.contains(e.key)) onFile.append(e);
+      if (onItsWay_) onFile.removeIf([this](const PendingEntry& e) { return e.key == onItsWay_->key; });
+      entries_ = onFile;
+    }
+  }
+  QList<EntryJob> out;
+  for (const PendingEntry& e : entries_)
+    if (!learned_.contains(e.key)) out.append({e.key, e.kind, e.parts, e.since});
+  return out;
+}
+
+QString EntryBook::lineOf(const PendingEntry& e, const EntryFound& f) const {
+  const QString what = e.label.isEmpty() ? e.kind : e.label;
+  const QString since = e.since.isValid() ? e.since.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
+  const QString head = since.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, since);
+  const QString again = QStringLiteral(" Bila masih diperlukan, silakan ulangi.");
+  switch (f.state) {
+    case EntryFound::CannotConfirm:
+      return QStringLiteral(
+                 "%1: hasilnya tidak dapat dipastikan lagi oleh program. Periksa di %2 apakah sudah tersimpan "
+                 "sebelum memasukkannya lagi.")
+          .arg(head, whereOf(e));
+    case EntryFound::Stands:
+    case EntryFound::NotThere:
+      if (!e.parts.isEmpty()) {
+        // a run: what stood of its parts not known, and what did not (the rest was told at its end)
+        QString line = QStringLiteral("%1: dari %2 data yang hasilnya belum diketahui, %3 sudah tersimpan")
+                           .arg(head)
+                           .arg(e.parts.size())
+                           .arg(f.stood.size());
+        if (!f.stood.isEmpty()) line += QStringLiteral(" (%1)").arg(f.stood.join(QStringLiteral(", ")));
+        line += QStringLiteral(", %1 tidak tersimpan.").arg(f.notThere);
+        return f.notThere > 0 ? line + again : line;
+      }
+      if (f.state == EntryFound::Stands) return QStringLiteral("%1: sudah tersimpan (%2).").arg(head, f.result);
+      return QStringLiteral("%1: tidak tersimpan.").arg(head) + again;
+    case EntryFound::NotKnown:
+      break;
+  }
+  return {};
+}
+
+QStringList EntryBook::learn(const QList<EntryFound>& found) {
+  QStringList lines, keys;
+  const QDateTime now = Clock::now();
+  for (const EntryFound& f : found) {
+    if (f.state == EntryFound::NotKnown) continue;
+    auto e = std::find_if(entries_.cbegin(), entries_.cend(), [&](const PendingEntry& p) { return p.key == f.key; });
+    if (e == entries_.cend() || learned_.contains(f.key)) continue;  // told meanwhile (a press found it)
+    ToldOutcome t;
+    t.at = now;
+    t.text = lineOf(*e, f);
+    t.key = e->key;
+    if (f.state == EntryFound::Stands && e->parts.isEmpty()) {
+      t.stood = true;
+      t.kind = e->kind;
+      t.digest = e->server.isEmpty() ? e->digest : QString();
+      t.any = e->any;
+      t.result = f.result;
+      t.label = e->label;
+    }
+    told_.append(t);
+    toShow_.insert(t.key);
+    lines << t.text;
+    keys << t.key;
+  }
+  if (keys.isEmpty()) return {};
+  // written where it survives first; only then forgotten
+  if (!saveTold()) {
+    for (const QString& k : keys) learned_.insert(k);
+    return lines;
+  }
+  for (const QString& k : keys) {
+    mine_.remove(k);
+    forgotten_.insert(k);
+  }
+  entries_.removeIf([&](const PendingEntry& p) { return keys.contains(p.key); });
+  save();
+  return lines;
+}
 
 QStringList EntryBook::resolve(const DbConnection::OpenArgs& args, QDeadlineTimer deadline) {
-  QStringList lines;
-  const QList<PendingEntry> todo = entries_;
-  for (const PendingEntry& e : todo) {
-    if (deadline.hasExpired()) break;
-    const QString what = e.label.isEmpty() ? e.kind : e.label;
-    const QString since = e.since.isValid() ? e.since.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString();
-    const QString head = since.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, since);
-    const QString again = QStringLiteral(" Bila masih diperlukan, silakan ulangi.");
-    if (!e.parts.isEmpty()) {
-      // a run: what stood of its parts not known, and what did not (the rest was told at its end)
-      const PartsLook look = lookParts(args, e.parts, e.kind, deadline);
-      if (!look.known) break;  // the server does not answer yet: the rest waits for the next time
-      QString line = QStringLiteral("%1: dari %2 data yang hasilnya belum diketahui, %3 sudah tersimpan")
-                         .arg(head)
-                         .arg(e.parts.size())
-                         .arg(look.stood.size());
-      if (!look.stood.isEmpty()) line += QStringLiteral(" (%1)").arg(look.stood.join(QStringLiteral(", ")));
-      line += QStringLiteral(", %1 tidak tersimpan.").arg(look.notThere);
-      lines << (look.notThere > 0 ? line + again : line);
-      forget(e.key);
-      continue;
-    }
-    const EntryLook look = lookEntry(args, e.key, e.kind, deadline);
-    if (look.state == EntryLook::NotKnown) break;
-    if (look.state == EntryLook::Stands)
-      lines << QStringLiteral("%1: sudah tersimpan (%2).").arg(head, look.result);
-    else
-      lines << QStringLiteral("%1: tidak tersimpan.").arg(head) + again;
-    forget(e.key);  // told: the same figures from now on are a new entry
+  const QList<EntryJob> todo = jobs();
+  if (todo.isEmpty()) return {};
+  return learn(lookEntries(args, todo, deadline));
+}
+
+QStringList EntryBook::unshown() const {
+  QStringList out;
+  for (const ToldOutcome& t : told_)
+    if (!t.shown && toShow_.contains(t.key)) out << t.text;
+  return out;
+}
+
+void EntryBook::markShown() {
+  bool changed = false;
+  for (ToldOutcome& t : told_) {
+    if (t.shown || !toShow_.contains(t.key)) continue;
+    t.shown = true;
+    changed = true;
   }
-  return lines;
+  toShow_.clear();
+  if (changed) saveTold();
+}
+
+void EntryBook::noteTold(const ToldOutcome& t) {
+  told_.removeIf([&](const ToldOutcome& m) { return m.key == t.key; });
+  told_.append(t);
+  saveTold();
+}
+
+std::optional<ToldOutcome> EntryBook::stoodToday(const QString& kind, const QStringList& figures) const {
+  const QDate today = Clock::today();
+  const QString mine = digest(kind, figures);
+  const QString any = anyDigest(kind, figures);
+  for (auto it = told_.crbegin(); it != told_.crend(); ++it) {
+    if (!it->stood || it->kind != kind || it->at.date() != today) continue;
+    if ((!it->digest.isEmpty() && it->digest == mine) || (!it->any.isEmpty() && it->any == any)) return *it;
+  }
+  return std::nullopt;
 }
 
 QString EntryBook::toldText(const QStringList& lines) {

@@ -2,21 +2,33 @@
 // The clerk's book: the signed-in clerk's entries whose outcome is not known yet (PostingEntry).
 // Any window's entry with the same road and figures takes the same key. Kept in a file of the
 // clerk's own (readable by that user of the computer only) so that they outlive a closed window
-// and a restart, until their outcome is known; then told once and forgotten.
+// and a restart, until their outcome is known.
+//
+// An outcome learned is written first where it survives (the told list beside the clerk's file,
+// marked not shown yet), and only then is the entry forgotten: a program that ends between the
+// two, or before the clerk saw the outcome, shows it at the next sign-in. After an outcome told
+// "it stood", the same road and figures the same day ask the clerk before they post
+// (stoodToday, PostingEntry::enter).
 //
 // The book follows the database, not the route to it: the file and the entries' digests are keyed
 // by the database's identity as its server holds it (olvenix_identitas: the same on every node of
 // a cluster and through every route) and the clerk. A file kept the older way (by the route) is
-// read in at sign-in. Two programs of one clerk share the file: each write merges with what the
-// file holds then, under a lock file, and drops only what that program forgot.
+// read in at sign-in. While the identity cannot be read (no answer), the book is not opened: the
+// same figures as an entry of the clerk's kept for any database are found all the same (each
+// entry carries a digest of the clerk and its figures alone), and never posted as new. Two
+// programs of one clerk share the file: each write merges with what the file holds then, under the
+// file's lock, and drops only what that program forgot; each look first reads the file again, so
+// that an entry the other program told is not told twice. A file whose content names another
+// clerk or database is set aside.
 //
-// A book that cannot be kept is said, never claimed: a folder that cannot be written makes
-// keeps() false (the not-known words say so) and is said at sign-in; a file that cannot be read is
-// said at sign-in and set aside for the administrator in the same folder, never written over.
+// A book that cannot be kept is said, never claimed: a folder that cannot be written or a write
+// that could not be made in full makes keeps() false (the not-known words say so) and is said at
+// sign-in; a file that cannot be read is said at sign-in and set aside for the administrator in the
+// same folder, never written over. Every write is checked before it replaces the file.
 //
-// The sign-in opens it (signIn) and the session holds it (Session::entryBook); windows and services
-// use it through PostingEntry; the main window asks it to look its entries up at sign-in and
-// whenever the server answers again (resolve()).
+// The sign-in opens it and the session holds it (Session::entryBook); windows and services use it
+// through PostingEntry; the main window's watch looks its entries up off the window's thread
+// (EntryWatch) and hands what it found to learn().
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -40,6 +52,47 @@ struct PendingEntry {
   // What its digest was made with when not the book's database (an older version's entry: the
   // route it was kept by).
   QString server;
+  // The digest of the clerk, the road and its figures alone (no database): how the entry is found
+  // while the database's identity cannot be read. Empty for an older version's entry.
+  QString any;
+};
+
+// What the clerk was told of an entry whose outcome was not known: kept in the told list beside
+// the clerk's file, the day it was learned (and any day while not shown yet).
+struct ToldOutcome {
+  QDateTime at;   // when it was learned
+  QString text;   // what it was, and the number it stands under or that it was not saved
+  QString key;    // the entry's key
+  bool shown = false;  // the clerk had it before them (the notice showed it)
+  // An entry that stood: its road and figures (digests) and what it stands under, so that the same
+  // figures again the same day ask first.
+  bool stood = false;
+  QString kind, digest, any, result, label;
+};
+
+// One entry to look up: what the watch takes to its own thread.
+struct EntryJob {
+  QString key, kind;
+  QStringList parts;
+  QDateTime since;
+};
+
+// What a look found of one entry.
+struct EntryFound {
+  enum State { Stands, NotThere, NotKnown, CannotConfirm };
+  QString key;
+  State state = NotKnown;
+  QString result;      // Stands: what it stands under
+  QStringList stood;   // a run: what its parts that stood stand under
+  int notThere = 0;    // a run: its parts that did not stand
+};
+
+// The database's identity as a read of it found.
+struct DatabaseIdentity {
+  enum State { Known, None, Unknown };
+  State state = Unknown;
+  QString id;     // Known: "db:<identity>/<database>"
+  QString error;  // Unknown: the server's text
 };
 
 class EntryBook {
@@ -47,37 +100,50 @@ public:
   // The signed-in clerk's book: the session's.
   static EntryBook& instance();
 
-  // At sign-in: the book of `clerk` for the database `conn` is signed in to, read from the clerk's
-  // file of that database (and from the file of the route `conn` took, kept by older versions).
-  // A database whose server gives no identity (db/ not applied yet) is kept by the route.
-  // Said at sign-in when it cannot be kept or read (signInText()).
+  // At sign-in: the book of `clerk` for the database `conn` is signed in to (its identity read on
+  // `conn`). Said at sign-in when it cannot be kept or read (signInText()). When the identity
+  // cannot be read, the book waits for it (awaiting()).
   void signIn(const QString& clerk, DbConnection& conn);
+  // The sign-in's first half: the clerk is known, the database not yet (the watch reads it).
+  void await(const QString& clerk, const DbConnection::OpenArgs& route);
+  // The sign-in's second half: the identity read (Known, or None: the server has no routine for it,
+  // and the route stands in). Unknown leaves the book waiting.
+  void signInTo(const DatabaseIdentity& identity);
+  bool awaiting() const { return awaiting_; }
   // The clerk signed in to `server` (the database's identity, or a route: what the entries' keys
   // are kept under). The book reads that clerk's entries kept at `file` (empty: kept in memory
   // only) and those of `olderFile` (an older version's file, kept by the route `olderServer`),
   // which it then takes over.
   void open(const QString& clerk, const QString& server, const QString& file, const QString& olderFile = {},
             const QString& olderServer = {});
-  void close();  // forgets everything held in memory (the file stays)
+  void close();  // forgets everything held in memory (the files stay)
   const QString& clerk() const { return clerk_; }
   const QString& file() const { return file_; }  // the clerk's file of this database (empty: none)
   // What the clerk is told of the book itself at sign-in (a folder that cannot be written, a file
   // that could not be read and where it was set aside); empty when there is nothing to say.
   const QString& signInText() const { return signInText_; }
   // Whether the clerk's file holds what the book keeps (true for a book kept in memory only): false
-  // while its folder cannot be written or its last write failed.
-  bool keeps() const { return keeps_; }
+  // while its folder cannot be written, its last write failed or the database is not known yet.
+  bool keeps() const { return keeps_ && !awaiting_; }
 
-  // The file the clerk's entries of `server` are kept in (the user's data folder).
+  // The file the clerk's entries of `server` are kept in (the user's data folder), and the told
+  // list beside it.
   static QString fileFor(const QString& clerk, const QString& server);
+  static QString toldFileBeside(const QString& bookFile);
+  QString toldFile() const { return toldFileBeside(file_); }
   static QString folder();  // where those files are
   static QString serverOf(const DbConnection::OpenArgs& args);  // the route (older files' key)
-  // The database's identity as its server holds it; empty when the server gives none.
-  static QString databaseOf(DbConnection& conn);
+  // The database's identity as its server holds it, read on `conn`.
+  static DatabaseIdentity readIdentity(DbConnection& conn);
+  // Read on fresh connections (opened with `args`) until `deadline`: Unknown only when no read could
+  // tell.
+  static DatabaseIdentity readIdentity(const DbConnection::OpenArgs& args, QDeadlineTimer deadline);
 
   // The digest of an entry: the clerk, the database and the road and its figures.
   QString digest(const QString& kind, const QStringList& figures) const;
-  // The entry of the same road and figures, kept (its digest as the book holds it).
+  QString anyDigest(const QString& kind, const QStringList& figures) const;
+  // The entry of the same road and figures, kept (its digest as the book holds it). While the book
+  // awaits the database, an entry of the clerk's kept for any database.
   std::optional<PendingEntry> find(const QString& kind, const QStringList& figures) const;
   bool holds(const QString& key) const;
   bool keep(const PendingEntry& e);  // not known: kept (and written to the file; false: could not)
@@ -100,26 +166,58 @@ public:
   QList<PendingEntry> entries() const { return entries_; }
   bool hasUntold() const { return !entries_.isEmpty(); }
 
-  // Looks every entry up on fresh connections until `deadline`; each one whose outcome became
-  // known gives a line of what the clerk is told (what it was, and the number it stands under or
-  // that it was not saved; a run's line how many of its parts stood and how many did not) and is
-  // forgotten: the same figures entered afterwards are a new entry. The rest are kept. Empty:
-  // nothing became known.
+  // What the watch looks up now: the entries as the clerk's file holds them (another program of the
+  // clerk may have told some), less those learned already.
+  QList<EntryJob> jobs();
+  // What a look found: each outcome that became known is written to the told list (not shown yet)
+  // and then forgotten by the book (the same figures afterwards: asked when it stood, posted when it
+  // was not saved). Returns the lines the clerk is to be shown (what it was, and the number it
+  // stands under or that it was not saved; a run's line how many of its parts stood and how many
+  // did not). When the told list cannot be written, the entries stay in the book (the same figures
+  // are still found) and are not looked up again while the program runs.
+  QStringList learn(const QList<EntryFound>& found);
+  // jobs(), a look on fresh connections until `deadline` (lookEntries), learn().
   QStringList resolve(const DbConnection::OpenArgs& args, QDeadlineTimer deadline);
-  // What the clerk reads of resolve()'s lines.
+  // What the clerk reads of learn()'s lines.
   static QString toldText(const QStringList& lines);
+
+  // The told list: today's outcomes and any not shown yet, in the order learned.
+  const QList<ToldOutcome>& told() const { return told_; }
+  // The lines this program has to show and did not yet: learned by it, or not shown when the
+  // program last ended (another program of the clerk shows its own).
+  QStringList unshown() const;
+  void markShown();  // every such line is before the clerk now
+  // An outcome the clerk was told elsewhere (a press that found its entry standing): kept in the
+  // told list as shown.
+  void noteTold(const ToldOutcome& t);
+  // An outcome told "it stood" today for the same road and figures (the latest).
+  std::optional<ToldOutcome> stoodToday(const QString& kind, const QStringList& figures) const;
+
+  // Entries older than this many days are no longer looked up: their keys may have been removed by
+  // the server's upkeep (db/routines/26_entries.sql keeps them longer), so "not there" could not be
+  // told from "stood"; the clerk is told to look where the entry shows.
+  static constexpr int kConfirmDays = 390;
 
 private:
   bool save();
-  bool readInto(const QString& file, QList<PendingEntry>* list);
+  bool saveTold();
+  bool readInto(const QString& file, QList<PendingEntry>* list, bool ours = true);
+  bool readTold(QList<ToldOutcome>* list) const;
+  std::optional<PendingEntry> findAnywhere(const QString& any) const;
   QString setAside(const QString& file);
   void said(const QString& text);
+  QString lineOf(const PendingEntry& e, const EntryFound& f) const;
   QString clerk_, server_, file_;
+  DbConnection::OpenArgs route_;
   QList<PendingEntry> entries_;
+  QList<ToldOutcome> told_;
   QSet<QString> mine_;       // keys this program kept: written over what the file holds
   QSet<QString> forgotten_;  // keys this program forgot: taken out of what the file holds
+  QSet<QString> learned_;    // outcomes learned but not written to the told list: not looked up again
+  QSet<QString> toShow_;     // outcomes this program is to show (learned here, or not shown at its sign-in)
   std::optional<PendingEntry> onItsWay_;  // saved beside the entries while its commit is on its way
   QString signInText_;
   bool keeps_ = true;
-  bool blocked_ = false;  // a file that could not be read nor set aside: never written over
+  bool blocked_ = false;   // a file that could not be read nor set aside: never written over
+  bool awaiting_ = false;  // signed in, the database's identity not read yet
 };

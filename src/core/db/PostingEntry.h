@@ -20,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "core/ServiceOutcome.h"
@@ -41,7 +42,21 @@ public:
   // the outcome, also once the clerk's book told it and forgot it (the window still shows what
   // the clerk entered then); in any other window the same figures are then a new entry. The
   // clerk is the one signed in (EntryBook::signIn).
-  void enter(const QStringList& figures, const QString& label);
+  // The same road and figures as an entry told "it stood" today (EntryBook::stoodToday) ask the
+  // clerk first (stoodAgainQuestion): false when the clerk answered that it is not a new entry,
+  // and the press posts nothing. While the clerk's database is not known yet, the same figures as
+  // an entry of the clerk's kept for any database are found, and never posted as new (writeEntry).
+  bool enter(const QStringList& figures, const QString& label);
+
+  // Asked before the same road and figures as an entry told "it stood" today post again (the text
+  // is stoodAgainText()): true posts them as a new entry. Installed by the program's window layer;
+  // with none installed nothing is posted again.
+  using StoodAgainQuestion = std::function<bool(const QString& text)>;
+  static void setStoodAgainQuestion(StoodAgainQuestion ask);
+  static QString stoodAgainText(const ToldOutcome& stood, const QString& label);
+  // Whether the entry was found by its figures alone while the clerk's database was not known
+  // (it may be another database's: it posts nothing until the book knows).
+  bool unverified() const { return unverified_; }
 
   const QString& key() const { return key_; }
   const QString& kind() const { return kind_; }
@@ -66,12 +81,18 @@ public:
   std::optional<PendingEntry> asPending() const;
 
   static QString drawKey();  // 32 hexadecimal digits, from the system's random source
+  // A press found the entry standing from before (its answer was lost): the clerk is told so in
+  // the press's own box, and the same figures again today ask first (EntryBook::stoodToday).
+  void noteStoodBefore(const QString& result) const;
 
 private:
   QString kind_, where_, key_, label_;
   QString digest_;  // of what enter() was given; empty before
+  QString any_;     // the same, for any database (PendingEntry::any)
   QStringList parts_;  // a run's parts not known (partNotKnown)
+  QString confirmed_;  // the key the clerk asked for after "it stood" (stoodAgainQuestion)
   bool pending_ = false;
+  bool unverified_ = false;
 };
 
 // What a window with an entry not known says before it closes (`kept`: the clerk's book keeps it
@@ -93,6 +114,14 @@ struct EntryLook {
 EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, const QString& kind,
                     QDeadlineTimer deadline);
 
+// Looks many entries up at once on one fresh connection (opened with `args`; many keys in one
+// statement), again until `deadline` while some cannot be told: each entry's key, or a run's parts'
+// keys. A key not there is closed as lookEntry closes it. An entry older than
+// EntryBook::kConfirmDays, or whose key the server would refuse, cannot be confirmed. Safe on any
+// thread: it touches no book.
+QList<EntryFound> lookEntries(const DbConnection::OpenArgs& args, const QList<EntryJob>& jobs,
+                              QDeadlineTimer deadline);
+
 // Inside the posting's transaction, right before its commit: writes the key with what the entry
 // stands under. Done: written. Done with `earlier`: the key stood already (an earlier press whose
 // answer was lost), `message` what it stands under; the caller rolls back and posts nothing. A key
@@ -110,7 +139,8 @@ ServiceOutcome writeEntry(DbConnection& conn, PostingEntry& entry, const QString
 ServiceOutcome earlierEntry(DbConnection& conn, PostingEntry* entry);
 
 // The entry a service's press goes under: the window's (`given`), or one of the call's own made in
-// `own`; either made of the press's figures (PostingEntry::enter).
+// `own`; either made of the press's figures (PostingEntry::enter). nullptr when the clerk answered
+// that the same figures as an entry that stood today are no new entry: the press posts nothing.
 PostingEntry* enterEntry(PostingEntry* given, std::optional<PostingEntry>& own, const QString& kind,
                          const QString& where, const QStringList& figures, const QString& label);
 
@@ -121,6 +151,9 @@ QString entryAmount(const QString& text);
 // The program's words for an entry whose outcome is not known yet (`where`: where to see it;
 // `kept`: the clerk's book keeps it in the clerk's file, EntryBook::keeps()).
 QString notKnownText(const QString& where, bool kept = true);
+// The program's words for a press whose figures match an entry kept for another database while the
+// clerk's database is not known yet.
+QString unverifiedText(const QString& label);
 // The program's words for an entry the look-up found not saved after a lost answer.
 QString notSavedAfterLossText();
 // What the clerk reads when a press found its entry standing from before.

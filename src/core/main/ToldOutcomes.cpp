@@ -2,134 +2,144 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/Clock.h"
 #include "core/Format.h"
-#include "core/db/DbConnection.h"
-#include "core/db/DbRetry.h"
-#include "core/db/PostingEntry.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/ListView.h"
 
-// ---- the day's list ----
+namespace {
+constexpr unsigned kYellow = 0x00C0FFFF;  // light yellow
 
-QString ToldOutcomes::fileBeside(const QString& bookFile) {
-  if (bookFile.isEmpty()) return {};
-  const QFileInfo book(bookFile);
-  return book.dir().filePath(book.completeBaseName() + QStringLiteral(".diberitahu.json"));
+// A notice's face: the text and its two buttons, none of which ever takes the keyboard.
+QLabel* buildFace(QFrame* frame, QPushButton** daftar, QPushButton** tutup) {
+  frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+  frame->setFocusPolicy(Qt::NoFocus);
+  DialogLook::setBackground(frame, kYellow);
+  QLabel* text = DialogLook::label(frame, "lblTold", {});
+  text->setWordWrap(true);
+  text->setTextInteractionFlags(Qt::NoTextInteraction);
+  *daftar = DialogLook::button(frame, "cmdDaftar", QStringLiteral("Daftar"));
+  *tutup = DialogLook::button(frame, "cmdTutup", QStringLiteral("Tutup"));
+  // Keys typed for the form never reach it: only a click answers it.
+  for (QPushButton* b : {*daftar, *tutup}) b->setFocusPolicy(Qt::NoFocus);
+  auto* row = new QHBoxLayout(frame);
+  row->addWidget(text, 1);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(*daftar);
+  buttons->addWidget(*tutup);
+  buttons->addStretch();
+  row->addLayout(buttons);
+  return text;
 }
-
-void ToldOutcomes::open(const QString& file) {
-  file_ = file;
-  items_.clear();
-  if (file_.isEmpty()) return;
-  QFile f(file_);
-  if (!f.open(QIODevice::ReadOnly)) return;  // nothing told yet
-  const QDate today = Clock::today();
-  for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
-    const QJsonObject o = v.toObject();
-    ToldOutcome t{QDateTime::fromString(o.value(QStringLiteral("at")).toString(), Qt::ISODate),
-                  o.value(QStringLiteral("text")).toString()};
-    if (t.at.date() == today && !t.text.isEmpty()) items_.append(t);  // the clerk's day only
-  }
-}
-
-void ToldOutcomes::add(const QStringList& lines) {
-  const QDateTime now = Clock::now();
-  const QDate today = now.date();
-  items_.removeIf([&](const ToldOutcome& t) { return t.at.date() != today; });  // a run past midnight
-  for (const QString& line : lines) items_.append({now, line});
-  save();
-}
-
-void ToldOutcomes::save() const {
-  if (file_.isEmpty()) return;
-  QJsonArray list;
-  for (const ToldOutcome& t : items_)
-    list.append(QJsonObject{{QStringLiteral("at"), t.at.toString(Qt::ISODate)}, {QStringLiteral("text"), t.text}});
-  QDir().mkpath(QFileInfo(file_).absolutePath());
-  QSaveFile f(file_);
-  // only this user of the computer reads what the clerk's entries were
-  if (!f.open(QIODevice::WriteOnly)) {
-    qCWarning(lcDb) << "the day's told outcomes could not be kept:" << f.errorString();
-    return;
-  }
-  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  f.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
-  if (!f.commit()) qCWarning(lcDb) << "the day's told outcomes could not be kept:" << f.errorString();
-}
-
-// ---- the notice ----
+}  // namespace
 
 ToldNotice::ToldNotice(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("toldNotice"));
-  setFrameStyle(QFrame::Box | QFrame::Plain);
-  setFocusPolicy(Qt::NoFocus);
-  DialogLook::setBackground(this, 0x00C0FFFF);  // light yellow
-  lblTold_ = DialogLook::label(this, "lblTold", {});
-  lblTold_->setWordWrap(true);
-  lblTold_->setTextInteractionFlags(Qt::NoTextInteraction);
-  cmdDaftar = DialogLook::button(this, "cmdDaftar", QStringLiteral("Daftar"));
-  cmdTutup = DialogLook::button(this, "cmdTutup", QStringLiteral("Tutup"));
-  // Keys typed for the form never reach it: only a click answers it.
-  for (QPushButton* b : {cmdDaftar, cmdTutup}) b->setFocusPolicy(Qt::NoFocus);
-  auto* row = new QHBoxLayout(this);
-  row->addWidget(lblTold_, 1);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(cmdDaftar);
-  buttons->addWidget(cmdTutup);
-  buttons->addStretch();
-  row->addLayout(buttons);
+  lblTold_ = buildFace(this, &cmdDaftar, &cmdTutup);
   connect(cmdTutup, &QPushButton::clicked, this, &ToldNotice::dismiss);
   connect(cmdDaftar, &QPushButton::clicked, this, &ToldNotice::listAsked);
-  retry_ = new QTimer(this);
-  retry_->setSingleShot(true);
-  retry_->setInterval(300);
-  connect(retry_, &QTimer::timeout, this, &ToldNotice::showWhenFree);
+  // the copy over a modal window follows it: it goes when that window goes, and comes over the
+  // next one
+  follow_ = new QTimer(this);
+  follow_->setInterval(250);
+  connect(follow_, &QTimer::timeout, this, &ToldNotice::followModal);
   hide();
 }
 
+QString ToldNotice::wording() const {
+  QStringList parts;
+  if (!note_.isEmpty()) parts << note_;
+  if (!shown_.isEmpty()) parts << EntryBook::toldText(shown_);
+  return parts.join(QStringLiteral("\n\n"));
+}
+
 void ToldNotice::tell(const QStringList& lines) {
-  waiting_ << lines;
-  showWhenFree();
+  if (lines.isEmpty()) return;
+  shown_ << lines;
+  refresh();
+  QApplication::alert(window());
+}
+
+void ToldNotice::say(const QString& note) {
+  if (note_ == note) return;
+  note_ = note;
+  refresh();
 }
 
 void ToldNotice::dismiss() {
   shown_.clear();
-  hide();
+  note_.clear();
+  refresh();
 }
 
 QString ToldNotice::text() const { return isHidden() ? QString() : lblTold_->text(); }
 
-void ToldNotice::showWhenFree() {
-  if (waiting_.isEmpty()) return;
-  // Between presses only: never while a press runs, nor under a box or a popup the clerk answers.
-  if (statementWaitActive() || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
-    retry_->start();
+QWidget* ToldNotice::overModal() const { return floating_ && floating_->isVisible() ? floating_.data() : nullptr; }
+
+void ToldNotice::refresh() {
+  const QString words = wording();
+  lblTold_->setText(words);
+  setVisible(!words.isEmpty());
+  if (words.isEmpty()) {
+    follow_->stop();
+    if (floating_) floating_->deleteLater();
     return;
   }
-  shown_ << waiting_;
-  waiting_.clear();
-  lblTold_->setText(EntryBook::toldText(shown_));
-  show();
-  QApplication::alert(window());
+  follow_->start();
+  followModal();
+}
+
+// Over the modal window the clerk has before them, a copy that takes no focus.
+void ToldNotice::followModal() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal->window() == window()) modal = nullptr;
+  if (!modal || modal != modal_) {
+    if (floating_) floating_->deleteLater();
+    floating_ = nullptr;
+    modal_ = modal;
+  }
+  const QString words = wording();
+  if (!modal || words.isEmpty()) return;
+  if (!floating_) {
+    floating_ = new QFrame(modal, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                      Qt::WindowDoesNotAcceptFocus);
+    floating_->setObjectName(QStringLiteral("toldNoticeOverModal"));
+    floating_->setAttribute(Qt::WA_ShowWithoutActivating);
+    floating_->installEventFilter(this);
+    QPushButton* daftar = nullptr;
+    QPushButton* tutup = nullptr;
+    lblFloating_ = buildFace(floating_, &daftar, &tutup);
+    daftar->hide();  // the list opens from the main window, once the desk is closed
+    connect(tutup, &QPushButton::clicked, this, &ToldNotice::dismiss);
+  }
+  lblFloating_->setText(words);
+  // along the top of the modal window, as wide as it
+  const QRect frame = modal->frameGeometry();
+  const int width = qMax(frame.width(), 360);
+  floating_->setFixedWidth(width);
+  floating_->adjustSize();
+  floating_->move(frame.left(), qMax(0, frame.top() - floating_->height()));
+  if (!floating_->isVisible()) floating_->show();
+}
+
+bool ToldNotice::eventFilter(QObject* watched, QEvent* event) {
+  // A window manager (or a platform) that makes the copy the active window anyway: the keyboard
+  // goes straight back to the window the clerk types in.
+  if (watched == floating_ && event->type() == QEvent::WindowActivate && modal_) modal_->activateWindow();
+  return QFrame::eventFilter(watched, event);
 }
 
 // ---- the list ----
 
-void showToldList(QWidget* parent, const ToldOutcomes& told) {
+void showToldList(QWidget* parent, const QList<ToldOutcome>& told) {
   auto* d = new QDialog(parent);
   d->setObjectName(QStringLiteral("frmHasilDiberitahu"));
   d->setAttribute(Qt::WA_DeleteOnClose);
@@ -139,8 +149,12 @@ void showToldList(QWidget* parent, const ToldOutcomes& told) {
   list->setObjectName(QStringLiteral("ListView1"));
   list->setColumns({{QString(), 0}, {QStringLiteral("Diberitahu"), 1200}, {QStringLiteral("Hasil"), 10000}});
   std::vector<QStringList> rows;
-  for (auto it = told.items().crbegin(); it != told.items().crend(); ++it)
-    rows.push_back({QString(), it->at.toString(QStringLiteral("HH:mm:ss")), it->text});
+  const QDate today = Clock::today();
+  for (auto it = told.crbegin(); it != told.crend(); ++it) {
+    const QString at = it->at.date() == today ? it->at.toString(QStringLiteral("HH:mm:ss"))
+                                              : it->at.toString(QStringLiteral("dd/MM HH:mm"));
+    rows.push_back({QString(), at, it->text});
+  }
   list->setRows(std::move(rows));
   auto* cmdTutup = DialogLook::button(d, "cmdTutup", QStringLiteral("Tutup"));
   QObject::connect(cmdTutup, &QPushButton::clicked, d, &QDialog::close);

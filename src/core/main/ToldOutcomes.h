@@ -1,66 +1,62 @@
 #pragma once
-// What the clerk was told of the entries whose outcome was not known (EntryBook::resolve): the
-// notice that says it in the main window, and the day's list that keeps it readable.
+// What the clerk is told of the entries whose outcome was not known (EntryBook::learn): the notice
+// that says it in the main window, and the day's list that keeps it readable.
 //
-// The notice takes no key typed for anything else: it sits at the top of the main window, above
-// the work area, never on top of a box, and never takes the focus; it comes up between presses
-// only (no press under way, no box or popup open) and goes only by a click on its "Tutup" (or
-// when the clerk opens the list). The list holds every outcome told today, with the time it was
-// told, for the run and in a file of the clerk's beside the clerk's book (only that user of the
-// computer reads it), so that a restart the same day still shows it.
+// The notice takes no key typed for anything else and never takes the focus: it sits at the foot
+// of the main window's work area (rows above it keep their places when it comes), and while a
+// modal desk or box is open it also shows in a small window of its own on top of it, which takes
+// no focus either; either goes only by a click on its "Tutup" (or when the clerk opens the list).
+// It shows an outcome the moment it is handed one, whatever window is open. The list
+// ("Hasil Penyimpanan", F12) holds every outcome told today with the time it was learned, from the
+// told list the clerk's book keeps beside the clerk's file, so a restart the same day still shows
+// it.
 
-#include <QDateTime>
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include "core/db/EntryBook.h"
 
 class QLabel;
 class QPushButton;
 class QTimer;
 class QWidget;
 
-struct ToldOutcome {
-  QDateTime at;  // when it was told
-  QString text;  // what it was, and the number it stands under or that it was not saved
-};
-
-class ToldOutcomes {
-public:
-  // The outcomes kept at `file` that were told today (empty file name: kept in memory only).
-  void open(const QString& file);
-  void add(const QStringList& lines);  // told now
-  const QList<ToldOutcome>& items() const { return items_; }
-  // The file of the told outcomes beside the clerk's book kept at `bookFile`.
-  static QString fileBeside(const QString& bookFile);
-
-private:
-  void save() const;
-  QString file_;
-  QList<ToldOutcome> items_;
-};
-
 class ToldNotice : public QFrame {
   Q_OBJECT
 public:
   explicit ToldNotice(QWidget* parent);
-  // Says `lines` (below what it says already and was not closed yet) as soon as the clerk is
-  // between presses.
+  // Says `lines` below what it says already and was not closed yet, at once.
   void tell(const QStringList& lines);
+  // A word of the program's own about the book above the lines (empty: none).
+  void say(const QString& note);
   QString text() const;  // what it says now ("" while closed)
   void dismiss();        // closed: what it said is in the day's list
+  // The copy over a modal window, while one is shown (nullptr otherwise).
+  QWidget* overModal() const;
   QPushButton* cmdDaftar = nullptr;
   QPushButton* cmdTutup = nullptr;
 
 signals:
   void listAsked();  // "Daftar": the clerk wants the day's list
 
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-  void showWhenFree();
+  void refresh();
+  void followModal();
+  QString wording() const;
   QLabel* lblTold_ = nullptr;
-  QStringList waiting_, shown_;
-  QTimer* retry_ = nullptr;
+  QStringList shown_;
+  QString note_;
+  QPointer<QFrame> floating_;
+  QPointer<QWidget> modal_;
+  QLabel* lblFloating_ = nullptr;
+  QTimer* follow_ = nullptr;
 };
 
 // The day's told outcomes ("Diberitahu", "Hasil"), the last on top, in a box the clerk closes.
-void showToldList(QWidget* parent, const ToldOutcomes& told);
+void showToldList(QWidget* parent, const QList<ToldOutcome>& told);

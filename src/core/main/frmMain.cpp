@@ -31,6 +31,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/main/SessionService.h"
 #include "core/ui/BusyCursor.h"
+#include "core/ui/EntryQuestion.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PanelText.h"
 
@@ -138,10 +139,15 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
   toldNotice = new ToldNotice(centre);
   mdi = new QMdiArea(centre);
   mdi->setObjectName(QStringLiteral("mdi"));
-  centreLayout->addWidget(toldNotice);
+  // at the foot: the rows of a list above keep their places under the pointer when it comes
   centreLayout->addWidget(mdi, 1);
+  centreLayout->addWidget(toldNotice);
   setCentralWidget(centre);
   connect(toldNotice, &ToldNotice::listAsked, this, &frmMain::showTold);
+  entryWatch = new EntryWatch(this);
+  // the same figures as an entry told "it stood" today ask before they post
+  EntryQuestion::install();
+  connect(entryWatch, &EntryWatch::finished, this, &frmMain::watched);
 
   SmartMenuXP1 = menuBar();
   SmartMenuXP1->setObjectName(QStringLiteral("SmartMenuXP1"));
@@ -227,11 +233,8 @@ void frmMain::startUp() {
   if (CekVersi()) return;
   if (s.xNetwork == QLatin1String("99")) Messages::plain(QStringLiteral("ANDA TERHUBUNG KE JARINGAN 99"), this);
   // the clerk's entries whose outcome was not known when the program last ended, kept for this
-  // database; a book that cannot be kept, or a file that could not be read, is said once here
-  EntryBook& book = s.entryBook();
-  book.signIn(s.xUserAlias, KoneksiUtama());
-  if (!book.signInText().isEmpty()) Messages::warning(book.signInText(), this);
-  told_.open(ToldOutcomes::fileBeside(book.file()));
+  // database: its identity is read off the window's thread, then the book opens (watched())
+  s.entryBook().await(s.xUserAlias, KoneksiUtama().openArgs());
   tellEntries(5000);
 }
 
@@ -281,27 +284,52 @@ bool frmMain::CekVersi() {
 
 void frmMain::tellEntries(int withinMs) {
   EntryBook& book = EntryBook::instance();
-  if (!book.hasUntold() || statementWaitActive()) return;
-  const DbConnection& conn = KoneksiUtama();
-  if (!conn.isOpen() || conn.isDropped()) withinMs = qMin(withinMs, kDroppedLookMs);
-  const QStringList lines = book.resolve(conn.openArgs(), QDeadlineTimer(withinMs));
-  if (!lines.isEmpty()) {
-    told_.add(lines);
-    toldNotice->tell(lines);
+  if (entryWatch->busy() || book.clerk().isEmpty()) return;
+  const bool identity = book.awaiting();
+  const QList<EntryJob> jobs = identity ? QList<EntryJob>() : book.jobs();
+  if (!identity && jobs.isEmpty()) return;
+  entryWatch->start(KoneksiUtama().openArgs(), identity, jobs, withinMs);
+}
+
+void frmMain::watched(const DatabaseIdentity& identity, const QList<EntryFound>& found) {
+  EntryBook& book = EntryBook::instance();
+  if (book.awaiting()) {
+    if (identity.state == DatabaseIdentity::Unknown) {
+      // "could not read" is never "this database has none": the book waits, the watch reads again
+      toldNotice->say(QStringLiteral(
+          "Program belum dapat memeriksa data yang hasilnya belum diketahui: server database belum menjawab. "
+          "Program memeriksanya begitu server database menjawab. Sampai saat itu, data yang sama dengan data yang "
+          "hasilnya belum diketahui tidak disimpan sebagai data baru."));
+      return;
+    }
+    book.signInTo(identity);
+    toldNotice->say({});
+    // a book that cannot be kept, or a file that could not be read, is said once here
+    if (!book.signInText().isEmpty()) Messages::warning(book.signInText(), this);
+    showUnshown();  // learned before the program last ended, and not seen
+    if (book.hasUntold()) QTimer::singleShot(0, this, [this] { tellEntries(5000); });
+    return;
   }
+  book.learn(found);
+  showUnshown();
+}
+
+void frmMain::showUnshown() {
+  EntryBook& book = EntryBook::instance();
+  const QStringList lines = book.unshown();
+  if (lines.isEmpty()) return;
+  toldNotice->tell(lines);
+  book.markShown();
 }
 
 void frmMain::showTold() {
   toldNotice->dismiss();  // all it says is in the list
-  showToldList(this, told_);
+  showToldList(this, EntryBook::instance().told());
 }
 
 void frmMain::checkSession() {
-  const bool wasDropped = KoneksiUtama().isDropped();
   if (SessionService::SessionHeld(KoneksiUtama(), session())) {
-    // A watch whose own question went unanswered has waited its bound: the look waits for the
-    // next watch, so that a silent server holds the window once, not twice.
-    if (wasDropped || !KoneksiUtama().isDropped()) tellEntries();
+    tellEntries();
     return;
   }
   timerSession->stop();

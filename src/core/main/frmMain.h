@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+#include "core/main/EntryWatch.h"
 #include "core/main/ToldOutcomes.h"
 
 class QAction;
@@ -47,18 +48,15 @@ public:
   void addMenuXP();  // builds the menu of the user's group
   bool CekVersi();   // ends the program when the server has a newer version; returns whether it did
   // The session watch: whether the session is still the clerk's, and the clerk's entries whose
-  // outcome was not known looked up (tellEntries), also while the window's connection is dropped.
+  // outcome was not known looked up (tellEntries).
   void checkSession();
-  // Looks the clerk's entries whose outcome was not known up (the server answers again, a new
-  // sign-in) and tells once what became of each (EntryBook) in the notice and the day's list;
-  // nothing while a press is under way. With the window's connection dropped the look goes on
-  // fresh connections within kDroppedLookMs at most, so a server still silent holds the window a
-  // moment only.
+  // Starts a look-up of the clerk's entries whose outcome was not known (and, while the clerk's
+  // book awaits it, of the database's identity) off the window's thread (EntryWatch), unless one is
+  // under way; what it finds is shown the moment it comes (watched()). The window never waits.
   void tellEntries(int withinMs = 3000);
-  static constexpr int kDroppedLookMs = 1000;
-  ToldNotice* toldNotice = nullptr;  // what was told, above the work area
+  ToldNotice* toldNotice = nullptr;  // what was told, at the foot of the work area
   QAction* actTold = nullptr;        // the day's list (F12)
-  const ToldOutcomes& toldOutcomes() const { return told_; }
+  EntryWatch* entryWatch = nullptr;
   void showTold();  // opens the day's list
   void tickClock();
 
@@ -84,7 +82,8 @@ private:
   template <typename Container>
   void addNodes(Container* into, const std::vector<MenuNode>& nodes);
   QLabel* panels_[11] = {};
+  void watched(const DatabaseIdentity& identity, const QList<EntryFound>& found);
+  void showUnshown();  // what the book learned and the clerk did not see yet
   QSet<QString> granted_;
-  ToldOutcomes told_;
   bool unloaded_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 #include "core/db/DbRetry.h"
 #include "core/ui/WindowHold.h"
@@ -71,6 +72,13 @@ bool Messages::show(MessageRecord rec, QWidget* parent) {
     case MsgButtons::YesNo:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       box.setDefaultButton(QMessageBox::Yes);
+      break;
+    case MsgButtons::YesNoDefaultNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.button(QMessageBox::Yes)->setText(QStringLiteral("Ya"));
+      box.button(QMessageBox::No)->setText(QStringLiteral("Tidak"));
+      box.setDefaultButton(QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
       break;
   }
   const int r = box.exec();

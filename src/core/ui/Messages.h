@@ -8,7 +8,8 @@
 class QWidget;
 
 enum class MsgIcon { None, Information, Warning, Exclamation, Question, Critical };
-enum class MsgButtons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: "Ya" and "Tidak", "Tidak" the default (Enter, Esc and a held key answer "Tidak").
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 
 struct MessageRecord {
   MsgIcon icon = MsgIcon::None;

@@ -17,6 +17,8 @@ bool showOutcome(const ServiceOutcome& r, QWidget* form) {
     case ServiceOutcome::ServerError:
       Messages::dbError(r.message, form);
       return false;
+    case ServiceOutcome::Declined:
+      return false;  // the clerk said so in the question; nothing posted
     case ServiceOutcome::NotKnown:
       // the program's own words: not known yet, where to see it, pressing again posts nothing twice
       Messages::warning(r.message, form);
