@@ -9,6 +9,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "core/AppPaths.h"
@@ -16,6 +17,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "core/db/SessionStop.h"
 #include "support/CutProxy.h"
 #include "support/TestDb.h"
 
@@ -89,6 +91,14 @@ QStringList sessionFiles() {
   return QDir(AppPaths::logDir()).entryList({QStringLiteral("sesi-kerja-*.txt")}, QDir::Files);
 }
 
+// The threads that try the stops wait while it lives: what a connection's opening stops is seen alone.
+struct RetriesHeld {
+  RetriesHeld() { SessionStop::holdRetries(true); }
+  ~RetriesHeld() { SessionStop::holdRetries(false); }
+};
+
+const auto kStopSent = CutProxy::containing("olvenix_batal_putus");
+
 }  // namespace
 
 class LongWorkStopTest : public DbTest {
@@ -112,32 +122,41 @@ protected:
 // The network of a long work drops (every socket closed, new connections refused a while): the clerk
 // is told the connection broke at once, and the statement that works on on the server is stopped
 // once the program reaches the server again: the same work run again gets its lock and its rows.
+// With the thread that tries the stop held, the retry's own connection stops it as it opens, before
+// anything of it runs.
 TEST_F(LongWorkStopTest, AWorksConnectionResetIsStoppedOnTheServerWhenTheProgramReachesItAgain) {
-  WorkThread work(throughProxy_, kLongWork, false);
-  const qint64 orphan = work.sessionRunning(QStringLiteral("information_schema.columns c"));
-  ASSERT_GT(orphan, 0) << "the work never ran";
-  proxy_->breakNow(CutProxy::Drop, 1500);
-  work.join();
-  EXPECT_FALSE(work.ok());
-  EXPECT_EQ(work.said(), connectionLostText());
-  // the retry: a new connection once the network is back, the same work's lock and its rows
-  DbConnection retry;
-  ASSERT_TRUE(TestDb::waitUntil(
-      [&] {
-        retry.Open(throughProxy_);
-        return retry.isOpen();
-      },
-      15000))
-      << retry.lastError().toStdString();
-  EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(orphan); }, 5000))
-      << "the statement of the lost connection still works on the server";
-  LongWork again(retry, 300);
-  DbRecordSource rs;
-  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT GET_LOCK(?, 10) AS kunci, COUNT(*) AS n FROM data_kantor_master"), retry,
-                      {kLock}))
-      << rs.lastError().toStdString();
-  EXPECT_EQ(rs.integer(QStringLiteral("kunci")), 1) << "the retry met the lost work's orphan";
-  EXPECT_EQ(rs.integer(QStringLiteral("n")), TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_kantor_master")));
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the stopping thread held: the next connection's opening" : "whichever comes first");
+    std::optional<RetriesHeld> retries;
+    if (held) retries.emplace();
+    WorkThread work(throughProxy_, kLongWork, false);
+    const qint64 orphan = work.sessionRunning(QStringLiteral("information_schema.columns c"));
+    ASSERT_GT(orphan, 0) << "the work never ran";
+    proxy_->breakNow(CutProxy::Drop, 1500);
+    work.join();
+    EXPECT_FALSE(work.ok());
+    EXPECT_EQ(work.said(), connectionLostText());
+    // the retry: a new connection once the network is back, the same work's lock and its rows
+    const int stopsBefore = proxy_->seen(kStopSent);
+    DbConnection retry;
+    ASSERT_TRUE(TestDb::waitUntil(
+        [&] {
+          retry.Open(throughProxy_);
+          return retry.isOpen();
+        },
+        15000))
+        << retry.lastError().toStdString();
+    if (held) EXPECT_EQ(proxy_->seen(kStopSent) - stopsBefore, 1) << "the opening did not stop the lost session";
+    EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(orphan); }, 5000))
+        << "the statement of the lost connection still works on the server";
+    LongWork again(retry, 300);
+    DbRecordSource rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT GET_LOCK(?, 10) AS kunci, COUNT(*) AS n FROM data_kantor_master"), retry,
+                        {kLock}))
+        << rs.lastError().toStdString();
+    EXPECT_EQ(rs.integer(QStringLiteral("kunci")), 1) << "the retry met the lost work's orphan";
+    EXPECT_EQ(rs.integer(QStringLiteral("n")), TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_kantor_master")));
+  }
 }
 
 // A program killed while its long work runs on the server leaves its session in its file (this
@@ -186,3 +205,4 @@ TEST_F(LongWorkStopTest, BatalOnAWorksReadSendsNoSecondRead) {
   EXPECT_EQ(proxy_->seen(CutProxy::containing("uji_baca_sekali")), 1) << "the stopped read ran again";
   EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(session); }, 5000));
 }
+

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -157,6 +158,8 @@ void done(const QString& key) {
   if (wasInFile) save(b);
 }
 
+std::atomic<bool> g_retriesHeld{false};
+
 bool stillGivenUp(const QString& key) {
   Book& b = book();
   std::lock_guard lock(b.m);
@@ -170,6 +173,10 @@ void stopFromThread(const Held& h, int forSeconds) {
   std::thread([h, key, forSeconds] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(forSeconds);
     while (stillGivenUp(key)) {
+      if (g_retriesHeld) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
       const SideCall::Outcome o = SideCall::run(h.login, kStop, {h.session, h.mark}, 5000);
       if (o != SideCall::Outcome::Unreachable) {
         qCInfo(lcDb) << "session" << h.session << "given up: stopped on the server" << int(o);
@@ -295,6 +302,8 @@ bool workStopped(const DbConnection::OpenArgs& login, qint64 session, qint64 mar
   std::lock_guard lock(b.m);
   return b.stopped.count(stopKey(login, session, mark)) > 0;
 }
+
+void holdRetries(bool held) { g_retriesHeld = held; }
 
 void opened(const DbConnection::OpenArgs& fresh, bool takeOver,
             const std::function<bool(const char* sql, qint64 session, qint64 mark)>& call) {

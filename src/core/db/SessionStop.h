@@ -39,5 +39,8 @@ bool workStopped(const DbConnection::OpenArgs& login, qint64 session, qint64 mar
 // up the sessions that programs of its login no longer running left in their files.
 void opened(const DbConnection::OpenArgs& fresh, bool takeOver,
             const std::function<bool(const char* sql, qint64 session, qint64 mark)>& call);
+// Tests: while held, the threads that try the stops wait, so that what a connection's opening
+// stops is seen alone.
+void holdRetries(bool held);
 
 }  // namespace SessionStop
