@@ -1,7 +1,8 @@
 // What the program gives up of a long work stops on the server: a work whose network drops under it
 // (a switch restarting) is stopped by the next connection, so that a retry meets no orphan of its
 // own; a work of a program killed part way is stopped at the next start; a work the clerk stops
-// never runs again on a new session.
+// never runs again on a new session. A stop counts only when the server says the session is no
+// longer there, and never reaches a session the number was given to again.
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -204,5 +205,52 @@ TEST_F(LongWorkStopTest, BatalOnAWorksReadSendsNoSecondRead) {
   EXPECT_FALSE(work.ok());
   EXPECT_EQ(proxy_->seen(CutProxy::containing("uji_baca_sekali")), 1) << "the stopped read ran again";
   EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(session); }, 5000));
+}
+
+// A session the program gave up is stopped by its number and its mark, and counts as stopped only
+// when the server says no session of that number and mark works on there any more. A number that a
+// server started again gave to a new session of the program (made known under a new mark) is never
+// reached for the one given up; another login's session is left by the server, so the stop is
+// tried again by the next connection.
+TEST_F(LongWorkStopTest, AStopCountsOnlyWhatTheServerSaysAndNeverReachesTheNumbersNewSession) {
+  RetriesHeld held;
+  DbConnection root;
+  TestDb::openAsRoot(root);
+  ASSERT_TRUE(root.makeAskable()) << root.lastError().toStdString();
+  DbConnection live;  // the program's connection that the number went to
+  live.Open(throughProxy_);
+  ASSERT_TRUE(live.askable()) << live.lastError().toStdString();
+  const qint64 number = live.sessionId();
+  struct Case {
+    const char* what;
+    qint64 session, mark;
+    bool stopped;
+  } cases[] = {
+      {"the lost session of a number given again", number, live.sessionMark() ^ 1, true},
+      {"another login's session", root.sessionId(), root.sessionMark(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = proxy_->seen(kStopSent);
+    // given up first; then the number's new session makes itself known, as after a restart
+    if (c.session == number) SessionStop::forget(throughProxy_, number, live.sessionMark());
+    SessionStop::known(throughProxy_, c.session, c.mark);
+    SessionStop::giveUp(throughProxy_, c.session, c.mark, 900);
+    if (c.session == number) SessionStop::known(throughProxy_, number, live.sessionMark());
+    {
+      DbConnection next;
+      next.Open(throughProxy_);
+      ASSERT_TRUE(next.isOpen()) << next.lastError().toStdString();
+    }
+    EXPECT_EQ(proxy_->seen(kStopSent) - before, 1);
+    DbConnection third;
+    third.Open(throughProxy_);
+    ASSERT_TRUE(third.isOpen()) << third.lastError().toStdString();
+    EXPECT_EQ(proxy_->seen(kStopSent) - before, c.stopped ? 1 : 2)
+        << (c.stopped ? "a stopped session was stopped again" : "a session the server left was counted as stopped");
+    EXPECT_TRUE(live.Execute(QStringLiteral("DO 1"))) << live.lastError().toStdString();
+    EXPECT_EQ(live.sessionId(), number) << "the stop ended the number's new session";
+    EXPECT_TRUE(sessionThere(root.sessionId())) << "another login's session was ended";
+  }
 }
 
