@@ -2,12 +2,14 @@
 // (a switch restarting) is stopped by the next connection, so that a retry meets no orphan of its
 // own; a work of a program killed part way is stopped at the next start; a work the clerk stops
 // never runs again on a new session. A stop counts only when the server says the session is no
-// longer there, and never reaches a session the number was given to again.
+// longer there, and never reaches a session the number was given to again; the program's file of
+// sessions is there only while it holds one.
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <unistd.h>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -90,6 +92,12 @@ private:
 
 QStringList sessionFiles() {
   return QDir(AppPaths::logDir()).entryList({QStringLiteral("sesi-kerja-*.txt")}, QDir::Files);
+}
+
+// This program's own files of sessions.
+QStringList ownSessionFiles() {
+  return QDir(AppPaths::logDir())
+      .entryList({QStringLiteral("sesi-kerja-%1-*.txt").arg(::getpid())}, QDir::Files);
 }
 
 // The threads that try the stops wait while it lives: what a connection's opening stops is seen alone.
@@ -254,3 +262,41 @@ TEST_F(LongWorkStopTest, AStopCountsOnlyWhatTheServerSaysAndNeverReachesTheNumbe
   }
 }
 
+// The program's file of sessions is there while it holds a long work under way or a session still
+// to be stopped, and goes with the last of them: a program that ends with nothing to stop leaves no
+// file (an empty one would be taken for a killed program's at every sign-in).
+TEST_F(LongWorkStopTest, TheProgramsFileIsThereOnlyWhileItHoldsASession) {
+  RetriesHeld held;
+  ASSERT_TRUE(ownSessionFiles().isEmpty());
+  struct Case {
+    const char* what;
+    std::function<void()> holdAndLet;  // holds a session, looks at the file, lets it go
+  } cases[] = {
+      {"a long work that ended",
+       [] {
+         DbConnection conn;
+         TestDb::openAsApp(conn);
+         {
+           LongWork work(conn, 300);
+           EXPECT_EQ(ownSessionFiles().size(), 1) << "the work under way was not written down";
+           LongWork inner(conn, 300);
+         }
+         conn.Close();
+       }},
+      {"a session given up, stopped at the next connection",
+       [this] {
+         const qint64 gone = 999999999, mark = 12345;
+         SessionStop::known(throughProxy_, gone, mark);
+         SessionStop::giveUp(throughProxy_, gone, mark, 900);
+         EXPECT_EQ(ownSessionFiles().size(), 1) << "the session given up was not written down";
+         DbConnection next;
+         next.Open(throughProxy_);
+         EXPECT_TRUE(next.isOpen()) << next.lastError().toStdString();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.holdAndLet();
+    EXPECT_EQ(ownSessionFiles(), QStringList()) << "a file was left behind";
+  }
+}

@@ -53,7 +53,7 @@ struct Book {
   std::mutex m;
   std::map<QString, Held> held;
   std::set<QString> stopped;  // works the clerk stopped (keyOf)
-  int fd = -1;  // this program's file, locked while it runs
+  int fd = -1;  // this program's file, locked while it holds a session
   QString path;
   bool writeFailed = false;
 };
@@ -116,25 +116,43 @@ bool writeAll(int fd, const QByteArray& text) {
   return true;
 }
 
-// Writes what is under way or given up to this program's file (made on first need). Called with
-// the book locked.
-void save(Book& b) {
-  QByteArray text;
-  for (const auto& [key, h] : b.held)
-    if (h.inFile()) text += lineOf(h);
-  if (b.fd < 0) {
-    if (text.isEmpty()) return;
-    const QString dir = folder();
-    b.path = QDir(dir).filePath(kPrefix + QStringLiteral("%1-%2.txt")
-                                              .arg(::getpid())
-                                              .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0')));
+// This program's file, made and locked. A next program's sign-in that opens it in the moment
+// between its making and its lock takes it for a killed program's, finds it empty and removes it:
+// a new one is made then.
+void makeFile(Book& b) {
+  for (int attempt = 0; attempt < 3 && b.fd < 0; ++attempt) {
+    b.path = QDir(folder()).filePath(kPrefix + QStringLiteral("%1-%2.txt")
+                                                   .arg(::getpid())
+                                                   .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0')));
     const QByteArray p = QFile::encodeName(b.path);
     b.fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (b.fd >= 0 && ::flock(b.fd, LOCK_EX | LOCK_NB) != 0) {
+    if (b.fd < 0) return;
+    if (::flock(b.fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(b.fd);
       b.fd = -1;
     }
   }
+}
+
+// Writes what is under way or given up to this program's file. The file is there exactly while it
+// holds a session: made on the first, removed with the last, so that a program that ends (Keluar,
+// the close box, a takeover, a newer version) leaves none behind unless a session of it is still
+// to be stopped, which the next sign-in of its login then takes over. Called with the book locked.
+void save(Book& b) {
+  QByteArray text;
+  for (const auto& [key, h] : b.held)
+    if (h.inFile()) text += lineOf(h);
+  if (text.isEmpty()) {
+    if (b.fd >= 0) {
+      // removed while still locked: a sign-in that opened it meanwhile waits for no lock and skips it
+      ::unlink(QFile::encodeName(b.path).constData());
+      ::close(b.fd);
+      b.fd = -1;
+    }
+    b.writeFailed = false;
+    return;
+  }
+  if (b.fd < 0) makeFile(b);
   if (b.fd < 0 || !writeAll(b.fd, text)) {
     if (!b.writeFailed)
       qCWarning(lcDb) << "the sessions under way could not be written to" << b.path

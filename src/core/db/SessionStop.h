@@ -16,7 +16,9 @@
 // A long work under way is written to this program's own file of sessions (in the user's data
 // folder, 0600, locked while the program runs) and taken out when it ends: what a program that ended
 // without ending its work left there (killed, its machine switched off) is stopped by the next
-// program of that login on the workstation when it opens its connection. No password is written.
+// program of that login on the workstation when it opens its connection. The file is there only
+// while it holds a session: a program that ends with nothing left to stop leaves none. No password
+// is written.
 
 #include <functional>
 #include <optional>
