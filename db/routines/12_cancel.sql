@@ -79,15 +79,21 @@ CREATE OR REPLACE FUNCTION olvenix_sesi_bekerja(p_sesi BIGINT UNSIGNED, p_tanda 
 -- it worked, a work the clerk stopped, a program killed part way), so that no statement of it works
 -- on, and no row, lock or run's marker it holds stays, once the clerk was told it ended. Only a
 -- connection known under the calling user's name with the mark p_tanda: the number given again
--- after a restart, or another node's of that number, is left. Nothing to do for one that is gone.
-CREATE OR REPLACE PROCEDURE olvenix_batal_putus(IN p_sesi BIGINT UNSIGNED, IN p_tanda BIGINT UNSIGNED)
-  NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
+-- after a restart, or another node's of that number, is left. Answers 1 when no connection of that
+-- number and mark works on here any more (ended now, or gone already: it ended, or a restart
+-- emptied the table and ended it), 0 when it is left as another login's: the program counts a
+-- given-up session as stopped only on 1. A function, so that the answer comes back to any client
+-- (a procedure's rows do not reach a prepared call through every driver).
+DROP PROCEDURE IF EXISTS olvenix_batal_putus//
+CREATE OR REPLACE FUNCTION olvenix_batal_putus(p_sesi BIGINT UNSIGNED, p_tanda BIGINT UNSIGNED) RETURNS TINYINT
+  NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
 BEGIN
-  IF EXISTS (SELECT 1 FROM set_batal_sesi
-              WHERE sesi = p_sesi AND tanda = p_tanda AND pengguna = olvenix_batal_pengguna())
-     AND EXISTS (SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = p_sesi) THEN
+  DECLARE v_pengguna VARCHAR(128);
+  SET v_pengguna = (SELECT pengguna FROM set_batal_sesi WHERE sesi = p_sesi AND tanda = p_tanda);
+  IF v_pengguna = olvenix_batal_pengguna() AND EXISTS (SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = p_sesi) THEN
     KILL CONNECTION p_sesi;
   END IF;
+  RETURN IF(v_pengguna IS NULL OR v_pengguna = olvenix_batal_pengguna(), 1, 0);
 END//
 
 DELIMITER ;

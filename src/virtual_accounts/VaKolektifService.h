@@ -59,9 +59,11 @@ public:
   // What a posting's entry is, in the clerk's book.
   static inline const QString kPostKind = QStringLiteral("va-kolektif");
 
-  // The clerk's staging rows emptied (the form's opening), unless the clerk's book holds a posting
-  // of theirs (its outcome not known yet, or told in this run): the rows it wrote stay, so that
-  // the same posting entered again is told it stood only while its rows are there.
+  // The clerk's staging rows emptied (the form's opening), unless the clerk's book still holds a
+  // posting of theirs (its outcome not known yet): the rows it wrote stay, so that the same posting
+  // entered again is told it stood with its rows there. A posting whose outcome is known (told at
+  // the main window, or found when entered again) is gone from the book, and its rows go at the
+  // next opening as any others: the staging is the clerk's work list, and a told posting's is done.
   ServiceOutcome clearOwn();
   Result<std::vector<VaCandidate>> candidates();
   Result<std::vector<VaStagedRow>> staged();

@@ -1,14 +1,18 @@
 // What the program gives up of a long work stops on the server: a work whose network drops under it
 // (a switch restarting) is stopped by the next connection, so that a retry meets no orphan of its
 // own; a work of a program killed part way is stopped at the next start; a work the clerk stops
-// never runs again on a new session.
+// never runs again on a new session. A stop counts only when the server says the session is no
+// longer there, and never reaches a session the number was given to again; the program's file of
+// sessions is there only while it holds one.
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <unistd.h>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "core/AppPaths.h"
@@ -16,6 +20,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
+#include "core/db/SessionStop.h"
 #include "support/CutProxy.h"
 #include "support/TestDb.h"
 
@@ -89,6 +94,20 @@ QStringList sessionFiles() {
   return QDir(AppPaths::logDir()).entryList({QStringLiteral("sesi-kerja-*.txt")}, QDir::Files);
 }
 
+// This program's own files of sessions.
+QStringList ownSessionFiles() {
+  return QDir(AppPaths::logDir())
+      .entryList({QStringLiteral("sesi-kerja-%1-*.txt").arg(::getpid())}, QDir::Files);
+}
+
+// The threads that try the stops wait while it lives: what a connection's opening stops is seen alone.
+struct RetriesHeld {
+  RetriesHeld() { SessionStop::holdRetries(true); }
+  ~RetriesHeld() { SessionStop::holdRetries(false); }
+};
+
+const auto kStopSent = CutProxy::containing("olvenix_batal_putus");
+
 }  // namespace
 
 class LongWorkStopTest : public DbTest {
@@ -112,32 +131,41 @@ protected:
 // The network of a long work drops (every socket closed, new connections refused a while): the clerk
 // is told the connection broke at once, and the statement that works on on the server is stopped
 // once the program reaches the server again: the same work run again gets its lock and its rows.
+// With the thread that tries the stop held, the retry's own connection stops it as it opens, before
+// anything of it runs.
 TEST_F(LongWorkStopTest, AWorksConnectionResetIsStoppedOnTheServerWhenTheProgramReachesItAgain) {
-  WorkThread work(throughProxy_, kLongWork, false);
-  const qint64 orphan = work.sessionRunning(QStringLiteral("information_schema.columns c"));
-  ASSERT_GT(orphan, 0) << "the work never ran";
-  proxy_->breakNow(CutProxy::Drop, 1500);
-  work.join();
-  EXPECT_FALSE(work.ok());
-  EXPECT_EQ(work.said(), connectionLostText());
-  // the retry: a new connection once the network is back, the same work's lock and its rows
-  DbConnection retry;
-  ASSERT_TRUE(TestDb::waitUntil(
-      [&] {
-        retry.Open(throughProxy_);
-        return retry.isOpen();
-      },
-      15000))
-      << retry.lastError().toStdString();
-  EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(orphan); }, 5000))
-      << "the statement of the lost connection still works on the server";
-  LongWork again(retry, 300);
-  DbRecordSource rs;
-  ASSERT_TRUE(rs.Open(QStringLiteral("SELECT GET_LOCK(?, 10) AS kunci, COUNT(*) AS n FROM data_kantor_master"), retry,
-                      {kLock}))
-      << rs.lastError().toStdString();
-  EXPECT_EQ(rs.integer(QStringLiteral("kunci")), 1) << "the retry met the lost work's orphan";
-  EXPECT_EQ(rs.integer(QStringLiteral("n")), TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_kantor_master")));
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the stopping thread held: the next connection's opening" : "whichever comes first");
+    std::optional<RetriesHeld> retries;
+    if (held) retries.emplace();
+    WorkThread work(throughProxy_, kLongWork, false);
+    const qint64 orphan = work.sessionRunning(QStringLiteral("information_schema.columns c"));
+    ASSERT_GT(orphan, 0) << "the work never ran";
+    proxy_->breakNow(CutProxy::Drop, 1500);
+    work.join();
+    EXPECT_FALSE(work.ok());
+    EXPECT_EQ(work.said(), connectionLostText());
+    // the retry: a new connection once the network is back, the same work's lock and its rows
+    const int stopsBefore = proxy_->seen(kStopSent);
+    DbConnection retry;
+    ASSERT_TRUE(TestDb::waitUntil(
+        [&] {
+          retry.Open(throughProxy_);
+          return retry.isOpen();
+        },
+        15000))
+        << retry.lastError().toStdString();
+    if (held) EXPECT_EQ(proxy_->seen(kStopSent) - stopsBefore, 1) << "the opening did not stop the lost session";
+    EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(orphan); }, 5000))
+        << "the statement of the lost connection still works on the server";
+    LongWork again(retry, 300);
+    DbRecordSource rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT GET_LOCK(?, 10) AS kunci, COUNT(*) AS n FROM data_kantor_master"), retry,
+                        {kLock}))
+        << rs.lastError().toStdString();
+    EXPECT_EQ(rs.integer(QStringLiteral("kunci")), 1) << "the retry met the lost work's orphan";
+    EXPECT_EQ(rs.integer(QStringLiteral("n")), TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_kantor_master")));
+  }
 }
 
 // A program killed while its long work runs on the server leaves its session in its file (this
@@ -185,4 +213,90 @@ TEST_F(LongWorkStopTest, BatalOnAWorksReadSendsNoSecondRead) {
   EXPECT_FALSE(work.ok());
   EXPECT_EQ(proxy_->seen(CutProxy::containing("uji_baca_sekali")), 1) << "the stopped read ran again";
   EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(session); }, 5000));
+}
+
+// A session the program gave up is stopped by its number and its mark, and counts as stopped only
+// when the server says no session of that number and mark works on there any more. A number that a
+// server started again gave to a new session of the program (made known under a new mark) is never
+// reached for the one given up; another login's session is left by the server, so the stop is
+// tried again by the next connection.
+TEST_F(LongWorkStopTest, AStopCountsOnlyWhatTheServerSaysAndNeverReachesTheNumbersNewSession) {
+  RetriesHeld held;
+  DbConnection root;
+  TestDb::openAsRoot(root);
+  ASSERT_TRUE(root.makeAskable()) << root.lastError().toStdString();
+  DbConnection live;  // the program's connection that the number went to
+  live.Open(throughProxy_);
+  ASSERT_TRUE(live.askable()) << live.lastError().toStdString();
+  const qint64 number = live.sessionId();
+  struct Case {
+    const char* what;
+    qint64 session, mark;
+    bool stopped;
+  } cases[] = {
+      {"the lost session of a number given again", number, live.sessionMark() ^ 1, true},
+      {"another login's session", root.sessionId(), root.sessionMark(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = proxy_->seen(kStopSent);
+    // given up first; then the number's new session makes itself known, as after a restart
+    if (c.session == number) SessionStop::forget(throughProxy_, number, live.sessionMark());
+    SessionStop::known(throughProxy_, c.session, c.mark);
+    SessionStop::giveUp(throughProxy_, c.session, c.mark, 900);
+    if (c.session == number) SessionStop::known(throughProxy_, number, live.sessionMark());
+    {
+      DbConnection next;
+      next.Open(throughProxy_);
+      ASSERT_TRUE(next.isOpen()) << next.lastError().toStdString();
+    }
+    EXPECT_EQ(proxy_->seen(kStopSent) - before, 1);
+    DbConnection third;
+    third.Open(throughProxy_);
+    ASSERT_TRUE(third.isOpen()) << third.lastError().toStdString();
+    EXPECT_EQ(proxy_->seen(kStopSent) - before, c.stopped ? 1 : 2)
+        << (c.stopped ? "a stopped session was stopped again" : "a session the server left was counted as stopped");
+    EXPECT_TRUE(live.Execute(QStringLiteral("DO 1"))) << live.lastError().toStdString();
+    EXPECT_EQ(live.sessionId(), number) << "the stop ended the number's new session";
+    EXPECT_TRUE(sessionThere(root.sessionId())) << "another login's session was ended";
+  }
+}
+
+// The program's file of sessions is there while it holds a long work under way or a session still
+// to be stopped, and goes with the last of them: a program that ends with nothing to stop leaves no
+// file (an empty one would be taken for a killed program's at every sign-in).
+TEST_F(LongWorkStopTest, TheProgramsFileIsThereOnlyWhileItHoldsASession) {
+  RetriesHeld held;
+  ASSERT_TRUE(ownSessionFiles().isEmpty());
+  struct Case {
+    const char* what;
+    std::function<void()> holdAndLet;  // holds a session, looks at the file, lets it go
+  } cases[] = {
+      {"a long work that ended",
+       [] {
+         DbConnection conn;
+         TestDb::openAsApp(conn);
+         {
+           LongWork work(conn, 300);
+           EXPECT_EQ(ownSessionFiles().size(), 1) << "the work under way was not written down";
+           LongWork inner(conn, 300);
+         }
+         conn.Close();
+       }},
+      {"a session given up, stopped at the next connection",
+       [this] {
+         const qint64 gone = 999999999, mark = 12345;
+         SessionStop::known(throughProxy_, gone, mark);
+         SessionStop::giveUp(throughProxy_, gone, mark, 900);
+         EXPECT_EQ(ownSessionFiles().size(), 1) << "the session given up was not written down";
+         DbConnection next;
+         next.Open(throughProxy_);
+         EXPECT_TRUE(next.isOpen()) << next.lastError().toStdString();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.holdAndLet();
+    EXPECT_EQ(ownSessionFiles(), QStringList()) << "a file was left behind";
+  }
 }

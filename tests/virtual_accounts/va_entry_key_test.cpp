@@ -331,3 +331,35 @@ TEST_F(VaEntryKey, TheCollectiveFormKeepsTheRowsOfAPostingNotKnown) {
   third.Form_Load();
   EXPECT_EQ(count(staged), 0);
 }
+
+// A posting not known keeps its rows at the form's next opening; once its outcome was told (the
+// main window's look finds it stood), it is gone from the clerk's book and the next opening empties
+// the clerk's staging: a told posting's rows are done.
+TEST_F(VaEntryKey, TheCollectiveFormEmptiesTheRowsOfAPostingOnceItWasTold) {
+  noNumbers();
+  EntryBook::instance().open(place_.clerk, place_.server, place_.file);
+  const QString staged = QStringLiteral("SELECT COUNT(*) FROM temp_va_kolektif WHERE va_reg_alias = 'admin'");
+  auto open = [] {
+    frmVaKolektif w;
+    w.Form_Load();
+  };
+  {
+    VaKolektifService svc(KoneksiUtama(), session().xUserAlias);
+    PostingEntry window(VaKolektifService::kPostKind, VaKolektifService::postWhere());
+    ServiceOutcome o;
+    {
+      StatementBound bound(loss_.boundMs);
+      loss_.arm();
+      o = svc.post({studentOf(0), studentOf(1)}, kPrefix, kExpired, QStringLiteral("SPP"), nullptr, &window);
+    }
+    loss_.waitBack();
+    ASSERT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
+  }
+  open();
+  EXPECT_EQ(count(staged), 2) << "the rows of a posting not known were emptied";
+  const QStringList told = EntryBook::instance().resolve(KoneksiUtama().openArgs(), QDeadlineTimer(10000));
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains(QStringLiteral("sudah tersimpan"))) << told[0].toStdString();
+  open();
+  EXPECT_EQ(count(staged), 0) << "the rows of a told posting were kept";
+}

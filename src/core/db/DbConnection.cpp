@@ -195,7 +195,7 @@ bool DbConnection::makeKnown(QSqlDatabase& db) {
 void DbConnection::noteDropped() {
   dropped_ = true;
   if (works_ > 0 && SessionStop::workStopped(args_, sessionId_, sessionMark_)) workStopped_ = true;
-  if (askable()) SessionStop::giveUp(args_, sessionId_, 900);
+  if (askable()) SessionStop::giveUp(args_, sessionId_, sessionMark_, 900);
   askable_ = false;
 }
 
@@ -214,7 +214,8 @@ LongWork::LongWork(DbConnection& conn, int boundSeconds) : conn_(conn), before_(
   if (!conn.inTransaction()) conn.makeAskable();
   if (conn.askable()) {
     session_ = conn.sessionId();
-    SessionStop::workBegins(conn.args_, session_);
+    mark_ = conn.sessionMark();
+    SessionStop::workBegins(conn.args_, session_, mark_);
   }
   if (conn.inTransaction()) return;  // the work's transaction is the caller's: the server's limit stays
   const QString keep = conn.lastError();
@@ -231,7 +232,7 @@ LongWork::LongWork(DbConnection& conn, int boundSeconds) : conn_(conn), before_(
 LongWork::~LongWork() {
   t_workMs = before_;
   if (--conn_.works_ == 0) conn_.workStopped_ = false;
-  if (session_ > 0) SessionStop::workEnds(conn_.args_, session_);
+  if (session_ > 0) SessionStop::workEnds(conn_.args_, session_, mark_);
   if (!limitSet_ || conn_.isDropped() || !conn_.isOpen() || conn_.inTransaction()) return;
   const QString keep = conn_.lastError();
   const int keepNo = conn_.lastErrorNumber();
@@ -403,7 +404,7 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   q.finish();
   // A Galera node answers ON here; a single server OFF (or no such variable). The session's number
   // comes with it: a statement the server keeps long is asked about, or stopped, by it.
-  SessionStop::forget(args_, sessionId_);  // the session before, ended on purpose or given up
+  SessionStop::forget(args_, sessionId_, sessionMark_);  // the session before, ended on purpose or given up
   QSqlQuery w(db);
   askable_ = false;
   sessionId_ = 0;
@@ -421,13 +422,15 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   // What the program gave up on this route is stopped before anything of this session runs; a
   // window's connection (the sign-in's first) takes over what a program killed part way left.
   if (ok && db.databaseName() == QLatin1String(kDatabaseName)) {
-    SessionStop::opened(args_, onWindowThread(), [&db](const char* sql, qint64 session, qint64 mark) {
-      QSqlQuery s(db);
-      if (!s.prepare(QLatin1String(sql))) return false;
-      s.addBindValue(session);
-      s.addBindValue(mark);
-      return s.exec();
-    });
+    SessionStop::opened(args_, onWindowThread(),
+                        [&db](const char* sql, qint64 session, qint64 mark) -> std::optional<qint64> {
+                          QSqlQuery s(db);
+                          if (!s.prepare(QLatin1String(sql))) return std::nullopt;
+                          s.addBindValue(session);
+                          s.addBindValue(mark);
+                          if (!s.exec() || !s.next()) return std::nullopt;
+                          return s.value(0).toLongLong();
+                        });
   }
   return ok;
 }
@@ -607,7 +610,7 @@ QSqlQuery* DbConnection::runKept(const QString& sql, const QVariantList& params)
 }
 
 void DbConnection::Close(QDeadlineTimer deadline) {
-  SessionStop::forget(args_, sessionId_);
+  SessionStop::forget(args_, sessionId_, sessionMark_);
   kept_.clear();
   inTransaction_ = false;
   calls_ = {};

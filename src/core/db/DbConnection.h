@@ -256,6 +256,7 @@ private:
   DbConnection& conn_;
   int before_;
   qint64 session_ = 0;  // the session the work runs on, written down while it runs (SessionStop)
+  qint64 mark_ = 0;     // and its mark
   double limitBefore_ = 0;
   bool limitSet_ = false;
 };

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -26,7 +27,7 @@ namespace SessionStop {
 
 namespace {
 
-const char* const kStop = "CALL olvenix_batal_putus(?, ?)";
+const char* const kStop = "SELECT olvenix_batal_putus(?, ?)";
 
 struct Held {
   DbConnection::OpenArgs login;  // its password only in memory
@@ -42,19 +43,17 @@ QString routeOf(const DbConnection::OpenArgs& a) {
   return QStringList{a.user, a.host, QString::number(a.port), a.options.socket, a.database}.join(QChar(0x1f));
 }
 
-QString keyOf(const DbConnection::OpenArgs& a, qint64 session) {
-  return routeOf(a) + QChar(0x1f) + QString::number(session);
-}
-
-QString stopKey(const DbConnection::OpenArgs& a, qint64 session, qint64 mark) {
-  return keyOf(a, session) + QChar(0x1f) + QString::number(mark);
+// A session: its route, its number and its mark. A number given again (a server started again,
+// another node) under another mark is another session, held apart.
+QString keyOf(const DbConnection::OpenArgs& a, qint64 session, qint64 mark) {
+  return routeOf(a) + QChar(0x1f) + QString::number(session) + QChar(0x1f) + QString::number(mark);
 }
 
 struct Book {
   std::mutex m;
   std::map<QString, Held> held;
-  std::set<QString> stopped;  // works the clerk stopped (stopKey)
-  int fd = -1;  // this program's file, locked while it runs
+  std::set<QString> stopped;  // works the clerk stopped (keyOf)
+  int fd = -1;  // this program's file, locked while it holds a session
   QString path;
   bool writeFailed = false;
 };
@@ -117,25 +116,43 @@ bool writeAll(int fd, const QByteArray& text) {
   return true;
 }
 
-// Writes what is under way or given up to this program's file (made on first need). Called with
-// the book locked.
-void save(Book& b) {
-  QByteArray text;
-  for (const auto& [key, h] : b.held)
-    if (h.inFile()) text += lineOf(h);
-  if (b.fd < 0) {
-    if (text.isEmpty()) return;
-    const QString dir = folder();
-    b.path = QDir(dir).filePath(kPrefix + QStringLiteral("%1-%2.txt")
-                                              .arg(::getpid())
-                                              .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0')));
+// This program's file, made and locked. A next program's sign-in that opens it in the moment
+// between its making and its lock takes it for a killed program's, finds it empty and removes it:
+// a new one is made then.
+void makeFile(Book& b) {
+  for (int attempt = 0; attempt < 3 && b.fd < 0; ++attempt) {
+    b.path = QDir(folder()).filePath(kPrefix + QStringLiteral("%1-%2.txt")
+                                                   .arg(::getpid())
+                                                   .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0')));
     const QByteArray p = QFile::encodeName(b.path);
     b.fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (b.fd >= 0 && ::flock(b.fd, LOCK_EX | LOCK_NB) != 0) {
+    if (b.fd < 0) return;
+    if (::flock(b.fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(b.fd);
       b.fd = -1;
     }
   }
+}
+
+// Writes what is under way or given up to this program's file. The file is there exactly while it
+// holds a session: made on the first, removed with the last, so that a program that ends (Keluar,
+// the close box, a takeover, a newer version) leaves none behind unless a session of it is still
+// to be stopped, which the next sign-in of its login then takes over. Called with the book locked.
+void save(Book& b) {
+  QByteArray text;
+  for (const auto& [key, h] : b.held)
+    if (h.inFile()) text += lineOf(h);
+  if (text.isEmpty()) {
+    if (b.fd >= 0) {
+      // removed while still locked: a sign-in that opened it meanwhile waits for no lock and skips it
+      ::unlink(QFile::encodeName(b.path).constData());
+      ::close(b.fd);
+      b.fd = -1;
+    }
+    b.writeFailed = false;
+    return;
+  }
+  if (b.fd < 0) makeFile(b);
   if (b.fd < 0 || !writeAll(b.fd, text)) {
     if (!b.writeFailed)
       qCWarning(lcDb) << "the sessions under way could not be written to" << b.path
@@ -157,6 +174,8 @@ void done(const QString& key) {
   if (wasInFile) save(b);
 }
 
+std::atomic<bool> g_retriesHeld{false};
+
 bool stillGivenUp(const QString& key) {
   Book& b = book();
   std::lock_guard lock(b.m);
@@ -164,16 +183,31 @@ bool stillGivenUp(const QString& key) {
   return it != b.held.end() && it->second.givenUp;
 }
 
+// What the server answered the stop: 1 when no session of that number and mark works on there any
+// more (ended now, or gone already); anything else (refused, another login's) leaves it given up.
+bool stoppedBy(const std::optional<qint64>& answer) { return answer && *answer == 1; }
+
 // Tries the stop from a thread of its own until it lands or `forSeconds` have passed.
 void stopFromThread(const Held& h, int forSeconds) {
-  const QString key = keyOf(h.login, h.session);
+  const QString key = keyOf(h.login, h.session, h.mark);
   std::thread([h, key, forSeconds] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(forSeconds);
     while (stillGivenUp(key)) {
-      const SideCall::Outcome o = SideCall::run(h.login, kStop, {h.session, h.mark}, 5000);
-      if (o != SideCall::Outcome::Unreachable) {
-        qCInfo(lcDb) << "session" << h.session << "given up: stopped on the server" << int(o);
+      if (g_retriesHeld) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
+      std::optional<qint64> answer;
+      const SideCall::Outcome o = SideCall::run(h.login, kStop, {h.session, h.mark}, 5000, &answer);
+      if (o == SideCall::Outcome::Answered && stoppedBy(answer)) {
+        qCInfo(lcDb) << "session" << h.session << "given up: stopped on the server";
         done(key);
+        return;
+      }
+      if (o != SideCall::Outcome::Unreachable) {
+        // trying again from here changes nothing: the next connection to the route tries again
+        qCWarning(lcDb) << "session" << h.session << "given up: the server did not stop it"
+                        << (answer ? *answer : -1) << "; the next connection tries again";
         return;
       }
       if (std::chrono::steady_clock::now() >= until) {
@@ -233,41 +267,41 @@ void known(const DbConnection::OpenArgs& login, qint64 session, qint64 mark) {
   if (session <= 0) return;
   Book& b = book();
   std::lock_guard lock(b.m);
-  Held& h = b.held[keyOf(login, session)];
+  Held& h = b.held[keyOf(login, session, mark)];
   h.login = login;
   h.session = session;
   h.mark = mark;
 }
 
-void forget(const DbConnection::OpenArgs& login, qint64 session) {
+void forget(const DbConnection::OpenArgs& login, qint64 session, qint64 mark) {
   Book& b = book();
   std::lock_guard lock(b.m);
-  auto it = b.held.find(keyOf(login, session));
+  auto it = b.held.find(keyOf(login, session, mark));
   if (it != b.held.end() && !it->second.inFile()) b.held.erase(it);
 }
 
-void workBegins(const DbConnection::OpenArgs& login, qint64 session) {
+void workBegins(const DbConnection::OpenArgs& login, qint64 session, qint64 mark) {
   Book& b = book();
   std::lock_guard lock(b.m);
-  auto it = b.held.find(keyOf(login, session));
+  auto it = b.held.find(keyOf(login, session, mark));
   if (it == b.held.end()) return;
   if (it->second.works++ == 0 && !it->second.givenUp) save(b);
 }
 
-void workEnds(const DbConnection::OpenArgs& login, qint64 session) {
+void workEnds(const DbConnection::OpenArgs& login, qint64 session, qint64 mark) {
   Book& b = book();
   std::lock_guard lock(b.m);
-  auto it = b.held.find(keyOf(login, session));
+  auto it = b.held.find(keyOf(login, session, mark));
   if (it == b.held.end() || it->second.works == 0) return;
   if (--it->second.works == 0 && !it->second.givenUp) save(b);
 }
 
-void giveUp(const DbConnection::OpenArgs& login, qint64 session, int forSeconds) {
+void giveUp(const DbConnection::OpenArgs& login, qint64 session, qint64 mark, int forSeconds) {
   Held h;
   {
     Book& b = book();
     std::lock_guard lock(b.m);
-    auto it = b.held.find(keyOf(login, session));
+    auto it = b.held.find(keyOf(login, session, mark));
     if (it == b.held.end()) {
       if (session > 0) qCInfo(lcDb) << "session" << session << "given up: not known (never made known, or stopped)";
       return;
@@ -281,35 +315,43 @@ void giveUp(const DbConnection::OpenArgs& login, qint64 session, int forSeconds)
 }
 
 void stopWork(const DbConnection::OpenArgs& login, qint64 session, int forSeconds) {
+  // the session of that number a work runs on: never another of that number (a connection that
+  // a server started again gave the number to)
+  std::vector<qint64> marks;
   {
     Book& b = book();
     std::lock_guard lock(b.m);
-    auto it = b.held.find(keyOf(login, session));
-    if (it != b.held.end()) b.stopped.insert(stopKey(login, session, it->second.mark));
+    const QString route = routeOf(login);
+    for (const auto& [key, h] : b.held)
+      if (h.session == session && h.works > 0 && routeOf(h.login) == route) {
+        b.stopped.insert(key);
+        marks.push_back(h.mark);
+      }
   }
-  giveUp(login, session, forSeconds);
+  if (marks.empty() && session > 0) qCInfo(lcDb) << "session" << session << "stopped: no work of it under way";
+  for (qint64 mark : marks) giveUp(login, session, mark, forSeconds);
 }
 
 bool workStopped(const DbConnection::OpenArgs& login, qint64 session, qint64 mark) {
   Book& b = book();
   std::lock_guard lock(b.m);
-  return b.stopped.count(stopKey(login, session, mark)) > 0;
+  return b.stopped.count(keyOf(login, session, mark)) > 0;
 }
 
+void holdRetries(bool held) { g_retriesHeld = held; }
+
 void opened(const DbConnection::OpenArgs& fresh, bool takeOver,
-            const std::function<bool(const char* sql, qint64 session, qint64 mark)>& call) {
+            const std::function<std::optional<qint64>(const char* sql, qint64 session, qint64 mark)>& call) {
   std::vector<Held> due;
   std::vector<Held> taken;
   {
     Book& b = book();
     std::lock_guard lock(b.m);
     if (takeOver) {
-      // A number held here already under another mark is another session of this program: the one
-      // left of that number is gone (a server gives a number once while it runs).
       for (const Held& h : takeOverLeft(b, fresh)) {
-        auto [it, added] = b.held.try_emplace(keyOf(h.login, h.session), h);
+        auto [it, added] = b.held.try_emplace(keyOf(h.login, h.session, h.mark), h);
         if (!added) {
-          if (it->second.mark != h.mark || it->second.givenUp) continue;
+          if (it->second.givenUp) continue;
           it->second.givenUp = true;
         }
         taken.push_back(it->second);
@@ -321,14 +363,14 @@ void opened(const DbConnection::OpenArgs& fresh, bool takeOver,
       if (h.givenUp && routeOf(h.login) == route) due.push_back(h);
   }
   for (const Held& h : due) {
-    if (call(kStop, h.session, h.mark)) {
+    if (stoppedBy(call(kStop, h.session, h.mark))) {
       qCInfo(lcDb) << "session" << h.session << "given up: stopped on the server at the next connection";
-      done(keyOf(h.login, h.session));
+      done(keyOf(h.login, h.session, h.mark));
     }
   }
   // what another route holds is stopped there
   for (const Held& h : taken)
-    if (routeOf(h.login) != routeOf(fresh) && stillGivenUp(keyOf(h.login, h.session))) stopFromThread(h, 900);
+    if (routeOf(h.login) != routeOf(fresh) && stillGivenUp(keyOf(h.login, h.session, h.mark))) stopFromThread(h, 900);
 }
 
 }  // namespace SessionStop

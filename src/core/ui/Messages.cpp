@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "core/db/DbRetry.h"
 #include "core/ui/WindowHold.h"
@@ -11,7 +12,32 @@
 
 namespace {
 Messages::Handler g_handler;
+
+// The windows a box stands over, nearest first: its owner's window and the windows that one sits in.
+QList<QPointer<QWidget>> windowsBeneath(QWidget* owner) {
+  QList<QPointer<QWidget>> out;
+  for (QWidget* w = owner ? owner->window() : nullptr; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+    out.append(w);
+  return out;
 }
+
+// After a box the keyboard is back in the window beneath it: the box's own window while it stands,
+// else (it went after its box: a window that said what it keeps as it closed) the one it stood over.
+// Not every platform gives the keyboard back to any window when a box goes.
+void keyboardBack(const QList<QPointer<QWidget>>& beneath) {
+  if (QApplication::focusWidget()) return;
+  for (const QPointer<QWidget>& w : beneath) {
+    if (!w || !w->isVisible()) continue;
+    if (!w->isActiveWindow()) {
+      w->activateWindow();
+    } else {
+      QWidget* f = w->focusWidget();
+      (f && f->isVisible() && f->isEnabled() ? f : w.data())->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return;
+  }
+}
+}  // namespace
 
 QString Messages::appTitle() { return QStringLiteral("OLVENIX"); }
 
@@ -81,8 +107,12 @@ bool Messages::show(MessageRecord rec, QWidget* parent) {
       box.setEscapeButton(QMessageBox::No);
       break;
   }
+  const QList<QPointer<QWidget>> beneath = windowsBeneath(owner);
   const int r = box.exec();
   delete guard.data();
+  keyboardBack(beneath);
+  // and once the call that opened the box has gone on: a window that closes after its box has gone
+  QTimer::singleShot(0, qApp, [beneath] { keyboardBack(beneath); });
   // An answer given to a box whose window went beneath it is no answer: the window's call stops.
   if (owned && hold.closing()) return false;
   return r == QMessageBox::Ok || r == QMessageBox::Yes;
