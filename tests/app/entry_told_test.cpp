@@ -242,9 +242,10 @@ TEST_F(EntryToldTest, KeysTypedAsTheNoticeAppearsDoNotCloseIt) {
   EXPECT_EQ(box->text(), QStringLiteral(" a"));
   EXPECT_TRUE(main->toldNotice->text().contains(QLatin1String("sudah tersimpan (No. Bayar BT0000000007)")));
 
-  // only a click closes it; the list still shows it
+  // only a click closes it, and the click leaves the keyboard where it was; the list still shows it
   QTest::mouseClick(main->toldNotice->cmdTutup, Qt::LeftButton);
   EXPECT_EQ(main->toldNotice->text(), QString());
+  EXPECT_EQ(QApplication::focusWidget(), box);
   const QStringList rows = listRows();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_TRUE(rows[0].contains(QLatin1String("Bayar tagihan BT0000000007")) &&

@@ -29,6 +29,7 @@ int customers() { return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data
 TEST_F(CustomerTest, InsertWhoseAnswerIsLostAddsTheCustomerOnce) {
   for (const LostAnswerCut& c : kLostAnswerCuts) {
     SCOPED_TRACE(c.name);
+    EntryBook::instance().close();  // each case a day of its own: nothing told before it
     TestDb::exec(QStringLiteral("DELETE FROM data_nasabah_master"));
     ThroughProxy net;
     CustomerService svc(KoneksiUtama(), session());

@@ -81,6 +81,7 @@ Beasiswa::Accounts accounts() { return {kS, kK, kMA, kC}; }
 TEST_F(ProgTest, ReRegistrationWhoseAnswerIsLostPostsOnce) {
   for (const LostAnswerCut& c : kLostAnswerCuts) {
     SCOPED_TRACE(c.name);
+    EntryBook::instance().close();  // each case a day of its own: nothing told before it
     TestDb::reset();
     ProgFixture::seed();
     const DaftarUlang::PostingInput in = reRegistration();
@@ -137,6 +138,7 @@ TEST_F(ProgTest, ReRegistrationWhoseAnswerIsLostPostsOnce) {
 TEST_F(ProgTest, ScholarshipRunCountsARowWhoseAnswerIsLostByWhatStands) {
   for (const LostAnswerCut& c : kLostAnswerCuts) {
     SCOPED_TRACE(c.name);
+    EntryBook::instance().close();  // each case a day of its own: nothing told before it
     TestDb::reset();
     ProgFixture::seed();
     const QString a = recipient(kA, 100000, 50000);

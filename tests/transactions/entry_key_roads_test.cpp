@@ -649,6 +649,56 @@ TEST_F(EntryKeyRoadsWindow, TheTellersDepositByTheClerksKeys) {
   expectBalancesOnTheirLegs();
 }
 
+// The teller closed with a deposit not known and opened again as the server answers: while the
+// clerk types the same deposit, the watch learns it stood. Validasi asks first, naming what stood:
+// "Tidak" (the default) leaves one leg; "Ya" posts a deposit of its own.
+TEST_F(EntryKeyRoadsWindow, TheTellerOpenedAgainAsTheServerAnswersAsksFirst) {
+  fresh();
+  openThrough(*proxy_);
+  signIn();
+  EntryQuestion::install();
+  const QString slip = QStringLiteral("Apakah akan mencetak validasi?");
+  MessageScript msgs;
+  const QStringList before = legKeys();
+  {
+    frmTabTrans f1;
+    f1.show();
+    enterDeposit(f1, "7000");
+    validasiLost(f1);
+    EXPECT_EQ(msgs.texts(), QStringList{notKnownText(Teller::kEntryWhere)});
+    bringBack(*proxy_);
+    QTest::mouseClick(f1.cmdKeluar, Qt::LeftButton);  // it says the deposit is not known yet
+  }
+  const QStringList first = newKeys(before);
+  ASSERT_EQ(first.size(), 1);
+  frmTabTrans f2;
+  f2.show();
+  enterDeposit(f2, "7000");
+  // the watch, as the clerk types
+  const QStringList told = EntryBook::instance().resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000));
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains(QStringLiteral("sudah tersimpan (%1)").arg(first.first()))) << told[0].toStdString();
+  msgs.clear();
+  msgs.answer(false);
+  QTest::mouseClick(f2.cmdValidasi, Qt::LeftButton);
+  ASSERT_EQ(msgs.count(), 1) << msgs.texts().join(" | ").toStdString();
+  EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Setoran 7.000 ke %1 sudah tersimpan hari ini pukul").arg(kA)))
+      << msgs.last().toStdString();
+  EXPECT_TRUE(msgs.last().contains(first.first()));
+  EXPECT_EQ(newKeys(before).size(), 1);
+  EXPECT_EQ(stored(kA), 100000 + 7000);
+  msgs.clear();
+  msgs.answer(true);
+  msgs.answer(false);  // no slip
+  QTest::mouseClick(f2.cmdValidasi, Qt::LeftButton);
+  ASSERT_EQ(msgs.count(), 3) << msgs.texts().join(" | ").toStdString();
+  EXPECT_EQ(msgs.texts().mid(1), (QStringList{"Validasi Sukses", slip}));
+  EXPECT_EQ(newKeys(before).size(), 2);
+  EXPECT_EQ(stored(kA), 100000 + 7000 + 7000);
+  expectBalancesOnTheirLegs();
+  PostingEntry::setStoodAgainQuestion(nullptr);
+}
+
 // The browser's Validasi not known, the browser closed (it says so once) and another opened: the
 // list shows the row validated (the first press stood), and Validasi on it says it stood, never
 // that it cannot be validated; nothing changes.

@@ -83,6 +83,7 @@ TEST_F(PressDeadline, ASilentCommitGivesItsWordWithinTheBoundOfThePress) {
   const Case cases[] = {{"folded", false, kFoldedCommit}, {"statement by statement", true, kGuardedCommit}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EntryBook::instance().close();  // each case a day of its own: nothing told before it
     openThrough(*proxy_, kWait, c.guarded);
     const int legs = legsOf(kA);
     const qint64 saldo = stored(kA);

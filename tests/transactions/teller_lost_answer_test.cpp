@@ -13,6 +13,7 @@
 #include "LedgerCheck.h"
 #include "LostAnswer.h"
 #include "TransFixture.h"
+#include "core/ui/EntryQuestion.h"
 #include "core/Clock.h"
 #include "core/Session.h"
 #include "core/db/Koneksi.h"
@@ -114,6 +115,7 @@ TEST_F(TellerLostAnswer, FoundWithinTheBoundPostedOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EntryBook::instance().close();  // each case a day of its own: nothing told before it
     openThrough(*proxy_, ProgramThroughProxy::kLockWait, c.guarded);
     PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
     const TellerInput in = teller(c.kode, 7000, c.kode == "14" ? kB : QString());
@@ -218,6 +220,7 @@ TEST_F(TellerLostAnswer, NotKnownPastTheBoundThenTheSecondPressFindsTheFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EntryBook::instance().close();  // each case a day of its own: nothing told before it
     TestDb::exec("DELETE FROM data_tabungan_trans WHERE trans_id NOT IN ('0101202401010001', '0101202401010002')");
     TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kA});
     TestDb::exec("CALL HitungTabSaldoNasabah(?)", {kB});
@@ -256,9 +259,17 @@ TEST_F(TellerLostAnswer, NotKnownPastTheBoundThenTheSecondPressFindsTheFirst) {
     EXPECT_EQ(stored(kB), legsSum(kB));
     EXPECT_EQ(stored(kA), 100000 + (c.kode == "01" ? c.amount : -c.amount));
 
-    // the next entry of the window, the same figures: a deposit of its own
+    // the next entry of the window, the same figures: asked first (it stood today); "Ya" is a
+    // deposit of its own
     if (c.kode == "01") {
+      int asked = 0;
+      PostingEntry::setStoodAgainQuestion([&](const QString&) {
+        ++asked;
+        return true;
+      });
       ASSERT_TRUE(Teller::post(KoneksiUtama(), in, &entry).ok());
+      PostingEntry::setStoodAgainQuestion(nullptr);
+      EXPECT_EQ(asked, 1);
       EXPECT_EQ(newKeys(before).size(), 2);
     }
   }
@@ -375,6 +386,7 @@ TEST_F(TellerLostAnswerWindow, PastTheBoundNotKnownThenValidasiAgainSaysItStood)
                         {"silent past the look", CutProxy::Silent, ProgramThroughProxy::pastTheLookSilentMs()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EntryBook::instance().close();  // each case a day of its own: nothing told before it
     openThrough(*proxy_, 1);
     frmTabTrans f;
     f.show();
@@ -405,12 +417,17 @@ TEST_F(TellerLostAnswerWindow, PastTheBoundNotKnownThenValidasiAgainSaysItStood)
     EXPECT_EQ(f.txtNoRekening->text(), "");
     EXPECT_EQ(f.txtJumlahSetor->text(), "0");
 
-    // the next deposit of the same figures is an entry of its own
+    // the next deposit of the same figures asks first (it stood today); "Ya" is an entry of its own
+    EntryQuestion::install();
     enterDeposit(f);
     msgs.clear();
+    msgs.answer(true);
     msgs.answer(false);
     QTest::mouseClick(f.cmdValidasi, Qt::LeftButton);
-    EXPECT_EQ(msgs.texts().value(0), "Validasi Sukses");
+    PostingEntry::setStoodAgainQuestion(nullptr);
+    EXPECT_TRUE(msgs.texts().value(0).contains(QLatin1String("sudah tersimpan hari ini pukul")))
+        << msgs.texts().join(" | ").toStdString();
+    EXPECT_EQ(msgs.texts().value(1), "Validasi Sukses");
     EXPECT_EQ(newKeys(before).size(), 2);
   }
 }
@@ -447,10 +464,16 @@ TEST_F(TellerLostAnswerWindow, BrowserValidasiNotKnownThenPressedAgainSaysItStoo
   QTest::mouseClick(b.cmdValidasi, Qt::LeftButton);
   EXPECT_EQ(msgs.texts(), (QStringList{"Apakah yakin akan memvalidasi data ini?", standsEarlierText("B2")}));
   EXPECT_EQ(b.txtJumlahMasuk->text(), "250.000");  // read again, validated
-  // once told, the row is as any validated row: Validasi refuses it
+  // once told, Validasi on the row asks first (it stood today); asked for again, the row is as any
+  // validated row: Validasi refuses it
+  EntryQuestion::install();
   msgs.clear();
   QTest::mouseClick(b.cmdValidasi, Qt::LeftButton);
-  EXPECT_EQ(msgs.texts(), QStringList{"Data tidak dapat divalidasi!"});
+  PostingEntry::setStoodAgainQuestion(nullptr);
+  ASSERT_EQ(msgs.count(), 2) << msgs.texts().join(" | ").toStdString();
+  EXPECT_TRUE(msgs.texts()[0].startsWith(QLatin1String("Validasi transaksi B2 sudah tersimpan hari ini")))
+      << msgs.texts()[0].toStdString();
+  EXPECT_EQ(msgs.texts()[1], "Data tidak dapat divalidasi!");
 
   // the cancellation's answer lost for 2 s: found, "Data telah dihapus" once
   b.ListView1->setCurrentRow(0);

@@ -22,7 +22,6 @@
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
-#include "core/db/HostName.h"
 #include "core/db/PostingEntry.h"
 
 namespace {
@@ -212,14 +211,11 @@ DatabaseIdentity EntryBook::readIdentity(const DbConnection::OpenArgs& args, QDe
   for (int tries = 1;; ++tries) {
     const qint64 left = deadline.remainingTime();
     if (left <= 0 && tries > 1) break;
-    if (HostName::answers(args.host, int(qBound<qint64>(qint64(100), left, qint64(3000))))) {
-      DbConnection::OpenArgs a = args;
-      a.options.connectTimeout = int(qBound<qint64>(1, (left + 999) / 1000, qint64(10)));
+    {
       StatementBound bound(int(qMax<qint64>(1000, left)));
       NoReopen once;
       DbConnection fresh;
-      fresh.Open(a);
-      if (fresh.isOpen() && fresh.catchUp()) {
+      if (openForLook(fresh, args, left)) {
         found = readIdentity(fresh);
         fresh.Close(QDeadlineTimer(500));
         if (found.state != DatabaseIdentity::Unknown) return found;

@@ -274,6 +274,20 @@ ServiceOutcome earlierEntry(DbConnection& conn, PostingEntry* entry) {
   return o;
 }
 
+bool openForLook(DbConnection& fresh, const DbConnection::OpenArgs& args, qint64 leftMs) {
+  // a name the resolver does not answer in time is a server not reached this time
+  if (!HostName::answers(args.host, int(qBound<qint64>(qint64(100), leftMs, qint64(3000))))) {
+    fresh.setLastError(QStringLiteral("the server's host name was not resolved in time"));
+    return false;
+  }
+  DbConnection::OpenArgs a = args;
+  a.options.connectTimeout = int(qBound<qint64>(1, (leftMs + 999) / 1000, qint64(10)));
+  // the look's own waits (a row the lost posting still holds) end within what is left
+  a.options.lockWait = int(qBound<qint64>(1, leftMs / 1000, qint64(a.options.lockWait)));
+  fresh.Open(a);
+  return fresh.isOpen() && fresh.catchUp();
+}
+
 EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, const QString& kind,
                     QDeadlineTimer deadline) {
   int tries = 0;
@@ -281,16 +295,10 @@ EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, cons
     ++tries;
     const qint64 left = deadline.remainingTime();
     if (left <= 0 && tries > 1) break;
-    // a name the resolver does not answer in time is a server not reached this time
-    if (HostName::answers(args.host, int(qBound<qint64>(qint64(100), left, qint64(3000))))) {
-      DbConnection::OpenArgs a = args;
-      a.options.connectTimeout = int(qBound<qint64>(1, (left + 999) / 1000, qint64(10)));
-      // the look's own waits (a row the lost posting still holds) end within what is left
-      a.options.lockWait = int(qBound<qint64>(1, left / 1000, qint64(a.options.lockWait)));
+    {
       StatementBound bound(int(qMax<qint64>(1000, left)));
       DbConnection fresh;
-      fresh.Open(a);
-      if (fresh.isOpen() && fresh.catchUp()) {
+      if (openForLook(fresh, args, left)) {
         for (int round = 0; round < 3; ++round) {
           bool there = false;
           QVariant was;
@@ -378,15 +386,11 @@ QList<EntryFound> lookEntries(const DbConnection::OpenArgs& args, const QList<En
   for (int tries = 1; !todo.isEmpty(); ++tries) {
     const qint64 left = deadline.remainingTime();
     if (left <= 0 && tries > 1) break;
-    if (HostName::answers(args.host, int(qBound<qint64>(qint64(100), left, qint64(3000))))) {
-      DbConnection::OpenArgs a = args;
-      a.options.connectTimeout = int(qBound<qint64>(1, (left + 999) / 1000, qint64(10)));
-      a.options.lockWait = int(qBound<qint64>(1, left / 1000, qint64(a.options.lockWait)));
+    {
       StatementBound bound(int(qMax<qint64>(1000, left)));
       NoReopen once;
       DbConnection fresh;
-      fresh.Open(a);
-      if (fresh.isOpen() && fresh.catchUp() && readEntries(fresh, todo, &held)) {
+      if (openForLook(fresh, args, left) && readEntries(fresh, todo, &held)) {
         // not there now: closed with an empty row, so that the posting cannot stand later
         QStringList again;
         for (const QString& k : todo) {

@@ -114,6 +114,11 @@ struct EntryLook {
 EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, const QString& kind,
                     QDeadlineTimer deadline);
 
+// Opens `fresh` for a look that must end within `leftMs` (its connect and lock waits bounded by it,
+// the host name resolved within it, HostName) and makes a cluster node catch up. False when the
+// server was not reached. The caller bounds the look's statements (StatementBound).
+bool openForLook(DbConnection& fresh, const DbConnection::OpenArgs& args, qint64 leftMs);
+
 // Looks many entries up at once on one fresh connection (opened with `args`; many keys in one
 // statement), again until `deadline` while some cannot be told: each entry's key, or a run's parts'
 // keys. A key not there is closed as lookEntry closes it. An entry older than
