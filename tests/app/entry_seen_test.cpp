@@ -22,6 +22,7 @@
 #include "core/ui/Messages.h"
 #include "support/CutProxy.h"
 #include "support/MessageScript.h"
+#include "support/NotKnownEntry.h"
 #include "support/ProgramThroughProxy.h"
 #include "support/TestDb.h"
 #include "support/WatchWait.h"
@@ -62,15 +63,7 @@ protected:
   }
   // An entry of the clerk whose press ended not known; `result`: it stood under that.
   static QString notKnown(const QStringList& figures, const QString& label, const QString& result) {
-    PostingEntry e(kKind, kWhere);
-    EXPECT_TRUE(e.enter(figures, label));
-    e.notKnown();
-    if (!result.isEmpty()) {
-      DbConnection c;
-      TestDb::openAsApp(c);
-      EXPECT_TRUE(c.Execute(QStringLiteral("CALL olvenix_entri_tulis(?, ?, ?)"), {e.key(), kKind, result}));
-    }
-    return e.key();
+    return notKnownEntry(kKind, kWhere, figures, label, result);
   }
   frmMain* signIn() {
     auto* m = new frmMain;

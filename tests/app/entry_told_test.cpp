@@ -24,6 +24,7 @@
 #include "core/ui/ListView.h"
 #include "support/CutProxy.h"
 #include "support/MessageScript.h"
+#include "support/NotKnownEntry.h"
 #include "support/ProgramThroughProxy.h"
 #include "support/TestDb.h"
 #include "support/WatchWait.h"
@@ -47,17 +48,9 @@ protected:
     ProgramControl::setEndHandler(nullptr);
     DbTest::TearDown();
   }
-  // An entry of the clerk whose press ended not known; `result`: it stood under that (else not).
+  // An entry of the clerk whose press ended not known; `result`: it stood under that.
   QString notKnown(const QStringList& figures, const QString& label, const QString& result) {
-    PostingEntry e(kKind, QStringLiteral("Browse Transaksi Simpanan"));
-    e.enter(figures, label);
-    e.notKnown();
-    if (!result.isEmpty()) {
-      DbConnection c;
-      TestDb::openAsApp(c);
-      EXPECT_TRUE(c.Execute(QStringLiteral("CALL olvenix_entri_tulis(?, ?, ?)"), {e.key(), kKind, result}));
-    }
-    return e.key();
+    return notKnownEntry(kKind, QStringLiteral("Browse Transaksi Simpanan"), figures, label, result);
   }
   frmMain* signIn() {
     auto* m = new frmMain;

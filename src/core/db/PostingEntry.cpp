@@ -60,29 +60,25 @@ bool PostingEntry::enter(const QStringList& figures, const QString& label) {
     return true;
   }
   unverified_ = false;
-  if (digest == digest_ && !pending_ && (key_ == confirmed_ || !book.stoodToday(kind_, figures)))
+  const std::optional<ToldOutcome> stood = book.stoodToday(kind_, figures);
+  if (digest == digest_ && !pending_ && (!stood || key_ == confirmed_))
     return true;  // the same figures again: the key drawn for them stays
-  if (const std::optional<ToldOutcome> stood = book.stoodToday(kind_, figures)) {
+  if (stood) {
     // it stood, and the clerk was told so: the same figures again are asked, "no" the default
     const StoodAgainQuestion& ask = stoodAgainQuestion();
     if (!ask || !ask(stoodAgainText(*stood, label))) {
       qCInfo(lcDb) << "the same figures as an entry that stood today were not posted again:" << kind_;
       return false;
     }
-    digest_ = digest;
-    any_ = any;
-    label_ = label;
-    key_ = drawKey();
-    confirmed_ = key_;
-    pending_ = false;
-    return true;
   }
-  // a new entry; the one this window held before, when not known, stays in the clerk's book
+  // a new entry (the clerk said so, when asked); the one this window held before, when not known,
+  // stays in the clerk's book
   digest_ = digest;
   any_ = any;
   label_ = label;
   key_ = drawKey();
   pending_ = false;
+  if (stood) confirmed_ = key_;
   return true;
 }
 
