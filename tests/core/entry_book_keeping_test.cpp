@@ -273,6 +273,27 @@ TEST_F(EntryBookKeepingTest, TwoProgramsOfOneClerkKeepEachOthersEntries) {
   EXPECT_EQ(inFile(), (QStringList{"a2", "b2"}));
 }
 
+// The day's list of told outcomes that cannot be read is kept aside as the clerk's file is, and
+// said; what the program learns from then on goes into a list of its own, never over it.
+TEST_F(EntryBookKeepingTest, AToldListThatCannotBeReadIsKeptAsideNeverWrittenOver) {
+  EntryBook& book = EntryBook::instance();
+  const QString server = QStringLiteral("db:uji/diberitahu");
+  const QString file = EntryBook::fileFor(kClerk, server);
+  const QByteArray cut = "[{\"at\": \"2026-12-16T08:00:00\", \"text\": \"Setoran";
+  write(EntryBook::toldFileBeside(file), cut);
+  book.open(kClerk, server, file);
+  EXPECT_TRUE(book.signInText().contains(QLatin1String("tidak dapat dibaca"))) << book.signInText().toStdString();
+  const QStringList aside = setAside();
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(read(aside[0]), cut);
+  PendingEntry e = entry(QStringLiteral("Setoran 1.000 ke A"));
+  ASSERT_TRUE(book.keep(e));
+  EXPECT_EQ(book.learn({{e.key, EntryFound::Stands, QStringLiteral("T001"), {}, 0}}).size(), 1);
+  EXPECT_EQ(read(aside[0]), cut);
+  EXPECT_TRUE(read(EntryBook::toldFileBeside(file)).contains("T001"));
+  book.close();
+}
+
 // The clerk's folder on a file system filled to the last byte: an entry not known cannot be
 // written in full, so the program says it could NOT keep it, and the file keeps the entries it
 // held, whole (never an empty file over them).

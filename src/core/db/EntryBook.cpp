@@ -305,7 +305,7 @@ void EntryBook::open(const QString& clerk, const QString& server, const QString&
       said(kCannotWrite.arg(QDir::toNativeSeparators(QFileInfo(file_).absolutePath())));
     }
     readInto(file_, &entries_);
-    readTold(&told_);
+    if (!readTold(&told_)) toldUnreadable();
   }
   // what was learned but not shown when the program last ended (killed, the power gone) is shown
   // now; an entry whose outcome the told list holds already is forgotten at last
@@ -464,7 +464,8 @@ std::optional<PendingEntry> EntryBook::find(const QString& kind, const QStringLi
 std::optional<PendingEntry> EntryBook::findAnywhere(const QString& any) const {
   for (QDirIterator it(folder(), {QStringLiteral("*.json")}, QDir::Files); it.hasNext();) {
     const QFileInfo f(it.next());
-    if (f.fileName().indexOf(QLatin1Char('.')) != 32) continue;  // a told list, a file set aside
+    // a book's own file only: "<32 hex>.json", not a told list nor a file set aside
+    if (f.fileName().size() != 37) continue;
     QList<PendingEntry> kept;
     if (!const_cast<EntryBook*>(this)->readInto(f.filePath(), &kept, false)) continue;
     for (const PendingEntry& e : kept)
@@ -571,7 +572,7 @@ bool EntryBook::saveTold() {
   const FileLock lock(file_);
   if (lock.state() != FileLock::Held) return false;
   QList<ToldOutcome> onFile;
-  readTold(&onFile);
+  if (!readTold(&onFile) && !toldUnreadable()) return false;
   for (const ToldOutcome& t : onFile) {
     auto same = std::find_if(told_.begin(), told_.end(), [&](const ToldOutcome& m) {
       return t.key.isEmpty() ? m.key.isEmpty() && m.text == t.text && m.at == t.at : m.key == t.key;
@@ -591,6 +592,19 @@ bool EntryBook::saveTold() {
     qCWarning(lcDb) << "the clerk's told list could not be written:" << why;
     return false;
   }
+  return true;
+}
+
+// A told list that cannot be read is set aside for the administrator, as the clerk's file is, and
+// said; never written over. False when it could not be moved.
+bool EntryBook::toldUnreadable() {
+  const QString file = toldFile();
+  const QString aside = setAside(file);
+  if (aside.isEmpty()) {
+    said(kStuck.arg(QDir::toNativeSeparators(file)));
+    return false;
+  }
+  said(kSetAside.arg(QDir::toNativeSeparators(aside)));
   return true;
 }
 

@@ -203,6 +203,7 @@ private:
   bool saveTold();
   bool readInto(const QString& file, QList<PendingEntry>* list, bool ours = true);
   bool readTold(QList<ToldOutcome>* list) const;
+  bool toldUnreadable();
   std::optional<PendingEntry> findAnywhere(const QString& any) const;
   QString setAside(const QString& file);
   void said(const QString& text);
