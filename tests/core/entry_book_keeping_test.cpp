@@ -273,6 +273,50 @@ TEST_F(EntryBookKeepingTest, TwoProgramsOfOneClerkKeepEachOthersEntries) {
   EXPECT_EQ(inFile(), (QStringList{"a2", "b2"}));
 }
 
+// An entry both programs of one clerk read at sign-in, told by the first: the second no longer looks
+// it up, so it is told once, in the program that learned it; the second still shows what it
+// learned itself.
+TEST_F(EntryBookKeepingTest, WhatOneProgramOfTheClerkToldTheOtherDoesNotTellAgain) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("entri/kasir.json"));
+  EntryBook first;
+  first.open(kClerk, QStringLiteral("db"), file);
+  const PendingEntry shared = entry(QStringLiteral("bersama")), own = entry(QStringLiteral("sendiri"));
+  ASSERT_TRUE(first.keep(shared));
+  EntryBook second;
+  second.open(kClerk, QStringLiteral("db"), file);
+  ASSERT_EQ(second.entries().size(), 1);
+  ASSERT_TRUE(second.keep(own));
+  EXPECT_EQ(first.learn({{shared.key, EntryFound::Stands, QStringLiteral("T1"), {}, 0}}).size(), 1);
+  QStringList looked;
+  for (const EntryJob& j : second.jobs()) looked << j.key;
+  EXPECT_EQ(looked, QStringList{own.key});
+  EXPECT_EQ(second.learn({{own.key, EntryFound::NotThere, {}, {}, 0}}).size(), 1);
+  EXPECT_EQ(second.unshown().size(), 1);  // its own line only
+  EXPECT_EQ(first.unshown().size(), 1);
+}
+
+// A file at this clerk's place whose content names another clerk (copied or renamed from another
+// user's) is never this clerk's book: set aside and said, its entries neither told nor found.
+TEST_F(EntryBookKeepingTest, AFileThatNamesAnotherClerkIsSetAside) {
+  const QString server = QStringLiteral("db:uji/milik");
+  const QString file = EntryBook::fileFor(kClerk, server);
+  EntryBook other;
+  other.open(QStringLiteral("kasir"), server, EntryBook::fileFor(QStringLiteral("kasir"), server));
+  ASSERT_TRUE(other.keep(entry(QStringLiteral("Setoran kasir"))));
+  const QByteArray theirs = read(other.file());
+  other.close();
+  write(file, theirs);
+  EntryBook& book = EntryBook::instance();
+  book.open(kClerk, server, file);
+  EXPECT_TRUE(book.entries().isEmpty());
+  EXPECT_TRUE(book.signInText().contains(QLatin1String("bukan milik pengguna ini"))) << book.signInText().toStdString();
+  const QStringList aside = setAside();
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(read(aside[0]), theirs);
+  book.close();
+}
+
 // The day's list of told outcomes that cannot be read is kept aside as the clerk's file is, and
 // said; what the program learns from then on goes into a list of its own, never over it.
 TEST_F(EntryBookKeepingTest, AToldListThatCannotBeReadIsKeptAsideNeverWrittenOver) {
