@@ -269,6 +269,7 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
       // stopped by the clerk or the window gone: the rest was not sent (a new Preview lists it)
       r.notProcessed += int(us.size() - to);
       r.stopped = true;
+      r.byClerk = true;
       break;
     }
   }
@@ -297,7 +298,9 @@ QString endText(const FeeRunResult& r) {
                 "Periksa di %2. Bila diproses lagi, tagihan yang sudah terposting tidak dipotong dua kali.")
                 .arg(r.notKnown)
                 .arg(kEntryWhere);
-  if (r.notProcessed > 0) text += QStringLiteral("\n") + notProcessedText(r.notProcessed, QStringLiteral("santri"));
+  if (r.notProcessed > 0)
+    text += QStringLiteral("\n") + (r.byClerk ? stoppedByClerkText(r.notProcessed, QStringLiteral("santri"))
+                                              : notProcessedText(r.notProcessed, QStringLiteral("santri")));
   if (r.failed > 0) {
     text += QStringLiteral("\n%1 santri gagal diproses:").arg(r.failed);
     for (int i = 0; i < r.failures.size() && i < 10; ++i) text += QStringLiteral("\n") + r.failures[i];

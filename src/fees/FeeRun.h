@@ -65,6 +65,7 @@ struct FeeRunResult {
   QStringList failures;  // "account: reason" of each failed student
   bool stopped = false;  // the progress callback asked to stop, another workstation took the run, or the
                          // server could not be reached
+  bool byClerk = false;  // stopped by the progress callback (the clerk's Batal or Keluar, the window gone)
 };
 
 namespace FeeRun {
@@ -122,7 +123,8 @@ bool didAll(const FeeRunResult& r);
 // posted. Any other (the window shows it as a warning): how many of the listed students were
 // posted, how many of them for less than listed and how many not at all because another desk paid
 // meanwhile, the students whose outcome is not known yet (a lost connection) and where to see
-// them, and the failed ones (the first ten by name).
+// them, the students not sent and why (the clerk stopped the run, or the server could not be
+// reached), and the failed ones (the first ten by name).
 QString endText(const FeeRunResult& r);
 
 }  // namespace FeeRun

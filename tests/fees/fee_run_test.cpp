@@ -647,7 +647,9 @@ TEST_F(FeeChunkTest, BatalBetweenChunksStopsTheWindowsRunAfterTheChunkPosted) {
   const QString end = script.last();
   EXPECT_TRUE(end.startsWith(QStringLiteral("Proses validasi selesai: 500 dari "))) << end.toStdString();
   const int units = end.section(QStringLiteral(" dari "), 1).section(QLatin1Char(' '), 0, 0).toInt();
-  EXPECT_TRUE(end.contains(notProcessedText(units - 500, QStringLiteral("santri")))) << end.toStdString();
+  // the clerk stopped it: said so, never as a server that could not be reached
+  EXPECT_TRUE(end.contains(stoppedByClerkText(units - 500, QStringLiteral("santri")))) << end.toStdString();
+  EXPECT_FALSE(end.contains(QStringLiteral("server database"))) << end.toStdString();
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(DISTINCT trans_rekening) FROM data_tabungan_trans "
                                          "WHERE trans_reg_alias = 'AutoSPP' AND trans_kode = '14'")),
             500);

@@ -84,6 +84,10 @@ QString notProcessedText(int count, const QString& what) {
       .arg(what);
 }
 
+QString stoppedByClerkText(int count, const QString& what) {
+  return QStringLiteral("%1 %2 belum diproses: proses dihentikan atas permintaan pengguna.").arg(count).arg(what);
+}
+
 namespace {
 StatementWaitHook g_waitHook = nullptr;
 thread_local int t_waitDepth = 0;

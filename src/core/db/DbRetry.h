@@ -75,6 +75,8 @@ bool stopsRun(const ServiceOutcome& o);
 // The program's words for the parts of a run never sent after it stopped: "belum diproses", never
 // "gagal"; `what` is what a part is ("santri", "rekening", "data").
 QString notProcessedText(int count, const QString& what);
+// The same for a run the clerk stopped (Batal, Keluar): "belum diproses", stopped at the clerk's asking.
+QString stoppedByClerkText(int count, const QString& what);
 
 // Seconds within which an action that waits ends (its waits and runs again included).
 constexpr int kActionBoundSeconds = 60;
