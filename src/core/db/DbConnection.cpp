@@ -114,10 +114,17 @@ void DbAction::noteCut() {
 void DbConnection::setAnswerMarginMs(int ms) { g_marginMs.storeRelaxed(qMax(0, ms)); }
 int DbConnection::answerMarginMs() { return g_marginMs.loadRelaxed(); }
 
-int DbConnection::statementBoundMs() const {
+int DbConnection::ownBoundMs() const {
   if (t_boundMs >= 0) return t_boundMs;
   if (t_workMs < 0 && !onWindowThread()) return -1;
   return qBound(1, args_.options.lockWait, 3600) * 1000 + answerMarginMs();
+}
+
+int DbConnection::statementBoundMs() const {
+  const int own = ownBoundMs();
+  const qint64 left = DbAction::remainingMs();
+  if (own < 0 || left < 0) return own;
+  return int(qMin<qint64>(own, left));
 }
 
 int DbConnection::workBoundMs() const {
@@ -148,10 +155,12 @@ SocketCut::Answer askServer(const DbConnection::OpenArgs& login, qint64 session,
 SocketCut::Ask DbConnection::askFor() const {
   SocketCut::Ask ask;
   const int work = workBoundMs();
-  const int statement = statementBoundMs();
-  if (!askable() || work <= statement) return ask;
-  // The question goes out early enough for its answer to be in by the statement's bound, so that a
-  // silent server is still said within it.
+  // the statement's own bound, whatever is left of the action's deadline: the server has as long
+  // to answer the question
+  const int statement = ownBoundMs();
+  if (!askable() || work <= statementBoundMs()) return ask;
+  // The question goes out early enough for its answer to be in by the statement's bound (or the
+  // action's deadline), so that a silent server is still said within it.
   const int within = askWithinMs(statement);
   ask.ask = [login = args_, session = sessionId_, mark = sessionMark_, within] {
     return askServer(login, session, mark, within);
@@ -251,9 +260,8 @@ void armCut(std::optional<SocketCut>& cut, const DbConnection& c, int ms) {
 }
 }  // namespace
 
-AnswerBound::AnswerBound(DbConnection& c) : conn_(c) {
-  const int ms = c.statementBoundMs();
-  if (ms >= 0) armCut(cut_, c, ms);
+AnswerBound::AnswerBound(DbConnection& c) : conn_(c), boundMs_(c.statementBoundMs()) {
+  if (boundMs_ >= 0) armCut(cut_, c, boundMs_);
 }
 
 void AnswerBound::rearm() {
@@ -269,7 +277,7 @@ void AnswerBound::noteFailure(const QSqlError& e) {
   if (fired()) {
     const bool pastWork = pastWorkBefore_ || (cut_ && cut_->pastWork());
     qCWarning(lcDb) << (pastWork ? "still worked on at the work's bound of" : "no answer within")
-                    << (pastWork ? conn_.workBoundMs() : conn_.statementBoundMs()) << "ms:" << conn_.lastError_
+                    << (pastWork ? conn_.workBoundMs() : boundMs_) << "ms:" << conn_.lastError_
                     << (conn_.committing_ ? "(a commit: whether the work stands is not known)"
                                           : conn_.inTransaction_ ? "(in a transaction: nothing of it stands)"
                                                                  : "");
@@ -333,12 +341,7 @@ void DbConnection::Open(const QString& host, const QString& user, const QString&
   db.setPassword(password);
   db.setDatabaseName(database);
   if (port > 0) db.setPort(port);
-  QStringList opts;
-  // An empty host means the local server: reach it through its unix socket.
-  if (host.isEmpty() && !options.socket.isEmpty()) opts << QStringLiteral("UNIX_SOCKET=%1").arg(options.socket);
-  opts << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(qBound(1, options.connectTimeout, 60));
-  if (options.tls) opts << QStringLiteral("SSL_CIPHER=DEFAULT");
-  db.setConnectOptions(opts.join(QLatin1Char(';')));
+  if (!connectOptions(db)) return;
   if (!db.open()) {
     noteOpenFailure(db.lastError());
     return;
@@ -352,6 +355,28 @@ void DbConnection::Open(const QString& host, const QString& user, const QString&
   // The server answers a new connection again (a look-up after a lost answer reached it): the rest of
   // the action may open its dropped connection again.
   if (t_actions > 0) t_actionCut = false;
+}
+
+bool DbConnection::connectOptions(QSqlDatabase& db) {
+  int seconds = qBound(1, args_.options.connectTimeout, 60);
+  const qint64 left = DbAction::remainingMs();
+  if (left >= 0) {
+    if (left < 1000) {
+      // the client library counts whole seconds: a connect begun now would end past the deadline
+      qCInfo(lcDb) << "no connection opened: the action's deadline is" << left << "ms away";
+      setLastError(cannotConnectText(), DbErr::HostConnect);
+      return false;
+    }
+    seconds = int(qMin<qint64>(seconds, left / 1000));
+  }
+  QStringList opts;
+  // An empty host means the local server: reach it through its unix socket.
+  if (args_.host.isEmpty() && !args_.options.socket.isEmpty())
+    opts << QStringLiteral("UNIX_SOCKET=%1").arg(args_.options.socket);
+  opts << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(seconds);
+  if (args_.options.tls) opts << QStringLiteral("SSL_CIPHER=DEFAULT");
+  db.setConnectOptions(opts.join(QLatin1Char(';')));
+  return true;
 }
 
 void DbConnection::noteOpenFailure(const QSqlError& e) {
@@ -448,8 +473,9 @@ bool DbConnection::reopen() {
   db.close();
   inTransaction_ = false;
   calls_ = {};
-  if (!db.open()) {
-    noteOpenFailure(db.lastError());
+  const bool timeLeft = connectOptions(db);
+  if (!timeLeft || !db.open()) {
+    if (timeLeft) noteOpenFailure(db.lastError());
     dropped_ = true;  // still gone: the next action tries again
     DbAction::noteCut();
     return false;
@@ -607,6 +633,9 @@ QSqlQuery* DbConnection::runKept(const QString& sql, const QVariantList& params)
 }
 
 void DbConnection::Close(QDeadlineTimer deadline) {
+  // inside an action's deadline (a look-up after a lost answer) the close waits no longer than it
+  const qint64 left = DbAction::remainingMs();
+  if (left >= 0 && (deadline.isForever() || deadline.remainingTime() > left)) deadline = QDeadlineTimer(left);
   SessionStop::forget(args_, sessionId_);
   kept_.clear();
   inTransaction_ = false;

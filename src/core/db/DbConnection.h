@@ -82,7 +82,8 @@ public:
   QSqlQuery* runKept(const QString& sql, const QVariantList& params = {});
 
   // Closes the connection; its work rows on the server go with it (the server's
-  // olvenix_kerja_tutup). The close waits for the server until `deadline` at the latest: past it
+  // olvenix_kerja_tutup). The close waits for the server until `deadline` at the latest (inside an
+  // action's deadline, DbAction::remainingMs(), no longer than that): past it
   // the socket is cut (SocketCut) and the connection closed without an answer, so a server that
   // does not answer never holds the program up; the rows are then the server's upkeep's.
   void Close(QDeadlineTimer deadline = QDeadlineTimer(kCloseWaitMs));
@@ -130,7 +131,10 @@ public:
   // rolls the transaction back and ends the session (its idle_transaction_timeout): a statement's
   // bound, so a session the program lost mid-transaction holds rows and locks no longer than that.
   static constexpr int idleTransactionLimitSeconds(int lockWait) { return lockWait + kAnswerMarginSeconds; }
-  // Milliseconds a statement of this thread may wait for its answer now (-1: no bound).
+  // Milliseconds a statement of this thread may wait for its answer now (-1: no bound): its own
+  // bound, and no more than what is left of the action's deadline (DbAction::remainingMs()), so
+  // that a server gone silent is said within the press's one deadline, a look-up's statements
+  // after a lost answer included.
   int statementBoundMs() const;
   // Milliseconds a statement of this thread may run while the server, asked on another connection
   // past statementBoundMs(), answers that it still works on it (SocketCut::Ask): the innermost
@@ -188,6 +192,10 @@ private:
   // server may still work on of it is stopped there (SessionStop).
   void noteDropped();
   bool makeKnown(QSqlDatabase& db);
+  int ownBoundMs() const;  // statementBoundMs() before the action's deadline
+  // The client library's connect options: the connect waits no longer than the action's
+  // deadline leaves (whole seconds); false (the error set) when less than a second is left.
+  bool connectOptions(QSqlDatabase& db);
   bool setUpSession(QSqlDatabase& db);
   void restoreAutocommit();  // after a guarded transaction ended; keeps the last error
   void noteFailure(const QSqlError& e);
@@ -319,6 +327,7 @@ private:
   DbConnection& conn_;
   bool firedBefore_ = false;
   bool pastWorkBefore_ = false;
+  int boundMs_ = -1;  // the statement's bound when it was armed (statementBoundMs())
   std::optional<SocketCut> cut_;
 };
 
