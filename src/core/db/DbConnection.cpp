@@ -198,6 +198,7 @@ bool DbConnection::makeKnown(QSqlDatabase& db) {
     return false;
   }
   SessionStop::known(args_, sessionId_, sessionMark_);
+  if (askable() && sessionWatch_) sessionWatch_(sessionId_);
   return askable();
 }
 
@@ -216,15 +217,20 @@ void stopOnServer(const DbConnection::OpenArgs& login, qint64 session, int forSe
   SessionStop::stopWork(login, session, forSeconds);
 }
 
-LongWork::LongWork(DbConnection& conn, int boundSeconds) : conn_(conn), before_(t_workMs) {
+void DbConnection::noteWorkSession() {
+  if (works_ == 0 || !askable() || workNoted_ == sessionId_) return;
+  if (workNoted_ > 0) SessionStop::workEnds(args_, workNoted_);  // the session before, given up
+  workNoted_ = sessionId_;
+  SessionStop::workBegins(args_, workNoted_);
+}
+
+LongWork::LongWork(DbConnection& conn, int boundSeconds)
+    : conn_(conn), before_(t_workMs), secondsBefore_(conn.workSeconds_) {
   const int seconds = qMax(1, boundSeconds);
   t_workMs = seconds * 1000 + DbConnection::answerMarginMs();
   ++conn.works_;
   if (!conn.inTransaction()) conn.makeAskable();
-  if (conn.askable()) {
-    session_ = conn.sessionId();
-    SessionStop::workBegins(conn.args_, session_);
-  }
+  conn.noteWorkSession();
   if (conn.inTransaction()) return;  // the work's transaction is the caller's: the server's limit stays
   const QString keep = conn.lastError();
   const int keepNo = conn.lastErrorNumber();
@@ -234,13 +240,18 @@ LongWork::LongWork(DbConnection& conn, int boundSeconds) : conn_(conn), before_(
     q.finish();
     limitSet_ = conn.Execute(QStringLiteral("SET SESSION max_statement_time = ?"), {seconds});
   }
+  if (limitSet_) conn.workSeconds_ = seconds;  // a session opened again for the work is held to it too
   conn.setLastError(keep, keepNo);
 }
 
 LongWork::~LongWork() {
   t_workMs = before_;
-  if (--conn_.works_ == 0) conn_.workStopped_ = false;
-  if (session_ > 0) SessionStop::workEnds(conn_.args_, session_);
+  conn_.workSeconds_ = secondsBefore_;
+  if (--conn_.works_ == 0) {
+    conn_.workStopped_ = false;
+    if (conn_.workNoted_ > 0) SessionStop::workEnds(conn_.args_, conn_.workNoted_);
+    conn_.workNoted_ = 0;
+  }
   if (!limitSet_ || conn_.isDropped() || !conn_.isOpen() || conn_.inTransaction()) return;
   const QString keep = conn_.lastError();
   const int keepNo = conn_.lastErrorNumber();
@@ -441,8 +452,10 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   }
   w.finish();
   // The window's connections make themselves known at once, so that a statement of theirs not
-  // answered within its bound can be asked about on another connection (AnswerBound).
-  if (ok && sessionId_ > 0 && onWindowThread() && db.databaseName() == QLatin1String(kDatabaseName)) makeKnown(db);
+  // answered within its bound can be asked about on another connection (AnswerBound); so does a
+  // long work's connection opened again (its read run again), so that Batal reaches the new session.
+  if (ok && sessionId_ > 0 && (onWindowThread() || works_ > 0) && db.databaseName() == QLatin1String(kDatabaseName))
+    makeKnown(db);
   // What the program gave up on this route is stopped before anything of this session runs; a
   // window's connection (the sign-in's first) takes over what a program killed part way left.
   if (ok && db.databaseName() == QLatin1String(kDatabaseName)) {
@@ -453,6 +466,22 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
       s.addBindValue(mark);
       return s.exec();
     });
+  }
+  if (ok && works_ > 0) {
+    // A long work's session opened again: the same work, under its own bound.
+    noteWorkSession();
+    if (workSeconds_ > 0) {
+      QSqlQuery m(db);
+      if (!m.prepare(QStringLiteral("SET SESSION max_statement_time = ?"))) {
+        bound.noteFailure(m.lastError());
+        return false;
+      }
+      m.addBindValue(workSeconds_);
+      if (!m.exec()) {
+        bound.noteFailure(m.lastError());
+        return false;
+      }
+    }
   }
   return ok;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -159,6 +160,11 @@ public:
   // asked (a session not known, a statement with no longer bound than its own).
   SocketCut::Ask askFor() const;
 
+  // Called with the session's number each time a session of the connection is made known (at its
+  // open, by makeAskable, or opened again under a long work), on the connection's thread: a long
+  // work's Batal reaches the session its statement runs on now (LongWorkRun).
+  void setSessionWatch(std::function<void(qint64 session)> watch) { sessionWatch_ = std::move(watch); }
+
   // The server dropped the connection (error 2006, 2013, ...) and it has not been opened again.
   bool isDropped() const { return dropped_; }
   // Opens a dropped or open connection again with what Open was last called with.
@@ -192,6 +198,8 @@ private:
   // server may still work on of it is stopped there (SessionStop).
   void noteDropped();
   bool makeKnown(QSqlDatabase& db);
+  // The session noted for SessionStop as one a long work runs on (once per session while works_).
+  void noteWorkSession();
   int ownBoundMs() const;  // statementBoundMs() before the action's deadline
   // The client library's connect options: the connect waits no longer than the action's
   // deadline leaves (whole seconds); false (the error set) when less than a second is left.
@@ -221,6 +229,9 @@ private:
   bool askable_ = false;
   int works_ = 0;             // LongWork scopes on this connection
   bool workStopped_ = false;  // the clerk stopped their session (stopOnServer)
+  int workSeconds_ = 0;       // the innermost work's bound the server holds (max_statement_time); 0 none
+  qint64 workNoted_ = 0;      // the session noted as a long work's (SessionStop::workBegins); 0 none
+  std::function<void(qint64)> sessionWatch_;
   TxCalls calls_;                                       // how the open transaction ends
   QByteArray markKey_;  // the open guarded transaction's key among the marks (16 random bytes)
   std::map<QString, std::unique_ptr<QSqlQuery>> kept_;  // runKept's statements of this session
@@ -251,7 +262,9 @@ private:
 // bound fails with workTooLongText() (its error number kept). A work whose connection is lost has
 // its session stopped on the server (SessionStop) before the connection opens again, also after a
 // program killed part way; a work the clerk stopped (stopOnServer) ends there: its connection is
-// not opened again while it lives.
+// not opened again while it lives. A work whose connection opens again (a read run again after a
+// lost connection) is the same work on the new session: made known (so that it is asked about and
+// Batal stops it), noted for SessionStop, and under the work's bound again (max_statement_time).
 class LongWork {
 public:
   LongWork(DbConnection& conn, int boundSeconds);
@@ -263,7 +276,7 @@ public:
 private:
   DbConnection& conn_;
   int before_;
-  qint64 session_ = 0;  // the session the work runs on, written down while it runs (SessionStop)
+  int secondsBefore_ = 0;  // the connection's work bound before this work (DbConnection::workSeconds_)
   double limitBefore_ = 0;
   bool limitSet_ = false;
 };

@@ -94,6 +94,13 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
   st->login = main.openArgs();
   QThread* thread = QThread::create([st, work, what] {
     DbConnection conn;
+    // Batal reaches the session the work runs on now: its first, or one its connection opened again
+    // for the work (a read run again after a lost connection); a session made known after Batal is
+    // stopped at once.
+    conn.setSessionWatch([st](qint64 session) {
+      st->session = session;
+      if (st->stopped) stopOnServer(st->login, session);
+    });
     {
       // the open is bounded as a statement of the window's is; the work's statements by the work
       StatementBound bound(qBound(1, st->login.options.lockWait, 3600) * 1000 + DbConnection::answerMarginMs());
@@ -103,7 +110,6 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
     if (!conn.isOpen()) {
       st->outcome = ServiceOutcome::serverError(conn.lastError());
     } else {
-      st->session = conn.sessionId();
       // stopped before its session was known: nothing is started
       st->outcome = st->stopped ? ServiceOutcome::refuse(stoppedText(what)) : work(conn);
       conn.Close();
