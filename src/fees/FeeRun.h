@@ -29,7 +29,8 @@
 // was lost or not answered, the run stops: the rest counts as failed (nothing of it was sent).
 //
 // One run at a time across workstations: the server's named lock "olvenix.AutoSPP", taken on
-// the connection at Preview and held until the list is posted or the window closes.
+// the window's connection at Preview, handed to the run's own connection at Validasi, and held
+// until the list is posted or the window closes.
 
 #include <QString>
 #include <QStringList>
@@ -102,11 +103,14 @@ inline constexpr int kChunk = 500;
 
 // The whole run: the accounts checked first (nothing is posted when they are not set), then the
 // units in list order, `chunk` students to a transaction (see above). Before each chunk the run's
-// lock is taken again where the connection lost it (a connection that opened itself again); when
-// another workstation holds it, the run stops and the rest counts as failed. progress(i, n) after
-// each chunk, i the students done; returning false stops the run. `entry`: the window's entry,
-// whose key the chunks' keys are drawn from (renewed at the run's start, so that no chunk meets a
-// key of another list); none: the run keeps an entry of its own.
+// lock is taken where the connection does not hold it (a connection that opened itself again, or
+// the run's own connection, to which the window's connection handed it); when another workstation
+// holds it, the run stops and the rest counts as failed. progress(i, n) after each chunk, i the students done; returning
+// false stops the run: the clerk stopped it. A chunk whose connection was lost while the clerk
+// stopped the run (its statement stopped on the server: nothing of it stands) counts as not
+// processed, as the rest does. `entry`: the window's entry, whose key the chunks' keys are drawn
+// from (renewed at the run's start, so that no chunk meets a key of another list); none: the run
+// keeps an entry of its own.
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
                  const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress = {},
                  int chunk = kChunk, PostingEntry* entry = nullptr);
