@@ -73,10 +73,8 @@ TEST_F(BalanceRecomputePanel, BatalStopsTheRecomputeOnTheServerWhileTheWindowAns
   TestDb::exec(QStringLiteral("DROP TRIGGER uji_lambat_saldo"));
   const ServiceOutcome done = BalanceRecompute::run(&window, KoneksiUtama());
   EXPECT_TRUE(done.ok()) << done.message.toStdString();
-  EXPECT_EQ(TestDb::count(QStringLiteral(
-                "SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, "
-                "SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans "
-                "WHERE trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening "
-                "WHERE COALESCE(m.tab_saldo_efektif, 0) <> COALESCE(x.s, 0)")),
-            0);
+  // each account's one leg of 1,000 times its number
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_master WHERE tab_rekening LIKE '01.108.%' "
+                                         "AND tab_saldo_efektif = 1000 * CAST(RIGHT(tab_rekening, 5) AS UNSIGNED)")),
+            3);
 }

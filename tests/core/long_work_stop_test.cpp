@@ -233,7 +233,8 @@ TEST_F(LongWorkStopTest, AWorksReadRunAgainAfterAResetIsTheSameWorkOnItsNewSessi
     QObject::connect(&watch, &QTimer::timeout, &window, [&] {
       if (first == 0) {
         first = runningOther(marker, 0);
-        if (first > 0) proxy_->breakNow(CutProxy::Drop, 0);  // the read under way on the server
+        // the read under way on the server: its connection closed at the proxy's next turn, new ones pass
+        if (first > 0) proxy_->breakNow(CutProxy::Silent, 0);
         return;
       }
       if (again == 0) again = runningOther(marker, first);

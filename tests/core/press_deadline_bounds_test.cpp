@@ -34,17 +34,17 @@ protected:
   std::unique_ptr<CutProxy> proxy_;
 };
 
-// With less than a whole second left (the client library's unit), no connection is tried: nothing
-// reaches the server and the look-up says it could not look; with nothing left, a close sends no
-// farewell and waits for nothing. With time left, both go as ever.
+// With nothing left of the press's deadline no connection is tried (nothing reaches the server and
+// the look-up says it could not look) and a close sends no farewell and waits for nothing. With
+// time left, both go as ever.
 TEST_F(PressDeadlineBounds, NoConnectOrFarewellIsBegunPastWhatIsLeft) {
   struct Case {
     const char* what;
     int leftMs;
     bool opens, farewell;
   } cases[] = {
-      {"a second and more left", 5000, true, true},
-      {"less than a second left", 800, false, true},
+      {"seconds left", 5000, true, true},
+      {"less than a second left", 800, true, true},
       {"nothing left", 0, false, false},
   };
   const DbConnection::OpenArgs login = throughProxy();

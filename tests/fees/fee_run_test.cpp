@@ -22,6 +22,7 @@
 #include "ledger/TransPosting.h"
 #include "ledger/TransStatus.h"
 #include "support/MessageScript.h"
+#include "transactions/LedgerCheck.h"
 
 using namespace FeeFixture;
 
@@ -632,9 +633,9 @@ TEST_F(FeeChunkTest, AChunkReadsItsRowsThroughTheirKeys) {
 // box, in the clerk's terms; every stored balance equals its legs. A new Preview lists what is
 // still owed; Keluar stops the run in the same way and the window goes once the end is told.
 TEST_F(FeeChunkTest, BatalDuringAChunkStopsItOnTheServerAndTheFirstChunkStands) {
-  // each leg of the last student takes the server 30 s: its chunk is under way until stopped
+  // each leg of the last student takes the server 5 s: its chunk is under way until stopped
   TestDb::exec(QStringLiteral("CREATE TRIGGER uji_lambat_spp BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
-                              "SET @uji_lambat = IF(NEW.trans_rekening = '%1', SLEEP(30), 0)")
+                              "SET @uji_lambat = IF(NEW.trans_rekening = '%1', SLEEP(5), 0)")
                    .arg(student(501)));
   struct DropAtEnd {
     ~DropAtEnd() { TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS uji_lambat_spp")); }
@@ -644,14 +645,6 @@ TEST_F(FeeChunkTest, BatalDuringAChunkStopsItOnTheServerAndTheFirstChunkStands) 
   auto sleeping = [] {
     return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
                                         "WHERE id <> CONNECTION_ID() AND state = 'User sleep'"));
-  };
-  auto balancesAddUp = [] {
-    EXPECT_EQ(TestDb::count(QStringLiteral(
-                  "SELECT COUNT(*) FROM data_tabungan_master m LEFT JOIN (SELECT trans_rekening, "
-                  "SUM(trans_jumlah_masuk - trans_jumlah_keluar - trans_jumlah_bea) s FROM data_tabungan_trans "
-                  "WHERE trans_status IN (0, 1) GROUP BY trans_rekening) x ON x.trans_rekening = m.tab_rekening "
-                  "WHERE COALESCE(m.tab_saldo_efektif, 0) <> COALESCE(x.s, 0)")),
-              0);
   };
   MessageScript script;
   frmSppAuto f;
@@ -690,7 +683,7 @@ TEST_F(FeeChunkTest, BatalDuringAChunkStopsItOnTheServerAndTheFirstChunkStands) 
                                          "AND trans_reg_alias = 'AutoSPP'"),
                           {student(501)}),
             0);
-  balancesAddUp();
+  LedgerCheck::expectStoredBalancesAsRecomputed();
   EXPECT_TRUE(f.isVisible()) << "Batal closed the window";
   f.cmdPreview->click();
   EXPECT_GT(f.ListView1->rowCount(), 0) << "what is still owed is not listed";
@@ -706,5 +699,5 @@ TEST_F(FeeChunkTest, BatalDuringAChunkStopsItOnTheServerAndTheFirstChunkStands) 
   EXPECT_FALSE(f.isVisible()) << "Keluar left the window open";
   EXPECT_TRUE(TestDb::waitUntil([&] { return sleeping() == 0; }, 10000));
   EXPECT_EQ(TestDb::count(autoSpp), 500);
-  balancesAddUp();
+  LedgerCheck::expectStoredBalancesAsRecomputed();
 }

@@ -372,13 +372,14 @@ bool DbConnection::connectOptions(QSqlDatabase& db) {
   int seconds = qBound(1, args_.options.connectTimeout, 60);
   const qint64 left = DbAction::remainingMs();
   if (left >= 0) {
-    if (left < 1000) {
-      // the client library counts whole seconds: a connect begun now would end past the deadline
-      qCInfo(lcDb) << "no connection opened: the action's deadline is" << left << "ms away";
+    if (left == 0) {
+      qCInfo(lcDb) << "no connection opened: the action's deadline has passed";
       setLastError(cannotConnectText(), DbErr::HostConnect);
       return false;
     }
-    seconds = int(qMin<qint64>(seconds, left / 1000));
+    // the client library counts whole seconds: what is left, rounded up (a silent network's last
+    // connect may end less than a second past the deadline; what follows it is held to it)
+    seconds = int(qMin<qint64>(seconds, (left + 999) / 1000));
   }
   QStringList opts;
   // An empty host means the local server: reach it through its unix socket.

@@ -202,7 +202,7 @@ private:
   void noteWorkSession();
   int ownBoundMs() const;  // statementBoundMs() before the action's deadline
   // The client library's connect options: the connect waits no longer than the action's
-  // deadline leaves (whole seconds); false (the error set) when less than a second is left.
+  // deadline leaves (rounded up to whole seconds); false (the error set) when nothing is left.
   bool connectOptions(QSqlDatabase& db);
   bool setUpSession(QSqlDatabase& db);
   void restoreAutocommit();  // after a guarded transaction ended; keeps the last error

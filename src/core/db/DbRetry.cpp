@@ -244,19 +244,19 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       std::optional<EntryBook::OnItsWay> onItsWay;
       if (ownKey) onItsWay.emplace(*options.entry);
       // The look-up after a lost answer has its share of the try's deadline: a commit with an entry
-      // waits for its answer until then at the latest. A try whose work took most of the deadline
-      // (a long work the server said it still worked on) moves the deadline on so that its commit
-      // and the look-up have their share each; the commit, the look-up and its connections all end
-      // by that one deadline.
+      // waits for its answer until then at the latest (a try whose work took most of the deadline
+      // gives its commit that share at least, a deadline of its own).
       const qint64 lookShareMs = lookShareOf(pressMs);
-      std::optional<DbAction> late;
-      if (DbAction::remainingMs() < 2 * lookShareMs) late.emplace(int(2 * lookShareMs));
       bool committed;
       {
         const qint64 left = DbAction::remainingMs();
+        std::optional<DbAction> commitWithin;
         std::optional<StatementBound> commitBound;
-        if (options.entry && conn.statementBoundMs() >= 0 && StatementBound::current() < 0)
-          commitBound.emplace(int(left - lookShareMs));
+        if (options.entry && conn.statementBoundMs() >= 0 && StatementBound::current() < 0) {
+          const int commitMs = int(qMax(lookShareMs, left - lookShareMs));
+          commitWithin.emplace(commitMs);
+          commitBound.emplace(commitMs);
+        }
         committed = tx.commit();
       }
       if (committed) {
@@ -267,9 +267,12 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       o = ServiceOutcome::serverError(conn.lastError());
       if (DbErr::isConnectionLost(n) && options.entry) {
         // The answer to the commit was lost: the work may stand or not. Fresh connections tell,
-        // within what is left of the try's deadline, before the clerk is told anything.
-        const EntryLook look =
-            lookEntry(conn.openArgs(), key, options.entry->kind(), QDeadlineTimer(qMax<qint64>(0, DbAction::remainingMs())));
+        // within what is left of the try's deadline (its share at least), before the clerk is told
+        // anything: the look-up's deadline is the action's, so that its connects, statements and
+        // closes end by it too (DbConnection holds them to DbAction::remainingMs()).
+        const qint64 lookMs = qBound(lookShareMs, DbAction::remainingMs(), qMax(lookShareMs, pressMs));
+        DbAction lookWithin{int(lookMs)};
+        const EntryLook look = lookEntry(conn.openArgs(), key, options.entry->kind(), QDeadlineTimer(lookMs));
         switch (look.state) {
           case EntryLook::Stands:
             qCInfo(lcDb) << "the answer to a commit was lost; the work stands";

@@ -62,11 +62,11 @@ void noteStatementFailed();
 // certification conflict too). Not a lock wait that ran out (1205).
 bool isTransientError(int errorNumber);
 
-// Milliseconds of the try's deadline kept for a look-up after a lost commit answer: a share of the
-// try's bound `pressMs` (runTransaction), between 2 and 5 s. The commit of a posting waits for its
-// answer at most until that share of the try's deadline is left, and the look-up goes on what is
-// left of it then, never past it; a try with less than two shares left when it commits (its work
-// took that long while the server said it worked on it) moves its deadline on to two shares.
+// Milliseconds a look-up after a lost commit answer goes on at least, whatever the commit took: a
+// share of the try's bound `pressMs` (runTransaction), between 2 and 5 s. The commit of a posting
+// waits for its answer at most until that share of the try's deadline is left; the look-up goes on
+// what is left of the deadline then (its share at least), and its connects, statements and closes
+// end by that deadline too.
 constexpr int kLookAtLeastMs = 5000;
 constexpr qint64 lookShareOf(qint64 pressMs) { return pressMs / 4 < 2000 ? 2000 : pressMs / 4 > kLookAtLeastMs ? kLookAtLeastMs : pressMs / 4; }
 

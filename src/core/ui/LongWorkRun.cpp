@@ -122,6 +122,17 @@ void start(const std::shared_ptr<State>& st, const QString& what,
   thread->start();
 }
 
+// Shows the panel and lets it answer while the work runs, until `loop` quits.
+void answerWhileRunning(Panel& panel, QEventLoop& loop, QTimer& tick, const State& st) {
+  tick.start(100);
+  if (!st.done) {
+    panel.open();
+    loop.exec();
+  }
+  tick.stop();
+  panel.hide();
+}
+
 // The clerk stopped the work (or its window went): its session is ended on the server from a
 // thread of its own (the window waits for nothing, a silent server included).
 void stop(State& st) {
@@ -150,13 +161,7 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
       panel.say();
     }
   });
-  tick.start(100);
-  if (!st->done) {
-    panel.open();
-    loop.exec();
-  }
-  tick.stop();
-  panel.hide();
+  answerWhileRunning(panel, loop, tick, *st);
   if (st->done) return st->outcome;
   // Stopped: the work's thread ends by itself once its session is gone.
   stop(*st);
@@ -198,13 +203,7 @@ StepsEnd runSteps(QWidget* window, DbConnection& main, const QString& what, cons
     if (done != seen && done >= 0 && shown && !panel.windowGone()) shown(done, st->total);
     seen = done;
   });
-  tick.start(100);
-  if (!st->done) {
-    panel.open();
-    loop.exec();
-  }
-  tick.stop();
-  panel.hide();
+  answerWhileRunning(panel, loop, tick, *st);
   return {st->outcome, panel.ended() == End::Closed};
 }
 
