@@ -251,22 +251,31 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
       break;
     }
     const ServiceOutcome o = lock.ok() ? postChunk(conn, us, from, to, rekSekolah, rekMakan, e, part, &r) : lock;
+    // stopped by the clerk or the window gone, between two chunks or under this one
+    const bool byClerk = progress && !progress(int(to), r.units);
     if (!o.ok() && o.kind != ServiceOutcome::NotKnown) {
-      // nothing of this chunk stands: its students are counted, and a new Preview lists them again
-      for (size_t i = from; i < to; ++i) {
-        ++r.failed;
-        r.failures << us[i].rekening + QStringLiteral(": ") + o.message;
+      if (byClerk && stopsRun(o)) {
+        // the chunk's statement stopped on the server at the clerk's asking: its transaction was
+        // rolled back there, nothing of it stands, and a new Preview lists it again
+        r.notProcessed += int(to - from);
+      } else {
+        // nothing of this chunk stands: its students are counted, and a new Preview lists them again
+        for (size_t i = from; i < to; ++i) {
+          ++r.failed;
+          r.failures << us[i].rekening + QStringLiteral(": ") + o.message;
+        }
       }
+    }
+    if (byClerk) {
+      // the rest was not sent (a new Preview lists it)
+      r.notProcessed += int(us.size() - to);
+      r.stopped = true;
+      r.byClerk = true;
+      break;
     }
     if (to < us.size() && stopsRun(o)) {
       // The server or the network is gone: the run stops rather than wait for it chunk after chunk;
       // nothing of the rest was sent (not processed), and a new Preview lists it again.
-      r.notProcessed += int(us.size() - to);
-      r.stopped = true;
-      break;
-    }
-    if (progress && !progress(int(to), r.units)) {
-      // stopped by the clerk or the window gone: the rest was not sent (a new Preview lists it)
       r.notProcessed += int(us.size() - to);
       r.stopped = true;
       break;
@@ -297,7 +306,9 @@ QString endText(const FeeRunResult& r) {
                 "Periksa di %2. Bila diproses lagi, tagihan yang sudah terposting tidak dipotong dua kali.")
                 .arg(r.notKnown)
                 .arg(kEntryWhere);
-  if (r.notProcessed > 0) text += QStringLiteral("\n") + notProcessedText(r.notProcessed, QStringLiteral("santri"));
+  if (r.notProcessed > 0)
+    text += QStringLiteral("\n") + (r.byClerk ? stoppedByClerkText(r.notProcessed, QStringLiteral("santri"))
+                                              : notProcessedText(r.notProcessed, QStringLiteral("santri")));
   if (r.failed > 0) {
     text += QStringLiteral("\n%1 santri gagal diproses:").arg(r.failed);
     for (int i = 0; i < r.failures.size() && i < 10; ++i) text += QStringLiteral("\n") + r.failures[i];

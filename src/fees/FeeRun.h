@@ -29,7 +29,8 @@
 // was lost or not answered, the run stops: the rest counts as failed (nothing of it was sent).
 //
 // One run at a time across workstations: the server's named lock "olvenix.AutoSPP", taken on
-// the connection at Preview and held until the list is posted or the window closes.
+// the window's connection at Preview, handed to the run's own connection at Validasi, and held
+// until the list is posted or the window closes.
 
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,7 @@ struct FeeRunResult {
   QStringList failures;  // "account: reason" of each failed student
   bool stopped = false;  // the progress callback asked to stop, another workstation took the run, or the
                          // server could not be reached
+  bool byClerk = false;  // stopped by the progress callback (the clerk's Batal or Keluar, the window gone)
 };
 
 namespace FeeRun {
@@ -101,11 +103,14 @@ inline constexpr int kChunk = 500;
 
 // The whole run: the accounts checked first (nothing is posted when they are not set), then the
 // units in list order, `chunk` students to a transaction (see above). Before each chunk the run's
-// lock is taken again where the connection lost it (a connection that opened itself again); when
-// another workstation holds it, the run stops and the rest counts as failed. progress(i, n) after
-// each chunk, i the students done; returning false stops the run. `entry`: the window's entry,
-// whose key the chunks' keys are drawn from (renewed at the run's start, so that no chunk meets a
-// key of another list); none: the run keeps an entry of its own.
+// lock is taken where the connection does not hold it (a connection that opened itself again, or
+// the run's own connection, to which the window's connection handed it); when another workstation
+// holds it, the run stops and the rest counts as failed. progress(i, n) after each chunk, i the students done; returning
+// false stops the run: the clerk stopped it. A chunk whose connection was lost while the clerk
+// stopped the run (its statement stopped on the server: nothing of it stands) counts as not
+// processed, as the rest does. `entry`: the window's entry, whose key the chunks' keys are drawn
+// from (renewed at the run's start, so that no chunk meets a key of another list); none: the run
+// keeps an entry of its own.
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
                  const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress = {},
                  int chunk = kChunk, PostingEntry* entry = nullptr);
@@ -122,7 +127,8 @@ bool didAll(const FeeRunResult& r);
 // posted. Any other (the window shows it as a warning): how many of the listed students were
 // posted, how many of them for less than listed and how many not at all because another desk paid
 // meanwhile, the students whose outcome is not known yet (a lost connection) and where to see
-// them, and the failed ones (the first ten by name).
+// them, the students not sent and why (the clerk stopped the run, or the server could not be
+// reached), and the failed ones (the first ten by name).
 QString endText(const FeeRunResult& r);
 
 }  // namespace FeeRun

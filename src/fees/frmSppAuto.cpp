@@ -147,24 +147,43 @@ void frmSppAuto::ValidasiTagihan() {
   pb1->show();
   ServiceOutcome refused;
   FeeRunResult r;
-  bool leaving = false;
-  {
-    // The list's rows are posted as drawn (the list is never re-sorted). Between two chunks the
-    // panel answers Batal and Keluar: the run stops after the chunk posted, the rest not sent.
-    LongWorkRun::RunPanel panel(this, QStringLiteral("Validasi tagihan SPP"));
-    r = FeeRun::run(
-        KoneksiUtama(), rows_, rekSekolah, rekMakan, &refused,
-        [self, &panel](int i, int n) {
-          if (!self) return false;
-          self->pb1->setMaximum(n);
-          self->pb1->setValue(i);
-          return panel.step(i, n);
-        },
-        FeeRun::kChunk, &entry_);
-    leaving = panel.leaving();
+  // The run posts on a connection of its own while the window answers: each chunk's statements run
+  // there, and Batal or Keluar stop the chunk under way on the server (its transaction rolled back,
+  // nothing of it stands) and the rest is not sent. The run's lock goes with the run: the window's
+  // connection lets it go as the run's connection takes it (before its first chunk), and it goes
+  // with that connection when the run ends. What the run works on is its own (the list's rows and
+  // the entry, copied), so that a window that goes meanwhile is not written into; the entry comes
+  // back once the run ended.
+  if (locked_) {
+    FeeRun::releaseLock(KoneksiUtama());
+    locked_ = false;
   }
+  const std::vector<FeeBillRow> rows = rows_;
+  PostingEntry entry = entry_;
+  const LongWorkRun::StepsEnd end = LongWorkRun::runSteps(
+      this, KoneksiUtama(), QStringLiteral("Validasi tagihan SPP"),
+      [&](DbConnection& conn, const LongWorkRun::Step& step) {
+        // the list's rows are posted as drawn (the list is never re-sorted)
+        r = FeeRun::run(conn, rows, rekSekolah, rekMakan, &refused, step, FeeRun::kChunk, &entry);
+        return ServiceOutcome{};
+      },
+      [self](int i, int n) {
+        if (!self) return;
+        self->pb1->setMaximum(n);
+        self->pb1->setValue(i);
+      });
   if (!self) return;
+  entry_ = entry;
   pb1->hide();
+  if (!end.outcome.ok()) {
+    // stopped before it began, or its connection could not be opened: nothing was sent
+    if (end.outcome.kind == ServiceOutcome::Refused)
+      Messages::information(end.outcome.message, this);
+    else
+      Messages::dbError(end.outcome.message, this);
+    if (end.leaving) close();
+    return;
+  }
   if (!refused.ok()) {
     if (refused.kind == ServiceOutcome::Refused)
       Messages::warning(refused.message, this);
@@ -175,13 +194,11 @@ void frmSppAuto::ValidasiTagihan() {
   ListView1->clear();
   rows_.clear();
   txtJumlah->setText(QString::number(ListView1->rowCount()));  // the count goes with the list
-  FeeRun::releaseLock(KoneksiUtama());
-  locked_ = false;
   if (FeeRun::didAll(r))
     Messages::information(FeeRun::endText(r), this);
   else
     Messages::warning(FeeRun::endText(r), this);
-  if (leaving && self) close();
+  if (end.leaving && self) close();
 }
 
 void frmSppAuto::Info() {

@@ -5,15 +5,20 @@
 // longer there, and never reaches a session the number was given to again; the program's file of
 // sessions is there only while it holds one.
 #include <gtest/gtest.h>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QThread>
-#include <unistd.h>
+#include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
+
+#include <unistd.h>
 
 #include "core/AppPaths.h"
 #include "core/db/DbConnection.h"
@@ -21,6 +26,7 @@
 #include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "core/db/SessionStop.h"
+#include "core/ui/LongWorkRun.h"
 #include "support/CutProxy.h"
 #include "support/TestDb.h"
 
@@ -89,6 +95,15 @@ private:
   bool ok_ = false;
   QString said_;
 };
+
+// The session of the program's login running a statement holding `text`, other than `besides`; 0
+// when none does.
+qint64 runningOther(const QString& text, qint64 besides) {
+  return TestDb::scalar(QStringLiteral("SELECT MIN(id) FROM information_schema.processlist WHERE id <> CONNECTION_ID() "
+                                       "AND id <> ? AND command IN ('Query', 'Execute') AND INSTR(info, ?) > 0"),
+                        {besides, text})
+      .toLongLong();
+}
 
 QStringList sessionFiles() {
   return QDir(AppPaths::logDir()).entryList({QStringLiteral("sesi-kerja-*.txt")}, QDir::Files);
@@ -298,5 +313,82 @@ TEST_F(LongWorkStopTest, TheProgramsFileIsThereOnlyWhileItHoldsASession) {
     SCOPED_TRACE(c.what);
     c.holdAndLet();
     EXPECT_EQ(ownSessionFiles(), QStringList()) << "a file was left behind";
+// The network of a long work's read resets under it (the monthly recap's read, under the long-work
+// panel): the read runs again on a new session, and that session is the same work's: made known
+// (asked about past its bound, reachable by Batal), held by the server to the work's own bound, and
+// stopped on the server by Batal.
+TEST_F(LongWorkStopTest, AWorksReadRunAgainAfterAResetIsTheSameWorkOnItsNewSession) {
+  struct Case {
+    const char* what;
+    int sleepSeconds;  // what the read takes the server
+    bool batal;        // the clerk stops it once it runs again
+  } cases[] = {
+      {"read again to its end", 3, false},
+      {"read again and stopped by Batal", 120, true},
+  };
+  DbConnection main;
+  main.Open(throughProxy_);
+  ASSERT_TRUE(main.isOpen()) << main.lastError().toStdString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString marker = QStringLiteral("uji_baca_lagi_%1").arg(c.sleepSeconds);
+    const QString read = QStringLiteral("SELECT @@SESSION.max_statement_time AS batas, CONNECTION_ID() AS sesi, "
+                                        "SLEEP(%1) AS %2")
+                             .arg(c.sleepSeconds)
+                             .arg(marker);
+    QWidget window;
+    window.show();
+    qint64 first = 0, again = 0;
+    bool known = false;
+    auto rows = std::make_shared<DbRecordSource>();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &window, [&] {
+      if (first == 0) {
+        first = runningOther(marker, 0);
+        // the read under way on the server: its connection closed at the proxy's next turn, new ones pass
+        if (first > 0) proxy_->breakNow(CutProxy::Silent, 0);
+        return;
+      }
+      if (again == 0) again = runningOther(marker, first);
+      if (again == 0) return;
+      watch.stop();
+      known = TestDb::count(QStringLiteral("SELECT COUNT(*) FROM set_batal_sesi WHERE sesi = ?"), {again}) == 1;
+      if (!c.batal) return;
+      auto* panel = window.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan"));
+      ASSERT_NE(panel, nullptr);
+      panel->findChild<QPushButton*>(QStringLiteral("cmdBatal"))->click();
+    });
+    watch.start(50);
+    QTimer giveUp;  // a work that never runs again is stopped too, so that the test ends
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &window, [&] {
+      if (auto* panel = window.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan")))
+        panel->findChild<QPushButton*>(QStringLiteral("cmdBatal"))->click();
+    });
+    giveUp.start(60000);
+    const ServiceOutcome o =
+        LongWorkRun::run(&window, main, QStringLiteral("Rekap uji"), [rows, read](DbConnection& conn) {
+          LongWork work(conn, 300);
+          if (!rows->Open(read, conn)) return ServiceOutcome::serverError(rows->lastError());
+          return ServiceOutcome{};
+        });
+    watch.stop();
+    giveUp.stop();
+    ASSERT_GT(first, 0) << "the read never ran";
+    ASSERT_GT(again, 0) << "the read did not run again on a new session: " << o.message.toStdString();
+    EXPECT_TRUE(known) << "the new session was not made known";
+    if (c.batal) {
+      EXPECT_EQ(o.message, LongWorkRun::stoppedText(QStringLiteral("Rekap uji")));
+      EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(again); }, 10000))
+          << "Batal did not stop the read's new session on the server";
+    } else {
+      ASSERT_TRUE(o.ok()) << o.message.toStdString();
+      ASSERT_FALSE(rows->AtEnd());
+      EXPECT_EQ(rows->integer(QStringLiteral("sesi")), again);
+      EXPECT_DOUBLE_EQ(rows->Value(QStringLiteral("batas")).toDouble(), 300.0)
+          << "the new session is not held to the work's bound";
+    }
+    EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(first); }, 10000))
+        << "the read's first session still runs on the server";
   }
 }

@@ -102,6 +102,10 @@ struct CutCase {
   bool stands;  // the look-up finds the chunk within the bound
 };
 
+// The plain COMMIT that ends a chunk (not the set-up of the run's own connection, which names
+// READ-COMMITTED).
+const auto kChunkCommit = [](const QByteArray& sql) { return sql.trimmed() == "COMMIT"; };
+
 // A chunk is one call that works for a second or more: the bound armed around a run leaves it
 // room on a loaded machine.
 constexpr int kRunBoundMs = 6000;
@@ -204,7 +208,7 @@ TEST_F(FeeLostAnswerTest, TheWindowsWordComesWithinTheBoundOfThePress) {
   f.show();
   QTest::keyClick(f.cmdPreview, Qt::Key_Space);
   ASSERT_GT(f.ListView1->rowCount(), 0);
-  net.proxy.armAt(CutProxy::containing("COMMIT"), CutProxy::Silent, CutNetwork::kBoundMs + 8000);
+  net.proxy.armAt(kChunkCommit, CutProxy::Silent, CutNetwork::kBoundMs + 8000);
   script.clear();
   {
     StatementBound bound(kRunBoundMs);  // the press's bound, short for the test (a chunk works a second or more)
@@ -235,7 +239,7 @@ TEST_F(FeeLostAnswerTest, TheWindowSaysWhatStandsOrWhatIsNotKnownYet) {
     f.show();
     QTest::keyClick(f.cmdPreview, Qt::Key_Space);
     ASSERT_GT(f.ListView1->rowCount(), 0);
-    net.proxy.armAt(CutProxy::containing("COMMIT"), c.mode, c.downMs);
+    net.proxy.armAt(kChunkCommit, c.mode, c.downMs);
     script.clear();
     {
       std::optional<StatementBound> bound;

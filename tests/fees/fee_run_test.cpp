@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "ledger/TransPosting.h"
 #include "ledger/TransStatus.h"
 #include "support/MessageScript.h"
+#include "transactions/LedgerCheck.h"
 
 using namespace FeeFixture;
 
@@ -624,48 +626,78 @@ TEST_F(FeeChunkTest, AChunkReadsItsRowsThroughTheirKeys) {
   EXPECT_LE(stepped, 100 * 2000);
 }
 
-// The window's run answers Batal between two chunks: the first chunk stands whole, the rest is not
-// sent and the end says so in the same box; a new Preview lists what is still owed. Keluar ends the
-// run in the same way and the window goes once the end is told.
-TEST_F(FeeChunkTest, BatalBetweenChunksStopsTheWindowsRunAfterTheChunkPosted) {
+// The window's run answers Batal and Keluar while a chunk's statement runs on the server (the second
+// chunk held there by a slow row): the window paints and takes the press at once, the chunk's
+// statement is stopped on the server and its transaction rolled back, so the first chunk stands
+// whole, nothing of the stopped one stands, the rest is not sent and the end says so in the same
+// box, in the clerk's terms; every stored balance equals its legs. A new Preview lists what is
+// still owed; Keluar stops the run in the same way and the window goes once the end is told.
+TEST_F(FeeChunkTest, BatalDuringAChunkStopsItOnTheServerAndTheFirstChunkStands) {
+  // each leg of the last student takes the server 5 s: its chunk is under way until stopped
+  TestDb::exec(QStringLiteral("CREATE TRIGGER uji_lambat_spp BEFORE INSERT ON data_tabungan_trans FOR EACH ROW "
+                              "SET @uji_lambat = IF(NEW.trans_rekening = '%1', SLEEP(5), 0)")
+                   .arg(student(501)));
+  struct DropAtEnd {
+    ~DropAtEnd() { TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS uji_lambat_spp")); }
+  } dropAtEnd;
+  const QString autoSpp = QStringLiteral("SELECT COUNT(DISTINCT trans_rekening) FROM data_tabungan_trans "
+                                         "WHERE trans_reg_alias = 'AutoSPP' AND trans_kode = '14'");
+  auto sleeping = [] {
+    return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                        "WHERE id <> CONNECTION_ID() AND state = 'User sleep'"));
+  };
   MessageScript script;
   frmSppAuto f;
   f.show();
   f.cmdPreview->click();
   ASSERT_GT(f.ListView1->rowCount(), 0);
-  bool panelShown = false;
-  QTimer::singleShot(0, &f, [&] {  // the first moment the run lets the window answer
-    auto* panel = f.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan"));
-    ASSERT_NE(panel, nullptr) << "the run shows no panel";
-    panelShown = panel->isVisible();
-    panel->findChild<QPushButton*>(QStringLiteral("cmdBatal"))->click();
-  });
+  // Presses `button` of the panel once the last student's chunk runs on the server (the window
+  // answering meanwhile is what lets this run at all).
+  bool pressedWhileRunning = false;
+  auto pressDuringChunk = [&](const char* button, int postedBefore) {
+    auto* poll = new QTimer(&f);
+    QObject::connect(poll, &QTimer::timeout, &f, [&, poll, button, postedBefore] {
+      auto* panel = f.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan"));
+      if (!panel || !panel->isVisible() || f.pb1->value() != postedBefore || sleeping() == 0) return;
+      poll->deleteLater();
+      pressedWhileRunning = true;
+      panel->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    });
+    poll->start(50);
+  };
+  pressDuringChunk("cmdBatal", 500);
   script.clear();
   f.cmdValidasi->click();
-  EXPECT_TRUE(panelShown);
+  EXPECT_TRUE(pressedWhileRunning) << "the window did not answer while the chunk ran";
   ASSERT_EQ(script.count(), 2) << script.texts().join(" | ").toStdString();
   const QString end = script.last();
-  EXPECT_TRUE(end.startsWith(QStringLiteral("Proses validasi selesai: 500 dari "))) << end.toStdString();
-  const int units = end.section(QStringLiteral(" dari "), 1).section(QLatin1Char(' '), 0, 0).toInt();
-  EXPECT_TRUE(end.contains(notProcessedText(units - 500, QStringLiteral("santri")))) << end.toStdString();
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(DISTINCT trans_rekening) FROM data_tabungan_trans "
-                                         "WHERE trans_reg_alias = 'AutoSPP' AND trans_kode = '14'")),
-            500);
+  EXPECT_TRUE(end.startsWith(QStringLiteral("Proses validasi selesai: 500 dari 501 "))) << end.toStdString();
+  // the clerk stopped it: said so, never as a server that could not be reached
+  EXPECT_TRUE(end.contains(stoppedByClerkText(1, QStringLiteral("santri")))) << end.toStdString();
+  EXPECT_FALSE(end.contains(QStringLiteral("server database"))) << end.toStdString();
+  EXPECT_FALSE(end.contains(QStringLiteral("gagal"))) << end.toStdString();
+  EXPECT_TRUE(TestDb::waitUntil([&] { return sleeping() == 0; }, 10000))
+      << "the stopped chunk's statement still runs on the server";
+  EXPECT_EQ(TestDb::count(autoSpp), 500);
+  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ? "
+                                         "AND trans_reg_alias = 'AutoSPP'"),
+                          {student(501)}),
+            0);
+  LedgerCheck::expectStoredBalancesAsRecomputed();
   EXPECT_TRUE(f.isVisible()) << "Batal closed the window";
   f.cmdPreview->click();
   EXPECT_GT(f.ListView1->rowCount(), 0) << "what is still owed is not listed";
-  // Keluar as the rest's one chunk ends: the end is told, then the window goes
-  QTimer::singleShot(0, &f, [&] {
-    auto* panel = f.findChild<QDialog*>(QStringLiteral("frmProsesBerjalan"));
-    ASSERT_NE(panel, nullptr);
-    panel->findChild<QPushButton*>(QStringLiteral("cmdKeluar"))->click();
-  });
+  // Keluar while the rest's one chunk runs: the end is told, then the window goes
+  pressedWhileRunning = false;
+  pressDuringChunk("cmdKeluar", 0);
   script.clear();
   f.cmdValidasi->click();
+  EXPECT_TRUE(pressedWhileRunning) << "the window did not answer while the chunk ran";
   ASSERT_EQ(script.count(), 2) << script.texts().join(" | ").toStdString();
-  EXPECT_TRUE(script.last().startsWith(QStringLiteral("Proses validasi selesai"))) << script.last().toStdString();
+  EXPECT_TRUE(script.last().startsWith(QStringLiteral("Proses validasi selesai: 0 dari 1 "))) << script.last().toStdString();
+  EXPECT_TRUE(script.last().contains(stoppedByClerkText(1, QStringLiteral("santri")))) << script.last().toStdString();
   EXPECT_FALSE(f.isVisible()) << "Keluar left the window open";
-  EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(DISTINCT trans_rekening) FROM data_tabungan_trans "
-                                         "WHERE trans_reg_alias = 'AutoSPP' AND trans_kode = '14'")),
-            units);
+  EXPECT_TRUE(TestDb::waitUntil([&] { return sleeping() == 0; }, 10000));
+  EXPECT_EQ(TestDb::count(autoSpp), 500);
+  LedgerCheck::expectStoredBalancesAsRecomputed();
 }

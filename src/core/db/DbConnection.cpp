@@ -114,10 +114,17 @@ void DbAction::noteCut() {
 void DbConnection::setAnswerMarginMs(int ms) { g_marginMs.storeRelaxed(qMax(0, ms)); }
 int DbConnection::answerMarginMs() { return g_marginMs.loadRelaxed(); }
 
-int DbConnection::statementBoundMs() const {
+int DbConnection::ownBoundMs() const {
   if (t_boundMs >= 0) return t_boundMs;
   if (t_workMs < 0 && !onWindowThread()) return -1;
   return qBound(1, args_.options.lockWait, 3600) * 1000 + answerMarginMs();
+}
+
+int DbConnection::statementBoundMs() const {
+  const int own = ownBoundMs();
+  const qint64 left = DbAction::remainingMs();
+  if (own < 0 || left < 0) return own;
+  return int(qMin<qint64>(own, left));
 }
 
 int DbConnection::workBoundMs() const {
@@ -148,10 +155,12 @@ SocketCut::Answer askServer(const DbConnection::OpenArgs& login, qint64 session,
 SocketCut::Ask DbConnection::askFor() const {
   SocketCut::Ask ask;
   const int work = workBoundMs();
-  const int statement = statementBoundMs();
-  if (!askable() || work <= statement) return ask;
-  // The question goes out early enough for its answer to be in by the statement's bound, so that a
-  // silent server is still said within it.
+  // the statement's own bound, whatever is left of the action's deadline: the server has as long
+  // to answer the question
+  const int statement = ownBoundMs();
+  if (!askable() || work <= statementBoundMs()) return ask;
+  // The question goes out early enough for its answer to be in by the statement's bound (or the
+  // action's deadline), so that a silent server is still said within it.
   const int within = askWithinMs(statement);
   ask.ask = [login = args_, session = sessionId_, mark = sessionMark_, within] {
     return askServer(login, session, mark, within);
@@ -189,6 +198,7 @@ bool DbConnection::makeKnown(QSqlDatabase& db) {
     return false;
   }
   SessionStop::known(args_, sessionId_, sessionMark_);
+  if (askable() && sessionWatch_) sessionWatch_(sessionId_);
   return askable();
 }
 
@@ -207,16 +217,22 @@ void stopOnServer(const DbConnection::OpenArgs& login, qint64 session, int forSe
   SessionStop::stopWork(login, session, forSeconds);
 }
 
-LongWork::LongWork(DbConnection& conn, int boundSeconds) : conn_(conn), before_(t_workMs) {
+void DbConnection::noteWorkSession() {
+  if (works_ == 0 || !askable() || (workNoted_ == sessionId_ && workNotedMark_ == sessionMark_)) return;
+  // the session before, given up
+  if (workNoted_ > 0) SessionStop::workEnds(args_, workNoted_, workNotedMark_);
+  workNoted_ = sessionId_;
+  workNotedMark_ = sessionMark_;
+  SessionStop::workBegins(args_, workNoted_, workNotedMark_);
+}
+
+LongWork::LongWork(DbConnection& conn, int boundSeconds)
+    : conn_(conn), before_(t_workMs), secondsBefore_(conn.workSeconds_) {
   const int seconds = qMax(1, boundSeconds);
   t_workMs = seconds * 1000 + DbConnection::answerMarginMs();
   ++conn.works_;
   if (!conn.inTransaction()) conn.makeAskable();
-  if (conn.askable()) {
-    session_ = conn.sessionId();
-    mark_ = conn.sessionMark();
-    SessionStop::workBegins(conn.args_, session_, mark_);
-  }
+  conn.noteWorkSession();
   if (conn.inTransaction()) return;  // the work's transaction is the caller's: the server's limit stays
   const QString keep = conn.lastError();
   const int keepNo = conn.lastErrorNumber();
@@ -226,13 +242,19 @@ LongWork::LongWork(DbConnection& conn, int boundSeconds) : conn_(conn), before_(
     q.finish();
     limitSet_ = conn.Execute(QStringLiteral("SET SESSION max_statement_time = ?"), {seconds});
   }
+  if (limitSet_) conn.workSeconds_ = seconds;  // a session opened again for the work is held to it too
   conn.setLastError(keep, keepNo);
 }
 
 LongWork::~LongWork() {
   t_workMs = before_;
-  if (--conn_.works_ == 0) conn_.workStopped_ = false;
-  if (session_ > 0) SessionStop::workEnds(conn_.args_, session_, mark_);
+  conn_.workSeconds_ = secondsBefore_;
+  if (--conn_.works_ == 0) {
+    conn_.workStopped_ = false;
+    if (conn_.workNoted_ > 0) SessionStop::workEnds(conn_.args_, conn_.workNoted_, conn_.workNotedMark_);
+    conn_.workNoted_ = 0;
+    conn_.workNotedMark_ = 0;
+  }
   if (!limitSet_ || conn_.isDropped() || !conn_.isOpen() || conn_.inTransaction()) return;
   const QString keep = conn_.lastError();
   const int keepNo = conn_.lastErrorNumber();
@@ -252,9 +274,8 @@ void armCut(std::optional<SocketCut>& cut, const DbConnection& c, int ms) {
 }
 }  // namespace
 
-AnswerBound::AnswerBound(DbConnection& c) : conn_(c) {
-  const int ms = c.statementBoundMs();
-  if (ms >= 0) armCut(cut_, c, ms);
+AnswerBound::AnswerBound(DbConnection& c) : conn_(c), boundMs_(c.statementBoundMs()) {
+  if (boundMs_ >= 0) armCut(cut_, c, boundMs_);
 }
 
 void AnswerBound::rearm() {
@@ -270,7 +291,7 @@ void AnswerBound::noteFailure(const QSqlError& e) {
   if (fired()) {
     const bool pastWork = pastWorkBefore_ || (cut_ && cut_->pastWork());
     qCWarning(lcDb) << (pastWork ? "still worked on at the work's bound of" : "no answer within")
-                    << (pastWork ? conn_.workBoundMs() : conn_.statementBoundMs()) << "ms:" << conn_.lastError_
+                    << (pastWork ? conn_.workBoundMs() : boundMs_) << "ms:" << conn_.lastError_
                     << (conn_.committing_ ? "(a commit: whether the work stands is not known)"
                                           : conn_.inTransaction_ ? "(in a transaction: nothing of it stands)"
                                                                  : "");
@@ -334,12 +355,7 @@ void DbConnection::Open(const QString& host, const QString& user, const QString&
   db.setPassword(password);
   db.setDatabaseName(database);
   if (port > 0) db.setPort(port);
-  QStringList opts;
-  // An empty host means the local server: reach it through its unix socket.
-  if (host.isEmpty() && !options.socket.isEmpty()) opts << QStringLiteral("UNIX_SOCKET=%1").arg(options.socket);
-  opts << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(qBound(1, options.connectTimeout, 60));
-  if (options.tls) opts << QStringLiteral("SSL_CIPHER=DEFAULT");
-  db.setConnectOptions(opts.join(QLatin1Char(';')));
+  if (!connectOptions(db)) return;
   if (!db.open()) {
     noteOpenFailure(db.lastError());
     return;
@@ -353,6 +369,29 @@ void DbConnection::Open(const QString& host, const QString& user, const QString&
   // The server answers a new connection again (a look-up after a lost answer reached it): the rest of
   // the action may open its dropped connection again.
   if (t_actions > 0) t_actionCut = false;
+}
+
+bool DbConnection::connectOptions(QSqlDatabase& db) {
+  int seconds = qBound(1, args_.options.connectTimeout, 60);
+  const qint64 left = DbAction::remainingMs();
+  if (left >= 0) {
+    if (left == 0) {
+      qCInfo(lcDb) << "no connection opened: the action's deadline has passed";
+      setLastError(cannotConnectText(), DbErr::HostConnect);
+      return false;
+    }
+    // the client library counts whole seconds: what is left, rounded up (a silent network's last
+    // connect may end less than a second past the deadline; what follows it is held to it)
+    seconds = int(qMin<qint64>(seconds, (left + 999) / 1000));
+  }
+  QStringList opts;
+  // An empty host means the local server: reach it through its unix socket.
+  if (args_.host.isEmpty() && !args_.options.socket.isEmpty())
+    opts << QStringLiteral("UNIX_SOCKET=%1").arg(args_.options.socket);
+  opts << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(seconds);
+  if (args_.options.tls) opts << QStringLiteral("SSL_CIPHER=DEFAULT");
+  db.setConnectOptions(opts.join(QLatin1Char(';')));
+  return true;
 }
 
 void DbConnection::noteOpenFailure(const QSqlError& e) {
@@ -417,8 +456,10 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   }
   w.finish();
   // The window's connections make themselves known at once, so that a statement of theirs not
-  // answered within its bound can be asked about on another connection (AnswerBound).
-  if (ok && sessionId_ > 0 && onWindowThread() && db.databaseName() == QLatin1String(kDatabaseName)) makeKnown(db);
+  // answered within its bound can be asked about on another connection (AnswerBound); so does a
+  // long work's connection opened again (its read run again), so that Batal reaches the new session.
+  if (ok && sessionId_ > 0 && (onWindowThread() || works_ > 0) && db.databaseName() == QLatin1String(kDatabaseName))
+    makeKnown(db);
   // What the program gave up on this route is stopped before anything of this session runs; a
   // window's connection (the sign-in's first) takes over what a program killed part way left.
   if (ok && db.databaseName() == QLatin1String(kDatabaseName)) {
@@ -431,6 +472,22 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
                           if (!s.exec() || !s.next()) return std::nullopt;
                           return s.value(0).toLongLong();
                         });
+  }
+  if (ok && works_ > 0) {
+    // A long work's session opened again: the same work, under its own bound.
+    noteWorkSession();
+    if (workSeconds_ > 0) {
+      QSqlQuery m(db);
+      if (!m.prepare(QStringLiteral("SET SESSION max_statement_time = ?"))) {
+        bound.noteFailure(m.lastError());
+        return false;
+      }
+      m.addBindValue(workSeconds_);
+      if (!m.exec()) {
+        bound.noteFailure(m.lastError());
+        return false;
+      }
+    }
   }
   return ok;
 }
@@ -451,8 +508,9 @@ bool DbConnection::reopen() {
   db.close();
   inTransaction_ = false;
   calls_ = {};
-  if (!db.open()) {
-    noteOpenFailure(db.lastError());
+  const bool timeLeft = connectOptions(db);
+  if (!timeLeft || !db.open()) {
+    if (timeLeft) noteOpenFailure(db.lastError());
     dropped_ = true;  // still gone: the next action tries again
     DbAction::noteCut();
     return false;
@@ -610,6 +668,9 @@ QSqlQuery* DbConnection::runKept(const QString& sql, const QVariantList& params)
 }
 
 void DbConnection::Close(QDeadlineTimer deadline) {
+  // inside an action's deadline (a look-up after a lost answer) the close waits no longer than it
+  const qint64 left = DbAction::remainingMs();
+  if (left >= 0 && (deadline.isForever() || deadline.remainingTime() > left)) deadline = QDeadlineTimer(left);
   SessionStop::forget(args_, sessionId_, sessionMark_);
   kept_.clear();
   inTransaction_ = false;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,7 +83,8 @@ public:
   QSqlQuery* runKept(const QString& sql, const QVariantList& params = {});
 
   // Closes the connection; its work rows on the server go with it (the server's
-  // olvenix_kerja_tutup). The close waits for the server until `deadline` at the latest: past it
+  // olvenix_kerja_tutup). The close waits for the server until `deadline` at the latest (inside an
+  // action's deadline, DbAction::remainingMs(), no longer than that): past it
   // the socket is cut (SocketCut) and the connection closed without an answer, so a server that
   // does not answer never holds the program up; the rows are then the server's upkeep's.
   void Close(QDeadlineTimer deadline = QDeadlineTimer(kCloseWaitMs));
@@ -130,7 +132,10 @@ public:
   // rolls the transaction back and ends the session (its idle_transaction_timeout): a statement's
   // bound, so a session the program lost mid-transaction holds rows and locks no longer than that.
   static constexpr int idleTransactionLimitSeconds(int lockWait) { return lockWait + kAnswerMarginSeconds; }
-  // Milliseconds a statement of this thread may wait for its answer now (-1: no bound).
+  // Milliseconds a statement of this thread may wait for its answer now (-1: no bound): its own
+  // bound, and no more than what is left of the action's deadline (DbAction::remainingMs()), so
+  // that a server gone silent is said within the press's one deadline, a look-up's statements
+  // after a lost answer included.
   int statementBoundMs() const;
   // Milliseconds a statement of this thread may run while the server, asked on another connection
   // past statementBoundMs(), answers that it still works on it (SocketCut::Ask): the innermost
@@ -154,6 +159,11 @@ public:
   // The question a statement's cut asks past its bound (AnswerBound); none when nothing may be
   // asked (a session not known, a statement with no longer bound than its own).
   SocketCut::Ask askFor() const;
+
+  // Called with the session's number each time a session of the connection is made known (at its
+  // open, by makeAskable, or opened again under a long work), on the connection's thread: a long
+  // work's Batal reaches the session its statement runs on now (LongWorkRun).
+  void setSessionWatch(std::function<void(qint64 session)> watch) { sessionWatch_ = std::move(watch); }
 
   // The server dropped the connection (error 2006, 2013, ...) and it has not been opened again.
   bool isDropped() const { return dropped_; }
@@ -188,6 +198,12 @@ private:
   // server may still work on of it is stopped there (SessionStop).
   void noteDropped();
   bool makeKnown(QSqlDatabase& db);
+  // The session noted for SessionStop as one a long work runs on (once per session while works_).
+  void noteWorkSession();
+  int ownBoundMs() const;  // statementBoundMs() before the action's deadline
+  // The client library's connect options: the connect waits no longer than the action's
+  // deadline leaves (rounded up to whole seconds); false (the error set) when nothing is left.
+  bool connectOptions(QSqlDatabase& db);
   bool setUpSession(QSqlDatabase& db);
   void restoreAutocommit();  // after a guarded transaction ended; keeps the last error
   void noteFailure(const QSqlError& e);
@@ -213,6 +229,10 @@ private:
   bool askable_ = false;
   int works_ = 0;             // LongWork scopes on this connection
   bool workStopped_ = false;  // the clerk stopped their session (stopOnServer)
+  int workSeconds_ = 0;       // the innermost work's bound the server holds (max_statement_time); 0 none
+  qint64 workNoted_ = 0;      // the session noted as a long work's (SessionStop::workBegins); 0 none
+  qint64 workNotedMark_ = 0;  // and its mark
+  std::function<void(qint64)> sessionWatch_;
   TxCalls calls_;                                       // how the open transaction ends
   QByteArray markKey_;  // the open guarded transaction's key among the marks (16 random bytes)
   std::map<QString, std::unique_ptr<QSqlQuery>> kept_;  // runKept's statements of this session
@@ -243,7 +263,9 @@ private:
 // bound fails with workTooLongText() (its error number kept). A work whose connection is lost has
 // its session stopped on the server (SessionStop) before the connection opens again, also after a
 // program killed part way; a work the clerk stopped (stopOnServer) ends there: its connection is
-// not opened again while it lives.
+// not opened again while it lives. A work whose connection opens again (a read run again after a
+// lost connection) is the same work on the new session: made known (so that it is asked about and
+// Batal stops it), noted for SessionStop, and under the work's bound again (max_statement_time).
 class LongWork {
 public:
   LongWork(DbConnection& conn, int boundSeconds);
@@ -255,8 +277,7 @@ public:
 private:
   DbConnection& conn_;
   int before_;
-  qint64 session_ = 0;  // the session the work runs on, written down while it runs (SessionStop)
-  qint64 mark_ = 0;     // and its mark
+  int secondsBefore_ = 0;  // the connection's work bound before this work (DbConnection::workSeconds_)
   double limitBefore_ = 0;
   bool limitSet_ = false;
 };
@@ -320,6 +341,7 @@ private:
   DbConnection& conn_;
   bool firedBefore_ = false;
   bool pastWorkBefore_ = false;
+  int boundMs_ = -1;  // the statement's bound when it was armed (statementBoundMs())
   std::optional<SocketCut> cut_;
 };
 

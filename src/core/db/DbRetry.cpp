@@ -84,6 +84,10 @@ QString notProcessedText(int count, const QString& what) {
       .arg(what);
 }
 
+QString stoppedByClerkText(int count, const QString& what) {
+  return QStringLiteral("%1 %2 belum diproses: proses dihentikan atas permintaan pengguna.").arg(count).arg(what);
+}
+
 namespace {
 StatementWaitHook g_waitHook = nullptr;
 thread_local int t_waitDepth = 0;
@@ -241,14 +245,18 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       if (ownKey) onItsWay.emplace(*options.entry);
       // The look-up after a lost answer has its share of the try's deadline: a commit with an entry
       // waits for its answer until then at the latest (a try whose work took most of the deadline
-      // gives its commit that share at least).
+      // gives its commit that share at least, a deadline of its own).
       const qint64 lookShareMs = lookShareOf(pressMs);
       bool committed;
       {
         const qint64 left = DbAction::remainingMs();
+        std::optional<DbAction> commitWithin;
         std::optional<StatementBound> commitBound;
-        if (options.entry && conn.statementBoundMs() >= 0 && StatementBound::current() < 0)
-          commitBound.emplace(int(qMax(lookShareMs, left - lookShareMs)));
+        if (options.entry && conn.statementBoundMs() >= 0 && StatementBound::current() < 0) {
+          const int commitMs = int(qMax(lookShareMs, left - lookShareMs));
+          commitWithin.emplace(commitMs);
+          commitBound.emplace(commitMs);
+        }
         committed = tx.commit();
       }
       if (committed) {
@@ -260,8 +268,10 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       if (DbErr::isConnectionLost(n) && options.entry) {
         // The answer to the commit was lost: the work may stand or not. Fresh connections tell,
         // within what is left of the try's deadline (its share at least), before the clerk is told
-        // anything.
+        // anything: the look-up's deadline is the action's, so that its connects, statements and
+        // closes end by it too (DbConnection holds them to DbAction::remainingMs()).
         const qint64 lookMs = qBound(lookShareMs, DbAction::remainingMs(), qMax(lookShareMs, pressMs));
+        DbAction lookWithin{int(lookMs)};
         const EntryLook look = lookEntry(conn.openArgs(), key, options.entry->kind(), QDeadlineTimer(lookMs));
         switch (look.state) {
           case EntryLook::Stands:

@@ -64,7 +64,9 @@ bool isTransientError(int errorNumber);
 
 // Milliseconds a look-up after a lost commit answer goes on at least, whatever the commit took: a
 // share of the try's bound `pressMs` (runTransaction), between 2 and 5 s. The commit of a posting
-// waits for its answer at most until that share of the try's deadline is left.
+// waits for its answer at most until that share of the try's deadline is left; the look-up goes on
+// what is left of the deadline then (its share at least), and its connects, statements and closes
+// end by that deadline too.
 constexpr int kLookAtLeastMs = 5000;
 constexpr qint64 lookShareOf(qint64 pressMs) { return pressMs / 4 < 2000 ? 2000 : pressMs / 4 > kLookAtLeastMs ? kLookAtLeastMs : pressMs / 4; }
 
@@ -75,6 +77,8 @@ bool stopsRun(const ServiceOutcome& o);
 // The program's words for the parts of a run never sent after it stopped: "belum diproses", never
 // "gagal"; `what` is what a part is ("santri", "rekening", "data").
 QString notProcessedText(int count, const QString& what);
+// The same for a run the clerk stopped (Batal, Keluar): "belum diproses", stopped at the clerk's asking.
+QString stoppedByClerkText(int count, const QString& what);
 
 // Seconds within which an action that waits ends (its waits and runs again included).
 constexpr int kActionBoundSeconds = 60;

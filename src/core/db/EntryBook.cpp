@@ -207,6 +207,8 @@ DatabaseIdentity EntryBook::readIdentity(DbConnection& conn) {
 }
 
 DatabaseIdentity EntryBook::readIdentity(const DbConnection::OpenArgs& args, QDeadlineTimer deadline) {
+  // every connect, statement and close of the read ends by its deadline
+  DbAction within{int(qMax<qint64>(0, deadline.remainingTime()))};
   DatabaseIdentity found;
   for (int tries = 1;; ++tries) {
     const qint64 left = deadline.remainingTime();

@@ -286,6 +286,8 @@ bool openForLook(DbConnection& fresh, const DbConnection::OpenArgs& args, qint64
 
 EntryLook lookEntry(const DbConnection::OpenArgs& args, const QString& key, const QString& kind,
                     QDeadlineTimer deadline) {
+  // every connect, statement and close of the look ends by its deadline
+  DbAction within{int(qMax<qint64>(0, deadline.remainingTime()))};
   int tries = 0;
   for (;;) {
     ++tries;
@@ -362,6 +364,8 @@ bool readEntries(DbConnection& conn, const QStringList& keys, QHash<QString, QVa
 
 QList<EntryFound> lookEntries(const DbConnection::OpenArgs& args, const QList<EntryJob>& jobs,
                               QDeadlineTimer deadline) {
+  // every connect, statement and close of the look ends by its deadline
+  DbAction within{int(qMax<qint64>(0, deadline.remainingTime()))};
   QList<EntryFound> found;
   QHash<QString, QString> kindOf;  // every key to look at, and its entry's kind
   const QDateTime tooOld = QDateTime::currentDateTime().addDays(-EntryBook::kConfirmDays);

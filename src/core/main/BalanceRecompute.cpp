@@ -2,6 +2,7 @@
 
 #include "core/db/DbConnection.h"
 #include "core/db/DbRetry.h"
+#include "core/ui/LongWorkRun.h"
 
 namespace BalanceRecompute {
 
@@ -9,6 +10,12 @@ bool run(DbConnection& conn) {
   StatementWait shown(!conn.inTransaction());
   LongWork work(conn, kBoundSeconds);
   return conn.Execute(QStringLiteral("CALL HitungTabSaldoAll()"));
+}
+
+ServiceOutcome run(QWidget* window, DbConnection& main) {
+  return LongWorkRun::run(window, main, kWhat, [](DbConnection& conn) {
+    return run(conn) ? ServiceOutcome{} : ServiceOutcome::serverError(conn.lastError());
+  });
 }
 
 }  // namespace BalanceRecompute

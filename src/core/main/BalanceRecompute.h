@@ -7,15 +7,28 @@
 // said within the statement's bound, and what was given up is stopped there. Cut anywhere, the
 // server undoes it whole.
 
+#include <QString>
+
+#include "core/ServiceOutcome.h"
+
 class DbConnection;
+class QWidget;
 
 namespace BalanceRecompute {
 
 // What the recompute may take at most (seconds).
 inline constexpr int kBoundSeconds = 900;
+// What the long-work panel calls it.
+inline const QString kWhat = QStringLiteral("Hitung ulang saldo");
 
 // Recomputes every balance; false with conn.lastError() in the program's words when it failed
 // (workTooLongText() at the bound, noAnswerText() for a server that did not answer).
 bool run(DbConnection& conn);
+
+// The menu's recompute: run on a connection of its own opened with `main`'s login, under the
+// long-work panel over `window` (LongWorkRun::run), so that the window paints and answers Batal and
+// Keluar while the server works: Batal stops the statement on the server, which undoes it whole,
+// and the outcome says it stopped (LongWorkRun::stoppedText(kWhat)).
+ServiceOutcome run(QWidget* window, DbConnection& main);
 
 }  // namespace BalanceRecompute

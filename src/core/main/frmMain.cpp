@@ -30,7 +30,6 @@
 #include "core/main/MenuDispatch.h"
 #include "core/main/ScreenRegistry.h"
 #include "core/main/SessionService.h"
-#include "core/ui/BusyCursor.h"
 #include "core/ui/EntryQuestion.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PanelText.h"
@@ -412,15 +411,16 @@ bool frmMain::dispatch(const QString& key) {
       requestExit();
       return true;
     case MenuCommand::RecomputeBalances: {
-      BusyCursor busy;
       // Changes every account in one statement, waiting in turn for each posting under way: a long
-      // work of its own bound, held by the server too, undone whole when cut.
-      const bool ok = BalanceRecompute::run(KoneksiUtama());
-      busy.end();
-      if (ok)
+      // work of its own bound, held by the server too, undone whole when cut; it runs under the
+      // long-work panel on a connection of its own, so the window answers and Batal stops it.
+      const ServiceOutcome o = BalanceRecompute::run(this, KoneksiUtama());
+      if (o.ok())
         Messages::information(QStringLiteral("Eksekusi selesai"), this);
+      else if (o.kind == ServiceOutcome::Refused)
+        Messages::information(o.message, this);  // the clerk stopped it
       else
-        Messages::dbError(KoneksiUtama().lastError(), this);
+        Messages::dbError(o.message, this);
       return true;
     }
   }

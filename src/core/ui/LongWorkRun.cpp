@@ -1,6 +1,5 @@
 #include "core/ui/LongWorkRun.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include "core/db/DbConnection.h"
 #include "core/ui/DialogLook.h"
@@ -26,6 +26,7 @@ struct State {
   std::atomic<qint64> session{0};
   std::atomic<bool> done{false};
   std::atomic<bool> stopped{false};  // the clerk stopped it (set before `session` is read)
+  std::atomic<int> stepsDone{-1}, total{0};  // how far a run of steps is (runSteps)
   ServiceOutcome outcome;  // written by the work's thread before `done`
 };
 
@@ -88,12 +89,20 @@ private:
 
 QString stoppedText(const QString& what) { return QStringLiteral("%1 dihentikan.").arg(what); }
 
-ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
-                   const std::function<ServiceOutcome(DbConnection&)>& work) {
-  auto st = std::make_shared<State>();
-  st->login = main.openArgs();
+namespace {
+// Runs `work` on a connection of its own, opened with the login of `st`, in a thread of its own;
+// `st->done` once it ended, its outcome in `st->outcome`.
+void start(const std::shared_ptr<State>& st, const QString& what,
+           const std::function<ServiceOutcome(DbConnection&)>& work) {
   QThread* thread = QThread::create([st, work, what] {
     DbConnection conn;
+    // Batal reaches the session the work runs on now: its first, or one its connection opened again
+    // for the work (a read run again after a lost connection); a session made known after Batal is
+    // stopped at once.
+    conn.setSessionWatch([st](qint64 session) {
+      st->session = session;
+      if (st->stopped) stopOnServer(st->login, session);
+    });
     {
       // the open is bounded as a statement of the window's is; the work's statements by the work
       StatementBound bound(qBound(1, st->login.options.lockWait, 3600) * 1000 + DbConnection::answerMarginMs());
@@ -103,7 +112,6 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
     if (!conn.isOpen()) {
       st->outcome = ServiceOutcome::serverError(conn.lastError());
     } else {
-      st->session = conn.sessionId();
       // stopped before its session was known: nothing is started
       st->outcome = st->stopped ? ServiceOutcome::refuse(stoppedText(what)) : work(conn);
       conn.Close();
@@ -112,6 +120,31 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
   });
   QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
   thread->start();
+}
+
+// Shows the panel and lets it answer while the work runs, until `loop` quits.
+void answerWhileRunning(Panel& panel, QEventLoop& loop, QTimer& tick, const State& st) {
+  tick.start(100);
+  if (!st.done) {
+    panel.open();
+    loop.exec();
+  }
+  tick.stop();
+  panel.hide();
+}
+
+// The clerk stopped the work (or its window went): its session is ended on the server from a
+// thread of its own (the window waits for nothing, a silent server included).
+void stop(State& st) {
+  if (!st.stopped.exchange(true)) stopOnServer(st.login, st.session);
+}
+}  // namespace
+
+ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
+                   const std::function<ServiceOutcome(DbConnection&)>& work) {
+  auto st = std::make_shared<State>();
+  st->login = main.openArgs();
+  start(st, what, work);
 
   Panel panel(window, what, Qt::WindowModal);
   bool closed = false;
@@ -128,40 +161,50 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
       panel.say();
     }
   });
-  tick.start(100);
-  if (!st->done) {
-    panel.open();
-    loop.exec();
-  }
-  tick.stop();
-  panel.hide();
+  answerWhileRunning(panel, loop, tick, *st);
   if (st->done) return st->outcome;
-  // Stopped: the work's session is ended on the server from a thread of its own (the window waits
-  // for nothing, a silent server included); the work's thread then ends by itself.
-  st->stopped = true;
-  stopOnServer(st->login, st->session);
+  // Stopped: the work's thread ends by itself once its session is gone.
+  stop(*st);
   if (!closed && panel.ended() == End::Closed && panel.window()) panel.window()->close();
   return ServiceOutcome::refuse(stoppedText(what));
 }
 
-struct RunPanel::Impl {
-  Impl(QWidget* window, const QString& what) : panel(window, what, Qt::ApplicationModal) {}
-  Panel panel;
-};
+StepsEnd runSteps(QWidget* window, DbConnection& main, const QString& what, const StepsWork& work,
+                  const std::function<void(int done, int total)>& shown) {
+  auto st = std::make_shared<State>();
+  st->login = main.openArgs();
+  // a bound the window's thread holds around the run holds for its statements too
+  const int bound = StatementBound::current();
+  start(st, what, [st, work, bound](DbConnection& conn) {
+    std::optional<StatementBound> held;
+    if (bound >= 0) held.emplace(bound);
+    return work(conn, [st](int done, int total) {
+      st->total = total;
+      st->stepsDone = done;
+      return !st->stopped;
+    });
+  });
 
-RunPanel::RunPanel(QWidget* window, const QString& what) : d_(std::make_unique<Impl>(window, what)) {
-  d_->panel.open();
+  Panel panel(window, what, Qt::ApplicationModal);
+  QEventLoop loop;
+  // Batal, Esc or Keluar: the step under way is stopped on the server; the window waits for the run
+  // to count what stood and end
+  panel.onEnd = [st] { stop(*st); };
+  int seen = -1;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+    if (st->done) {
+      loop.quit();
+      return;
+    }
+    if (panel.windowGone()) stop(*st);
+    const int done = st->stepsDone;
+    panel.say(done, st->total);
+    if (done != seen && done >= 0 && shown && !panel.windowGone()) shown(done, st->total);
+    seen = done;
+  });
+  answerWhileRunning(panel, loop, tick, *st);
+  return {st->outcome, panel.ended() == End::Closed};
 }
-
-RunPanel::~RunPanel() { d_->panel.hide(); }
-
-bool RunPanel::step(int done, int total) {
-  if (d_->panel.ended() != End::Going || d_->panel.windowGone()) return false;
-  d_->panel.say(done, total);
-  QApplication::processEvents();
-  return d_->panel.ended() == End::Going && !d_->panel.windowGone();
-}
-
-bool RunPanel::leaving() const { return d_->panel.ended() == End::Closed; }
 
 }  // namespace LongWorkRun

@@ -14,7 +14,6 @@
 
 #include <QString>
 #include <functional>
-#include <memory>
 
 #include "core/ServiceOutcome.h"
 
@@ -31,30 +30,29 @@ QString stoppedText(const QString& what);
 ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
                    const std::function<ServiceOutcome(DbConnection&)>& work);
 
-// A run the window's own thread does step by step, each step its own transaction (a posting run's
-// chunks): while it lives the same panel shows what runs, how far and for how long, and answers
-// Batal (Esc) and Keluar between two steps, the rest of the program waiting meanwhile. What the
-// steps posted stands; the run tells its end itself, then the window goes when Keluar was pressed.
+// A run of steps, each its own transaction (a posting run's chunks), run off the window's thread as
+// run() runs a work, on a connection of its own, while the same panel shows what runs, how far and
+// for how long, the rest of the program waiting meanwhile. Batal (Esc) and Keluar answer at any
+// moment: the step under way is stopped on the server (its session ended, so its transaction is
+// rolled back there and nothing of it stands) and the run goes no further. Unlike run(), the window
+// waits for the run's own end, so that what the run counts is true (a step whose commit answer the
+// stop cut is looked up before it is counted); the window then tells it, and goes when Keluar was
+// pressed. `work` gets the connection and `step(done, total)`, which it calls between two steps,
+// never inside a transaction: false once the clerk stopped the run or the window went. `shown`,
+// on the window's thread, follows how far the run is (a progress bar). The work writes only into
+// what outlives the window (values of the caller's frame, or captured by shared pointer).
 //
-//   LongWorkRun::RunPanel panel(this, QStringLiteral("Validasi"));
-//   r = post(rows, [&panel](int done, int total) { return panel.step(done, total); });
+//   const LongWorkRun::StepsEnd end = LongWorkRun::runSteps(this, KoneksiUtama(), QStringLiteral("Validasi"),
+//       [&](DbConnection& c, const LongWorkRun::Step& step) { r = post(c, rows, step); return ServiceOutcome{}; });
 //   tell(r);
-//   if (panel.leaving()) close();
-class RunPanel {
-public:
-  RunPanel(QWidget* window, const QString& what);
-  ~RunPanel();
-  RunPanel(const RunPanel&) = delete;
-  RunPanel& operator=(const RunPanel&) = delete;
-  // Between two steps, never inside a transaction: shows how far the run is and lets the panel
-  // answer. False once the clerk stopped the run (Batal, Esc, Keluar) or the window went.
-  bool step(int done, int total);
-  // Keluar was pressed.
-  bool leaving() const;
-
-private:
-  struct Impl;
-  std::unique_ptr<Impl> d_;
+//   if (end.leaving) close();
+using Step = std::function<bool(int done, int total)>;
+using StepsWork = std::function<ServiceOutcome(DbConnection&, const Step&)>;
+struct StepsEnd {
+  ServiceOutcome outcome;  // the work's, or the connection that could not be opened
+  bool leaving = false;    // Keluar was pressed
 };
+StepsEnd runSteps(QWidget* window, DbConnection& main, const QString& what, const StepsWork& work,
+                  const std::function<void(int done, int total)>& shown = {});
 
 }  // namespace LongWorkRun
