@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/AppSettings.h"
+#include "core/CheckedWrite.h"
 #include "core/db/DbRetry.h"
 #include "core/db/PostingEntry.h"
 #include "support/ProgramThroughProxy.h"
@@ -288,6 +289,58 @@ TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSign
   EXPECT_TRUE(found.earlier);
   EXPECT_EQ(found.message, QStringLiteral("No. Transaksi T009"));
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM set_entri")), 1) << "posted twice";
+}
+
+// A commit whose answer is lost past the look-up: the entry stays in the clerk's file, kept as not
+// known, and the next sign-in finds it. On the way the file is written twice, before the commit
+// and at the keep; the commit's end leaves it as the keep wrote it (no third synced write).
+TEST_F(EntryBookTest, AnEntryWhoseCommitsAnswerWasLostStaysInTheClerksFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("entri/kasir.json"));
+  EntryBook& book = EntryBook::instance();
+  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
+  const QStringList deposit{QStringLiteral("01"), QStringLiteral("01.101.00012"), QStringLiteral("700000")};
+  int writes = 0;  // the clerk's file's checked writes (its temporary files made)
+  CheckedWrite::setFailHook([&](CheckedWrite::Step step, const QString& temporary) {
+    if (step == CheckedWrite::Step::Create && QFileInfo(temporary).fileName().startsWith(QLatin1String(".kasir.json.")))
+      ++writes;
+    return false;
+  });
+  struct HookOff {
+    ~HookOff() { CheckedWrite::setFailHook({}); }
+  } hookOff;
+  QString key;
+  {
+    ProgramThroughProxy net;
+    net.proxy.armAt(
+        [](const QByteArray& sql) { return sql.trimmed() == "COMMIT" || sql.contains("olvenix_tx_commit("); },
+        CutProxy::Drop, ProgramThroughProxy::pastTheLookDroppedMs());
+    PostingEntry window(kKind, QStringLiteral("Daftar Uji"));
+    window.enter(deposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+    key = window.key();
+    TxOptions options;
+    options.entry = &window;
+    options.entryResult = [] { return QStringLiteral("No. Transaksi T009"); };
+    ServiceOutcome o;
+    {
+      StatementBound bound(ProgramThroughProxy::kBoundMs);
+      o = runTransaction(KoneksiUtama(), [] { return ServiceOutcome{}; }, options);
+    }
+    ASSERT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
+    EXPECT_TRUE(book.keeps());
+    EXPECT_EQ(writes, 2) << "the file is written before the commit and at the keep, and no more";
+  }
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the entry whose outcome is not known left the clerk's file";
+  EXPECT_TRUE(f.readAll().contains(key.toLatin1()));
+  // a new start finds it: the same figures take its key
+  book.close();
+  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
+  ASSERT_EQ(book.entries().size(), 1);
+  PostingEntry again(kKind);
+  again.enter(deposit, {});
+  EXPECT_EQ(again.key(), key);
+  EXPECT_TRUE(again.pending());
 }
 
 // The login holds no right on the key table: whatever its isolation level, it cannot list,
