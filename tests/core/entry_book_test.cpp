@@ -19,6 +19,7 @@
 namespace {
 
 const QString kKind = QStringLiteral("uji");
+const QStringList kDeposit{QStringLiteral("01"), QStringLiteral("01.101.00012"), QStringLiteral("700000")};
 
 class EntryBookTest : public DbTest {
 protected:
@@ -36,6 +37,12 @@ protected:
   static void pressNotKnown(PostingEntry& e, const QStringList& figures, const QString& label = {}) {
     e.enter(figures, label);
     e.notKnown();
+  }
+  // The clerk "kasir" signed in, the book kept in a file of `dir`; that file.
+  static QString openKasirBook(const QTemporaryDir& dir) {
+    const QString file = dir.filePath(QStringLiteral("entri/kasir.json"));
+    EntryBook::instance().open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
+    return file;
   }
   // A posting under the entry's key, as runTransaction writes it.
   static void stands(const QString& key, const QString& result) {
@@ -230,10 +237,8 @@ TEST_F(EntryBookTest, ARunsLineSaysHowManyOfItsPartsStoodAndHowManyDidNot) {
 // commit's outcome is known, the file no longer holds it.
 TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSignIn) {
   QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("entri/kasir.json"));
+  const QString file = openKasirBook(dir);
   EntryBook& book = EntryBook::instance();
-  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
-  const QStringList deposit{QStringLiteral("01"), QStringLiteral("01.101.00012"), QStringLiteral("700000")};
   // the clerk's file as it is on disk the moment the commit leaves for the server
   CutProxy net(TestDb::socket().toUtf8());
   QByteArray atTheCommit;
@@ -252,7 +257,7 @@ TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSign
   DbConnection conn;
   ProgramThroughProxy::open(net, conn);
   PostingEntry window(kKind);
-  window.enter(deposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+  window.enter(kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
   const QString key = window.key();
   TxOptions options;
   options.entry = &window;
@@ -273,10 +278,10 @@ TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSign
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(atTheCommit);
   }
-  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
+  openKasirBook(dir);
   ASSERT_EQ(book.entries().size(), 1);
   PostingEntry again(kKind);
-  again.enter(deposit, {});
+  again.enter(kDeposit, {});
   EXPECT_EQ(again.key(), key);
   EXPECT_TRUE(again.pending());
   DbConnection direct;
@@ -296,10 +301,8 @@ TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSign
 // and at the keep; the commit's end leaves it as the keep wrote it (no third synced write).
 TEST_F(EntryBookTest, AnEntryWhoseCommitsAnswerWasLostStaysInTheClerksFile) {
   QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("entri/kasir.json"));
+  const QString file = openKasirBook(dir);
   EntryBook& book = EntryBook::instance();
-  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
-  const QStringList deposit{QStringLiteral("01"), QStringLiteral("01.101.00012"), QStringLiteral("700000")};
   int writes = 0;  // the clerk's file's checked writes (its temporary files made)
   CheckedWrite::setFailHook([&](CheckedWrite::Step step, const QString& temporary) {
     if (step == CheckedWrite::Step::Create && QFileInfo(temporary).fileName().startsWith(QLatin1String(".kasir.json.")))
@@ -316,7 +319,7 @@ TEST_F(EntryBookTest, AnEntryWhoseCommitsAnswerWasLostStaysInTheClerksFile) {
         [](const QByteArray& sql) { return sql.trimmed() == "COMMIT" || sql.contains("olvenix_tx_commit("); },
         CutProxy::Drop, ProgramThroughProxy::pastTheLookDroppedMs());
     PostingEntry window(kKind, QStringLiteral("Daftar Uji"));
-    window.enter(deposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+    window.enter(kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
     key = window.key();
     TxOptions options;
     options.entry = &window;
@@ -335,10 +338,10 @@ TEST_F(EntryBookTest, AnEntryWhoseCommitsAnswerWasLostStaysInTheClerksFile) {
   EXPECT_TRUE(f.readAll().contains(key.toLatin1()));
   // a new start finds it: the same figures take its key
   book.close();
-  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
+  openKasirBook(dir);
   ASSERT_EQ(book.entries().size(), 1);
   PostingEntry again(kKind);
-  again.enter(deposit, {});
+  again.enter(kDeposit, {});
   EXPECT_EQ(again.key(), key);
   EXPECT_TRUE(again.pending());
 }
