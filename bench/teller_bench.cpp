@@ -201,14 +201,10 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
         state.SkipWithError(qPrintable(r.outcome.message));
         return;
       }
-      t0 = Clk::now();
-      const PostingResult e =
-          postWithEntry(KoneksiUtama(), entry, deposit(n * 7 + 3, QDate(2030, 1, 1).addDays(n / 5000)));
-      withEntry.push_back(ms(t0));
-      if (!e.ok()) {
-        state.SkipWithError(qPrintable(e.outcome.message));
-        return;
-      }
+      // The synced write comes right before the posting with its entry (which makes one itself): a
+      // commit just after a synced write waits longer (a bare insert and commit there took about
+      // twice its time after another commit), so neither the bare rows nor the plain posting
+      // follow it.
       t0 = Clk::now();
       QString why;
       const bool written =
@@ -217,6 +213,14 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
       QFile::remove(syncedFile);
       if (!written) {
         state.SkipWithError(qPrintable(QStringLiteral("the synced write failed: ") + why));
+        return;
+      }
+      t0 = Clk::now();
+      const PostingResult e =
+          postWithEntry(KoneksiUtama(), entry, deposit(n * 7 + 3, QDate(2030, 1, 1).addDays(n / 5000)));
+      withEntry.push_back(ms(t0));
+      if (!e.ok()) {
+        state.SkipWithError(qPrintable(e.outcome.message));
         return;
       }
       t0 = Clk::now();
