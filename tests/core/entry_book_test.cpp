@@ -44,6 +44,15 @@ protected:
     EntryBook::instance().open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
     return file;
   }
+  // A new start of kasir's book (its file in `dir`) finds the deposit kept under `key`: the same
+  // figures entered `again` take that key.
+  static void reopenedFinds(const QTemporaryDir& dir, const QString& key, PostingEntry& again) {
+    openKasirBook(dir);
+    ASSERT_EQ(EntryBook::instance().entries().size(), 1);
+    again.enter(kDeposit, {});
+    EXPECT_EQ(again.key(), key);
+    EXPECT_TRUE(again.pending());
+  }
   // A posting under the entry's key, as runTransaction writes it.
   static void stands(const QString& key, const QString& result) {
     DbConnection conn;
@@ -278,12 +287,8 @@ TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSign
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(atTheCommit);
   }
-  openKasirBook(dir);
-  ASSERT_EQ(book.entries().size(), 1);
   PostingEntry again(kKind);
-  again.enter(kDeposit, {});
-  EXPECT_EQ(again.key(), key);
-  EXPECT_TRUE(again.pending());
+  ASSERT_NO_FATAL_FAILURE(reopenedFinds(dir, key, again));
   DbConnection direct;
   TestDb::openAsApp(direct);
   const QStringList lines = book.resolve(direct.openArgs(), QDeadlineTimer(5000));
@@ -338,12 +343,8 @@ TEST_F(EntryBookTest, AnEntryWhoseCommitsAnswerWasLostStaysInTheClerksFile) {
   EXPECT_TRUE(f.readAll().contains(key.toLatin1()));
   // a new start finds it: the same figures take its key
   book.close();
-  openKasirBook(dir);
-  ASSERT_EQ(book.entries().size(), 1);
   PostingEntry again(kKind);
-  again.enter(kDeposit, {});
-  EXPECT_EQ(again.key(), key);
-  EXPECT_TRUE(again.pending());
+  reopenedFinds(dir, key, again);
 }
 
 // The login holds no right on the key table: whatever its isolation level, it cannot list,
