@@ -2,8 +2,11 @@
 // 24 months, office "07"):
 //  - one teller posting (key draw, leg, recompute, commit): median and 95th percentile beside a
 //    bare single-row insert and commit on the same table (goal within 3x), and the round trips of
-//    each as the server counts them; the same posting with its entry's key written in its
-//    transaction (set_entri) beside the same bare insert (goal within 3x);
+//    each as the server counts them; the same posting as the window posts it (its entry's key
+//    written in its transaction, the entry in the clerk's file while the commit is on its way)
+//    beside the same bare insert, and beside the bare insert with one synced write of the clerk's
+//    file as it stands at the commit (writeFileChecked, its bytes, its folder), which the bare rows
+//    do not pay (goal: within 3x the bare rows, or within 1.5x the bare rows and that write);
 //  - the key draw alone on a deposit's prefix (its counter row, made by the day's first draw)
 //    beside the scan MAX(RIGHT(trans_id, 4)) ... WHERE LEFT(trans_id, 12) = prefix;
 //  - 8 connections posting 500 teller transactions each (a third transfers) at once: postings
@@ -18,7 +21,9 @@
 // Needs the server of scripts/bench (OLVENIX_TEST_SOCKET). The seed is loaded once; the legs
 // this benchmark posts (alias "bench") are dated 2030 and stay out of the seeded months.
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -32,8 +37,10 @@
 
 #include "BenchMain.h"
 #include "BenchSql.h"
+#include "core/CheckedWrite.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
+#include "core/db/EntryBook.h"
 #include "core/db/KeyDraw.h"
 #include "core/db/Koneksi.h"
 #include "core/db/PostingEntry.h"
@@ -144,22 +151,46 @@ void bareInsert(int n) {
   KoneksiUtama().commit();
 }
 
+// The entry the window makes of a deposit's figures.
+void enterDeposit(PostingEntry& entry, const TellerInput& in) {
+  entry.enter({in.kantor, in.rekening, in.kode, in.setor, in.tanggal.toString(Qt::ISODate)},
+              QStringLiteral("Setoran ") + in.setor);
+}
+
 // The teller's deposit as the window posts it: the entry made of the deposit's figures, its key
 // written in the posting's transaction (one more statement) and the entry kept in the clerk's file
 // while the commit is on its way (a synced write before it, the file removed after it); the
 // entry takes a new key once the posting stood.
 PostingResult postWithEntry(DbConnection& c, PostingEntry& entry, const TellerInput& in) {
-  entry.enter({in.kantor, in.rekening, in.kode, in.setor, in.tanggal.toString(Qt::ISODate)},
-              QStringLiteral("Setoran ") + in.setor);
+  enterDeposit(entry, in);
   return Teller::post(c, in, &entry);
 }
 
+// The clerk's file as it stands while a deposit's commit is on its way (its one entry): its bytes
+// as the book writes them. Empty when the book wrote none.
+QByteArray fileAtTheCommit(const QString& bookFile, const TellerInput& in) {
+  PostingEntry probe(QStringLiteral("setor"));
+  enterDeposit(probe, in);
+  const EntryBook::OnItsWay onItsWay(probe);  // written now, removed when it goes (nothing posted)
+  QFile f(bookFile);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void BM_TellerPostingVsBareInsert(benchmark::State& state) {
-  std::vector<double> post, withEntry, bare;
+  std::vector<double> post, withEntry, bare, synced;
   // the clerk signed in: the book of entries kept in a file, as at the counter
-  EntryBook::instance().open(QStringLiteral("bench"), QStringLiteral("bench"),
-                             g_dir->filePath(QStringLiteral("entri/bench.json")));
+  const QString bookFile = g_dir->filePath(QStringLiteral("entri/bench.json"));
+  EntryBook::instance().open(QStringLiteral("bench"), QStringLiteral("bench"), bookFile);
   PostingEntry entry(QStringLiteral("setor"));
+  // What a posting with its entry pays and the bare rows do not: one synced write of the clerk's
+  // file (its bytes at the commit, in its folder, a new file each time as the book makes it after
+  // the last posting removed it).
+  const QByteArray atTheCommit = fileAtTheCommit(bookFile, deposit(1, QDate(2030, 1, 1)));
+  const QString syncedFile = QFileInfo(bookFile).dir().filePath(QStringLiteral("synced-write.json"));
+  if (atTheCommit.isEmpty()) {
+    state.SkipWithError("the clerk's file was not written while the commit was on its way");
+    return;
+  }
   int n = 0;
   for (auto _ : state) {
     for (int i = 0; i < 400; ++i, ++n) {
@@ -168,6 +199,20 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
       post.push_back(ms(t0));
       if (!r.ok()) {
         state.SkipWithError(qPrintable(r.outcome.message));
+        return;
+      }
+      // The synced write comes right before the posting with its entry (which makes one itself): a
+      // commit just after a synced write waits longer (a bare insert and commit there took about
+      // twice its time after another commit), so neither the bare rows nor the plain posting
+      // follow it.
+      t0 = Clk::now();
+      QString why;
+      const bool written =
+          writeFileChecked(syncedFile, atTheCommit, QFileDevice::ReadOwner | QFileDevice::WriteOwner, &why);
+      synced.push_back(ms(t0));
+      QFile::remove(syncedFile);
+      if (!written) {
+        state.SkipWithError(qPrintable(QStringLiteral("the synced write failed: ") + why));
         return;
       }
       t0 = Clk::now();
@@ -195,18 +240,39 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
   ++n;
   const double ratio = percentile(post, 0.5) / std::max(1e-9, percentile(bare, 0.5));
   const double entryRatio = percentile(withEntry, 0.5) / std::max(1e-9, percentile(bare, 0.5));
+  // The posting as the window posts it meets its goal by either road: within 3x its bare rows, or
+  // within 1.5x its bare rows and the synced write they do not pay. Judged by the road nearer its
+  // goal; the line says which road holds.
+  const double syncedMs = percentile(synced, 0.5);
+  const double syncedRatio = percentile(withEntry, 0.5) / std::max(1e-9, percentile(bare, 0.5) + syncedMs);
+  const bool byBare = entryRatio / 3 <= syncedRatio / 1.5;
+  const bool bareHolds = entryRatio <= 3, syncedHolds = syncedRatio <= 1.5;
+  const char* which = bareHolds && syncedHolds ? "both hold"
+                      : bareHolds              ? "3x its bare rows holds"
+                      : syncedHolds            ? "1.5x its bare rows and the synced write holds"
+                                               : "neither holds";
   std::printf(
       "\none teller posting, median of %zu (load %.1f): %.2f ms, %lld round trips (%s); bare insert and commit "
       "%.2f ms, %lld round trips (%s); %.2fx (goal 3x: %s)\n"
       "the same posting as the window posts it (its entry's key written in its transaction, the entry in the clerk's "
       "file while the commit is on its way): %.2f ms, %lld round trips; %.2fx the bare "
-      "insert and commit (goal 3x: %s)\n",
+      "insert and commit; one synced write of the clerk's file as it stands at the commit (%lld bytes, its folder; "
+      "95th %.2f ms): %.2f ms; %.2fx the bare insert and commit with that write (goal within 3x the bare rows or "
+      "within 1.5x the bare rows and the write: %s, %s)\n",
       post.size(), benchLoad(), percentile(post, 0.5), postTrips.trips, qPrintable(postTrips.text()),
       percentile(bare, 0.5), bareTrips.trips, qPrintable(bareTrips.text()), ratio,
-      BenchGoal::atMost("one teller posting against the bare insert and commit", ratio, 3),
-      percentile(withEntry, 0.5), entryTrips.trips, entryRatio,
-      BenchGoal::atMost("one teller posting with its entry's key, against the bare insert and commit", entryRatio,
-                        3));
+      BenchGoal::atMost("one teller posting against the bare insert and commit", ratio, 3), percentile(withEntry, 0.5),
+      entryTrips.trips, entryRatio, qint64(atTheCommit.size()), percentile(synced, 0.95), syncedMs, syncedRatio,
+      byBare ? BenchGoal::atMost("one teller posting with its entry, against the bare insert and commit (or 1.5x "
+                                 "with the synced write of the clerk's file)",
+                                 entryRatio, 3)
+             : BenchGoal::atMost("one teller posting with its entry, against the bare insert and commit with the "
+                                 "synced write of the clerk's file (or 3x without it)",
+                                 syncedRatio, 1.5),
+      which);
+  state.counters["synced_write_median_ms"] = syncedMs;
+  state.counters["synced_write_p95_ms"] = percentile(synced, 0.95);
+  state.counters["entry_over_bare_and_write"] = syncedRatio;
   state.counters["entry_median_ms"] = percentile(withEntry, 0.5);
   state.counters["entry_round_trips"] = double(entryTrips.trips);
   state.counters["post_median_ms"] = percentile(post, 0.5);

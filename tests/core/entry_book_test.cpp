@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/AppSettings.h"
+#include "core/CheckedWrite.h"
 #include "core/db/DbRetry.h"
 #include "core/db/PostingEntry.h"
 #include "support/ProgramThroughProxy.h"
@@ -18,6 +19,7 @@
 namespace {
 
 const QString kKind = QStringLiteral("uji");
+const QStringList kDeposit{QStringLiteral("01"), QStringLiteral("01.101.00012"), QStringLiteral("700000")};
 
 class EntryBookTest : public DbTest {
 protected:
@@ -35,6 +37,21 @@ protected:
   static void pressNotKnown(PostingEntry& e, const QStringList& figures, const QString& label = {}) {
     e.enter(figures, label);
     e.notKnown();
+  }
+  // The clerk "kasir" signed in, the book kept in a file of `dir`; that file.
+  static QString openKasirBook(const QTemporaryDir& dir) {
+    const QString file = dir.filePath(QStringLiteral("entri/kasir.json"));
+    EntryBook::instance().open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
+    return file;
+  }
+  // A new start of kasir's book (its file in `dir`) finds the deposit kept under `key`: the same
+  // figures entered `again` take that key.
+  static void reopenedFinds(const QTemporaryDir& dir, const QString& key, PostingEntry& again) {
+    openKasirBook(dir);
+    ASSERT_EQ(EntryBook::instance().entries().size(), 1);
+    again.enter(kDeposit, {});
+    EXPECT_EQ(again.key(), key);
+    EXPECT_TRUE(again.pending());
   }
   // A posting under the entry's key, as runTransaction writes it.
   static void stands(const QString& key, const QString& result) {
@@ -229,10 +246,8 @@ TEST_F(EntryBookTest, ARunsLineSaysHowManyOfItsPartsStoodAndHowManyDidNot) {
 // commit's outcome is known, the file no longer holds it.
 TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSignIn) {
   QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("entri/kasir.json"));
+  const QString file = openKasirBook(dir);
   EntryBook& book = EntryBook::instance();
-  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
-  const QStringList deposit{QStringLiteral("01"), QStringLiteral("01.101.00012"), QStringLiteral("700000")};
   // the clerk's file as it is on disk the moment the commit leaves for the server
   CutProxy net(TestDb::socket().toUtf8());
   QByteArray atTheCommit;
@@ -251,7 +266,7 @@ TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSign
   DbConnection conn;
   ProgramThroughProxy::open(net, conn);
   PostingEntry window(kKind);
-  window.enter(deposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+  window.enter(kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
   const QString key = window.key();
   TxOptions options;
   options.entry = &window;
@@ -272,12 +287,8 @@ TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSign
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(atTheCommit);
   }
-  book.open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file);
-  ASSERT_EQ(book.entries().size(), 1);
   PostingEntry again(kKind);
-  again.enter(deposit, {});
-  EXPECT_EQ(again.key(), key);
-  EXPECT_TRUE(again.pending());
+  ASSERT_NO_FATAL_FAILURE(reopenedFinds(dir, key, again));
   DbConnection direct;
   TestDb::openAsApp(direct);
   const QStringList lines = book.resolve(direct.openArgs(), QDeadlineTimer(5000));
@@ -288,6 +299,52 @@ TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSign
   EXPECT_TRUE(found.earlier);
   EXPECT_EQ(found.message, QStringLiteral("No. Transaksi T009"));
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM set_entri")), 1) << "posted twice";
+}
+
+// A commit whose answer is lost past the look-up: the entry stays in the clerk's file, kept as not
+// known, and the next sign-in finds it. On the way the file is written twice, before the commit
+// and at the keep; the commit's end leaves it as the keep wrote it (no third synced write).
+TEST_F(EntryBookTest, AnEntryWhoseCommitsAnswerWasLostStaysInTheClerksFile) {
+  QTemporaryDir dir;
+  const QString file = openKasirBook(dir);
+  EntryBook& book = EntryBook::instance();
+  int writes = 0;  // the clerk's file's checked writes (its temporary files made)
+  CheckedWrite::setFailHook([&](CheckedWrite::Step step, const QString& temporary) {
+    if (step == CheckedWrite::Step::Create && QFileInfo(temporary).fileName().startsWith(QLatin1String(".kasir.json.")))
+      ++writes;
+    return false;
+  });
+  struct HookOff {
+    ~HookOff() { CheckedWrite::setFailHook({}); }
+  } hookOff;
+  QString key;
+  {
+    ProgramThroughProxy net;
+    net.proxy.armAt(
+        [](const QByteArray& sql) { return sql.trimmed() == "COMMIT" || sql.contains("olvenix_tx_commit("); },
+        CutProxy::Drop, ProgramThroughProxy::pastTheLookDroppedMs());
+    PostingEntry window(kKind, QStringLiteral("Daftar Uji"));
+    window.enter(kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+    key = window.key();
+    TxOptions options;
+    options.entry = &window;
+    options.entryResult = [] { return QStringLiteral("No. Transaksi T009"); };
+    ServiceOutcome o;
+    {
+      StatementBound bound(ProgramThroughProxy::kBoundMs);
+      o = runTransaction(KoneksiUtama(), [] { return ServiceOutcome{}; }, options);
+    }
+    ASSERT_EQ(o.kind, ServiceOutcome::NotKnown) << o.message.toStdString();
+    EXPECT_TRUE(book.keeps());
+    EXPECT_EQ(writes, 2) << "the file is written before the commit and at the keep, and no more";
+  }
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the entry whose outcome is not known left the clerk's file";
+  EXPECT_TRUE(f.readAll().contains(key.toLatin1()));
+  // a new start finds it: the same figures take its key
+  book.close();
+  PostingEntry again(kKind);
+  reopenedFinds(dir, key, again);
 }
 
 // The login holds no right on the key table: whatever its isolation level, it cannot list,

@@ -514,8 +514,13 @@ EntryBook::OnItsWay::~OnItsWay() {
   if (key_.isEmpty()) return;
   EntryBook& book = EntryBook::instance();
   book.onItsWay_.reset();
-  // without it, unless it was kept as not known meanwhile
-  if (!book.holds(key_)) book.forgotten_.insert(key_);
+  if (book.holds(key_)) {
+    // kept as not known meanwhile (its answer lost): the keep wrote the file as it is to stay, and
+    // only a write that failed since is made again
+    if (book.keeps_) return;
+  } else {
+    book.forgotten_.insert(key_);  // its outcome known: out of the file
+  }
   book.save();
 }
 
