@@ -3,10 +3,11 @@
 //  - a round as the watch makes it: the book's jobs read from the clerk's file (jobs(), on the
 //    window's thread), the keys looked up on a fresh connection (lookEntries: 500 keys a statement,
 //    each key not there closed by a call of its own), what it found learned by the book (learn(),
-//    on the window's thread: the told list written, the entries forgotten); beside the best
+//    on the window's thread: the told list written, the entries forgotten), its lines marked shown
+//    (unshown(), markShown(): what the window does next on its thread); beside the best
 //    equivalent statement, the same keys read from set_entri by root in one statement with an IN
 //    list (no goal: the look also closes the keys not there, one statement each);
-//  - the window's turns of a round: jobs() and learn() each against 16 ms (a frame), and the
+//  - the window's turns of a round: jobs(), learn() and the marking each against 16 ms (a frame), and the
 //    longest beat of a 10 ms timer on the window's thread while the round looks up on its own thread
 //    (EntryWatch, bounded as the window's watch bounds it: 3 s), also against 16 ms; how many of the
 //    entries one such round tells, and how many rounds tell them all.
@@ -169,7 +170,7 @@ void countLines(const QStringList& lines, int* stood, int* notSaved) {
 // (bounded by `boundMs`), learn(). Each entry told once: checked.
 void BM_WatchRound(benchmark::State& state) {
   const int n = int(state.range(0));
-  std::vector<double> jobsMs, lookMs, learnMs, inMs;
+  std::vector<double> jobsMs, lookMs, learnMs, shownMs, inMs;
   QString failure;
   int rounds = 0;
   for (auto _ : state) {
@@ -193,6 +194,13 @@ void BM_WatchRound(benchmark::State& state) {
       t0 = Clk::now();
       const QStringList lines = book.learn(found);
       learnMs.push_back(ms(t0));
+      // what the window does next on its thread (frmMain::showUnshown): the lines to the notice,
+      // marked shown in the told list
+      t0 = Clk::now();
+      const int unshown = int(book.unshown().size());
+      book.markShown();
+      shownMs.push_back(ms(t0));
+      if (unshown != n) failure = QStringLiteral("the notice had %1 lines of %2 entries").arg(unshown).arg(n);
       int stood = 0, notSaved = 0;
       countLines(lines, &stood, &notSaved);
       if (jobs.size() != n || stood != n / 2 || notSaved != n - n / 2 || book.hasUntold())
@@ -215,15 +223,20 @@ void BM_WatchRound(benchmark::State& state) {
       "  jobs() on the window's thread %.1f ms (goal 16 ms: %s)\n"
       "  lookEntries on a fresh connection %.0f ms (%.1f ms an entry), beside root's IN list of the same keys "
       "%.1f ms: %.0fx\n"
-      "  learn() on the window's thread %.1f ms (goal 16 ms: %s)\n",
+      "  learn() on the window's thread %.1f ms (goal 16 ms: %s)\n"
+      "  its lines to the notice, marked shown (unshown(), markShown()) on the window's thread %.1f ms (goal 16 ms: "
+      "%s)\n",
       scale.c_str(), rounds, benchLoad(), median(jobsMs),
       BenchGoal::atMost("jobs() of a round on the window's thread, " + scale, median(jobsMs), 16, "ms"), look,
       look / n, in, look / std::max(1e-9, in), median(learnMs),
-      BenchGoal::atMost("learn() of a round on the window's thread, " + scale, median(learnMs), 16, "ms"));
+      BenchGoal::atMost("learn() of a round on the window's thread, " + scale, median(learnMs), 16, "ms"),
+      median(shownMs),
+      BenchGoal::atMost("a round's lines marked shown on the window's thread, " + scale, median(shownMs), 16, "ms"));
   state.counters["jobs_ms"] = median(jobsMs);
   state.counters["look_ms"] = look;
   state.counters["in_list_ms"] = in;
   state.counters["learn_ms"] = median(learnMs);
+  state.counters["shown_ms"] = median(shownMs);
   benchRows(state, double(rounds) * n);
 }
 BENCHMARK(BM_WatchRound)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
