@@ -247,7 +247,7 @@ BENCHMARK(BM_WatchRound)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::
 void BM_WatchBeat(benchmark::State& state) {
   const int n = int(state.range(0));
   QString failure;
-  double longest = 0, firstLearn = 0;
+  double longest = 0, firstLearn = 0, firstRound = 0;
   int firstTold = 0, rounds = 0, beats = 0, told = 0;
   for (auto _ : state) {
     const QStringList keys = drawKeys(n);
@@ -284,6 +284,7 @@ void BM_WatchBeat(benchmark::State& state) {
       const QList<EntryJob> jobs = book.jobs();
       since.restart();
       looking = true;
+      const auto started = Clk::now();
       if (!watch.start(KoneksiUtama().openArgs(), false, jobs, kWatchBoundMs)) {
         failure = QStringLiteral("the watch was busy");
         break;
@@ -295,9 +296,11 @@ void BM_WatchBeat(benchmark::State& state) {
         failure = QStringLiteral("the round did not end within a minute");
         break;
       }
+      const double took = ms(started);
       const auto t0 = Clk::now();
       const QStringList lines = book.learn(found);
       if (rounds == 0) {
+        firstRound = took;
         firstLearn = ms(t0);
         firstTold = int(lines.size());
       }
@@ -313,14 +316,15 @@ void BM_WatchBeat(benchmark::State& state) {
   }
   const std::string scale = n >= 10000 ? "ten times (10,000 entries)" : "school (1,000 entries)";
   std::printf(
-      "\nthe watch's rounds (EntryWatch, %d ms each), %s, half stood (load %.1f): the first told %d entries "
-      "(its learn() %.1f ms on the window's thread), %d round(s) told all %d; the window's longest beat of %d "
+      "\nthe watch's rounds (EntryWatch, %d ms each), %s, half stood (load %.1f): the first took %.0f ms and told %d "
+      "entries (its learn() %.1f ms on the window's thread), %d round(s) told all %d; the window's longest beat of %d "
       "while a round looked up %.1f ms (goal 16 ms: %s)\n",
-      kWatchBoundMs, scale.c_str(), benchLoad(), firstTold, firstLearn, rounds, told, beats, longest,
+      kWatchBoundMs, scale.c_str(), benchLoad(), firstRound, firstTold, firstLearn, rounds, told, beats, longest,
       BenchGoal::atMost("the window's longest beat while the watch's round looks up, " + scale, longest, 16, "ms"));
   state.counters["longest_beat_ms"] = longest;
   state.counters["rounds"] = rounds;
   state.counters["first_round_told"] = firstTold;
+  state.counters["first_round_ms"] = firstRound;
   benchRows(state, told);
 }
 BENCHMARK(BM_WatchBeat)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
