@@ -672,7 +672,7 @@ QStringList EntryBook::learn(const QList<EntryFound>& found) {
     if (f.state == EntryFound::NotKnown) continue;
     const qsizetype i = at.value(f.key, -1);
     if (i < 0 || learned_.contains(f.key)) continue;  // told meanwhile (a press found it)
-    const PendingEntry* e = &entries_[i];
+    const PendingEntry* e = &entries_.at(i);
     ToldOutcome t;
     t.at = now;
     t.text = lineOf(*e, f);
