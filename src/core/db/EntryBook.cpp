@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -580,14 +581,26 @@ bool EntryBook::saveTold() {
   if (lock.state() != FileLock::Held) return false;
   QList<ToldOutcome> onFile;
   if (!readTold(&onFile) && !toldUnreadable()) return false;
+  // each line's place by its key: a day's list of thousands is merged in one pass
+  QHash<QString, qsizetype> at;
+  for (qsizetype i = 0; i < told_.size(); ++i)
+    if (!told_[i].key.isEmpty() && !at.contains(told_[i].key)) at.insert(told_[i].key, i);
   for (const ToldOutcome& t : onFile) {
-    auto same = std::find_if(told_.begin(), told_.end(), [&](const ToldOutcome& m) {
-      return t.key.isEmpty() ? m.key.isEmpty() && m.text == t.text && m.at == t.at : m.key == t.key;
-    });
-    if (same == told_.end())
+    qsizetype same = -1;
+    if (!t.key.isEmpty()) {
+      same = at.value(t.key, -1);
+    } else {
+      const auto it = std::find_if(told_.cbegin(), told_.cend(), [&](const ToldOutcome& m) {
+        return m.key.isEmpty() && m.text == t.text && m.at == t.at;
+      });
+      if (it != told_.cend()) same = it - told_.cbegin();
+    }
+    if (same < 0) {
       told_.append(t);
-    else
-      same->shown = same->shown || t.shown;
+      if (!t.key.isEmpty()) at.insert(t.key, told_.size() - 1);
+    } else {
+      told_[same].shown = told_[same].shown || t.shown;
+    }
   }
   std::stable_sort(told_.begin(), told_.end(), [](const ToldOutcome& a, const ToldOutcome& b) { return a.at < b.at; });
   const QDate today = Clock::today();
@@ -672,10 +685,15 @@ QString EntryBook::lineOf(const PendingEntry& e, const EntryFound& f) const {
 QStringList EntryBook::learn(const QList<EntryFound>& found) {
   QStringList lines, keys;
   const QDateTime now = Clock::now();
+  // each entry's place by its key: a round of thousands is learned in one pass
+  QHash<QString, qsizetype> at;
+  for (qsizetype i = 0; i < entries_.size(); ++i)
+    if (!at.contains(entries_[i].key)) at.insert(entries_[i].key, i);
   for (const EntryFound& f : found) {
     if (f.state == EntryFound::NotKnown) continue;
-    auto e = std::find_if(entries_.cbegin(), entries_.cend(), [&](const PendingEntry& p) { return p.key == f.key; });
-    if (e == entries_.cend() || learned_.contains(f.key)) continue;  // told meanwhile (a press found it)
+    const qsizetype i = at.value(f.key, -1);
+    if (i < 0 || learned_.contains(f.key)) continue;  // told meanwhile (a press found it)
+    const PendingEntry* e = &entries_.at(i);
     ToldOutcome t;
     t.at = now;
     t.text = lineOf(*e, f);
@@ -703,7 +721,8 @@ QStringList EntryBook::learn(const QList<EntryFound>& found) {
     mine_.remove(k);
     forgotten_.insert(k);
   }
-  entries_.removeIf([&](const PendingEntry& p) { return keys.contains(p.key); });
+  const QSet<QString> done(keys.cbegin(), keys.cend());
+  entries_.removeIf([&](const PendingEntry& p) { return done.contains(p.key); });
   save();
   return lines;
 }
