@@ -358,14 +358,13 @@ BEGIN NOT ATOMIC
     'HitungRasioLDR', 'HitungRasioNIM', 'HitungRasioROA', 'HitungRasioROE', 'HitungTabBunga',
     'HitungTabPajak', 'HitungTabPajakPersen', 'HitungTKS', 'HitungTksManajemen', 'PostingKeyShared',
     'PostingLeg', 'VaImportHolds', 'olvenix_now', 'olvenix_sesi_bekerja', 'olvenix_batal_tanda',
-    'olvenix_batal_putus',
     -- the entries' keys (the login holds no right on set_entri), the database's identity
     'olvenix_entri', 'olvenix_identitas');
   DECLARE v_procedures TEXT DEFAULT CONCAT_WS(',',
     'CreateJadwalSpp', 'CreateTksAll', 'DoNasabahProfil', 'HitungSppMakan', 'HitungStatusTagihan',
     'HitungTabSaldoAll', 'HitungTabSaldoNasabah', 'HitungTagihanBayar', 'LaporanMakanLajur',
     'LaporanSppLajur', 'LaporanTabRekapBulanan', 'olvenix_kerja_jaga', 'olvenix_kerja_kosong', 'olvenix_kerja_tutup',
-    'olvenix_reopen_trigger_tables', 'olvenix_batal', 'olvenix_batal_daftar',
+    'olvenix_reopen_trigger_tables', 'olvenix_batal', 'olvenix_batal_daftar', 'olvenix_batal_putus',
     'PostingBegin',
     'PostingCommit', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
     'TarikTagihanSPP',

@@ -215,7 +215,7 @@ BEGIN
           DELETE FROM set_kerja_pantau WHERE sesi = v_sesi;
         END IF;
       END LOOP;
-      -- entries' keys older than 30 days: their outcome has long been known
+      -- entries' keys older than 400 days (olvenix_entri_bersih): their outcome has long been known
       -- (olvenix_entri_bersih: a held row is passed over, no posting waits for it)
       BEGIN
         DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;

@@ -82,18 +82,21 @@ CREATE OR REPLACE FUNCTION olvenix_sesi_bekerja(p_sesi BIGINT UNSIGNED, p_tanda 
 -- after a restart, or another node's of that number, is left. Answers 1 when no connection of that
 -- number and mark works on here any more (ended now, or gone already: it ended, or a restart
 -- emptied the table and ended it), 0 when it is left as another login's: the program counts a
--- given-up session as stopped only on 1. A function, so that the answer comes back to any client
--- (a procedure's rows do not reach a prepared call through every driver).
-DROP PROCEDURE IF EXISTS olvenix_batal_putus//
-CREATE OR REPLACE FUNCTION olvenix_batal_putus(p_sesi BIGINT UNSIGNED, p_tanda BIGINT UNSIGNED) RETURNS TINYINT
-  NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+-- given-up session as stopped only on 1. A procedure whose answer is an OUT value (the caller reads
+-- it with a second statement on the same connection, `SELECT @…`): a cluster node commits before a
+-- KILL, which no stored function may do, and a procedure's rows do not reach a prepared call through
+-- every driver.
+DROP FUNCTION IF EXISTS olvenix_batal_putus//
+CREATE OR REPLACE PROCEDURE olvenix_batal_putus(IN p_sesi BIGINT UNSIGNED, IN p_tanda BIGINT UNSIGNED,
+                                                OUT p_berhenti TINYINT)
+  NOT DETERMINISTIC MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
   DECLARE v_pengguna VARCHAR(128);
   SET v_pengguna = (SELECT pengguna FROM set_batal_sesi WHERE sesi = p_sesi AND tanda = p_tanda);
   IF v_pengguna = olvenix_batal_pengguna() AND EXISTS (SELECT 1 FROM information_schema.PROCESSLIST WHERE ID = p_sesi) THEN
     KILL CONNECTION p_sesi;
   END IF;
-  RETURN IF(v_pengguna IS NULL OR v_pengguna = olvenix_batal_pengguna(), 1, 0);
+  SET p_berhenti = IF(v_pengguna IS NULL OR v_pengguna = olvenix_batal_pengguna(), 1, 0);
 END//
 
 DELIMITER ;

@@ -6,7 +6,7 @@
 -- no row writes the key itself with an empty result: a posting still on its way then cannot stand
 -- after the look-up said "not there". The login holds no right on the table: it writes, reads and
 -- closes a key only through the routines of db/routines/26_entries.sql, one exact key at a time;
--- the server's upkeep (olvenix_kerja_bersih, olvenix_entri_bersih) removes keys older than 30 days.
+-- the server's upkeep (olvenix_kerja_bersih, olvenix_entri_bersih) removes keys older than 400 days.
 CREATE TABLE IF NOT EXISTS set_entri (
   entri_kunci  VARCHAR(48)  COLLATE utf8mb4_bin NOT NULL PRIMARY KEY,
   entri_jenis  VARCHAR(30)  NOT NULL DEFAULT '',

@@ -13,12 +13,11 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <unistd.h>
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
-
-#include <unistd.h>
 
 #include "core/AppPaths.h"
 #include "core/db/DbConnection.h"
@@ -313,6 +312,9 @@ TEST_F(LongWorkStopTest, TheProgramsFileIsThereOnlyWhileItHoldsASession) {
     SCOPED_TRACE(c.what);
     c.holdAndLet();
     EXPECT_EQ(ownSessionFiles(), QStringList()) << "a file was left behind";
+  }
+}
+
 // The network of a long work's read resets under it (the monthly recap's read, under the long-work
 // panel): the read runs again on a new session, and that session is the same work's: made known
 // (asked about past its bound, reachable by Batal), held by the server to the work's own bound, and

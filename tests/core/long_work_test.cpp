@@ -153,7 +153,7 @@ TEST_F(LongWorkTest, TheQuestionAndTheStopReachOnlyTheSessionTheProgramKnows) {
         << rs.lastError().toStdString();
     EXPECT_EQ(rs.integer(QStringLiteral("a")), c.working);
   }
-  ASSERT_TRUE(conn_.Execute(QStringLiteral("SELECT olvenix_batal_putus(?, ?)"), {rootId, root.sessionMark()}))
+  ASSERT_TRUE(conn_.Execute(QStringLiteral("CALL olvenix_batal_putus(?, ?, @b)"), {rootId, root.sessionMark()}))
       << conn_.lastError().toStdString();
   EXPECT_TRUE(sessionThere(rootId)) << "another login's session was ended";
   // the server started again: its table of known sessions is empty, and the number the program
@@ -167,11 +167,11 @@ TEST_F(LongWorkTest, TheQuestionAndTheStopReachOnlyTheSessionTheProgramKnows) {
   const qint64 renewed = TestDb::scalar(QStringLiteral("SELECT tanda FROM set_batal_sesi WHERE sesi = ?"),
                                         {other.sessionId()}).toLongLong();
   ASSERT_NE(renewed, givenUp);
-  ASSERT_TRUE(conn_.Execute(QStringLiteral("SELECT olvenix_batal_putus(?, ?)"), {other.sessionId(), givenUp}));
+  ASSERT_TRUE(conn_.Execute(QStringLiteral("CALL olvenix_batal_putus(?, ?, @b)"), {other.sessionId(), givenUp}));
   // (a stop closes the session's socket before it returns: its next statement would fail)
   const qint64 otherId = other.sessionId();
   EXPECT_TRUE(other.Execute(QStringLiteral("DO 1"))) << "the stop reached the number's new session";
   EXPECT_EQ(other.sessionId(), otherId);
-  ASSERT_TRUE(conn_.Execute(QStringLiteral("SELECT olvenix_batal_putus(?, ?)"), {other.sessionId(), renewed}));
+  ASSERT_TRUE(conn_.Execute(QStringLiteral("CALL olvenix_batal_putus(?, ?, @b)"), {other.sessionId(), renewed}));
   EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(other.sessionId()); }, 3000));
 }

@@ -16,4 +16,4 @@ GRANT EXECUTE ON FUNCTION `dizurizo-adm`.GetVaTotalTarik TO 'olvenix-bank'@'loca
 GRANT EXECUTE ON PROCEDURE `dizurizo-adm`.olvenix_batal_daftar TO 'olvenix-bank'@'localhost';
 GRANT EXECUTE ON FUNCTION `dizurizo-adm`.olvenix_batal_tanda TO 'olvenix-bank'@'localhost';
 GRANT EXECUTE ON FUNCTION `dizurizo-adm`.olvenix_sesi_bekerja TO 'olvenix-bank'@'localhost';
-GRANT EXECUTE ON FUNCTION `dizurizo-adm`.olvenix_batal_putus TO 'olvenix-bank'@'localhost';
+GRANT EXECUTE ON PROCEDURE `dizurizo-adm`.olvenix_batal_putus TO 'olvenix-bank'@'localhost';

@@ -463,15 +463,18 @@ bool DbConnection::setUpSession(QSqlDatabase& db) {
   // What the program gave up on this route is stopped before anything of this session runs; a
   // window's connection (the sign-in's first) takes over what a program killed part way left.
   if (ok && db.databaseName() == QLatin1String(kDatabaseName)) {
-    SessionStop::opened(args_, onWindowThread(),
-                        [&db](const char* sql, qint64 session, qint64 mark) -> std::optional<qint64> {
-                          QSqlQuery s(db);
-                          if (!s.prepare(QLatin1String(sql))) return std::nullopt;
-                          s.addBindValue(session);
-                          s.addBindValue(mark);
-                          if (!s.exec() || !s.next()) return std::nullopt;
-                          return s.value(0).toLongLong();
-                        });
+    SessionStop::opened(
+        args_, onWindowThread(),
+        [&db](const char* sql, const char* answer, qint64 session, qint64 mark) -> std::optional<qint64> {
+          QSqlQuery s(db);
+          if (!s.prepare(QLatin1String(sql))) return std::nullopt;
+          s.addBindValue(session);
+          s.addBindValue(mark);
+          if (!s.exec()) return std::nullopt;
+          QSqlQuery a(db);
+          if (!a.exec(QLatin1String(answer)) || !a.next() || a.value(0).isNull()) return std::nullopt;
+          return a.value(0).toLongLong();
+        });
   }
   if (ok && works_ > 0) {
     // A long work's session opened again: the same work, under its own bound.

@@ -395,6 +395,7 @@ QList<EntryFound> lookEntries(const DbConnection::OpenArgs& args, const QList<En
         QStringList again;
         for (const QString& k : todo) {
           if (held.contains(k)) continue;
+          if (deadline.hasExpired()) break;  // the round ends by its deadline; the rest next time
           if (fresh.Execute(QStringLiteral("CALL olvenix_entri_tutup(?, ?)"), {k, kindOf.value(k)})) {
             held.insert(k, QVariant());
           } else if (fresh.lastErrorNumber() == DbErr::DuplicateKey) {

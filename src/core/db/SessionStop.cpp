@@ -27,7 +27,9 @@ namespace SessionStop {
 
 namespace {
 
-const char* const kStop = "SELECT olvenix_batal_putus(?, ?)";
+// The stop, and its answer read back (1: no session of that number and mark works on there).
+const char* const kStop = "CALL olvenix_batal_putus(?, ?, @olvenix_berhenti)";
+const char* const kStopAnswer = "SELECT @olvenix_berhenti";
 
 struct Held {
   DbConnection::OpenArgs login;  // its password only in memory
@@ -198,7 +200,7 @@ void stopFromThread(const Held& h, int forSeconds) {
         continue;
       }
       std::optional<qint64> answer;
-      const SideCall::Outcome o = SideCall::run(h.login, kStop, {h.session, h.mark}, 5000, &answer);
+      const SideCall::Outcome o = SideCall::run(h.login, kStop, {h.session, h.mark}, 5000, &answer, kStopAnswer);
       if (o == SideCall::Outcome::Answered && stoppedBy(answer)) {
         qCInfo(lcDb) << "session" << h.session << "given up: stopped on the server";
         done(key);
@@ -341,7 +343,8 @@ bool workStopped(const DbConnection::OpenArgs& login, qint64 session, qint64 mar
 void holdRetries(bool held) { g_retriesHeld = held; }
 
 void opened(const DbConnection::OpenArgs& fresh, bool takeOver,
-            const std::function<std::optional<qint64>(const char* sql, qint64 session, qint64 mark)>& call) {
+            const std::function<std::optional<qint64>(const char* sql, const char* answer, qint64 session,
+                                                      qint64 mark)>& call) {
   std::vector<Held> due;
   std::vector<Held> taken;
   {
@@ -363,7 +366,7 @@ void opened(const DbConnection::OpenArgs& fresh, bool takeOver,
       if (h.givenUp && routeOf(h.login) == route) due.push_back(h);
   }
   for (const Held& h : due) {
-    if (stoppedBy(call(kStop, h.session, h.mark))) {
+    if (stoppedBy(call(kStop, kStopAnswer, h.session, h.mark))) {
       qCInfo(lcDb) << "session" << h.session << "given up: stopped on the server at the next connection";
       done(keyOf(h.login, h.session, h.mark));
     }

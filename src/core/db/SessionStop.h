@@ -43,12 +43,13 @@ void giveUp(const DbConnection::OpenArgs& login, qint64 session, qint64 mark, in
 // connection, when its statement fails, does not run it again.
 void stopWork(const DbConnection::OpenArgs& login, qint64 session, int forSeconds);
 bool workStopped(const DbConnection::OpenArgs& login, qint64 session, qint64 mark);
-// A connection of the program's database opened on `fresh`: runs `call` (a statement with the two
-// values bound: number, mark; it gives the first value of the answer, none when it failed) for each
-// session given up on its route; with `takeOver`, first gives up the sessions that programs of its
-// login no longer running left in their files.
+// A connection of the program's database opened on `fresh`: runs `call` (a statement `sql` with the
+// two values bound: number, mark; then `answer` on the same connection, which gives the first value
+// of the answer, none when either failed) for each session given up on its route; with `takeOver`,
+// first gives up the sessions that programs of its login no longer running left in their files.
 void opened(const DbConnection::OpenArgs& fresh, bool takeOver,
-            const std::function<std::optional<qint64>(const char* sql, qint64 session, qint64 mark)>& call);
+            const std::function<std::optional<qint64>(const char* sql, const char* answer, qint64 session,
+                                                      qint64 mark)>& call);
 // Tests: while held, the threads that try the stops wait, so that what a connection's opening
 // stops is seen alone.
 void holdRetries(bool held);

@@ -68,7 +68,7 @@ bool isClientError(unsigned n) { return n >= 2000 && n < 3000; }
 namespace SideCall {
 
 Outcome run(const DbConnection::OpenArgs& login, const char* sql, const QList<qint64>& values, int withinMs,
-            std::optional<qint64>* value) {
+            std::optional<qint64>* value, const char* answer) {
   const Lib& c = lib();
   if (!c.loaded) return Outcome::Unreachable;
   MYSQL* m = c.mysql_init(nullptr);
@@ -102,8 +102,16 @@ Outcome run(const DbConnection::OpenArgs& login, const char* sql, const QList<qi
     in[i].buffer_type = MYSQL_TYPE_LONGLONG;
     in[i].buffer = &held[i];
   }
-  if (!st || c.mysql_stmt_prepare(st, sql, (unsigned long)std::strlen(sql)) != 0 ||
-      (!in.empty() && c.mysql_stmt_bind_param(st, in.data()) != 0) || c.mysql_stmt_execute(st) != 0) {
+  bool ran = st && c.mysql_stmt_prepare(st, sql, (unsigned long)std::strlen(sql)) == 0 &&
+             (in.empty() || c.mysql_stmt_bind_param(st, in.data()) == 0) && c.mysql_stmt_execute(st) == 0;
+  if (ran && answer) {
+    // the call's OUT value, read back on the same connection
+    c.mysql_stmt_close(st);
+    st = c.mysql_stmt_init(m);
+    ran = st && c.mysql_stmt_prepare(st, answer, (unsigned long)std::strlen(answer)) == 0 &&
+          c.mysql_stmt_execute(st) == 0;
+  }
+  if (!ran) {
     outcome = failed();
   } else if (value) {
     value->reset();

@@ -20,8 +20,9 @@ enum class Outcome {
 };
 
 // Runs `sql` with the whole-number values bound; a first column of a first row, when the call
-// gives one, goes to *value.
+// gives one, goes to *value. With `answer`, that statement (no values: a procedure's OUT value read
+// back, `SELECT @…`) runs next on the same connection and gives *value instead.
 Outcome run(const DbConnection::OpenArgs& login, const char* sql, const QList<qint64>& values, int withinMs,
-            std::optional<qint64>* value = nullptr);
+            std::optional<qint64>* value = nullptr, const char* answer = nullptr);
 
 }  // namespace SideCall
