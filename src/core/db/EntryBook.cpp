@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/CheckedWrite.h"
@@ -346,6 +347,7 @@ void EntryBook::close() {
   forgotten_.clear();
   learned_.clear();
   toShow_.clear();
+  seen_.clear();
   onItsWay_.reset();
   signInText_.clear();
   keeps_ = true;
@@ -628,9 +630,25 @@ bool EntryBook::toldUnreadable() {
   return true;
 }
 
+namespace {
+// What tells a file written since it was last read (every write renames a new file over it): its
+// inode, time of change to the nanosecond and size; empty when it is not there.
+QString stampOf(const QString& file) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
+  return QStringLiteral("%1:%2.%3:%4")
+      .arg(qulonglong(st.st_ino))
+      .arg(qlonglong(st.st_mtim.tv_sec))
+      .arg(qlonglong(st.st_mtim.tv_nsec))
+      .arg(qlonglong(st.st_size));
+}
+}  // namespace
+
 QList<EntryJob> EntryBook::jobs() {
   // the file as it is now: an entry another program of the clerk told and forgot is not told here
-  if (!file_.isEmpty() && !blocked_ && QFileInfo::exists(file_)) {
+  // (read again only when it was written since: a book of thousands is not read every watch)
+  const QString stamp = file_.isEmpty() || blocked_ ? QString() : stampOf(file_);
+  if (!file_.isEmpty() && !blocked_ && stamp != seen_) {
     QList<PendingEntry> onFile;
     bool read = false;
     {
@@ -638,6 +656,7 @@ QList<EntryJob> EntryBook::jobs() {
       if (lock.state() == FileLock::Held) read = readInto(file_, &onFile);
     }
     if (read) {
+      seen_ = stamp;
       onFile.removeIf([this](const PendingEntry& e) { return forgotten_.contains(e.key) || mine_.contains(e.key); });
       for (const PendingEntry& e : entries_)
         if (mine_.contains(e.key)) onFile.append(e);

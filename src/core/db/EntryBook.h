@@ -215,6 +215,7 @@ private:
   QSet<QString> mine_;       // keys this program kept: written over what the file holds
   QSet<QString> forgotten_;  // keys this program forgot: taken out of what the file holds
   QSet<QString> learned_;    // outcomes learned but not written to the told list: not looked up again
+  QString seen_;             // the clerk's file as jobs() last read it (stampOf)
   QSet<QString> toShow_;     // outcomes this program is to show (learned here, or not shown at its sign-in)
   std::optional<PendingEntry> onItsWay_;  // saved beside the entries while its commit is on its way
   QString signInText_;
