@@ -131,7 +131,7 @@ TEST_F(EntrySeenTest, OutcomesLearnedButNotShownAreShownAtTheNextStartAndTheSame
   EXPECT_EQ(main->toldNotice->text(), QString());
 }
 
-// The question after "it stood" as the clerk meets it: Enter held down, or Esc, answer "Tidak";
+// The question after "it stood" as the clerk meets it: Enter held down or tapped, Esc or Space answer "Tidak";
 // only a click on "Ya" answers yes.
 TEST_F(EntrySeenTest, HeldEnterOrEscNeverAnswersTheQuestionYes) {
   struct Case {
@@ -153,6 +153,7 @@ TEST_F(EntrySeenTest, HeldEnterOrEscNeverAnswersTheQuestionYes) {
        false},
       {"Enter tapped", [](QMessageBox* box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return); }, false},
       {"Esc", [](QMessageBox* box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape); }, false},
+      {"Space", [](QMessageBox* box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Space); }, false},
       {"a click on Ya", [](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); }, true},
   };
   for (const Case& c : cases) {
