@@ -8,9 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <cerrno>
+#include <memory>
 #include <cstring>
 
 #include <sys/mount.h>
@@ -21,6 +24,7 @@
 #include "core/db/PostingEntry.h"
 #include "core/main/frmMain.h"
 #include "core/ui/EntryCloseGuard.h"
+#include "core/ui/LongWorkRun.h"
 #include "support/MessageScript.h"
 #include "support/ProgramThroughProxy.h"
 #include "support/TestDb.h"
@@ -138,6 +142,42 @@ TEST_F(EntryBookKeepingTest, AFolderThatCannotBeWrittenIsSaidAndNothingIsClaimed
   EXPECT_TRUE(msgs.last().contains(QLatin1String("TIDAK dapat mencatatnya"))) << msgs.last().toStdString();
   EXPECT_FALSE(msgs.last().contains(QLatin1String("Program mencatatnya")));
   EXPECT_EQ(read(EntryBook::folder()), QByteArray("bukan folder"));
+}
+
+// The sign-in's word about the book whose look ends while a long work's panel is up waits until the
+// work has ended (no box over the panel, whose Batal it would hold back), and is said once then.
+TEST_F(EntryBookKeepingTest, TheSignInsWordOnTheBookWaitsForALongWorksPanel) {
+  write(EntryBook::folder(), "bukan folder");
+  MessageScript msgs;
+  frmMain main;
+  main.Timer2->stop();
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  int saidWhileUp = -1;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &main, [&] {
+    if (EntryBook::instance().awaiting() || main.entryWatch->busy()) return;
+    poll.stop();
+    saidWhileUp = msgs.texts().count(EntryBook::instance().signInText());
+    *release = true;
+  });
+  // the sign-in starts once the panel is up: its look ends while the work runs
+  QTimer::singleShot(0, &main, [&] {
+    main.startUp();
+    main.timerSession->stop();
+    poll.start(20);
+  });
+  const ServiceOutcome o =
+      LongWorkRun::run(&main, KoneksiUtama(), QStringLiteral("Uji"), [release](DbConnection&) {
+        for (int waited = 0; !*release && waited < 30000; waited += 10) QThread::msleep(10);
+        return ServiceOutcome{};
+      });
+  poll.stop();
+  EXPECT_TRUE(o.ok()) << o.message.toStdString();
+  const QString said = EntryBook::instance().signInText();
+  ASSERT_TRUE(said.contains(QLatin1String("tidak dapat menulis"))) << said.toStdString();
+  EXPECT_EQ(saidWhileUp, 0) << "the sign-in's word came over the panel (or the look never ended)";
+  EXPECT_FALSE(LongWorkRun::panelOpen());
+  EXPECT_EQ(msgs.texts().count(said), 1) << msgs.texts().join(" | ").toStdString();
 }
 
 // A clerk's file that cannot be read is said at sign-in and set aside in the same folder, as it

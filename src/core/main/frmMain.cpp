@@ -31,6 +31,7 @@
 #include "core/main/ScreenRegistry.h"
 #include "core/main/SessionService.h"
 #include "core/ui/EntryQuestion.h"
+#include "core/ui/LongWorkRun.h"
 #include "core/ui/Messages.h"
 #include "core/ui/PanelText.h"
 
@@ -303,8 +304,10 @@ void frmMain::watched(const DatabaseIdentity& identity, const QList<EntryFound>&
     }
     book.signInTo(identity);
     toldNotice->say({});
-    // a book that cannot be kept, or a file that could not be read, is said once here
-    if (!book.signInText().isEmpty()) Messages::warning(book.signInText(), this);
+    // a book that cannot be kept, or a file that could not be read, is said once here; over a long
+    // work's panel it waits until the work ends
+    if (!book.signInText().isEmpty())
+      LongWorkRun::whenNoPanel(this, [this, text = book.signInText()] { Messages::warning(text, this); });
     showUnshown();  // learned before the program last ended, and not seen
     if (book.hasUntold()) QTimer::singleShot(0, this, [this] { tellEntries(5000); });
     return;

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/db/DbConnection.h"
 #include "core/ui/DialogLook.h"
@@ -34,32 +36,44 @@ enum class End { Going, Stopped, Closed };
 
 // The panel over the window while a work runs: what runs and for how long, Batal (and Esc, and the
 // panel's close box) and Keluar. It opens with the focus on itself, not on a button: a key typed
-// ahead for the window (an Enter, a Space) stops nothing; Tab reaches Batal and Keluar.
+// ahead for the window (an Enter, a Space) stops nothing; Tab reaches Batal and Keluar. The dialog
+// is the window's child: a window that goes while the panel is open (deleted, closed with
+// WA_DeleteOnClose, its sub-window closed by the work area) takes the dialog with it, and the panel
+// then touches nothing of either.
 class Panel {
 public:
   Panel(QWidget* window, const QString& what, Qt::WindowModality modality)
-      : what_(what), win_(window), shown_(window && window->isVisible()), dlg_(window) {
-    dlg_.setObjectName(QStringLiteral("frmProsesBerjalan"));
-    dlg_.setWindowTitle(Messages::appTitle());
-    dlg_.setWindowModality(modality);
-    label_ = DialogLook::label(&dlg_, "lblProses", QString());
-    auto* cmdBatal = DialogLook::button(&dlg_, "cmdBatal", QStringLiteral("Batal"));
-    auto* cmdKeluar = DialogLook::button(&dlg_, "cmdKeluar", QStringLiteral("Keluar"));
-    auto* v = new QVBoxLayout(&dlg_);
+      : what_(what), win_(window), shown_(window && window->isVisible()), dlg_(new QDialog(window)) {
+    QDialog* d = dlg_;
+    d->setObjectName(QStringLiteral("frmProsesBerjalan"));
+    d->setWindowTitle(Messages::appTitle());
+    d->setWindowModality(modality);
+    label_ = DialogLook::label(d, "lblProses", QString());
+    auto* cmdBatal = DialogLook::button(d, "cmdBatal", QStringLiteral("Batal"));
+    auto* cmdKeluar = DialogLook::button(d, "cmdKeluar", QStringLiteral("Keluar"));
+    auto* v = new QVBoxLayout(d);
     v->addWidget(label_);
     v->addLayout(DialogLook::buttonRow({cmdBatal, cmdKeluar}));
-    dlg_.setFocusPolicy(Qt::StrongFocus);
-    dlg_.setFocus();
-    QObject::connect(cmdBatal, &QPushButton::clicked, &dlg_, [this] { end(End::Stopped); });
-    QObject::connect(&dlg_, &QDialog::rejected, &dlg_, [this] { end(End::Stopped); });
-    QObject::connect(cmdKeluar, &QPushButton::clicked, &dlg_, [this] { end(End::Closed); });
+    d->setFocusPolicy(Qt::StrongFocus);
+    d->setFocus();
+    QObject::connect(cmdBatal, &QPushButton::clicked, d, [this] { end(End::Stopped); });
+    QObject::connect(d, &QDialog::rejected, d, [this] { end(End::Stopped); });
+    QObject::connect(cmdKeluar, &QPushButton::clicked, d, [this] { end(End::Closed); });
     took_.start();
     say();
   }
-  void open() { dlg_.show(); }
-  void hide() { dlg_.hide(); }
+  ~Panel() { delete dlg_.data(); }
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
+  void open() {
+    if (dlg_) dlg_->show();
+  }
+  void hide() {
+    if (dlg_) dlg_->hide();
+  }
   // "<what> sedang berjalan... m:ss" (with how far: "... i dari n, m:ss")
   void say(int done = -1, int total = 0) {
+    if (!dlg_) return;
     const qint64 s = took_.elapsed() / 1000;
     const QString time = QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
     label_->setText(
@@ -80,14 +94,45 @@ private:
   QString what_;
   QPointer<QWidget> win_;
   bool shown_;
-  QDialog dlg_;
-  QLabel* label_ = nullptr;
+  QPointer<QDialog> dlg_;  // the window's child: gone with the window
+  QLabel* label_ = nullptr;  // the dialog's child
   QElapsedTimer took_;
   End end_ = End::Going;
 };
 }  // namespace
 
 QString stoppedText(const QString& what) { return QStringLiteral("%1 dihentikan.").arg(what); }
+
+namespace {
+// The works under way (run() and runSteps() of the window's thread, nested ones included) and
+// what waits for the last of them to end.
+int g_running = 0;
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_held;
+
+// A work under way from its start to its end (its session stopped, Keluar's close done): the last
+// one to end lets what waited run.
+struct Running {
+  Running() { ++g_running; }
+  ~Running() {
+    if (--g_running > 0) return;
+    const auto held = std::exchange(g_held, {});
+    for (const auto& [context, then] : held)
+      if (context) then();
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+};
+}  // namespace
+
+bool panelOpen() { return g_running > 0; }
+
+void whenNoPanel(QObject* context, std::function<void()> then) {
+  if (g_running == 0) {
+    then();
+    return;
+  }
+  g_held.emplace_back(context, std::move(then));
+}
 
 namespace {
 // Runs `work` on a connection of its own, opened with the login of `st`, in a thread of its own;
@@ -142,6 +187,7 @@ void stop(State& st) {
 
 ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
                    const std::function<ServiceOutcome(DbConnection&)>& work) {
+  const Running running;  // ends last, after the stop and the close
   auto st = std::make_shared<State>();
   st->login = main.openArgs();
   start(st, what, work);
@@ -171,6 +217,7 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
 
 StepsEnd runSteps(QWidget* window, DbConnection& main, const QString& what, const StepsWork& work,
                   const std::function<void(int done, int total)>& shown) {
+  const Running running;  // ends last, after the run's own end
   auto st = std::make_shared<State>();
   st->login = main.openArgs();
   // a bound the window's thread holds around the run holds for its statements too

@@ -18,6 +18,7 @@
 #include "core/ServiceOutcome.h"
 
 class DbConnection;
+class QObject;
 class QWidget;
 
 namespace LongWorkRun {
@@ -54,5 +55,12 @@ struct StepsEnd {
 };
 StepsEnd runSteps(QWidget* window, DbConnection& main, const QString& what, const StepsWork& work,
                   const std::function<void(int done, int total)>& shown = {});
+
+// Whether a long work's panel is up: from the start of run() or runSteps() to its end.
+bool panelOpen();
+// Runs `then` on the window's thread once no long work's panel is up: at once when none is, else
+// when the last one ends (its session stopped, before run() or runSteps() returns), unless
+// `context` went meanwhile. A box that must not come up over a running work waits so.
+void whenNoPanel(QObject* context, std::function<void()> then);
 
 }  // namespace LongWorkRun

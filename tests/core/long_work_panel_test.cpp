@@ -1,0 +1,144 @@
+// The long-work panel is a child of its window: a window that goes while the panel is up (deleted,
+// closed with WA_DeleteOnClose, its sub-window closed by the work area) takes the panel with it, the
+// work's session is stopped on the server and nothing of the work stands.
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "core/db/DbConnection.h"
+#include "core/db/DbRetry.h"
+#include "core/db/Koneksi.h"
+#include "core/ui/LongWorkRun.h"
+#include "support/TestDb.h"
+
+namespace {
+
+int sleeping() {
+  return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist "
+                                      "WHERE id <> CONNECTION_ID() AND state = 'User sleep'"));
+}
+
+// Accounts whose stored balance is not their legs' yet (1 each).
+int stale() { return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_master WHERE tab_saldo_efektif = 1")); }
+
+// The recompute of every stored balance in one transaction (a posting run's step).
+ServiceOutcome recompute(DbConnection& conn) {
+  LongWork work(conn, 300);
+  return runTransaction(conn, [&] {
+    return conn.Execute(QStringLiteral("CALL HitungTabSaldoAll()")) ? ServiceOutcome{}
+                                                                    : ServiceOutcome::serverError(conn.lastError());
+  });
+}
+
+class LongWorkPanel : public DbTest {
+protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    TestDb::exec(QStringLiteral(
+        "INSERT INTO data_nasabah_master (nasabah_id, nasabah_kantor, nasabah_nama_lengkap, nasabah_kelas) "
+        "SELECT CONCAT('01.8.', LPAD(seq, 5, '0')), '01', CONCAT('Santri ', seq), 'K-1' FROM seq_1_to_3"));
+    TestDb::exec(QStringLiteral(
+        "INSERT INTO data_tabungan_master (tab_rekening, tab_kantor, tab_nasabah, tab_produk, tab_status, "
+        "tab_saldo_efektif) SELECT CONCAT('01.108.', LPAD(seq, 5, '0')), '01', CONCAT('01.8.', LPAD(seq, 5, '0')), "
+        "'01', 1, 1 FROM seq_1_to_3"));
+    TestDb::exec(QStringLiteral(
+        "INSERT INTO data_tabungan_trans (trans_id, trans_tanggal, trans_kode, trans_kantor, trans_rekening, "
+        "trans_jumlah_masuk, trans_status, trans_reg_alias) SELECT CONCAT('0101R', LPAD(seq, 6, '0')), CURDATE(), "
+        "'01', '01', CONCAT('01.108.', LPAD(seq, 5, '0')), 1000 * seq, 1, 'uji' FROM seq_1_to_3"));
+    // the first balance is written at once, the second takes the server 30 s: the work is half done
+    TestDb::exec(QStringLiteral("CREATE TRIGGER uji_lambat_saldo BEFORE UPDATE ON data_tabungan_master "
+                                "FOR EACH ROW SET @uji_lambat = IF(@uji_ditulis, SLEEP(30), 0), @uji_ditulis = 1"));
+  }
+  void TearDown() override {
+    TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS uji_lambat_saldo"));
+    DbTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(LongWorkPanel, AWindowThatGoesWhileThePanelIsUpStopsTheWorkAndTakesThePanelWithIt) {
+  struct Case {
+    const char* what;
+    bool steps;  // runSteps (a posting run), else run()
+    // the window the panel is over, and what makes it go
+    std::function<QPointer<QWidget>()> make;
+    std::function<void(QWidget*)> go;
+  };
+  QMdiArea area;
+  area.show();
+  const Case cases[] = {
+      {"a window deleted under a work", false,
+       [] {
+         auto* w = new QWidget;
+         w->show();
+         return QPointer<QWidget>(w);
+       },
+       [](QWidget* w) { delete w; }},
+      {"a window closed with WA_DeleteOnClose under a run", true,
+       [] {
+         auto* w = new QWidget;
+         w->setAttribute(Qt::WA_DeleteOnClose);
+         w->show();
+         return QPointer<QWidget>(w);
+       },
+       [](QWidget* w) { w->close(); }},
+      {"a child window whose sub-window the work area closes under a run", true,
+       [&area] {
+         auto* w = new QWidget;
+         w->setAttribute(Qt::WA_DeleteOnClose);
+         QMdiSubWindow* sub = area.addSubWindow(w, Qt::SubWindow | Qt::FramelessWindowHint);
+         sub->setAttribute(Qt::WA_DeleteOnClose);
+         sub->showMaximized();
+         w->show();
+         return QPointer<QWidget>(w);
+       },
+       [&area](QWidget*) { area.closeAllSubWindows(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(stale(), 3);
+    QPointer<QWidget> window = c.make();
+    QPointer<QDialog> panel;
+    bool went = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+      if (!window || sleeping() == 0) return;
+      panel = window->findChild<QDialog*>(QStringLiteral("frmProsesBerjalan"));
+      if (!panel || !panel->isVisible()) return;
+      poll.stop();
+      went = true;
+      c.go(window);
+    });
+    poll.start(50);
+    ServiceOutcome o;
+    if (c.steps) {
+      o = LongWorkRun::runSteps(window, KoneksiUtama(), QStringLiteral("Uji"),
+                                [](DbConnection& conn, const LongWorkRun::Step& step) {
+                                  if (!step(0, 1)) return ServiceOutcome::refuse(QStringLiteral("berhenti"));
+                                  const ServiceOutcome r = recompute(conn);
+                                  step(1, 1);
+                                  return r;
+                                }).outcome;
+    } else {
+      o = LongWorkRun::run(window, KoneksiUtama(), QStringLiteral("Uji"), recompute);
+    }
+    poll.stop();
+    ASSERT_TRUE(went) << "the work ended before its window went";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(panel) << "the panel outlived its window";
+    EXPECT_FALSE(o.ok());
+    EXPECT_TRUE(TestDb::waitUntil([] { return sleeping() == 0; }, 10000))
+        << "the work whose window went still runs on the server";
+    EXPECT_EQ(stale(), 3) << "a part of the work whose window went stands";
+    EXPECT_FALSE(LongWorkRun::panelOpen());
+  }
+}
