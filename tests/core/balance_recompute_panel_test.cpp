@@ -1,12 +1,21 @@
 // The menu's recompute of every stored balance runs under the long-work panel, on a connection of
 // its own: while the server works on it the window paints and answers, and Batal stops the
-// statement on the server, which undoes it whole.
+// statement on the server, which undoes it whole. The panel is a child of its window: a window that
+// goes while the panel is up (deleted, closed with WA_DeleteOnClose, its sub-window closed by the
+// work area) takes the panel with it, and the work is stopped on the server as by Batal.
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
+#include "core/db/DbConnection.h"
+#include "core/db/DbRetry.h"
 #include "core/db/Koneksi.h"
 #include "core/main/BalanceRecompute.h"
 #include "core/ui/LongWorkRun.h"
@@ -20,6 +29,7 @@ int sleeping() {
 }
 
 int stale() { return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_master WHERE tab_saldo_efektif = 1")); }
+
 
 class BalanceRecomputePanel : public DbTest {
 protected:
@@ -77,4 +87,93 @@ TEST_F(BalanceRecomputePanel, BatalStopsTheRecomputeOnTheServerWhileTheWindowAns
   EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_master WHERE tab_rekening LIKE '01.108.%' "
                                          "AND tab_saldo_efektif = 1000 * CAST(RIGHT(tab_rekening, 5) AS UNSIGNED)")),
             3);
+}
+
+// A window that goes while the panel is up, under a work and under a run of steps, the work half done
+// on the server: nothing touches the gone panel, the work's session is stopped and nothing of it
+// stands.
+TEST_F(BalanceRecomputePanel, AWindowThatGoesWhileThePanelIsUpStopsTheWorkAndTakesThePanelWithIt) {
+  struct Case {
+    const char* what;
+    bool steps;  // runSteps (a posting run), else run()
+    // the window the panel is over, and what makes it go
+    std::function<QPointer<QWidget>()> make;
+    std::function<void(QWidget*)> go;
+  };
+  QMdiArea area;
+  area.show();
+  const Case cases[] = {
+      {"a window deleted under a work", false,
+       [] {
+         auto* w = new QWidget;
+         w->show();
+         return QPointer<QWidget>(w);
+       },
+       [](QWidget* w) { delete w; }},
+      {"a window closed with WA_DeleteOnClose under a run", true,
+       [] {
+         auto* w = new QWidget;
+         w->setAttribute(Qt::WA_DeleteOnClose);
+         w->show();
+         return QPointer<QWidget>(w);
+       },
+       [](QWidget* w) { w->close(); }},
+      {"a child window whose sub-window the work area closes under a run", true,
+       [&area] {
+         auto* w = new QWidget;
+         w->setAttribute(Qt::WA_DeleteOnClose);
+         QMdiSubWindow* sub = area.addSubWindow(w, Qt::SubWindow | Qt::FramelessWindowHint);
+         sub->setAttribute(Qt::WA_DeleteOnClose);
+         sub->showMaximized();
+         w->show();
+         return QPointer<QWidget>(w);
+       },
+       [&area](QWidget*) { area.closeAllSubWindows(); }},
+  };
+  // the first balance is written at once, the second takes the server 30 s: the work is half done
+  TestDb::exec(QStringLiteral("CREATE TRIGGER uji_lambat_saldo BEFORE UPDATE ON data_tabungan_master "
+                              "FOR EACH ROW SET @uji_lambat = IF(@uji_ditulis, SLEEP(30), 0), @uji_ditulis = 1"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(stale(), 3);
+    QPointer<QWidget> window = c.make();
+    QPointer<QDialog> panel;
+    bool went = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+      if (!window || sleeping() == 0) return;
+      panel = window->findChild<QDialog*>(QStringLiteral("frmProsesBerjalan"));
+      if (!panel || !panel->isVisible()) return;
+      poll.stop();
+      went = true;
+      c.go(window);
+    });
+    poll.start(50);
+    ServiceOutcome o;
+    if (c.steps) {
+      // the recompute as a posting run's step: one transaction
+      o = LongWorkRun::runSteps(window, KoneksiUtama(), BalanceRecompute::kWhat,
+                                [](DbConnection& conn, const LongWorkRun::Step& step) {
+                                  if (!step(0, 1)) return ServiceOutcome::refuse(QStringLiteral("berhenti"));
+                                  const ServiceOutcome r = runTransaction(conn, [&] {
+                                    return BalanceRecompute::run(conn) ? ServiceOutcome{}
+                                                                       : ServiceOutcome::serverError(conn.lastError());
+                                  });
+                                  step(1, 1);
+                                  return r;
+                                }).outcome;
+    } else {
+      o = BalanceRecompute::run(window, KoneksiUtama());
+    }
+    poll.stop();
+    ASSERT_TRUE(went) << "the work ended before its window went";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(panel) << "the panel outlived its window";
+    EXPECT_FALSE(o.ok());
+    EXPECT_TRUE(TestDb::waitUntil([] { return sleeping() == 0; }, 10000))
+        << "the work whose window went still runs on the server";
+    EXPECT_EQ(stale(), 3) << "a part of the work whose window went stands";
+    EXPECT_FALSE(LongWorkRun::panelOpen());
+  }
 }
