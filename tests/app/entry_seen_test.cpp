@@ -258,7 +258,11 @@ TEST_F(EntrySeenTest, AHostNameThatDoesNotResolveNeverHoldsTheWindow) {
   watching.start();
   int rounds = 0;
   while (watching.elapsed() < 5000) {
-    if (main->entryWatch->start(named, false, EntryBook::instance().jobs(), 1000)) ++rounds;
+    EntryWatch::Round round;
+    round.args = named;
+    round.book = EntryBook::instance().shared_from_this();
+    round.withinMs = 1000;
+    if (main->entryWatch->start(round)) ++rounds;
     QTest::qWait(50);
   }
   beat.stop();
