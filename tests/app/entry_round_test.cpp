@@ -45,7 +45,11 @@ public:
     since_.start();
     timer_.start();
   }
-  qint64 longest() const { return longest_; }
+  // The longest gap, the last one included (a few beats more: a window held until now shows here).
+  qint64 longest() {
+    QTest::qWait(50);
+    return longest_;
+  }
 
 private:
   QTimer timer_;
