@@ -820,31 +820,50 @@ QStringList EntryBook::learn(const QList<EntryFound>& found) {
 
 // learn() for the book as it was opened when `opening` was read: nothing once it was closed since.
 QStringList EntryBook::learnFor(const QList<EntryFound>& found, quint64 opening) {
-  QStringList lines, keys;
   const QDateTime now = Clock::now();
-  std::unique_lock<std::recursive_mutex> state(state_);
-  if (opening != opening_) return {};
+  // the lines made from the entries as the book holds them now, off the book's lock (thousands of
+  // lines take a while; a press meanwhile finds what it looks for)
+  QList<PendingEntry> held;
+  {
+    const Hold state(state_);
+    if (opening != opening_) return {};
+    held = entries_;
+  }
   // each entry's place by its key: a round of thousands is learned in one pass
   QHash<QString, qsizetype> at;
-  for (qsizetype i = 0; i < entries_.size(); ++i)
-    if (!at.contains(entries_[i].key)) at.insert(entries_[i].key, i);
+  for (qsizetype i = 0; i < held.size(); ++i)
+    if (!at.contains(held[i].key)) at.insert(held[i].key, i);
+  QList<ToldOutcome> outcomes;
   for (const EntryFound& f : found) {
     if (f.state == EntryFound::NotKnown) continue;
     const qsizetype i = at.value(f.key, -1);
-    if (i < 0 || learned_.contains(f.key)) continue;  // told meanwhile (a press found it)
-    const PendingEntry* e = &entries_.at(i);
+    if (i < 0) continue;
+    const PendingEntry& e = held.at(i);
     ToldOutcome t;
     t.at = now;
-    t.text = lineOf(*e, f);
-    t.key = e->key;
-    if (f.state == EntryFound::Stands && e->parts.isEmpty()) {
+    t.text = lineOf(e, f);
+    t.key = e.key;
+    if (f.state == EntryFound::Stands && e.parts.isEmpty()) {
       t.stood = true;
-      t.kind = e->kind;
-      t.digest = e->server.isEmpty() ? e->digest : QString();
-      t.any = e->any;
+      t.kind = e.kind;
+      t.digest = e.server.isEmpty() ? e.digest : QString();
+      t.any = e.any;
       t.result = f.result;
-      t.label = e->label;
+      t.label = e.label;
     }
+    outcomes << t;
+  }
+  QStringList lines, keys;
+  std::unique_lock<std::recursive_mutex> state(state_);
+  if (opening != opening_) return {};
+  // an entry forgotten meanwhile was told by the press that found it (the book changed: what it
+  // holds now is asked)
+  QSet<QString> still;
+  const bool same = entries_.isSharedWith(held);
+  if (!same)
+    for (const PendingEntry& e : entries_) still.insert(e.key);
+  for (const ToldOutcome& t : outcomes) {
+    if (learned_.contains(t.key) || (!same && !still.contains(t.key))) continue;
     told_.append(t);
     toShow_.insert(t.key);
     lines << t.text;
