@@ -449,7 +449,8 @@ TEST_F(EntrySeenTest, KilledBetweenTheToldListAndTheClerksFileShowsAndForgetsAtT
 
 // Presses of the same figures as a pending entry while the round that tells it writes the book's
 // files: each finds the entry (pending, its key) or its outcome (asked, "Tidak"): nothing is posted
-// twice.
+// twice. Another pending entry, only looked for meanwhile, is found at every look: as pending until
+// the round has written its outcome, then as stood today.
 TEST_F(EntrySeenTest, APressDuringTheRoundsWritesPostsNothingTwice) {
   MessageScript msgs;
   main = signedIn();
@@ -457,12 +458,20 @@ TEST_F(EntrySeenTest, APressDuringTheRoundsWritesPostsNothingTwice) {
   const QStringList figures{QStringLiteral("03"), QStringLiteral("01.101.00012"), QStringLiteral("300000")};
   const QString label = QStringLiteral("Setoran 3.000 ke 01.101.00012");
   notKnownEntry(kKind, kWhere, figures, label, QStringLiteral("No. Uji 0003"));
+  const QStringList other{QStringLiteral("04"), QStringLiteral("01.101.00012"), QStringLiteral("400000")};
+  notKnownEntry(kKind, kWhere, other, QStringLiteral("Setoran 4.000 ke 01.101.00012"), QStringLiteral("No. Uji 0004"));
   layMany(kMany);  // writes that take their time
-  int presses = 0, found = 0, asked = 0;
+  int presses = 0, found = 0, asked = 0, otherPending = 0, otherStood = 0;
   qint64 longestPress = 0;
   QTimer press;
   press.setInterval(5);
   QObject::connect(&press, &QTimer::timeout, [&] {
+    if (book.find(kKind, other))
+      ++otherPending;
+    else if (book.stoodToday(kKind, other))
+      ++otherStood;
+    else
+      ADD_FAILURE() << "the other entry was neither pending nor told";
     QElapsedTimer took;
     took.start();
     ++presses;
@@ -485,11 +494,14 @@ TEST_F(EntrySeenTest, APressDuringTheRoundsWritesPostsNothingTwice) {
   press.stop();
   EXPECT_GT(presses, 0);
   EXPECT_EQ(found + asked, presses);
+  EXPECT_GT(otherPending, 0);
+  EXPECT_GT(otherStood, 0);
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM t_seen_work"), 0);
   EXPECT_FALSE(book.hasUntold());
   EXPECT_TRUE(book.stoodToday(kKind, figures).has_value());
   std::cout << presses << " presses during the round (" << found << " found it pending, " << asked
-            << " asked); the longest took " << longestPress << " ms\n";
+            << " asked; the other found pending " << otherPending << " times, then told " << otherStood
+            << " times); the longest press took " << longestPress << " ms\n";
 }
 
 // The session check runs on a connection of its own: with the network gone silent the window beats
