@@ -70,12 +70,12 @@ const QString kHeldSql =
 }  // namespace
 
 bool SessionHeld(DbConnection& conn, const Session& ses) {
-  // The watch runs every few seconds on the window's thread: a server that does not answer (a hung
-  // server, a network gone silent) must not freeze an idle window for longer than a moment, or
-  // the clerk who noticed could not even leave. Each statement of the watch waits at most
-  // kWatchAnswerMs, then its connection is cut; the session counts as held, and the clerk's next
-  // action opens the connection again. The watch opens no dropped connection again itself (a
-  // server that does not answer keeps a new connection waiting as long as the connect allows).
+  // On the caller's connection (the main window's watch asks on a connection of its own, below): a
+  // server that does not answer (a hung server, a network gone silent) must not hold its caller
+  // for longer than a moment. Each statement waits at most kWatchAnswerMs, then its connection is
+  // cut; the session counts as held, and the next action opens the connection again. The check
+  // opens no dropped connection again itself (a server that does not answer keeps a new
+  // connection waiting as long as the connect allows).
   if (conn.isDropped()) return true;
   StatementBound bound(kWatchAnswerMs);
   NoReopen keepDropped;
