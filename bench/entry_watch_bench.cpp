@@ -1,16 +1,20 @@
 // The main window's watch over the clerk's entries whose outcome is not known, at a school's scale
 // (1,000 entries in the clerk's book) and at ten times that (10,000), half of whose keys stood:
-//  - a round as the watch makes it: the book's jobs read from the clerk's file (jobs(), on the
-//    window's thread), the keys looked up on a fresh connection (lookEntries: 500 keys a statement,
-//    each key not there closed by a call of its own), what it found learned by the book (learn(),
-//    on the window's thread: the told list written, the entries forgotten), its lines marked shown
-//    (unshown(), markShown(): what the window does next on its thread); beside the best
-//    equivalent statement, the same keys read from set_entri by root in one statement with an IN
-//    list (no goal: the look also closes the keys not there, one statement each);
-//  - the window's turns of a round: jobs(), learn() and the marking each against 16 ms (a frame), and the
-//    longest beat of a 10 ms timer on the window's thread while the round looks up on its own thread
-//    (EntryWatch, bounded as the window's watch bounds it: 3 s), also against 16 ms; how many of the
-//    entries one such round tells, and how many rounds tell them all.
+//  - a round's parts, timed one by one: the book's jobs read from the clerk's file (jobs()), the
+//    keys looked up on a fresh connection (lookEntries: 500 keys a statement, each key not there
+//    closed by a call of its own), what it found learned by the book (learn(): the told list
+//    written, the entries forgotten, the clerk's file written), all three on the round's own thread
+//    (no goal: what a press's write may wait for at most is learn()'s two writes, one at a time);
+//    then what the window does when the round comes back: its lines to the notice, marked shown
+//    (unshown(), ToldNotice::tell, markShown(): the told list's write handed to the book's writer
+//    thread), against 16 ms (a frame); beside the best equivalent statement, the same keys read
+//    from set_entri by root in one statement with an IN list (no goal: the look also closes the
+//    keys not there, one statement each);
+//  - whole rounds as the window's watch makes them (EntryWatch, bounded as the window's watch
+//    bounds it: 3 s; the book's file read, the look, learn(), then the window's turn), a 10 ms timer
+//    beating on the window's thread all the while, and a press's look at the book (find()) on every
+//    beat: the longest beat against 16 ms, the longest find(); how many of the entries one such
+//    round tells, and how many rounds tell them all.
 // Needs the server of scripts/bench (OLVENIX_TEST_SOCKET). The keys it writes are of the kind
 // "bench-watch" and are removed at its end.
 #include <QCoreApplication>
@@ -40,6 +44,7 @@
 #include "core/db/Koneksi.h"
 #include "core/db/PostingEntry.h"
 #include "core/main/EntryWatch.h"
+#include "core/main/ToldOutcomes.h"
 
 namespace {
 
@@ -166,8 +171,8 @@ void countLines(const QStringList& lines, int* stood, int* notSaved) {
   }
 }
 
-// A round as the window makes it, timed part by part: jobs(), lookEntries() on a fresh connection
-// (bounded by `boundMs`), learn(). Each entry told once: checked.
+// A round's parts, timed one by one: jobs(), lookEntries() on a fresh connection, learn(), the
+// window's turn. Each entry told once: checked.
 void BM_WatchRound(benchmark::State& state) {
   const int n = int(state.range(0));
   std::vector<double> jobsMs, lookMs, learnMs, shownMs, inMs;
@@ -195,11 +200,16 @@ void BM_WatchRound(benchmark::State& state) {
       const QStringList lines = book.learn(found);
       learnMs.push_back(ms(t0));
       // what the window does next on its thread (frmMain::showUnshown): the lines to the notice,
-      // marked shown in the told list
+      // marked shown (written by the book's writer thread)
+      QWidget window;
+      ToldNotice notice(&window);
       t0 = Clk::now();
-      const int unshown = int(book.unshown().size());
+      const QStringList toShow = book.unshown();
+      notice.tell(toShow);
       book.markShown();
       shownMs.push_back(ms(t0));
+      const int unshown = int(toShow.size());
+      EntryBook::writesDone();
       if (unshown != n) failure = QStringLiteral("the notice had %1 lines of %2 entries").arg(unshown).arg(n);
       int stood = 0, notSaved = 0;
       countLines(lines, &stood, &notSaved);
@@ -220,18 +230,17 @@ void BM_WatchRound(benchmark::State& state) {
   const std::string scale = n >= 10000 ? "ten times (10,000 entries)" : "school (1,000 entries)";
   std::printf(
       "\nthe watch's round, %s, half stood, median of %d (load %.1f):\n"
-      "  jobs() on the window's thread %.1f ms (goal 16 ms: %s)\n"
+      "  jobs() on the round's thread %.1f ms\n"
       "  lookEntries on a fresh connection %.0f ms (%.1f ms an entry), beside root's IN list of the same keys "
       "%.1f ms: %.0fx\n"
-      "  learn() on the window's thread %.1f ms (goal 16 ms: %s)\n"
-      "  its lines to the notice, marked shown (unshown(), markShown()) on the window's thread %.1f ms (goal 16 ms: "
-      "%s)\n",
-      scale.c_str(), rounds, benchLoad(), median(jobsMs),
-      BenchGoal::atMost("jobs() of a round on the window's thread, " + scale, median(jobsMs), 16, "ms"), look,
-      look / n, in, look / std::max(1e-9, in), median(learnMs),
-      BenchGoal::atMost("learn() of a round on the window's thread, " + scale, median(learnMs), 16, "ms"),
-      median(shownMs),
-      BenchGoal::atMost("a round's lines marked shown on the window's thread, " + scale, median(shownMs), 16, "ms"));
+      "  learn() on the round's thread %.1f ms (the told list's write, then the clerk's file's: a press's write "
+      "waits for one of them at most)\n"
+      "  its lines to the notice, marked shown (unshown(), ToldNotice::tell, markShown()) on the window's thread "
+      "%.1f ms (goal 16 ms: %s)\n",
+      scale.c_str(), rounds, benchLoad(), median(jobsMs), look, look / n, in, look / std::max(1e-9, in),
+      median(learnMs), median(shownMs),
+      BenchGoal::atMost("a round's lines shown and marked shown on the window's thread, " + scale, median(shownMs),
+                        16, "ms"));
   state.counters["jobs_ms"] = median(jobsMs);
   state.counters["look_ms"] = look;
   state.counters["in_list_ms"] = in;
@@ -241,72 +250,91 @@ void BM_WatchRound(benchmark::State& state) {
 }
 BENCHMARK(BM_WatchRound)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Rounds as the window's watch makes them (EntryWatch, 3 s each) until the book is told, a 10 ms
-// timer beating on the window's thread all the while: its longest beat while a round looks up, the
-// entries the first round told, the rounds it took.
+// Rounds as the window's watch makes them (EntryWatch, 3 s each: the book's file read, the look,
+// learn(), then the window's turn: the lines to the notice, marked shown) until the book is told, a
+// 10 ms timer beating on the window's thread all the while and a press's find() on every beat: the
+// longest beat over the whole rounds, the longest find(), the entries the first round told, the
+// rounds it took.
 void BM_WatchBeat(benchmark::State& state) {
   const int n = int(state.range(0));
   QString failure;
-  double longest = 0, firstLearn = 0, firstRound = 0;
+  double longest = 0, longestFind = 0, firstTurn = 0, firstRound = 0;
   int firstTold = 0, rounds = 0, beats = 0, told = 0;
   for (auto _ : state) {
     const QStringList keys = drawKeys(n);
     if (!layBook(keys, &failure)) break;
     EntryBook& book = EntryBook::instance();
     EntryWatch watch;
+    QWidget window;
+    ToldNotice notice(&window);
     QElapsedTimer since;
     QTimer beat;
     beat.setTimerType(Qt::PreciseTimer);
     beat.setInterval(10);
-    bool looking = false;
+    bool watching = false;
+    const QStringList figures{QStringLiteral("07.171.00001"), QStringLiteral("10000")};
     QObject::connect(&beat, &QTimer::timeout, [&] {
       const double gap = double(since.nsecsElapsed()) / 1e6;
       since.restart();
-      if (looking) {
-        longest = std::max(longest, gap);
-        ++beats;
-      }
+      if (!watching) return;
+      longest = std::max(longest, gap);
+      ++beats;
+      // a press's look at the book: the same figures as a kept entry?
+      const auto t0 = Clk::now();
+      benchmark::DoNotOptimize(book.find(kKind, figures));
+      longestFind = std::max(longestFind, ms(t0));
     });
     QEventLoop loop;
     QTimer guard;  // a round that does not end within a minute
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QList<EntryFound> found;
-    QObject::connect(&watch, &EntryWatch::finished, [&](const DatabaseIdentity&, const QList<EntryFound>& f) {
-      looking = false;
-      found = f;
-      loop.quit();
+    bool ended = false;
+    int lines = 0;
+    double turn = 0;
+    // the window's turn when the round comes back (frmMain::showUnshown)
+    QObject::connect(&watch, &EntryWatch::finished, [&](const DatabaseIdentity&, bool) {
+      const auto t0 = Clk::now();
+      const QStringList toShow = book.unshown();
+      notice.tell(toShow);
+      book.markShown();
+      turn = ms(t0);
+      lines = int(toShow.size());
+      ended = true;
+      QTimer::singleShot(20, &loop, &QEventLoop::quit);  // the beat goes on past the turn
     });
     since.start();
     beat.start();
     // a round at a time, as the window's timer starts them, until every entry is told (bounded)
     for (; book.hasUntold() && rounds < 40; ++rounds) {
-      const QList<EntryJob> jobs = book.jobs();
-      since.restart();
-      looking = true;
+      EntryWatch::Round round;
+      round.args = KoneksiUtama().openArgs();
+      round.book = book.shared_from_this();
+      round.withinMs = kWatchBoundMs;
+      ended = false;
+      watching = true;
       const auto started = Clk::now();
-      if (!watch.start(KoneksiUtama().openArgs(), false, jobs, kWatchBoundMs)) {
+      if (!watch.start(round)) {
         failure = QStringLiteral("the watch was busy");
         break;
       }
       guard.start(60000);
       loop.exec();
       guard.stop();
-      if (looking) {
+      watching = false;
+      if (!ended) {
         failure = QStringLiteral("the round did not end within a minute");
         break;
       }
-      const double took = ms(started);
-      const auto t0 = Clk::now();
-      const QStringList lines = book.learn(found);
       if (rounds == 0) {
-        firstRound = took;
-        firstLearn = ms(t0);
-        firstTold = int(lines.size());
+        firstRound = ms(started);
+        firstTurn = turn;
+        firstTold = lines;
       }
-      told += int(lines.size());
+      told += lines;
+      notice.dismiss();
     }
     beat.stop();
+    EntryBook::writesDone();
     if (failure.isEmpty() && (book.hasUntold() || told != n))
       failure = QStringLiteral("%1 rounds told %2 of %3 entries").arg(rounds).arg(told).arg(n);
   }
@@ -317,14 +345,18 @@ void BM_WatchBeat(benchmark::State& state) {
   const std::string scale = n >= 10000 ? "ten times (10,000 entries)" : "school (1,000 entries)";
   std::printf(
       "\nthe watch's rounds (EntryWatch, %d ms each), %s, half stood (load %.1f): the first took %.0f ms and told %d "
-      "entries (its learn() %.1f ms on the window's thread), %d round(s) told all %d; the window's longest beat of %d "
-      "while a round looked up %.1f ms (goal 16 ms: %s)\n",
-      kWatchBoundMs, scale.c_str(), benchLoad(), firstRound, firstTold, firstLearn, rounds, told, beats, longest,
-      BenchGoal::atMost("the window's longest beat while the watch's round looks up, " + scale, longest, 16, "ms"));
+      "entries (the window's turn: the lines shown and marked shown %.1f ms), %d round(s) told all %d; the window's "
+      "longest beat of %d over the whole rounds (the file read, look, learn() and the window's turn) %.1f ms (goal 16 "
+      "ms: %s); a press's find() on every beat, the longest %.1f ms\n",
+      kWatchBoundMs, scale.c_str(), benchLoad(), firstRound, firstTold, firstTurn, rounds, told, beats, longest,
+      BenchGoal::atMost("the window's longest beat over the watch's whole round, " + scale, longest, 16, "ms"),
+      longestFind);
   state.counters["longest_beat_ms"] = longest;
+  state.counters["longest_find_ms"] = longestFind;
   state.counters["rounds"] = rounds;
   state.counters["first_round_told"] = firstTold;
   state.counters["first_round_ms"] = firstRound;
+  state.counters["window_turn_ms"] = firstTurn;
   benchRows(state, told);
 }
 BENCHMARK(BM_WatchBeat)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -25,6 +25,7 @@
 #include "support/MessageScript.h"
 #include "support/ServerStop.h"
 #include "support/TestDb.h"
+#include "support/WatchWait.h"
 
 namespace {
 const QString kTableRoom = QStringLiteral(
@@ -157,7 +158,7 @@ TEST_F(ProgramEnd, EveryEndEndsWithinSecondsWhenTheServerDoesNotAnswer) {
          ASSERT_TRUE(SessionService::LogLogin(other, second));
          other.release();
          stopAtTheBox(t, stop);
-         m->checkSession();
+         WatchWait::watch(m);
        }},
       {"a newer version", true,
        [&](ProgramEnd& t, frmMain* m) {

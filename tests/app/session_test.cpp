@@ -15,6 +15,7 @@
 #include "core/main/frmMain.h"
 #include "support/MessageScript.h"
 #include "support/TestDb.h"
+#include "support/WatchWait.h"
 
 class SessionTest : public DbTest {
 protected:
@@ -112,7 +113,7 @@ TEST_F(SessionTest, SecondLoginOfTheAliasEndsTheFirst) {
   main = new frmMain;
   main->Timer2->stop();
   main->startUp();
-  main->checkSession();
+  ASSERT_TRUE(WatchWait::watch(main));
   EXPECT_EQ(ended, 0);
   // the same alias logs in on a second computer
   DbConnection other;
@@ -120,7 +121,7 @@ TEST_F(SessionTest, SecondLoginOfTheAliasEndsTheFirst) {
   Session second = session();
   ASSERT_TRUE(SessionService::LogLogin(other, second));
   EXPECT_NE(second.xSession, session().xSession);
-  main->checkSession();
+  ASSERT_TRUE(WatchWait::watch(main));
   EXPECT_EQ(msgs.last(), "Maaf, sesi user telah habis/digunakan ditempat lain!");
   EXPECT_EQ(ended, 1);
   other.release();
@@ -181,7 +182,7 @@ TEST_F(SessionTest, EveryEndAtOnceEmptiesTheConnectionsWorkRows) {
          Session second = session();
          ASSERT_TRUE(SessionService::LogLogin(other, second));
          other.release();
-         m->checkSession();
+         WatchWait::watch(m);
        }},
       {"a newer version", [&](frmMain*) {}},
   };

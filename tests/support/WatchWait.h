@@ -1,6 +1,7 @@
 #pragma once
 // The main window's watch works off the window's thread: a test that signs in or runs the watch
-// waits here until what it found is shown (the clerk's book opened, the round ended).
+// waits here until what it found is shown (the clerk's book opened, the round ended, the session
+// checked).
 
 #include <QTest>
 
@@ -19,8 +20,10 @@ inline bool signedIn(frmMain* m, int ms = 15000) {
   QTest::qWait(20);  // the look the opening starts
   return roundDone(m, ms);
 }
-// One watch: the session check and the look it starts, ended.
+// One watch: the session check and the look of one round (started once the round under way, if
+// any, has ended), ended.
 inline bool watch(frmMain* m, int ms = 15000) {
+  if (!roundDone(m, ms)) return false;
   m->checkSession();
   return roundDone(m, ms);
 }

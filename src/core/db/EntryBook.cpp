@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
 
 #include <fcntl.h>
@@ -253,13 +254,31 @@ QString EntryBook::toldFileBeside(const QString& bookFile) {
   return book.dir().filePath(book.completeBaseName() + QStringLiteral(".diberitahu.json"));
 }
 
+namespace {
+// The books' writer thread: the told list's writes the window hands over (markShown), one at a
+// time, in order. Never ends (a write under way at the program's end is made or cut with it).
+QThreadPool& writer() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(1);
+    return p;
+  }();
+  return *pool;
+}
+}  // namespace
+
+void EntryBook::writesDone() { writer().waitForDone(); }
+
 void EntryBook::signIn(const QString& clerk, DbConnection& conn) {
   await(clerk, conn.openArgs());
   signInTo(readIdentity(conn));
 }
 
 void EntryBook::await(const QString& clerk, const DbConnection::OpenArgs& route) {
-  close();
+  writesDone();
+  const Hold files(files_);
+  const Hold state(state_);
+  clearHeld();
   clerk_ = clerk;
   route_ = route;
   awaiting_ = true;
@@ -267,6 +286,9 @@ void EntryBook::await(const QString& clerk, const DbConnection::OpenArgs& route)
 
 void EntryBook::signInTo(const DatabaseIdentity& identity) {
   if (!awaiting_ || identity.state == DatabaseIdentity::Unknown) return;
+  writesDone();
+  const Hold files(files_);
+  const Hold state(state_);
   // what the clerk kept while the database was not known yet goes into its book
   QList<PendingEntry> meanwhile;
   for (const PendingEntry& e : entries_)
@@ -275,9 +297,9 @@ void EntryBook::signInTo(const DatabaseIdentity& identity) {
   const QString route = serverOf(route_);
   const DbConnection::OpenArgs args = route_;
   if (identity.state == DatabaseIdentity::None)
-    open(clerk, route, fileFor(clerk, route));
+    openHeld(clerk, route, fileFor(clerk, route), {}, {});
   else
-    open(clerk, identity.id, fileFor(clerk, identity.id), fileFor(clerk, route), route);
+    openHeld(clerk, identity.id, fileFor(clerk, identity.id), fileFor(clerk, route), route);
   route_ = args;
   if (meanwhile.isEmpty()) return;
   for (PendingEntry& e : meanwhile) {
@@ -291,7 +313,15 @@ void EntryBook::signInTo(const DatabaseIdentity& identity) {
 
 void EntryBook::open(const QString& clerk, const QString& server, const QString& file, const QString& olderFile,
                      const QString& olderServer) {
-  close();
+  writesDone();
+  const Hold files(files_);
+  const Hold state(state_);
+  openHeld(clerk, server, file, olderFile, olderServer);
+}
+
+void EntryBook::openHeld(const QString& clerk, const QString& server, const QString& file, const QString& olderFile,
+                         const QString& olderServer) {
+  clearHeld();
   clerk_ = clerk;
   server_ = server;
   file_ = file;
@@ -337,6 +367,14 @@ void EntryBook::open(const QString& clerk, const QString& server, const QString&
 }
 
 void EntryBook::close() {
+  writesDone();  // the told list's "shown" written first
+  const Hold files(files_);
+  const Hold state(state_);
+  clearHeld();
+}
+
+void EntryBook::clearHeld() {
+  ++opening_;
   clerk_.clear();
   server_.clear();
   file_.clear();
@@ -355,7 +393,13 @@ void EntryBook::close() {
   awaiting_ = false;
 }
 
+QString EntryBook::signInText() const {
+  const Hold state(state_);
+  return signInText_;
+}
+
 void EntryBook::said(const QString& text) {
+  const Hold state(state_);
   if (!signInText_.contains(text)) signInText_ += (signInText_.isEmpty() ? QString() : QStringLiteral("\n\n")) + text;
 }
 
@@ -454,6 +498,7 @@ QString EntryBook::anyDigest(const QString& kind, const QStringList& figures) co
 }
 
 std::optional<PendingEntry> EntryBook::find(const QString& kind, const QStringList& figures) const {
+  const Hold state(state_);
   const QString mine = digest(kind, figures);
   const QString any = anyDigest(kind, figures);
   for (const PendingEntry& e : entries_) {
@@ -480,27 +525,46 @@ std::optional<PendingEntry> EntryBook::findAnywhere(const QString& any) const {
 }
 
 bool EntryBook::holds(const QString& key) const {
+  const Hold state(state_);
   return std::any_of(entries_.cbegin(), entries_.cend(), [&](const PendingEntry& e) { return e.key == key; });
 }
 
+QList<PendingEntry> EntryBook::entries() const {
+  const Hold state(state_);
+  return entries_;
+}
+
+bool EntryBook::hasUntold() const {
+  const Hold state(state_);
+  return !entries_.isEmpty();
+}
+
 bool EntryBook::keep(const PendingEntry& e) {
-  mine_.insert(e.key);
-  forgotten_.remove(e.key);
-  auto have = std::find_if(entries_.begin(), entries_.end(), [&](const PendingEntry& h) { return h.key == e.key; });
-  if (have != entries_.end())
-    *have = e;
-  else
-    entries_.append(e);
+  {
+    const Hold state(state_);
+    mine_.insert(e.key);
+    forgotten_.remove(e.key);
+    auto have = std::find_if(entries_.begin(), entries_.end(), [&](const PendingEntry& h) { return h.key == e.key; });
+    if (have != entries_.end())
+      *have = e;
+    else
+      entries_.append(e);
+  }
   return save() && !awaiting_;
 }
 
 void EntryBook::forget(const QString& key) {
-  mine_.remove(key);
-  forgotten_.insert(key);
-  learned_.remove(key);
-  const qsizetype before = entries_.size();
-  entries_.removeIf([&](const PendingEntry& e) { return e.key == key; });
-  if (entries_.size() != before) save();
+  bool held = false;
+  {
+    const Hold state(state_);
+    mine_.remove(key);
+    forgotten_.insert(key);
+    learned_.remove(key);
+    const qsizetype before = entries_.size();
+    entries_.removeIf([&](const PendingEntry& e) { return e.key == key; });
+    held = entries_.size() != before;
+  }
+  if (held) save();
 }
 
 EntryBook::OnItsWay::OnItsWay(const PostingEntry& entry) {
@@ -509,20 +573,26 @@ EntryBook::OnItsWay::OnItsWay(const PostingEntry& entry) {
   std::optional<PendingEntry> e = entry.asPending();
   if (!e || book.holds(e->key)) return;  // kept already: the file holds it
   key_ = e->key;
-  book.onItsWay_ = std::move(e);
+  {
+    const Hold state(book.state_);
+    book.onItsWay_ = std::move(e);
+  }
   book.save();
 }
 
 EntryBook::OnItsWay::~OnItsWay() {
   if (key_.isEmpty()) return;
   EntryBook& book = EntryBook::instance();
-  book.onItsWay_.reset();
-  if (book.holds(key_)) {
-    // kept as not known meanwhile (its answer lost): the keep wrote the file as it is to stay, and
-    // only a write that failed since is made again
-    if (book.keeps_) return;
-  } else {
-    book.forgotten_.insert(key_);  // its outcome known: out of the file
+  {
+    const Hold state(book.state_);
+    book.onItsWay_.reset();
+    if (book.holds(key_)) {
+      // kept as not known meanwhile (its answer lost): the keep wrote the file as it is to stay, and
+      // only a write that failed since is made again
+      if (book.keeps_) return;
+    } else {
+      book.forgotten_.insert(key_);  // its outcome known: out of the file
+    }
   }
   book.save();
 }
@@ -532,6 +602,7 @@ EntryBook::OnItsWay::~OnItsWay() {
 // with this program's own. The write is checked before it replaces the file: a write that could
 // not be made in full leaves the file as it was. False when the file could not be written.
 bool EntryBook::save() {
+  const Hold files(files_);
   if (file_.isEmpty()) return true;
   auto failed = [this](const QString& why) {
     qCWarning(lcDb) << "the clerk's entries not known yet could not be kept:" << why;
@@ -547,11 +618,22 @@ bool EntryBook::save() {
   QList<PendingEntry> all;
   readInto(file_, &all);
   if (blocked_) return failed(QStringLiteral("an unreadable file stands in its place"));
-  all.removeIf([this](const PendingEntry& e) { return forgotten_.contains(e.key) || mine_.contains(e.key); });
-  for (const PendingEntry& e : entries_)
-    if (mine_.contains(e.key)) all.append(e);
-  if (onItsWay_ && std::none_of(all.cbegin(), all.cend(), [&](const PendingEntry& e) { return e.key == onItsWay_->key; }))
-    all.append(*onItsWay_);
+  // what the book holds now (taken as it is: changed meanwhile, it is written by the next write)
+  QSet<QString> forgotten, mine;
+  QList<PendingEntry> held;
+  std::optional<PendingEntry> onItsWay;
+  {
+    const Hold state(state_);
+    forgotten = forgotten_;
+    mine = mine_;
+    held = entries_;
+    onItsWay = onItsWay_;
+  }
+  all.removeIf([&](const PendingEntry& e) { return forgotten.contains(e.key) || mine.contains(e.key); });
+  for (const PendingEntry& e : held)
+    if (mine.contains(e.key)) all.append(e);
+  if (onItsWay && std::none_of(all.cbegin(), all.cend(), [&](const PendingEntry& e) { return e.key == onItsWay->key; }))
+    all.append(*onItsWay);
   if (all.isEmpty()) {
     if (QFile::exists(file_) && !QFile::remove(file_)) return failed(QStringLiteral("the file stays"));
   } else {
@@ -567,15 +649,50 @@ bool EntryBook::save() {
     }
   }
   // what this program forgot is out of the file now (another program puts a key back only when it
-  // kept that entry anew)
-  forgotten_.clear();
+  // kept that entry anew); what it forgot meanwhile goes with the next write
+  const Hold state(state_);
+  forgotten_.subtract(forgotten);
   keeps_ = true;
   return true;
 }
 
+namespace {
+// The told list `told` merged with what its file holds (another program of the clerk learns and
+// shows its own): a line shown by either is shown; in the order learned, today's and any not shown.
+void mergeTold(QList<ToldOutcome>* told, const QList<ToldOutcome>& onFile) {
+  // each line's place by its key: a day's list of thousands is merged in one pass
+  QHash<QString, qsizetype> at;
+  for (qsizetype i = 0; i < told->size(); ++i)
+    if (!told->at(i).key.isEmpty() && !at.contains(told->at(i).key)) at.insert(told->at(i).key, i);
+  for (const ToldOutcome& t : onFile) {
+    qsizetype same = -1;
+    if (!t.key.isEmpty()) {
+      same = at.value(t.key, -1);
+    } else {
+      const auto it = std::find_if(told->cbegin(), told->cend(), [&](const ToldOutcome& m) {
+        return m.key.isEmpty() && m.text == t.text && m.at == t.at;
+      });
+      if (it != told->cend()) same = it - told->cbegin();
+    }
+    if (same < 0) {
+      told->append(t);
+      if (!t.key.isEmpty()) at.insert(t.key, told->size() - 1);
+    } else if (t.shown && !told->at(same).shown) {
+      (*told)[same].shown = true;
+    }
+  }
+  std::stable_sort(told->begin(), told->end(), [](const ToldOutcome& a, const ToldOutcome& b) { return a.at < b.at; });
+  const QDate today = Clock::today();
+  told->removeIf([&](const ToldOutcome& t) { return t.shown && t.at.date() != today; });
+}
+}  // namespace
+
 // Writes the told list under the book's lock, merged with what the file holds now (another program
 // of the clerk learns and shows its own): a line shown by either is shown. Checked as save() is.
+// The list is taken as the book holds it when the write begins; the book keeps what changed
+// meanwhile (written by the write that change asks for) and takes in the file's lines.
 bool EntryBook::saveTold() {
+  const Hold files(files_);
   const QString file = toldFile();
   if (file.isEmpty()) return true;
   if (blocked_ || !makeFolder(file_)) return false;
@@ -583,38 +700,25 @@ bool EntryBook::saveTold() {
   if (lock.state() != FileLock::Held) return false;
   QList<ToldOutcome> onFile;
   if (!readTold(&onFile) && !toldUnreadable()) return false;
-  // each line's place by its key: a day's list of thousands is merged in one pass
-  QHash<QString, qsizetype> at;
-  for (qsizetype i = 0; i < told_.size(); ++i)
-    if (!told_[i].key.isEmpty() && !at.contains(told_[i].key)) at.insert(told_[i].key, i);
-  for (const ToldOutcome& t : onFile) {
-    qsizetype same = -1;
-    if (!t.key.isEmpty()) {
-      same = at.value(t.key, -1);
-    } else {
-      const auto it = std::find_if(told_.cbegin(), told_.cend(), [&](const ToldOutcome& m) {
-        return m.key.isEmpty() && m.text == t.text && m.at == t.at;
-      });
-      if (it != told_.cend()) same = it - told_.cbegin();
-    }
-    if (same < 0) {
-      told_.append(t);
-      if (!t.key.isEmpty()) at.insert(t.key, told_.size() - 1);
-    } else {
-      told_[same].shown = told_[same].shown || t.shown;
-    }
+  QList<ToldOutcome> told;
+  quint64 edits = 0;
+  {
+    const Hold state(state_);
+    told = told_;
+    edits = toldEdits_;
   }
-  std::stable_sort(told_.begin(), told_.end(), [](const ToldOutcome& a, const ToldOutcome& b) { return a.at < b.at; });
-  const QDate today = Clock::today();
-  told_.removeIf([&](const ToldOutcome& t) { return t.shown && t.at.date() != today; });
+  mergeTold(&told, onFile);
   QJsonArray list;
-  for (const ToldOutcome& t : told_) list.append(toJson(t));
+  for (const ToldOutcome& t : told) list.append(toJson(t));
   QString why;
-  if (!writeFileChecked(file, QJsonDocument(list).toJson(QJsonDocument::Compact), kOwnerOnly, &why)) {
-    qCWarning(lcDb) << "the clerk's told list could not be written:" << why;
-    return false;
-  }
-  return true;
+  const bool written = writeFileChecked(file, QJsonDocument(list).toJson(QJsonDocument::Compact), kOwnerOnly, &why);
+  if (!written) qCWarning(lcDb) << "the clerk's told list could not be written:" << why;
+  const Hold state(state_);
+  if (toldEdits_ == edits)
+    told_ = told;
+  else
+    mergeTold(&told_, onFile);
+  return written;
 }
 
 // A told list that cannot be read is set aside for the administrator, as the clerk's file is, and
@@ -646,7 +750,9 @@ QString stampOf(const QString& file) {
 
 QList<EntryJob> EntryBook::jobs() {
   // the file as it is now: an entry another program of the clerk told and forgot is not told here
-  // (read again only when it was written since: a book of thousands is not read every watch)
+  // (read again only when it was written since: a book of thousands is not read every watch); no
+  // write of this program's comes between the read and what the book takes of it
+  const Hold files(files_);
   const QString stamp = file_.isEmpty() || blocked_ ? QString() : stampOf(file_);
   if (!file_.isEmpty() && !blocked_ && stamp != seen_) {
     QList<PendingEntry> onFile;
@@ -657,6 +763,7 @@ QList<EntryJob> EntryBook::jobs() {
     }
     if (read) {
       seen_ = stamp;
+      const Hold state(state_);
       onFile.removeIf([this](const PendingEntry& e) { return forgotten_.contains(e.key) || mine_.contains(e.key); });
       for (const PendingEntry& e : entries_)
         if (mine_.contains(e.key)) onFile.append(e);
@@ -664,6 +771,7 @@ QList<EntryJob> EntryBook::jobs() {
       entries_ = onFile;
     }
   }
+  const Hold state(state_);
   QList<EntryJob> out;
   for (const PendingEntry& e : entries_)
     if (!learned_.contains(e.key)) out.append({e.key, e.kind, e.parts, e.since});
@@ -702,37 +810,74 @@ QString EntryBook::lineOf(const PendingEntry& e, const EntryFound& f) const {
 }
 
 QStringList EntryBook::learn(const QList<EntryFound>& found) {
-  QStringList lines, keys;
+  quint64 opening = 0;
+  {
+    const Hold state(state_);
+    opening = opening_;
+  }
+  return learnFor(found, opening);
+}
+
+// learn() for the book as it was opened when `opening` was read: nothing once it was closed since.
+QStringList EntryBook::learnFor(const QList<EntryFound>& found, quint64 opening) {
   const QDateTime now = Clock::now();
+  // the lines made from the entries as the book holds them now, off the book's lock (thousands of
+  // lines take a while; a press meanwhile finds what it looks for)
+  QList<PendingEntry> held;
+  {
+    const Hold state(state_);
+    if (opening != opening_) return {};
+    held = entries_;
+  }
   // each entry's place by its key: a round of thousands is learned in one pass
   QHash<QString, qsizetype> at;
-  for (qsizetype i = 0; i < entries_.size(); ++i)
-    if (!at.contains(entries_[i].key)) at.insert(entries_[i].key, i);
+  for (qsizetype i = 0; i < held.size(); ++i)
+    if (!at.contains(held[i].key)) at.insert(held[i].key, i);
+  QList<ToldOutcome> outcomes;
   for (const EntryFound& f : found) {
     if (f.state == EntryFound::NotKnown) continue;
     const qsizetype i = at.value(f.key, -1);
-    if (i < 0 || learned_.contains(f.key)) continue;  // told meanwhile (a press found it)
-    const PendingEntry* e = &entries_.at(i);
+    if (i < 0) continue;
+    const PendingEntry& e = held.at(i);
     ToldOutcome t;
     t.at = now;
-    t.text = lineOf(*e, f);
-    t.key = e->key;
-    if (f.state == EntryFound::Stands && e->parts.isEmpty()) {
+    t.text = lineOf(e, f);
+    t.key = e.key;
+    if (f.state == EntryFound::Stands && e.parts.isEmpty()) {
       t.stood = true;
-      t.kind = e->kind;
-      t.digest = e->server.isEmpty() ? e->digest : QString();
-      t.any = e->any;
+      t.kind = e.kind;
+      t.digest = e.server.isEmpty() ? e.digest : QString();
+      t.any = e.any;
       t.result = f.result;
-      t.label = e->label;
+      t.label = e.label;
     }
+    outcomes << t;
+  }
+  QStringList lines, keys;
+  std::unique_lock<std::recursive_mutex> state(state_);
+  if (opening != opening_) return {};
+  // an entry forgotten meanwhile was told by the press that found it (the book changed: what it
+  // holds now is asked)
+  QSet<QString> still;
+  const bool same = entries_.isSharedWith(held);
+  if (!same)
+    for (const PendingEntry& e : entries_) still.insert(e.key);
+  for (const ToldOutcome& t : outcomes) {
+    if (learned_.contains(t.key) || (!same && !still.contains(t.key))) continue;
     told_.append(t);
     toShow_.insert(t.key);
     lines << t.text;
     keys << t.key;
   }
   if (keys.isEmpty()) return {};
-  // written where it survives first; only then forgotten
-  if (!saveTold()) {
+  ++toldEdits_;
+  state.unlock();
+  // written where it survives first; only then forgotten (until then the entries are found as
+  // they were)
+  const bool written = saveTold();
+  state.lock();
+  if (opening != opening_) return lines;
+  if (!written) {
     for (const QString& k : keys) learned_.insert(k);
     return lines;
   }
@@ -742,17 +887,29 @@ QStringList EntryBook::learn(const QList<EntryFound>& found) {
   }
   const QSet<QString> done(keys.cbegin(), keys.cend());
   entries_.removeIf([&](const PendingEntry& p) { return done.contains(p.key); });
+  state.unlock();
   save();
   return lines;
 }
 
 QStringList EntryBook::resolve(const DbConnection::OpenArgs& args, QDeadlineTimer deadline) {
+  quint64 opening = 0;
+  {
+    const Hold state(state_);
+    opening = opening_;
+  }
   const QList<EntryJob> todo = jobs();
   if (todo.isEmpty()) return {};
-  return learn(lookEntries(args, todo, deadline));
+  return learnFor(lookEntries(args, todo, deadline), opening);
+}
+
+QList<ToldOutcome> EntryBook::told() const {
+  const Hold state(state_);
+  return told_;
 }
 
 QStringList EntryBook::unshown() const {
+  const Hold state(state_);
   QStringList out;
   for (const ToldOutcome& t : told_)
     if (!t.shown && toShow_.contains(t.key)) out << t.text;
@@ -760,23 +917,44 @@ QStringList EntryBook::unshown() const {
 }
 
 void EntryBook::markShown() {
-  bool changed = false;
-  for (ToldOutcome& t : told_) {
-    if (t.shown || !toShow_.contains(t.key)) continue;
-    t.shown = true;
-    changed = true;
+  {
+    const Hold state(state_);
+    bool changed = false;
+    for (ToldOutcome& t : told_) {
+      if (t.shown || !toShow_.contains(t.key)) continue;
+      t.shown = true;
+      changed = true;
+    }
+    toShow_.clear();
+    if (!changed) return;
+    ++toldEdits_;
   }
-  toShow_.clear();
-  if (changed) saveTold();
+  const std::weak_ptr<EntryBook> me = weak_from_this();
+  if (me.expired()) {
+    saveTold();  // a book no session holds: written here
+    return;
+  }
+  if (toldDue_.exchange(true)) return;  // the write waiting already takes this too
+  writer().start([me] {
+    const std::shared_ptr<EntryBook> book = me.lock();
+    if (!book) return;
+    book->toldDue_ = false;
+    book->saveTold();
+  });
 }
 
 void EntryBook::noteTold(const ToldOutcome& t) {
-  told_.removeIf([&](const ToldOutcome& m) { return m.key == t.key; });
-  told_.append(t);
+  {
+    const Hold state(state_);
+    told_.removeIf([&](const ToldOutcome& m) { return m.key == t.key; });
+    told_.append(t);
+    ++toldEdits_;
+  }
   saveTold();
 }
 
 std::optional<ToldOutcome> EntryBook::stoodToday(const QString& kind, const QStringList& figures) const {
+  const Hold state(state_);
   const QDate today = Clock::today();
   const QString mine = digest(kind, figures);
   const QString any = anyDigest(kind, figures);

@@ -27,8 +27,11 @@
 // same folder, never written over. Every write is checked before it replaces the file.
 //
 // The sign-in opens it and the session holds it (Session::entryBook); windows and services use it
-// through PostingEntry; the main window's watch looks its entries up off the window's thread
-// (EntryWatch) and hands what it found to learn().
+// through PostingEntry on the window's thread; the main window's watch reads the clerk's file, looks
+// its entries up and learns what it found off the window's thread (EntryWatch, resolve()), and the
+// told list's "shown" is written by the book's writer thread (markShown()). What the book holds in
+// memory is guarded by one lock, held briefly; its files are read and written one at a time within
+// the program (a press's write waits for a round's write under way, never the other way round).
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -36,6 +39,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "core/db/DbConnection.h"
@@ -95,7 +101,7 @@ struct DatabaseIdentity {
   QString error;  // Unknown: the server's text
 };
 
-class EntryBook {
+class EntryBook : public std::enable_shared_from_this<EntryBook> {
 public:
   // The signed-in clerk's book: the session's.
   static EntryBook& instance();
@@ -109,7 +115,7 @@ public:
   // The sign-in's second half: the identity read (Known, or None: the server has no routine for it,
   // and the route stands in). Unknown leaves the book waiting.
   void signInTo(const DatabaseIdentity& identity);
-  bool awaiting() const { return awaiting_; }
+  bool awaiting() const { return awaiting_.load(); }
   // The clerk signed in to `server` (the database's identity, or a route: what the entries' keys
   // are kept under). The book reads that clerk's entries kept at `file` (empty: kept in memory
   // only) and those of `olderFile` (an older version's file, kept by the route `olderServer`),
@@ -121,10 +127,10 @@ public:
   const QString& file() const { return file_; }  // the clerk's file of this database (empty: none)
   // What the clerk is told of the book itself at sign-in (a folder that cannot be written, a file
   // that could not be read and where it was set aside); empty when there is nothing to say.
-  const QString& signInText() const { return signInText_; }
+  QString signInText() const;
   // Whether the clerk's file holds what the book keeps (true for a book kept in memory only): false
   // while its folder cannot be written, its last write failed or the database is not known yet.
-  bool keeps() const { return keeps_ && !awaiting_; }
+  bool keeps() const { return keeps_.load() && !awaiting_.load(); }
 
   // The file the clerk's entries of `server` are kept in (the user's data folder), and the told
   // list beside it.
@@ -163,30 +169,37 @@ public:
   private:
     QString key_;  // empty: nothing written
   };
-  QList<PendingEntry> entries() const { return entries_; }
-  bool hasUntold() const { return !entries_.isEmpty(); }
+  QList<PendingEntry> entries() const;
+  bool hasUntold() const;
 
   // What the watch looks up now: the entries as the clerk's file holds them (another program of the
-  // clerk may have told some), less those learned already.
+  // clerk may have told some), less those learned already. Any thread (the watch's round).
   QList<EntryJob> jobs();
   // What a look found: each outcome that became known is written to the told list (not shown yet)
   // and then forgotten by the book (the same figures afterwards: asked when it stood, posted when it
   // was not saved). Returns the lines the clerk is to be shown (what it was, and the number it
   // stands under or that it was not saved; a run's line how many of its parts stood and how many
   // did not). When the told list cannot be written, the entries stay in the book (the same figures
-  // are still found) and are not looked up again while the program runs.
+  // are still found) and are not looked up again while the program runs. Any thread: an entry
+  // being learned is found (find()) until its outcome is written to the told list, and from then on
+  // its outcome is (stoodToday()).
   QStringList learn(const QList<EntryFound>& found);
-  // jobs(), a look on fresh connections until `deadline` (lookEntries), learn().
+  // jobs(), a look on fresh connections until `deadline` (lookEntries), learn(): a watch's round, on
+  // its own thread. Nothing is learned when the book was closed or opened anew meanwhile.
   QStringList resolve(const DbConnection::OpenArgs& args, QDeadlineTimer deadline);
   // What the clerk reads of learn()'s lines.
   static QString toldText(const QStringList& lines);
 
   // The told list: today's outcomes and any not shown yet, in the order learned.
-  const QList<ToldOutcome>& told() const { return told_; }
+  QList<ToldOutcome> told() const;
   // The lines this program has to show and did not yet: learned by it, or not shown when the
   // program last ended (another program of the clerk shows its own).
   QStringList unshown() const;
-  void markShown();  // every such line is before the clerk now
+  // Every such line is before the clerk now: marked at once, and written to the told list by the
+  // book's writer thread (the window does not wait for the write).
+  void markShown();
+  // Until the writes markShown() handed to the writer thread are made (a test; close() waits too).
+  static void writesDone();
   // An outcome the clerk was told elsewhere (a press that found its entry standing): kept in the
   // told list as shown.
   void noteTold(const ToldOutcome& t);
@@ -199,6 +212,19 @@ public:
   static constexpr int kConfirmDays = 390;
 
 private:
+  // The book's two locks, in this order when both are taken (files first): `files_` while the
+  // clerk's file or the told list is read or written (one at a time within the program: a write
+  // of a watch's round and a press's write never interleave, and FileLock, which two threads of
+  // one program would hold against each other, is taken by one at a time); `state_` while what the
+  // book holds in memory is read or changed: briefly, never across a file's read or write.
+  // Recursive: a step that holds one calls others that take it again.
+  mutable std::recursive_mutex files_;
+  mutable std::recursive_mutex state_;
+  using Hold = std::lock_guard<std::recursive_mutex>;
+  QStringList learnFor(const QList<EntryFound>& found, quint64 opening);
+  void openHeld(const QString& clerk, const QString& server, const QString& file, const QString& olderFile,
+                const QString& olderServer);
+  void clearHeld();
   bool save();
   bool saveTold();
   bool readInto(const QString& file, QList<PendingEntry>* list, bool ours = true);
@@ -219,7 +245,10 @@ private:
   QSet<QString> toShow_;     // outcomes this program is to show (learned here, or not shown at its sign-in)
   std::optional<PendingEntry> onItsWay_;  // saved beside the entries while its commit is on its way
   QString signInText_;
-  bool keeps_ = true;
-  bool blocked_ = false;   // a file that could not be read nor set aside: never written over
-  bool awaiting_ = false;  // signed in, the database's identity not read yet
+  quint64 opening_ = 0;    // counts the book's closes: a round learns only for the book it read
+  quint64 toldEdits_ = 0;  // counts the changes of told_ (saveTold: changed while it wrote?)
+  std::atomic<bool> toldDue_{false};  // a write of the told list waits for the writer thread
+  std::atomic<bool> keeps_{true};
+  std::atomic<bool> blocked_{false};   // a file that could not be read nor set aside: never written over
+  std::atomic<bool> awaiting_{false};  // signed in, the database's identity not read yet
 };

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/db/PostingEntry.h"
+#include "core/main/SessionService.h"
 
 // What a round's thread and the watch share: the round hands its findings to the watch only while
 // the watch lives (a watch deleted meanwhile, the program ending, takes nothing).
@@ -21,29 +22,34 @@ EntryWatch::~EntryWatch() {
   link_->watch = nullptr;
 }
 
-bool EntryWatch::start(const DbConnection::OpenArgs& args, bool identity, const QList<EntryJob>& jobs, int withinMs) {
+bool EntryWatch::start(const Round& round) {
   if (busy_) return false;
   busy_ = true;
   std::shared_ptr<Link> link = link_;
-  QThread* round = QThread::create([link, args, identity, jobs, withinMs] {
-    const QDeadlineTimer deadline(withinMs);
+  QThread* thread = QThread::create([link, round] {
+    const QDeadlineTimer deadline(round.withinMs);
     DatabaseIdentity id;
-    if (identity) id = EntryBook::readIdentity(args, deadline);
-    QList<EntryFound> found;
-    if (!jobs.isEmpty()) found = lookEntries(args, jobs, deadline);
+    // only the server's word that the session is not the clerk's ends it: the rest of the round
+    // waits for the next
+    const bool ended =
+        !round.alias.isEmpty() && !SessionService::SessionHeld(round.args, round.alias, round.session, deadline);
+    if (!ended && round.identity)
+      id = EntryBook::readIdentity(round.args, deadline);
+    else if (!ended && round.book)
+      round.book->resolve(round.args, deadline);
     std::lock_guard<std::mutex> lock(link->m);
     if (!link->watch) return;
     EntryWatch* watch = link->watch;
     // posted to the watch's thread; a watch deleted before it runs takes its posted calls with it
     QMetaObject::invokeMethod(
         watch,
-        [watch, id, found] {
+        [watch, id, ended] {
           watch->busy_ = false;
-          emit watch->finished(id, found);
+          emit watch->finished(id, ended);
         },
         Qt::QueuedConnection);
   });
-  connect(round, &QThread::finished, round, &QObject::deleteLater);
-  round->start();
+  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  thread->start();
   return true;
 }

@@ -8,6 +8,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/KeyDraw.h"
+#include "core/db/PostingEntry.h"
 #include "core/net/NetInfo.h"
 
 namespace SessionService {
@@ -63,25 +64,51 @@ bool LogLogin(DbConnection& conn, Session& ses) {
   return true;
 }
 
+namespace {
+const QString kHeldSql =
+    QStringLiteral("SELECT user_session FROM data_pengguna_alias WHERE user_alias = ? AND user_session = ?");
+}  // namespace
+
 bool SessionHeld(DbConnection& conn, const Session& ses) {
-  // The watch runs every few seconds on the window's thread: a server that does not answer (a hung
-  // server, a network gone silent) must not freeze an idle window for longer than a moment, or
-  // the clerk who noticed could not even leave. Each statement of the watch waits at most
-  // kWatchAnswerMs, then its connection is cut; the session counts as held, and the clerk's next
-  // action opens the connection again. The watch opens no dropped connection again itself (a
-  // server that does not answer keeps a new connection waiting as long as the connect allows).
+  // On the caller's connection (the main window's watch asks on a connection of its own, below): a
+  // server that does not answer (a hung server, a network gone silent) must not hold its caller
+  // for longer than a moment. Each statement waits at most kWatchAnswerMs, then its connection is
+  // cut; the session counts as held, and the next action opens the connection again. The check
+  // opens no dropped connection again itself (a server that does not answer keeps a new
+  // connection waiting as long as the connect allows).
   if (conn.isDropped()) return true;
   StatementBound bound(kWatchAnswerMs);
   NoReopen keepDropped;
   // Must see a sign-in made a moment ago through another cluster node.
   if (!conn.catchUp()) return true;
   // kept prepared, and never read again on a connection opened anew (as a list's read would be)
-  QSqlQuery* q = conn.runKept(
-      QStringLiteral("SELECT user_session FROM data_pengguna_alias WHERE user_alias = ? AND user_session = ?"),
-      {ses.xUserAlias, ses.xSession});
+  QSqlQuery* q = conn.runKept(kHeldSql, {ses.xUserAlias, ses.xSession});
   if (!q) return true;
   const bool held = q->next();
   q->finish();
+  return held;
+}
+
+bool SessionHeld(const DbConnection::OpenArgs& args, const QString& alias, const QString& session,
+                 QDeadlineTimer deadline) {
+  // every connect, statement and close of the check ends by its deadline
+  const qint64 left = qMin<qint64>(deadline.remainingTime(), kWatchAnswerMs);
+  if (left <= 0) return true;
+  DbAction within{int(left)};
+  StatementBound bound(int(left));
+  NoReopen once;
+  DbConnection fresh;
+  bool held = true;
+  if (openForLook(fresh, args, left)) {
+    DbRecordSource rs;
+    if (rs.Open(kHeldSql, fresh, {alias, session}))
+      held = !rs.AtEnd();
+    else
+      qCInfo(lcDb) << "the session check could not read the session:" << rs.lastError();
+  } else {
+    qCInfo(lcDb) << "the session check could not reach the server:" << fresh.lastError();
+  }
+  fresh.Close(QDeadlineTimer(500));
   return held;
 }
 

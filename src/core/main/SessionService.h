@@ -2,9 +2,11 @@
 // The user's session: the login record, the session id, the session check and the version check.
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QString>
 
-class DbConnection;
+#include "core/db/DbConnection.h"
+
 struct Session;
 
 namespace SessionService {
@@ -17,10 +19,15 @@ QString IdReg(DbConnection& conn, const QDate& today);
 // transaction. Returns false (and leaves the server's message in conn.lastError()) on failure.
 bool LogLogin(DbConnection& conn, Session& ses);
 // Whether the user still holds the session. A failed query counts as held (the check tries again).
-// How long each statement of the session watch waits for the server before its connection is cut
-// (the watch runs on the window's thread: an idle window freezes no longer than this).
+// How long each statement of the session check waits for the server before its connection is cut.
 inline constexpr int kWatchAnswerMs = 3000;
 bool SessionHeld(DbConnection& conn, const Session& ses);
+// The main window's session watch, off the window's thread (EntryWatch's round): the same check on
+// a connection of its own, opened with `args` (openForLook: a cluster node catches up first), all
+// of it by `deadline` and each statement within kWatchAnswerMs. False only when the server said the
+// clerk `alias` no longer holds `session`; a session it could not read counts as held.
+bool SessionHeld(const DbConnection::OpenArgs& args, const QString& alias, const QString& session,
+                 QDeadlineTimer deadline);
 // Once a clerk has signed in: the server node's upkeep of the work rows runs on this node (a
 // cluster switches an event made through another node off here) and the work tables have their
 // room. Nothing the clerk could act on: false when the server refused it (its text in

@@ -17,6 +17,9 @@
 
 namespace {
 constexpr unsigned kYellow = 0x00C0FFFF;  // light yellow
+// The lines the notice says at most; the rest are in the day's list (a notice of thousands of lines
+// would hold the window while it is laid out, and is read in the list).
+constexpr qsizetype kNoticeLines = 20;
 
 // A notice's face: the text and its two buttons, none of which ever takes the keyboard.
 QLabel* buildFace(QFrame* frame, QPushButton** daftar, QPushButton** tutup) {
@@ -57,7 +60,12 @@ ToldNotice::ToldNotice(QWidget* parent) : QFrame(parent) {
 QString ToldNotice::wording() const {
   QStringList parts;
   if (!note_.isEmpty()) parts << note_;
-  if (!shown_.isEmpty()) parts << EntryBook::toldText(shown_);
+  if (!shown_.isEmpty()) {
+    QStringList lines = shown_.mid(0, kNoticeLines);
+    if (shown_.size() > kNoticeLines)
+      lines << QStringLiteral("... dan %1 hasil lainnya: lihat Daftar (F12).").arg(shown_.size() - kNoticeLines);
+    parts << EntryBook::toldText(lines);
+  }
   return parts.join(QStringLiteral("\n\n"));
 }
 

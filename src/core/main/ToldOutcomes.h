@@ -6,7 +6,8 @@
 // of the main window's work area (rows above it keep their places when it comes), and while a
 // modal desk or box is open it also shows in a small window of its own on top of it, which takes
 // no focus either; either goes only by a click on its "Tutup" (or when the clerk opens the list).
-// It shows an outcome the moment it is handed one, whatever window is open. The list
+// It shows an outcome the moment it is handed one, whatever window is open: its first twenty lines,
+// and how many more there are (a round that told thousands). The list
 // ("Hasil Penyimpanan", F12) holds every outcome told today with the time it was learned, from the
 // told list the clerk's book keeps beside the clerk's file, so a restart the same day still shows
 // it.

@@ -282,16 +282,37 @@ bool frmMain::CekVersi() {
   return true;
 }
 
-void frmMain::tellEntries(int withinMs) {
+void frmMain::tellEntries(int withinMs) { watch(false, withinMs); }
+
+void frmMain::watch(bool askSession, int withinMs) {
+  if (entryWatch->busy()) return;
   EntryBook& book = EntryBook::instance();
-  if (entryWatch->busy() || book.clerk().isEmpty()) return;
-  const bool identity = book.awaiting();
-  const QList<EntryJob> jobs = identity ? QList<EntryJob>() : book.jobs();
-  if (!identity && jobs.isEmpty()) return;
-  entryWatch->start(KoneksiUtama().openArgs(), identity, jobs, withinMs);
+  EntryWatch::Round round;
+  round.args = KoneksiUtama().openArgs();
+  round.withinMs = withinMs;
+  if (askSession) {
+    round.alias = session().xUserAlias;
+    round.session = session().xSession;
+  }
+  if (!book.clerk().isEmpty()) {
+    round.identity = book.awaiting();
+    if (!round.identity) round.book = book.weak_from_this().lock();
+  }
+  if (round.alias.isEmpty() && !round.identity && !round.book) return;
+  entryWatch->start(round);
 }
 
-void frmMain::watched(const DatabaseIdentity& identity, const QList<EntryFound>& found) {
+void frmMain::watched(const DatabaseIdentity& identity, bool sessionEnded) {
+  if (sessionEnded) {
+    // the watch rests while the clerk is asked whether to leave, and ends the session once only:
+    // the next round finds it again
+    if (askingExit_ || sessionOver_) return;
+    sessionOver_ = true;
+    timerSession->stop();
+    Messages::warning(QStringLiteral("Maaf, sesi user telah habis/digunakan ditempat lain!"), this);
+    ProgramControl::endNow();
+    return;
+  }
   EntryBook& book = EntryBook::instance();
   if (book.awaiting()) {
     if (identity.state == DatabaseIdentity::Unknown) {
@@ -312,8 +333,7 @@ void frmMain::watched(const DatabaseIdentity& identity, const QList<EntryFound>&
     if (book.hasUntold()) QTimer::singleShot(0, this, [this] { tellEntries(5000); });
     return;
   }
-  book.learn(found);
-  showUnshown();
+  showUnshown();  // what the round learned
 }
 
 void frmMain::showUnshown() {
@@ -329,15 +349,7 @@ void frmMain::showTold() {
   showToldList(this, EntryBook::instance().told());
 }
 
-void frmMain::checkSession() {
-  if (SessionService::SessionHeld(KoneksiUtama(), session())) {
-    tellEntries();
-    return;
-  }
-  timerSession->stop();
-  Messages::warning(QStringLiteral("Maaf, sesi user telah habis/digunakan ditempat lain!"), this);
-  ProgramControl::endNow();
-}
+void frmMain::checkSession() { watch(true, 3000); }
 
 QWidget* frmMain::childWindow(const QString& formName) const {
   for (QMdiSubWindow* w : mdi->subWindowList()) {
@@ -440,7 +452,9 @@ bool frmMain::askExit() {
   // stopped answering as the clerk leaves must not hold the box.
   const bool watching = timerSession->isActive();
   timerSession->stop();
+  askingExit_ = true;  // a round under way that finds the session gone says nothing over the question
   const bool yes = Messages::question(QStringLiteral("Anda yakin akan keluar?"), MsgButtons::OkCancel, this);
+  askingExit_ = false;
   if (!yes && watching) timerSession->start();
   return yes;
 }

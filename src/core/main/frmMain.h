@@ -48,7 +48,8 @@ public:
   void addMenuXP();  // builds the menu of the user's group
   bool CekVersi();   // ends the program when the server has a newer version; returns whether it did
   // The session watch: whether the session is still the clerk's, and the clerk's entries whose
-  // outcome was not known looked up (tellEntries).
+  // outcome was not known looked up (as tellEntries), in one round off the window's thread; a
+  // session the server says is no longer the clerk's ends the program when the round comes back.
   void checkSession();
   // Starts a look-up of the clerk's entries whose outcome was not known (and, while the clerk's
   // book awaits it, of the database's identity) off the window's thread (EntryWatch), unless one is
@@ -82,8 +83,11 @@ private:
   template <typename Container>
   void addNodes(Container* into, const std::vector<MenuNode>& nodes);
   QLabel* panels_[11] = {};
-  void watched(const DatabaseIdentity& identity, const QList<EntryFound>& found);
+  void watch(bool askSession, int withinMs);  // starts a round of the watch unless one is under way
+  void watched(const DatabaseIdentity& identity, bool sessionEnded);
   void showUnshown();  // what the book learned and the clerk did not see yet
   QSet<QString> granted_;
   bool unloaded_ = false;
+  bool askingExit_ = false;   // "Anda yakin akan keluar?" is open
+  bool sessionOver_ = false;  // the watch found the session gone and ended the program
 };
