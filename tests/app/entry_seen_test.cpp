@@ -390,7 +390,7 @@ TEST_F(EntrySeenTest, ARoundOfThousandsLeavesTheWindowBeating) {
   EXPECT_TRUE(said.contains(QLatin1String("Setoran ke 07.171.00000 (")) &&
               said.contains(QLatin1String("sudah tersimpan (No. Massal 0).")))
       << said.left(500).toStdString();
-  EXPECT_TRUE(said.contains(QStringLiteral("dan %1 hasil lainnya: lihat Daftar (F12).").arg(kMany - 20)))
+  EXPECT_TRUE(said.contains(QStringLiteral("dan %1 hasil lainnya: lihat \"Hasil Penyimpanan\" (F12).").arg(kMany - 20)))
       << said.right(500).toStdString();
   EXPECT_EQ(book.told().size(), kMany);
   // the told list has every outcome, marked shown once the writer has written it

@@ -63,7 +63,7 @@ QString ToldNotice::wording() const {
   if (!shown_.isEmpty()) {
     QStringList lines = shown_.mid(0, kNoticeLines);
     if (shown_.size() > kNoticeLines)
-      lines << QStringLiteral("... dan %1 hasil lainnya: lihat Daftar (F12).").arg(shown_.size() - kNoticeLines);
+      lines << QStringLiteral("... dan %1 hasil lainnya: lihat \"Hasil Penyimpanan\" (F12).").arg(shown_.size() - kNoticeLines);
     parts << EntryBook::toldText(lines);
   }
   return parts.join(QStringLiteral("\n\n"));
