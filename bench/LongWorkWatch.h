@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -39,11 +40,21 @@ struct Beats {
   double longest = 0;  // ms: the longest gap between two beats while the work ran
   double first = 0;    // ms: the first of them (the press until the first beat: the panel made and shown)
   double rest = 0;     // ms: the longest of the others
+  // The window thread's own CPU time within a gap (the rest of a gap the thread waited: for its
+  // timer, or for a core on a loaded machine): within the longest gap, and the most in any gap.
+  double cpuOfLongest = 0, cpuMost = 0;
   int count = 0;       // beats while it ran
   int over = 0;        // of them, gaps over 16 ms
   double endTurn = 0;  // ms: from the last beat to the press's return (the end shown)
   double whole = 0;    // ms: the press, from its start to its return
 };
+
+// The CPU time the calling thread has used (ms).
+inline double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // Runs `press` (a click that starts the work and returns once its end is shown) with a 10 ms
 // timer beating on the window's thread.
@@ -53,9 +64,14 @@ inline Beats beatsAround(const std::function<void()>& press) {
   timer.setTimerType(Qt::PreciseTimer);
   timer.setInterval(10);
   QElapsedTimer since;
+  double cpuThen = threadCpuMs();
   QObject::connect(&timer, &QTimer::timeout, [&] {
     const double gap = double(since.nsecsElapsed()) / 1e6;
     since.restart();
+    const double cpuNow = threadCpuMs(), cpu = cpuNow - cpuThen;
+    cpuThen = cpuNow;
+    b.cpuMost = std::max(b.cpuMost, cpu);
+    if (gap > b.longest) b.cpuOfLongest = cpu;
     if (b.count++ == 0)
       b.first = gap;
     else

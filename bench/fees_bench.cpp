@@ -792,14 +792,15 @@ void BM_FeeValidasiPanel(benchmark::State& state) {
       "\n%s (load %.1f to %.1f; %.1f s waited for the purge of undone legs): Validasi pressed, %d students, %d legs "
       "posted in %.2f s (told: \"%s\"); every balance equal to its legs: %s\n  the set-based floor of the same "
       "students (in parts of 2,000) %.2f s: %.2f x (goal 3 x: %s; goal %.1f x at this scale: %s)\n  the window's longest beat while it "
-      "posted %.1f ms (the first %.1f, the others %.1f), %d of %d beats over 16 ms (goal 16 ms: %s); the turn that told its end %.1f ms\n  %s; %d legs "
+      "posted %.1f ms, the window thread's own CPU in it %.1f ms (the first %.1f, the others %.1f; the most CPU in a gap "
+      "%.1f ms), %d of %d beats over 16 ms (goal 16 ms: %s); the turn that told its end %.1f ms\n  %s; %d legs "
       "stood (told: \"%s\"); every balance equal to its legs: %s\n",
       what.c_str(), load0, benchLoad(), waited, students, legs, beats.whole / 1e3,
       qPrintable(told.join(QStringLiteral(" / ")).left(160)),
       BenchGoal::holds(what + ", every balance equal to its legs", off == 0), floorT, ratio,
       BenchGoal::atMost(what + ", against the set-based floor", ratio, 3.0), scaleGoal,
       BenchGoal::atMost(what + ", against the set-based floor, the scale's goal", ratio, scaleGoal), beats.longest,
-      beats.first, beats.rest, beats.over, beats.count, BenchGoal::atMost(what + ", the window's longest beat", beats.longest, 16, "ms"),
+      beats.cpuOfLongest, beats.first, beats.rest, beats.cpuMost, beats.over, beats.count, BenchGoal::atMost(what + ", the window's longest beat", beats.longest, 16, "ms"),
       beats.endTurn,
       stop.pressed ? ("Batal pressed " + std::to_string(int(stop.statementRan)) +
                       " ms into a chunk: the chunk's statement gone from the server " + std::to_string(int(stop.gone)) +

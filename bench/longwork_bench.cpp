@@ -10,8 +10,9 @@
 //  - The savings recap (frmTabLapRekap, kind 01 over one month: the read on a connection of its own
 //    under the panel, the list laid out and painted) beside its statement sent raw with every value
 //    read (goal 1.5x); the list shows the rows the statement gives.
-// Three timed rounds a scale (medians), then one round with Batal pressed once the work's
-// statement has run a third of the work's median on the server.
+// Three timed rounds a scale (medians; OLVENIX_BENCH_ROUNDS sets another count, so that a run beside
+// busy loops can be kept short), then one round with Batal pressed once the work's statement has
+// run a third of the work's median on the server.
 // School: the server as scripts/bench makes it (office 07: 2,000 accounts, 2 million legs over 24
 // months). Ten times: 20,000 accounts and 20 million legs: nine copies of office 07's customers,
 // accounts and legs as offices 81-89 (the same months, amounts and statuses). The legs are a table
@@ -51,7 +52,10 @@ using BenchSql::run;
 using BenchSql::seconds;
 using LongWorkWatch::Beats;
 
-const int kRounds = 3;
+int rounds() {
+  const int n = qEnvironmentVariableIntValue("OLVENIX_BENCH_ROUNDS");
+  return n > 0 ? n : 3;
+}
 const QDate kAwal(2024, 6, 1), kAkhir(2024, 6, 30);
 
 // The ten-times legs: the server's own, then nine copies of office 07's as offices 81-89.
@@ -204,9 +208,12 @@ const QString kRecomputeBare = QStringLiteral(
 std::string beatsText(const std::vector<Beats>& rounds) {
   std::string s;
   for (const Beats& b : rounds) {
-    char t[128];
-    std::snprintf(t, sizeof t, "%s%.1f ms (first %.1f, others %.1f; %d of %d over 16 ms; end %.1f ms)",
-                  s.empty() ? "" : ", ", b.longest, b.first, b.rest, b.over, b.count, b.endTurn);
+    char t[192];
+    std::snprintf(t, sizeof t,
+                  "%s%.1f ms (its own CPU %.1f ms; first %.1f, others %.1f; %d of %d over 16 ms; the most CPU in a "
+                  "gap %.1f ms; end %.1f ms)",
+                  s.empty() ? "" : ", ", b.longest, b.cpuOfLongest, b.first, b.rest, b.over, b.count, b.cpuMost,
+                  b.endTurn);
     s += t;
   }
   return s;
@@ -356,7 +363,7 @@ void registerBenchmarks() {
           ->Arg(scale)
           ->Unit(benchmark::kMillisecond)
           ->UseManualTime()
-          ->Iterations(kRounds);
+          ->Iterations(rounds());
 }
 
 std::unique_ptr<BusyLoops> busyLoops;
