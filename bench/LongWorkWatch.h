@@ -8,7 +8,7 @@
 //  - Batal: pressed on the panel once the work's statement has run a while on the server, seen
 //    from a connection of the benchmark's own on a thread of its own (the window's thread sends
 //    nothing for it); timed to the moment that session's statement is gone from the server's
-//    process list, and to the window's own return from the press.
+//    process list (its session ended), and to the window's own return from the press.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -92,7 +92,7 @@ inline Beats beatsAround(const std::function<void()>& press) {
 struct Stop {
   bool pressed = false;
   double statementRan = 0;  // ms the statement had run on the server when Batal was pressed
-  double gone = -1;         // ms from the press until that session ran it no longer (-1: not seen within 60 s)
+  double gone = -1;         // ms from the press until that session was gone from the server (-1: not within 60 s)
   double answered = -1;     // ms from the press until the window's press returned
   std::string statement;    // the first words of the statement stopped
 };
@@ -114,7 +114,8 @@ public:
 
 // Runs `press` (the click that starts the work as the clerk does) and presses Batal on the panel
 // over `window` once the work has run `afterMs` and a statement like `pattern` (LIKE, on a session
-// other than the window's own `exclude`) runs on the server; times the end of that statement and
+// other than the window's own `exclude`, not a busy loop's) runs on the server (a routine's session
+// shows the statement of the routine under way, not its CALL); times the end of that statement and
 // of the press. Message boxes meanwhile are answered Yes, their texts kept in `told`.
 inline Stop batalAround(QWidget* window, const DbConnection::OpenArgs& login, qint64 exclude, const QString& pattern,
                         int afterMs, const std::function<void()>& press, QStringList* told = nullptr) {
@@ -138,6 +139,7 @@ inline Stop batalAround(QWidget* window, const DbConnection::OpenArgs& login, qi
       if (!sh->asking && msSince(sh->t0) >= afterMs &&
           rs.Open(QStringLiteral("SELECT id, time_ms, LEFT(info, 60) AS info FROM information_schema.processlist "
                                  "WHERE command IN ('Query', 'Execute') AND id <> CONNECTION_ID() AND id <> ? AND info LIKE ? "
+                                 "AND info NOT LIKE 'DO BENCHMARK%' "
                                  "ORDER BY time_ms DESC LIMIT 1"),
                   c, {exclude, pattern}) &&
           !rs.AtEnd()) {
@@ -162,12 +164,11 @@ inline Stop batalAround(QWidget* window, const DbConnection::OpenArgs& login, qi
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    // until that session runs it no longer (at most a minute past the press's return)
+    // until that session is gone from the server (Batal ends it; at most a minute past the press's return)
     while (sh->pressed) {
       if (sh->over && msSince(sh->t0) > sh->pressedAt + 60000) break;
       DbRecordSource rs;
-      if (rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.processlist WHERE id = ? "
-                                 "AND command IN ('Query', 'Execute')"),
+      if (rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.processlist WHERE id = ?"),
                   c, {session}) &&
           rs.integer(QStringLiteral("n")) == 0) {
         sh->goneAt = msSince(sh->t0);

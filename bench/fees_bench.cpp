@@ -433,13 +433,13 @@ double floorRun(const std::vector<FeeUnit>& units, bool routines = false) {
 
 // The set-based floor: every leg of the run by one INSERT ... SELECT from the listed amounts (keys
 // given, a pair sharing its number), the students' and the receiving accounts' stored balances by
-// grouped joins; one transaction, no checks, no fee periods.
-double setFloorRun(const std::vector<FeeUnit>& units) {
+// grouped joins; one transaction, no checks, no fee periods. The keys' numbers start past `keyFrom`.
+double setFloorRun(const std::vector<FeeUnit>& units, int keyFrom = 0) {
   BenchSql::SetUpBound bound;
   const auto t0 = std::chrono::steady_clock::now();
   QJsonArray items;
   Money spp, makan;
-  int k = 0;
+  int k = keyFrom;
   for (const FeeUnit& u : units)
     for (const auto& [s, m] : u.potongan)
       for (int fee = 0; fee < 2; ++fee) {
@@ -765,16 +765,18 @@ void BM_FeeValidasiPanel(benchmark::State& state) {
     // server's packet), each its own transaction
     floorT = 0;
     for (size_t i = 0; i < units.size(); i += 2000)
-      floorT += setFloorRun(std::vector<FeeUnit>(units.begin() + i, units.begin() + std::min(units.size(), i + 2000)));
+      floorT += setFloorRun(std::vector<FeeUnit>(units.begin() + i, units.begin() + std::min(units.size(), i + 2000)),
+                            int(i) * 100);  // at most 18 legs' pairs a student
     undoRun();
-    // Batal a third of the way
+    // Batal a third of the way, into whatever statement of the run's session runs then (a chunk's
+    // routine shows the statement under way in it)
     waited += settle();
     {
       LongWorkWatch::AnswerYes yes;
       f.DataTrans();
     }
     stop = LongWorkWatch::batalAround(&f, KoneksiUtama().openArgs(), KoneksiUtama().serverConnectionId(),
-                                      QStringLiteral("CALL PostingSppBlok%"), int(beats.whole / 3), press, &toldStopped);
+                                      QStringLiteral("%"), int(beats.whole / 3), press, &toldStopped);
     legsStopped = postedLegs();
     offStopped = balancesOff();
     undoRun();
@@ -803,7 +805,7 @@ void BM_FeeValidasiPanel(benchmark::State& state) {
       beats.cpuOfLongest, beats.first, beats.rest, beats.cpuMost, beats.over, beats.count, BenchGoal::atMost(what + ", the window's longest beat", beats.longest, 16, "ms"),
       beats.endTurn,
       stop.pressed ? ("Batal pressed " + std::to_string(int(stop.statementRan)) +
-                      " ms into a chunk: the chunk's statement gone from the server " + std::to_string(int(stop.gone)) +
+                      " ms into a chunk: the run's session gone from the server " + std::to_string(int(stop.gone)) +
                       " ms after the press, the window's press returned " + std::to_string(int(stop.answered)) +
                       " ms after it")
                          .c_str()

@@ -229,7 +229,7 @@ std::string stopText(const LongWorkWatch::Stop& s) {
   char t[256];
   if (!s.pressed) return "Batal not pressed: the work ended before its statement had run long enough";
   std::snprintf(t, sizeof t,
-                "Batal pressed %.0f ms into \"%s...\": the statement gone from the server %.0f ms after the press, "
+                "Batal pressed %.0f ms into \"%s...\": its session gone from the server %.0f ms after the press, "
                 "the window's press returned %.0f ms after it",
                 s.statementRan, s.statement.c_str(), s.gone, s.answered);
   return t;
