@@ -724,8 +724,8 @@ void BM_FeeValidasiPanel(benchmark::State& state) {
   LongWorkWatch::Beats beats;
   LongWorkWatch::Stop stop;
   QStringList told, toldStopped;
-  double floorT = 0, waited = 0;
-  int students = 0, legs = 0, legsStopped = 0, off = 0, offStopped = 0;
+  double floorT = 0, waited = 0, copyCpu = 0;
+  int listRows = 0, students = 0, legs = 0, legsStopped = 0, off = 0, offStopped = 0;
   const double load0 = benchLoad();
   auto postedLegs = [] {
     DbRecordSource c;
@@ -747,6 +747,14 @@ void BM_FeeValidasiPanel(benchmark::State& state) {
     FeeRun::loadBills(KoneksiUtama(), &rows);
     const std::vector<FeeUnit> units = FeeRun::units(rows);
     students = int(units.size());
+    {
+      // what a copy of the list's rows costs the thread that makes it (the window's copies its list
+      // before the run starts)
+      const double cpu0 = LongWorkWatch::threadCpuMs();
+      const std::vector<FeeBillRow> copy = rows;
+      copyCpu = LongWorkWatch::threadCpuMs() - cpu0;
+      listRows = int(copy.size());
+    }
     waited += settle();
     {
       LongWorkWatch::AnswerYes yes;
@@ -795,7 +803,8 @@ void BM_FeeValidasiPanel(benchmark::State& state) {
       "posted in %.2f s (told: \"%s\"); every balance equal to its legs: %s\n  the set-based floor of the same "
       "students (in parts of 2,000) %.2f s: %.2f x (goal 3 x: %s; goal %.1f x at this scale: %s)\n  the window's longest beat while it "
       "posted %.1f ms, the window thread's own CPU in it %.1f ms (the first %.1f, the others %.1f; the most CPU in a gap "
-      "%.1f ms), %d of %d beats over 16 ms (goal 16 ms: %s); the turn that told its end %.1f ms\n  %s; %d legs "
+      "%.1f ms), %d of %d beats over 16 ms (goal 16 ms: %s); the turn that told its end %.1f ms; a copy of the list's "
+      "%d rows %.1f ms of CPU\n  %s; %d legs "
       "stood (told: \"%s\"); every balance equal to its legs: %s\n",
       what.c_str(), load0, benchLoad(), waited, students, legs, beats.whole / 1e3,
       qPrintable(told.join(QStringLiteral(" / ")).left(160)),
@@ -803,7 +812,7 @@ void BM_FeeValidasiPanel(benchmark::State& state) {
       BenchGoal::atMost(what + ", against the set-based floor", ratio, 3.0), scaleGoal,
       BenchGoal::atMost(what + ", against the set-based floor, the scale's goal", ratio, scaleGoal), beats.longest,
       beats.cpuOfLongest, beats.first, beats.rest, beats.cpuMost, beats.over, beats.count, BenchGoal::atMost(what + ", the window's longest beat", beats.longest, 16, "ms"),
-      beats.endTurn,
+      beats.endTurn, listRows, copyCpu,
       stop.pressed ? ("Batal pressed " + std::to_string(int(stop.statementRan)) +
                       " ms into a chunk: the run's session gone from the server " + std::to_string(int(stop.gone)) +
                       " ms after the press, the window's press returned " + std::to_string(int(stop.answered)) +
