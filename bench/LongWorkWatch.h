@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -137,10 +137,11 @@ inline Stop batalAround(QWidget* window, const DbConnection::OpenArgs& login, qi
     while (!sh->over && !sh->pressed) {
       DbRecordSource rs;
       if (!sh->asking && msSince(sh->t0) >= afterMs &&
-          rs.Open(QStringLiteral("SELECT id, time_ms, LEFT(info, 60) AS info FROM information_schema.processlist "
-                                 "WHERE command IN ('Query', 'Execute') AND id <> CONNECTION_ID() AND id <> ? AND info LIKE ? "
-                                 "AND info NOT LIKE 'DO BENCHMARK%' "
-                                 "ORDER BY time_ms DESC LIMIT 1"),
+          rs.Open(QStringLiteral(
+                      "SELECT id, time_ms, LEFT(info, 60) AS info FROM information_schema.processlist "
+                      "WHERE command IN ('Query', 'Execute') AND id <> CONNECTION_ID() AND id <> ? AND info LIKE ? "
+                      "AND info NOT LIKE 'DO BENCHMARK%' "
+                      "ORDER BY time_ms DESC LIMIT 1"),
                   c, {exclude, pattern}) &&
           !rs.AtEnd()) {
         session = rs.integer(QStringLiteral("id"));
@@ -168,8 +169,8 @@ inline Stop batalAround(QWidget* window, const DbConnection::OpenArgs& login, qi
     while (sh->pressed) {
       if (sh->over && msSince(sh->t0) > sh->pressedAt + 60000) break;
       DbRecordSource rs;
-      if (rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.processlist WHERE id = ?"),
-                  c, {session}) &&
+      if (rs.Open(QStringLiteral("SELECT COUNT(*) AS n FROM information_schema.processlist WHERE id = ?"), c,
+                  {session}) &&
           rs.integer(QStringLiteral("n")) == 0) {
         sh->goneAt = msSince(sh->t0);
         break;

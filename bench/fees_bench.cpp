@@ -22,7 +22,7 @@
 //  - Validasi as the clerk presses it in the window, under the long-work panel (every student of the
 //    list, one round a scale): the window's longest beat while the run posts (goal 16 ms), the whole
 //    press beside the set-based floor, and Batal pressed a third of the way, timed to the end of the
-//    chunk's statement on the server and to the window's return.
+//    run's session on the server and to the window's return.
 //  - Recap Preview of one period: the screen beside its statement (goal 1.5 x) and beside the best
 //    equivalent statement (joins and grouped sums instead of per-row functions).
 //  - The twelve-period report: the screen beside one grouped pivot statement (goal 3 x, medians of
@@ -55,8 +55,8 @@
 #include "BenchMain.h"
 #include "BenchSql.h"
 #include "BusyLoops.h"
-#include "LongWorkWatch.h"
 #include "ListBench.h"
+#include "LongWorkWatch.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
@@ -801,9 +801,10 @@ void BM_FeeValidasiPanel(benchmark::State& state) {
       stderr,
       "\n%s (load %.1f to %.1f; %.1f s waited for the purge of undone legs): Validasi pressed, %d students, %d legs "
       "posted in %.2f s (told: \"%s\"); every balance equal to its legs: %s\n  the set-based floor of the same "
-      "students (in parts of 2,000) %.2f s: %.2f x (goal 3 x: %s; goal %.1f x at this scale: %s)\n  the window's longest beat while it "
-      "posted %.1f ms, the window thread's own CPU in it %.1f ms (the first %.1f, the others %.1f; the most CPU in a gap "
-      "%.1f ms), %d of %d beats over 16 ms (goal 16 ms: %s); the turn that told its end %.1f ms; a copy of the list's "
+      "students (in parts of 2,000) %.2f s: %.2f x (goal 3 x: %s; goal %.1f x at this scale: %s)\n  the window's "
+      "longest beat while it posted %.1f ms, the window thread's own CPU in it %.1f ms (the first %.1f, the others "
+      "%.1f; the most CPU in a gap %.1f ms), %d of %d beats over 16 ms (goal 16 ms: %s); the turn that told its end "
+      "%.1f ms; a copy of the list's "
       "%d rows %.1f ms of CPU\n  %s; %d legs "
       "stood (told: \"%s\"); every balance equal to its legs: %s\n",
       what.c_str(), load0, benchLoad(), waited, students, legs, beats.whole / 1e3,
@@ -811,14 +812,15 @@ void BM_FeeValidasiPanel(benchmark::State& state) {
       BenchGoal::holds(what + ", every balance equal to its legs", off == 0), floorT, ratio,
       BenchGoal::atMost(what + ", against the set-based floor", ratio, 3.0), scaleGoal,
       BenchGoal::atMost(what + ", against the set-based floor, the scale's goal", ratio, scaleGoal), beats.longest,
-      beats.cpuOfLongest, beats.first, beats.rest, beats.cpuMost, beats.over, beats.count, BenchGoal::atMost(what + ", the window's longest beat", beats.longest, 16, "ms"),
-      beats.endTurn, listRows, copyCpu,
-      stop.pressed ? ("Batal pressed " + std::to_string(int(stop.statementRan)) +
-                      " ms into a chunk: the run's session gone from the server " + std::to_string(int(stop.gone)) +
-                      " ms after the press, the window's press returned " + std::to_string(int(stop.answered)) +
-                      " ms after it")
-                         .c_str()
-                   : "Batal not pressed: the run ended first",
+      beats.cpuOfLongest, beats.first, beats.rest, beats.cpuMost, beats.over, beats.count,
+      BenchGoal::atMost(what + ", the window's longest beat", beats.longest, 16, "ms"), beats.endTurn, listRows,
+      copyCpu,
+      stop.pressed
+          ? ("Batal pressed " + std::to_string(int(stop.statementRan)) +
+             " ms into a chunk: the run's session gone from the server " + std::to_string(int(stop.gone)) +
+             " ms after the press, the window's press returned " + std::to_string(int(stop.answered)) + " ms after it")
+                .c_str()
+          : "Batal not pressed: the run ended first",
       legsStopped, qPrintable(toldStopped.join(QStringLiteral(" / ")).left(160)),
       BenchGoal::holds(what + ", after Batal every balance equal to its legs", offStopped == 0));
   state.counters["longest_beat_ms"] = beats.longest;

@@ -142,7 +142,8 @@ bool useScale(int scale) {
   if (scale == 1) return swapBack();
   if (swapped) return true;
   const qint64 school = number(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans"));
-  const qint64 office = number(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_kantor = '07'"));
+  const qint64 office =
+      number(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_kantor = '07'"));
   if (school <= 0 || office <= 0) return false;
   const qint64 want = school + 9 * office;
   if (!tableThere("bench_trans_10x") || number(QStringLiteral("SELECT COUNT(*) AS n FROM bench_trans_10x")) != want) {
@@ -171,7 +172,8 @@ bool scaleOf(benchmark::State& state) {
 }
 
 std::string scaleName(benchmark::State& state) {
-  return state.range(0) == 10 ? "ten times (20,000 accounts, 20 million legs)" : "school (2,000 accounts, 2 million legs)";
+  return state.range(0) == 10 ? "ten times (20,000 accounts, 20 million legs)"
+                              : "school (2,000 accounts, 2 million legs)";
 }
 
 double median(std::vector<double> v) {
@@ -276,26 +278,27 @@ void BM_RecomputePanel(benchmark::State& state) {
   QStringList told;
   ServiceOutcome stopped;
   const LongWorkWatch::Stop s = LongWorkWatch::batalAround(
-      &window, KoneksiUtama().openArgs(), KoneksiUtama().serverConnectionId(), QStringLiteral("UPDATE data_tabungan_master m%"),
-      int(median(screen) * 1e3 / 3), [&] { stopped = BalanceRecompute::run(&window, KoneksiUtama()); }, &told);
+      &window, KoneksiUtama().openArgs(), KoneksiUtama().serverConnectionId(),
+      QStringLiteral("UPDATE data_tabungan_master m%"), int(median(screen) * 1e3 / 3),
+      [&] { stopped = BalanceRecompute::run(&window, KoneksiUtama()); }, &told);
   const bool undone = !s.pressed || balancesSum() == before;
   run(kRecomputeBare);  // the balances right again
   benchRows(state, accounts);
   const double m = median(screen), mb = median(bare), ratio = mb > 0 ? m / mb : 1e9;
-  std::fprintf(stderr,
-               "\nthe balance recompute under the panel, %s (load %.1f to %.1f): whole median %.2f s (rounds %.2f "
-               "%.2f %.2f...), the UPDATE bare median %.2f s: %.2f x (goal 1.5 x: %s); the balances as the bare "
-               "UPDATE leaves them: %s\n  the window's longest beat while it ran %.1f ms (goal 16 ms: %s); rounds: "
-               "%s\n  %s (the outcome \"%s\"; undone whole: %s)\n",
-               scale.c_str(), load0, benchLoad(), m, screen[0], screen.size() > 1 ? screen[1] : 0,
-               screen.size() > 2 ? screen[2] : 0, mb, ratio,
-               BenchGoal::atMost("balance recompute, " + scale + ", against the UPDATE bare", ratio, 1.5),
-               BenchGoal::holds("balance recompute, " + scale + ", the balances as the bare UPDATE leaves them", same),
-               longestOf(beats),
-               BenchGoal::atMost("balance recompute, " + scale + ", the window's longest beat", longestOf(beats), 16,
-                                 "ms"),
-               beatsText(beats).c_str(), stopText(s).c_str(), qPrintable(stopped.message),
-               BenchGoal::holds("balance recompute, " + scale + ", undone whole after Batal", undone));
+  std::fprintf(
+      stderr,
+      "\nthe balance recompute under the panel, %s (load %.1f to %.1f): whole median %.2f s (rounds %.2f "
+      "%.2f %.2f...), the UPDATE bare median %.2f s: %.2f x (goal 1.5 x: %s); the balances as the bare "
+      "UPDATE leaves them: %s\n  the window's longest beat while it ran %.1f ms (goal 16 ms: %s); rounds: "
+      "%s\n  %s (the outcome \"%s\"; undone whole: %s)\n",
+      scale.c_str(), load0, benchLoad(), m, screen[0], screen.size() > 1 ? screen[1] : 0,
+      screen.size() > 2 ? screen[2] : 0, mb, ratio,
+      BenchGoal::atMost("balance recompute, " + scale + ", against the UPDATE bare", ratio, 1.5),
+      BenchGoal::holds("balance recompute, " + scale + ", the balances as the bare UPDATE leaves them", same),
+      longestOf(beats),
+      BenchGoal::atMost("balance recompute, " + scale + ", the window's longest beat", longestOf(beats), 16, "ms"),
+      beatsText(beats).c_str(), stopText(s).c_str(), qPrintable(stopped.message),
+      BenchGoal::holds("balance recompute, " + scale + ", undone whole after Batal", undone));
   state.counters["longest_beat_ms"] = longestOf(beats);
   state.counters["batal_gone_ms"] = s.gone;
 }
@@ -357,8 +360,9 @@ void BM_RecapPanel(benchmark::State& state) {
 // Every benchmark of the school runs before those of ten times it, so the legs are swapped once.
 void registerBenchmarks() {
   for (int scale : {1, 10})
-    for (const auto& [name, fn] : {std::pair<const char*, void (*)(benchmark::State&)>{"BM_RecomputePanel", BM_RecomputePanel},
-                                   {"BM_RecapPanel", BM_RecapPanel}})
+    for (const auto& [name, fn] :
+         {std::pair<const char*, void (*)(benchmark::State&)>{"BM_RecomputePanel", BM_RecomputePanel},
+          {"BM_RecapPanel", BM_RecapPanel}})
       benchmark::RegisterBenchmark(name, fn)
           ->Arg(scale)
           ->Unit(benchmark::kMillisecond)
