@@ -19,7 +19,8 @@
 // of their own, swapped in for the ten-times benchmarks (RENAME TABLE) and back after them; it keeps
 // the indexes these statements read (the key, the record order, the balance's, the days', the
 // status's) and leaves out the other four, so that it is made in minutes. It is made once and kept
-// while it holds its rows; the end drops it unless OLVENIX_BENCH_KEEP=1.
+// while it holds its rows; the end drops it unless OLVENIX_BENCH_KEEP=1. The ten times run only when
+// OLVENIX_BENCH_LIMIT is 2,400 s or more (OLVENIX_BENCH_LIMIT=2400 scripts/bench longwork_bench).
 // OLVENIX_BENCH_BUSY=8 runs the whole beside eight busy loops. Needs the throwaway server of
 // scripts/bench (OLVENIX_TEST_SOCKET); a benchmark that measured no rows fails the run.
 #include <QDate>
@@ -357,9 +358,19 @@ void BM_RecapPanel(benchmark::State& state) {
   state.counters["batal_gone_ms"] = s.gone;
 }
 
+// Whether the ten-times benchmarks run: making their legs takes minutes beyond scripts/bench's
+// 900 s a benchmark, and a benchmark stopped while they stand in place of the school's would leave
+// them to the benchmarks after it; they run when OLVENIX_BENCH_LIMIT gives at least 2,400 s.
+bool tenTimesAsked() {
+  if (qEnvironmentVariableIntValue("OLVENIX_BENCH_LIMIT") >= 2400) return true;
+  std::fprintf(stderr,
+               "ten times not run: it needs OLVENIX_BENCH_LIMIT=2400 or more (its legs take minutes to make)\n");
+  return false;
+}
+
 // Every benchmark of the school runs before those of ten times it, so the legs are swapped once.
 void registerBenchmarks() {
-  for (int scale : {1, 10})
+  for (int scale : tenTimesAsked() ? std::vector<int>{1, 10} : std::vector<int>{1})
     for (const auto& [name, fn] :
          {std::pair<const char*, void (*)(benchmark::State&)>{"BM_RecomputePanel", BM_RecomputePanel},
           {"BM_RecapPanel", BM_RecapPanel}})
