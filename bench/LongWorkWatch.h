@@ -7,8 +7,8 @@
 //    the screen painted) is given on its own.
 //  - Batal: pressed on the panel once the work's statement has run a while on the server, seen
 //    from a connection of the benchmark's own on a thread of its own (the window's thread sends
-//    nothing for it); timed to the moment that session's statement is gone from the server's
-//    process list (its session ended), and to the window's own return from the press.
+//    nothing for it); timed to the moment the work's session is gone from the server's process
+//    list (Batal ends it), and to the window's own return from the press.
 
 #include <QAbstractButton>
 #include <QApplication>
