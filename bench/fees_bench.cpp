@@ -19,6 +19,10 @@
 //    rounds' own ratios (each run against the floor timed next to it, under the same load).
 //    Statements per student as the server counts them. At ten times the students, the run posts
 //    the first 2,000 of them.
+//  - Validasi as the clerk presses it in the window, under the long-work panel (every student of the
+//    list, one round a scale): the window's longest beat while the run posts (goal 16 ms), the whole
+//    press beside the set-based floor, and Batal pressed a third of the way, timed to the end of the
+//    run's session on the server and to the window's return.
 //  - Recap Preview of one period: the screen beside its statement (goal 1.5 x) and beside the best
 //    equivalent statement (joins and grouped sums instead of per-row functions).
 //  - The twelve-period report: the screen beside one grouped pivot statement (goal 3 x, medians of
@@ -50,7 +54,9 @@
 
 #include "BenchMain.h"
 #include "BenchSql.h"
+#include "BusyLoops.h"
 #include "ListBench.h"
+#include "LongWorkWatch.h"
 #include "core/Session.h"
 #include "core/db/DbRecordSource.h"
 #include "core/db/Koneksi.h"
@@ -427,13 +433,13 @@ double floorRun(const std::vector<FeeUnit>& units, bool routines = false) {
 
 // The set-based floor: every leg of the run by one INSERT ... SELECT from the listed amounts (keys
 // given, a pair sharing its number), the students' and the receiving accounts' stored balances by
-// grouped joins; one transaction, no checks, no fee periods.
-double setFloorRun(const std::vector<FeeUnit>& units) {
+// grouped joins; one transaction, no checks, no fee periods. The keys' numbers start past `keyFrom`.
+double setFloorRun(const std::vector<FeeUnit>& units, int keyFrom = 0) {
   BenchSql::SetUpBound bound;
   const auto t0 = std::chrono::steady_clock::now();
   QJsonArray items;
   Money spp, makan;
-  int k = 0;
+  int k = keyFrom;
   for (const FeeUnit& u : units)
     for (const auto& [s, m] : u.potongan)
       for (int fee = 0; fee < 2; ++fee) {
@@ -702,6 +708,125 @@ void BM_FeeValidasi(benchmark::State& state) {
                          10.0));
 }
 
+// The fee run's Validasi as the clerk presses it in the window (frmSppAuto: the list drawn by its
+// Preview, the question answered Yes, the run posting every student of the list on a connection of
+// its own under the panel, the end told), a 10 ms timer beating on the window's thread all the
+// while: the window's longest beat while the run posts (goal 16 ms), the whole press beside the
+// set-based floor of the same students (the run's goals: 3 x; 1.5 x at school scale, 2 x at ten
+// times), every balance equal to its legs after it. Then the same again with Batal pressed a third
+// of the way: the chunk under way stopped on the server, the press's return once the run counted
+// what stood, every balance equal to its legs. One round a scale (at ten times the list is 20,000
+// students: 720,000 legs).
+void BM_FeeValidasiPanel(benchmark::State& state) {
+  const int n = int(state.range(0));
+  frmSppAuto f;
+  showForm(f);
+  LongWorkWatch::Beats beats;
+  LongWorkWatch::Stop stop;
+  QStringList told, toldStopped;
+  double floorT = 0, waited = 0, copyCpu = 0;
+  int listRows = 0, students = 0, legs = 0, legsStopped = 0, off = 0, offStopped = 0;
+  const double load0 = benchLoad();
+  auto postedLegs = [] {
+    DbRecordSource c;
+    c.Open(QStringLiteral("SELECT COUNT(*) AS n FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' AND "
+                          "trans_rekening LIKE '96.%'"),
+           KoneksiUtama());
+    return int(c.integer(QStringLiteral("n")));
+  };
+  auto press = [&f] {
+    f.cmdValidasi->click();
+    f.repaint();
+  };
+  for (auto _ : state) {
+    if (!seed(n)) {
+      state.SkipWithError("seed failed");
+      return;
+    }
+    std::vector<FeeBillRow> rows;
+    FeeRun::loadBills(KoneksiUtama(), &rows);
+    const std::vector<FeeUnit> units = FeeRun::units(rows);
+    students = int(units.size());
+    {
+      // what a copy of the list's rows costs the thread that makes it (the window's copies its list
+      // before the run starts)
+      const double cpu0 = LongWorkWatch::threadCpuMs();
+      const std::vector<FeeBillRow> copy = rows;
+      copyCpu = LongWorkWatch::threadCpuMs() - cpu0;
+      listRows = int(copy.size());
+    }
+    waited += settle();
+    {
+      LongWorkWatch::AnswerYes yes;
+      f.DataTrans();
+    }
+    {
+      LongWorkWatch::AnswerYes yes(&told);
+      beats = LongWorkWatch::beatsAround(press);
+    }
+    state.SetIterationTime(beats.whole / 1e3);
+    legs = postedLegs();
+    off = balancesOff();
+    undoRun();
+    waited += settle();
+    // the floor in parts of 2,000 students (the JSON of one statement holds that many within the
+    // server's packet), each its own transaction
+    floorT = 0;
+    for (size_t i = 0; i < units.size(); i += 2000)
+      floorT += setFloorRun(std::vector<FeeUnit>(units.begin() + i, units.begin() + std::min(units.size(), i + 2000)),
+                            int(i) * 100);  // at most 18 legs' pairs a student
+    undoRun();
+    // Batal a third of the way, into whatever statement of the run's session runs then (a chunk's
+    // routine shows the statement under way in it)
+    waited += settle();
+    {
+      LongWorkWatch::AnswerYes yes;
+      f.DataTrans();
+    }
+    stop = LongWorkWatch::batalAround(&f, KoneksiUtama().openArgs(), KoneksiUtama().serverConnectionId(),
+                                      QStringLiteral("%"), int(beats.whole / 3), press, &toldStopped);
+    legsStopped = postedLegs();
+    offStopped = balancesOff();
+    undoRun();
+  }
+  if (legs == 0) {
+    nothingMeasured(state, "fee run under the panel");
+    return;
+  }
+  benchRows(state, legs);
+  const double ratio = floorT > 0 ? beats.whole / 1e3 / floorT : 1e9;
+  const double scaleGoal = n > 2000 ? 2.0 : 1.5;
+  const std::string what = "fee run under the panel, " + std::to_string(n) + " students";
+  std::fprintf(
+      stderr,
+      "\n%s (load %.1f to %.1f; %.1f s waited for the purge of undone legs): Validasi pressed, %d students, %d legs "
+      "posted in %.2f s (told: \"%s\"); every balance equal to its legs: %s\n  the set-based floor of the same "
+      "students (in parts of 2,000) %.2f s: %.2f x (goal 3 x: %s; goal %.1f x at this scale: %s)\n  the window's "
+      "longest beat while it posted %.1f ms, the window thread's own CPU in it %.1f ms (the first %.1f, the others "
+      "%.1f; the most CPU in a gap %.1f ms), %d of %d beats over 16 ms (goal 16 ms: %s); the turn that told its end "
+      "%.1f ms; a copy of the list's "
+      "%d rows %.1f ms of CPU\n  %s; %d legs "
+      "stood (told: \"%s\"); every balance equal to its legs: %s\n",
+      what.c_str(), load0, benchLoad(), waited, students, legs, beats.whole / 1e3,
+      qPrintable(told.join(QStringLiteral(" / ")).left(160)),
+      BenchGoal::holds(what + ", every balance equal to its legs", off == 0), floorT, ratio,
+      BenchGoal::atMost(what + ", against the set-based floor", ratio, 3.0), scaleGoal,
+      BenchGoal::atMost(what + ", against the set-based floor, the scale's goal", ratio, scaleGoal), beats.longest,
+      beats.cpuOfLongest, beats.first, beats.rest, beats.cpuMost, beats.over, beats.count,
+      BenchGoal::atMost(what + ", the window's longest beat", beats.longest, 16, "ms"), beats.endTurn, listRows,
+      copyCpu,
+      stop.pressed
+          ? ("Batal pressed " + std::to_string(int(stop.statementRan)) +
+             " ms into a chunk: the run's session gone from the server " + std::to_string(int(stop.gone)) +
+             " ms after the press, the window's press returned " + std::to_string(int(stop.answered)) + " ms after it")
+                .c_str()
+          : "Batal not pressed: the run ended first",
+      legsStopped, qPrintable(toldStopped.join(QStringLiteral(" / ")).left(160)),
+      BenchGoal::holds(what + ", after Batal every balance equal to its legs", offStopped == 0));
+  state.counters["longest_beat_ms"] = beats.longest;
+  state.counters["batal_gone_ms"] = stop.gone;
+}
+
 QString recapSql() {
   return QStringLiteral(
       "SELECT detail_nasabah_nama, detail_nasabah_kelas, detail_tabungan, detail_biaya_spp as Tagihan, "
@@ -885,6 +1010,7 @@ void registerBenchmarks() {
       int iterations;
     } benches[] = {{"BM_FeePreview", BM_FeePreview, 1},
                    {"BM_FeeValidasi", BM_FeeValidasi, kRounds},
+                   {"BM_FeeValidasiPanel", BM_FeeValidasiPanel, 1},
                    {"BM_FeeRecap", BM_FeeRecap, 3},
                    {"BM_FeeLajur", BM_FeeLajur, 3},
                    {"BM_FeeCloseAfterRoutines", BM_FeeCloseAfterRoutines, 1}};
@@ -897,43 +1023,17 @@ void registerBenchmarks() {
   }
 }
 
-// Connections that keep the server busy while they live, each on a thread of its own.
-class BusyLoops {
-public:
-  BusyLoops(const DbConnection::OpenArgs& login, int n) {
-    for (int i = 0; i < n; ++i)
-      threads_.emplace_back([this, login] {
-        DbConnection c;
-        c.Open(login);
-        while (!stop_ && c.isOpen()) c.Execute(QStringLiteral("DO BENCHMARK(3000000, MD5(RAND()))"));
-        c.Close();
-      });
-  }
-  ~BusyLoops() {
-    stop_ = true;
-    for (std::thread& t : threads_) t.join();
-  }
-
-private:
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
-};
-
 std::unique_ptr<BusyLoops> busyLoops;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   registerBenchmarks();
-  const int busy = qEnvironmentVariableIntValue("OLVENIX_BENCH_BUSY");
   const int rc = runBenchmarks(
       argc, argv,
-      [busy] {
+      [] {
         if (!setUp()) return false;
-        if (busy > 0) {
-          std::fprintf(stderr, "beside %d busy loops\n", busy);
-          busyLoops = std::make_unique<BusyLoops>(KoneksiUtama().openArgs(), busy);
-        }
+        busyLoops = BusyLoops::asAsked(KoneksiUtama().openArgs());
         return true;
       },
       [] {
