@@ -1014,12 +1014,18 @@ void registerBenchmarks() {
                    {"BM_FeeRecap", BM_FeeRecap, 3},
                    {"BM_FeeLajur", BM_FeeLajur, 3},
                    {"BM_FeeCloseAfterRoutines", BM_FeeCloseAfterRoutines, 1}};
-    for (const auto& b : benches)
+    for (const auto& b : benches) {
+      // the press under the panel at ten times adds minutes beyond scripts/bench's 900 s a benchmark
+      if (b.fn == BM_FeeValidasiPanel && n > 2000 && qEnvironmentVariableIntValue("OLVENIX_BENCH_LIMIT") < 2400) {
+        std::fprintf(stderr, "BM_FeeValidasiPanel at ten times not run: it needs OLVENIX_BENCH_LIMIT=2400 or more\n");
+        continue;
+      }
       benchmark::RegisterBenchmark(b.name, b.fn)
           ->Arg(n)
           ->Unit(benchmark::kMillisecond)
           ->UseManualTime()
           ->Iterations(b.iterations);
+    }
   }
 }
 

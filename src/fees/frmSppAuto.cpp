@@ -152,13 +152,16 @@ void frmSppAuto::ValidasiTagihan() {
   // nothing of it stands) and the rest is not sent. The run's lock goes with the run: the window's
   // connection lets it go as the run's connection takes it (before its first chunk), and it goes
   // with that connection when the run ends. What the run works on is its own (the list's rows and
-  // the entry, copied), so that a window that goes meanwhile is not written into; the entry comes
+  // the entry), so that a window that goes meanwhile is not written into; the entry comes
   // back once the run ended.
   if (locked_) {
     FeeRun::releaseLock(KoneksiUtama());
     locked_ = false;
   }
-  const std::vector<FeeBillRow> rows = rows_;
+  // the rows are handed to the run, not copied (a copy of a large list would hold the window at
+  // the press); they come back to the list when the run did not post it
+  std::vector<FeeBillRow> rows = std::move(rows_);
+  rows_.clear();
   PostingEntry entry = entry_;
   const LongWorkRun::StepsEnd end = LongWorkRun::runSteps(
       this, KoneksiUtama(), QStringLiteral("Validasi tagihan SPP"),
@@ -174,6 +177,7 @@ void frmSppAuto::ValidasiTagihan() {
       });
   if (!self) return;
   entry_ = entry;
+  rows_ = std::move(rows);
   pb1->hide();
   if (!end.outcome.ok()) {
     // stopped before it began, or its connection could not be opened: nothing was sent
