@@ -197,6 +197,12 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
                             : qBound(1, conn.openArgs().options.lockWait, 3600) * 1000 + DbConnection::answerMarginMs();
   ServiceOutcome last = ServiceOutcome::serverError(conn.lastError());
   bool reopened = false;
+  const bool ownKey = options.entry && options.entryKey.isEmpty();
+  // The clerk's entry is kept in the clerk's file while its commit is on its way, and until the
+  // commit's outcome is known: a program ended before the answer came tells it at the next
+  // sign-in, and never posts the same figures again under a new key. The file is written beside
+  // the transaction's statements, from the first try on, and is on the disk before a commit leaves.
+  std::optional<EntryBook::OnItsWay> onItsWay;
   for (int attempt = 1; attempt <= options.attempts; ++attempt) {
     // A growing pause, drawn at random so that two clerks who clashed do not meet again in step.
     if (attempt > 1)
@@ -207,6 +213,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     // gives the clerk the word within a statement's bound of the try's start (a try is begun again
     // only after a clash that cost milliseconds). A cut met in it opens no connection again.
     DbAction action{int(pressMs)};
+    if (ownKey && !onItsWay) onItsWay.emplace(*options.entry);
     DbTransaction tx(conn, calls);
     if (!tx.ok()) {
       last = ServiceOutcome::serverError(conn.lastErrorNumber() == DbErr::LockWaitTimeout ? lockWaitText()
@@ -220,7 +227,6 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     t_failedStatementMs = 0;
     ServiceOutcome o = body();
     int n = 0;
-    const bool ownKey = options.entry && options.entryKey.isEmpty();
     // the key written with the work (a closed key is given up for another): the one looked up
     QString written;
     if (o.ok() && options.entry) {
@@ -238,11 +244,8 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     }
     if (o.ok()) {
       const QString key = written;
-      // The clerk's entry is kept in the clerk's file while its commit is on its way, and until the
-      // commit's outcome is known: a program ended before the answer came tells it at the next
-      // sign-in, and never posts the same figures again under a new key.
-      std::optional<EntryBook::OnItsWay> onItsWay;
-      if (ownKey) onItsWay.emplace(*options.entry);
+      // the entry on the disk, under the key written, before the commit leaves
+      if (onItsWay) onItsWay->ready(*options.entry);
       // The look-up after a lost answer has its share of the try's deadline: a commit with an entry
       // waits for its answer until then at the latest (a try whose work took most of the deadline
       // gives its commit that share at least, a deadline of its own).
@@ -260,6 +263,8 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
         committed = tx.commit();
       }
       if (committed) {
+        // answered: the entry stood, and leaves the clerk's file at the book's next write
+        if (onItsWay) onItsWay->settled();
         if (ownKey) options.entry->stood();
         return o;
       }
