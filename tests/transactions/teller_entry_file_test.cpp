@@ -86,23 +86,30 @@ protected:
 TEST_F(TellerEntryFile, TheFileIsWrittenBesideTheStatementsAndHoldsTheEntryWhenTheCommitLeaves) {
   CutProxy net(TestDb::socket().toUtf8());
   openThrough(net);
+  // Each side waits (bounded) for the other: the posting's leg goes to the server once the write
+  // has begun, and the write is put in place once the leg has gone. A write made after the
+  // statements, or before them on the window's thread, leaves one side waiting in vain.
   const auto leg = CutProxy::containing("PostingLeg(");
-  std::atomic<bool> legBeforeTheWrite{false}, legDuringTheWrite{false};
+  std::atomic<bool> writeBegun{false}, legSent{false}, legAfterTheWriteBegan{false}, legDuringTheWrite{false};
+  const auto waitFor = [](const std::atomic<bool>& flag) {
+    const QDeadlineTimer bound(3000);
+    while (!flag && !bound.hasExpired()) QThread::msleep(5);
+    return bool(flag);
+  };
   CheckedWrite::setFailHook([&](CheckedWrite::Step step, const QString& temporary) {
     if (!ofTheClerksFile(temporary)) return false;
-    if (step == CheckedWrite::Step::Create) legBeforeTheWrite = net.seen(leg) > 0;
-    if (step == CheckedWrite::Step::Rename) {
-      // the file is not in place before the posting's leg has gone to the server (bounded)
-      const QDeadlineTimer bound(5000);
-      while (net.seen(leg) == 0 && !bound.hasExpired()) QThread::msleep(5);
-      legDuringTheWrite = net.seen(leg) > 0;
-    }
+    if (step == CheckedWrite::Step::Create) writeBegun = true;
+    if (step == CheckedWrite::Step::Rename) legDuringTheWrite = waitFor(legSent);
     return false;
   });
   HookOff hookOff;
   QByteArray atTheCommit;
   net.armAt(
       [&](const QByteArray& sql) {
+        if (leg(sql) && !legSent) {
+          legAfterTheWriteBegan = waitFor(writeBegun);
+          legSent = true;
+        }
         if (atCommit(kFoldedCommit)(sql)) atTheCommit = bytesOf(file_);
         return false;  // the network stays up
       },
@@ -114,7 +121,7 @@ TEST_F(TellerEntryFile, TheFileIsWrittenBesideTheStatementsAndHoldsTheEntryWhenT
   const PostingResult r = Teller::post(KoneksiUtama(), in, &entry);
   CheckedWrite::setFailHook({});
   ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
-  EXPECT_FALSE(legBeforeTheWrite) << "the file was written after the posting's statements, not beside them";
+  EXPECT_TRUE(legAfterTheWriteBegan) << "the file was written after the posting's statements, not beside them";
   EXPECT_TRUE(legDuringTheWrite) << "the posting's statements waited for the file";
   EXPECT_TRUE(atTheCommit.contains(key.toLatin1())) << "the commit left before the file held the entry";
 

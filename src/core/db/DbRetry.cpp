@@ -229,7 +229,16 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     int n = 0;
     // the key written with the work (a closed key is given up for another): the one looked up
     QString written;
-    if (o.ok() && options.entry) {
+    // A posting's own commit call writes the key in its trip (calls.commitEntry): no statement of
+    // its own. An entry found by its figures alone while the clerk's database is not known is
+    // written first (writeEntry refuses it when it does not stand).
+    const bool keyWithCommit = ownKey && !calls.commitEntry.isEmpty() && !options.entry->unverified();
+    QVariantList keyWritten;
+    if (o.ok() && keyWithCommit) {
+      written = options.entry->key();
+      keyWritten = {written, options.entry->kind(),
+                    (options.entryResult ? options.entryResult() : QString()).left(500)};
+    } else if (o.ok() && options.entry) {
       // The entry's key goes with the work; a key that stood already means an earlier press or run
       // posted it: nothing is posted again.
       const QString key = ownKey ? options.entry->key() : options.entryKey;
@@ -260,7 +269,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
           commitWithin.emplace(commitMs);
           commitBound.emplace(commitMs);
         }
-        committed = tx.commit();
+        committed = tx.commit(keyWritten);
       }
       if (committed) {
         // answered: the entry stood, and leaves the clerk's file at the book's next write
@@ -270,6 +279,19 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       }
       n = conn.lastErrorNumber();
       o = ServiceOutcome::serverError(conn.lastError());
+      if (keyWithCommit && n == DbErr::DuplicateKey) {
+        // The key was on file as the commit wrote it (nothing committed, rolled back): an earlier
+        // press's posting stands under it, nothing is posted again; or a look-up closed it, and the
+        // work runs again under a new key.
+        QString next = key;
+        const ServiceOutcome k = keyOnFile(conn, *options.entry, &next);
+        if (k.earlier) {
+          options.entry->stood();
+          return k;
+        }
+        if (!k.ok()) return k;
+        continue;
+      }
       if (DbErr::isConnectionLost(n) && options.entry) {
         // The answer to the commit was lost: the work may stand or not. Fresh connections tell,
         // within what is left of the try's deadline (its share at least), before the clerk is told
