@@ -72,6 +72,12 @@ protected:
   }
   // The clerk "kasir" signed in: the book kept in a file of its own.
   void signIn() { EntryBook::instance().open(QStringLiteral("kasir"), QStringLiteral("srv/db"), file_); }
+  // Signed in again with no file kept from before.
+  void startAfresh() {
+    EntryBook::instance().close();
+    QFile::remove(file_);
+    signIn();
+  }
   // What the next sign-in's watch tells.
   static QStringList toldAtSignIn() {
     return EntryBook::instance().resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000));
@@ -156,9 +162,7 @@ TEST_F(TellerEntryFile, AWriteThatFailsBesideTheStatementsIsMadeAgainOrSaid) {
   qint64 expected = 100000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EntryBook::instance().close();
-    QFile::remove(file_);
-    signIn();
+    startAfresh();
     openThrough(net);
     int failed = 0;
     CheckedWrite::setFailHook([&](CheckedWrite::Step step, const QString& temporary) {
@@ -214,9 +218,7 @@ TEST_F(TellerEntryFile, AnEntryThatStoodIsNeverToldAndLeavesTheFileAtTheNextWrit
   qint64 expected = 100000;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EntryBook::instance().close();
-    QFile::remove(file_);
-    signIn();
+    startAfresh();
     EntryBook& book = EntryBook::instance();
     PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
     const TellerInput first = deposit(c.killed ? 5000 : 6000);
