@@ -365,9 +365,6 @@ void EntryBook::said(const QString& text) {
   if (!signInText_.contains(text)) signInText_ += (signInText_.isEmpty() ? QString() : QStringLiteral("\n\n")) + text;
 }
 
-// Reads the entries kept at `file` (none when it does not exist). A file that cannot be read (not
-// readable, cut short, not what save() writes), or that names another clerk or database, is said
-// and set aside for the administrator. `ours`: a file of this book (else only read, never moved).
 namespace {
 // The entries kept at `file` (none when it does not exist): false when it cannot be read (not
 // readable, cut short, not what save() writes). `foreign`: it names a clerk other than `clerk`, or
@@ -403,6 +400,9 @@ bool parseEntries(const QString& file, const QString* clerk, const QString* data
 }
 }  // namespace
 
+// Reads the entries kept at `file` (none when it does not exist). A file that cannot be read (not
+// readable, cut short, not what save() writes), or that names another clerk or database, is said
+// and set aside for the administrator. `ours`: a file of this book (else only read, never moved).
 bool EntryBook::readInto(const QString& file, QList<PendingEntry>* list, bool ours) {
   bool foreign = false;
   const bool ok =
