@@ -171,7 +171,8 @@ PostingResult postWithEntry(DbConnection& c, PostingEntry& entry, const TellerIn
 QByteArray fileAtTheCommit(const QString& bookFile, const TellerInput& in) {
   PostingEntry probe(QStringLiteral("setor"));
   enterDeposit(probe, in);
-  const EntryBook::OnItsWay onItsWay(probe);  // written now, removed when it goes (nothing posted)
+  EntryBook::OnItsWay onItsWay(probe);  // written now, removed when it goes (nothing posted)
+  onItsWay.ready(probe);
   QFile f(bookFile);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

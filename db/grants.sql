@@ -344,7 +344,7 @@ END //
 -- stopped part way leaves those logins in set_program_login, and the next run strips them.
 BEGIN NOT ATOMIC
   -- The routines the program calls (src/), with those that PostingLeg, PostingBegin,
-  -- PostingCommit and PostingRollback (SQL SECURITY INVOKER) call. A routine named here that the
+  -- PostingCommit, PostingCommitEntri and PostingRollback (SQL SECURITY INVOKER) call. A routine named here that the
   -- database does not hold (yet) is skipped.
   DECLARE v_functions TEXT DEFAULT CONCAT_WS(',',
     'CetakValidasiTabungan', 'CreateIDTagihan', 'CreateIDTagihanTrans', 'CreateIDTransTabungan',
@@ -366,7 +366,7 @@ BEGIN NOT ATOMIC
     'LaporanSppLajur', 'LaporanTabRekapBulanan', 'olvenix_kerja_jaga', 'olvenix_kerja_kosong', 'olvenix_kerja_tutup',
     'olvenix_reopen_trigger_tables', 'olvenix_batal', 'olvenix_batal_daftar', 'olvenix_batal_putus',
     'PostingBegin',
-    'PostingCommit', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
+    'PostingCommit', 'PostingCommitEntri', 'PostingKeyLargest', 'PostingRelease', 'PostingRollback', 'PostingSppBlok',
     'TarikTagihanSPP',
     -- the marks of guarded transactions (the login holds no right on their table)
     'olvenix_tx_begin', 'olvenix_tx_commit',

@@ -122,6 +122,19 @@ BEGIN
   CALL PostingRelease(p_locks);
 END//
 
+-- Commits a posting's transaction with its entry's key (olvenix_entri_tulis) written in the same
+-- trip, right before the COMMIT, then lets its named locks go. A key on file already fails with the
+-- duplicate key (1062) before anything is committed, the locks held with the transaction: the
+-- caller rolls back by PostingRollback and reads the key (olvenix_entri).
+CREATE OR REPLACE PROCEDURE PostingCommitEntri(IN p_locks TEXT, IN p_kunci VARCHAR(48), IN p_jenis VARCHAR(30),
+                                               IN p_hasil VARCHAR(500))
+  SQL SECURITY INVOKER NOT DETERMINISTIC MODIFIES SQL DATA
+BEGIN
+  CALL olvenix_entri_tulis(p_kunci, p_jenis, p_hasil);
+  COMMIT;
+  CALL PostingRelease(p_locks);
+END//
+
 -- Rolls a posting's transaction back, then lets its named locks go.
 CREATE OR REPLACE PROCEDURE PostingRollback(IN p_locks TEXT)
   SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL

@@ -360,7 +360,8 @@ PostingResult posting(DbConnection& conn, const std::vector<TransLeg>& legs,
     calls = {QStringLiteral("CALL PostingBegin(?)"),
              QStringLiteral("CALL PostingCommit(?)"),
              QStringLiteral("CALL PostingRollback(?)"),
-             {locks}};
+             {locks},
+             QStringLiteral("CALL PostingCommitEntri(?, ?, ?, ?)")};
   }
   const auto postLegs = [&]() -> ServiceOutcome {
     r.keys.clear();

@@ -276,9 +276,11 @@ TEST_F(EntryBookTest, AProgramEndedWhileItsCommitWasOnItsWayTellsItAtTheNextSign
   ASSERT_TRUE(commitSeen);
   EXPECT_TRUE(atTheCommit.contains(key.toLatin1())) << "the entry was not in the clerk's file as its commit left";
   EXPECT_TRUE(atTheCommit.contains("Setoran 7.000 ke 01.101.00012"));
-  // answered: the file no longer holds it, and no entry is pending
-  EXPECT_FALSE(QFileInfo::exists(file));
+  // answered: no entry is pending, none is looked up, and the program's end takes it out of the file
   EXPECT_TRUE(book.entries().isEmpty());
+  EXPECT_TRUE(book.jobs().isEmpty());
+  book.settle();
+  EXPECT_FALSE(QFileInfo::exists(file));
 
   // the program had ended at the commit instead: its file as it was then, and a new start
   book.close();

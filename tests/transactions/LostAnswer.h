@@ -13,9 +13,9 @@
 namespace LostAnswer {
 
 // The statements that make a posting stand: on a single server the folded commit call (a
-// posting) or the plain COMMIT (a status change); on a connection that guards its transactions
-// (a cluster node) the guarded commit.
-inline const QByteArray kFoldedCommit = "CALL PostingCommit(";
+// posting: PostingCommit, or PostingCommitEntri with its entry's key) or the plain COMMIT (a status
+// change); on a connection that guards its transactions (a cluster node) the guarded commit.
+inline const QByteArray kFoldedCommit = "CALL PostingCommit";
 inline const QByteArray kGuardedCommit = "CALL olvenix_tx_commit(";
 inline const QByteArray kPlainCommit = "COMMIT";
 

@@ -145,7 +145,8 @@ TEST_F(TellerLostAnswer, FoundWithinTheBoundPostedOnce) {
   }
 }
 
-// The key costs a posting one statement (its INSERT, prepared on the connection), nothing more.
+// The key costs a posting no statement of its own: the posting's commit call writes it in its trip
+// (on a connection that guards its transactions, one statement of its own).
 TEST_F(TellerLostAnswer, TheKeyCostsThePostingOneStatement) {
   openThrough(*proxy_);
   PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
@@ -155,10 +156,22 @@ TEST_F(TellerLostAnswer, TheKeyCostsThePostingOneStatement) {
     EXPECT_TRUE(Teller::post(KoneksiUtama(), teller("01", 7000), e).ok());
     return proxy_->seen(all) - before;
   };
-  statementsOf(nullptr);  // each road's statements prepared once
-  statementsOf(&entry);
-  EXPECT_EQ(statementsOf(&entry) - statementsOf(nullptr), 1);
-  EXPECT_EQ(proxy_->seen(CutProxy::containing("olvenix_entri_tulis")), 2);
+  struct Case {
+    const char* what;
+    bool guarded;
+    int statements;  // the key's own
+  } cases[] = {{"folded: written by the commit's call", false, 0}, {"statement by statement", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openThrough(*proxy_, ProgramThroughProxy::kLockWait, c.guarded);
+    const int writes = proxy_->seen(CutProxy::containing("olvenix_entri_tulis"));
+    const int commitsWithKey = proxy_->seen(CutProxy::containing("PostingCommitEntri("));
+    statementsOf(nullptr);  // each road's statements prepared once
+    statementsOf(&entry);
+    EXPECT_EQ(statementsOf(&entry) - statementsOf(nullptr), c.statements);
+    EXPECT_EQ(proxy_->seen(CutProxy::containing("olvenix_entri_tulis")) - writes, 2 * c.statements);
+    EXPECT_EQ(proxy_->seen(CutProxy::containing("PostingCommitEntri(")) - commitsWithKey, c.guarded ? 0 : 2);
+  }
 }
 
 // The counter top-up posts the same way: its answer lost past the bound, then found by the same

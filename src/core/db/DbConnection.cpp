@@ -758,7 +758,7 @@ bool DbConnection::beginTransaction(const TxCalls& calls) {
   return true;
 }
 
-bool DbConnection::commit() {
+bool DbConnection::commit(const QVariantList& entry) {
   struct Committing {
     bool& on;
     explicit Committing(bool& b) : on(b) { on = true; }
@@ -766,7 +766,9 @@ bool DbConnection::commit() {
   } committing(committing_);
   if (!calls_.isEmpty()) {
     // the transaction stays open on a failure: the caller rolls it back (by calls_.rollback)
-    const bool ok = inTransaction_ && runKept(calls_.commit, calls_.params);
+    const bool ok = inTransaction_ && (entry.isEmpty() || calls_.commitEntry.isEmpty()
+                                           ? runKept(calls_.commit, calls_.params)
+                                           : runKept(calls_.commitEntry, calls_.params + entry));
     if (ok || dropped_) {
       inTransaction_ = false;
       calls_ = {};
@@ -832,10 +834,10 @@ DbTransaction::~DbTransaction() {
   if (started_ && !done_) conn_.rollback();
 }
 
-bool DbTransaction::commit() {
+bool DbTransaction::commit(const QVariantList& entry) {
   if (!started_ || done_) return false;
   done_ = true;
-  if (conn_.commit()) return true;
+  if (conn_.commit(entry)) return true;
   conn_.rollback();
   return false;
 }

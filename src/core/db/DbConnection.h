@@ -26,6 +26,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcDb)
 struct TxCalls {
   QString begin, commit, rollback;
   QVariantList params;
+  // The commit that writes a posting entry's key in its own trip (DbConnection::commit(entry)):
+  // `params`, then the key, its kind and what it stands under. Empty: none.
+  QString commitEntry;
   bool isEmpty() const { return begin.isEmpty(); }
 };
 
@@ -96,7 +99,9 @@ public:
   // calls.rollback. Empty calls: beginTransaction(). Not on a connection that guards its
   // transactions (false).
   bool beginTransaction(const TxCalls& calls);
-  bool commit();
+  // `entry` (the key, its kind, what it stands under): written by calls.commitEntry in the
+  // commit's trip, for a transaction begun with such calls.
+  bool commit(const QVariantList& entry = {});
   bool rollback();
   bool inTransaction() const { return inTransaction_; }
 
@@ -358,7 +363,7 @@ public:
   DbTransaction(const DbTransaction&) = delete;
   DbTransaction& operator=(const DbTransaction&) = delete;
   bool ok() const { return started_; }
-  bool commit();
+  bool commit(const QVariantList& entry = {});  // DbConnection::commit
   void rollback();
 
 private:

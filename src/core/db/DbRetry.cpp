@@ -197,6 +197,12 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
                             : qBound(1, conn.openArgs().options.lockWait, 3600) * 1000 + DbConnection::answerMarginMs();
   ServiceOutcome last = ServiceOutcome::serverError(conn.lastError());
   bool reopened = false;
+  const bool ownKey = options.entry && options.entryKey.isEmpty();
+  // The clerk's entry is kept in the clerk's file while its commit is on its way, and until the
+  // commit's outcome is known: a program ended before the answer came tells it at the next
+  // sign-in, and never posts the same figures again under a new key. The file is written beside
+  // the transaction's statements, from the first try on, and is on the disk before a commit leaves.
+  std::optional<EntryBook::OnItsWay> onItsWay;
   for (int attempt = 1; attempt <= options.attempts; ++attempt) {
     // A growing pause, drawn at random so that two clerks who clashed do not meet again in step.
     if (attempt > 1)
@@ -207,6 +213,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     // gives the clerk the word within a statement's bound of the try's start (a try is begun again
     // only after a clash that cost milliseconds). A cut met in it opens no connection again.
     DbAction action{int(pressMs)};
+    if (ownKey && !onItsWay) onItsWay.emplace(*options.entry);
     DbTransaction tx(conn, calls);
     if (!tx.ok()) {
       last = ServiceOutcome::serverError(conn.lastErrorNumber() == DbErr::LockWaitTimeout ? lockWaitText()
@@ -220,10 +227,18 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     t_failedStatementMs = 0;
     ServiceOutcome o = body();
     int n = 0;
-    const bool ownKey = options.entry && options.entryKey.isEmpty();
     // the key written with the work (a closed key is given up for another): the one looked up
     QString written;
-    if (o.ok() && options.entry) {
+    // A posting's own commit call writes the key in its trip (calls.commitEntry): no statement of
+    // its own. An entry found by its figures alone while the clerk's database is not known is
+    // written first (writeEntry refuses it when it does not stand).
+    const bool keyWithCommit = ownKey && !calls.commitEntry.isEmpty() && !options.entry->unverified();
+    QVariantList keyWritten;
+    if (o.ok() && keyWithCommit) {
+      written = options.entry->key();
+      keyWritten = {written, options.entry->kind(),
+                    (options.entryResult ? options.entryResult() : QString()).left(500)};
+    } else if (o.ok() && options.entry) {
       // The entry's key goes with the work; a key that stood already means an earlier press or run
       // posted it: nothing is posted again.
       const QString key = ownKey ? options.entry->key() : options.entryKey;
@@ -238,11 +253,8 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     }
     if (o.ok()) {
       const QString key = written;
-      // The clerk's entry is kept in the clerk's file while its commit is on its way, and until the
-      // commit's outcome is known: a program ended before the answer came tells it at the next
-      // sign-in, and never posts the same figures again under a new key.
-      std::optional<EntryBook::OnItsWay> onItsWay;
-      if (ownKey) onItsWay.emplace(*options.entry);
+      // the entry on the disk, under the key written, before the commit leaves
+      if (onItsWay) onItsWay->ready(*options.entry);
       // The look-up after a lost answer has its share of the try's deadline: a commit with an entry
       // waits for its answer until then at the latest (a try whose work took most of the deadline
       // gives its commit that share at least, a deadline of its own).
@@ -257,14 +269,29 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
           commitWithin.emplace(commitMs);
           commitBound.emplace(commitMs);
         }
-        committed = tx.commit();
+        committed = tx.commit(keyWritten);
       }
       if (committed) {
+        // answered: the entry stood, and leaves the clerk's file at the book's next write
+        if (onItsWay) onItsWay->settled();
         if (ownKey) options.entry->stood();
         return o;
       }
       n = conn.lastErrorNumber();
       o = ServiceOutcome::serverError(conn.lastError());
+      if (keyWithCommit && n == DbErr::DuplicateKey) {
+        // The key was on file as the commit wrote it (nothing committed, rolled back): an earlier
+        // press's posting stands under it, nothing is posted again; or a look-up closed it, and the
+        // work runs again under a new key.
+        QString next = key;
+        const ServiceOutcome k = keyOnFile(conn, *options.entry, &next);
+        if (k.earlier) {
+          options.entry->stood();
+          return k;
+        }
+        if (!k.ok()) return k;
+        continue;
+      }
       if (DbErr::isConnectionLost(n) && options.entry) {
         // The answer to the commit was lost: the work may stand or not. Fresh connections tell,
         // within what is left of the try's deadline (its share at least), before the clerk is told

@@ -30,7 +30,9 @@ struct TxOptions {
   // Legacy: when the connection died during COMMIT, does the work stand? Used only without entry.
   std::function<bool()> landed;
   // The entry the work posts (PostingEntry.h): its key is written with the work, right before the
-  // commit, with what entryResult() says the entry stands under. A key that stood already ends the
+  // commit (in the commit's own trip when the calls have one, TxCalls::commitEntry), with what
+  // entryResult() says the entry stands under. The clerk's file holds the entry before the commit
+  // leaves (EntryBook::OnItsWay, written beside the work's statements). A key that stood already ends the
   // work with Done and `earlier` (rolled back: nothing posted twice). When the answer to the commit
   // is lost, lookEntry() tells before the clerk is told anything: it stands (Done), it is not there
   // (a ServerError: nothing saved), or not known (NotKnown, with where to see it). On Done the

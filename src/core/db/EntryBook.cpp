@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -275,6 +276,7 @@ void EntryBook::signIn(const QString& clerk, DbConnection& conn) {
 }
 
 void EntryBook::await(const QString& clerk, const DbConnection::OpenArgs& route) {
+  settle();
   writesDone();
   const Hold files(files_);
   const Hold state(state_);
@@ -366,7 +368,18 @@ void EntryBook::openHeld(const QString& clerk, const QString& server, const QStr
   if (save()) QFile::remove(olderFile);
 }
 
+void EntryBook::settle() {
+  const Hold files(files_);
+  bool any = false;
+  {
+    const Hold state(state_);
+    any = !file_.isEmpty() && !forgotten_.isEmpty();
+  }
+  if (any) save();
+}
+
 void EntryBook::close() {
+  settle();      // entries that stood leave the clerk's file
   writesDone();  // the told list's "shown" written first
   const Hold files(files_);
   const Hold state(state_);
@@ -403,11 +416,14 @@ void EntryBook::said(const QString& text) {
   if (!signInText_.contains(text)) signInText_ += (signInText_.isEmpty() ? QString() : QStringLiteral("\n\n")) + text;
 }
 
-// Reads the entries kept at `file` (none when it does not exist). A file that cannot be read (not
-// readable, cut short, not what save() writes), or that names another clerk or database, is said
-// and set aside for the administrator. `ours`: a file of this book (else only read, never moved).
-bool EntryBook::readInto(const QString& file, QList<PendingEntry>* list, bool ours) {
+namespace {
+// The entries kept at `file` (none when it does not exist): false when it cannot be read (not
+// readable, cut short, not what save() writes). `foreign`: it names a clerk other than `clerk`, or
+// another database than `database` (each when given). Safe on any thread.
+bool parseEntries(const QString& file, const QString* clerk, const QString* database, QList<PendingEntry>* list,
+                  bool* foreign) {
   list->clear();
+  *foreign = false;
   QFile f(file);
   if (!f.exists()) return true;
   bool ok = f.open(QIODevice::ReadOnly);
@@ -415,22 +431,33 @@ bool EntryBook::readInto(const QString& file, QList<PendingEntry>* list, bool ou
   const QJsonDocument doc = ok ? QJsonDocument::fromJson(f.readAll(), &error) : QJsonDocument();
   f.close();
   ok = ok && error.error == QJsonParseError::NoError && (doc.isArray() || doc.isObject());
-  bool foreign = false;
   QJsonArray entries = doc.array();
   if (ok && doc.isObject()) {
     // the file names whose it is: another clerk's or another database's is never this book's
     const QJsonObject o = doc.object();
     ok = o.value(QStringLiteral("entries")).isArray() && o.value(QStringLiteral("clerk")).isString();
     entries = o.value(QStringLiteral("entries")).toArray();
-    foreign = ok && ours &&
-              (o.value(QStringLiteral("clerk")).toString() != clerk_ ||
-               (file == file_ && o.value(QStringLiteral("database")).toString() != server_));
+    *foreign = ok && clerk &&
+               (o.value(QStringLiteral("clerk")).toString() != *clerk ||
+                (database && o.value(QStringLiteral("database")).toString() != *database));
   }
   for (const QJsonValue& v : entries) {
     PendingEntry e;
     ok = ok && fromJson(v, &e);
     if (ok) list->append(e);
   }
+  if (!ok) list->clear();
+  return ok;
+}
+}  // namespace
+
+// Reads the entries kept at `file` (none when it does not exist). A file that cannot be read (not
+// readable, cut short, not what save() writes), or that names another clerk or database, is said
+// and set aside for the administrator. `ours`: a file of this book (else only read, never moved).
+bool EntryBook::readInto(const QString& file, QList<PendingEntry>* list, bool ours) {
+  bool foreign = false;
+  const bool ok =
+      parseEntries(file, ours ? &clerk_ : nullptr, ours && file == file_ ? &server_ : nullptr, list, &foreign);
   if (ok && !foreign) return true;
   list->clear();
   if (!ours) return false;
@@ -573,14 +600,54 @@ EntryBook::OnItsWay::OnItsWay(const PostingEntry& entry) {
   std::optional<PendingEntry> e = entry.asPending();
   if (!e || book.holds(e->key)) return;  // kept already: the file holds it
   key_ = e->key;
+  EntryBook* b = &book;
   {
     const Hold state(book.state_);
     book.onItsWay_ = std::move(e);
+    if (book.blocked_) return;  // nothing is written over an unreadable file: ready() says so
+    copy_ = book.copy();
   }
-  book.save();
+  // one write of the clerk's file at a time within the program (a watch round's among them)
+  writer_ = std::thread([this, b] {
+    const Hold files(b->files_);
+    wrote_ = writeCopy(copy_, &why_);
+  });
+}
+
+void EntryBook::OnItsWay::join() {
+  if (!writer_.joinable()) return;
+  writer_.join();
+  written_ = wrote_ == Wrote::Done;
+  if (!written_) {
+    qCInfo(lcDb) << "the clerk's file was not written beside the transaction:" << why_;
+    return;
+  }
+  // what the copy forgot is out of the file now
+  EntryBook& book = EntryBook::instance();
+  const Hold state(book.state_);
+  for (const QString& k : std::as_const(copy_.forgotten)) book.forgotten_.remove(k);
+  book.keeps_ = true;
+}
+
+bool EntryBook::OnItsWay::ready(const PostingEntry& entry) {
+  join();
+  EntryBook& book = EntryBook::instance();
+  if (book.file_.isEmpty()) return true;
+  std::optional<PendingEntry> e = entry.asPending();
+  if (!e || book.holds(e->key)) return true;  // kept: the keep wrote it
+  if (e->key == key_ && written_) return true;
+  {
+    const Hold state(book.state_);
+    if (!key_.isEmpty() && e->key != key_) book.forgotten_.insert(key_);  // given up for the new key
+    key_ = e->key;
+    book.onItsWay_ = std::move(e);
+  }
+  written_ = book.save();
+  return written_;
 }
 
 EntryBook::OnItsWay::~OnItsWay() {
+  join();
   if (key_.isEmpty()) return;
   EntryBook& book = EntryBook::instance();
   {
@@ -592,9 +659,18 @@ EntryBook::OnItsWay::~OnItsWay() {
       if (book.keeps_) return;
     } else {
       book.forgotten_.insert(key_);  // its outcome known: out of the file
+      // it stood: never looked up from now on, and out of the file at the book's next write
+      if (settled_) return;
     }
   }
   book.save();
+}
+
+EntryBook::Copy EntryBook::copy() const {
+  Copy c{file_, clerk_, server_, {}, mine_, forgotten_, onItsWay_};
+  for (const PendingEntry& e : entries_)
+    if (mine_.contains(e.key)) c.mine.append(e);
+  return c;
 }
 
 // Writes what this program keeps over what the file holds now (another program of the clerk may
@@ -619,41 +695,60 @@ bool EntryBook::save() {
   readInto(file_, &all);
   if (blocked_) return failed(QStringLiteral("an unreadable file stands in its place"));
   // what the book holds now (taken as it is: changed meanwhile, it is written by the next write)
-  QSet<QString> forgotten, mine;
-  QList<PendingEntry> held;
-  std::optional<PendingEntry> onItsWay;
+  Copy c;
   {
     const Hold state(state_);
-    forgotten = forgotten_;
-    mine = mine_;
-    held = entries_;
-    onItsWay = onItsWay_;
+    c = copy();
   }
-  all.removeIf([&](const PendingEntry& e) { return forgotten.contains(e.key) || mine.contains(e.key); });
-  for (const PendingEntry& e : held)
-    if (mine.contains(e.key)) all.append(e);
-  if (onItsWay && std::none_of(all.cbegin(), all.cend(), [&](const PendingEntry& e) { return e.key == onItsWay->key; }))
-    all.append(*onItsWay);
-  if (all.isEmpty()) {
-    if (QFile::exists(file_) && !QFile::remove(file_)) return failed(QStringLiteral("the file stays"));
-  } else {
-    QJsonArray list;
-    for (const PendingEntry& e : all) list.append(toJson(e));
-    // the file names whose it is; only this user of the computer reads what the clerk's entries are
-    const QJsonObject doc{{QStringLiteral("clerk"), clerk_}, {QStringLiteral("database"), server_},
-                          {QStringLiteral("entries"), list}};
-    QString why;
-    if (!writeFileChecked(file_, QJsonDocument(doc).toJson(QJsonDocument::Compact), kOwnerOnly, &why)) {
-      said(kCannotWriteFile.arg(QDir::toNativeSeparators(file_), why));
-      return failed(why);
-    }
-  }
+  QString why;
+  const Wrote wrote = writeMerged(c, all, &why);
+  if (wrote == Wrote::NotWritten) said(kCannotWriteFile.arg(QDir::toNativeSeparators(file_), why));
+  if (wrote != Wrote::Done) return failed(why);
   // what this program forgot is out of the file now (another program puts a key back only when it
   // kept that entry anew); what it forgot meanwhile goes with the next write
   const Hold state(state_);
-  forgotten_.subtract(forgotten);
+  forgotten_.subtract(c.forgotten);
   keeps_ = true;
   return true;
+}
+
+EntryBook::Wrote EntryBook::writeMerged(const Copy& c, QList<PendingEntry> all, QString* why) {
+  all.removeIf([&](const PendingEntry& e) { return c.forgotten.contains(e.key) || c.mineKeys.contains(e.key); });
+  all.append(c.mine);
+  if (c.onItsWay && std::none_of(all.cbegin(), all.cend(), [&](const PendingEntry& e) { return e.key == c.onItsWay->key; }))
+    all.append(*c.onItsWay);
+  if (all.isEmpty()) {
+    if (!QFile::exists(c.file) || QFile::remove(c.file)) return Wrote::Done;
+    *why = QStringLiteral("the file stays");
+    return Wrote::NotRemoved;
+  }
+  QJsonArray list;
+  for (const PendingEntry& e : all) list.append(toJson(e));
+  // the file names whose it is; only this user of the computer reads what the clerk's entries are
+  const QJsonObject doc{{QStringLiteral("clerk"), c.clerk}, {QStringLiteral("database"), c.server},
+                        {QStringLiteral("entries"), list}};
+  if (!writeFileChecked(c.file, QJsonDocument(doc).toJson(QJsonDocument::Compact), kOwnerOnly, why))
+    return Wrote::NotWritten;
+  return Wrote::Done;
+}
+
+EntryBook::Wrote EntryBook::writeCopy(const Copy& c, QString* why) {
+  if (!makeFolder(c.file)) {
+    *why = QStringLiteral("no folder");
+    return Wrote::NotWritten;
+  }
+  const FileLock lock(c.file);
+  if (lock.state() != FileLock::Held) {
+    *why = QStringLiteral("the lock file is busy or cannot be made");
+    return Wrote::NotWritten;
+  }
+  QList<PendingEntry> onFile;
+  bool foreign = false;
+  if (!parseEntries(c.file, &c.clerk, &c.server, &onFile, &foreign) || foreign) {
+    *why = QStringLiteral("the file cannot be read or is not this clerk's");
+    return Wrote::NotRead;
+  }
+  return writeMerged(c, onFile, why);
 }
 
 namespace {

@@ -43,6 +43,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include "core/db/DbConnection.h"
 
@@ -102,6 +103,17 @@ struct DatabaseIdentity {
 };
 
 class EntryBook : public std::enable_shared_from_this<EntryBook> {
+  // What a write of the clerk's file works from: copies of what the book holds, so that the write
+  // may run on a thread of its own (OnItsWay) while the window's thread goes on.
+  struct Copy {
+    QString file, clerk, server;
+    QList<PendingEntry> mine;  // this program's own entries
+    QSet<QString> mineKeys;
+    QSet<QString> forgotten;  // taken out of what the file holds
+    std::optional<PendingEntry> onItsWay;
+  };
+  enum class Wrote { Done, NotRemoved, NotWritten, NotRead };
+
 public:
   // The signed-in clerk's book: the session's.
   static EntryBook& instance();
@@ -122,7 +134,11 @@ public:
   // which it then takes over.
   void open(const QString& clerk, const QString& server, const QString& file, const QString& olderFile = {},
             const QString& olderServer = {});
-  void close();  // forgets everything held in memory (the files stay)
+  void close();  // forgets everything held in memory (the files stay), settle() first
+  // Brings the clerk's file up to date: an entry whose commit was answered stays in the file until
+  // the book's next write (the next posting's, a watch round's), and goes now (sign-out, the
+  // program's end). Known to have stood, it is never looked up meanwhile.
+  void settle();
   const QString& clerk() const { return clerk_; }
   const QString& file() const { return file_; }  // the clerk's file of this database (empty: none)
   // What the clerk is told of the book itself at sign-in (a folder that cannot be written, a file
@@ -158,16 +174,34 @@ public:
   // While it lives, the entry whose commit is on its way to the server is in the clerk's file as
   // well: a program that ends there (killed while it waits for the answer, the computer's power
   // gone) finds it at the next sign-in and tells its outcome, and the same figures entered again
-  // take its key. When it goes, the file holds it only if the entry was kept as not known.
+  // take its key. The write starts when it is made, on a thread of its own (on copies of what the
+  // book holds) beside the transaction's statements; ready() waits for it before the commit leaves.
+  // When it goes, the file holds it only if the entry was kept as not known, or, once its commit
+  // was answered (settled()), until the book's next write.
   class OnItsWay {
   public:
     explicit OnItsWay(const PostingEntry& entry);
     ~OnItsWay();
     OnItsWay(const OnItsWay&) = delete;
     OnItsWay& operator=(const OnItsWay&) = delete;
+    // Before the commit leaves: the file holds the entry under the key it has now. A write that
+    // failed, or an entry whose key changed since it began (a key a look-up closed, given up for
+    // a new one), is written again here, as every write of the book (said when it fails). False
+    // when the file could not be written (keeps() false).
+    bool ready(const PostingEntry& entry);
+    // The commit was answered: the entry stood. It is forgotten at once; the file drops it at the
+    // book's next write (settle()).
+    void settled() { settled_ = true; }
 
   private:
+    void join();  // the write's outcome taken into the book
     QString key_;  // empty: nothing written
+    Copy copy_;
+    std::thread writer_;
+    Wrote wrote_ = Wrote::NotWritten;
+    QString why_;
+    bool written_ = false;
+    bool settled_ = false;
   };
   QList<PendingEntry> entries() const;
   bool hasUntold() const;
@@ -226,6 +260,13 @@ private:
                 const QString& olderServer);
   void clearHeld();
   bool save();
+  Copy copy() const;  // with state_ held
+  // save()'s write on copies: `onFile` (what the file holds now, read under its lock) merged with
+  // the book's own and written. Safe on any thread.
+  static Wrote writeMerged(const Copy& c, QList<PendingEntry> onFile, QString* why);
+  // The same with the file's lock taken and the file read; a file that cannot be read is left to
+  // save() (NotRead), which sets it aside.
+  static Wrote writeCopy(const Copy& c, QString* why);
   bool saveTold();
   bool readInto(const QString& file, QList<PendingEntry>* list, bool ours = true);
   bool readTold(QList<ToldOutcome>* list) const;

@@ -7,6 +7,7 @@
 #include "core/AppPaths.h"
 #include "core/AppSettings.h"
 #include "core/Session.h"
+#include "core/db/EntryBook.h"
 
 DbConnection& KoneksiLogin() {
   static DbConnection c;
@@ -100,6 +101,8 @@ bool BukaKoneksiUtama(QString* failure) {
 }
 
 void closeConnectionsAtEnd() {
+  // the clerk's file up to date first: an entry whose commit was answered leaves it now
+  EntryBook::instance().settle();
   // One deadline for all of them: the program ends within seconds whatever the server does.
   const QDeadlineTimer deadline(DbConnection::kCloseWaitMs);
   rsReport().Close();

@@ -234,26 +234,32 @@ ServiceOutcome writeEntry(DbConnection& conn, PostingEntry& entry, const QString
       return {};
     }
     if (conn.lastErrorNumber() != DbErr::DuplicateKey) return ServiceOutcome::serverError(conn.lastError());
-    bool there = false;
-    QVariant was;
-    if (!readEntry(conn, k, &there, &was)) return ServiceOutcome::serverError(conn.lastError());
-    if (there && !was.isNull()) {
-      qCInfo(lcDb) << "the entry stood already:" << entry.kind();
-      entry.noteStoodBefore(was.toString());
-      ServiceOutcome o;
-      o.earlier = true;
-      o.message = was.toString();
-      return o;
-    }
-    // Closed by a look-up: nothing stood under it. The entry goes on under a new key.
-    if (k == entry.key()) {
-      entry.renew();
-      k = entry.key();
-    } else {
-      k = PostingEntry::drawKey();
-    }
+    const ServiceOutcome o = keyOnFile(conn, entry, &k);
+    if (o.earlier || !o.ok()) return o;
   }
   return ServiceOutcome::serverError(conn.lastError());
+}
+
+ServiceOutcome keyOnFile(DbConnection& conn, PostingEntry& entry, QString* key) {
+  bool there = false;
+  QVariant was;
+  if (!readEntry(conn, *key, &there, &was)) return ServiceOutcome::serverError(conn.lastError());
+  if (there && !was.isNull()) {
+    qCInfo(lcDb) << "the entry stood already:" << entry.kind();
+    entry.noteStoodBefore(was.toString());
+    ServiceOutcome o;
+    o.earlier = true;
+    o.message = was.toString();
+    return o;
+  }
+  // Closed by a look-up: nothing stood under it. The entry goes on under a new key.
+  if (*key == entry.key()) {
+    entry.renew();
+    *key = entry.key();
+  } else {
+    *key = PostingEntry::drawKey();
+  }
+  return {};
 }
 
 ServiceOutcome earlierEntry(DbConnection& conn, PostingEntry* entry) {

@@ -136,6 +136,12 @@ QList<EntryFound> lookEntries(const DbConnection::OpenArgs& args, const QList<En
 ServiceOutcome writeEntry(DbConnection& conn, PostingEntry& entry, const QString& key, const QString& result,
                           QString* written = nullptr);
 
+// A key the server found on file already as it was written (the duplicate key): Done with `earlier`
+// and what it stands under when a posting stands under it (an earlier press whose answer was
+// lost); a key a look-up closed (nothing stood under it) is given up for a new one (`key` takes it;
+// the entry's own key renewed), plain Done. A ServerError when it could not be read.
+ServiceOutcome keyOnFile(DbConnection& conn, PostingEntry& entry, QString* key);
+
 // Before the checks of a press whose entry's last try ended not known: a work whose checks would
 // refuse what the first try did (the money it took, the number it used) finds the first try first.
 // Done with `earlier` and what it stands under when its key stands (the entry then gets a new key);
