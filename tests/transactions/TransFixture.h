@@ -7,6 +7,7 @@
 
 #include "core/Money.h"
 #include "support/TestDb.h"
+#include "transactions/TellerService.h"
 
 namespace TransFixture {
 // 01.101.00001 Ahmad (P-7A), 01.101.00002 Budi (P-8B), 01.101.00003 Kantin (no class).
@@ -24,6 +25,19 @@ void addLeg(const QString& id, const QString& rekening, const QDate& tanggal, qi
 qint64 stored(const QString& rekening);   // tab_saldo_efektif, whole rupiah
 qint64 legsSum(const QString& rekening);  // counted legs (status 0 and 1)
 int legCount();
+// A teller deposit of `amount` into Ahmad's account on `day`, as the clerk "kasir" enters it.
+inline TellerInput depositInto(qint64 amount, const QDate& day) {
+  TellerInput in;
+  in.kantor = QStringLiteral("01");
+  in.rekening = kA;
+  in.nasabah = kCifA;
+  in.kode = QStringLiteral("01");
+  in.setor = QString::number(amount);
+  in.tarik = in.biaya = in.saldoAkhir = QStringLiteral("0");
+  in.tanggal = day;
+  in.alias = QStringLiteral("kasir");
+  return in;
+}
 }  // namespace TransFixture
 
 class TransTest : public DbTest {

@@ -35,20 +35,7 @@ const QDate kHari(2024, 5, 10);
 constexpr int kWait = 2;  // seconds: a statement's bound is this and DbConnection::kAnswerMarginSeconds
 constexpr qint64 kBoundMs = (kWait + DbConnection::kAnswerMarginSeconds) * 1000;
 
-TellerInput deposit(qint64 amount) {
-  TellerInput in;
-  in.kantor = QStringLiteral("01");
-  in.rekening = kA;
-  in.nasabah = kCifA;
-  in.kode = QStringLiteral("01");
-  in.setor = QString::number(amount);
-  in.tarik = QStringLiteral("0");
-  in.biaya = QStringLiteral("0");
-  in.saldoAkhir = QStringLiteral("0");
-  in.tanggal = kHari;
-  in.alias = QStringLiteral("kasir");
-  return in;
-}
+TellerInput deposit(qint64 amount) { return TransFixture::depositInto(amount, kHari); }
 
 int legsOf(const QString& rekening) {
   return TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_rekening = ?"), {rekening});

@@ -27,18 +27,7 @@ namespace {
 
 const QDate kHari(2024, 5, 10);
 
-TellerInput deposit(qint64 amount) {
-  TellerInput in;
-  in.kantor = QStringLiteral("01");
-  in.rekening = kA;
-  in.nasabah = kCifA;
-  in.kode = QStringLiteral("01");
-  in.setor = QString::number(amount);
-  in.tarik = in.biaya = in.saldoAkhir = QStringLiteral("0");
-  in.tanggal = kHari;
-  in.alias = QStringLiteral("kasir");
-  return in;
-}
+TellerInput deposit(qint64 amount) { return TransFixture::depositInto(amount, kHari); }
 
 QByteArray bytesOf(const QString& file) {
   QFile f(file);
@@ -95,7 +84,10 @@ TEST_F(TellerEntryFile, TheFileIsWrittenBesideTheStatementsAndHoldsTheEntryWhenT
   // Each side waits (bounded) for the other: the posting's leg goes to the server once the write
   // has begun, and the write is put in place once the leg has gone. A write made after the
   // statements, or before them on the window's thread, leaves one side waiting in vain.
-  const auto leg = CutProxy::containing("PostingLeg(");
+  // a leg: one call on a single server, its insert on a cluster node (statement by statement)
+  const auto legCall = CutProxy::containing("PostingLeg(");
+  const auto legInsert = CutProxy::containing("INSERT INTO data_tabungan_trans");
+  const auto leg = [&](const QByteArray& sql) { return legCall(sql) || legInsert(sql); };
   std::atomic<bool> writeBegun{false}, legSent{false}, legAfterTheWriteBegan{false}, legDuringTheWrite{false};
   const auto waitFor = [](const std::atomic<bool>& flag) {
     const QDeadlineTimer bound(3000);

@@ -164,13 +164,16 @@ TEST_F(TellerLostAnswer, TheKeyCostsThePostingOneStatement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     openThrough(*proxy_, ProgramThroughProxy::kLockWait, c.guarded);
+    // a cluster node guards its transactions whatever was asked: statement by statement there
+    const bool guarded = KoneksiUtama().guardsTransactions();
+    const int statements = guarded ? 1 : c.statements;
     const int writes = proxy_->seen(CutProxy::containing("olvenix_entri_tulis"));
     const int commitsWithKey = proxy_->seen(CutProxy::containing("PostingCommitEntri("));
     statementsOf(nullptr);  // each road's statements prepared once
     statementsOf(&entry);
-    EXPECT_EQ(statementsOf(&entry) - statementsOf(nullptr), c.statements);
-    EXPECT_EQ(proxy_->seen(CutProxy::containing("olvenix_entri_tulis")) - writes, 2 * c.statements);
-    EXPECT_EQ(proxy_->seen(CutProxy::containing("PostingCommitEntri(")) - commitsWithKey, c.guarded ? 0 : 2);
+    EXPECT_EQ(statementsOf(&entry) - statementsOf(nullptr), statements);
+    EXPECT_EQ(proxy_->seen(CutProxy::containing("olvenix_entri_tulis")) - writes, 2 * statements);
+    EXPECT_EQ(proxy_->seen(CutProxy::containing("PostingCommitEntri(")) - commitsWithKey, guarded ? 0 : 2);
   }
 }
 
