@@ -329,6 +329,111 @@ TEST_F(EntrySeenTest, TheIdentitysAnswerLostAtSignInOpensNoOtherBook) {
   EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM t_seen_work"), 0);
 }
 
+// The sign-in's read of which database it is on loses its answer, as a table of what the clerk had
+// before: while the book waits, each earlier outcome is met as it is once the database is known (an
+// entry still pending is found and posts nothing; the same figures as an outcome told "it stood"
+// ask, "Tidak" posting nothing and "Ya" exactly one; after "tidak tersimpan" they post unasked).
+// The notice says the wait once while it lasts, and only when something of the clerk's waits.
+TEST_F(EntrySeenTest, WhileTheDatabaseIsNotKnownEachEarlierOutcomeIsMetAsOnceItIsKnown) {
+  // the identity's answer dropped at the sign-in, the network down past two rounds of the watch
+  const auto signInWithoutTheIdentity = [this](ProgramThroughProxy& net, int downMs) {
+    net.proxy.armAt([](const QByteArray& sql) { return sql.contains("olvenix_identitas"); }, CutProxy::Drop, downMs);
+    main = signIn();
+    EXPECT_TRUE(WatchWait::roundDone(main));
+    EXPECT_TRUE(EntryBook::instance().awaiting());
+  };
+  const QString waitWords = QStringLiteral("belum dapat memeriksa");
+  MessageScript msgs;
+  // nothing of the clerk's: nothing is said of the wait
+  openBook();
+  EntryBook::instance().close();
+  {
+    ProgramThroughProxy net;
+    signInWithoutTheIdentity(net, 6000);
+    EXPECT_FALSE(main->toldNotice->text().contains(waitWords)) << main->toldNotice->text().toStdString();
+    delete main;
+    main = nullptr;
+  }
+
+  struct Case {
+    const char* what;
+    QStringList figures;
+    QString label, result;
+    bool learned;  // told before the program ended (else still pending)
+    bool asked;
+    int posted;  // rows the same figures post now
+  } cases[] = {
+      {"an outcome told it stood", {QStringLiteral("01"), QStringLiteral("01.101.00013"), QStringLiteral("8000")},
+       QStringLiteral("Setoran 8.000 ke 01.101.00013"), QStringLiteral("No. Uji 0012"), true, true, 1},
+      {"an outcome told not saved", {QStringLiteral("02"), QStringLiteral("01.101.00014"), QStringLiteral("9000")},
+       QStringLiteral("Penarikan 9.000 dari 01.101.00014"), QString(), true, false, 1},
+      {"an entry still pending", {QStringLiteral("01"), QStringLiteral("01.101.00012"), QStringLiteral("7000")},
+       QStringLiteral("Setoran 7.000 ke 01.101.00012"), QStringLiteral("No. Uji 0011"), false, false, 0},
+  };
+  openBook();
+  EntryBook& book = EntryBook::instance();
+  for (const Case& c : cases)
+    if (c.learned) notKnown(c.figures, c.label, c.result);
+  ASSERT_EQ(book.resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000)).size(), 2);
+  book.markShown();
+  for (const Case& c : cases)
+    if (!c.learned) notKnown(c.figures, c.label, c.result);
+  book.close();  // the program ended; the next sign-in cannot read which database it is on
+
+  {
+    ProgramThroughProxy net;
+    signInWithoutTheIdentity(net, 13000);
+    ASSERT_TRUE(main->toldNotice->text().contains(waitWords)) << main->toldNotice->text().toStdString();
+    // closed by the clerk: the next round, the database still not known, does not bring it back
+    QTest::mouseClick(main->toldNotice->cmdTutup, Qt::LeftButton);
+    ASSERT_TRUE(WatchWait::watch(main));
+    EXPECT_TRUE(book.awaiting());
+    EXPECT_EQ(main->toldNotice->text(), QString());
+    net.waitUp();
+    // the network is back, the watch has not read the identity again yet
+    ASSERT_TRUE(KoneksiUtama().reopen()) << KoneksiUtama().lastError().toStdString();
+    int rows = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      msgs.clear();
+      msgs.answer(false);
+      PostingEntry again(kKind, kWhere);
+      const bool entered = again.enter(c.figures, c.label);
+      EXPECT_EQ(msgs.count(), c.asked ? 1 : 0);
+      if (c.asked) {
+        EXPECT_FALSE(entered) << "\"Tidak\" let the same figures post";
+        ASSERT_EQ(msgs.count(), 1);
+        EXPECT_TRUE(msgs.last().contains(QStringLiteral("%1 sudah tersimpan hari ini pukul").arg(c.label)) &&
+                    msgs.last().contains(QStringLiteral("(%1)").arg(c.result)))
+            << msgs.last().toStdString();
+        // "Ya": a new deposit of its own
+        msgs.answer(true);
+        ASSERT_TRUE(again.enter(c.figures, c.label));
+        EXPECT_EQ(msgs.count(), 2);
+      } else {
+        ASSERT_TRUE(entered);
+      }
+      EXPECT_EQ(again.pending(), c.posted == 0);
+      const ServiceOutcome o = post(again);
+      if (c.posted == 0)
+        EXPECT_TRUE(o.earlier || o.kind == ServiceOutcome::Refused) << o.message.toStdString();
+      else
+        EXPECT_TRUE(o.ok() && !o.earlier) << o.message.toStdString();
+      rows += c.posted;
+      EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM t_seen_work"), rows);
+    }
+    // the next watch reads the identity: the book opens, and the pending deposit is told
+    ASSERT_TRUE(WatchWait::watch(main));
+    EXPECT_FALSE(book.awaiting());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return main->toldNotice->text().contains(QLatin1String("sudah tersimpan (No. Uji 0011)")); }, 10000))
+        << main->toldNotice->text().toStdString();
+    delete main;
+    main = nullptr;
+  }
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM t_seen_work"), 2);
+}
+
 // The server named by a host name the resolver does not answer in time, an entry pending: the
 // watch's rounds end within their bound on their own thread, and the window answers throughout.
 TEST_F(EntrySeenTest, AHostNameThatDoesNotResolveNeverHoldsTheWindow) {
@@ -442,6 +547,13 @@ TEST_F(EntrySeenTest, KilledBetweenTheToldListAndTheClerksFileShowsAndForgetsAtT
               main->toldNotice->text().contains(QLatin1String("sudah tersimpan (No. Uji 0002)")))
       << main->toldNotice->text().toStdString();
   EXPECT_FALSE(book.holds(key));
+  // told once: the sign-in forgot it (the told list held it), so no round looked it up again
+  EXPECT_TRUE(WatchWait::watch(main));
+  EXPECT_EQ(main->toldNotice->text().count(QLatin1String("sudah tersimpan (No. Uji 0002)")), 1)
+      << main->toldNotice->text().toStdString();
+  int lines = 0;
+  for (const ToldOutcome& t : book.told()) lines += t.key == key ? 1 : 0;
+  EXPECT_EQ(lines, 1);
   const QJsonArray left = readArray(file, QStringLiteral("entries"));
   EXPECT_TRUE(std::none_of(left.begin(), left.end(),
                            [&](const QJsonValue& v) { return v.toObject().value(QStringLiteral("key")).toString() == key; }));

@@ -5,12 +5,16 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <thread>
 
 #include "core/AppSettings.h"
 #include "core/CheckedWrite.h"
+#include "core/Clock.h"
 #include "core/db/DbRetry.h"
 #include "core/db/PostingEntry.h"
 #include "support/ProgramThroughProxy.h"
@@ -347,6 +351,117 @@ TEST_F(EntryBookTest, AnEntryWhoseCommitsAnswerWasLostStaysInTheClerksFile) {
   book.close();
   PostingEntry again(kKind);
   reopenedFinds(dir, key, again);
+}
+
+// The entry kept in the clerk's `file` under `key` made as if it had been pressed at `since` (the
+// file as an earlier run of the program left it).
+void pressedAt(const QString& file, const QString& key, const QDateTime& since) {
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QJsonObject doc = QJsonDocument::fromJson(f.readAll()).object();
+  f.close();
+  QJsonArray entries = doc.value(QStringLiteral("entries")).toArray();
+  bool found = false;
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    QJsonObject e = entries[i].toObject();
+    if (e.value(QStringLiteral("key")).toString() != key) continue;
+    e.insert(QStringLiteral("since"), since.toString(Qt::ISODate));
+    entries[i] = e;
+    found = true;
+  }
+  ASSERT_TRUE(found);
+  doc.insert(QStringLiteral("entries"), entries);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+}
+
+// An entry learned long after it was pressed (a long cut, a restart the next day): the notice's line
+// and the question before the same figures post again both name when it was pressed, not when its
+// outcome was learned; and an entry too old for its key to be trusted is said as such, never as
+// stood or not saved.
+TEST_F(EntryBookTest, TheWordsNameWhenTheEntryWasPressed) {
+  const QDate today = Clock::today();
+  struct Case {
+    const char* what;
+    QDateTime since;
+    QString line;      // in the notice's line
+    QString question;  // in the question (empty: none is asked)
+  } cases[] = {
+      {"pressed early today", QDateTime(today, QTime(0, 1)), QStringLiteral("(%1 00:01): sudah tersimpan (T1)").arg(today.toString(QStringLiteral("dd/MM/yyyy"))),
+       QStringLiteral("sudah tersimpan hari ini pukul 00:01 (T1)")},
+      {"pressed late yesterday", QDateTime(today.addDays(-1), QTime(23, 59)),
+       QStringLiteral("(%1 23:59): sudah tersimpan (T1)").arg(today.addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))),
+       QStringLiteral("sudah tersimpan tanggal %1 pukul 23:59 (T1)").arg(today.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")))},
+      {"pressed longer ago than its key is kept", QDateTime::currentDateTime().addDays(-EntryBook::kConfirmDays - 1),
+       QStringLiteral("hasilnya tidak dapat dipastikan lagi oleh program. Periksa di Daftar Uji"), {}},
+  };
+  QStringList asked;
+  PostingEntry::setStoodAgainQuestion([&](const QString& text) {
+    asked << text;
+    return false;
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::exec("DELETE FROM set_entri");
+    asked.clear();
+    QTemporaryDir dir;
+    const QString file = openKasirBook(dir);
+    PostingEntry window(kKind, QStringLiteral("Daftar Uji"));
+    pressNotKnown(window, kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+    stands(window.key(), QStringLiteral("T1"));
+    EntryBook::instance().close();
+    ASSERT_NO_FATAL_FAILURE(pressedAt(file, window.key(), c.since));
+    openKasirBook(dir);
+    const QStringList lines = EntryBook::instance().resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(c.line)) << lines[0].toStdString();
+    PostingEntry again(kKind);
+    EXPECT_EQ(again.enter(kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012")), c.question.isEmpty());
+    ASSERT_EQ(asked.size(), c.question.isEmpty() ? 0 : 1);
+    if (!asked.isEmpty()) {
+      EXPECT_TRUE(asked[0].contains(c.question)) << asked[0].toStdString();
+    }
+    EntryBook::instance().close();
+  }
+  PostingEntry::setStoodAgainQuestion(nullptr);
+}
+
+// A told list that cannot be written: the outcomes are said, but the entries stay in the book (the
+// same figures are found pending, and post nothing twice) and are not looked up again while the
+// program runs; once the list can be written, the next sign-in tells them.
+TEST_F(EntryBookTest, AToldListThatCannotBeWrittenKeepsItsEntriesInTheBook) {
+  QTemporaryDir dir;
+  openKasirBook(dir);
+  EntryBook& book = EntryBook::instance();
+  PostingEntry window(kKind);
+  pressNotKnown(window, kDeposit, QStringLiteral("Setoran 7.000 ke 01.101.00012"));
+  const QString key = window.key();
+  stands(key, QStringLiteral("T1"));
+  CheckedWrite::setFailHook([](CheckedWrite::Step step, const QString& temporary) {
+    return step == CheckedWrite::Step::Write && QFileInfo(temporary).fileName().contains(QLatin1String(".diberitahu.json"));
+  });
+  struct HookOff {
+    ~HookOff() { CheckedWrite::setFailHook({}); }
+  } hookOff;
+  const QStringList lines = book.resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000));
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].contains(QLatin1String("sudah tersimpan (T1)"))) << lines[0].toStdString();
+  EXPECT_TRUE(book.holds(key)) << "forgotten though its outcome was written nowhere";
+  EXPECT_TRUE(book.jobs().isEmpty()) << "looked up again";
+  EXPECT_TRUE(book.resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000)).isEmpty());
+  PostingEntry again(kKind);
+  ASSERT_TRUE(again.enter(kDeposit, {}));
+  EXPECT_EQ(again.key(), key);
+  EXPECT_TRUE(again.pending());
+  CheckedWrite::setFailHook({});
+  // the clerk's file still holds it: a new start tells it, now that the list can be written
+  book.close();
+  openKasirBook(dir);
+  const QStringList later = book.resolve(KoneksiUtama().openArgs(), QDeadlineTimer(5000));
+  ASSERT_EQ(later.size(), 1);
+  EXPECT_TRUE(later[0].contains(QLatin1String("sudah tersimpan (T1)")));
+  EXPECT_FALSE(book.holds(key));
+  EXPECT_EQ(TestDb::count("SELECT COUNT(*) FROM set_entri"), 1);
 }
 
 // The login holds no right on the key table: whatever its isolation level, it cannot list,

@@ -2,7 +2,7 @@
 // written to the file beside the posting's statements and is on the disk before the commit leaves;
 // a write that fails there is made again before the commit, and the words of an answer lost say
 // whether the file holds it; an entry whose commit was answered is never looked up, and leaves the
-// file at the book's next write, at sign-out or at the program's end.
+// file in a write begun at the answer; a round that told an entry meanwhile is never undone by it.
 #include <gtest/gtest.h>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -18,6 +18,7 @@
 #include "core/db/EntryBook.h"
 #include "core/db/Koneksi.h"
 #include "core/db/PostingEntry.h"
+#include "support/NotKnownEntry.h"
 #include "transactions/TellerService.h"
 
 using namespace TransFixture;
@@ -97,7 +98,12 @@ TEST_F(TellerEntryFile, TheFileIsWrittenBesideTheStatementsAndHoldsTheEntryWhenT
   CheckedWrite::setFailHook([&](CheckedWrite::Step step, const QString& temporary) {
     if (!ofTheClerksFile(temporary)) return false;
     if (step == CheckedWrite::Step::Create) writeBegun = true;
-    if (step == CheckedWrite::Step::Rename) legDuringTheWrite = waitFor(legSent);
+    if (step == CheckedWrite::Step::Rename) {
+      legDuringTheWrite = waitFor(legSent);
+      // a slow disk: the write is put in place long after the statements were answered, so that a
+      // commit sent without waiting for it would leave first
+      QThread::msleep(1500);
+    }
     return false;
   });
   HookOff hookOff;
@@ -195,68 +201,83 @@ TEST_F(TellerEntryFile, AWriteThatFailsBesideTheStatementsIsMadeAgainOrSaid) {
   }
 }
 
-// A deposit whose commit was answered: known to stand, it is never looked up nor told, though the
-// file holds it until the book's next write; the next posting's write drops it. At the next sign-in
-// after the program ended normally nothing is told; after a program killed before that write the
-// watch tells it stood (nothing posted twice).
-TEST_F(TellerEntryFile, AnEntryThatStoodIsNeverToldAndLeavesTheFileAtTheNextWrite) {
-  struct Case {
-    const char* what;
-    bool killed;
-  } cases[] = {
-      {"the program was killed before the file's next write", true},
-      {"the program ended normally", false},
-  };
-  qint64 expected = 100000;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    startAfresh();
-    EntryBook& book = EntryBook::instance();
-    PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
-    const TellerInput first = deposit(c.killed ? 5000 : 6000);
-    entry.enter(Teller::entryFigures(first), Teller::entryLabel(first));
-    const QString key = entry.key();
-    const PostingResult r = Teller::post(KoneksiUtama(), first, &entry);
-    ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
-    expected += c.killed ? 5000 : 6000;
-    EXPECT_TRUE(bytesOf(file_).contains(key.toLatin1())) << "its removal was not left to the next write";
-    EXPECT_TRUE(book.entries().isEmpty());
-    EXPECT_TRUE(toldAtSignIn().isEmpty()) << "a watch round told an entry known to stand";
-
-    if (c.killed) {
-      // the program killed: the file as it is now, and a new start
-      const QByteArray onDisk = bytesOf(file_);
-      book.close();
-      QFile f(file_);
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(onDisk);
-      f.close();
-      signIn();
-      const QStringList told = toldAtSignIn();
-      ASSERT_EQ(told.size(), 1);
-      EXPECT_TRUE(told[0].contains(QStringLiteral("sudah tersimpan (%1)").arg(r.keys.join(", "))))
-          << told[0].toStdString();
-    } else {
-      // the next deposit's write drops it from the file
-      const TellerInput second = deposit(1000);
-      entry.enter(Teller::entryFigures(second), Teller::entryLabel(second));
-      const QString secondKey = entry.key();
-      ASSERT_TRUE(Teller::post(KoneksiUtama(), second, &entry).ok());
-      expected += 1000;
-      const QByteArray onDisk = bytesOf(file_);
-      EXPECT_FALSE(onDisk.contains(key.toLatin1()));
-      EXPECT_TRUE(onDisk.contains(secondKey.toLatin1()));
-      // the program's end brings the file up to date: the next sign-in tells nothing
-      closeConnectionsAtEnd();
-      EXPECT_FALSE(QFileInfo::exists(file_));
-      book.close();
-      signIn();
-      EXPECT_TRUE(book.entries().isEmpty());
-      EXPECT_TRUE(toldAtSignIn().isEmpty());
-    }
-    EXPECT_EQ(stored(kA), expected);
-    EXPECT_EQ(stored(kA), legsSum(kA));
+// A deposit whose commit was answered was never "not known": it is never looked up nor told, and it
+// leaves the clerk's file in a write begun at the answer, the press not waiting for it. The
+// program killed once that write was made (the power gone seconds after "Validasi Sukses"): the
+// next start tells nothing, and the same figures post again as a new deposit, unasked.
+TEST_F(TellerEntryFile, AnEntryAnsweredAtThePressIsNeverToldAndTheSameFiguresPostAsNew) {
+  EntryBook& book = EntryBook::instance();
+  PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
+  const TellerInput first = deposit(5000);
+  entry.enter(Teller::entryFigures(first), Teller::entryLabel(first));
+  const QString key = entry.key();
+  const PostingResult r = Teller::post(KoneksiUtama(), first, &entry);
+  ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
+  EXPECT_TRUE(book.entries().isEmpty());
+  // the writer given the time its write takes, then the program killed: the file as it is then
+  EntryBook::writesDone();
+  const QByteArray onDisk = bytesOf(file_);
+  EXPECT_FALSE(onDisk.contains(key.toLatin1())) << "the answered entry was left in the clerk's file";
+  book.close();
+  QFile::remove(file_);
+  if (!onDisk.isEmpty()) {
+    QFile f(file_);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(onDisk);
   }
+  signIn();
+  EXPECT_TRUE(book.entries().isEmpty());
+  EXPECT_TRUE(toldAtSignIn().isEmpty()) << "a deposit answered at the press was told as an earlier outcome";
+  // a genuine second deposit of the same figures: posted as new (no question is installed here, so
+  // one that asked would post nothing)
+  PostingEntry again(Teller::kEntryKind, Teller::kEntryWhere);
+  ASSERT_TRUE(again.enter(Teller::entryFigures(first), Teller::entryLabel(first)));
+  EXPECT_FALSE(again.pending());
+  EXPECT_NE(again.key(), key);
+  const PostingResult second = Teller::post(KoneksiUtama(), first, &again);
+  ASSERT_TRUE(second.ok()) << second.outcome.message.toStdString();
+  EXPECT_FALSE(second.outcome.earlier);
+  EXPECT_EQ(stored(kA), 110000);
+  EXPECT_EQ(stored(kA), legsSum(kA));
+}
+
+// A round that tells and forgets an entry while a posting's write of the clerk's file waits for the
+// file: the write takes what the book holds once it has the file, and never puts the told entry
+// back, so that it is never told twice.
+TEST_F(TellerEntryFile, AWriteBesideTheStatementsNeverPutsBackWhatARoundToldMeanwhile) {
+  EntryBook& book = EntryBook::instance();
+  const QString told = notKnownEntry(Teller::kEntryKind, Teller::kEntryWhere, {QStringLiteral("lain")},
+                                     QStringLiteral("Setoran lain"), QStringLiteral("No. Uji 0001"));
+  ASSERT_TRUE(bytesOf(file_).contains(told.toLatin1()));
+  const DbConnection::OpenArgs args = KoneksiUtama().openArgs();
+  bool roundRan = false;
+  QStringList lines;
+  // the round comes while the posting's write waits to begin
+  EntryBook::OnItsWay::setBeforeWriteForTests([&] {
+    if (roundRan) return;
+    roundRan = true;
+    lines = book.resolve(args, QDeadlineTimer(5000));
+  });
+  struct StepOff {
+    ~StepOff() { EntryBook::OnItsWay::setBeforeWriteForTests({}); }
+  } stepOff;
+  PostingEntry entry(Teller::kEntryKind, Teller::kEntryWhere);
+  const TellerInput in = deposit(7000);
+  entry.enter(Teller::entryFigures(in), Teller::entryLabel(in));
+  const PostingResult r = Teller::post(KoneksiUtama(), in, &entry);
+  EntryBook::OnItsWay::setBeforeWriteForTests({});
+  ASSERT_TRUE(r.ok()) << r.outcome.message.toStdString();
+  ASSERT_TRUE(roundRan);
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].contains(QLatin1String("Setoran lain"))) << lines[0].toStdString();
+  EntryBook::writesDone();
+  EXPECT_FALSE(bytesOf(file_).contains(told.toLatin1())) << "the write put back an entry the round had told";
+  EXPECT_TRUE(toldAtSignIn().isEmpty()) << "told twice";
+  book.close();
+  signIn();
+  EXPECT_TRUE(toldAtSignIn().isEmpty()) << "told twice at the next start";
+  EXPECT_EQ(stored(kA), 107000);
+  EXPECT_EQ(stored(kA), legsSum(kA));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "core/db/DbRecordSource.h"
 #include "core/db/DbRetry.h"
 #include "core/db/PostingEntry.h"
+#include "core/db/ToldList.h"
 
 namespace {
 // How long a write waits for the other program of the clerk that holds the file's lock.
@@ -63,38 +64,6 @@ bool fromJson(const QJsonValue& v, PendingEntry* e) {
   e->server = o.value(QStringLiteral("server")).toString();
   e->any = o.value(QStringLiteral("any")).toString();
   return !e->key.isEmpty() && !e->digest.isEmpty();
-}
-
-QJsonObject toJson(const ToldOutcome& t) {
-  QJsonObject o{{QStringLiteral("at"), t.at.toString(Qt::ISODate)},
-                {QStringLiteral("text"), t.text},
-                {QStringLiteral("key"), t.key},
-                {QStringLiteral("shown"), t.shown}};
-  if (t.stood) {
-    o.insert(QStringLiteral("stood"), true);
-    o.insert(QStringLiteral("kind"), t.kind);
-    o.insert(QStringLiteral("digest"), t.digest);
-    o.insert(QStringLiteral("any"), t.any);
-    o.insert(QStringLiteral("result"), t.result);
-    o.insert(QStringLiteral("label"), t.label);
-  }
-  return o;
-}
-
-ToldOutcome toldFromJson(const QJsonObject& o) {
-  ToldOutcome t;
-  t.at = QDateTime::fromString(o.value(QStringLiteral("at")).toString(), Qt::ISODate);
-  t.text = o.value(QStringLiteral("text")).toString();
-  t.key = o.value(QStringLiteral("key")).toString();
-  // a list kept by an older version holds only what its notice had shown
-  t.shown = o.value(QStringLiteral("shown")).toBool(true);
-  t.stood = o.value(QStringLiteral("stood")).toBool(false);
-  t.kind = o.value(QStringLiteral("kind")).toString();
-  t.digest = o.value(QStringLiteral("digest")).toString();
-  t.any = o.value(QStringLiteral("any")).toString();
-  t.result = o.value(QStringLiteral("result")).toString();
-  t.label = o.value(QStringLiteral("label")).toString();
-  return t;
 }
 
 // The folder of `file`, made when missing, readable by this user of the computer only.
@@ -249,12 +218,6 @@ QString EntryBook::fileFor(const QString& clerk, const QString& server) {
   return QDir(folder()).filePath(QString::fromLatin1(id.left(32)) + QStringLiteral(".json"));
 }
 
-QString EntryBook::toldFileBeside(const QString& bookFile) {
-  if (bookFile.isEmpty()) return {};
-  const QFileInfo book(bookFile);
-  return book.dir().filePath(book.completeBaseName() + QStringLiteral(".diberitahu.json"));
-}
-
 namespace {
 // The books' writer thread: the told list's writes the window hands over (markShown), one at a
 // time, in order. Never ends (a write under way at the program's end is made or cut with it).
@@ -295,6 +258,8 @@ void EntryBook::signInTo(const DatabaseIdentity& identity) {
   QList<PendingEntry> meanwhile;
   for (const PendingEntry& e : entries_)
     if (mine_.contains(e.key)) meanwhile << e;
+  // and what it was told meanwhile (a press that found its entry standing) goes into its told list
+  const QList<ToldOutcome> toldMeanwhile = told_;
   const QString clerk = clerk_;
   const QString route = serverOf(route_);
   const DbConnection::OpenArgs args = route_;
@@ -303,6 +268,15 @@ void EntryBook::signInTo(const DatabaseIdentity& identity) {
   else
     openHeld(clerk, identity.id, fileFor(clerk, identity.id), fileFor(clerk, route), route);
   route_ = args;
+  if (!toldMeanwhile.isEmpty()) {
+    for (const ToldOutcome& t : toldMeanwhile) {
+      told_.removeIf([&](const ToldOutcome& m) { return m.key == t.key; });
+      told_.append(t);
+      if (!t.shown) toShow_.insert(t.key);
+    }
+    ++toldEdits_;
+    saveTold();
+  }
   if (meanwhile.isEmpty()) return;
   for (PendingEntry& e : meanwhile) {
     if (holds(e.key)) continue;
@@ -376,6 +350,21 @@ void EntryBook::settle() {
     any = !file_.isEmpty() && !forgotten_.isEmpty();
   }
   if (any) save();
+}
+
+void EntryBook::settleSoon() {
+  const std::weak_ptr<EntryBook> me = weak_from_this();
+  if (me.expired()) {
+    settle();  // a book no session holds: written here
+    return;
+  }
+  if (settleDue_.exchange(true)) return;  // the write waiting already takes this too
+  writer().start([me] {
+    const std::shared_ptr<EntryBook> book = me.lock();
+    if (!book) return;
+    book->settleDue_ = false;
+    book->settle();
+  });
 }
 
 void EntryBook::close() {
@@ -479,25 +468,9 @@ bool EntryBook::readInto(const QString& file, QList<PendingEntry>* list, bool ou
 
 // The told list beside the book's file: today's outcomes and any not shown yet.
 bool EntryBook::readTold(QList<ToldOutcome>* list) const {
-  list->clear();
-  const QString file = toldFile();
-  if (file.isEmpty()) return true;
-  QFile f(file);
-  if (!f.exists()) return true;
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  QJsonParseError error{};
-  const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
-  if (error.error != QJsonParseError::NoError || !doc.isArray()) {
-    qCWarning(lcDb) << "the clerk's told list could not be read:" << file;
-    return false;
-  }
-  const QDate today = Clock::today();
-  for (const QJsonValue& v : doc.array()) {
-    const ToldOutcome t = toldFromJson(v.toObject());
-    if (t.text.isEmpty()) continue;
-    if (t.at.date() == today || !t.shown) list->append(t);
-  }
-  return true;
+  if (ToldList::read(toldFile(), list)) return true;
+  qCWarning(lcDb) << "the clerk's told list could not be read:" << toldFile();
+  return false;
 }
 
 // Moves `file` aside under a name of its own in the same folder (never over another file); the
@@ -594,6 +567,15 @@ void EntryBook::forget(const QString& key) {
   if (held) save();
 }
 
+namespace {
+std::function<void()>& beforeWrite() {
+  static std::function<void()> step;
+  return step;
+}
+}  // namespace
+
+void EntryBook::OnItsWay::setBeforeWriteForTests(std::function<void()> step) { beforeWrite() = std::move(step); }
+
 EntryBook::OnItsWay::OnItsWay(const PostingEntry& entry) {
   EntryBook& book = EntryBook::instance();
   if (book.file_.isEmpty()) return;
@@ -605,11 +587,17 @@ EntryBook::OnItsWay::OnItsWay(const PostingEntry& entry) {
     const Hold state(book.state_);
     book.onItsWay_ = std::move(e);
     if (book.blocked_) return;  // nothing is written over an unreadable file: ready() says so
-    copy_ = book.copy();
   }
-  // one write of the clerk's file at a time within the program (a watch round's among them)
+  // one write of the clerk's file at a time within the program (a watch round's among them); what
+  // the book holds is copied once the thread has the file to itself: a round that told and forgot
+  // an entry while this write waited is not written back
   writer_ = std::thread([this, b] {
+    if (const std::function<void()>& step = beforeWrite()) step();
     const Hold files(b->files_);
+    {
+      const Hold state(b->state_);
+      copy_ = b->copy();
+    }
     wrote_ = writeCopy(copy_, &why_);
   });
 }
@@ -659,11 +647,13 @@ EntryBook::OnItsWay::~OnItsWay() {
       if (book.keeps_) return;
     } else {
       book.forgotten_.insert(key_);  // its outcome known: out of the file
-      // it stood: never looked up from now on, and out of the file at the book's next write
-      if (settled_) return;
     }
   }
-  book.save();
+  // it stood: never looked up from now on, and out of the file by the writer, the press not waiting
+  if (settled_ && !book.holds(key_))
+    book.settleSoon();
+  else
+    book.save();
 }
 
 EntryBook::Copy EntryBook::copy() const {
@@ -751,37 +741,6 @@ EntryBook::Wrote EntryBook::writeCopy(const Copy& c, QString* why) {
   return writeMerged(c, onFile, why);
 }
 
-namespace {
-// The told list `told` merged with what its file holds (another program of the clerk learns and
-// shows its own): a line shown by either is shown; in the order learned, today's and any not shown.
-void mergeTold(QList<ToldOutcome>* told, const QList<ToldOutcome>& onFile) {
-  // each line's place by its key: a day's list of thousands is merged in one pass
-  QHash<QString, qsizetype> at;
-  for (qsizetype i = 0; i < told->size(); ++i)
-    if (!told->at(i).key.isEmpty() && !at.contains(told->at(i).key)) at.insert(told->at(i).key, i);
-  for (const ToldOutcome& t : onFile) {
-    qsizetype same = -1;
-    if (!t.key.isEmpty()) {
-      same = at.value(t.key, -1);
-    } else {
-      const auto it = std::find_if(told->cbegin(), told->cend(), [&](const ToldOutcome& m) {
-        return m.key.isEmpty() && m.text == t.text && m.at == t.at;
-      });
-      if (it != told->cend()) same = it - told->cbegin();
-    }
-    if (same < 0) {
-      told->append(t);
-      if (!t.key.isEmpty()) at.insert(t.key, told->size() - 1);
-    } else if (t.shown && !told->at(same).shown) {
-      (*told)[same].shown = true;
-    }
-  }
-  std::stable_sort(told->begin(), told->end(), [](const ToldOutcome& a, const ToldOutcome& b) { return a.at < b.at; });
-  const QDate today = Clock::today();
-  told->removeIf([&](const ToldOutcome& t) { return t.shown && t.at.date() != today; });
-}
-}  // namespace
-
 // Writes the told list under the book's lock, merged with what the file holds now (another program
 // of the clerk learns and shows its own): a line shown by either is shown. Checked as save() is.
 // The list is taken as the book holds it when the write begins; the book keeps what changed
@@ -802,17 +761,15 @@ bool EntryBook::saveTold() {
     told = told_;
     edits = toldEdits_;
   }
-  mergeTold(&told, onFile);
-  QJsonArray list;
-  for (const ToldOutcome& t : told) list.append(toJson(t));
+  ToldList::merge(&told, onFile);
   QString why;
-  const bool written = writeFileChecked(file, QJsonDocument(list).toJson(QJsonDocument::Compact), kOwnerOnly, &why);
+  const bool written = writeFileChecked(file, ToldList::bytes(told), kOwnerOnly, &why);
   if (!written) qCWarning(lcDb) << "the clerk's told list could not be written:" << why;
   const Hold state(state_);
   if (toldEdits_ == edits)
     told_ = told;
   else
-    mergeTold(&told_, onFile);
+    ToldList::merge(&told_, onFile);
   return written;
 }
 
@@ -919,10 +876,12 @@ QStringList EntryBook::learnFor(const QList<EntryFound>& found, quint64 opening)
   // the lines made from the entries as the book holds them now, off the book's lock (thousands of
   // lines take a while; a press meanwhile finds what it looks for)
   QList<PendingEntry> held;
+  QString clerk;
   {
     const Hold state(state_);
     if (opening != opening_) return {};
     held = entries_;
+    clerk = clerk_;
   }
   // each entry's place by its key: a round of thousands is learned in one pass
   QHash<QString, qsizetype> at;
@@ -938,6 +897,8 @@ QStringList EntryBook::learnFor(const QList<EntryFound>& found, quint64 opening)
     t.at = now;
     t.text = lineOf(e, f);
     t.key = e.key;
+    t.clerk = clerk;
+    t.since = e.since;
     if (f.state == EntryFound::Stands && e.parts.isEmpty()) {
       t.stood = true;
       t.kind = e.kind;
@@ -1043,21 +1004,42 @@ void EntryBook::noteTold(const ToldOutcome& t) {
     const Hold state(state_);
     told_.removeIf([&](const ToldOutcome& m) { return m.key == t.key; });
     told_.append(t);
+    if (told_.last().clerk.isEmpty()) told_.last().clerk = clerk_;
     ++toldEdits_;
   }
   saveTold();
 }
 
 std::optional<ToldOutcome> EntryBook::stoodToday(const QString& kind, const QStringList& figures) const {
-  const Hold state(state_);
-  const QDate today = Clock::today();
-  const QString mine = digest(kind, figures);
   const QString any = anyDigest(kind, figures);
-  for (auto it = told_.crbegin(); it != told_.crend(); ++it) {
-    if (!it->stood || it->kind != kind || it->at.date() != today) continue;
-    if ((!it->digest.isEmpty() && it->digest == mine) || (!it->any.isEmpty() && it->any == any)) return *it;
+  {
+    const Hold state(state_);
+    if (std::optional<ToldOutcome> t = ToldList::stoodToday(told_, kind, digest(kind, figures), any)) return t;
+    if (!awaiting_) return std::nullopt;
   }
-  return std::nullopt;
+  // the database not known yet: the clerk's told lists of every database (the same figures stood on
+  // this database or another: either way they are asked before they post again)
+  return ToldList::stoodTodayAnywhere(folder(), kind, any);
+}
+
+bool EntryBook::awaitedMatters() const {
+  QString clerk;
+  {
+    const Hold state(state_);
+    if (!awaiting_) return false;
+    if (!entries_.isEmpty() || std::any_of(told_.cbegin(), told_.cend(), [](const ToldOutcome& t) { return t.stood; }))
+      return true;
+    clerk = clerk_;
+  }
+  for (QDirIterator it(folder(), {QStringLiteral("*.json")}, QDir::Files); it.hasNext();) {
+    const QFileInfo f(it.next());
+    // a book's own file only: "<32 hex>.json", not a told list nor a file set aside
+    if (f.fileName().size() != 37) continue;
+    QList<PendingEntry> kept;
+    bool foreign = false;
+    if (parseEntries(f.filePath(), &clerk, nullptr, &kept, &foreign) && !foreign && !kept.isEmpty()) return true;
+  }
+  return ToldList::clerkStoodToday(folder(), clerk);
 }
 
 QString EntryBook::toldText(const QStringList& lines) {

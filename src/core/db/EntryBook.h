@@ -5,17 +5,19 @@
 // and a restart, until their outcome is known.
 //
 // An outcome learned is written first where it survives (the told list beside the clerk's file,
-// marked not shown yet), and only then is the entry forgotten: a program that ends between the
-// two, or before the clerk saw the outcome, shows it at the next sign-in. After an outcome told
-// "it stood", the same road and figures the same day ask the clerk before they post
-// (stoodToday, PostingEntry::enter).
+// ToldList.h, marked not shown yet), and only then is the entry forgotten: a program that ends
+// between the two, or before the clerk saw the outcome, shows it at the next sign-in. After an
+// outcome told "it stood", the same road and figures the same day ask the clerk before they post
+// (stoodToday, PostingEntry::enter), also while the database is not known yet.
 //
 // The book follows the database, not the route to it: the file and the entries' digests are keyed
 // by the database's identity as its server holds it (olvenix_identitas: the same on every node of
 // a cluster and through every route) and the clerk. A file kept the older way (by the route) is
 // read in at sign-in. While the identity cannot be read (no answer), the book is not opened: the
 // same figures as an entry of the clerk's kept for any database are found all the same (each
-// entry carries a digest of the clerk and its figures alone), and never posted as new. Two
+// entry carries a digest of the clerk and its figures alone), and never posted as new; the same
+// figures as an outcome of the clerk's told "it stood" today, in the told list of any database, ask
+// first as they do once the database is known. Two
 // programs of one clerk share the file: each write merges with what the file holds then, under the
 // file's lock, and drops only what that program forgot; each look first reads the file again, so
 // that an entry the other program told is not told twice. A file whose content names another
@@ -40,12 +42,14 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include "core/db/DbConnection.h"
+#include "core/db/ToldList.h"
 
 class PostingEntry;
 
@@ -62,19 +66,6 @@ struct PendingEntry {
   // The digest of the clerk, the road and its figures alone (no database): how the entry is found
   // while the database's identity cannot be read. Empty for an older version's entry.
   QString any;
-};
-
-// What the clerk was told of an entry whose outcome was not known: kept in the told list beside
-// the clerk's file, the day it was learned (and any day while not shown yet).
-struct ToldOutcome {
-  QDateTime at;   // when it was learned
-  QString text;   // what it was, and the number it stands under or that it was not saved
-  QString key;    // the entry's key
-  bool shown = false;  // the clerk had it before them (the notice showed it)
-  // An entry that stood: its road and figures (digests) and what it stands under, so that the same
-  // figures again the same day ask first.
-  bool stood = false;
-  QString kind, digest, any, result, label;
 };
 
 // One entry to look up: what the watch takes to its own thread.
@@ -135,10 +126,12 @@ public:
   void open(const QString& clerk, const QString& server, const QString& file, const QString& olderFile = {},
             const QString& olderServer = {});
   void close();  // forgets everything held in memory (the files stay), settle() first
-  // Brings the clerk's file up to date: an entry whose commit was answered stays in the file until
-  // the book's next write (the next posting's, a watch round's), and goes now (sign-out, the
-  // program's end). Known to have stood, it is never looked up meanwhile.
+  // Brings the clerk's file up to date: an entry whose commit was answered is dropped from it.
+  // settle() writes now (sign-out, the program's end); settleSoon() hands the write to the book's
+  // writer thread (the press that was answered does not wait for it). Known to have stood, the
+  // entry is never looked up meanwhile.
   void settle();
+  void settleSoon();
   const QString& clerk() const { return clerk_; }
   const QString& file() const { return file_; }  // the clerk's file of this database (empty: none)
   // What the clerk is told of the book itself at sign-in (a folder that cannot be written, a file
@@ -151,7 +144,7 @@ public:
   // The file the clerk's entries of `server` are kept in (the user's data folder), and the told
   // list beside it.
   static QString fileFor(const QString& clerk, const QString& server);
-  static QString toldFileBeside(const QString& bookFile);
+  static QString toldFileBeside(const QString& bookFile) { return ToldList::beside(bookFile); }
   QString toldFile() const { return toldFileBeside(file_); }
   static QString folder();  // where those files are
   static QString serverOf(const DbConnection::OpenArgs& args);  // the route (older files' key)
@@ -174,10 +167,13 @@ public:
   // While it lives, the entry whose commit is on its way to the server is in the clerk's file as
   // well: a program that ends there (killed while it waits for the answer, the computer's power
   // gone) finds it at the next sign-in and tells its outcome, and the same figures entered again
-  // take its key. The write starts when it is made, on a thread of its own (on copies of what the
-  // book holds) beside the transaction's statements; ready() waits for it before the commit leaves.
-  // When it goes, the file holds it only if the entry was kept as not known, or, once its commit
-  // was answered (settled()), until the book's next write.
+  // take its key. The write starts when it is made, on a thread of its own beside the transaction's
+  // statements (on copies of what the book holds once the thread has the file to itself, so that
+  // it never writes back what the book forgot meanwhile); ready() waits for it before the commit
+  // leaves. When it goes, the file holds it only if the entry was kept as not known; once its
+  // commit was answered (settled()) a write that drops it begins at once on the book's writer
+  // thread, off the press's path (a posting answered at the press was never "not known": only a
+  // program killed within that write's milliseconds tells it at its next start).
   class OnItsWay {
   public:
     explicit OnItsWay(const PostingEntry& entry);
@@ -189,9 +185,12 @@ public:
     // a new one), is written again here, as every write of the book (said when it fails). False
     // when the file could not be written (keeps() false).
     bool ready(const PostingEntry& entry);
-    // The commit was answered: the entry stood. It is forgotten at once; the file drops it at the
-    // book's next write (settle()).
+    // The commit was answered: the entry stood. It is forgotten at once, and the book's writer
+    // drops it from the file (settleSoon()).
     void settled() { settled_ = true; }
+    // A test's step on the write's thread before it takes the file (the order of a round and a
+    // press; a slow disk).
+    static void setBeforeWriteForTests(std::function<void()> step);
 
   private:
     void join();  // the write's outcome taken into the book
@@ -237,8 +236,13 @@ public:
   // An outcome the clerk was told elsewhere (a press that found its entry standing): kept in the
   // told list as shown.
   void noteTold(const ToldOutcome& t);
-  // An outcome told "it stood" today for the same road and figures (the latest).
+  // An outcome told "it stood" today for the same road and figures (the latest). While the book
+  // awaits the database, one of the clerk's told for any database (ToldList::stoodTodayAnywhere).
   std::optional<ToldOutcome> stoodToday(const QString& kind, const QStringList& figures) const;
+  // While the book awaits the database: whether the clerk has anything the wait holds back (an
+  // entry not known yet, kept for any database or in this program, or an outcome told "it stood"
+  // today). Reads the clerk's folder: the watch's thread asks it.
+  bool awaitedMatters() const;
 
   // Entries older than this many days are no longer looked up: their keys may have been removed by
   // the server's upkeep (db/routines/26_entries.sql keeps them longer), so "not there" could not be
@@ -289,6 +293,7 @@ private:
   quint64 opening_ = 0;    // counts the book's closes: a round learns only for the book it read
   quint64 toldEdits_ = 0;  // counts the changes of told_ (saveTold: changed while it wrote?)
   std::atomic<bool> toldDue_{false};  // a write of the told list waits for the writer thread
+  std::atomic<bool> settleDue_{false};  // a write of the clerk's file waits for the writer thread
   std::atomic<bool> keeps_{true};
   std::atomic<bool> blocked_{false};   // a file that could not be read nor set aside: never written over
   std::atomic<bool> awaiting_{false};  // signed in, the database's identity not read yet

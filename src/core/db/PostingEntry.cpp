@@ -37,10 +37,20 @@ void PostingEntry::setStoodAgainQuestion(StoodAgainQuestion ask) { stoodAgainQue
 
 QString PostingEntry::stoodAgainText(const ToldOutcome& stood, const QString& label) {
   const QString what = !stood.label.isEmpty() ? stood.label : !label.isEmpty() ? label : stood.kind;
+  // when the posting was made, as the notice's line names it (not when its outcome was learned,
+  // which after a long cut is hours later)
+  // (the entry's time is the computer's own, as the clerk's file keeps it; when it was learned, the
+  // program's clock)
+  const QDateTime at = stood.stoodAt();
+  const QDate today = stood.since.isValid() ? QDate::currentDate() : Clock::today();
+  const QString when = at.date() == today
+                           ? QStringLiteral("hari ini pukul %1").arg(at.toString(QStringLiteral("HH:mm")))
+                           : QStringLiteral("tanggal %1 pukul %2")
+                                 .arg(at.toString(QStringLiteral("dd/MM/yyyy")), at.toString(QStringLiteral("HH:mm")));
   return QStringLiteral(
-             "%1 sudah tersimpan hari ini pukul %2 (%3), setelah hasilnya sebelumnya belum diketahui.\n\n"
+             "%1 sudah tersimpan %2 (%3), setelah hasilnya sebelumnya belum diketahui.\n\n"
              "Data yang sama dimasukkan lagi. Apakah ini data baru yang memang harus disimpan lagi?")
-      .arg(what, stood.at.toString(QStringLiteral("HH:mm")), stood.result);
+      .arg(what, when, stood.result);
 }
 
 bool PostingEntry::enter(const QStringList& figures, const QString& label) {
@@ -55,14 +65,17 @@ bool PostingEntry::enter(const QStringList& figures, const QString& label) {
     any_ = any;
     label_ = label;
     key_ = kept->key;
+    since_ = kept->since;
     pending_ = true;
     unverified_ = book.awaiting();
     return true;
   }
   unverified_ = false;
   const std::optional<ToldOutcome> stood = book.stoodToday(kind_, figures);
-  if (digest == digest_ && !pending_ && (!stood || key_ == confirmed_))
+  if (digest == digest_ && !pending_ && (!stood || key_ == confirmed_)) {
+    since_ = QDateTime::currentDateTime();  // pressed now
     return true;  // the same figures again: the key drawn for them stays
+  }
   if (stood) {
     // it stood, and the clerk was told so: the same figures again are asked, "no" the default
     const StoodAgainQuestion& ask = stoodAgainQuestion();
@@ -78,6 +91,7 @@ bool PostingEntry::enter(const QStringList& figures, const QString& label) {
   label_ = label;
   key_ = drawKey();
   pending_ = false;
+  since_ = QDateTime::currentDateTime();
   if (stood) confirmed_ = key_;
   return true;
 }
@@ -102,7 +116,8 @@ std::optional<PendingEntry> PostingEntry::asPending() const {
   e.where = where_;
   e.label = label_;
   e.digest = digest_;
-  e.since = QDateTime::currentDateTime();
+  // when it was pressed: the time it may have stood, whenever it is kept
+  e.since = since_.isValid() ? since_ : QDateTime::currentDateTime();
   e.parts = parts_;
   e.any = any_;
   return e;
@@ -170,6 +185,7 @@ void PostingEntry::noteStoodBefore(const QString& result) const {
   if (digest_.isEmpty()) return;  // a run's entry: its parts' marks keep a part from posting twice
   ToldOutcome t;
   t.at = Clock::now();
+  t.since = since_;
   t.text = QStringLiteral("%1: sudah tersimpan (%2).").arg(label_.isEmpty() ? kind_ : label_, result);
   t.key = key_;
   t.shown = true;  // the press says it in its own box

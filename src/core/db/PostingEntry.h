@@ -17,6 +17,7 @@
 // look could tell). A second press of the same entry, a retry or a run again meets its key at
 // the unique index: the first posting is found and said, nothing is posted twice.
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
@@ -91,6 +92,7 @@ private:
   QString any_;     // the same, for any database (PendingEntry::any)
   QStringList parts_;  // a run's parts not known (partNotKnown)
   QString confirmed_;  // the key the clerk asked for after "it stood" (stoodAgainQuestion)
+  QDateTime since_;    // when the entry under the key was pressed (the one kept: when it was kept)
   bool pending_ = false;
   bool unverified_ = false;
 };

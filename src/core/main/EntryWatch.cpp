@@ -29,23 +29,27 @@ bool EntryWatch::start(const Round& round) {
   QThread* thread = QThread::create([link, round] {
     const QDeadlineTimer deadline(round.withinMs);
     DatabaseIdentity id;
+    bool matters = false;
     // only the server's word that the session is not the clerk's ends it: the rest of the round
     // waits for the next
     const bool ended =
         !round.alias.isEmpty() && !SessionService::SessionHeld(round.args, round.alias, round.session, deadline);
-    if (!ended && round.identity)
+    if (!ended && round.identity) {
       id = EntryBook::readIdentity(round.args, deadline);
-    else if (!ended && round.book)
+      // not read: whether the wait holds anything of the clerk's back (the clerk's folder read here)
+      if (id.state == DatabaseIdentity::Unknown && round.book) matters = round.book->awaitedMatters();
+    } else if (!ended && round.book) {
       round.book->resolve(round.args, deadline);
+    }
     std::lock_guard<std::mutex> lock(link->m);
     if (!link->watch) return;
     EntryWatch* watch = link->watch;
     // posted to the watch's thread; a watch deleted before it runs takes its posted calls with it
     QMetaObject::invokeMethod(
         watch,
-        [watch, id, ended] {
+        [watch, id, ended, matters] {
           watch->busy_ = false;
-          emit watch->finished(id, ended);
+          emit watch->finished(id, ended, matters);
         },
         Qt::QueuedConnection);
   });

@@ -22,7 +22,7 @@ public:
   struct Round {
     DbConnection::OpenArgs args;
     QString alias, session;  // the session checked first (alias empty: none)
-    bool identity = false;   // the database's identity read
+    bool identity = false;   // the database's identity read (for `book`, awaiting it)
     std::shared_ptr<EntryBook> book;  // otherwise: this book's round (null: none)
     int withinMs = 3000;
   };
@@ -32,9 +32,10 @@ public:
 
 signals:
   // What the round found, on the window's thread (identity: Unknown when it was not asked for, or
-  // could not be read; sessionEnded: the server said the clerk no longer holds the session). What
-  // the book learned is in the book (EntryBook::unshown()).
-  void finished(const DatabaseIdentity& identity, bool sessionEnded);
+  // could not be read; sessionEnded: the server said the clerk no longer holds the session;
+  // awaitedMatters: the identity could not be read and the clerk has something the wait holds back,
+  // EntryBook::awaitedMatters()). What the book learned is in the book (EntryBook::unshown()).
+  void finished(const DatabaseIdentity& identity, bool sessionEnded, bool awaitedMatters);
 
 private:
   struct Link;

@@ -95,7 +95,7 @@ bool SessionHeld(const DbConnection::OpenArgs& args, const QString& alias, const
   const qint64 left = qMin<qint64>(deadline.remainingTime(), kWatchAnswerMs);
   if (left <= 0) return true;
   DbAction within{int(left)};
-  StatementBound bound(int(left));
+  StatementBound bound{int(left)};
   NoReopen once;
   DbConnection fresh;
   bool held = true;

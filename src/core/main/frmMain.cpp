@@ -234,6 +234,7 @@ void frmMain::startUp() {
   if (s.xNetwork == QLatin1String("99")) Messages::plain(QStringLiteral("ANDA TERHUBUNG KE JARINGAN 99"), this);
   // the clerk's entries whose outcome was not known when the program last ended, kept for this
   // database: its identity is read off the window's thread, then the book opens (watched())
+  waitSaid_ = false;
   s.entryBook().await(s.xUserAlias, KoneksiUtama().openArgs());
   tellEntries(5000);
 }
@@ -296,13 +297,13 @@ void frmMain::watch(bool askSession, int withinMs) {
   }
   if (!book.clerk().isEmpty()) {
     round.identity = book.awaiting();
-    if (!round.identity) round.book = book.weak_from_this().lock();
+    round.book = book.weak_from_this().lock();
   }
   if (round.alias.isEmpty() && !round.identity && !round.book) return;
   entryWatch->start(round);
 }
 
-void frmMain::watched(const DatabaseIdentity& identity, bool sessionEnded) {
+void frmMain::watched(const DatabaseIdentity& identity, bool sessionEnded, bool awaitedMatters) {
   if (sessionEnded) {
     // the watch rests while the clerk is asked whether to leave, and ends the session once only:
     // the next round finds it again
@@ -316,7 +317,11 @@ void frmMain::watched(const DatabaseIdentity& identity, bool sessionEnded) {
   EntryBook& book = EntryBook::instance();
   if (book.awaiting()) {
     if (identity.state == DatabaseIdentity::Unknown) {
-      // "could not read" is never "this database has none": the book waits, the watch reads again
+      // "could not read" is never "this database has none": the book waits, the watch reads again.
+      // Said once while it lasts, and only when the wait holds something of the clerk's back (an
+      // entry not known yet, an outcome that stood today): a "Tutup" is not undone by the next round.
+      if (!awaitedMatters || waitSaid_) return;
+      waitSaid_ = true;
       toldNotice->say(QStringLiteral(
           "Program belum dapat memeriksa data yang hasilnya belum diketahui: server database belum menjawab. "
           "Program memeriksanya begitu server database menjawab. Sampai saat itu, data yang sama dengan data yang "
@@ -324,6 +329,7 @@ void frmMain::watched(const DatabaseIdentity& identity, bool sessionEnded) {
       return;
     }
     book.signInTo(identity);
+    waitSaid_ = false;
     toldNotice->say({});
     // a book that cannot be kept, or a file that could not be read, is said once here; over a long
     // work's panel it waits until the work ends

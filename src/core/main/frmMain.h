@@ -84,10 +84,11 @@ private:
   void addNodes(Container* into, const std::vector<MenuNode>& nodes);
   QLabel* panels_[11] = {};
   void watch(bool askSession, int withinMs);  // starts a round of the watch unless one is under way
-  void watched(const DatabaseIdentity& identity, bool sessionEnded);
+  void watched(const DatabaseIdentity& identity, bool sessionEnded, bool awaitedMatters);
   void showUnshown();  // what the book learned and the clerk did not see yet
   QSet<QString> granted_;
   bool unloaded_ = false;
   bool askingExit_ = false;   // "Anda yakin akan keluar?" is open
+  bool waitSaid_ = false;     // the book awaits the database, and the notice said so
   bool sessionOver_ = false;  // the watch found the session gone and ended the program
 };
