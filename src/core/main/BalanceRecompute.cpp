@@ -12,10 +12,11 @@ bool run(DbConnection& conn) {
   return conn.Execute(QStringLiteral("CALL HitungTabSaldoAll()"));
 }
 
-ServiceOutcome run(QWidget* window, DbConnection& main) {
-  return LongWorkRun::run(window, main, kWhat, [](DbConnection& conn) {
-    return run(conn) ? ServiceOutcome{} : ServiceOutcome::serverError(conn.lastError());
-  });
+ServiceOutcome run(QWidget* window, DbConnection& main, const std::function<bool()>& askLeave) {
+  return LongWorkRun::run(
+      window, main, kWhat,
+      [](DbConnection& conn) { return run(conn) ? ServiceOutcome{} : ServiceOutcome::serverError(conn.lastError()); },
+      askLeave);
 }
 
 }  // namespace BalanceRecompute

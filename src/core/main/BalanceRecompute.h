@@ -8,6 +8,7 @@
 // server undoes it whole.
 
 #include <QString>
+#include <functional>
 
 #include "core/ServiceOutcome.h"
 
@@ -28,7 +29,8 @@ bool run(DbConnection& conn);
 // The menu's recompute: run on a connection of its own opened with `main`'s login, under the
 // long-work panel over `window` (LongWorkRun::run), so that the window paints and answers Batal and
 // Keluar while the server works: Batal stops the statement on the server, which undoes it whole,
-// and the outcome says it stopped (LongWorkRun::stoppedText(kWhat)).
-ServiceOutcome run(QWidget* window, DbConnection& main);
+// and the outcome says it stopped (LongWorkRun::stoppedText(kWhat)). Keluar leaves `window`: the
+// main window's, whose going ends the program, asks first (`askLeave`, as its own Keluar asks).
+ServiceOutcome run(QWidget* window, DbConnection& main, const std::function<bool()>& askLeave = {});
 
 }  // namespace BalanceRecompute
