@@ -264,9 +264,10 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
     // stopped by the clerk or the window gone, between two chunks or under this one
     const bool byClerk = progress && !progress(int(to), r.units);
     if (!o.ok() && o.kind != ServiceOutcome::NotKnown) {
-      if (byClerk && stopsRun(o)) {
-        // the chunk's statement stopped on the server at the clerk's asking: its transaction was
-        // rolled back there, nothing of it stands, and a new Preview lists it again
+      if (stopsRun(o)) {
+        // the chunk's connection lost or not answered before its commit (at the clerk's asking or
+        // not): its transaction was rolled back on the server, nothing of it stands, and a new
+        // Preview lists it again
         r.notProcessed += int(to - from);
       } else {
         // nothing of this chunk stands: its students are counted, and a new Preview lists them again

@@ -25,8 +25,10 @@
 // commit is lost, the key is looked up on fresh connections before anything is counted: the chunk
 // stands (its students count as posted), it is not there (its students failed, nothing of them
 // saved) or it is not known yet (its students that it would have posted count as not known, never
-// as failed: a new Preview shows whether they were). After such a chunk, or one whose connection
-// was lost or not answered, the run stops: the rest counts as failed (nothing of it was sent).
+// as failed: a new Preview shows whether they were). A chunk whose connection was lost or not
+// answered before its commit was undone by the server: its students are not processed, never
+// failed. After such a chunk the run stops: the rest is not processed either (nothing of it was
+// sent), and a new Preview lists them all again.
 //
 // One run at a time across workstations: the server's named lock "olvenix.AutoSPP", taken on
 // the window's connection at Preview and held there until the list is posted or the window
@@ -112,10 +114,11 @@ inline constexpr int kChunk = 500;
 // it); when another workstation holds it before the first chunk, the run is refused with kLockHeld
 // and nothing is posted (the window keeps its list), and after a chunk the run stops and the rest
 // counts as failed. progress(i, n) after each chunk, i the students done; returning false stops the
-// run: the clerk stopped it. A chunk whose connection was lost while the clerk stopped the run (its
-// statement stopped on the server: nothing of it stands) counts as not processed, as the rest does.
-// `entry`: the window's entry, whose key the chunks' keys are drawn from (renewed at the run's
-// start, so that no chunk meets a key of another list); none: the run keeps an entry of its own.
+// run: the clerk stopped it. A chunk whose connection was lost or not answered before its commit
+// (its transaction undone on the server: nothing of it stands) counts as not processed, as the rest
+// then does. `entry`: the window's entry, whose key the chunks' keys are drawn from (renewed at the
+// run's start, so that no chunk meets a key of another list); none: the run keeps an entry of its
+// own.
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
                  const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress = {},
                  int chunk = kChunk, PostingEntry* entry = nullptr, qint64 lockHeldBy = 0);

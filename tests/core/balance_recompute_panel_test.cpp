@@ -16,6 +16,7 @@
 
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "core/ProgramControl.h"
 #include "core/db/DbConnection.h"
@@ -25,6 +26,7 @@
 #include "core/main/frmMain.h"
 #include "core/ui/LongWorkRun.h"
 #include "support/MessageScript.h"
+#include "support/ProgramThroughProxy.h"
 #include "support/TestDb.h"
 
 namespace {
@@ -260,3 +262,60 @@ TEST_F(BalanceRecomputePanel, KeluarOnThePanelOfTheMenusRecomputeAsksBeforeThePr
   }
 }
 
+// The recompute is one statement that commits on its own: when its answer is lost, it may have
+// stood. The clerk reads that its outcome is not known and that running it again is harmless (it
+// brings each stored balance to its legs), never that nothing was saved or to merely try again;
+// run again, every balance equals its legs whichever way it went.
+TEST_F(BalanceRecomputePanel, ARecomputeWhoseAnswerIsLostSaysThatRunningItAgainIsHarmless) {
+  struct Case {
+    const char* what;
+    bool dropAtAnswer;  // else its session is ended on the server while it works
+    bool stands;
+  };
+  const Case cases[] = {
+      {"the network drops at its answer: it stood", true, true},
+      {"its session ended while it works: it did not", false, false},
+  };
+  QWidget window;
+  window.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::exec(QStringLiteral("UPDATE data_tabungan_master SET tab_saldo_efektif = 1"));
+    ASSERT_EQ(stale(), 3);
+    std::optional<ProgramThroughProxy> net;
+    QTimer kill;
+    if (c.dropAtAnswer) {
+      net.emplace();
+      net->proxy.armAt(CutProxy::containing("HitungTabSaldoAll"), CutProxy::Drop, 500);
+    } else {
+      TestDb::exec(QStringLiteral("CREATE TRIGGER uji_lambat_saldo BEFORE UPDATE ON data_tabungan_master "
+                                  "FOR EACH ROW SET @uji_lambat = SLEEP(30)"));
+      QObject::connect(&kill, &QTimer::timeout, &kill, [&] {
+        const qint64 id = TestDb::scalar(QStringLiteral("SELECT MIN(id) FROM information_schema.processlist "
+                                                        "WHERE id <> CONNECTION_ID() AND state = 'User sleep'"))
+                              .toLongLong();
+        if (id <= 0) return;
+        kill.stop();
+        TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+      });
+      kill.start(50);
+    }
+    const ServiceOutcome o = BalanceRecompute::run(&window, KoneksiUtama());
+    kill.stop();
+    if (net) {
+      EXPECT_EQ(net->proxy.breaks(), 1);
+    }
+    EXPECT_EQ(o.kind, ServiceOutcome::ServerError);
+    EXPECT_EQ(o.message, BalanceRecompute::lostAnswerText());
+    EXPECT_TRUE(isOwnServerText(o.message)) << "shown as a database error";
+    EXPECT_EQ(stale(), c.stands ? 0 : 3);
+    TestDb::exec(QStringLiteral("DROP TRIGGER IF EXISTS uji_lambat_saldo"));
+    net.reset();
+    const ServiceOutcome again = BalanceRecompute::run(&window, KoneksiUtama());
+    EXPECT_TRUE(again.ok()) << again.message.toStdString();
+    EXPECT_EQ(TestDb::count(QStringLiteral("SELECT COUNT(*) FROM data_tabungan_master WHERE tab_rekening LIKE "
+                                           "'01.108.%' AND tab_saldo_efektif = 1000 * CAST(RIGHT(tab_rekening, 5) "
+                                           "AS UNSIGNED)")),
+              3);
+  }
+}

@@ -23,8 +23,13 @@ inline constexpr int kBoundSeconds = 900;
 inline const QString kWhat = QStringLiteral("Hitung ulang saldo");
 
 // Recomputes every balance; false with conn.lastError() in the program's words when it failed
-// (workTooLongText() at the bound, noAnswerText() for a server that did not answer).
+// (workTooLongText() at the bound, lostAnswerText() when its answer was lost).
 bool run(DbConnection& conn);
+
+// What the clerk reads when the answer to the recompute was lost (the connection cut, a server or a
+// network that stopped answering): it may have stood. Running it again is harmless: it brings each
+// stored balance to the sum of its legs, and changes nothing of a recompute that stood.
+QString lostAnswerText();
 
 // The menu's recompute: run on a connection of its own opened with `main`'s login, under the
 // long-work panel over `window` (LongWorkRun::run), so that the window paints and answers Batal and
