@@ -23,12 +23,15 @@ namespace FeeRun {
 
 namespace {
 ServiceOutcome failed(const QString& text) { return ServiceOutcome::serverError(text); }
+std::function<void()> g_beforeLock;
 }  // namespace
 
-ServiceOutcome acquireLock(DbConnection& conn) {
+void setBeforeLockForTests(std::function<void()> hook) { g_beforeLock = std::move(hook); }
+
+ServiceOutcome acquireLock(DbConnection& conn, qint64 heldFor) {
   if (conn.isClusterNode()) return {};
   DbRecordSource rs;
-  if (!rs.Open(QStringLiteral("SELECT IS_USED_LOCK(?) = CONNECTION_ID() AS mine"), conn, {kLockName}))
+  if (!rs.Open(QStringLiteral("SELECT IS_USED_LOCK(?) IN (CONNECTION_ID(), ?) AS mine"), conn, {kLockName, heldFor}))
     return failed(rs.lastError());
   if (rs.integer(QStringLiteral("mine")) == 1) return {};
   if (!rs.Open(QStringLiteral("SELECT GET_LOCK(?, 0) AS ok"), conn, {kLockName})) return failed(rs.lastError());
@@ -221,7 +224,7 @@ ServiceOutcome postChunk(DbConnection& conn, const std::vector<FeeUnit>& us, siz
 
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
                  const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress,
-                 int chunk, PostingEntry* entry) {
+                 int chunk, PostingEntry* entry, qint64 lockHeldBy) {
   FeeRunResult r;
   PostingEntry own(kEntryKind, kEntryWhere);
   PostingEntry& e = entry ? *entry : own;
@@ -239,8 +242,15 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
   for (size_t from = 0; from < us.size(); from += step) {
     ++part;
     const size_t to = std::min(us.size(), from + step);
-    // the run's lock, held still (a connection that opened itself again holds it no more)
-    const ServiceOutcome lock = acquireLock(conn);
+    // the run's lock, held still by the window's connection or this one (a connection that opened
+    // itself again holds it no more)
+    if (g_beforeLock) g_beforeLock();
+    const ServiceOutcome lock = acquireLock(conn, lockHeldBy);
+    if (lock.kind == ServiceOutcome::Refused && from == 0) {
+      // another workstation runs the fees: nothing was posted, and the clerk's list stays
+      *refused = lock;
+      return r;
+    }
     if (lock.kind == ServiceOutcome::Refused) {
       // another workstation runs the fees now: nothing more is posted here
       for (size_t i = from; i < us.size(); ++i) {
@@ -254,9 +264,10 @@ FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const 
     // stopped by the clerk or the window gone, between two chunks or under this one
     const bool byClerk = progress && !progress(int(to), r.units);
     if (!o.ok() && o.kind != ServiceOutcome::NotKnown) {
-      if (byClerk && stopsRun(o)) {
-        // the chunk's statement stopped on the server at the clerk's asking: its transaction was
-        // rolled back there, nothing of it stands, and a new Preview lists it again
+      if (stopsRun(o)) {
+        // the chunk's connection lost or not answered before its commit (at the clerk's asking or
+        // not): its transaction was rolled back on the server, nothing of it stands, and a new
+        // Preview lists it again
         r.notProcessed += int(to - from);
       } else {
         // nothing of this chunk stands: its students are counted, and a new Preview lists them again

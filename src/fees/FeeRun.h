@@ -25,12 +25,17 @@
 // commit is lost, the key is looked up on fresh connections before anything is counted: the chunk
 // stands (its students count as posted), it is not there (its students failed, nothing of them
 // saved) or it is not known yet (its students that it would have posted count as not known, never
-// as failed: a new Preview shows whether they were). After such a chunk, or one whose connection
-// was lost or not answered, the run stops: the rest counts as failed (nothing of it was sent).
+// as failed: a new Preview shows whether they were). A chunk whose connection was lost or not
+// answered before its commit was undone by the server: its students are not processed, never
+// failed. After such a chunk the run stops: the rest is not processed either (nothing of it was
+// sent), and a new Preview lists them all again.
 //
 // One run at a time across workstations: the server's named lock "olvenix.AutoSPP", taken on
-// the window's connection at Preview, handed to the run's own connection at Validasi, and held
-// until the list is posted or the window closes.
+// the window's connection at Preview and held there until the list is posted or the window
+// closes. The run posts on a connection of its own and counts the window's hold as its own: the
+// lock never passes from one connection to the other, so no other workstation finds it free between
+// the press and the run's first chunk (a named lock is a connection's, and another connection's
+// GET_LOCK of it would wait or be refused while it is held).
 
 #include <QString>
 #include <QStringList>
@@ -75,10 +80,11 @@ inline const QString kLockName = QStringLiteral("olvenix.AutoSPP");
 inline const QString kLockHeld = QStringLiteral("Proses Auto SPP sedang dijalankan di komputer lain!");
 inline const QString kRekeningBelum = QStringLiteral("Rekening sekolah/makan belum disetting!");
 
-// Takes the run's named lock for this connection (kept while it already holds it); refused with
-// kLockHeld when another connection holds it. On a cluster node the lock would hold on that node
-// alone (GET_LOCK answers 1 there, and other nodes never see it): nothing is taken.
-ServiceOutcome acquireLock(DbConnection& conn);
+// Takes the run's named lock for this connection (kept while it already holds it, or while the
+// session `heldFor` holds it for this connection's run: the window's, which took it at Preview);
+// refused with kLockHeld when another connection holds it. On a cluster node the lock would hold on
+// that node alone (GET_LOCK answers 1 there, and other nodes never see it): nothing is taken.
+ServiceOutcome acquireLock(DbConnection& conn, qint64 heldFor = 0);
 void releaseLock(DbConnection& conn);
 
 // What the Preview and each chunk of the run may take at most (seconds): at ten times a school
@@ -103,17 +109,23 @@ inline constexpr int kChunk = 500;
 
 // The whole run: the accounts checked first (nothing is posted when they are not set), then the
 // units in list order, `chunk` students to a transaction (see above). Before each chunk the run's
-// lock is taken where the connection does not hold it (a connection that opened itself again, or
-// the run's own connection, to which the window's connection handed it); when another workstation
-// holds it, the run stops and the rest counts as failed. progress(i, n) after each chunk, i the students done; returning
-// false stops the run: the clerk stopped it. A chunk whose connection was lost while the clerk
-// stopped the run (its statement stopped on the server: nothing of it stands) counts as not
-// processed, as the rest does. `entry`: the window's entry, whose key the chunks' keys are drawn
-// from (renewed at the run's start, so that no chunk meets a key of another list); none: the run
-// keeps an entry of its own.
+// lock is taken where neither the connection nor the session `lockHeldBy` (the window's, which holds
+// it for the run) holds it (a connection that opened itself again, a window's connection that lost
+// it); when another workstation holds it before the first chunk, the run is refused with kLockHeld
+// and nothing is posted (the window keeps its list), and after a chunk the run stops and the rest
+// counts as failed. progress(i, n) after each chunk, i the students done; returning false stops the
+// run: the clerk stopped it. A chunk whose connection was lost or not answered before its commit
+// (its transaction undone on the server: nothing of it stands) counts as not processed, as the rest
+// then does. `entry`: the window's entry, whose key the chunks' keys are drawn from (renewed at the
+// run's start, so that no chunk meets a key of another list); none: the run keeps an entry of its
+// own.
 FeeRunResult run(DbConnection& conn, const std::vector<FeeBillRow>& rows, const QString& rekSekolah,
                  const QString& rekMakan, ServiceOutcome* refused, const std::function<bool(int, int)>& progress = {},
-                 int chunk = kChunk, PostingEntry* entry = nullptr);
+                 int chunk = kChunk, PostingEntry* entry = nullptr, qint64 lockHeldBy = 0);
+
+// For tests only: called on the run's thread before each chunk's check of the run's lock, where
+// another workstation's Preview may ask for it meanwhile. Empty: none.
+void setBeforeLockForTests(std::function<void()> hook);
 
 // What the entry of a fee run is called and where the clerk sees whether a student not known yet
 // was posted.

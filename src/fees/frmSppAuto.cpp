@@ -149,15 +149,13 @@ void frmSppAuto::ValidasiTagihan() {
   FeeRunResult r;
   // The run posts on a connection of its own while the window answers: each chunk's statements run
   // there, and Batal or Keluar stop the chunk under way on the server (its transaction rolled back,
-  // nothing of it stands) and the rest is not sent. The run's lock goes with the run: the window's
-  // connection lets it go as the run's connection takes it (before its first chunk), and it goes
-  // with that connection when the run ends. What the run works on is its own (the list's rows and
-  // the entry), so that a window that goes meanwhile is not written into; the entry comes
-  // back once the run ended.
-  if (locked_) {
-    FeeRun::releaseLock(KoneksiUtama());
-    locked_ = false;
-  }
+  // nothing of it stands) and the rest is not sent. The run's lock stays with the window's
+  // connection, which the run counts as holding it for the run (a lock let go here for the run's
+  // connection to take would be free meanwhile for another workstation's Preview); it goes once the
+  // list is posted, or with the window. What the run works on is its own (the list's rows and the
+  // entry), so that a window that goes meanwhile is not written into; the entry comes back once
+  // the run ended.
+  const qint64 lockHeldBy = locked_ ? KoneksiUtama().sessionId() : 0;
   // the rows are handed to the run, not copied (a copy of a large list would hold the window at
   // the press); they come back to the list when the run did not post it
   std::vector<FeeBillRow> rows = std::move(rows_);
@@ -167,7 +165,7 @@ void frmSppAuto::ValidasiTagihan() {
       this, KoneksiUtama(), QStringLiteral("Validasi tagihan SPP"),
       [&](DbConnection& conn, const LongWorkRun::Step& step) {
         // the list's rows are posted as drawn (the list is never re-sorted)
-        r = FeeRun::run(conn, rows, rekSekolah, rekMakan, &refused, step, FeeRun::kChunk, &entry);
+        r = FeeRun::run(conn, rows, rekSekolah, rekMakan, &refused, step, FeeRun::kChunk, &entry, lockHeldBy);
         return ServiceOutcome{};
       },
       [self](int i, int n) {
@@ -189,11 +187,21 @@ void frmSppAuto::ValidasiTagihan() {
     return;
   }
   if (!refused.ok()) {
+    // nothing was posted and the list stays; another workstation holding the run holds its lock
+    if (refused.message == FeeRun::kLockHeld) locked_ = false;
     if (refused.kind == ServiceOutcome::Refused)
       Messages::warning(refused.message, this);
     else
       Messages::dbError(refused.message, this);
     return;
+  }
+  // The list is posted: the run's lock goes with it, unless the run lost its server (a network
+  // gone silent would hold the window at the release for a statement's bound): it then goes with
+  // the window, or with the window's session.
+  const bool serverLost = r.notKnown > 0 || (r.notProcessed > 0 && !r.byClerk);
+  if (locked_ && !serverLost) {
+    FeeRun::releaseLock(KoneksiUtama());
+    locked_ = false;
   }
   ListView1->clear();
   rows_.clear();

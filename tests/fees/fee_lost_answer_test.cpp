@@ -195,6 +195,47 @@ TEST_F(FeeLostAnswerTest, ARunStopsAfterAChunkNotKnownAndARunAgainPostsOnlyTheRe
   expectEachPaidOnce();
 }
 
+// The connection is lost while a chunk works, before its commit (the network drops at the answer of
+// the chunk's call): the server undoes the chunk's transaction, nothing of it stands, and its
+// students count with the rest as not processed, none listed as failed. Run again, the same list
+// posts every student once. The chunk alone, and the first of two.
+TEST_F(FeeLostAnswerTest, AChunkCutBeforeItsCommitIsNotProcessedNeverFailed) {
+  struct Case {
+    const char* name;
+    int chunk;
+  };
+  for (const Case& c : {Case{"the only chunk", FeeRun::kChunk}, Case{"the first of two", 150}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    CutNetwork net;
+    const std::vector<FeeBillRow> rows = bills();
+    ASSERT_EQ(FeeRun::units(rows).size(), size_t(kStudents));
+    net.proxy.armAt(CutProxy::containing("PostingSppBlok"), CutProxy::Drop, 1000);
+    ServiceOutcome refused;
+    FeeRunResult r;
+    {
+      StatementBound bound(kRunBoundMs);
+      r = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused, {}, c.chunk);
+    }
+    ASSERT_TRUE(refused.ok()) << refused.message.toStdString();
+    EXPECT_EQ(net.proxy.breaks(), 1);
+    EXPECT_EQ(r.failed, 0);
+    EXPECT_TRUE(r.failures.isEmpty()) << r.failures.value(0).toStdString();
+    EXPECT_EQ(r.posted, 0);
+    EXPECT_EQ(r.notKnown, 0);
+    EXPECT_EQ(r.notProcessed, kStudents);
+    EXPECT_EQ(FeeRun::endText(r), QStringLiteral("Proses validasi selesai: 0 dari 291 santri terposting.\n") +
+                                      notProcessedText(kStudents, QStringLiteral("santri")));
+    net.backNow();
+    EXPECT_EQ(debits(), 0) << "a part of the cut chunk stands";
+    const FeeRunResult again = FeeRun::run(KoneksiUtama(), rows, kSekolah, kMakan, &refused, {}, c.chunk);
+    EXPECT_EQ(again.posted, kStudents);
+    EXPECT_EQ(again.failed, 0);
+    expectEachPaidOnce();
+  }
+}
+
 // Through the window: the chunk's commit reaches the server and the network goes silent past the
 // bound. The clerk's word comes within the bound of the press: the look-up runs inside it, and once
 // the connection was cut nothing of the press opens a connection again (the run's lock went with the

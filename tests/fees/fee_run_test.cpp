@@ -389,6 +389,74 @@ TEST_F(FeeRunTest, TheWindowPreviewsValidatesAndHoldsTheRun) {
   other.Close();
 }
 
+// Validasi with the run's lock taken at Preview. Another workstation's Preview that asks for the
+// lock between the press and the run's first chunk finds it held (the window's connection keeps it
+// for the run: it never passes through a moment when it is free) and the run posts the list. A lock
+// the window's connection lost meanwhile (its session ended) to another workstation refuses the run
+// before anything is posted: the clerk reads why and keeps the list. Once the list is posted, or the
+// window gone, the lock is free.
+TEST_F(FeeRunTest, ValidasiKeepsTheRunsLockWithNoMomentFreeAndARefusedRunKeepsTheList) {
+  struct Case {
+    const char* what;
+    bool windowLostIt;  // else another workstation asks for it as the run starts
+  };
+  const Case cases[] = {{"another workstation asks as the run starts", false},
+                        {"the window's session lost it to another workstation", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    cashLeg(kA, 150000, 0);
+    cashLeg(kB, 300000, 0);
+    MessageScript script;
+    frmSppAuto f;
+    f.show();
+    f.cmdPreview->click();
+    ASSERT_EQ(f.ListView1->rowCount(), 3);
+    DbConnection other;
+    TestDb::openAsApp(other);
+    ServiceOutcome asked = ServiceOutcome::serverError(QStringLiteral("not asked"));
+    if (c.windowLostIt) {
+      TestDb::exec(QStringLiteral("KILL CONNECTION %1").arg(KoneksiUtama().sessionId()));
+      ASSERT_TRUE(TestDb::waitUntil([&] { return FeeRun::acquireLock(other).ok(); }, 10000));
+    } else {
+      // asked on the window's thread (the other workstation's connection lives there) while the
+      // run's thread waits at its first check of the lock
+      FeeRun::setBeforeLockForTests([&] {
+        QMetaObject::invokeMethod(
+            &f, [&] { asked = FeeRun::acquireLock(other); }, Qt::BlockingQueuedConnection);
+      });
+    }
+    script.clear();
+    f.cmdValidasi->click();
+    FeeRun::setBeforeLockForTests(nullptr);
+    if (c.windowLostIt) {
+      EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"), FeeRun::kLockHeld}));
+      EXPECT_EQ(script.lastIcon(), MsgIcon::Warning);
+      EXPECT_EQ(f.ListView1->rowCount(), 3) << "the clerk's list was emptied";
+      EXPECT_EQ(f.txtJumlah->text(), QStringLiteral("3"));
+      EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan) + paid(kB, kSekolah) + paid(kB, kMakan), 0);
+      FeeRun::releaseLock(other);
+      // the list kept is posted once the other workstation let the run go
+      script.clear();
+      f.cmdValidasi->click();
+    } else {
+      EXPECT_EQ(asked.kind, ServiceOutcome::Refused) << "another workstation took the run's lock at Validasi";
+      EXPECT_EQ(asked.message, FeeRun::kLockHeld);
+    }
+    EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Apakah yakin akan memvalidasi data ini?"),
+                                           QStringLiteral("Proses validasi selesai\n2 santri terposting.")}));
+    EXPECT_EQ(f.ListView1->rowCount(), 0);
+    EXPECT_EQ(paid(kA, kSekolah) + paid(kA, kMakan), 150000);
+    EXPECT_EQ(paid(kB, kSekolah) + paid(kB, kMakan), 300000);
+    expectBalancesAddUp();
+    // the list posted: the run's lock is free
+    EXPECT_TRUE(FeeRun::acquireLock(other).ok());
+    FeeRun::releaseLock(other);
+    other.Close();
+  }
+}
+
 // A run that posted less than its list ends with a warning giving the counts and the reasons,
 // whether a student failed (Budi's account closed between Preview and Validasi) or was not
 // posted without a failure (another desk paid Ahmad's listed fees meanwhile).

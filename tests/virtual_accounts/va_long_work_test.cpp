@@ -174,9 +174,10 @@ TEST_F(VaLongWorkTest, AWorkWhoseServerStopsIsSaidWithinTheBoundAndStoppedOnTheS
     stop.release();
     EXPECT_FALSE(d.all);
     // a posting's transaction cut: nothing saved; the recompute's statement (no transaction of the
-    // program's): only that the server did not answer
-    EXPECT_EQ(d.word, QString::fromLatin1(w.what).startsWith(QLatin1String("the balances")) ? silentServerText()
-                                                                                            : noAnswerText());
+    // program's, it may have stood): not known, and running it again is harmless
+    EXPECT_EQ(d.word, QString::fromLatin1(w.what).startsWith(QLatin1String("the balances"))
+                          ? BalanceRecompute::lostAnswerText()
+                          : noAnswerText());
     EXPECT_LE(took, 3500);
     TestDb::waitUntil(
         [&] { return TestDb::count("SELECT COUNT(*) FROM information_schema.processlist WHERE id = ?", {id}) == 0; },

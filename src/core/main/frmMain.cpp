@@ -434,8 +434,9 @@ bool frmMain::dispatch(const QString& key) {
     case MenuCommand::RecomputeBalances: {
       // Changes every account in one statement, waiting in turn for each posting under way: a long
       // work of its own bound, held by the server too, undone whole when cut; it runs under the
-      // long-work panel on a connection of its own, so the window answers and Batal stops it.
-      const ServiceOutcome o = BalanceRecompute::run(this, KoneksiUtama());
+      // long-work panel on a connection of its own, so the window answers and Batal stops it. The
+      // panel's Keluar leaves this window, that is the program: it asks as the menu's Keluar does.
+      const ServiceOutcome o = BalanceRecompute::run(this, KoneksiUtama(), [this] { return askExit(); });
       if (o.ok())
         Messages::information(QStringLiteral("Eksekusi selesai"), this);
       else if (o.kind == ServiceOutcome::Refused)

@@ -58,7 +58,11 @@ public:
     d->setFocus();
     QObject::connect(cmdBatal, &QPushButton::clicked, d, [this] { end(End::Stopped); });
     QObject::connect(d, &QDialog::rejected, d, [this] { end(End::Stopped); });
-    QObject::connect(cmdKeluar, &QPushButton::clicked, d, [this] { end(End::Closed); });
+    QObject::connect(cmdKeluar, &QPushButton::clicked, d, [this] {
+      // a window that asks before it goes asks here too, while the work goes on; "no" leaves both
+      if (end_ == End::Going && askLeave && !askLeave()) return;
+      end(End::Closed);
+    });
     took_.start();
     say();
   }
@@ -85,6 +89,7 @@ public:
   End ended() const { return end_; }
   QWidget* window() const { return win_; }
   std::function<void()> onEnd;  // after Batal, Esc or Keluar
+  std::function<bool()> askLeave;  // asked at Keluar: false keeps the work and the window
 
 private:
   void end(End e) {
@@ -186,13 +191,15 @@ void stop(State& st) {
 }  // namespace
 
 ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
-                   const std::function<ServiceOutcome(DbConnection&)>& work) {
+                   const std::function<ServiceOutcome(DbConnection&)>& work,
+                   const std::function<bool()>& askLeave) {
   const Running running;  // ends last, after the stop and the close
   auto st = std::make_shared<State>();
   st->login = main.openArgs();
   start(st, what, work);
 
   Panel panel(window, what, Qt::WindowModal);
+  panel.askLeave = askLeave;
   bool closed = false;
   QEventLoop loop;
   panel.onEnd = [&loop] { loop.quit(); };
@@ -208,11 +215,14 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
     }
   });
   answerWhileRunning(panel, loop, tick, *st);
-  if (st->done) return st->outcome;
+  // Keluar leaves the window, also when the work ended while the clerk was asked whether to leave
+  const bool leaving = !closed && panel.ended() == End::Closed && panel.window();
+  if (st->done && !leaving) return st->outcome;
+  const bool ended = st->done;
   // Stopped: the work's thread ends by itself once its session is gone.
-  stop(*st);
-  if (!closed && panel.ended() == End::Closed && panel.window()) panel.window()->close();
-  return ServiceOutcome::refuse(stoppedText(what));
+  if (!ended) stop(*st);
+  if (leaving) panel.window()->close();
+  return ended ? st->outcome : ServiceOutcome::refuse(stoppedText(what));
 }
 
 StepsEnd runSteps(QWidget* window, DbConnection& main, const QString& what, const StepsWork& work,

@@ -27,9 +27,12 @@ namespace LongWorkRun {
 QString stoppedText(const QString& what);
 
 // Runs `work` and returns its outcome once it ends; stoppedText(what) when the clerk stopped it or
-// the window went away.
+// the window went away. `askLeave`, for a window that asks before it goes (the main window, whose
+// going ends the program), is asked at Keluar while the work goes on: false keeps the work and the
+// window as they were; true stops the work and closes the window, which then asks nothing more.
 ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
-                   const std::function<ServiceOutcome(DbConnection&)>& work);
+                   const std::function<ServiceOutcome(DbConnection&)>& work,
+                   const std::function<bool()>& askLeave = {});
 
 // A run of steps, each its own transaction (a posting run's chunks), run off the window's thread as
 // run() runs a work, on a connection of its own, while the same panel shows what runs, how far and
