@@ -62,6 +62,12 @@ protected:
     EXPECT_TRUE(o.ok()) << o.message.toStdString();
     return rows;
   }
+  // The bills of every student of the fixture, as Preview lists them.
+  std::vector<FeeBillRow> everyStudentsBills() {
+    std::vector<FeeBillRow> rows = bills();
+    EXPECT_EQ(FeeRun::units(rows).size(), size_t(kStudents));
+    return rows;
+  }
   static int debits() {
     return TestDb::count(
         QStringLiteral("SELECT COUNT(*) FROM data_tabungan_trans WHERE trans_reg_alias = 'AutoSPP' "
@@ -129,8 +135,7 @@ TEST_F(FeeLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNeverFai
     TearDown();
     SetUp();
     CutNetwork net;
-    const std::vector<FeeBillRow> rows = bills();
-    ASSERT_EQ(FeeRun::units(rows).size(), size_t(kStudents));
+    const std::vector<FeeBillRow> rows = everyStudentsBills();
     net.proxy.armAt(CutProxy::containing("COMMIT"), c.mode, c.downMs);
     ServiceOutcome refused;
     FeeRunResult r;
@@ -209,8 +214,7 @@ TEST_F(FeeLostAnswerTest, AChunkCutBeforeItsCommitIsNotProcessedNeverFailed) {
     TearDown();
     SetUp();
     CutNetwork net;
-    const std::vector<FeeBillRow> rows = bills();
-    ASSERT_EQ(FeeRun::units(rows).size(), size_t(kStudents));
+    const std::vector<FeeBillRow> rows = everyStudentsBills();
     net.proxy.armAt(CutProxy::containing("PostingSppBlok"), CutProxy::Drop, 1000);
     ServiceOutcome refused;
     FeeRunResult r;

@@ -40,6 +40,19 @@ protected:
     FeeRun::releaseLock(KoneksiUtama());
     FeeTest::TearDown();
   }
+  // Afresh, Ahmad and Budi with money to pay their fees.
+  void startWithTwoPaying() {
+    TearDown();
+    SetUp();
+    cashLeg(kA, 150000, 0);
+    cashLeg(kB, 300000, 0);
+  }
+  // The window shown and its Preview pressed: the two students' three bills listed.
+  static void previewed(frmSppAuto& f) {
+    f.show();
+    f.cmdPreview->click();
+    ASSERT_EQ(f.ListView1->rowCount(), 3);
+  }
   std::vector<FeeBillRow> bills() {
     std::vector<FeeBillRow> rows;
     const ServiceOutcome o = FeeRun::loadBills(KoneksiUtama(), &rows);
@@ -404,15 +417,10 @@ TEST_F(FeeRunTest, ValidasiKeepsTheRunsLockWithNoMomentFreeAndARefusedRunKeepsTh
                         {"the window's session lost it to another workstation", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    cashLeg(kA, 150000, 0);
-    cashLeg(kB, 300000, 0);
+    startWithTwoPaying();
     MessageScript script;
     frmSppAuto f;
-    f.show();
-    f.cmdPreview->click();
-    ASSERT_EQ(f.ListView1->rowCount(), 3);
+    ASSERT_NO_FATAL_FAILURE(previewed(f));
     DbConnection other;
     TestDb::openAsApp(other);
     ServiceOutcome asked = ServiceOutcome::serverError(QStringLiteral("not asked"));
@@ -479,15 +487,10 @@ TEST_F(FeeRunTest, TheWindowWarnsWithTheCountsWhenARunPostedLessThanListed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    cashLeg(kA, 150000, 0);
-    cashLeg(kB, 300000, 0);
+    startWithTwoPaying();
     MessageScript script;
     frmSppAuto f;
-    f.show();
-    f.cmdPreview->click();
-    ASSERT_EQ(f.ListView1->rowCount(), 3);
+    ASSERT_NO_FATAL_FAILURE(previewed(f));
     if (c.paidElsewhere)
       payAtAnotherDesk(100000, 50000, QStringLiteral("Bayar di meja 2"));
     else

@@ -353,17 +353,21 @@ void EntryBook::settle() {
 }
 
 void EntryBook::settleSoon() {
+  onWriter(&EntryBook::settleDue_, [](EntryBook& book) { book.settle(); });
+}
+
+void EntryBook::onWriter(std::atomic<bool> EntryBook::*due, void (*write)(EntryBook&)) {
   const std::weak_ptr<EntryBook> me = weak_from_this();
   if (me.expired()) {
-    settle();  // a book no session holds: written here
+    write(*this);  // a book no session holds: written here
     return;
   }
-  if (settleDue_.exchange(true)) return;  // the write waiting already takes this too
-  writer().start([me] {
+  if ((this->*due).exchange(true)) return;  // the write waiting already takes this too
+  writer().start([me, due, write] {
     const std::shared_ptr<EntryBook> book = me.lock();
     if (!book) return;
-    book->settleDue_ = false;
-    book->settle();
+    (*book).*due = false;
+    write(*book);
   });
 }
 
@@ -985,18 +989,7 @@ void EntryBook::markShown() {
     if (!changed) return;
     ++toldEdits_;
   }
-  const std::weak_ptr<EntryBook> me = weak_from_this();
-  if (me.expired()) {
-    saveTold();  // a book no session holds: written here
-    return;
-  }
-  if (toldDue_.exchange(true)) return;  // the write waiting already takes this too
-  writer().start([me] {
-    const std::shared_ptr<EntryBook> book = me.lock();
-    if (!book) return;
-    book->toldDue_ = false;
-    book->saveTold();
-  });
+  onWriter(&EntryBook::toldDue_, [](EntryBook& book) { book.saveTold(); });
 }
 
 void EntryBook::noteTold(const ToldOutcome& t) {

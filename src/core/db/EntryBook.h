@@ -272,6 +272,9 @@ private:
   // save() (NotRead), which sets it aside.
   static Wrote writeCopy(const Copy& c, QString* why);
   bool saveTold();
+  // Hands `write` to the books' writer thread, one waiting at a time (`due`: it takes what came
+  // since it was handed over); a book no session holds is written at once.
+  void onWriter(std::atomic<bool> EntryBook::*due, void (*write)(EntryBook&));
   bool readInto(const QString& file, QList<PendingEntry>* list, bool ours = true);
   bool readTold(QList<ToldOutcome>* list) const;
   bool toldUnreadable();
