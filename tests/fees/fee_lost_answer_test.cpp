@@ -108,9 +108,11 @@ struct CutCase {
   bool stands;  // the look-up finds the chunk within the bound
 };
 
-// The plain COMMIT that ends a chunk (not the set-up of the run's own connection, which names
-// READ-COMMITTED).
-const auto kChunkCommit = [](const QByteArray& sql) { return sql.trimmed() == "COMMIT"; };
+// The COMMIT that ends a chunk (not the set-up of the run's own connection, which names
+// READ-COMMITTED): the plain one, or a cluster node's guarded one.
+const auto kChunkCommit = [](const QByteArray& sql) {
+  return sql.trimmed() == "COMMIT" || sql.contains("olvenix_tx_commit(");
+};
 
 // A chunk is one call that works for a second or more: the bound armed around a run leaves it
 // room on a loaded machine.
@@ -136,7 +138,7 @@ TEST_F(FeeLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNeverFai
     SetUp();
     CutNetwork net;
     const std::vector<FeeBillRow> rows = everyStudentsBills();
-    net.proxy.armAt(CutProxy::containing("COMMIT"), c.mode, c.downMs);
+    net.proxy.armAt(kChunkCommit, c.mode, c.downMs);
     ServiceOutcome refused;
     FeeRunResult r;
     {
@@ -174,7 +176,7 @@ TEST_F(FeeLostAnswerTest, AChunkWhoseCommitAnswerIsLostIsFoundOrNotKnownNeverFai
 TEST_F(FeeLostAnswerTest, ARunStopsAfterAChunkNotKnownAndARunAgainPostsOnlyTheRest) {
   CutNetwork net;
   const std::vector<FeeBillRow> rows = bills();
-  net.proxy.armAt(CutProxy::containing("COMMIT"), CutProxy::Drop, CutNetwork::pastTheLookDroppedMs(kRunBoundMs));
+  net.proxy.armAt(kChunkCommit, CutProxy::Drop, CutNetwork::pastTheLookDroppedMs(kRunBoundMs));
   ServiceOutcome refused;
   FeeRunResult r;
   {

@@ -409,6 +409,7 @@ TEST_F(FeeRunTest, TheWindowPreviewsValidatesAndHoldsTheRun) {
 // before anything is posted: the clerk reads why and keeps the list. Once the list is posted, or the
 // window gone, the lock is free.
 TEST_F(FeeRunTest, ValidasiKeepsTheRunsLockWithNoMomentFreeAndARefusedRunKeepsTheList) {
+  if (KoneksiUtama().isClusterNode()) GTEST_SKIP() << "a cluster node takes no lock for the run (it would hold on that node alone)";
   struct Case {
     const char* what;
     bool windowLostIt;  // else another workstation asks for it as the run starts
