@@ -114,25 +114,35 @@ BEGIN
 END//
 
 -- Commits a posting's transaction, then lets its named locks go. When the commit fails the
--- locks stay held with the transaction: the caller rolls back by PostingRollback.
+-- locks stay held with the transaction: the caller rolls back by PostingRollback. An error from
+-- the call always means that nothing committed: once the COMMIT is done, a release that fails
+-- (p_locks in no form PostingRelease reads) is passed over; a lock it could not let go goes with
+-- the session.
 CREATE OR REPLACE PROCEDURE PostingCommit(IN p_locks TEXT)
   SQL SECURITY INVOKER NOT DETERMINISTIC NO SQL
 BEGIN
   COMMIT;
-  CALL PostingRelease(p_locks);
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    CALL PostingRelease(p_locks);
+  END;
 END//
 
 -- Commits a posting's transaction with its entry's key (olvenix_entri_tulis) written in the same
 -- trip, right before the COMMIT, then lets its named locks go. A key on file already fails with the
 -- duplicate key (1062) before anything is committed, the locks held with the transaction: the
--- caller rolls back by PostingRollback and reads the key (olvenix_entri).
+-- caller rolls back by PostingRollback and reads the key (olvenix_entri). Once the COMMIT is done,
+-- a release that fails is passed over, as PostingCommit passes it.
 CREATE OR REPLACE PROCEDURE PostingCommitEntri(IN p_locks TEXT, IN p_kunci VARCHAR(48), IN p_jenis VARCHAR(30),
                                                IN p_hasil VARCHAR(500))
   SQL SECURITY INVOKER NOT DETERMINISTIC MODIFIES SQL DATA
 BEGIN
   CALL olvenix_entri_tulis(p_kunci, p_jenis, p_hasil);
   COMMIT;
-  CALL PostingRelease(p_locks);
+  BEGIN
+    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END;
+    CALL PostingRelease(p_locks);
+  END;
 END//
 
 -- Rolls a posting's transaction back, then lets its named locks go.

@@ -836,8 +836,13 @@ DbTransaction::~DbTransaction() {
 
 bool DbTransaction::commit(const QVariantList& entry) {
   if (!started_ || done_) return false;
+  if (conn_.commit(entry)) {
+    done_ = true;
+    return true;
+  }
+  // a call of a routine the login may not call ran nothing: the transaction is still the caller's
+  if (conn_.inTransaction() && DbErr::isRoutineNotCallable(conn_.lastErrorNumber())) return false;
   done_ = true;
-  if (conn_.commit(entry)) return true;
   conn_.rollback();
   return false;
 }

@@ -354,7 +354,10 @@ private:
 // invalid QVariant() to send SQL NULL.
 QVariant dbBindValue(const QVariant& v);
 
-// Rolls back on scope exit unless commit() succeeded.
+// Rolls back on scope exit unless commit() succeeded. A commit() that failed rolls back at once,
+// unless it was a commit call the server holds no routine for that the login may call
+// (DbErr::isRoutineNotCallable): that ended nothing, and the transaction stays open for the caller
+// to end by the plain commit() or to roll back.
 class DbTransaction {
 public:
   explicit DbTransaction(DbConnection& conn);
@@ -397,6 +400,16 @@ constexpr int ServerLost = 2013;    // CR_SERVER_LOST
 constexpr int LocalConnect = 2002;  // CR_CONNECTION_ERROR: no server on the local socket
 constexpr int HostConnect = 2003;   // CR_CONN_HOST_ERROR
 constexpr int AccessDenied = 1045;
+// ER_SP_DOES_NOT_EXIST: the server holds no routine of that name; ER_PROCACCESS_DENIED_ERROR: none
+// the login may call (a login granted routine by routine, as db/grants.sql grants, hears this of a
+// routine the server does not hold). Either, of a routine the program calls, is a server whose
+// routines are older than the program (db/ not applied to it yet). A CALL so refused ran nothing:
+// an open transaction stays as it was.
+constexpr int NoSuchRoutine = 1305;
+constexpr int RoutineDenied = 1370;
+constexpr bool isRoutineNotCallable(int errorNumber) {
+  return errorNumber == NoSuchRoutine || errorNumber == RoutineDenied;
+}
 // A cluster node that is not ready for clients yet ("WSREP has not yet prepared node for
 // application use", ER_UNKNOWN_COM_ERROR).
 constexpr int NodeNotReady = 1047;

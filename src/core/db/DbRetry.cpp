@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QThread>
+#include <atomic>
 #include <chrono>
 #include <optional>
 
@@ -97,6 +98,11 @@ thread_local int t_waitDepth = 0;
 thread_local std::chrono::steady_clock::time_point t_statementBegan{};
 thread_local qint64 t_failedStatementMs = 0;
 
+// The server refused the commit call that writes a posting's key as a routine it does not hold or
+// the login may not call: this run of the program writes the key by its own statement
+// (forgetMissingCommitEntry()).
+std::atomic<bool> g_commitEntryMissing{false};
+
 qint64 msSinceStatementBegan() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t_statementBegan)
       .count();
@@ -104,6 +110,8 @@ qint64 msSinceStatementBegan() {
 }  // namespace
 
 void noteStatementFailed() { t_failedStatementMs = msSinceStatementBegan(); }
+
+void forgetMissingCommitEntry() { g_commitEntryMissing = false; }
 
 void setStatementWaitHook(StatementWaitHook hook) { g_waitHook = hook; }
 
@@ -231,8 +239,10 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
     QString written;
     // A posting's own commit call writes the key in its trip (calls.commitEntry): no statement of
     // its own. An entry found by its figures alone while the clerk's database is not known is
-    // written first (writeEntry refuses it when it does not stand).
-    const bool keyWithCommit = ownKey && !calls.commitEntry.isEmpty() && !options.entry->unverified();
+    // written first (writeEntry refuses it when it does not stand), and so is every key on a server
+    // that does not hold the commit call (g_commitEntryMissing).
+    const bool keyWithCommit =
+        ownKey && !calls.commitEntry.isEmpty() && !options.entry->unverified() && !g_commitEntryMissing;
     QVariantList keyWritten;
     if (o.ok() && keyWithCommit) {
       written = options.entry->key();
@@ -252,7 +262,7 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
       if (!w.ok()) o = w;
     }
     if (o.ok()) {
-      const QString key = written;
+      QString key = written;
       // the entry on the disk, under the key written, before the commit leaves
       if (onItsWay) onItsWay->ready(*options.entry);
       // The look-up after a lost answer has its share of the try's deadline: a commit with an entry
@@ -270,6 +280,30 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
           commitBound.emplace(commitMs);
         }
         committed = tx.commit(keyWritten);
+        if (!committed && keyWithCommit && DbErr::isRoutineNotCallable(conn.lastErrorNumber()) &&
+            conn.inTransaction()) {
+          // The server's routines are older than the program: it holds no commit call that writes
+          // the key (none the login may call), and the call it refused ended nothing. The key is
+          // written by its own statement and the work commits by the plain call, in the same
+          // transaction, as on a cluster node; the postings after it take that road from the start.
+          if (!g_commitEntryMissing.exchange(true))
+            qCWarning(lcDb) << "the server holds no routine the login may call for" << calls.commitEntry
+                            << "(its routines are older than the program): apply db/ to the server; until then "
+                               "each posting writes its entry's key by a statement of its own";
+          const ServiceOutcome w = writeEntry(conn, *options.entry, key, keyWritten.at(2).toString(), &written);
+          if (w.earlier) {
+            tx.rollback();
+            options.entry->stood();
+            return w;
+          }
+          if (w.ok()) {
+            key = written;
+            if (onItsWay) onItsWay->ready(*options.entry);
+            committed = tx.commit();
+          } else {
+            tx.rollback();  // the write's error kept
+          }
+        }
       }
       if (committed) {
         // answered: the entry stood, and leaves the clerk's file at the book's next write

@@ -56,6 +56,14 @@ ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOut
 ServiceOutcome runTransaction(DbConnection& conn, const std::function<ServiceOutcome()>& body,
                               const TxOptions& options, const TxCalls& calls);
 
+// A server whose routines are older than the program (db/ not applied to it yet) holds no commit call
+// that writes a posting's key (TxCalls::commitEntry): it refuses the call as a routine it does not
+// hold or the login may not call (DbErr::isRoutineNotCallable), ending nothing. runTransaction then
+// writes the key by its own statement (writeEntry) and commits by the plain call, in the same
+// transaction, as on a cluster node, and keeps to that road for the rest of the program's run (the
+// log says once that db/ should be applied). This forgets it (a test that puts the routine back).
+void forgetMissingCommitEntry();
+
 // Called by a connection when a statement of the thread failed: what it took since it began is
 // kept as what a clash in it waited at most (runTransaction).
 void noteStatementFailed();

@@ -33,8 +33,6 @@ namespace {
 // How long a write waits for the other program of the clerk that holds the file's lock.
 constexpr int kLockWaitMs = 2000;
 const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-// ER_SP_DOES_NOT_EXIST: the server has no routine of that name (db/ not applied yet).
-constexpr int kNoSuchRoutine = 1305;
 
 QJsonObject toJson(const PendingEntry& e) {
   QJsonObject o;
@@ -169,7 +167,7 @@ DatabaseIdentity EntryBook::readIdentity(DbConnection& conn) {
   if (!rs.Open(QStringLiteral("SELECT olvenix_identitas() AS i"), conn)) {
     // only the server's own word that the routine does not exist lets the route stand in: a read
     // that could not be made (no answer, a connection lost) tells nothing of the database
-    if (conn.lastErrorNumber() == kNoSuchRoutine) return {DatabaseIdentity::None, {}, {}};
+    if (conn.lastErrorNumber() == DbErr::NoSuchRoutine) return {DatabaseIdentity::None, {}, {}};
     qCWarning(lcDb) << "the database's identity could not be read:" << rs.lastError();
     return {DatabaseIdentity::Unknown, {}, rs.lastError()};
   }
