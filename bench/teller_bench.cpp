@@ -159,8 +159,9 @@ void enterDeposit(PostingEntry& entry, const TellerInput& in) {
 
 // The teller's deposit as the window posts it: the entry made of the deposit's figures, its key
 // written in the posting's transaction (one more statement) and the entry kept in the clerk's file
-// while the commit is on its way (a synced write before it, the file removed after it); the
-// entry takes a new key once the posting stood.
+// while the commit is on its way (a synced write before it; once the commit is answered, a write
+// that removes it, begun on the book's writer thread: the press does not wait for it); the entry
+// takes a new key once the posting stood.
 PostingResult postWithEntry(DbConnection& c, PostingEntry& entry, const TellerInput& in) {
   enterDeposit(entry, in);
   return Teller::post(c, in, &entry);
@@ -178,7 +179,7 @@ QByteArray fileAtTheCommit(const QString& bookFile, const TellerInput& in) {
 }
 
 void BM_TellerPostingVsBareInsert(benchmark::State& state) {
-  std::vector<double> post, withEntry, bare, synced;
+  std::vector<double> post, withEntry, bare, synced, removal;
   // the clerk signed in: the book of entries kept in a file, as at the counter
   const QString bookFile = g_dir->filePath(QStringLiteral("entri/bench.json"));
   EntryBook::instance().open(QStringLiteral("bench"), QStringLiteral("bench"), bookFile);
@@ -224,6 +225,11 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
         state.SkipWithError(qPrintable(e.outcome.message));
         return;
       }
+      // the removal's write that the answer began, off the press's path: what is left of it once the
+      // press returned is waited for here, so that it swells neither the bare rows nor the next posting
+      t0 = Clk::now();
+      EntryBook::writesDone();
+      removal.push_back(ms(t0));
       t0 = Clk::now();
       bareInsert(n);
       bare.push_back(ms(t0));
@@ -259,7 +265,9 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
       "file while the commit is on its way): %.2f ms, %lld round trips; %.2fx the bare "
       "insert and commit; one synced write of the clerk's file as it stands at the commit (%lld bytes, its folder; "
       "95th %.2f ms): %.2f ms; %.2fx the bare insert and commit with that write (goal within 3x the bare rows or "
-      "within 1.5x the bare rows and the write: %s, %s)\n",
+      "within 1.5x the bare rows and the write: %s, %s)\n"
+      "the entry's removal from the clerk's file after the answer, on the book's writer thread (not waited for by "
+      "the press): %.2f ms left of it when the press returned (median; 95th %.2f ms)\n",
       post.size(), benchLoad(), percentile(post, 0.5), postTrips.trips, qPrintable(postTrips.text()),
       percentile(bare, 0.5), bareTrips.trips, qPrintable(bareTrips.text()), ratio,
       BenchGoal::atMost("one teller posting against the bare insert and commit", ratio, 3), percentile(withEntry, 0.5),
@@ -270,8 +278,9 @@ void BM_TellerPostingVsBareInsert(benchmark::State& state) {
              : BenchGoal::atMost("one teller posting with its entry, against the bare insert and commit with the "
                                  "synced write of the clerk's file (or 3x without it)",
                                  syncedRatio, 1.5),
-      which);
+      which, percentile(removal, 0.5), percentile(removal, 0.95));
   state.counters["synced_write_median_ms"] = syncedMs;
+  state.counters["removal_left_median_ms"] = percentile(removal, 0.5);
   state.counters["synced_write_p95_ms"] = percentile(synced, 0.95);
   state.counters["entry_over_bare_and_write"] = syncedRatio;
   state.counters["entry_median_ms"] = percentile(withEntry, 0.5);
