@@ -660,6 +660,9 @@ void BM_FeeValidasi(benchmark::State& state) {
     rowStatements = sample.empty() ? 0 : double(questions() - q1 - 1) / double(sample.size());
     undoRun();
   }
+  // the run's lock, taken by the run on the window's connection, goes as the window lets it go once
+  // its list is posted (the next benchmark's window takes it at its Preview)
+  FeeRun::releaseLock(KoneksiUtama());
   if (unitsPosted == 0 || legs == 0 || setFloor.empty()) {
     nothingMeasured(state, "fee run");
     return;
@@ -757,8 +760,9 @@ void BM_FeeValidasiPanel(benchmark::State& state) {
     }
     waited += settle();
     {
+      // Preview as the clerk presses it: the run's lock taken on the window's connection, the list drawn
       LongWorkWatch::AnswerYes yes;
-      f.DataTrans();
+      f.Preview();
     }
     {
       LongWorkWatch::AnswerYes yes(&told);
@@ -780,8 +784,9 @@ void BM_FeeValidasiPanel(benchmark::State& state) {
     // routine shows the statement under way in it)
     waited += settle();
     {
+      // Preview as the clerk presses it: the run's lock taken on the window's connection, the list drawn
       LongWorkWatch::AnswerYes yes;
-      f.DataTrans();
+      f.Preview();
     }
     stop = LongWorkWatch::batalAround(&f, KoneksiUtama().openArgs(), KoneksiUtama().serverConnectionId(),
                                       QStringLiteral("%"), int(beats.whole / 3), press, &toldStopped);
