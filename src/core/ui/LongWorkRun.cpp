@@ -141,9 +141,10 @@ void whenNoPanel(QObject* context, std::function<void()> then) {
 
 namespace {
 // Runs `work` on a connection of its own, opened with the login of `st`, in a thread of its own;
-// `st->done` once it ended, its outcome in `st->outcome`.
+// `st->done` once it ended, its outcome in `st->outcome`, and `loop` is told at once (the window
+// waits no tick for a work that ended; a loop gone meanwhile is told nothing).
 void start(const std::shared_ptr<State>& st, const QString& what,
-           const std::function<ServiceOutcome(DbConnection&)>& work) {
+           const std::function<ServiceOutcome(DbConnection&)>& work, QEventLoop* loop) {
   QThread* thread = QThread::create([st, work, what] {
     DbConnection conn;
     // Batal reaches the session the work runs on now: its first, or one its connection opened again
@@ -169,6 +170,9 @@ void start(const std::shared_ptr<State>& st, const QString& what,
     st->done = true;
   });
   QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  QObject::connect(thread, &QThread::finished, loop, [st, loop] {
+    if (st->done) loop->quit();
+  });
   thread->start();
 }
 
@@ -196,12 +200,12 @@ ServiceOutcome run(QWidget* window, DbConnection& main, const QString& what,
   const Running running;  // ends last, after the stop and the close
   auto st = std::make_shared<State>();
   st->login = main.openArgs();
-  start(st, what, work);
+  QEventLoop loop;
+  start(st, what, work, &loop);
 
   Panel panel(window, what, Qt::WindowModal);
   panel.askLeave = askLeave;
   bool closed = false;
-  QEventLoop loop;
   panel.onEnd = [&loop] { loop.quit(); };
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
@@ -232,18 +236,21 @@ StepsEnd runSteps(QWidget* window, DbConnection& main, const QString& what, cons
   st->login = main.openArgs();
   // a bound the window's thread holds around the run holds for its statements too
   const int bound = StatementBound::current();
-  start(st, what, [st, work, bound](DbConnection& conn) {
-    std::optional<StatementBound> held;
-    if (bound >= 0) held.emplace(bound);
-    return work(conn, [st](int done, int total) {
-      st->total = total;
-      st->stepsDone = done;
-      return !st->stopped;
-    });
-  });
+  QEventLoop loop;
+  start(
+      st, what,
+      [st, work, bound](DbConnection& conn) {
+        std::optional<StatementBound> held;
+        if (bound >= 0) held.emplace(bound);
+        return work(conn, [st](int done, int total) {
+          st->total = total;
+          st->stepsDone = done;
+          return !st->stopped;
+        });
+      },
+      &loop);
 
   Panel panel(window, what, Qt::ApplicationModal);
-  QEventLoop loop;
   // Batal, Esc or Keluar: the step under way is stopped on the server; the window waits for the run
   // to count what stood and end
   panel.onEnd = [st] { stop(*st); };
