@@ -169,7 +169,9 @@ TEST_F(LongWorkStopTest, AWorksConnectionResetIsStoppedOnTheServerWhenTheProgram
         },
         15000))
         << retry.lastError().toStdString();
-    if (held) EXPECT_EQ(proxy_->seen(kStopSent) - stopsBefore, 1) << "the opening did not stop the lost session";
+    if (held) {
+      EXPECT_EQ(proxy_->seen(kStopSent) - stopsBefore, 1) << "the opening did not stop the lost session";
+    }
     EXPECT_TRUE(TestDb::waitUntil([&] { return !sessionThere(orphan); }, 5000))
         << "the statement of the lost connection still works on the server";
     LongWork again(retry, 300);
