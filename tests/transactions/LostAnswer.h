@@ -9,6 +9,7 @@
 #include "core/db/Koneksi.h"
 #include "support/CutProxy.h"
 #include "support/ProgramThroughProxy.h"
+#include "support/TestDb.h"
 
 namespace LostAnswer {
 
@@ -44,6 +45,27 @@ inline void waitUntilUp(const CutProxy& proxy) {
 inline void bringBack(CutProxy& proxy) {
   proxy.upNow();
   waitUntilUp(proxy);
+}
+
+// The legs' keys the server holds, in order, and those of them not in `before`.
+inline QStringList legKeys() {
+  QStringList keys;
+  DbRecordSource rs;
+  EXPECT_TRUE(rs.Open("SELECT trans_id FROM data_tabungan_trans ORDER BY trans_id", TestDb::admin()));
+  for (; !rs.AtEnd(); rs.MoveNext()) keys << rs.text("trans_id");
+  return keys;
+}
+
+inline QStringList newKeys(const QStringList& before) {
+  QStringList out;
+  for (const QString& k : legKeys())
+    if (!before.contains(k)) out << k;
+  return out;
+}
+
+// What an entry's key stands under (NULL: no row holds it).
+inline QVariant entryResult(const QString& key) {
+  return TestDb::scalar("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?", {key});
 }
 
 }  // namespace LostAnswer

@@ -55,21 +55,6 @@ const QString kClerk = QStringLiteral("kasir");
 // (2 s here) and the look-up's least, so that the press ends not known.
 constexpr int kDownMs = 8000;
 
-QStringList legKeys() {
-  QStringList keys;
-  DbRecordSource rs;
-  EXPECT_TRUE(rs.Open("SELECT trans_id FROM data_tabungan_trans ORDER BY trans_id", TestDb::admin()));
-  for (; !rs.AtEnd(); rs.MoveNext()) keys << rs.text("trans_id");
-  return keys;
-}
-
-QStringList newKeys(const QStringList& before) {
-  QStringList out;
-  for (const QString& k : legKeys())
-    if (!before.contains(k)) out << k;
-  return out;
-}
-
 // Every leg and every stored balance, as the server holds them.
 QString ledgerState() {
   return TestDb::scalar(

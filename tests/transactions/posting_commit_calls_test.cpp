@@ -23,26 +23,6 @@ namespace {
 
 const QDate kHari(2024, 5, 10);
 
-QStringList legKeys() {
-  QStringList keys;
-  DbRecordSource rs;
-  EXPECT_TRUE(rs.Open("SELECT trans_id FROM data_tabungan_trans ORDER BY trans_id", TestDb::admin()));
-  for (; !rs.AtEnd(); rs.MoveNext()) keys << rs.text("trans_id");
-  return keys;
-}
-
-QStringList newKeys(const QStringList& before) {
-  QStringList out;
-  for (const QString& k : legKeys())
-    if (!before.contains(k)) out << k;
-  return out;
-}
-
-// What the key stands under (NULL: no row holds it).
-QVariant entryResult(const QString& key) {
-  return TestDb::scalar("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?", {key});
-}
-
 // What the database's log category warned of: that db/ should be applied to the server, and the
 // commit calls the server refused.
 QStringList g_said, g_refused;

@@ -54,25 +54,6 @@ TellerInput teller(const QString& kode, qint64 amount, const QString& ob = {}) {
   return in;
 }
 
-QStringList legKeys() {
-  QStringList keys;
-  DbRecordSource rs;
-  EXPECT_TRUE(rs.Open("SELECT trans_id FROM data_tabungan_trans ORDER BY trans_id", TestDb::admin()));
-  for (; !rs.AtEnd(); rs.MoveNext()) keys << rs.text("trans_id");
-  return keys;
-}
-
-QStringList newKeys(const QStringList& before) {
-  QStringList out;
-  for (const QString& k : legKeys())
-    if (!before.contains(k)) out << k;
-  return out;
-}
-
-QVariant entryResult(const QString& key) {
-  return TestDb::scalar("SELECT entri_hasil FROM set_entri WHERE entri_kunci = ?", {key});
-}
-
 // The key a posting was written under, found by what it stands under.
 QString keyOf(const QString& result) {
   return TestDb::scalar("SELECT entri_kunci FROM set_entri WHERE entri_hasil = ?", {result}).toString();
