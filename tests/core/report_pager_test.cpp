@@ -266,7 +266,9 @@ TEST_F(ReportPagerTest, RowsReadInBlocksGiveThePagesOfTheRowsReadWhole) {
       EXPECT_EQ(source->kept(), kept);
       EXPECT_EQ(source->inBlocks(), kept || c.ordered);
       EXPECT_EQ(source->Count(), 400);
-      if (kept) EXPECT_TRUE(source->keptFile().startsWith(AppPaths::tempDir() + '/')) << source->keptFile().toStdString();
+      if (kept) {
+        EXPECT_TRUE(source->keptFile().startsWith(AppPaths::tempDir() + '/')) << source->keptFile().toStdString();
+      }
       ReportLayout started = groupedLayout(true);
       ReportEngine::start(started);
       ReportPager pager(started, source);
@@ -282,7 +284,9 @@ TEST_F(ReportPagerTest, RowsReadInBlocksGiveThePagesOfTheRowsReadWhole) {
       EXPECT_TRUE(pager.failure().isEmpty());
       const QString file = source->keptFile();
       source->Close();
-      if (kept) EXPECT_FALSE(QFile::exists(file)) << "the file goes with the rows";
+      if (kept) {
+        EXPECT_FALSE(QFile::exists(file)) << "the file goes with the rows";
+      }
     }
   }
   EXPECT_EQ(tablesMade(), made) << "a table was made on the server for the report";

@@ -732,7 +732,9 @@ TEST_F(FeeTest, ATableOfEndedConnectionsRowsOnlyGoesWholeWithItsMemory) {
       ASSERT_TRUE(a.Execute(passbookLines(1000, QStringLiteral("weg"))));
       ASSERT_TRUE(b.Execute(passbookLines(1000, QStringLiteral("weg"))));
     }
-    if (clerkWorking) ASSERT_TRUE(clerk.Execute(passbookLines(1, QStringLiteral("page"))));
+    if (clerkWorking) {
+      ASSERT_TRUE(clerk.Execute(passbookLines(1, QStringLiteral("page"))));
+    }
     killConnection(a.serverConnectionId());
     killConnection(b.serverConnectionId());
     ASSERT_GT(TestDb::scalar(memory).toLongLong(), 0);

@@ -241,8 +241,11 @@ TEST_F(Waits, AWorkTableHeldByALongStatementEndsTheCallWithAWord) {
     t.join();
     // a table held for writing makes the call wait and end with the word; one only read may let it
     // through (a MEMORY table is read under a lock a write of another session need not wait for)
-    if (k.mustWait) EXPECT_EQ(failure, lockWaitText());
-    else EXPECT_TRUE(failure.isEmpty() || failure == lockWaitText()) << failure.toStdString();
+    if (k.mustWait) {
+      EXPECT_EQ(failure, lockWaitText());
+    } else {
+      EXPECT_TRUE(failure.isEmpty() || failure == lockWaitText()) << failure.toStdString();
+    }
     EXPECT_LT(ms, boundMs(kWait));
     EXPECT_EQ(legsOf(kA), 0);
   }
