@@ -12,6 +12,7 @@
 #include "browser/Register.h"
 #include "cards/Register.h"
 #include "client_db_tools/Register.h"
+#include "core/BackgroundThreads.h"
 #include "core/Format.h"
 #include "core/LogFile.h"
 #include "core/ProgramControl.h"
@@ -66,6 +67,8 @@ int runOlvenix(QApplication& app) {
   qInfo("olvenix started; log file %s", qPrintable(log));
   startOlvenix(app);
   int rc = app.exec();
+  // what still runs on the database beside the window ends before the connections and the driver go
+  BackgroundThreads::waitAll(QDeadlineTimer(ProgramControl::kBeforeEndLimitMs));
   releaseConnections();
   return rc;
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "core/BackgroundThreads.h"
 #include "core/db/Koneksi.h"
 #include "support/TestDb.h"
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
+  // a watch round or a stopped work a test left running ends before the driver is unloaded
+  BackgroundThreads::waitAll(QDeadlineTimer(15000));
   releaseConnections();
   TestDb::releaseAdmin();
   return rc;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/AppPaths.h"
+#include "core/BackgroundThreads.h"
 #include "core/db/SideCall.h"
 
 namespace SessionStop {
@@ -192,7 +193,9 @@ bool stoppedBy(const std::optional<qint64>& answer) { return answer && *answer =
 // Tries the stop from a thread of its own until it lands or `forSeconds` have passed.
 void stopFromThread(const Held& h, int forSeconds) {
   const QString key = keyOf(h.login, h.session, h.mark);
-  std::thread([h, key, forSeconds] {
+  // the program's end waits for it, within its bound
+  std::thread([h, key, forSeconds, running = std::make_unique<BackgroundThreads::Running>()]() mutable {
+    const auto held = std::move(running);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(forSeconds);
     while (stillGivenUp(key)) {
       if (g_retriesHeld) {

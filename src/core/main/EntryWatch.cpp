@@ -5,6 +5,7 @@
 #include <QThread>
 #include <mutex>
 
+#include "core/BackgroundThreads.h"
 #include "core/db/PostingEntry.h"
 #include "core/main/SessionService.h"
 
@@ -26,7 +27,9 @@ bool EntryWatch::start(const Round& round) {
   if (busy_) return false;
   busy_ = true;
   std::shared_ptr<Link> link = link_;
-  QThread* thread = QThread::create([link, round] {
+  // the program's end waits for the round
+  QThread* thread = QThread::create([link, round, running = std::make_unique<BackgroundThreads::Running>()]() mutable {
+    const auto held = std::move(running);
     const QDeadlineTimer deadline(round.withinMs);
     DatabaseIdentity id;
     bool matters = false;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/BackgroundThreads.h"
 #include "core/db/DbConnection.h"
 #include "core/ui/DialogLook.h"
 #include "core/ui/Messages.h"
@@ -145,7 +146,9 @@ namespace {
 // waits no tick for a work that ended; a loop gone meanwhile is told nothing).
 void start(const std::shared_ptr<State>& st, const QString& what,
            const std::function<ServiceOutcome(DbConnection&)>& work, QEventLoop* loop) {
-  QThread* thread = QThread::create([st, work, what] {
+  // a stopped work ends before the program does
+  QThread* thread = QThread::create([st, work, what, running = std::make_unique<BackgroundThreads::Running>()]() mutable {
+    const auto held = std::move(running);
     DbConnection conn;
     // Batal reaches the session the work runs on now: its first, or one its connection opened again
     // for the work (a read run again after a lost connection); a session made known after Batal is

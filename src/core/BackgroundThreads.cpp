@@ -1,0 +1,35 @@
+#include "core/BackgroundThreads.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace BackgroundThreads {
+
+namespace {
+std::mutex g_m;
+std::condition_variable g_none;
+int g_running = 0;
+}  // namespace
+
+Running::Running() {
+  std::lock_guard<std::mutex> lock(g_m);
+  ++g_running;
+}
+
+Running::~Running() {
+  std::lock_guard<std::mutex> lock(g_m);
+  if (--g_running == 0) g_none.notify_all();
+}
+
+bool waitAll(QDeadlineTimer deadline) {
+  std::unique_lock<std::mutex> lock(g_m);
+  const auto left = std::chrono::milliseconds(qMax<qint64>(0, deadline.remainingTime()));
+  if (deadline.isForever()) {
+    g_none.wait(lock, [] { return g_running == 0; });
+    return true;
+  }
+  return g_none.wait_for(lock, left, [] { return g_running == 0; });
+}
+
+}  // namespace BackgroundThreads
