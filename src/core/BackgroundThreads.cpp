@@ -24,12 +24,12 @@ Running::~Running() {
 
 bool waitAll(QDeadlineTimer deadline) {
   std::unique_lock<std::mutex> lock(g_m);
-  const auto left = std::chrono::milliseconds(qMax<qint64>(0, deadline.remainingTime()));
+  const auto none = [] { return g_running == 0; };
   if (deadline.isForever()) {
-    g_none.wait(lock, [] { return g_running == 0; });
+    g_none.wait(lock, none);
     return true;
   }
-  return g_none.wait_for(lock, left, [] { return g_running == 0; });
+  return g_none.wait_for(lock, std::chrono::milliseconds(qMax<qint64>(0, deadline.remainingTime())), none);
 }
 
 }  // namespace BackgroundThreads

@@ -1,6 +1,7 @@
 #pragma once
 // The threads that may outlive what started them and talk to the database (a watch round, a long
-// work a clerk stopped, a stop sent for a lost session): each counted while it runs, so that the
+// work a clerk stopped, a stop sent for a lost session, the question whether the server is still at
+// a statement): each counted while it runs, so that the
 // program, before it unloads what they run on (the database driver, the application), lets them
 // end first, within a bound.
 

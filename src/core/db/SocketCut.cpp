@@ -11,9 +11,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
+#include "core/BackgroundThreads.h"
 #include "core/db/DbConnection.h"
 
 namespace {
@@ -126,7 +128,12 @@ struct SocketWatcher {
         // Not answered yet: is the server still at it? The answer must come within its time.
         c->asking_ = true;
         arm(c, now + c->ask_.within);
-        std::thread([this, cut = c->self_, ask = c->ask_.ask] { answered(cut, ask()); }).detach();
+        // the question opens a connection of its own: the program's end waits for it
+        std::thread([this, cut = c->self_, ask = c->ask_.ask,
+                     running = std::make_unique<BackgroundThreads::Running>()]() mutable {
+          const auto held = std::move(running);
+          answered(cut, ask());
+        }).detach();
         continue;
       }
       if (c->ask_.ask && !c->asking_ && !c->idleSeen_ && c->working_.load() > 0) c->pastWork_.store(true);
